@@ -1,0 +1,21 @@
+// The application's entry point. The screens arrive with the UI layer; until then the app opens
+// its home folder and shows an empty portrait window.
+#include "AppHome.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Orbilo"));
+    QApplication::setApplicationName(QStringLiteral("Orbilo"));
+    QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
+    sys::AppHome::documents();
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Orbilo"));
+    window.resize(375, 667);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,523 @@
+#include "Value.h"
+
+#include <QLocale>
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace sys {
+
+Object::~Object() = default;
+
+QString Object::description() const
+{
+    return QStringLiteral("<%1>").arg(className());
+}
+
+namespace {
+
+// Reads a leading number the way the platform's numeric string reads do: optional spaces,
+// sign and digits, with a fraction for doubles; nothing readable gives 0.
+double leadingNumber(const QString &s, bool wantFraction)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    while (i < n && s.at(i).isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-'))
+        ++i;
+    while (i < n && s.at(i).isDigit() && s.at(i).unicode() < 128)
+        ++i;
+    if (wantFraction && i < n && s.at(i) == u'.') {
+        ++i;
+        while (i < n && s.at(i).unicode() < 128 && s.at(i).isDigit())
+            ++i;
+        if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+            qsizetype j = i + 1;
+            if (j < n && (s.at(j) == u'+' || s.at(j) == u'-'))
+                ++j;
+            if (j < n && s.at(j).isDigit()) {
+                while (j < n && s.at(j).unicode() < 128 && s.at(j).isDigit())
+                    ++j;
+                i = j;
+            }
+        }
+    }
+    bool ok = false;
+    const QString part = s.mid(start, i - start);
+    const double d = part.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+QString shortestNumber(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+}  // namespace
+
+Value::Value(DictionaryPtr d)
+{
+    if (d)
+        _v = std::move(d);
+}
+
+Value::Value(ArrayPtr a)
+{
+    if (a)
+        _v = std::move(a);
+}
+
+Value::Value(ObjectPtr o)
+{
+    if (o)
+        _v = std::move(o);
+}
+
+Value Value::null()
+{
+    Value v;
+    v._v = NullTag{};
+    return v;
+}
+
+Value Value::bytes(QByteArray data)
+{
+    Value v;
+    v._v = std::move(data);
+    return v;
+}
+
+Value Value::date(double secondsSince1970)
+{
+    Value v;
+    v._v = DateTag{secondsSince1970};
+    return v;
+}
+
+bool Value::toBool(bool def) const
+{
+    switch (type()) {
+    case Type::Bool:
+        return std::get<bool>(_v);
+    case Type::Int:
+        return std::get<qint64>(_v) != 0;
+    case Type::Double:
+        return std::get<double>(_v) != 0;
+    case Type::String: {
+        // The platform's boolValue: "Y", "y", "T", "t" or a non-zero digit after optional
+        // spaces, signs and zeros.
+        const QString s = std::get<QString>(_v).trimmed();
+        for (QChar c : s) {
+            if (c == u'+' || c == u'-' || c == u'0')
+                continue;
+            return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
+        }
+        return false;
+    }
+    case Type::Nil:
+    case Type::Null:
+        return false;
+    default:
+        return def;
+    }
+}
+
+qint64 Value::toInt(qint64 def) const
+{
+    switch (type()) {
+    case Type::Bool:
+        return std::get<bool>(_v) ? 1 : 0;
+    case Type::Int:
+        return std::get<qint64>(_v);
+    case Type::Double: {
+        const double d = std::get<double>(_v);
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 9.2233720368547758e18)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9.2233720368547758e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(d);
+    }
+    case Type::String: {
+        const QString &s = std::get<QString>(_v);
+        bool ok = false;
+        const qint64 exact = s.trimmed().toLongLong(&ok);
+        if (ok)
+            return exact;
+        return qint64(leadingNumber(s, false));
+    }
+    case Type::Nil:
+    case Type::Null:
+        return 0;
+    default:
+        return def;
+    }
+}
+
+double Value::toDouble(double def) const
+{
+    switch (type()) {
+    case Type::Bool:
+        return std::get<bool>(_v) ? 1 : 0;
+    case Type::Int:
+        return double(std::get<qint64>(_v));
+    case Type::Double:
+        return std::get<double>(_v);
+    case Type::String:
+        return leadingNumber(std::get<QString>(_v), true);
+    case Type::Date:
+        return std::get<DateTag>(_v).seconds;
+    case Type::Nil:
+    case Type::Null:
+        return 0;
+    default:
+        return def;
+    }
+}
+
+QString Value::toString(const QString &def) const
+{
+    switch (type()) {
+    case Type::String:
+        return std::get<QString>(_v);
+    case Type::Int:
+        return QString::number(std::get<qint64>(_v));
+    case Type::Double:
+        return shortestNumber(std::get<double>(_v));
+    case Type::Bool:
+        return std::get<bool>(_v) ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return def;
+    }
+}
+
+QByteArray Value::toBytes() const
+{
+    if (type() == Type::Bytes)
+        return std::get<QByteArray>(_v);
+    if (type() == Type::String)
+        return std::get<QString>(_v).toUtf8();
+    return {};
+}
+
+double Value::toDate(double def) const
+{
+    if (type() == Type::Date)
+        return std::get<DateTag>(_v).seconds;
+    return def;
+}
+
+DictionaryPtr Value::dictionary() const
+{
+    if (type() == Type::Dictionary)
+        return std::get<DictionaryPtr>(_v);
+    return nullptr;
+}
+
+ArrayPtr Value::array() const
+{
+    if (type() == Type::Array)
+        return std::get<ArrayPtr>(_v);
+    return nullptr;
+}
+
+ObjectPtr Value::object() const
+{
+    if (type() == Type::Object)
+        return std::get<ObjectPtr>(_v);
+    return nullptr;
+}
+
+Value Value::operator[](const QString &key) const
+{
+    if (auto d = dictionary())
+        return d->value(key);
+    return {};
+}
+
+Value Value::at(qsizetype index) const
+{
+    if (auto a = array())
+        return a->at(index);
+    return {};
+}
+
+bool Value::operator==(const Value &other) const
+{
+    const Type a = type();
+    const Type b = other.type();
+    if ((a == Type::Int || a == Type::Double) && (b == Type::Int || b == Type::Double)) {
+        if (a == Type::Int && b == Type::Int)
+            return std::get<qint64>(_v) == std::get<qint64>(other._v);
+        return toDouble() == other.toDouble();
+    }
+    if (a != b)
+        return false;
+    switch (a) {
+    case Type::Dictionary: {
+        const auto &x = std::get<DictionaryPtr>(_v);
+        const auto &y = std::get<DictionaryPtr>(other._v);
+        return x == y || x->items() == y->items();
+    }
+    case Type::Array: {
+        const auto &x = std::get<ArrayPtr>(_v);
+        const auto &y = std::get<ArrayPtr>(other._v);
+        return x == y || x->items() == y->items();
+    }
+    case Type::Object: {
+        const auto &x = std::get<ObjectPtr>(_v);
+        const auto &y = std::get<ObjectPtr>(other._v);
+        return x == y || x->isEqualTo(*y);
+    }
+    default:
+        return _v == other._v;
+    }
+}
+
+Value Value::deepCopy(bool mutableContainers) const
+{
+    if (auto d = dictionary()) {
+        auto out = Dictionary::create(true);
+        for (const auto &[k, v] : d->items())
+            out->set(k, v.deepCopy(mutableContainers));
+        if (!mutableContainers)
+            out->freeze();
+        return out;
+    }
+    if (auto a = array()) {
+        auto out = Array::create(true);
+        for (const auto &v : a->items())
+            out->append(v.deepCopy(mutableContainers));
+        if (!mutableContainers)
+            out->freeze();
+        return out;
+    }
+    return *this;
+}
+
+QString Value::description() const
+{
+    switch (type()) {
+    case Type::Nil:
+        return QStringLiteral("(null)");
+    case Type::Null:
+        return QStringLiteral("<null>");
+    case Type::Bool:
+        return std::get<bool>(_v) ? QStringLiteral("1") : QStringLiteral("0");
+    case Type::Int:
+    case Type::Double:
+    case Type::String:
+        return toString();
+    case Type::Bytes:
+        return QStringLiteral("<%1>").arg(QString::fromLatin1(std::get<QByteArray>(_v).toHex()));
+    case Type::Date:
+        return QString::number(std::get<DateTag>(_v).seconds, 'f', 3);
+    case Type::Dictionary: {
+        QStringList parts;
+        for (const auto &[k, v] : std::get<DictionaryPtr>(_v)->items())
+            parts << QStringLiteral("%1 = %2;").arg(k, v.description());
+        return QStringLiteral("{") + parts.join(u' ') + QStringLiteral("}");
+    }
+    case Type::Array: {
+        QStringList parts;
+        for (const auto &v : std::get<ArrayPtr>(_v)->items())
+            parts << v.description();
+        return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
+    }
+    case Type::Object:
+        return std::get<ObjectPtr>(_v)->description();
+    }
+    return {};
+}
+
+// ---- Dictionary ----
+
+DictionaryPtr Dictionary::create(bool isMutable)
+{
+    auto d = std::make_shared<Dictionary>();
+    d->_mutable = isMutable;
+    return d;
+}
+
+DictionaryPtr Dictionary::create(
+    std::initializer_list<std::pair<const QString, Value>> items, bool isMutable)
+{
+    auto d = std::make_shared<Dictionary>();
+    for (const auto &it : items) {
+        if (!it.second.isNil())
+            d->_items.insert_or_assign(it.first, it.second);
+    }
+    d->_mutable = isMutable;
+    return d;
+}
+
+Value Dictionary::value(const QString &key) const
+{
+    auto it = _items.find(key);
+    return it == _items.end() ? Value() : it->second;
+}
+
+QStringList Dictionary::keys() const
+{
+    QStringList out;
+    out.reserve(count());
+    for (const auto &it : _items)
+        out << it.first;
+    return out;
+}
+
+bool Dictionary::set(const QString &key, const Value &v)
+{
+    if (!_mutable) {
+        qWarning("sys::Dictionary: edit of a frozen dictionary refused");
+        return false;
+    }
+    if (v.isNil())
+        _items.erase(key);
+    else
+        _items.insert_or_assign(key, v);
+    return true;
+}
+
+bool Dictionary::remove(const QString &key)
+{
+    if (!_mutable) {
+        qWarning("sys::Dictionary: edit of a frozen dictionary refused");
+        return false;
+    }
+    _items.erase(key);
+    return true;
+}
+
+bool Dictionary::clear()
+{
+    if (!_mutable)
+        return false;
+    _items.clear();
+    return true;
+}
+
+bool Dictionary::addEntries(const Dictionary &other)
+{
+    if (!_mutable)
+        return false;
+    for (const auto &[k, v] : other._items)
+        _items.insert_or_assign(k, v);
+    return true;
+}
+
+DictionaryPtr Dictionary::mutableCopy() const
+{
+    auto d = create(true);
+    d->_items = _items;
+    return d;
+}
+
+DictionaryPtr Dictionary::copy() const
+{
+    auto d = create(false);
+    d->_items = _items;
+    return d;
+}
+
+// ---- Array ----
+
+ArrayPtr Array::create(bool isMutable)
+{
+    auto a = std::make_shared<Array>();
+    a->_mutable = isMutable;
+    return a;
+}
+
+ArrayPtr Array::create(std::initializer_list<Value> items, bool isMutable)
+{
+    auto a = std::make_shared<Array>();
+    a->_items.assign(items.begin(), items.end());
+    a->_mutable = isMutable;
+    return a;
+}
+
+Value Array::at(qsizetype i) const
+{
+    if (i < 0 || i >= count())
+        return {};
+    return _items[size_t(i)];
+}
+
+bool Array::append(const Value &v)
+{
+    if (!_mutable || v.isNil())
+        return false;
+    _items.push_back(v);
+    return true;
+}
+
+bool Array::insert(qsizetype i, const Value &v)
+{
+    if (!_mutable || v.isNil() || i < 0 || i > count())
+        return false;
+    _items.insert(_items.begin() + i, v);
+    return true;
+}
+
+bool Array::replace(qsizetype i, const Value &v)
+{
+    if (!_mutable || v.isNil() || i < 0 || i >= count())
+        return false;
+    _items[size_t(i)] = v;
+    return true;
+}
+
+bool Array::removeAt(qsizetype i)
+{
+    if (!_mutable || i < 0 || i >= count())
+        return false;
+    _items.erase(_items.begin() + i);
+    return true;
+}
+
+bool Array::removeAll(const Value &v)
+{
+    if (!_mutable)
+        return false;
+    std::erase(_items, v);
+    return true;
+}
+
+bool Array::clear()
+{
+    if (!_mutable)
+        return false;
+    _items.clear();
+    return true;
+}
+
+qsizetype Array::indexOf(const Value &v) const
+{
+    for (size_t i = 0; i < _items.size(); ++i) {
+        if (_items[i] == v)
+            return qsizetype(i);
+    }
+    return -1;
+}
+
+ArrayPtr Array::mutableCopy() const
+{
+    auto a = create(true);
+    a->_items = _items;
+    return a;
+}
+
+ArrayPtr Array::copy() const
+{
+    auto a = create(false);
+    a->_items = _items;
+    return a;
+}
+
+}  // namespace sys

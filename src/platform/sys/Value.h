@@ -1,0 +1,199 @@
+// Dynamic value of the app's JSON, property lists and caches: nil, null, scalars, and shared
+// dictionaries and arrays that are either mutable or frozen.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace sys {
+
+class Value;
+class Dictionary;
+class Array;
+
+using DictionaryPtr = std::shared_ptr<Dictionary>;
+using ArrayPtr = std::shared_ptr<Array>;
+
+// Base of any model object a Value can carry (JSON-mapped models, archived objects).
+class Object {
+public:
+    virtual ~Object();
+    // Name under which archives and descriptions know the class.
+    virtual QString className() const = 0;
+    // Identity unless a model says otherwise.
+    virtual bool isEqualTo(const Object &other) const { return this == &other; }
+    virtual QString description() const;
+};
+using ObjectPtr = std::shared_ptr<Object>;
+
+class Value {
+public:
+    enum class Type : quint8 {
+        Nil,  // absent
+        Null,  // JSON null, distinct from absent
+        Bool,
+        Int,
+        Double,
+        String,
+        Bytes,
+        Date,  // seconds since 1970
+        Dictionary,
+        Array,
+        Object,
+    };
+
+    Value() = default;
+    Value(std::nullptr_t) { }
+    Value(bool b) : _v(b) { }
+    Value(int i) : _v(qint64(i)) { }
+    Value(unsigned int i) : _v(qint64(i)) { }
+    Value(long i) : _v(qint64(i)) { }
+    Value(long long i) : _v(qint64(i)) { }
+    Value(unsigned long i) : _v(qint64(i)) { }
+    Value(unsigned long long i) : _v(qint64(i)) { }
+    Value(double d) : _v(d) { }
+    Value(const QString &s) : _v(s) { }
+    Value(QString &&s) : _v(std::move(s)) { }
+    Value(const char *utf8) : _v(QString::fromUtf8(utf8)) { }
+    Value(DictionaryPtr d);
+    Value(ArrayPtr a);
+    Value(ObjectPtr o);
+
+    static Value null();
+    static Value bytes(QByteArray data);
+    static Value date(double secondsSince1970);
+
+    Type type() const { return Type(_v.index()); }
+    bool isNil() const { return type() == Type::Nil; }
+    bool isNull() const { return type() == Type::Null; }
+    // Nil or null: "nothing" for every reader.
+    bool isNothing() const { return isNil() || isNull(); }
+    bool isBool() const { return type() == Type::Bool; }
+    bool isInt() const { return type() == Type::Int; }
+    bool isDouble() const { return type() == Type::Double; }
+    bool isNumber() const { return isInt() || isDouble() || isBool(); }
+    bool isString() const { return type() == Type::String; }
+    bool isBytes() const { return type() == Type::Bytes; }
+    bool isDate() const { return type() == Type::Date; }
+    bool isDictionary() const { return type() == Type::Dictionary; }
+    bool isArray() const { return type() == Type::Array; }
+    bool isObject() const { return type() == Type::Object; }
+
+    // Typed reads. Numbers convert among themselves; a string is read like the platform's
+    // numeric string reads (leading number, else 0); anything else gives the default.
+    bool toBool(bool def = false) const;
+    qint64 toInt(qint64 def = 0) const;
+    double toDouble(double def = 0) const;
+    // Strings as they are, numbers in their shortest form; anything else gives the default.
+    QString toString(const QString &def = QString()) const;
+    QByteArray toBytes() const;
+    double toDate(double def = 0) const;
+    DictionaryPtr dictionary() const;  // nullptr unless a dictionary
+    ArrayPtr array() const;  // nullptr unless an array
+    ObjectPtr object() const;  // nullptr unless an object
+    template <class T> std::shared_ptr<T> objectAs() const
+    {
+        return std::dynamic_pointer_cast<T>(object());
+    }
+
+    // Lookup that answers nil for anything that is not a dictionary or array.
+    Value operator[](const QString &key) const;
+    Value operator[](const char *key) const { return (*this)[QString::fromUtf8(key)]; }
+    Value at(qsizetype index) const;
+
+    // Deep equality; integers and doubles compare by value, booleans only with booleans.
+    bool operator==(const Value &other) const;
+    bool operator!=(const Value &other) const { return !(*this == other); }
+
+    // Copy of the whole tree with fresh containers, all mutable or all frozen.
+    Value deepCopy(bool mutableContainers) const;
+
+    // Readable text for logs and "%@".
+    QString description() const;
+
+private:
+    struct NullTag {
+        bool operator==(const NullTag &) const { return true; }
+    };
+    struct DateTag {
+        double seconds = 0;
+        bool operator==(const DateTag &o) const { return seconds == o.seconds; }
+    };
+    std::variant<std::monostate, NullTag, bool, qint64, double, QString, QByteArray, DateTag,
+        DictionaryPtr, ArrayPtr, ObjectPtr>
+        _v;
+};
+
+// String-keyed map with reference semantics; keys iterate in sorted order, so output that
+// walks a dictionary is deterministic.
+class Dictionary {
+public:
+    using Map = std::map<QString, Value>;
+
+    static DictionaryPtr create(bool isMutable = true);
+    static DictionaryPtr create(
+        std::initializer_list<std::pair<const QString, Value>> items, bool isMutable = true);
+
+    bool isMutable() const { return _mutable; }
+    // Freezes the container (parsers build mutable, then freeze). Cannot be undone.
+    void freeze() { _mutable = false; }
+
+    qsizetype count() const { return qsizetype(_items.size()); }
+    bool isEmpty() const { return _items.empty(); }
+    bool contains(const QString &key) const { return _items.count(key) != 0; }
+    Value value(const QString &key) const;
+    QStringList keys() const;
+    const Map &items() const { return _items; }
+
+    // Edits fail (and change nothing) on a frozen dictionary. Setting nil removes the key.
+    bool set(const QString &key, const Value &v);
+    bool remove(const QString &key);
+    bool clear();
+    bool addEntries(const Dictionary &other);
+
+    // Shallow copies: the nested values are shared with this one.
+    DictionaryPtr mutableCopy() const;
+    DictionaryPtr copy() const;
+
+private:
+    Map _items;
+    bool _mutable = true;
+};
+
+// Array with reference semantics and a mutable flag.
+class Array {
+public:
+    static ArrayPtr create(bool isMutable = true);
+    static ArrayPtr create(std::initializer_list<Value> items, bool isMutable = true);
+
+    bool isMutable() const { return _mutable; }
+    void freeze() { _mutable = false; }
+
+    qsizetype count() const { return qsizetype(_items.size()); }
+    bool isEmpty() const { return _items.empty(); }
+    Value at(qsizetype i) const;  // nil when out of range
+    const std::vector<Value> &items() const { return _items; }
+
+    bool append(const Value &v);
+    bool insert(qsizetype i, const Value &v);
+    bool replace(qsizetype i, const Value &v);
+    bool removeAt(qsizetype i);
+    bool removeAll(const Value &v);
+    bool clear();
+    qsizetype indexOf(const Value &v) const;  // -1 when absent
+
+    ArrayPtr mutableCopy() const;
+    ArrayPtr copy() const;
+
+private:
+    std::vector<Value> _items;
+    bool _mutable = true;
+};
+
+}  // namespace sys

@@ -1,0 +1,125 @@
+#include "Value.h"
+
+#include <gtest/gtest.h>
+
+using namespace sys;
+
+TEST(Value, NilAndNullAreDistinctButBothReadAsNothing)
+{
+    const Value nil;
+    const Value null = Value::null();
+    EXPECT_TRUE(nil.isNil());
+    EXPECT_TRUE(null.isNull());
+    EXPECT_NE(nil, null);
+    for (const Value &v : {nil, null}) {
+        EXPECT_TRUE(v.isNothing());
+        EXPECT_EQ(v.toInt(7), 0);
+        EXPECT_EQ(v.toString(), QString());
+        EXPECT_FALSE(v.toBool(true));
+        EXPECT_TRUE(v["key"].isNil());
+        EXPECT_EQ(v.dictionary(), nullptr);
+    }
+}
+
+TEST(Value, NumbersAndStringsConvertLikeThePlatformReads)
+{
+    struct Case {
+        Value v;
+        qint64 i;
+        double d;
+        bool b;
+        QString s;
+    };
+    const Case cases[] = {
+        {Value(qint64(9007199254740993)), 9007199254740993, 9007199254740992.0, true,
+            "9007199254740993"},
+        {Value(2.5), 2, 2.5, true, "2.5"},
+        {Value(true), 1, 1, true, "1"},
+        {Value("  42abc"), 42, 42, true, "  42abc"},
+        {Value("-3.75e1x"), -3, -37.5, true, "-3.75e1x"},
+        {Value(" 0x"), 0, 0, false, " 0x"},
+        {Value("yes"), 0, 0, true, "yes"},
+        {Value("abc"), 0, 0, false, "abc"},
+        {Value(3.0), 3, 3, true, "3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.v.description().toStdString());
+        EXPECT_EQ(c.v.toInt(), c.i);
+        EXPECT_DOUBLE_EQ(c.v.toDouble(), c.d);
+        EXPECT_EQ(c.v.toBool(), c.b);
+        EXPECT_EQ(c.v.toString(), c.s);
+    }
+    // Containers are not numbers: the default answers.
+    EXPECT_EQ(Value(Array::create()).toInt(5), 5);
+}
+
+TEST(Value, EqualityIsDeepAndKeepsBooleansApartFromNumbers)
+{
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_NE(Value(true), Value(1));
+    auto a = Dictionary::create({{"x", 1}, {"y", Array::create({"a", 2})}});
+    auto b = Dictionary::create({{"x", 1.0}, {"y", Array::create({"a", 2})}});
+    EXPECT_EQ(Value(a), Value(b));
+    b->value("y").array()->append(3);
+    EXPECT_NE(Value(a), Value(b));
+}
+
+TEST(Value, FrozenContainersRefuseEditsAndCopiesShareNestedValues)
+{
+    auto inner = Array::create({1, 2});
+    auto frozen = Dictionary::create({{"list", inner}, {"name", "n"}}, false);
+    EXPECT_FALSE(frozen->isMutable());
+    EXPECT_FALSE(frozen->set("name", "m"));
+    EXPECT_FALSE(frozen->remove("name"));
+    EXPECT_EQ(frozen->value("name").toString(), "n");
+
+    auto copy = frozen->mutableCopy();
+    EXPECT_TRUE(copy->set("name", "m"));
+    EXPECT_EQ(frozen->value("name").toString(), "n");
+    // Shallow: the nested array is the same object in both.
+    copy->value("list").array()->append(3);
+    EXPECT_EQ(frozen->value("list").array()->count(), 3);
+
+    // A deep copy cuts the sharing, and can freeze the whole tree.
+    Value deep = Value(frozen).deepCopy(false);
+    frozen->value("list").array()->append(4);
+    EXPECT_EQ(deep["list"].array()->count(), 3);
+    EXPECT_FALSE(deep["list"].array()->isMutable());
+    EXPECT_FALSE(deep["list"].array()->append(5));
+}
+
+TEST(Value, SettingNilRemovesAndArraysIgnoreNil)
+{
+    auto d = Dictionary::create({{"a", 1}});
+    d->set("a", Value());
+    EXPECT_FALSE(d->contains("a"));
+    auto arr = Array::create();
+    EXPECT_FALSE(arr->append(Value()));
+    EXPECT_TRUE(arr->append(Value::null()));
+    EXPECT_EQ(arr->count(), 1);
+    EXPECT_TRUE(arr->at(5).isNil());
+    EXPECT_FALSE(arr->removeAt(3));
+}
+
+namespace {
+struct Point final : Object {
+    int x = 0;
+    explicit Point(int v) : x(v) { }
+    QString className() const override { return "Point"; }
+    bool isEqualTo(const Object &o) const override
+    {
+        auto p = dynamic_cast<const Point *>(&o);
+        return p && p->x == x;
+    }
+};
+}  // namespace
+
+TEST(Value, CarriesModelObjects)
+{
+    Value v(ObjectPtr(std::make_shared<Point>(3)));
+    ASSERT_TRUE(v.isObject());
+    ASSERT_NE(v.objectAs<Point>(), nullptr);
+    EXPECT_EQ(v.objectAs<Point>()->x, 3);
+    EXPECT_EQ(v, Value(ObjectPtr(std::make_shared<Point>(3))));
+    EXPECT_EQ(v.description(), "<Point>");
+}

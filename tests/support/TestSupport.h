@@ -1,0 +1,20 @@
+// Shared helpers of every test binary: the app home of the run and waiting on the event loop.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace testsupport {
+
+// The fresh, temporary app home that the shared test main made for this binary.
+QString appHome();
+
+// Runs the event loop until `condition` holds or `timeoutMs` of real time pass; returns
+// whether it held. Never sleeps: events keep being processed while waiting.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+// Runs pending events once (queued calls, deferred deletes).
+void processEvents();
+
+}  // namespace testsupport
