@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace sys::Json {
 
@@ -40,7 +43,7 @@ public:
     }
     bool Key(const char *s, rapidjson::SizeType length, bool)
     {
-        _stack.back().key = QString::fromUtf8(s, qsizetype(length));
+        _stack.back().key = internedKey(std::string_view(s, length));
         return true;
     }
     bool StartObject()
@@ -108,6 +111,29 @@ private:
         return true;
     }
 
+    // Replies repeat the same few keys thousands of times; sharing one QString per key saves a
+    // decode and an allocation for each repetition.
+    QString internedKey(std::string_view utf8)
+    {
+        if (utf8.size() > kMaxInternedKey)
+            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        auto it = _keys.find(utf8);
+        if (it != _keys.end())
+            return it->second;
+        QString key = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (_keys.size() < kMaxInternedKeys)
+            _keys.emplace(std::string(utf8), key);
+        return key;
+    }
+
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    static constexpr size_t kMaxInternedKey = 64;
+    static constexpr size_t kMaxInternedKeys = 4096;
+    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> _keys;
     std::vector<Frame> _stack;
     Value _root;
     bool _mutable;
