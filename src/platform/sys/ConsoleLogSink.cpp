@@ -30,6 +30,12 @@ ConsoleLogSink::ConsoleLogSink(std::FILE *stream) : _stream(stream)
     _isTerminal = _stream && isatty(fileno(_stream));
 }
 
+std::shared_ptr<ConsoleLogSink> ConsoleLogSink::shared()
+{
+    static const auto sink = std::make_shared<ConsoleLogSink>();
+    return sink;
+}
+
 void ConsoleLogSink::write(const LogMessage &message)
 {
     if (!_stream)

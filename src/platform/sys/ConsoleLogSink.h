@@ -5,12 +5,16 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 
 namespace sys {
 
 class ConsoleLogSink final : public LogSink {
 public:
     explicit ConsoleLogSink(std::FILE *stream = stderr);
+
+    // The standard-error sink the app's parts share (one of them switches its colours on).
+    static std::shared_ptr<ConsoleLogSink> shared();
 
     // Colours by severity; written only when the stream is a terminal, so captured output and
     // files stay plain.

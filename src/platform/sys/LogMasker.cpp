@@ -21,10 +21,11 @@ struct State {
     std::atomic<quint64> generation{1};
 };
 
+// Never destroyed: destructors of other statics may still log.
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State;
+    return *s;
 }
 
 // A key may follow quotes or the backslashes of escaped JSON; the value is a quoted text

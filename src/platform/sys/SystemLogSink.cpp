@@ -14,15 +14,15 @@ namespace {
 void openOnce(const QString &ident)
 {
     static std::once_flag once;
-    static QByteArray name;
+    static auto *name = new QByteArray;
     std::call_once(once, [&ident] {
         QString chosen = ident;
         if (chosen.isEmpty())
             chosen = QCoreApplication::applicationName();
         if (chosen.isEmpty())
             chosen = QStringLiteral("Orbilo");
-        name = chosen.toUtf8();
-        openlog(name.constData(), LOG_PID, LOG_USER);
+        *name = chosen.toUtf8();
+        openlog(name->constData(), LOG_PID, LOG_USER);
     });
 }
 
@@ -38,6 +38,12 @@ SystemLogSink::SystemLogSink(const QString &ident)
 }
 
 SystemLogSink::SystemLogSink(Writer writer) : _writer(std::move(writer)) { }
+
+std::shared_ptr<SystemLogSink> SystemLogSink::shared()
+{
+    static const auto sink = std::make_shared<SystemLogSink>();
+    return sink;
+}
 
 int SystemLogSink::priorityOf(LogFlag flag)
 {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <memory>
 
 namespace sys {
 
@@ -18,6 +19,9 @@ public:
     explicit SystemLogSink(const QString &ident = QString());
     // Sends lines to `writer` instead of the system log.
     explicit SystemLogSink(Writer writer);
+
+    // The one sink the app's parts add; adding it twice to a logger keeps one.
+    static std::shared_ptr<SystemLogSink> shared();
 
     // The syslog priority of a flag (LOG_ERR, LOG_WARNING, LOG_INFO, LOG_DEBUG).
     static int priorityOf(LogFlag flag);

@@ -391,3 +391,23 @@ TEST_F(LoggerTest, DestroyingTheLoggerWritesWhatIsQueued)
     }
     EXPECT_EQ(sink->texts().size(), 100);
 }
+
+TEST_F(LoggerTest, TheSharedSinkAddedTwiceIsOneSinkWithTheLatestLevel)
+{
+    sys::Logger logger;
+    logger.addSink(sys::SystemLogSink::shared(), sys::LogLevel::Verbose);
+    logger.addSink(sys::SystemLogSink::shared(), sys::LogLevel::Error);
+    logger.addSink(sys::ConsoleLogSink::shared());
+    ASSERT_EQ(logger.sinks().size(), 2u);
+    EXPECT_EQ(logger.sinks().front(), sys::SystemLogSink::shared());
+    auto probe = std::make_shared<RecordingSink>();
+    logger.addSink(probe, sys::LogLevel::Verbose);
+    logger.addSink(probe, sys::LogLevel::Error);
+    logger.removeSink(sys::ConsoleLogSink::shared());  // keeps the test's output quiet
+    logger.log(
+        sys::LogFlag::Warning, QStringLiteral("app"), QStringLiteral("filtered by the sink"));
+    logger.flush();
+    EXPECT_TRUE(probe->texts().isEmpty());
+    logger.removeAllSinks();
+    EXPECT_TRUE(logger.sinks().empty());
+}
