@@ -2,9 +2,9 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <algorithm>
 #include <limits>
 #include <locale.h>
 

@@ -28,7 +28,7 @@ public:
 void expectCases(const std::vector<Case> &cases)
 {
     for (const Case &c : cases)
-        EXPECT_EQ(c.run(), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(c.run().toStdString(), std::string(c.expected)) << c.name;
 }
 
 }  // namespace
@@ -213,5 +213,5 @@ TEST(Format, PointIsTheDecimalSeparatorInEveryLocale)
     std::setlocale(LC_NUMERIC, saved.c_str());
     qputenv("LOCPATH", oldPath);
     EXPECT_STREQ(probe, "1,5");  // the locale really writes a comma
-    EXPECT_EQ(formatted, QStringLiteral("1.50|0.25|0.5"));
+    EXPECT_EQ(formatted.toStdString(), "1.50|0.25|0.5");
 }
