@@ -1,6 +1,7 @@
 #include "Device.h"
 
 #include "AppHome.h"
+#include "Logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,14 +140,14 @@ QString Device::identifierForVendor() const
         const QString stored = QString::fromLatin1(file.readAll()).trimmed();
         if (isUuidText(stored))
             return stored;
-        qWarning("Device: the stored vendor identifier is damaged; making a new one");
+        logWarning("sys", "Device: the stored vendor identifier is damaged; making a new one");
     }
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QDir().mkpath(QFileInfo(path).path());
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(fresh.toLatin1()) != fresh.size()
         || !out.commit())
-        qWarning("Device: cannot store the vendor identifier");
+        logWarning("sys", "Device: cannot store the vendor identifier");
     return fresh;
 }
 

@@ -1,5 +1,7 @@
 #include "Pasteboard.h"
 
+#include "Logger.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -12,7 +14,7 @@ namespace {
 QClipboard *clipboard()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qWarning("Pasteboard: no GUI application, so no clipboard");
+        logWarning("sys", "Pasteboard: no GUI application, so no clipboard");
         return nullptr;
     }
     return QGuiApplication::clipboard();
