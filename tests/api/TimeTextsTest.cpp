@@ -191,7 +191,7 @@ TEST_F(TimeTextsTest, ChecksAndSmallValues)
     EXPECT_EQ(uuid, uuid.toUpper());
     EXPECT_NE(uuid, Utils::getUUID());
 
-    EXPECT_EQ(Utils::getDefaultTime(), 631123200 - 8 * 3600);
+    EXPECT_EQ(Utils::getDefaultTime(), 631152000 - 8 * 3600);  // 1990-01-01 00:00 in Shanghai
     EXPECT_EQ(Utils::getWeekDay(at(2021, 3, 14)), 6);
 
     // Full years: the birthday later this year is not yet counted.
