@@ -64,11 +64,15 @@ TEST(OperationQueue, NeverRunsMoreThanTheMaximumAndStartsInOrder)
     }
     for (int finished = 0; finished < 6; ++finished) {
         const int expectRunning = std::min(2, 6 - finished);
+        // Exactly the next ones in line have started: a broken limit or order times out here.
         ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (int i = 0; i < 6; ++i) {
+                if (ops[i]->ran != (i < finished + expectRunning))
+                    return false;
+            }
             return countRunning(ops) == expectRunning && queue.operationCount() == 6 - finished;
-        }));
-        for (int i = 0; i < 6; ++i)
-            ASSERT_EQ(ops[i]->ran.load(), i < finished + expectRunning) << i;
+        })) << "after "
+            << finished << " finished";
         ops[finished]->gate.release();
         ASSERT_TRUE(testsupport::waitUntil([&] { return ops[finished]->isFinished(); }));
     }
