@@ -121,7 +121,12 @@ public:
     {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-        connect(socket, &QTcpSocket::disconnected, this, [this] { deleteLater(); });
+        connect(socket, &QTcpSocket::disconnected, this, [this] {
+            if (_busy)
+                ++_server->_abandoned;
+            _busy = false;
+            deleteLater();
+        });
     }
 
 private:
@@ -161,7 +166,11 @@ private:
 
     void send(const Reply &reply, const RecordedRequest &request, bool wantsClose)
     {
+        if (_socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        ++_server->_repliesSent;
         if (reply.mode == Reply::Mode::Drop) {
+            _busy = false;
             _socket->abort();
             return;
         }

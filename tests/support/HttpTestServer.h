@@ -105,6 +105,10 @@ public:
     int requestCount(const QString &path) const;
     void clearRequests() { _requests.clear(); }
     int connectionCount() const { return _connectionCount; }
+    // Replies written, and requests whose connection closed before their reply went out:
+    // together they tell a test that every exchange is over.
+    int repliesSent() const { return _repliesSent; }
+    int abandonedCount() const { return _abandoned; }
 
 signals:
     void requestReceived(const testsupport::RecordedRequest &request);
@@ -126,6 +130,8 @@ private:
     Handler _fallback;
     std::vector<RecordedRequest> _requests;
     int _connectionCount = 0;
+    int _repliesSent = 0;
+    int _abandoned = 0;
 };
 
 }  // namespace testsupport

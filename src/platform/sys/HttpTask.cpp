@@ -226,6 +226,9 @@ void HttpTask::start()
     connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpTask::touch);
     connect(_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         touch();
+        // Qt reports "0 of 0" once the upload is over; callers want the last real count.
+        if (sent == 0 && total == 0)
+            return;
         if (_handlers.uploadProgress && _context && _stop == Stop::None)
             _handlers.uploadProgress(sent, total);
     });

@@ -123,6 +123,15 @@ void WebSocketClient::finish()
         return;
     _openTimer.stop();
     QWebSocket *socket = _socket;
+    // Qt may report a failed handshake (refused, reset) by a disconnect before, or instead
+    // of, its error signal; an unopened connection that ends is a failure either way.
+    if (_state == State::Connecting && !_failed) {
+        const QAbstractSocket::SocketError code = socket->error();
+        fail(socketError(code == QAbstractSocket::UnknownSocketError
+                ? QAbstractSocket::ConnectionRefusedError
+                : code,
+            socket->errorString()));
+    }
     // A close frame from either side carries its code; anything else ended abnormally.
     const bool clean = !_failed && !_timedOut;
     const int code = clean ? int(socket->closeCode()) : kAbnormalClosure;
@@ -139,8 +148,10 @@ void WebSocketClient::close(int code, const QString &reason)
     if (!_socket)
         return;
     if (_state == State::Connecting) {
-        // No handshake yet, so no close frame can go out; end it here.
+        // No handshake yet, so no close frame can go out; end it here, as a close, not a
+        // failure.
         _openTimer.stop();
+        _state = State::Closing;
         _socket->abort();
         finish();
         return;
