@@ -1,5 +1,7 @@
 #include "HttpMessageParser.h"
 
+#include "Json.h"
+
 #include <QIODevice>
 #include <QUrl>
 
@@ -241,6 +243,8 @@ HttpMessageParser::Result HttpMessageParser::next(
         r.form = parseUrlEncoded(r.body);
     else if (contentType.toLower().startsWith("multipart/form-data"))
         r.parts = parseMultipart(contentType, r.body);
+    else if (contentType.toLower().contains("json"))
+        r.json = sys::Json::parse(r.body, {.mutableContainers = true, .allowFragments = true});
     *out = r;
     return Result::Done;
 }

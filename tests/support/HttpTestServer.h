@@ -43,6 +43,7 @@ struct RecordedRequest {
     int connectionId = 0;  // same id: same TCP connection (keep-alive)
     QList<QPair<QString, QString>> form;  // application/x-www-form-urlencoded bodies
     QList<MultipartPart> parts;  // multipart/form-data bodies
+    sys::Value json;  // JSON bodies (mutable containers); nil otherwise
 
     QByteArray header(const QByteArray &name) const;  // case-insensitive; empty when absent
     QString queryItem(const QString &name) const;

@@ -1,6 +1,7 @@
 #include "HttpClient.h"
 
 #include "HttpTask.h"
+#include "Logger.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -68,7 +69,8 @@ void HttpClient::setAllowInvalidCertificates(bool allow)
 {
     _allowInvalidCertificates = allow;
     if (allow && !g_warnedInsecure.exchange(true))
-        qWarning("HttpClient: certificate verification relaxed; invalid certificates are accepted");
+        logWarning(
+            "HttpClient", "certificate verification relaxed: invalid certificates are accepted");
 }
 
 quint64 HttpClient::send(const HttpRequest &request, QObject *context, Handlers handlers)

@@ -1,5 +1,6 @@
 #include "HttpRequest.h"
 
+#include "Json.h"
 #include "UrlError.h"
 
 #include <QFileInfo>
@@ -120,6 +121,14 @@ QByteArray formEncode(const HttpFields &fields)
 QByteArray HttpResponse::header(const QByteArray &name) const
 {
     return findHeader(headers, name);
+}
+
+Value HttpResponse::json(bool mutableContainers, QString *error) const
+{
+    Json::ReadOptions options;
+    options.mutableContainers = mutableContainers;
+    options.allowFragments = true;
+    return Json::parse(body, options, error);
 }
 
 bool HttpResponse::isTimedOut() const

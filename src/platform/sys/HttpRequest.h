@@ -79,6 +79,9 @@ struct HttpResponse {
 
     bool ok() const { return error.isNull(); }
     QByteArray header(const QByteArray &name) const;
+    // The body parsed as JSON (containers mutable when asked); nil and `error` set when the
+    // body is not JSON.
+    Value json(bool mutableContainers = false, QString *error = nullptr) const;
     bool isTimedOut() const;
     bool isCancelled() const;
 };

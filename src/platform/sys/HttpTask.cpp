@@ -1,13 +1,11 @@
 #include "HttpTask.h"
 
 #include "AppHome.h"
+#include "Json.h"
 #include "UrlError.h"
 
 #include <QFileInfo>
 #include <QHttpMultiPart>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QSslError>
 
@@ -16,46 +14,6 @@ namespace sys {
 namespace {
 
 constexpr int kMaxRedirects = 16;
-
-QJsonValue toJson(const Value &v)
-{
-    switch (v.type()) {
-    case Value::Type::Bool:
-        return v.toBool();
-    case Value::Type::Int:
-        return v.toInt();
-    case Value::Type::Double:
-        return v.toDouble();
-    case Value::Type::String:
-        return v.toString();
-    case Value::Type::Dictionary: {
-        QJsonObject o;
-        for (const auto &[key, item] : v.dictionary()->items())
-            o.insert(key, toJson(item));
-        return o;
-    }
-    case Value::Type::Array: {
-        QJsonArray a;
-        for (const auto &item : v.array()->items())
-            a.append(toJson(item));
-        return a;
-    }
-    default:
-        return QJsonValue::Null;
-    }
-}
-
-QByteArray jsonBytes(const Value &v)
-{
-    const QJsonValue j = toJson(v);
-    if (j.isObject())
-        return QJsonDocument(j.toObject()).toJson(QJsonDocument::Compact);
-    if (j.isArray())
-        return QJsonDocument(j.toArray()).toJson(QJsonDocument::Compact);
-    // A top-level scalar: wrap it and strip the brackets.
-    QByteArray wrapped = QJsonDocument(QJsonArray{j}).toJson(QJsonDocument::Compact);
-    return wrapped.mid(1, wrapped.size() - 2);
-}
 
 // Quoted-string parameter of Content-Disposition, escaped as browsers do, so a field name can
 // never end the header early.
@@ -203,11 +161,17 @@ void HttpTask::start()
                 req.setRawHeader(
                     "Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
             break;
-        case HttpRequest::BodyKind::Json:
-            body = jsonBytes(_request.json);
+        case HttpRequest::BodyKind::Json: {
+            QString why;
+            body = Json::serialize(_request.json, {}, &why);
+            if (body.isEmpty()) {
+                return failEarly(
+                    UrlError::make(UrlError::kBadUrl, QStringLiteral("JSON body: %1").arg(why)));
+            }
             if (req.rawHeader("Content-Type").isEmpty())
                 req.setRawHeader("Content-Type", "application/json");
             break;
+        }
         default:
             break;
         }

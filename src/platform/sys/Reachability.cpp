@@ -1,5 +1,7 @@
 #include "Reachability.h"
 
+#include "NotificationCenter.h"
+
 #include <QCoreApplication>
 #include <QNetworkInformation>
 #include <QPointer>
@@ -66,7 +68,7 @@ void Reachability::setForcedStatus(std::optional<Status> status)
     _forced = status;
     _last = systemStatus();
     if (currentStatus() != before)
-        emit statusChanged(currentStatus());
+        announce();
 }
 
 void Reachability::reevaluate()
@@ -74,7 +76,15 @@ void Reachability::reevaluate()
     const Status before = currentStatus();
     _last = systemStatus();
     if (currentStatus() != before)
-        emit statusChanged(currentStatus());
+        announce();
+}
+
+void Reachability::announce()
+{
+    const Status now = currentStatus();
+    emit statusChanged(now);
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kReachabilityChangedNotification),
+        this, Value(Dictionary::create({{QStringLiteral("status"), Value(int(now))}})));
 }
 
 QString Reachability::statusName(Status status)

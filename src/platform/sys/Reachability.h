@@ -14,7 +14,8 @@ public:
     enum class Status { NotReachable = 0, ReachableViaWiFi = 1, ReachableViaWWAN = 2 };
     Q_ENUM(Status)
 
-    // Name of the notification posted on every change, with this object as sender.
+    // Name of the notification posted on the default centre on every change, with this object
+    // as sender and the new status under "status" in the user info.
     static constexpr const char *kReachabilityChangedNotification
         = "kReachabilityChangedNotification";
 
@@ -43,6 +44,7 @@ signals:
 private:
     Status systemStatus() const;
     void reevaluate();
+    void announce();
 
     bool _hasBackend = false;
     std::optional<Status> _forced;

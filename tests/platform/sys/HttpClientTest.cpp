@@ -9,9 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -112,21 +109,42 @@ TEST_F(HttpClientTest, FormBodyIsUtf8UrlEncoded)
     EXPECT_EQ(r.form, fields);
 }
 
-TEST_F(HttpClientTest, JsonBodyCarriesTheValue)
+TEST_F(HttpClientTest, JsonBodyCarriesTheValueAndTheReplyReadsBack)
 {
+    server.route("POST", QStringLiteral("/json"),
+        [](const RecordedRequest &r) { return Reply::json(r.body); });
     auto payload = Dictionary::create({{QStringLiteral("id"), Value(qint64(9007199254740993LL))},
         {QStringLiteral("name"), Value("李")},
-        {QStringLiteral("tags"), Value(Array::create({Value(true), Value(1.5)}))}});
-    ASSERT_TRUE(run(HttpRequest(HttpMethod::Post, server.url(QStringLiteral("/json")))
-                        .setJsonBody(Value(payload)))
-                    .ok());
+        {QStringLiteral("tags"), Value(Array::create({Value(true), Value(1.5), Value::null()}))}});
+    const HttpResponse response
+        = run(HttpRequest(HttpMethod::Post, server.url(QStringLiteral("/json")))
+                  .setJsonBody(Value(payload)));
+    ASSERT_TRUE(response.ok());
     const RecordedRequest &r = server.lastRequest();
     EXPECT_EQ(r.header("Content-Type"), "application/json");
-    const QJsonObject o = QJsonDocument::fromJson(r.body).object();
-    EXPECT_EQ(o.value(QStringLiteral("name")).toString(), QStringLiteral("李"));
-    EXPECT_EQ(o.value(QStringLiteral("tags")).toArray().size(), 2);
-    // 2^53 + 1 survives only when integers are written exactly.
-    EXPECT_TRUE(r.body.contains("9007199254740993"));
+    // 2^53 + 1 survives only when integers are written and read exactly.
+    EXPECT_EQ(r.json, Value(payload));
+    EXPECT_EQ(r.json["id"].toInt(), 9007199254740993LL);
+
+    const Value echoed = response.json(true);
+    EXPECT_EQ(echoed, Value(payload));
+    EXPECT_TRUE(echoed.dictionary()->isMutable());
+    EXPECT_FALSE(response.json(false).dictionary()->isMutable());
+    QString why;
+    HttpResponse notJson;
+    notJson.body = "<html>";
+    EXPECT_TRUE(notJson.json(false, &why).isNil());
+    EXPECT_FALSE(why.isEmpty());
+}
+
+TEST_F(HttpClientTest, UnwritableJsonBodyFailsWithoutSending)
+{
+    auto payload = Dictionary::create({{QStringLiteral("blob"), Value::bytes("\x01")}});
+    const HttpResponse response
+        = run(HttpRequest(HttpMethod::Post, server.url(QStringLiteral("/json")))
+                  .setJsonBody(Value(payload)));
+    EXPECT_FALSE(response.ok());
+    EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(HttpClientTest, MultipartFieldsAndFilesAreParsedBackByTheServer)

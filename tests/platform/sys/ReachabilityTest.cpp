@@ -1,5 +1,6 @@
 // Reachability forced offline and back, with the change signal.
 #include "Reachability.h"
+#include "NotificationCenter.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,10 @@ TEST(Reachability, ForcedOfflineAndBackNotifiesEachChange)
     QList<Reachability::Status> seen;
     QObject::connect(&reachability, &Reachability::statusChanged, &context,
         [&seen](Reachability::Status s) { seen.append(s); });
+    QList<qint64> posted;
+    sys::NotificationCenter::defaultCenter().addObserver(&context,
+        QString::fromLatin1(Reachability::kReachabilityChangedNotification), &reachability,
+        [&posted](const sys::Notification &n) { posted.append(n.userInfo["status"].toInt()); });
 
     reachability.setForcedStatus(Reachability::Status::NotReachable);
     EXPECT_FALSE(reachability.isReachable());
@@ -35,6 +40,9 @@ TEST(Reachability, ForcedOfflineAndBackNotifiesEachChange)
     if (real != Reachability::Status::ReachableViaWWAN)
         expected.append(real);
     EXPECT_EQ(seen, expected);
+    ASSERT_EQ(posted.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(posted[i], qint64(expected[i]));
 }
 
 TEST(Reachability, WithoutASystemBackendTheNetworkCountsAsWiFi)
