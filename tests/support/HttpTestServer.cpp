@@ -4,6 +4,9 @@
 #include "HttpMessageParser.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -230,6 +233,26 @@ HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent), _server(new Q
     connect(_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
 }
 
+bool HttpTestServer::startTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    if (_server->isListening())
+        return _tls;
+    delete _server;
+    auto *server = new QSslServer(this);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(certificate);
+    config.setPrivateKey(key);
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(config);
+    _server = server;
+    _tls = true;
+    // Accepted sockets arrive once the handshake is done, so clients that refuse the
+    // certificate never show up as connections.
+    connect(
+        _server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::onNewConnection);
+    return _server->listen(QHostAddress::LocalHost, 0);
+}
+
 HttpTestServer::~HttpTestServer() = default;
 
 bool HttpTestServer::start()
@@ -244,7 +267,10 @@ quint16 HttpTestServer::port() const
 
 QUrl HttpTestServer::url(const QString &pathAndQuery) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void HttpTestServer::route(const QByteArray &method, const QString &path, Handler handler)

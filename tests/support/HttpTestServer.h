@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class QSslCertificate;
+class QSslKey;
 class QTcpServer;
 class QTcpSocket;
 
@@ -89,6 +91,8 @@ public:
 
     // Listens on 127.0.0.1 at a free port; false when that fails.
     bool start();
+    // The same over TLS with this certificate and key; url() then answers https.
+    bool startTls(const QSslCertificate &certificate, const QSslKey &key);
     quint16 port() const;
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
@@ -133,6 +137,7 @@ private:
     int _connectionCount = 0;
     int _repliesSent = 0;
     int _abandoned = 0;
+    bool _tls = false;
 };
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include "AppHome.h"
 #include "Compression.h"
 #include "HttpTestServer.h"
+#include "TestCertificate.h"
 #include "TestSupport.h"
 #include "UrlError.h"
 
@@ -492,6 +493,53 @@ TEST_F(HttpClientTest, DownloadGoesToAFileInsideTheAppHomeOnly)
             << outside.toStdString();
         EXPECT_FALSE(QFile::exists(outside));
         EXPECT_EQ(server.requestCount(), before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Certificates are verified unless the client relaxes that on purpose.
+TEST(HttpClientTls, UntrustedCertificateFailsUnlessExplicitlyAllowed)
+{
+    const struct {
+        QString commonName;
+        bool allowInvalid;
+        bool validateDomain;
+        qint64 expectedCode;  // 0: success
+    } cases[] = {
+        {QStringLiteral("127.0.0.1"), false, true, UrlError::kServerCertificateUntrusted},
+        {QStringLiteral("127.0.0.1"), true, true, 0},
+        {QStringLiteral("other.example"), true, true, UrlError::kServerCertificateUntrusted},
+        {QStringLiteral("other.example"), true, false, 0},
+    };
+    for (const auto &c : cases) {
+        const testsupport::TestCertificate cert
+            = testsupport::makeSelfSignedCertificate(c.commonName);
+        ASSERT_FALSE(cert.isNull());
+        testsupport::HttpTestServer server;
+        ASSERT_TRUE(server.startTls(cert.certificate, cert.key));
+        server.setFallback([](const RecordedRequest &) { return Reply::text("secret"); });
+        HttpClient client;
+        client.setAllowInvalidCertificates(c.allowInvalid);
+        client.setValidatesDomainName(c.validateDomain);
+        QObject context;
+        std::optional<HttpResponse> result;
+        client.get(server.url(QStringLiteral("/s")), &context,
+            [&result](const HttpResponse &r) { result = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }));
+        const std::string label = c.commonName.toStdString() + (c.allowInvalid ? " allow" : "")
+            + (c.validateDomain ? " validate" : "");
+        if (c.expectedCode == 0) {
+            EXPECT_TRUE(result->ok()) << label << result->error.description().toStdString();
+            EXPECT_EQ(result->body, "secret") << label;
+        } else {
+            EXPECT_TRUE(result->error.is(UrlError::kDomain, c.expectedCode))
+                << label << " " << result->error.description().toStdString();
+            EXPECT_TRUE(result->body.isEmpty()) << label;
+            EXPECT_EQ(server.requestCount(), 0) << label;
+        }
     }
 }
 
