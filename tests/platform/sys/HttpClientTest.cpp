@@ -544,3 +544,35 @@ TEST(HttpClientTls, UntrustedCertificateFailsUnlessExplicitlyAllowed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HttpClientTls, RedirectsMayUpgradeToHttpsButNeverDowngrade)
+{
+    const testsupport::TestCertificate cert = testsupport::makeSelfSignedCertificate();
+    testsupport::HttpTestServer secure, plain;
+    ASSERT_TRUE(secure.startTls(cert.certificate, cert.key));
+    ASSERT_TRUE(plain.start());
+    secure.routeReply("GET", QStringLiteral("/down"),
+        Reply::redirect(plain.url(QStringLiteral("/x")).toString()));
+    secure.routeReply("GET", QStringLiteral("/landing"), Reply::text("secure landing"));
+    plain.routeReply("GET", QStringLiteral("/up"),
+        Reply::redirect(secure.url(QStringLiteral("/landing")).toString()));
+    HttpClient client;
+    client.setAllowInvalidCertificates(true);
+    QObject context;
+    std::vector<HttpResponse> results;
+    client.get(plain.url(QStringLiteral("/up")), &context,
+        [&results](const HttpResponse &r) { results.push_back(r); });
+    client.get(secure.url(QStringLiteral("/down")), &context,
+        [&results](const HttpResponse &r) { results.push_back(r); });
+    ASSERT_TRUE(testsupport::waitUntil([&results] { return results.size() == 2; }));
+    std::sort(results.begin(), results.end(),
+        [](const auto &a, const auto &b) { return a.requestId < b.requestId; });
+    EXPECT_EQ(results[0].body, "secure landing");
+    EXPECT_EQ(results[0].url, secure.url(QStringLiteral("/landing")));
+    EXPECT_EQ(results[1].status, 302);
+    EXPECT_EQ(plain.requestCount(QStringLiteral("/x")), 0);
+}
+
+}  // namespace
