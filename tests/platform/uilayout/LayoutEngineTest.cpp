@@ -216,12 +216,12 @@ TEST_F(LayoutEngineTest, OffsetChangesAndUpdatesMoveOnlyTheirConstraint)
     EXPECT_EQ(a.layoutFrame(), QRectF(0, 100, 375, 30));
 
     const int constraintsBefore = engine.solver().constraintCount();
-    const auto updated = engine.updateConstraints(&a, [](ConstraintMaker &m) {
+    auto updated = engine.updateConstraints(&a, [](ConstraintMaker &m) {
         m.height().equalTo(60).priorityHigh();  // like the installed one: new constant
         m.height().lessThanOrEqualTo(50);  // another relation: installed as new
     });
-    EXPECT_EQ(engine.solver().constraintCount(), constraintsBefore + 1);
     engine.layout(&root);
+    EXPECT_EQ(engine.solver().constraintCount(), constraintsBefore + 1);
     EXPECT_EQ(a.layoutFrame(), QRectF(0, 100, 375, 50));
     updated[1]->uninstall();
     EXPECT_FALSE(updated[1]->isInstalled());
@@ -275,6 +275,7 @@ TEST_F(LayoutEngineTest, UnsatisfiableRequiredConstraintIsReportedNotEnforced)
         m.width().equalTo(200);
         m.width().lessThanOrEqualTo(300).priorityHigh();
     });
+    EXPECT_TRUE(engine.takeErrors().empty());  // conflicts show when the constraints go in
     engine.layout(&root);
     EXPECT_EQ(a.layoutFrame(), QRectF(0, 0, 100, 10));
     EXPECT_TRUE(made[1]->isInstalled());
@@ -287,6 +288,7 @@ TEST_F(LayoutEngineTest, UnsatisfiableRequiredConstraintIsReportedNotEnforced)
 
     // A constant change that would break a required constraint is refused; the old one stays.
     engine.makeConstraints(&a, [](ConstraintMaker &m) { m.width().lessThanOrEqualTo(150); });
+    engine.solve();
     made[1]->setOffset(400);
     EXPECT_EQ(engine.takeErrors().size(), 1u);
     engine.layout(&root);
@@ -300,8 +302,8 @@ TEST_F(LayoutEngineTest, UnsatisfiableRequiredConstraintIsReportedNotEnforced)
         m.size().equalTo(QSizeF(50, 50));
         m.width().lessThanOrEqualTo(40);
     });
-    ASSERT_EQ(engine.takeErrors().size(), 1u);
     engine.layout(&root);
+    ASSERT_EQ(engine.takeErrors().size(), 1u);
     EXPECT_EQ(a.layoutFrame(), QRectF(0, 0, 50, 50));
 }
 
@@ -362,10 +364,14 @@ TEST_F(LayoutEngineTest, HierarchyChangesReconvertAndDestroyedNodesDropTheirCons
         m.left().top().equalTo(&orphan);
         m.size().equalTo(QSizeF(10, 10));
     });
+    engine.solve();
     ASSERT_EQ(engine.takeErrors().size(), 2u);  // no common ancestor yet
+    engine.solve();
+    EXPECT_TRUE(engine.takeErrors().empty());  // reported once, retried quietly
     orphan.setParent(&right);
     orphan.setLayoutFrame(QRectF(5, 6, 1, 1));
     engine.parentChanged(&orphan);
+    engine.solve();
     EXPECT_TRUE(engine.takeErrors().empty());
     engine.layout(&root);
     EXPECT_EQ(item.layoutFrame(), QRectF(205, 6, 10, 10));  // right's origin minus left's
@@ -386,6 +392,8 @@ TEST_F(LayoutEngineTest, HierarchyChangesReconvertAndDestroyedNodesDropTheirCons
         const auto made = engine.makeConstraints(&item, [doomed](ConstraintMaker &m) {
             m.width().equalTo(doomed, Attr::Width).priorityHigh();
         });
+        EXPECT_FALSE(made[0]->isInstalled());
+        engine.solve();
         EXPECT_TRUE(made[0]->isInstalled());
         delete doomed;
         EXPECT_FALSE(made[0]->isInstalled());
@@ -426,4 +434,25 @@ TEST_F(LayoutEngineTest, EngineGoingAwayFirstLeavesNodesAndHandlesInert)
     kept->uninstall();
     engine.makeConstraints(&a, [](ConstraintMaker &m) { m.width().equalTo(7); });
     EXPECT_EQ(a.layoutEngine(), &engine);
+}
+
+TEST_F(LayoutEngineTest, ANodeMayBeReferredToBeforeItsOwnConstraintsAreMade)
+{
+    Node row(&root), title(&root);
+    title.setParent(&row);
+    title.intrinsic = QSizeF(60, 20);
+    // The row's height follows the title, whose constraints come later; its frame (empty now)
+    // must not be taken as fixed.
+    engine.makeConstraints(&row, [this, &title](ConstraintMaker &m) {
+        m.left().right().top().equalTo(&root);
+        m.bottom().equalTo(&title, Attr::Bottom).offset(10);
+        m.height().greaterThanOrEqualTo(44);
+    });
+    engine.makeConstraints(&title, [&row](ConstraintMaker &m) {
+        m.left().top().equalTo(&row).insets(QMarginsF(12, 10, 0, 0));
+    });
+    engine.layout(&root);
+    EXPECT_TRUE(engine.takeErrors().empty());
+    EXPECT_EQ(row.layoutFrame(), QRectF(0, 0, 375, 44));
+    EXPECT_EQ(title.layoutFrame(), QRectF(12, 10, 60, 24));
 }

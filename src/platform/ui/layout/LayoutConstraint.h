@@ -99,7 +99,7 @@ public:
 
     void install();
     void uninstall();
-    // True while every equation of it is in the solver.
+    // True while every equation of it is in the solver (from the engine's next solve on).
     bool isInstalled() const;
     // The first installation error of its equations (none when installed).
     LayoutError error() const;

@@ -317,6 +317,7 @@ bool LayoutEngine::buildExpression(const LayoutAtom &atom, Expression &expressio
 
 void LayoutEngine::installAtom(LayoutAtom *atom)
 {
+    const int previous = atom->error.code;
     atom->error = {};
     Expression expression;
     std::vector<LayoutNode *> touched;
@@ -325,10 +326,10 @@ void LayoutEngine::installAtom(LayoutAtom *atom)
         for (LayoutNode *node : touched)
             releaseIfUnused(node->_layoutState);
         atom->error = error;
-        if (error.code == LayoutError::kNoCommonAncestor
-            && std::find(_waiting.begin(), _waiting.end(), atom) == _waiting.end())
-            _waiting.push_back(atom);
-        report(error);
+        if (error.code == LayoutError::kNoCommonAncestor)
+            _pending.push_back(atom);
+        if (error.code != previous)
+            report(error);
         return;
     }
     for (LayoutNode *node : touched)
@@ -341,7 +342,8 @@ void LayoutEngine::installAtom(LayoutAtom *atom)
     if (!atom->ref.isValid()) {
         // Broken like an unsatisfiable constraint on the platform: kept as made, not enforced.
         atom->error = error;
-        report(error);
+        if (error.code != previous)
+            report(error);
         for (LayoutNode *node : touched) {
             eraseValue(node->_layoutState->users, atom);
             releaseIfUnused(node->_layoutState);
@@ -363,7 +365,7 @@ void LayoutEngine::uninstallAtom(LayoutAtom *atom, bool keepActive)
         eraseValue(node->_layoutState->users, atom);
     if (!keepActive) {
         atom->active = false;
-        eraseValue(_waiting, atom);
+        eraseValue(_pending, atom);
         if (NodeState *owner = atom->first ? atom->first->_layoutState : nullptr) {
             auto it = std::find_if(owner->made.begin(), owner->made.end(),
                 [atom](const std::shared_ptr<LayoutAtom> &a) { return a.get() == atom; });
@@ -395,7 +397,7 @@ void LayoutEngine::installConstraint(Constraint *constraint)
         setManaged(owner);
         atom->active = true;
         owner->made.push_back(atom);
-        installAtom(atom.get());
+        _pending.push_back(atom.get());
     }
 }
 
@@ -418,7 +420,7 @@ void LayoutEngine::nodeDestroyed(LayoutNode *node)
     // Constraints that name the node or pass through it go with it, as on the platform. Collect
     // them first: uninstalling may free the node's state.
     std::vector<LayoutAtom *> doomed = state->users;
-    for (LayoutAtom *atom : _waiting) {
+    for (LayoutAtom *atom : _pending) {
         if (atom->second == node)
             doomed.push_back(atom);
     }
@@ -431,7 +433,7 @@ void LayoutEngine::nodeDestroyed(LayoutNode *node)
         uninstallAtom(atom, true);
         atom->active = false;
         atom->engine = nullptr;
-        eraseValue(_waiting, atom);
+        eraseValue(_pending, atom);
     }
     for (const std::unique_ptr<NodeState> &other : _states) {
         auto &list = other->made;
@@ -476,7 +478,7 @@ std::vector<ConstraintPtr> LayoutEngine::run(
             }
             atom->active = true;
             state->made.push_back(atom);
-            installAtom(atom.get());
+            _pending.push_back(atom.get());
         }
     }
     return maker.constraints();
@@ -518,19 +520,19 @@ void LayoutEngine::invalidateIntrinsicContentSize(LayoutNode *node)
 
 void LayoutEngine::parentChanged(LayoutNode *node)
 {
-    std::vector<LayoutAtom *> again;
     if (node && node->_layoutEngine == this)
-        again = node->_layoutState->users;
-    for (LayoutAtom *atom : _waiting) {
-        if (std::find(again.begin(), again.end(), atom) == again.end())
-            again.push_back(atom);
-    }
-    _waiting.clear();
+        requeue(node->_layoutState->users);
+}
+
+void LayoutEngine::requeue(std::vector<LayoutAtom *> atoms)
+{
     // Uninstall all first: an atom's path may run through nodes another atom releases.
-    for (LayoutAtom *atom : again)
+    for (LayoutAtom *atom : atoms)
         uninstallAtom(atom, true);
-    for (LayoutAtom *atom : again)
-        installAtom(atom);
+    for (LayoutAtom *atom : atoms) {
+        if (std::find(_pending.begin(), _pending.end(), atom) == _pending.end())
+            _pending.push_back(atom);
+    }
 }
 
 void LayoutEngine::setLayoutDirection(Qt::LayoutDirection direction)
@@ -548,10 +550,18 @@ void LayoutEngine::setLayoutDirection(Qt::LayoutDirection direction)
             }
         }
     }
-    for (LayoutAtom *atom : again)
-        uninstallAtom(atom, true);
-    for (LayoutAtom *atom : again)
+    requeue(again);
+}
+
+void LayoutEngine::solve()
+{
+    // Made constraints enter the solver here rather than at once, so that the order in which a
+    // screen makes them (a node referred to before its own constraints exist) does not matter.
+    std::vector<LayoutAtom *> batch;
+    batch.swap(_pending);
+    for (LayoutAtom *atom : batch)
         installAtom(atom);
+    refresh();
 }
 
 void LayoutEngine::refresh()
@@ -573,7 +583,7 @@ QRectF LayoutEngine::frameOf(const NodeState *state) const
 
 void LayoutEngine::layout(LayoutNode *root)
 {
-    refresh();
+    solve();
     for (std::size_t i = 0; i < _states.size(); ++i) {
         NodeState *state = _states[i].get();
         if (!state->managed || state->users.empty())
@@ -593,7 +603,7 @@ QRectF LayoutEngine::solvedFrame(LayoutNode *node)
 {
     if (!node || node->_layoutEngine != this || !node->_layoutState->hasVariables)
         return node ? node->layoutFrame() : QRectF();
-    refresh();
+    solve();
     return frameOf(node->_layoutState);
 }
 

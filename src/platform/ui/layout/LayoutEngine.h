@@ -29,7 +29,8 @@ public:
     // The engine a node already belongs to, else the shared one.
     static LayoutEngine &forNode(LayoutNode *node);
 
-    // Makes the node engine-laid-out and installs the constraints `make` describes.
+    // Makes the node engine-laid-out and adds the constraints `make` describes; they enter the
+    // solver at the next solve (or layout), where conflicts are reported.
     std::vector<ConstraintPtr> makeConstraints(LayoutNode *node, const MakeFunction &make);
     // Removes the constraints made for the node first.
     std::vector<ConstraintPtr> remakeConstraints(LayoutNode *node, const MakeFunction &make);
@@ -44,6 +45,9 @@ public:
     void parentChanged(LayoutNode *node);
     void setLayoutDirection(Qt::LayoutDirection direction);
 
+    // Installs the constraints made since the last call and reads the frames of nodes the
+    // engine does not lay out and changed intrinsic sizes; the solution is then current.
+    void solve();
     // Solves and sets the frame of every engine-laid-out node under `root` (root included) that
     // a constraint names. Frames of other nodes are read, never written.
     void layout(LayoutNode *root);
@@ -75,14 +79,16 @@ private:
     void installConstraint(Constraint *constraint);
     void report(const LayoutError &error);
     void refresh();
+    void requeue(std::vector<LayoutAtom *> atoms);
     QRectF frameOf(const NodeState *state) const;
     void nodeDestroyed(LayoutNode *node);
     std::vector<ConstraintPtr> run(LayoutNode *node, const MakeFunction &make, bool update);
 
     Solver _solver;
     std::vector<std::unique_ptr<NodeState>> _states;  // every node the engine knows
-    // Active atoms whose nodes share no tree yet; their first node's state keeps them alive.
-    std::vector<LayoutAtom *> _waiting;
+    // Active atoms not in the solver: made since the last solve, or waiting for their nodes to
+    // share a tree. Their first node's state keeps them alive.
+    std::vector<LayoutAtom *> _pending;
     std::vector<LayoutError> _errors;
     Qt::LayoutDirection _direction = Qt::LeftToRight;
 };
