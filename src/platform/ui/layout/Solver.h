@@ -83,6 +83,9 @@ private:
         double constant = 0.0;
         std::vector<Cell> cells;
         std::vector<int> where;
+        // Symbols whose coefficient turned negative since the last look: the only candidates to
+        // enter, so a search does not rescan every error term of an optimal objective.
+        std::vector<Sym> negatives;
         double coefficientFor(Sym s) const;
         void add(Sym s, double c);
         void addRow(const Row &row, double factor);
@@ -119,10 +122,13 @@ private:
     Objective &objectiveFor(double priority);
     bool lexLess(
         const std::vector<const Objective *> &levels, Sym a, double ca, Sym b, double cb) const;
-    Sym enteringSymbol(const std::vector<const Objective *> &levels) const;
+    Sym enteringSymbol(const std::vector<Objective *> &levels) const;
+    Sym enteringSymbolFullScan(const std::vector<const Objective *> &levels) const;
+    bool entersAt(
+        const std::vector<const Objective *> &levels, std::size_t li, Sym s, double c) const;
     Sym leavingRow(Sym entering) const;
     Sym markerLeavingRow(Sym marker) const;
-    bool optimize(const std::vector<const Objective *> &levels);
+    bool optimize(const std::vector<Objective *> &levels);
     bool optimizeMain();
     bool dualOptimize();
     bool addWithArtificialVariable(Row row, Sym marker, Sym other);

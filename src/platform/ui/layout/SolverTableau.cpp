@@ -45,12 +45,17 @@ void Solver::Objective::add(Sym s, double c)
         where.resize(std::max<std::size_t>(s + 1, where.size() * 2), -1);
     const int i = where[s];
     if (i >= 0) {
+        const double old = cells[i].coeff;
         cells[i].coeff += c;
         if (nearZero(cells[i].coeff))
             take(s);
+        else if (cells[i].coeff < -kEps && old >= -kEps)
+            negatives.push_back(s);
     } else if (!nearZero(c)) {
         where[s] = int(cells.size());
         cells.push_back({s, c});
+        if (c < -kEps)
+            negatives.push_back(s);
     }
 }
 
@@ -227,21 +232,48 @@ bool Solver::lexLess(
     return a < b;
 }
 
-Solver::Sym Solver::enteringSymbol(const std::vector<const Objective *> &levels) const
+bool Solver::entersAt(
+    const std::vector<const Objective *> &levels, std::size_t li, Sym s, double c) const
+{
+    if (c >= -kEps)
+        return false;
+    const Kind kind = _kinds[s];
+    if (kind == Kind::Dummy || kind == Kind::External)
+        return false;
+    for (std::size_t lj = 0; lj < li; ++lj) {
+        if (!nearZero(levels[lj]->coefficientFor(s)))
+            return false;
+    }
+    return true;
+}
+
+Solver::Sym Solver::enteringSymbol(const std::vector<Objective *> &levels) const
 {
     // Lowest index among all improving symbols (Bland's rule), so degenerate pivots cannot cycle.
+    const std::vector<const Objective *> view(levels.begin(), levels.end());
+    Sym best = kNoSymbol;
+    for (std::size_t li = 0; li < levels.size(); ++li) {
+        std::vector<Sym> &negatives = levels[li]->negatives;
+        std::size_t kept = 0;
+        for (Sym s : negatives) {
+            const double c = levels[li]->coefficientFor(s);
+            if (c >= -kEps)
+                continue;
+            negatives[kept++] = s;
+            if (s < best && entersAt(view, li, s, c))
+                best = s;
+        }
+        negatives.resize(kept);
+    }
+    return best;
+}
+
+Solver::Sym Solver::enteringSymbolFullScan(const std::vector<const Objective *> &levels) const
+{
     Sym best = kNoSymbol;
     for (std::size_t li = 0; li < levels.size(); ++li) {
         for (const Cell &c : levels[li]->cells) {
-            if (c.coeff >= -kEps || c.sym >= best)
-                continue;
-            const Kind kind = _kinds[c.sym];
-            if (kind == Kind::Dummy || kind == Kind::External)
-                continue;
-            bool dominated = false;
-            for (std::size_t lj = 0; lj < li && !dominated; ++lj)
-                dominated = !nearZero(levels[lj]->coefficientFor(c.sym));
-            if (!dominated)
+            if (c.sym < best && entersAt(levels, li, c.sym, c.coeff))
                 best = c.sym;
         }
     }
@@ -294,7 +326,7 @@ Solver::Sym Solver::markerLeavingRow(Sym marker) const
     return first != kNoSymbol ? first : (second != kNoSymbol ? second : third);
 }
 
-bool Solver::optimize(const std::vector<const Objective *> &levels)
+bool Solver::optimize(const std::vector<Objective *> &levels)
 {
     for (int n = 0; n < kMaxPivots; ++n) {
         const Sym entering = enteringSymbol(levels);
@@ -310,9 +342,9 @@ bool Solver::optimize(const std::vector<const Objective *> &levels)
 
 bool Solver::optimizeMain()
 {
-    std::vector<const Objective *> levels;
+    std::vector<Objective *> levels;
     levels.reserve(_objective.size());
-    for (const Objective &o : _objective)
+    for (Objective &o : _objective)
         levels.push_back(&o);
     return optimize(levels);
 }
@@ -444,7 +476,7 @@ QString Solver::checkInvariants() const
                 return QStringLiteral("objective holds symbol %1").arg(c.sym);
         }
     }
-    if (enteringSymbol(levels) != kNoSymbol)
+    if (enteringSymbolFullScan(levels) != kNoSymbol)
         return QStringLiteral("objective is not optimal");
     return {};
 }
