@@ -1,5 +1,6 @@
 #include "Utils.h"
 
+#include "Bundle.h"
 #include "Clock.h"
 #include "DateTime.h"
 #include "Format.h"
@@ -271,4 +272,12 @@ bool Utils::isMobile(const QString &text)
             return true;
     }
     return false;
+}
+
+QString Utils::getFilePath(const QString &fileName)
+{
+    const QStringList parts = fileName.split(u'.');
+    if (parts.size() != 2)
+        return QString();
+    return sys::Bundle::pathForResource(parts.at(0), parts.at(1));
 }

@@ -33,4 +33,7 @@ public:
     static qint64 getDefaultTime();
     static bool checkVersionCode(const QString &current, const QString &newVersion);
     static bool isMobile(const QString &text);
+    // The bundle's path of "name.ext"; null unless the name splits at "." into exactly two parts
+    // or when the bundle has no such resource.
+    static QString getFilePath(const QString &fileName);
 };

@@ -4,6 +4,8 @@
 
 #include "NSDateCategory.h"
 
+#include "DateTime.h"
+
 namespace NSDateZQCF {
 
 QString zqcf_timeIntervalDescription(double date);

@@ -1,8 +1,15 @@
 #include "TimeUtils.h"
 #include "Utils.h"
 
+#include "Bundle.h"
 #include "Clock.h"
 #include "DateTime.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -191,7 +198,7 @@ TEST_F(TimeTextsTest, ChecksAndSmallValues)
     EXPECT_EQ(uuid, uuid.toUpper());
     EXPECT_NE(uuid, Utils::getUUID());
 
-    EXPECT_EQ(Utils::getDefaultTime(), 631123200 - 8 * 3600);
+    EXPECT_EQ(Utils::getDefaultTime(), 631152000 - 8 * 3600);  // 1990-01-01 00:00 in Shanghai
     EXPECT_EQ(Utils::getWeekDay(at(2021, 3, 14)), 6);
 
     // Full years: the birthday later this year is not yet counted.
@@ -204,4 +211,21 @@ TEST_F(TimeTextsTest, ChecksAndSmallValues)
     EXPECT_EQ(Utils::getImageByTime("bg"), "bg2@2x.jpg");
     sys::Clock::setVirtual(true, at(2021, 3, 10, 19, 0));
     EXPECT_EQ(Utils::getImageByTime("bg"), "bg3@2x.jpg");
+}
+
+TEST(UtilsBundle, FilePathNeedsExactlyOneDotAndAnExistingResource)
+{
+    const QString dir = testsupport::appHome() + "/bundle";
+    QDir().mkpath(dir);
+    QFile f(dir + "/ring.caf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    sys::Bundle::setResourcePath(dir);
+    EXPECT_EQ(QFileInfo(Utils::getFilePath("ring.caf")).canonicalFilePath(),
+        QFileInfo(dir + "/ring.caf").canonicalFilePath());
+    EXPECT_TRUE(Utils::getFilePath("ring").isNull());
+    EXPECT_TRUE(Utils::getFilePath("ring.caf.bak").isNull());
+    EXPECT_TRUE(Utils::getFilePath("missing.caf").isNull());
+    sys::Bundle::setResourcePath({});
 }
