@@ -114,8 +114,11 @@ bool ModelDatabase::ensureTableOn(Database &db, const TableMapping &mapping)
                     .arg(q(mapping.tableName()), q(f->name), TableMapping::columnType(f->kind))))
             return false;
     }
-    std::lock_guard lock(_tablesMutex);
-    _tablesReady.insert(mapping.tableName());
+    // Inside a transaction the table may still be rolled back, so it is checked again later.
+    if (!db.inTransaction()) {
+        std::lock_guard lock(_tablesMutex);
+        _tablesReady.insert(mapping.tableName());
+    }
     return true;
 }
 

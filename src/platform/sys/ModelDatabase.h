@@ -21,6 +21,16 @@ namespace sys {
 
 // What a search asks for.
 struct ModelQuery {
+    ModelQuery() = default;
+    ModelQuery(
+        QString where, SqlArgs values = {}, QString order = {}, qint64 skip = 0, qint64 limit = 0)
+        : condition(std::move(where)),
+          args(std::move(values)),
+          orderBy(std::move(order)),
+          offset(skip),
+          count(limit)
+    { }
+
     QString condition;  // after WHERE, may carry its own ORDER BY and LIMIT
     SqlArgs args;
     QString orderBy;
