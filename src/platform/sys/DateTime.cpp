@@ -291,4 +291,11 @@ DateComponents Calendar::difference(double from, double to) const
     return c;
 }
 
+int Calendar::daysBetween(double from, double to) const
+{
+    UErrorCode status = U_ZERO_ERROR;
+    _cal->setTime(toUDate(from), status);
+    return _cal->fieldDifference(toUDate(to), UCAL_DATE, status);
+}
+
 }  // namespace sys

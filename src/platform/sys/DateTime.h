@@ -94,6 +94,8 @@ public:
     // Difference from one moment to another in years, months, days, hours, minutes, seconds
     // (each field the remainder after the larger ones), as the platform's component difference.
     DateComponents difference(double from, double to) const;
+    // Whole days from one moment to another, counted by the calendar.
+    int daysBetween(double from, double to) const;
 
 private:
     explicit Calendar(std::unique_ptr<icu::Calendar> cal);

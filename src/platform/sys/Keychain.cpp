@@ -2,6 +2,7 @@
 
 #include "AppHome.h"
 #include "Crypto.h"
+#include "Logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ enum class FileState { Ok, Missing, Damaged };
 
 void report(Keychain::Error *error, Keychain::ErrorCode code, const char *message)
 {
-    qWarning("Keychain: %s", message);
+    logWarning("sys", "Keychain: %s", message);
     if (error) {
         error->code = code;
         error->message = QString::fromLatin1(message);
@@ -252,13 +253,13 @@ bool Keychain::set(
     std::vector<Item> items;
     const FileState storeState = readStore(storePath(), &items);
     if (storeState == FileState::Damaged)
-        qWarning("Keychain: store file is damaged; replacing it");
+        logWarning("sys", "Keychain: store file is damaged; replacing it");
 
     QByteArray key;
     if (readKey(keyPath(), &key) != FileState::Ok) {
         // Values sealed under a lost key can never be opened again.
         if (!items.empty())
-            qWarning("Keychain: key is missing or damaged; dropping the items it sealed");
+            logWarning("sys", "Keychain: key is missing or damaged; dropping the items it sealed");
         items.clear();
         key = Crypto::randomBytes(kKeyFileSize);
         if (key.size() != kKeyFileSize || !writeOwnerOnly(keyPath(), key)) {

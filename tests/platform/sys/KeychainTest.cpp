@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 using namespace sys;
 using Code = Keychain::ErrorCode;
 
@@ -217,4 +219,18 @@ TEST(KeychainDefault, LivesInTheAppHomeLibrary)
     EXPECT_TRUE(QFile::exists(AppHome::library() + QStringLiteral("/Keychain/")
         + QLatin1String(Keychain::kStoreFileName)));
     EXPECT_TRUE(keychain.remove("com.orbilo.test", "acct"));
+}
+
+TEST_F(KeychainTest, ConcurrentWritersLoseNoItem)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 10; ++i)
+                _keychain.setString("svc", QStringLiteral("t%1-%2").arg(t).arg(i), "v");
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(_keychain.accounts("svc").size(), 40);
 }
