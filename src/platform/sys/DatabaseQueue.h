@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Database.h"
+#include "Dispatch.h"
+#include "SerialQueue.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,13 +52,13 @@ public:
     template <class R>
     void async(std::function<R(Database &)> work, QObject *context, std::function<void(R)> done)
     {
+        // The context is checked on the main thread only, where it dies.
         QPointer<QObject> guard(context);
         const bool hasContext = context != nullptr;
         async(Work([work = std::move(work), done = std::move(done), guard, hasContext](
                        Database &db) mutable {
             auto result = std::make_shared<R>(work(db));
-            // The guard is read on the main thread only, where the context dies.
-            postToMain([done = std::move(done), result, guard, hasContext] {
+            dispatchMain(nullptr, [done = std::move(done), result, guard, hasContext] {
                 if (!hasContext || guard)
                     done(std::move(*result));
             });
@@ -67,14 +69,11 @@ public:
     [[nodiscard]] bool isCurrent() const;
     [[nodiscard]] int pendingCount() const;
 
-    struct State;
-
 private:
-    // Queues `fn` on the main thread (through the application object).
-    static void postToMain(std::function<void()> fn);
-
     QString _path;
-    std::shared_ptr<State> _state;
+    std::shared_ptr<Database> _db;
+    std::shared_ptr<DatabaseError> _openError;
+    SerialQueue _queue;
 };
 
 }  // namespace sys
