@@ -21,7 +21,6 @@ template <class T> class Singleton;
 class QSemaphore;
 
 class ZQLogReportManager : public QObject {
-    Q_OBJECT
 public:
     // Names of the application's life-cycle notifications (posted on the default centre by the
     // application object).
