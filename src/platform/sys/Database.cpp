@@ -216,8 +216,8 @@ bool Database::open(const QString &path)
     sqlite3_busy_timeout(_db, 5000);
     // Write-ahead logging: readers never block the writer, and a commit costs one sync of the
     // log instead of two of the file; NORMAL keeps every commit safe from crashes of the app.
-    sqlite3_exec(_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-        nullptr);
+    sqlite3_exec(
+        _db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     return true;
 }
 

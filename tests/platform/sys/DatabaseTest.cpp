@@ -3,8 +3,8 @@
 
 #include "TestSupport.h"
 
-#include <QDir>
 #include <QCoreApplication>
+#include <QDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
