@@ -1,0 +1,109 @@
+#include "Screen.h"
+
+#include "Image.h"
+#include "Touch.h"
+#include "Window.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+Size g_size(375, 667);
+const double kKeyboardHeight = 216;
+}  // namespace
+
+Screen &Screen::shared()
+{
+    static QPointer<Screen> screen;
+    if (!screen)
+        screen = new Screen;
+    return *screen;
+}
+
+Screen::Screen()
+{
+    setWindowTitle(QStringLiteral("Orbilo"));
+    setFixedSize(QSizeF(g_size).toSize());
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setMouseTracking(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+Size Screen::size()
+{
+    return g_size;
+}
+
+void Screen::setSize(const Size &size)
+{
+    g_size = size;
+    shared().setFixedSize(QSizeF(size).toSize());
+}
+
+double Screen::scale()
+{
+    return Image::deviceScale();
+}
+
+void Screen::setScale(double scale)
+{
+    Image::setDeviceScale(scale);
+}
+
+double Screen::keyboardHeight()
+{
+    return kKeyboardHeight;
+}
+
+QList<Window *> Screen::windowsByLevel() const
+{
+    QList<Window *> out;
+    for (QObject *o : children())
+        if (auto *w = qobject_cast<Window *>(o))
+            out << w;
+    // Same level: the one made visible later lies above.
+    std::stable_sort(out.begin(), out.end(), [](Window *a, Window *b) {
+        if (a->windowLevel() != b->windowLevel())
+            return a->windowLevel() < b->windowLevel();
+        return a->order() < b->order();
+    });
+    return out;
+}
+
+void Screen::restackWindows()
+{
+    for (Window *w : windowsByLevel())
+        w->raise();
+}
+
+void Screen::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        TouchDispatcher::shared().press(e->position());
+}
+
+void Screen::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        TouchDispatcher::shared().move(e->position());
+}
+
+void Screen::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        TouchDispatcher::shared().release(e->position());
+}
+
+void Screen::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // Qt reports the second press of a double click here; it is an ordinary press to touches.
+    mousePressEvent(e);
+}
+
+}  // namespace ui
