@@ -1,6 +1,7 @@
 #include "Screen.h"
 
 #include "Image.h"
+#include "Keyboard.h"
 #include "Touch.h"
 #include "Window.h"
 
@@ -33,6 +34,8 @@ Screen::Screen()
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
+    // The keyboard follows the focus of text inputs on this screen from the start.
+    Keyboard::shared();
 }
 
 Size Screen::size()
