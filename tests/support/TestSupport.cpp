@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "Clock.h"
+#include "RunLoop.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -26,6 +29,22 @@ void processEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+VirtualClockScope::VirtualClockScope()
+{
+    sys::Clock::setVirtual(true);
+}
+
+VirtualClockScope::VirtualClockScope(double startWall)
+{
+    sys::Clock::setVirtual(true, startWall);
+}
+
+VirtualClockScope::~VirtualClockScope()
+{
+    sys::RunLoop::setTracking(false);
+    sys::Clock::setVirtual(false);
 }
 
 }  // namespace testsupport

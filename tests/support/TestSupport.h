@@ -17,4 +17,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 // Runs pending events once (queued calls, deferred deletes).
 void processEvents();
 
+// Switches the clock to virtual time for one test (starting at `startWall`, or the real now)
+// and back to real time at the end of the scope, leaving run-loop tracking off.
+class VirtualClockScope {
+public:
+    VirtualClockScope();
+    explicit VirtualClockScope(double startWall);
+    ~VirtualClockScope();
+    VirtualClockScope(const VirtualClockScope &) = delete;
+    VirtualClockScope &operator=(const VirtualClockScope &) = delete;
+};
+
 }  // namespace testsupport

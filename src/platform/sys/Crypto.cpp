@@ -1,0 +1,229 @@
+#include "Crypto.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <memory>
+
+namespace sys::Crypto {
+
+namespace {
+
+QByteArray digest(const EVP_MD *md, const QByteArray &data)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1)
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(out), int(length));
+}
+
+QString hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
+Result failure(ErrorCode code, const char *message)
+{
+    Result r;
+    r.code = code;
+    r.message = QString::fromLatin1(message);
+    return r;
+}
+
+struct CipherCtxFree {
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+
+Result aes128(const EVP_CIPHER *cipher, bool encrypt, const QByteArray &data, const QByteArray &key,
+    const QByteArray *iv, Padding padding)
+{
+    if (key.size() != kAesKeySize)
+        return failure(ErrorCode::InvalidKeySize, "AES-128 needs a key of 16 bytes");
+    if (iv && iv->size() != kAesBlockSize)
+        return failure(ErrorCode::InvalidIvSize, "AES-128 CBC needs an IV of 16 bytes");
+    const bool pad = padding == Padding::Pkcs7;
+    // OpenSSL reports both of these only at the final step; checking first gives a precise code.
+    if (!encrypt && (data.size() % kAesBlockSize != 0 || (pad && data.isEmpty())))
+        return failure(ErrorCode::InvalidLength, "cipher text is not a whole number of blocks");
+    if (encrypt && !pad && data.size() % kAesBlockSize != 0)
+        return failure(ErrorCode::InvalidLength, "unpadded input is not a whole number of blocks");
+
+    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx)
+        return failure(ErrorCode::Internal, "cannot create a cipher context");
+    const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
+    const auto *ivBytes = iv ? reinterpret_cast<const unsigned char *>(iv->constData()) : nullptr;
+    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1)
+        return failure(ErrorCode::Internal, "cannot initialise the cipher");
+    EVP_CIPHER_CTX_set_padding(ctx.get(), pad ? 1 : 0);
+
+    QByteArray out(data.size() + kAesBlockSize, Qt::Uninitialized);
+    auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
+    int written = 0;
+    if (EVP_CipherUpdate(ctx.get(), outBytes, &written,
+            reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))
+        != 1)
+        return failure(ErrorCode::Internal, "cipher update failed");
+    int last = 0;
+    if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
+        if (!encrypt && pad)
+            return failure(ErrorCode::BadPadding, "bad padding: corrupt data or wrong key");
+        return failure(ErrorCode::Internal, "cipher final step failed");
+    }
+    out.truncate(written + last);
+    Result r;
+    r.data = std::move(out);
+    return r;
+}
+
+bool isWhitespace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+QByteArray md5(const QByteArray &data)
+{
+    return digest(EVP_md5(), data);
+}
+
+QString md5Hex(const QByteArray &data)
+{
+    return hex(md5(data));
+}
+
+QString md5Hex(const QString &text)
+{
+    return md5Hex(text.toUtf8());
+}
+
+QByteArray sha1(const QByteArray &data)
+{
+    return digest(EVP_sha1(), data);
+}
+
+QString sha1Hex(const QByteArray &data)
+{
+    return hex(sha1(data));
+}
+
+QString sha1Hex(const QString &text)
+{
+    return sha1Hex(text.toUtf8());
+}
+
+QByteArray sha256(const QByteArray &data)
+{
+    return digest(EVP_sha256(), data);
+}
+
+QString sha256Hex(const QByteArray &data)
+{
+    return hex(sha256(data));
+}
+
+QString sha256Hex(const QString &text)
+{
+    return sha256Hex(text.toUtf8());
+}
+
+QByteArray hmacSha256(const QByteArray &key, const QByteArray &data)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()),
+            reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()), out,
+            &length))
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(out), int(length));
+}
+
+QByteArray base64Encode(const QByteArray &data, Base64Option options)
+{
+    QByteArray::Base64Options qtOptions = QByteArray::Base64Encoding;
+    if (options & Base64Option::UrlSafe)
+        qtOptions |= QByteArray::Base64UrlEncoding;
+    if (options & Base64Option::OmitPadding)
+        qtOptions |= QByteArray::OmitTrailingEquals;
+    return data.toBase64(qtOptions);
+}
+
+Result base64Decode(const QByteArray &text, Base64Option options)
+{
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (char c : text) {
+        if ((options & Base64Option::IgnoreWhitespace) && isWhitespace(c))
+            continue;
+        compact.append(c);
+    }
+    // Qt checks the alphabet; the shape of the padding is checked here because Qt tolerates
+    // a dangling single character and stray "=" in some positions.
+    const qsizetype firstPad = compact.indexOf('=');
+    const qsizetype payload = firstPad < 0 ? compact.size() : firstPad;
+    const qsizetype pads = compact.size() - payload;
+    bool shapeOk = payload % 4 != 1;
+    if (pads > 0) {
+        shapeOk = shapeOk && pads <= 2 && compact.size() % 4 == 0 && payload % 4 != 0
+            && compact.count('=') == pads;
+    }
+    if (!shapeOk)
+        return failure(ErrorCode::InvalidBase64, "Base64 text has an impossible length or padding");
+
+    QByteArray::Base64Options qtOptions = QByteArray::AbortOnBase64DecodingErrors;
+    if (options & Base64Option::UrlSafe)
+        qtOptions |= QByteArray::Base64UrlEncoding;
+    auto decoded = QByteArray::fromBase64Encoding(compact, qtOptions);
+    if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
+        return failure(
+            ErrorCode::InvalidBase64, "Base64 text holds a character outside its alphabet");
+    Result r;
+    r.data = std::move(decoded.decoded);
+    return r;
+}
+
+Result base64Decode(const QString &text, Base64Option options)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return failure(ErrorCode::InvalidBase64, "Base64 text holds a non-ASCII character");
+    }
+    return base64Decode(text.toLatin1(), options);
+}
+
+Result aes128EcbEncrypt(const QByteArray &data, const QByteArray &key, Padding padding)
+{
+    return aes128(EVP_aes_128_ecb(), true, data, key, nullptr, padding);
+}
+
+Result aes128EcbDecrypt(const QByteArray &data, const QByteArray &key, Padding padding)
+{
+    return aes128(EVP_aes_128_ecb(), false, data, key, nullptr, padding);
+}
+
+Result aes128CbcEncrypt(
+    const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
+{
+    return aes128(EVP_aes_128_cbc(), true, data, key, &iv, padding);
+}
+
+Result aes128CbcDecrypt(
+    const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
+{
+    return aes128(EVP_aes_128_cbc(), false, data, key, &iv, padding);
+}
+
+QByteArray randomBytes(int count)
+{
+    if (count <= 0)
+        return {};
+    QByteArray out(count, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), count) != 1)
+        return {};
+    return out;
+}
+
+}  // namespace sys::Crypto

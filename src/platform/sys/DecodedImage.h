@@ -1,0 +1,41 @@
+// A decoded picture: every frame of it with its delay, plus the bytes it was decoded from.
+#pragma once
+
+#include "Value.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+
+#include <memory>
+
+namespace sys {
+
+class DecodedImage;
+using DecodedImagePtr = std::shared_ptr<const DecodedImage>;
+
+class DecodedImage : public Object {
+public:
+    // PNG, JPEG, GIF (all frames) and whatever else Qt's image plug-ins read (WebP when the
+    // plug-in is present). Nullptr when the bytes are no picture.
+    static DecodedImagePtr decode(const QByteArray &bytes);
+    static DecodedImagePtr fromImage(const QImage &image);
+
+    QString className() const override { return QStringLiteral("DecodedImage"); }
+
+    const QImage &image() const { return _frames.first(); }  // the first frame
+    const QList<QImage> &frames() const { return _frames; }
+    // Milliseconds each frame stays, in frame order (0 for a still picture).
+    const QList<int> &frameDelays() const { return _delays; }
+    bool isAnimated() const { return _frames.size() > 1; }
+    const QByteArray &data() const { return _data; }
+    // Memory cost: the pixel bytes of every frame.
+    qint64 cost() const;
+
+private:
+    QList<QImage> _frames;
+    QList<int> _delays;
+    QByteArray _data;
+};
+
+}  // namespace sys

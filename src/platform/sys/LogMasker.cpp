@@ -1,0 +1,179 @@
+#include "LogMasker.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+
+namespace sys::LogMasker {
+
+namespace {
+
+struct State {
+    QMutex mutex;
+    QHash<QString, int> secretCounts;
+    QStringList secrets;  // with encoded variants, longest first
+    QStringList keys = defaultKeys();
+    QString pattern;
+    std::atomic<quint64> generation{1};
+};
+
+// Never destroyed: destructors of other statics may still log.
+State &state()
+{
+    static State *s = new State;
+    return *s;
+}
+
+// A key may follow quotes or the backslashes of escaped JSON; the value is a quoted text
+// (escaped-quoted, double- or single-quoted) or a bare run up to a separator.
+QString patternFor(const QStringList &keys)
+{
+    QStringList escaped;
+    for (const QString &k : keys)
+        if (!k.isEmpty())
+            escaped << QRegularExpression::escape(k);
+    if (escaped.isEmpty())
+        return {};
+    // Longest first, so "auth_token" is tried before "token".
+    std::sort(escaped.begin(), escaped.end(),
+        [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    return QStringLiteral("(?<![A-Za-z0-9])((?:\\\\*[\"'])?)(?:") + escaped.join(u'|')
+        + QStringLiteral(
+            ")\\1(\\s*[:=]\\s*)(\\\\+\"(?:(?!\\\\+\").)*\\\\+\"|\"(?:[^\"\\\\]|\\\\.)*\"")
+        + QStringLiteral("|'(?:[^'\\\\]|\\\\.)*'|(?:[^\\s&,;\"'}\\])\\\\]|\\\\(?![\"']))+)");
+}
+
+void rebuildSecrets(State &s)
+{
+    QStringList all;
+    for (auto it = s.secretCounts.cbegin(); it != s.secretCounts.cend(); ++it) {
+        all << it.key();
+        const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(it.key()));
+        if (encoded != it.key())
+            all << encoded;
+    }
+    std::sort(all.begin(), all.end(), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
+    s.secrets = all;
+}
+
+// Keeps the quotes around a masked value, so the line still reads as what it was.
+QString maskedValue(QStringView value)
+{
+    qsizetype quote = 0;
+    while (quote < value.size() && value.at(quote) == u'\\')
+        ++quote;
+    if (quote < value.size() && (value.at(quote) == u'"' || value.at(quote) == u'\'')) {
+        ++quote;
+        if (value.size() >= 2 * quote)
+            return value.left(quote).toString() + QString::fromUtf16(kMask)
+                + value.right(quote).toString();
+    }
+    return QString::fromUtf16(kMask);
+}
+
+}  // namespace
+
+void addSecret(const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    ++s.secretCounts[value];
+    rebuildSecrets(s);
+}
+
+void removeSecret(const QString &value)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    auto it = s.secretCounts.find(value);
+    if (it == s.secretCounts.end())
+        return;
+    if (--it.value() <= 0)
+        s.secretCounts.erase(it);
+    rebuildSecrets(s);
+}
+
+void removeAllSecrets()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.secretCounts.clear();
+    s.secrets.clear();
+}
+
+QStringList defaultKeys()
+{
+    return {QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("pwd"),
+        QStringLiteral("token"), QStringLiteral("auth_token"), QStringLiteral("authToken"),
+        QStringLiteral("secret"), QStringLiteral("key")};
+}
+
+QStringList keys()
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.keys;
+}
+
+void setKeys(const QStringList &keys)
+{
+    State &s = state();
+    QMutexLocker lock(&s.mutex);
+    s.keys = keys;
+    s.pattern.clear();
+    ++s.generation;
+}
+
+QString mask(const QString &text)
+{
+    State &s = state();
+    QStringList secrets;
+    QString pattern;
+    quint64 generation = 0;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (s.pattern.isEmpty() && !s.keys.isEmpty())
+            s.pattern = patternFor(s.keys);
+        secrets = s.secrets;
+        pattern = s.pattern;
+        generation = s.generation;
+    }
+
+    QString out = text;
+    const QString maskText = QString::fromUtf16(kMask);
+    for (const QString &secret : secrets)
+        out.replace(secret, maskText);
+    if (pattern.isEmpty())
+        return out;
+
+    // Each thread keeps its own compiled expression, so masking never serialises the writers.
+    thread_local quint64 compiledGeneration = 0;
+    thread_local QRegularExpression re;
+    if (compiledGeneration != generation) {
+        re = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+        compiledGeneration = generation;
+    }
+    QString result;
+    qsizetype last = 0;
+    auto it = re.globalMatch(out);
+    if (!it.hasNext())
+        return out;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        result += QStringView(out).mid(last, m.capturedStart(3) - last);
+        result += maskedValue(m.capturedView(3));
+        last = m.capturedEnd(3);
+    }
+    result += QStringView(out).mid(last);
+    return result;
+}
+
+}  // namespace sys::LogMasker

@@ -1,0 +1,115 @@
+#include "ValueTransformer.h"
+
+#include <QHash>
+
+#include <mutex>
+
+namespace sys {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    QHash<QString, ValueTransformerPtr> byName;
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+TransformResult TransformResult::invalidInput(
+    const Value &input, const QString &description, const QString &reason)
+{
+    MappingError e;
+    e.domain = kValueTransformerErrorDomain;
+    e.code = kValueTransformerErrorInvalidInput;
+    e.description = description;
+    e.failureReason = reason;
+    e.input = input;
+    return failure(std::move(e));
+}
+
+ValueTransformer::ValueTransformer(Block forward, Block reverse)
+    : _forward(std::move(forward)), _reverse(std::move(reverse))
+{ }
+
+ValueTransformerPtr ValueTransformer::create(Block forward)
+{
+    return std::make_shared<const ValueTransformer>(std::move(forward), Block());
+}
+
+ValueTransformerPtr ValueTransformer::createReversible(Block forward, Block reverse)
+{
+    return std::make_shared<const ValueTransformer>(std::move(forward), std::move(reverse));
+}
+
+TransformResult ValueTransformer::transformedValue(const Value &v) const
+{
+    return _forward ? _forward(v) : TransformResult(v);
+}
+
+TransformResult ValueTransformer::reverseTransformedValue(const Value &v) const
+{
+    return _reverse ? _reverse(v) : TransformResult(v);
+}
+
+void ValueTransformer::setValueTransformerForName(const QString &name, ValueTransformerPtr t)
+{
+    auto &r = registry();
+    std::lock_guard lock(r.mutex);
+    if (t)
+        r.byName.insert(name, std::move(t));
+    else
+        r.byName.remove(name);
+}
+
+ValueTransformerPtr ValueTransformer::valueTransformerForName(const QString &name)
+{
+    auto &r = registry();
+    {
+        std::lock_guard lock(r.mutex);
+        if (auto t = r.byName.value(name))
+            return t;
+    }
+    // The built-in converter is registered lazily so that no static initialisation order
+    // matters; a caller may still replace it.
+    if (name == kBooleanTransformerName) {
+        auto t = booleanTransformer();
+        std::lock_guard lock(r.mutex);
+        auto it = r.byName.find(name);
+        if (it == r.byName.end())
+            it = r.byName.insert(name, t);
+        return it.value();
+    }
+    return nullptr;
+}
+
+ValueTransformerPtr ValueTransformer::booleanTransformer()
+{
+    static const ValueTransformerPtr t = createReversible(
+        [](const Value &v) -> TransformResult {
+            if (v.isNil())
+                return Value();
+            if (v.isNumber())
+                return Value(v.toBool());
+            return TransformResult::invalidInput(v,
+                QStringLiteral("Could not convert number to boolean-backed number or vice-versa"),
+                QStringLiteral("Expected a number, got: %1.").arg(v.description()));
+        },
+        [](const Value &v) -> TransformResult {
+            if (v.isNil())
+                return Value();
+            if (v.isNumber())
+                return Value(v.toBool());
+            return TransformResult::invalidInput(v,
+                QStringLiteral("Could not convert boolean-backed number to number or vice-versa"),
+                QStringLiteral("Expected a number, got: %1.").arg(v.description()));
+        });
+    return t;
+}
+
+}  // namespace sys

@@ -1,0 +1,115 @@
+#include "Bundle.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace sys;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A resource folder of the test's own, with one file outside it to try to reach.
+class BundleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _assets = _dir.path() + QStringLiteral("/assets");
+        writeFile(_assets + QStringLiteral("/ex.plist"), "<plist/>");
+        writeFile(_assets + QStringLiteral("/images/logo@2x.png"), "png");
+        writeFile(_assets + QStringLiteral("/README"), "text");
+        writeFile(_dir.path() + QStringLiteral("/secret.txt"), "outside");
+        Bundle::setResourcePath(_assets);
+    }
+    void TearDown() override { Bundle::setResourcePath(QString()); }
+
+    QTemporaryDir _dir;
+    QString _assets;
+};
+
+}  // namespace
+
+TEST(BundleIdentity, ReportsIdentifierNameVersionsAndSchemes)
+{
+    EXPECT_EQ(Bundle::identifier(), QStringLiteral("com.orbilo.institution"));
+    EXPECT_FALSE(Bundle::displayName().isEmpty());
+    const QRegularExpression version(QStringLiteral("^\\d+(\\.\\d+)*$"));
+    EXPECT_TRUE(version.match(Bundle::shortVersion()).hasMatch())
+        << qPrintable(Bundle::shortVersion());
+    EXPECT_TRUE(version.match(Bundle::buildVersion()).hasMatch())
+        << qPrintable(Bundle::buildVersion());
+    EXPECT_EQ(
+        Bundle::objectForInfoDictionaryKey(QLatin1String(Bundle::kShortVersionKey)).toString(),
+        Bundle::shortVersion());
+    EXPECT_EQ(Bundle::objectForInfoDictionaryKey(QLatin1String(Bundle::kIdentifierKey)).toString(),
+        Bundle::identifier());
+    EXPECT_TRUE(Bundle::urlSchemes().contains(QStringLiteral("nuvoorg")));
+    EXPECT_TRUE(Bundle::objectForInfoDictionaryKey(QStringLiteral("NoSuchKey")).isNil());
+    EXPECT_FALSE(Bundle::infoDictionary()->isMutable());
+}
+
+TEST(BundleResources, FolderComesFromTheEnvironmentUnlessOverridden)
+{
+    const QByteArray saved = qgetenv(Bundle::kResourceEnvironment);
+    QTemporaryDir dir;
+    qputenv(Bundle::kResourceEnvironment, dir.path().toUtf8());
+    EXPECT_EQ(Bundle::resourcePath(), QDir::cleanPath(dir.path()));
+    Bundle::setResourcePath(dir.path() + QStringLiteral("/other/"));
+    EXPECT_EQ(Bundle::resourcePath(), QDir::cleanPath(dir.path() + QStringLiteral("/other")));
+    Bundle::setResourcePath(QString());
+    qunsetenv(Bundle::kResourceEnvironment);
+    // Without either, some assets folder is still named: beside the executable or in the source.
+    EXPECT_TRUE(Bundle::resourcePath().endsWith(QStringLiteral("/assets")));
+    if (!saved.isEmpty())
+        qputenv(Bundle::kResourceEnvironment, saved);
+}
+
+TEST_F(BundleTest, FindsResourcesByNameTypeAndFolder)
+{
+    EXPECT_EQ(Bundle::pathForResource(QStringLiteral("ex"), QStringLiteral("plist")),
+        _assets + QStringLiteral("/ex.plist"));
+    EXPECT_EQ(Bundle::pathForResource(QStringLiteral("ex"), QStringLiteral(".plist")),
+        _assets + QStringLiteral("/ex.plist"));
+    EXPECT_EQ(Bundle::pathForResource(QStringLiteral("ex.plist"), QString()),
+        _assets + QStringLiteral("/ex.plist"));
+    EXPECT_EQ(Bundle::pathForResource(QStringLiteral("README"), QString()),
+        _assets + QStringLiteral("/README"));
+    EXPECT_EQ(Bundle::pathForResource(
+                  QStringLiteral("logo@2x"), QStringLiteral("png"), QStringLiteral("images")),
+        _assets + QStringLiteral("/images/logo@2x.png"));
+    EXPECT_EQ(Bundle::pathForResource(QStringLiteral("images/logo@2x"), QStringLiteral("png")),
+        _assets + QStringLiteral("/images/logo@2x.png"));
+}
+
+TEST_F(BundleTest, MissingOrEscapingResourcesGiveNull)
+{
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"missing", "plist", ""},
+        {"ex", "json", ""},
+        {"", "plist", ""},
+        {"logo@2x", "png", ""},  // in a sub-folder, not the top
+        {"../secret", "txt", ""},
+        {"secret", "txt", ".."},
+        {"secret", "txt", "images/../.."},
+        {"x/../../secret", "txt", ""},
+        {"secret", "/../txt", ""},
+        {"/etc/passwd", "", ""},
+        {"passwd", "", "/etc"},
+    };
+    for (const auto &[name, type, folder] : cases) {
+        EXPECT_TRUE(Bundle::pathForResource(
+            QString::fromLatin1(name), QString::fromLatin1(type), QString::fromLatin1(folder))
+                        .isNull())
+            << name << " " << type << " " << folder;
+    }
+}

@@ -1,0 +1,331 @@
+#include "ImageLoader.h"
+#include "AppHome.h"
+#include "DiskCache.h"
+#include "MemoryCache.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sys;
+
+namespace {
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(QColor color, int w = 4, int h = 3)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+// Two 1x1 frames, red for 100 ms then blue for 200 ms, written out by hand.
+QByteArray twoFrameGif()
+{
+    const unsigned char bytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0xF0, 0, 0, 0xFF, 0, 0,
+        0, 0, 0xFF,  // colour table: red, blue
+        0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0,
+        0x21, 0xF9, 4, 0, 10, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x21,
+        0xF9, 4, 0, 20, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B};
+    return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
+}
+
+// A minimal HTTP/1.1 server on 127.0.0.1: fixed bodies by path, 404 otherwise, and a path
+// that never answers. Counts the requests of every path.
+class StubServer : public QObject {
+public:
+    StubServer()
+    {
+        _server.listen(QHostAddress::LocalHost, 0);
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            }
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
+    }
+    QHash<QString, QByteArray> bodies;
+    QHash<QString, int> hits;
+
+private:
+    void serve(QTcpSocket *socket)
+    {
+        QByteArray &pending = _buffers[socket];
+        pending += socket->readAll();
+        if (!pending.contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> line = pending.left(pending.indexOf("\r\n")).split(' ');
+        pending.clear();
+        const QString path = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
+        hits[path] += 1;
+        if (path == QStringLiteral("/hang"))
+            return;
+        const bool found = bodies.contains(path);
+        const QByteArray body = found ? bodies.value(path) : QByteArray("missing");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
+            + QByteArray("Content-Length: ") + QByteArray::number(body.size())
+            + "\r\nConnection: close\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+    QTcpServer _server;
+    QHash<QTcpSocket *, QByteArray> _buffers;
+};
+
+struct Outcome {
+    bool done = false;
+    DecodedImagePtr image;
+    ImageError error;
+    ImageSource from = ImageSource::None;
+};
+
+ImageLoader::Completion recordInto(Outcome &out)
+{
+    return [&out](const DecodedImagePtr &image, const ImageError &error, ImageSource from,
+               const QUrl &) {
+        out.done = true;
+        out.image = image;
+        out.error = error;
+        out.from = from;
+    };
+}
+
+Outcome loadAndWait(ImageLoader &loader, const QUrl &url, ImageLoader::Options options = 0)
+{
+    Outcome out;
+    QObject context;
+    loader.loadImage(url, options, &context, nullptr, recordInto(out));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return out.done; })) << url.toString().toStdString();
+    return out;
+}
+
+}  // namespace
+
+TEST(DecodedImage, DecodesStillFormatsAndEveryGifFrame)
+{
+    auto png = DecodedImage::decode(encoded(filled(Qt::green), "PNG"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->image().size(), QSize(4, 3));
+    EXPECT_FALSE(png->isAnimated());
+    auto jpeg = DecodedImage::decode(encoded(filled(Qt::white, 16, 8), "JPG"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->image().size(), QSize(16, 8));
+
+    auto gif = DecodedImage::decode(twoFrameGif());
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(gif->frames().size(), 2);
+    EXPECT_TRUE(gif->isAnimated());
+    EXPECT_EQ(gif->frameDelays(), QList<int>({100, 200}));
+    EXPECT_EQ(QColor(gif->frames()[0].pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(QColor(gif->frames()[1].pixel(0, 0)), QColor(Qt::blue));
+
+    EXPECT_FALSE(DecodedImage::decode("not a picture"));
+    EXPECT_FALSE(DecodedImage::decode(QByteArray()));
+
+    if (!QImageReader::supportedImageFormats().contains("webp"))
+        GTEST_SKIP() << "no WebP plug-in";
+    auto webp = DecodedImage::decode(encoded(filled(Qt::blue, 5, 5), "WEBP"));
+    ASSERT_TRUE(webp);
+    EXPECT_EQ(webp->image().size(), QSize(5, 5));
+}
+
+TEST(ImageLoader, NetworkThenMemoryThenDisk)
+{
+    StubServer server;
+    server.bodies[QStringLiteral("/a.png")] = encoded(filled(Qt::red), "PNG");
+    ImageLoader loader(QStringLiteral("hits"));
+    const QUrl url = server.url(QStringLiteral("/a.png"));
+    const QString key = loader.cacheKeyForUrl(url);
+    EXPECT_FALSE(loader.diskImageExists(key));
+
+    qint64 lastReceived = -1;
+    Outcome first;
+    QObject context;
+    loader.loadImage(
+        url, 0, &context, [&](qint64 received, qint64) { lastReceived = received; },
+        recordInto(first));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.done; }));
+    ASSERT_TRUE(first.image) << first.error.message.toStdString();
+    EXPECT_EQ(first.from, ImageSource::Network);
+    EXPECT_EQ(lastReceived, server.bodies[QStringLiteral("/a.png")].size());
+    EXPECT_TRUE(loader.diskImageExists(key));
+    EXPECT_GT(loader.diskSize(), 0);
+
+    // A memory hit completes before the call returns.
+    Outcome second;
+    EXPECT_EQ(loader.loadImage(url, 0, &context, nullptr, recordInto(second)), 0u);
+    EXPECT_TRUE(second.done);
+    EXPECT_EQ(second.from, ImageSource::Memory);
+
+    loader.clearMemory();
+    EXPECT_FALSE(loader.imageFromMemoryCache(key));
+    Outcome third = loadAndWait(loader, url);
+    EXPECT_EQ(third.from, ImageSource::Disk);
+    ASSERT_TRUE(third.image);
+    EXPECT_EQ(QColor(third.image->image().pixel(0, 0)), QColor(Qt::red));
+    EXPECT_EQ(server.hits[QStringLiteral("/a.png")], 1);
+
+    // Synchronous and asynchronous disk queries; a second loader instance sees the disk.
+    loader.clearMemory();
+    EXPECT_TRUE(loader.imageFromDiskCache(key));
+    bool exists = false;
+    bool asked = false;
+    loader.diskImageExistsAsync(key, &context, [&](bool found) {
+        exists = found;
+        asked = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asked; }));
+    EXPECT_TRUE(exists);
+    ImageLoader again(QStringLiteral("hits"));
+    ImageSource from = ImageSource::None;
+    DecodedImagePtr queried;
+    again.queryDiskAsync(key, &context, [&](const DecodedImagePtr &image, ImageSource source) {
+        queried = image;
+        from = source;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return queried != nullptr; }));
+    EXPECT_EQ(from, ImageSource::Disk);
+
+    bool cleared = false;
+    loader.clearDisk(&context, [&] { cleared = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return cleared; }));
+    loader.clearMemory();
+    EXPECT_FALSE(loader.diskImageExists(key));
+    EXPECT_EQ(loadAndWait(loader, url).from, ImageSource::Network);
+    EXPECT_EQ(server.hits[QStringLiteral("/a.png")], 2);
+}
+
+TEST(ImageLoader, FailedUrlsAreRetriedOnlyWhenAsked)
+{
+    StubServer server;
+    server.bodies[QStringLiteral("/junk")] = "not a picture";
+    ImageLoader loader(QStringLiteral("failures"));
+    const QUrl missing = server.url(QStringLiteral("/missing.png"));
+
+    Outcome first = loadAndWait(loader, missing);
+    EXPECT_FALSE(first.image);
+    EXPECT_EQ(first.error.code, kImageErrorNetwork);
+    EXPECT_TRUE(loader.hasFailed(missing));
+
+    Outcome second = loadAndWait(loader, missing);
+    EXPECT_EQ(second.error.code, kImageErrorFailedBefore);
+    EXPECT_EQ(server.hits[QStringLiteral("/missing.png")], 1);
+
+    // Retried when asked; once it works it is no longer marked.
+    server.bodies[QStringLiteral("/missing.png")] = encoded(filled(Qt::blue), "PNG");
+    Outcome third = loadAndWait(loader, missing, ImageLoader::RetryFailed);
+    EXPECT_TRUE(third.image);
+    EXPECT_EQ(server.hits[QStringLiteral("/missing.png")], 2);
+    EXPECT_FALSE(loader.hasFailed(missing));
+
+    Outcome junk = loadAndWait(loader, server.url(QStringLiteral("/junk")));
+    EXPECT_EQ(junk.error.code, kImageErrorNotAnImage);
+    EXPECT_FALSE(loader.diskImageExists(loader.cacheKeyForUrl(server.url("/junk"))));
+
+    EXPECT_EQ(loadAndWait(loader, QUrl(QStringLiteral("ftp://x/y.png"))).error.code,
+        kImageErrorInvalidUrl);
+    EXPECT_EQ(loadAndWait(loader, QUrl()).error.code, kImageErrorInvalidUrl);
+}
+
+TEST(ImageLoader, FileUrlsOnlyInsideTheAppHome)
+{
+    ImageLoader loader(QStringLiteral("files"));
+    const QByteArray png = encoded(filled(Qt::yellow), "PNG");
+
+    QTemporaryDir outside(QDir::tempPath() + QStringLiteral("/orbilo-outside-XXXXXX"));
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_FALSE(AppHome::contains(outside.path()));
+    QFile far(outside.filePath(QStringLiteral("x.png")));
+    ASSERT_TRUE(far.open(QIODevice::WriteOnly));
+    far.write(png);
+    far.close();
+    Outcome refused = loadAndWait(loader, QUrl::fromLocalFile(far.fileName()));
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.error.code, kImageErrorFileRefused);
+    // A path that climbs out of the home with ".." is refused too.
+    const QString climbing = AppHome::documents() + QStringLiteral("/../../")
+        + QDir(AppHome::root()).relativeFilePath(far.fileName());
+    EXPECT_EQ(
+        loadAndWait(loader, QUrl::fromLocalFile(climbing)).error.code, kImageErrorFileRefused);
+
+    QDir().mkpath(AppHome::documents());
+    QFile near(AppHome::documents() + QStringLiteral("/y.png"));
+    ASSERT_TRUE(near.open(QIODevice::WriteOnly));
+    near.write(png);
+    near.close();
+    Outcome read = loadAndWait(loader, QUrl::fromLocalFile(near.fileName()));
+    ASSERT_TRUE(read.image) << read.error.message.toStdString();
+    EXPECT_EQ(read.from, ImageSource::None);
+}
+
+TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
+{
+    StubServer server;
+    server.bodies[QStringLiteral("/b.png")] = encoded(filled(Qt::cyan), "PNG");
+    ImageLoader loader(QStringLiteral("binding"));
+
+    // A cancelled load calls nothing back.
+    Outcome cancelled;
+    QObject context;
+    const quint64 id = loader.loadImage(
+        server.url(QStringLiteral("/hang")), 0, &context, nullptr, recordInto(cancelled));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.hits.value("/hang") == 1; }));
+    loader.cancel(id);
+
+    auto placeholder = DecodedImage::fromImage(filled(Qt::gray));
+    QObject view;
+    QList<DecodedImagePtr> shown;
+    auto show = [&](const DecodedImagePtr &image) { shown << image; };
+    Outcome replaced;
+    loader.setImageWithUrl(&view, server.url(QStringLiteral("/hang")), placeholder, 0, show,
+        nullptr, recordInto(replaced));
+    ASSERT_EQ(shown.size(), 1);  // the placeholder, at once
+    EXPECT_EQ(shown[0], placeholder);
+    // A new load into the same view replaces the hanging one.
+    Outcome loaded;
+    loader.setImageWithUrl(&view, server.url(QStringLiteral("/b.png")), placeholder, 0, show,
+        nullptr, recordInto(loaded));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loaded.done; }));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[2], loaded.image);
+    EXPECT_FALSE(replaced.done);
+    EXPECT_FALSE(cancelled.done);
+
+    // From memory: shown straight away, without the placeholder.
+    shown.clear();
+    loader.setImageWithUrl(&view, server.url(QStringLiteral("/b.png")), placeholder, 0, show);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown[0], placeholder);
+
+    // A target that dies ends its load.
+    loader.clearMemory();
+    loader.diskCache().removeAll();
+    bool late = false;
+    {
+        QObject shortLived;
+        loader.setImageWithUrl(&shortLived, server.url(QStringLiteral("/b.png")), nullptr, 0,
+            [&](const DecodedImagePtr &image) { late = late || image != nullptr; });
+    }
+    Outcome after = loadAndWait(loader, server.url(QStringLiteral("/b.png")));
+    EXPECT_TRUE(after.image);
+    EXPECT_FALSE(late);
+}

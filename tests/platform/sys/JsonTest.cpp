@@ -1,0 +1,286 @@
+#include "Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace sys;
+
+namespace {
+
+Value parseOk(const QByteArray &text, Json::ReadOptions options = {})
+{
+    QString error;
+    Value v = Json::parse(text, options, &error);
+    EXPECT_FALSE(v.isNil()) << text.toStdString() << ": " << error.toStdString();
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return v;
+}
+
+QByteArray writeOk(const Value &v, bool pretty = false)
+{
+    QString error;
+    QByteArray out = Json::serialize(v, {pretty}, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    return out;
+}
+
+class TestModel final : public Object {
+public:
+    QString className() const override { return QStringLiteral("TestModel"); }
+};
+
+}  // namespace
+
+TEST(Json, IntegersKeepAll64BitsAndUnsignedOverflowBecomesDouble)
+{
+    const Value v = parseOk("[9223372036854775807,-9223372036854775808,9223372036854775808,"
+                            "18446744073709551615,0,-0,1.0,1e2,9007199254740993]");
+    ASSERT_EQ(v.array()->count(), 9);
+    EXPECT_TRUE(v.at(0).isInt());
+    EXPECT_EQ(v.at(0).toInt(), std::numeric_limits<qint64>::max());
+    EXPECT_TRUE(v.at(1).isInt());
+    EXPECT_EQ(v.at(1).toInt(), std::numeric_limits<qint64>::min());
+    EXPECT_TRUE(v.at(2).isDouble());
+    EXPECT_EQ(v.at(2).toDouble(), 9223372036854775808.0);
+    EXPECT_TRUE(v.at(3).isDouble());
+    EXPECT_EQ(v.at(3).toDouble(), 18446744073709551615.0);
+    EXPECT_TRUE(v.at(4).isInt());
+    EXPECT_EQ(v.at(5).toDouble(), 0.0);
+    EXPECT_TRUE(v.at(6).isDouble());
+    EXPECT_TRUE(v.at(7).isDouble());
+    EXPECT_EQ(v.at(7).toDouble(), 100.0);
+    // Beyond 2^53: a detour through double would end in ...992.
+    EXPECT_TRUE(v.at(8).isInt());
+    EXPECT_EQ(v.at(8).toInt(), 9007199254740993);
+
+    const QByteArray extremes = "[-9223372036854775808,9007199254740993,9223372036854775807]";
+    EXPECT_EQ(writeOk(parseOk(extremes)), extremes);
+}
+
+TEST(Json, BooleansNullAndNumbersStayApart)
+{
+    const Value v = parseOk(R"({"t":true,"f":false,"one":1,"zero":0,"n":null})");
+    EXPECT_TRUE(v["t"].isBool());
+    EXPECT_TRUE(v["f"].isBool());
+    EXPECT_TRUE(v["one"].isInt());
+    EXPECT_NE(v["t"], v["one"]);
+    EXPECT_NE(v["f"], v["zero"]);
+    EXPECT_TRUE(v["n"].isNull());
+    EXPECT_TRUE(v.dictionary()->contains("n"));
+    EXPECT_EQ(writeOk(v), R"({"f":false,"n":null,"one":1,"t":true,"zero":0})");
+}
+
+TEST(Json, UnicodeLiteralAndEscapedIncludingSurrogatePairs)
+{
+    const QString expected = QStringLiteral("中文 😀 é");
+    const Value literal = parseOk(QByteArray(R"(["中文 😀 é"])"));
+    EXPECT_EQ(literal.at(0).toString(), expected);
+    const Value escaped = parseOk(R"(["\u4e2d\u6587 \ud83d\ude00 \u00e9"])");
+    EXPECT_EQ(escaped.at(0).toString(), expected);
+    // Written back as raw UTF-8, never as escapes.
+    EXPECT_EQ(writeOk(escaped), QByteArray(R"(["中文 😀 é"])"));
+
+    const Value keyed = parseOk(R"({"名字":"\u0000x"})");
+    EXPECT_EQ(keyed["名字"].toString(), QString(QChar(0)) + u'x');
+    EXPECT_EQ(writeOk(keyed), QByteArray(R"({"名字":"\u0000x"})"));
+}
+
+TEST(Json, FragmentsOnlyWhenAllowed)
+{
+    struct Case {
+        QByteArray text;
+        Value expected;
+    };
+    const Case cases[] = {
+        {"5", Value(5)},
+        {" \"s\" ", Value("s")},
+        {"null", Value::null()},
+        {"true", Value(true)},
+        {"-2.5", Value(-2.5)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString error;
+        EXPECT_TRUE(Json::parse(c.text, {}, &error).isNil());
+        EXPECT_TRUE(error.contains("fragments")) << error.toStdString();
+        const Value v = parseOk(c.text, {.allowFragments = true});
+        EXPECT_EQ(v, c.expected);
+        EXPECT_EQ(v.type(), c.expected.type());
+    }
+}
+
+TEST(Json, BadInputGivesNilAndAnErrorWithTheOffset)
+{
+    struct Case {
+        QByteArray text;
+        QString mentions;
+    };
+    const Case cases[] = {
+        {"", "offset 0"},
+        {"   ", "offset 3"},
+        {"{", "offset 1"},
+        {"[1,]", "offset 3"},
+        {"{\"a\" 1}", "offset 5"},
+        {"{\"a\":1,}", "offset 7"},
+        {"[1] [2]", "offset 4"},
+        {"[tru]", "offset 4"},
+        {"[\"abc]", "offset"},
+        {"[1e400]", "offset 1"},
+        {"[\"\\ud83d\"]", "surrogate"},
+        {"[\"\\ude00\\ud83d\"]", "surrogate"},
+        {"[\"\xff\xfe\"]", "encoding"},
+        {"[\"\xe4\xb8\"]", "encoding"},
+        {"[\"a\nb\"]", "offset"},
+        {"[01]", "offset"},
+        {"[NaN]", "offset 1"},
+        {QByteArray("[1]\0[2]", 7), "NUL"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString error;
+        const Value v
+            = Json::parse(c.text, {.mutableContainers = true, .allowFragments = true}, &error);
+        EXPECT_TRUE(v.isNil());
+        EXPECT_TRUE(error.startsWith("Invalid JSON")) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.mentions)) << error.toStdString();
+    }
+}
+
+TEST(Json, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    QString error;
+    const QByteArray deep = QByteArray(200000, '[') + QByteArray(200000, ']');
+    EXPECT_TRUE(Json::parse(deep, {}, &error).isNil());
+    EXPECT_TRUE(error.contains("nesting")) << error.toStdString();
+
+    const QByteArray fine = QByteArray(400, '[') + QByteArray(400, ']');
+    EXPECT_TRUE(Json::parse(fine, {}, &error).isArray()) << error.toStdString();
+}
+
+TEST(Json, ByteOrderMarkIsSkipped)
+{
+    EXPECT_EQ(parseOk("\xEF\xBB\xBF{\"a\":1}")["a"].toInt(), 1);
+}
+
+TEST(Json, ContainersAreFrozenOrMutableThroughout)
+{
+    const QByteArray text = R"({"list":[{"k":[1]}],"inner":{"x":1}})";
+    for (const bool isMutable : {false, true}) {
+        SCOPED_TRACE(isMutable);
+        const Value v = parseOk(text, {.mutableContainers = isMutable});
+        const auto list = v["list"].array();
+        const auto item = list->at(0).dictionary();
+        const auto innermost = item->value("k").array();
+        for (const bool flag : {v.dictionary()->isMutable(), list->isMutable(), item->isMutable(),
+                 innermost->isMutable(), v["inner"].dictionary()->isMutable()})
+            EXPECT_EQ(flag, isMutable);
+        EXPECT_EQ(v.dictionary()->set("new", 1), isMutable);
+        EXPECT_EQ(innermost->append(2), isMutable);
+        EXPECT_EQ(innermost->count(), isMutable ? 2 : 1);
+    }
+}
+
+TEST(Json, DuplicateKeysKeepTheLastValue)
+{
+    EXPECT_EQ(parseOk(R"({"a":1,"a":2})")["a"].toInt(), 2);
+}
+
+TEST(Json, WritesSortedCompactAndPrettyText)
+{
+    const Value v = parseOk(R"({"b":[1,{"z":null,"a":"x"}],"a":{},"c":[],"d":"/"})");
+    EXPECT_EQ(writeOk(v), R"({"a":{},"b":[1,{"a":"x","z":null}],"c":[],"d":"/"})");
+    EXPECT_EQ(writeOk(v, true),
+        "{\n"
+        "  \"a\" : {},\n"
+        "  \"b\" : [\n"
+        "    1,\n"
+        "    {\n"
+        "      \"a\" : \"x\",\n"
+        "      \"z\" : null\n"
+        "    }\n"
+        "  ],\n"
+        "  \"c\" : [],\n"
+        "  \"d\" : \"/\"\n"
+        "}");
+    // Pretty text reads back to the same tree.
+    EXPECT_EQ(parseOk(writeOk(v, true)), v);
+}
+
+TEST(Json, EscapesControlCharactersQuotesAndBackslashesOnly)
+{
+    const QString s = QStringLiteral("q\" b\\ s/ \b\f\n\r\t") + QChar(0x01) + QChar(0x1f)
+        + QChar(0x7f) + QStringLiteral("中");
+    const QByteArray out = writeOk(Array::create({s}));
+    EXPECT_EQ(out, QByteArray("[\"q\\\" b\\\\ s/ \\b\\f\\n\\r\\t\\u0001\\u001f\x7f中\"]"));
+    EXPECT_EQ(parseOk(out).at(0).toString(), s);
+}
+
+TEST(Json, DoublesUseTheShortestTextThatReadsBackExactly)
+{
+    struct Case {
+        double d;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1e-7, "1e-07"},
+        {1e21, "1e+21"},
+        {123456789.125, "123456789.125"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QByteArray out = writeOk(Array::create({c.d}));
+        EXPECT_EQ(out, "[" + c.text + "]");
+        EXPECT_EQ(parseOk(out).at(0).toDouble(), c.d);
+    }
+    const double third = 1.0 / 3.0;
+    EXPECT_EQ(parseOk(writeOk(Array::create({third}))).at(0).toDouble(), third);
+}
+
+TEST(Json, UnwritableValuesAreRefusedWithTheirPath)
+{
+    struct Case {
+        Value value;
+        QString mentions;
+    };
+    const Case cases[] = {
+        {Array::create({1, std::nan("")}), "non-finite number cannot be written as JSON at $[1]"},
+        {Dictionary::create({{"a", Array::create({std::numeric_limits<double>::infinity()})}}),
+            "non-finite number cannot be written as JSON at $.a[0]"},
+        {Dictionary::create({{"blob", Value::bytes("x")}}),
+            "bytes cannot be written as JSON at $.blob"},
+        {Array::create({Value::date(5)}), "date cannot be written as JSON at $[0]"},
+        {Array::create({ObjectPtr(std::make_shared<TestModel>())}), "class TestModel"},
+        {Value(), "nil cannot be written as JSON at $"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mentions.toStdString());
+        QString error;
+        EXPECT_TRUE(Json::serialize(c.value, {}, &error).isEmpty());
+        EXPECT_TRUE(error.contains(c.mentions)) << error.toStdString();
+    }
+}
+
+TEST(Json, ACyclicTreeIsRefusedInsteadOfRecursingForever)
+{
+    auto d = Dictionary::create();
+    auto a = Array::create();
+    d->set("a", a);
+    a->append(d);
+    QString error;
+    EXPECT_TRUE(Json::serialize(d, {}, &error).isEmpty());
+    EXPECT_TRUE(error.contains("cycle")) << error.toStdString();
+    a->clear();  // breaks the cycle so the test frees its memory
+}
+
+TEST(Json, TopLevelScalarsAreWrittenAsFragments)
+{
+    EXPECT_EQ(writeOk(Value("a")), "\"a\"");
+    EXPECT_EQ(writeOk(Value(7)), "7");
+    EXPECT_EQ(writeOk(Value::null()), "null");
+}

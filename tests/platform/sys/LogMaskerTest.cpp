@@ -1,0 +1,81 @@
+#include "LogMasker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LogMaskerTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        sys::LogMasker::removeAllSecrets();
+        sys::LogMasker::setKeys(sys::LogMasker::defaultKeys());
+    }
+
+    static std::string mask(const char *text)
+    {
+        return sys::LogMasker::mask(QString::fromUtf8(text)).toStdString();
+    }
+};
+
+}  // namespace
+
+TEST_F(LogMaskerTest, KeyValuePairsOfTheDefaultKeys)
+{
+    const struct {
+        const char *text;
+        const char *expected;
+    } cases[] = {
+        {"login?user=7&password=hunter2&x=1", "login?user=7&password=******&x=1"},
+        {"pwd=abc def", "pwd=****** def"},
+        {"passwd: s3cr3t, next", "passwd: ******, next"},
+        {"{\"token\":\"eyJhbGci.x.y\",\"id\":5}", "{\"token\":\"******\",\"id\":5}"},
+        {"{\"auth_token\" : \"a b\"}", "{\"auth_token\" : \"******\"}"},
+        {"{\"authToken\":12345}", "{\"authToken\":******}"},
+        {"{\"AUTHTOKEN\":\"x\"}", "{\"AUTHTOKEN\":\"******\"}"},
+        {"{secret = 42; name = li;}", "{secret = ******; name = li;}"},
+        {"'key':'v\\'al'", "'key':'******'"},
+        {"body={\\\"token\\\":\\\"abc\\\",\\\"n\\\":1}",
+            "body={\\\"token\\\":\\\"******\\\",\\\"n\\\":1}"},
+        {"oauth_token=zzz", "oauth_token=******"},
+        {"\"password\":\"with \\\"quote\\\" inside\"", "\"password\":\"******\""},
+        // Not keys: inside a word, a longer name after the key, or no value.
+        {"monkey=banana", "monkey=banana"},
+        {"token_type=bearer", "token_type=bearer"},
+        {"token= &a=1", "token= &a=1"},
+        {"the token expired", "the token expired"},
+        {"密码 password=密钥值 ok", "密码 password=****** ok"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mask(c.text), c.expected) << c.text;
+}
+
+TEST_F(LogMaskerTest, SecretsAnywhereAlsoPercentEncoded)
+{
+    sys::LogMasker::addSecret(QStringLiteral("tok/en+1"));
+    sys::LogMasker::addSecret(QStringLiteral("tok"));
+    EXPECT_EQ(mask("a tok/en+1 b"), "a ****** b");  // the longer secret leaves no tail
+    EXPECT_EQ(mask("u?t=tok%2Fen%2B1"), "u?t=******");
+    EXPECT_EQ(mask("tokx"), "******x");
+    sys::LogMasker::addSecret(QString());
+    EXPECT_EQ(mask("nothing here"), "nothing here");
+}
+
+TEST_F(LogMaskerTest, SecretsAreCountedAndRemovable)
+{
+    const QString secret = QStringLiteral("S3CRET");
+    sys::LogMasker::addSecret(secret);
+    sys::LogMasker::addSecret(secret);
+    sys::LogMasker::removeSecret(secret);
+    EXPECT_EQ(mask("x S3CRET"), "x ******");
+    sys::LogMasker::removeSecret(secret);
+    EXPECT_EQ(mask("x S3CRET"), "x S3CRET");
+}
+
+TEST_F(LogMaskerTest, ConfigurableKeys)
+{
+    sys::LogMasker::setKeys({QStringLiteral("card_no")});
+    EXPECT_EQ(mask("card_no=6222 password=p"), "card_no=****** password=p");
+    sys::LogMasker::setKeys({});
+    EXPECT_EQ(mask("password=p"), "password=p");
+}
