@@ -1,5 +1,7 @@
 #include "Animator.h"
 
+#include "Clock.h"
+#include "Timer.h"
 #include "View.h"
 #include "ViewPrivate.h"
 
@@ -12,7 +14,6 @@ namespace ui {
 
 namespace {
 const double kFrame = 1.0 / 60.0;
-const int kTickMs = 16;
 
 Color mix(const Color &a, const Color &b, double p)
 {
@@ -59,72 +60,39 @@ struct Animator::PropertyAnim {
     }
 };
 
-struct Animator::Timer {
-    int id = 0;
-    QPointer<QObject> context;
-    bool hasContext = false;
-    std::function<void()> fn;
-};
-
 Animator &Animator::shared()
 {
     static auto *a = new Animator;
     return *a;
 }
 
-Animator::Animator()
-{
-    _real.start();
-    _ticker.setInterval(kTickMs);
-    connect(&_ticker, &QTimer::timeout, this, [this] { tick(); });
-}
+Animator::Animator() = default;
 
 Animator::~Animator() = default;
 
 double Animator::now() const
 {
-    return _virtual ? _virtualNow : _real.elapsed() / 1000.0;
+    return sys::Clock::monotonic();
+}
+
+bool Animator::isVirtual() const
+{
+    return sys::Clock::isVirtual();
 }
 
 void Animator::setVirtual(bool on)
 {
-    if (on == _virtual)
-        return;
-    // Pending times keep their distance from now across the switch.
-    const double before = now();
-    _virtual = on;
-    if (on)
-        _virtualNow = before;
-    const double shift = now() - before;
-    if (shift != 0) {
-        for (auto &a : _anims)
-            a->start += shift;
-        std::multimap<double, std::unique_ptr<Timer>> moved;
-        for (auto &[due, t] : _timers)
-            moved.emplace(due + shift, std::move(t));
-        _timers.swap(moved);
-    }
-    if (on)
-        _ticker.stop();
-    else
-        ensureTicking();
+    sys::Clock::setVirtual(on);
+    ensureTicking();
 }
 
 void Animator::advance(double seconds)
 {
-    if (!_virtual || seconds < 0)
+    if (!isVirtual() || seconds < 0)
         return;
-    const double target = _virtualNow + seconds;
-    while (_virtualNow < target) {
-        double next = std::min(target, _virtualNow + kFrame);
-        if (!_timers.empty())
-            next = std::min(next, std::max(_virtualNow, _timers.begin()->first));
-        _virtualNow = next;
-        step(_virtualNow);
-        if (next == target)
-            break;
-    }
-    step(_virtualNow);
+    // Frames and timers fire on the way, each at its own time; the last step lands on the end.
+    sys::Clock::advance(seconds);
+    step(now());
 }
 
 void Animator::finishAll()
@@ -138,9 +106,9 @@ void Animator::finishAll()
             for (const auto &e : v->_layer->entries)
                 if (std::isfinite(e.animation.totalDuration()))
                     last = std::max(last, e.start + e.animation.totalDuration());
-    if (_virtual) {
+    if (isVirtual()) {
         // Timers due meanwhile fire too, in order, as if the time had passed.
-        advance(last - _virtualNow + kFrame);
+        advance(last - now() + kFrame);
         return;
     }
     step(last + kFrame);
@@ -157,25 +125,28 @@ int Animator::runningCount() const
 
 int Animator::schedule(double delay, QObject *context, std::function<void()> fn)
 {
-    auto t = std::make_unique<Timer>();
-    t->id = _nextTimer++;
-    t->context = context;
-    t->hasContext = context != nullptr;
-    t->fn = std::move(fn);
-    const int id = t->id;
-    _timers.emplace(now() + std::max(0.0, delay), std::move(t));
-    ensureTicking();
+    const int id = _nextTimer++;
+    // Common mode: gestures and animations go on while a scroll view is dragged.
+    auto timer = sys::Timer::scheduled(
+        std::max(0.0, delay), false, context ? context : this,
+        [this, id, fn = std::move(fn)] {
+            _timers.erase(id);
+            if (fn)
+                fn();
+        },
+        sys::Timer::Mode::Common);
+    _timers[id] = timer;
     return id;
 }
 
 void Animator::cancel(int id)
 {
-    for (auto it = _timers.begin(); it != _timers.end(); ++it) {
-        if (it->second->id == id) {
-            _timers.erase(it);
-            return;
-        }
-    }
+    auto it = _timers.find(id);
+    if (it == _timers.end())
+        return;
+    if (auto t = it->second.lock())
+        t->invalidate();
+    _timers.erase(it);
 }
 
 void Animator::beginRecording(const AnimationOptions &options, std::function<void(bool)> completion)
@@ -330,13 +301,14 @@ void Animator::viewDestroyed(View *view)
 
 void Animator::ensureTicking()
 {
-    if (_virtual)
-        return;
-    const bool busy = !_anims.empty() || !_timers.empty() || !_layerViews.empty();
-    if (busy && !_ticker.isActive())
-        _ticker.start();
-    else if (!busy)
-        _ticker.stop();
+    const bool busy = !_anims.empty() || !_layerViews.empty();
+    if (busy && !(_frame && _frame->isValid())) {
+        _frame = sys::Timer::scheduled(
+            kFrame, true, this, [this] { tick(); }, sys::Timer::Mode::Common);
+    } else if (!busy && _frame) {
+        _frame->invalidate();
+        _frame.reset();
+    }
 }
 
 void Animator::tick()
@@ -445,14 +417,6 @@ void Animator::step(double t)
                           [](const QPointer<View> &v) { return !v || v->_layer->entries.empty(); }),
         _layerViews.end());
 
-    while (!_timers.empty() && _timers.begin()->first <= t + 1e-9) {
-        auto node = _timers.extract(_timers.begin());
-        Timer &timer = *node.mapped();
-        if (timer.hasContext && !timer.context)
-            continue;
-        if (timer.fn)
-            timer.fn();
-    }
     _stepping = false;
 }
 

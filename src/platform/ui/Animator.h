@@ -3,13 +3,15 @@
 
 #include "Animation.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <map>
 #include <memory>
+
+namespace sys {
+class Timer;
+}
 
 namespace ui {
 
@@ -20,18 +22,18 @@ class Animator : public QObject {
 public:
     static Animator &shared();
 
-    // Seconds on the animation clock (monotonic).
+    // Seconds on the system clock's monotonic time, real or virtual.
     double now() const;
-    // Virtual time for tests: the clock stands still until advance() moves it, firing every
-    // frame and timer on the way in order.
+    // Virtual time for tests (the system clock's): time stands still until advance() moves it,
+    // firing every frame and timer on the way in order.
     void setVirtual(bool on);
-    bool isVirtual() const { return _virtual; }
+    bool isVirtual() const;
     void advance(double seconds);
     // Brings every running animation to its end and runs the completions (a test's shortcut).
     void finishAll();
     int runningCount() const;
 
-    // A call on the animation clock after `delay` seconds; dropped when `context` dies.
+    // A call on the system clock after `delay` seconds; dropped when `context` dies.
     int schedule(double delay, QObject *context, std::function<void()> fn);
     void cancel(int id);
 
@@ -55,22 +57,18 @@ private:
     Animator();
     struct Group;
     struct PropertyAnim;
-    struct Timer;
     void tick();
     void ensureTicking();
     void step(double to);
     void finishGroupMember(const std::shared_ptr<Group> &g, bool finished);
     void stepLayers(View *view, double t);
 
-    bool _virtual = false;
-    double _virtualNow = 0;
-    QElapsedTimer _real;
-    QTimer _ticker;
+    std::shared_ptr<sys::Timer> _frame;
     int _suppressed = 0;
     std::vector<std::pair<AnimationOptions, std::shared_ptr<Group>>> _recording;
     std::vector<std::unique_ptr<PropertyAnim>> _anims;
     std::vector<QPointer<View>> _layerViews;
-    std::multimap<double, std::unique_ptr<Timer>> _timers;
+    std::map<int, std::weak_ptr<sys::Timer>> _timers;
     int _nextTimer = 1;
     bool _stepping = false;
 };

@@ -1,6 +1,7 @@
 #include "ImageView.h"
 
 #include "Animator.h"
+#include "ImageLoader.h"
 
 #include <QPainter>
 
@@ -109,6 +110,47 @@ Image ImageView::currentFrame() const
     if (_highlighted && !_highlightedImage.isNull())
         return _highlightedImage;
     return _image;
+}
+
+namespace {
+Image toImage(const sys::DecodedImagePtr &decoded, double scale)
+{
+    if (!decoded || decoded->frames().isEmpty())
+        return Image();
+    if (!decoded->isAnimated())
+        return Image(decoded->image(), scale);
+    QList<Image> frames;
+    double duration = 0;
+    for (int i = 0; i < decoded->frames().size(); ++i) {
+        frames << Image(decoded->frames()[i], scale);
+        const int delay = i < decoded->frameDelays().size() ? decoded->frameDelays()[i] : 100;
+        duration += (delay <= 10 ? 100 : delay) / 1000.0;
+    }
+    return Image::animated(frames, duration);
+}
+}  // namespace
+
+void ImageView::setImageWithUrl(const QUrl &url, const Image &placeholder)
+{
+    const QString file = url.fileName();
+    const double scale = file.contains(QLatin1String("@3x.")) ? 3
+        : file.contains(QLatin1String("@2x."))                ? 2
+                                                              : 1;
+    sys::DecodedImagePtr holder;
+    if (!placeholder.isNull())
+        holder = sys::DecodedImage::fromImage(placeholder.pixels());
+    QPointer<ImageView> self(this);
+    const double placeholderScale = placeholder.scale();
+    sys::ImageLoader::shared().setImageWithUrl(this, url, holder, 0,
+        [self, holder, scale, placeholderScale](const sys::DecodedImagePtr &img) {
+            if (self)
+                self->setImage(toImage(img, img == holder ? placeholderScale : scale));
+        });
+}
+
+void ImageView::cancelImageLoad()
+{
+    sys::ImageLoader::shared().cancelImageLoad(this);
 }
 
 Size ImageView::sizeThatFits(const Size &) const

@@ -4,6 +4,8 @@
 #include "Image.h"
 #include "View.h"
 
+class QUrl;
+
 namespace ui {
 
 class ImageView : public View {
@@ -30,6 +32,12 @@ public:
     bool isAnimating() const { return _animating; }
     // The frame on screen now (the image when not animating).
     Image currentFrame() const;
+
+    // Loads `url` through the shared image loader: the placeholder shows at once (unless the
+    // picture is in memory), the picture when it arrives; a later call or the view's end
+    // cancels the load. An "@2x"/"@3x" file name gives the picture that scale.
+    void setImageWithUrl(const QUrl &url, const Image &placeholder = Image());
+    void cancelImageLoad();
 
     Size sizeThatFits(const Size &size) const override;
     Size intrinsicContentSize() const override;

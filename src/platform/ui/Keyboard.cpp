@@ -1,5 +1,6 @@
 #include "Keyboard.h"
 
+#include "NotificationCenter.h"
 #include "Screen.h"
 
 #include <QApplication>
@@ -94,7 +95,9 @@ void Keyboard::hide()
 
 void Keyboard::post(const char *name, const KeyboardInfo &info)
 {
-    emit notification(QString::fromLatin1(name), info);
+    const QString n = QString::fromLatin1(name);
+    emit notification(n, info);
+    sys::NotificationCenter::defaultCenter().post(n, nullptr, info.userInfo());
 }
 
 }  // namespace ui

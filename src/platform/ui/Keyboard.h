@@ -48,7 +48,8 @@ public:
     void hide();
 
 signals:
-    // Emitted with every notification (name, info), in the order they are posted.
+    // Emitted with every notification (name, info) just before it is posted through the
+    // default notification centre with the user info (sender null).
     void notification(const QString &name, const ui::KeyboardInfo &info);
 
 private:
