@@ -300,7 +300,7 @@ void Image::draw(QPainter &painter, const Rect &target, const Color *tint) const
 {
     if (isNull() || target.isEmpty())
         return;
-    const QImage &src
+    const QImage src
         = (tint && d->mode == RenderingMode::Template) ? tinted(*tint).pixels() : d->pixels;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
