@@ -69,8 +69,11 @@ void TouchDispatcher::press(const Point &p)
     QList<QPointer<GestureRecognizer>> chain;
     for (View *v = hit; v; v = v->superview())
         for (GestureRecognizer *g : v->gestureRecognizers())
-            if (g->isEnabled() && !g->isWaiting()
-                && (!g->delegate() || g->delegate()->shouldReceiveTouch(g, _touch)))
+            // A recogniser waiting on another stays in the list (it gets no touches) so
+            // the end of this sequence resets it once it is decided.
+            if (g->isEnabled()
+                && (g->isWaiting() || !g->delegate()
+                    || g->delegate()->shouldReceiveTouch(g, _touch)))
                 chain << g;
     // A recogniser still waiting for more taps elsewhere loses its chance.
     for (const auto &g : std::as_const(_recognizers))

@@ -74,6 +74,10 @@ View::View(const Rect &frame, View *superview)
 View::~View()
 {
     Animator::shared().viewDestroyed(this);
+    // Recognisers are child objects that outlive this body; they must not call back.
+    for (const auto &g : std::as_const(_gestures))
+        if (g)
+            g->attach(nullptr);
     for (View *v : std::as_const(_subviews))
         v->_superview = nullptr;
     _subviews.clear();
