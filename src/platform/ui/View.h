@@ -177,6 +177,8 @@ public:
     double presentationAlpha() const;
     Transform presentationTransform() const;
     Color presentationBackground() const;
+    // The transform drawn now: the presented transform with running layer animations applied.
+    Transform renderedTransform() const;
 
 protected:
     virtual void willMoveToSuperview(View *newSuperview) { Q_UNUSED(newSuperview); }
@@ -211,7 +213,6 @@ private:
     bool nearestTransformedAbove() const;
     double effectiveOpacity() const;
     void paintSubviewExtras(QPainter &p);
-    Transform renderedTransform() const;
 
     Rect _bounds;
     Point _center;
