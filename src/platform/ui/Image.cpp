@@ -1,5 +1,7 @@
 #include "Image.h"
 
+#include "Device.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
@@ -15,7 +17,7 @@ namespace ui {
 namespace {
 QStringList g_searchPaths;
 bool g_searchPathsSet = false;
-double g_deviceScale = 2.0;
+double g_deviceScale = 0;  // 0: the device profile's scale
 QHash<QString, Image> g_cache;
 
 QStringList defaultSearchPaths()
@@ -101,7 +103,10 @@ void Image::clearCache()
 
 double Image::deviceScale()
 {
-    return g_deviceScale;
+    if (g_deviceScale > 0)
+        return g_deviceScale;
+    const double s = sys::Device::current().screenScale();
+    return s > 0 ? s : 2.0;
 }
 
 void Image::setDeviceScale(double scale)
@@ -120,7 +125,7 @@ Image Image::named(const QString &name)
     const QString base = stripExtension(name, &ext);
     Image found;
     for (const QString &folder : searchPaths()) {
-        for (const auto &[file, scale] : candidates(base, g_deviceScale)) {
+        for (const auto &[file, scale] : candidates(base, deviceScale())) {
             for (const QString &e : {QStringLiteral(".png"), QStringLiteral(".jpg")}) {
                 const QString path = folder + QLatin1Char('/') + file + e;
                 if (QFileInfo::exists(path)) {

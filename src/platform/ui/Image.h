@@ -37,7 +37,8 @@ public:
     static void setSearchPaths(const QStringList &folders);
     static QStringList searchPaths();
     static void clearCache();
-    // The device's points-to-pixels factor (2 by default), which picks @2x or @3x files.
+    // The points-to-pixels factor (the device profile's, 2 for the default phone) that picks
+    // @2x or @3x files; tests may set another.
     static double deviceScale();
     static void setDeviceScale(double scale);
 

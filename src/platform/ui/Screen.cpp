@@ -1,5 +1,6 @@
 #include "Screen.h"
 
+#include "Device.h"
 #include "Image.h"
 #include "Keyboard.h"
 #include "Touch.h"
@@ -12,8 +13,7 @@
 namespace ui {
 
 namespace {
-Size g_size(375, 667);
-const double kKeyboardHeight = 216;
+std::optional<Size> g_size;  // unset: the device profile's screen
 }  // namespace
 
 Screen &Screen::shared()
@@ -27,7 +27,7 @@ Screen &Screen::shared()
 Screen::Screen()
 {
     setWindowTitle(QStringLiteral("Orbilo"));
-    setFixedSize(QSizeF(g_size).toSize());
+    setFixedSize(QSizeF(size()).toSize());
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMouseTracking(false);
     QPalette pal = palette();
@@ -40,7 +40,10 @@ Screen::Screen()
 
 Size Screen::size()
 {
-    return g_size;
+    if (g_size)
+        return *g_size;
+    const QSizeF s = sys::Device::current().screenSize();
+    return s.isEmpty() ? Size(375, 667) : s;
 }
 
 void Screen::setSize(const Size &size)
@@ -61,7 +64,10 @@ void Screen::setScale(double scale)
 
 double Screen::keyboardHeight()
 {
-    return kKeyboardHeight;
+    // The platform's English keyboard: 216 points on phones up to 375 wide, 226 beyond, 264
+    // on tablets.
+    const double w = size().width();
+    return w >= 768 ? 264 : w > 375 ? 226 : 216;
 }
 
 QList<Window *> Screen::windowsByLevel() const

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace ui {
 
 class Window;
@@ -14,7 +16,7 @@ class Screen : public QWidget {
     Q_OBJECT
 public:
     static Screen &shared();
-    // The device profile: 375 x 667 points at scale 2 unless changed.
+    // The device profile's screen (375 x 667 points at scale 2 by default) unless set.
     static Size size();
     static Rect bounds() { return Rect(Point(0, 0), size()); }
     static void setSize(const Size &size);
