@@ -321,3 +321,40 @@ TEST(DrawingContextTest, DrawsChineseText)
             dark += qGray(out.pixel(x, y)) < 100;
     EXPECT_GT(dark, 50);
 }
+
+namespace {
+// The topmost row with a dark pixel, or -1.
+int firstInkRow(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                return y;
+    return -1;
+}
+
+QImage render(const AttributedString &s)
+{
+    DrawingContext ctx(Size(60, 60), true, 1);
+    ctx.drawText(s, Rect(0, 10, 60, 50));
+    return ctx.image().pixels();
+}
+}  // namespace
+
+TEST(TextDrawing, BaselineOffsetRaisesAndUnderlineDrawsBelow)
+{
+    TextAttributes plain;
+    plain.font = Font::system(20);
+    plain.color = Color::black();
+    TextAttributes raised = plain;
+    raised.baselineOffset = 6;
+    const int base = firstInkRow(render(AttributedString(QStringLiteral("中"), plain)));
+    const int up = firstInkRow(render(AttributedString(QStringLiteral("中"), raised)));
+    ASSERT_GE(base, 0);
+    EXPECT_NEAR(base - up, 6, 1.5);
+    // An underlined space has ink only from its underline, below the glyphs' top.
+    TextAttributes under = plain;
+    under.underline = true;
+    EXPECT_GT(firstInkRow(render(AttributedString(QStringLiteral("   "), under))), base);
+    EXPECT_EQ(firstInkRow(render(AttributedString(QStringLiteral("   "), plain))), -1);
+}

@@ -10,6 +10,9 @@
 #include "TestSupport.h"
 #include "UiTestSupport.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -248,4 +251,20 @@ TEST(BadgeViewTest, CountsCapAndHide)
     EXPECT_EQ(b.center(), Point(50, 50));
     b.setNumber(0);
     EXPECT_TRUE(b.isHidden());
+}
+
+TEST(ImageViewTest, LoadsAUrlThroughTheImageLoader)
+{
+    const QString path = testsupport::appHome() + "/Documents/photo@2x.png";
+    QDir().mkpath(testsupport::appHome() + "/Documents");
+    QImage px(8, 6, QImage::Format_ARGB32);
+    px.fill(Qt::magenta);
+    ASSERT_TRUE(px.save(path));
+    ImageView v;
+    const Image placeholder = Image::solid(Color::gray(), Size(2, 2), 1);
+    v.setImageWithUrl(QUrl::fromLocalFile(path), placeholder);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return v.image().pixels().pixelColor(0, 0) == QColor(Qt::magenta); }, 5000));
+    EXPECT_EQ(v.image().scale(), 2);
+    EXPECT_EQ(v.image().size(), Size(4, 3));
 }
