@@ -1,5 +1,8 @@
 #include "Bundle.h"
 
+#include "Logger.h"
+#include "PropertyList.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -150,8 +153,18 @@ QString Bundle::pathForResource(
 
 DictionaryPtr Bundle::propertyList(const QString &name)
 {
-    Q_UNUSED(name);
-    return Dictionary::create(false);
+    const QString path = pathForResource(name, QStringLiteral("plist"));
+    if (path.isEmpty())
+        return Dictionary::create(false);
+    QString error;
+    const DictionaryPtr dictionary
+        = PropertyList::readFile(path, &error, PropertyList::Containers::Frozen).dictionary();
+    if (!dictionary) {
+        logWarning(
+            "sys", "Bundle: the property list %@ is not a readable dictionary: %@", name, error);
+        return Dictionary::create(false);
+    }
+    return dictionary;
 }
 
 }  // namespace sys

@@ -48,7 +48,7 @@ public:
         const QString &name, const QString &type, const QString &subdirectory = QString());
 
     // The property list "<name>.plist" among the resources as a dictionary; a missing or
-    // unreadable list, or one that is not a dictionary, reads as an empty dictionary.
+    // unreadable list, or one that is not a dictionary, reads as an empty dictionary. Frozen.
     static DictionaryPtr propertyList(const QString &name);
 };
 

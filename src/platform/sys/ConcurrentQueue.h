@@ -21,7 +21,8 @@ public:
     static ConcurrentQueue &global();
 
     void async(std::function<void()> fn);
-    // Blocks until every item queued so far has run.
+    // Blocks until the pool is idle (for global(), all of Qt's global pool). Never call it from
+    // work of the same pool.
     void waitForDone();
 
 private:

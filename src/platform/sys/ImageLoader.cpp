@@ -5,13 +5,13 @@
 #include "DiskCache.h"
 #include "MemoryCache.h"
 
+#include "ConcurrentQueue.h"
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <atomic>
 
@@ -401,7 +401,7 @@ void ImageLoader::diskImageExistsAsync(
 {
     auto caches = _caches;
     QPointer<QObject> guard(context ? context : const_cast<ImageLoader *>(this));
-    QThreadPool::globalInstance()->start([caches, key, guard, done] {
+    ConcurrentQueue::global().async([caches, key, guard, done] {
         const bool found = caches->disk.contains(key);
         onMainLater(guard, [done, found] {
             if (done)
@@ -422,7 +422,7 @@ void ImageLoader::queryDiskAsync(const QString &key, QObject *context,
         });
         return;
     }
-    QThreadPool::globalInstance()->start([caches, key, guard, done] {
+    ConcurrentQueue::global().async([caches, key, guard, done] {
         DecodedImagePtr image = caches->fromDisk(key);
         onMainLater(guard, [done, image] {
             if (done)
@@ -449,7 +449,7 @@ void ImageLoader::clearDisk(QObject *context, std::function<void()> done)
 {
     auto caches = _caches;
     QPointer<QObject> guard(context ? context : this);
-    QThreadPool::globalInstance()->start([caches, guard, done] {
+    ConcurrentQueue::global().async([caches, guard, done] {
         caches->disk.removeAll();
         onMainLater(guard, [done] {
             if (done)
@@ -482,7 +482,7 @@ void ImageLoader::inBackground(
     std::function<DecodedImagePtr()> work, std::function<void(const DecodedImagePtr &)> then) const
 {
     QPointer<const ImageLoader> guard(this);
-    QThreadPool::globalInstance()->start([work = std::move(work), then = std::move(then), guard] {
+    ConcurrentQueue::global().async([work = std::move(work), then = std::move(then), guard] {
         DecodedImagePtr image = work();
         onMainLater(guard, [then, image] { then(image); });
     });

@@ -12,6 +12,8 @@
 
 namespace sys {
 
+class SerialQueue;
+
 class MemoryCache;
 class DiskCache;
 
@@ -53,7 +55,6 @@ public:
     void removeAllAsync(QObject *context, std::function<void()> done);
 
     struct State;
-    struct Queue;
 
 private:
     // Runs `work` on the queue; the closure it returns is the delivery (see the async forms).
@@ -61,7 +62,7 @@ private:
 
     // Queued work holds the state, so a cache destroyed with work in flight stays valid for it.
     std::shared_ptr<State> _state;
-    std::unique_ptr<Queue> _queue;
+    std::unique_ptr<SerialQueue> _queue;
 };
 
 }  // namespace sys

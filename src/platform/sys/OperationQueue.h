@@ -35,7 +35,8 @@ public:
     // Cancels every operation; those not started finish at once, their completions running on
     // the calling thread.
     void cancelAllOperations();
-    // Same for the operations `pred` picks; answers how many it cancelled.
+    // Same for the operations `pred` picks; answers how many it cancelled. `pred` runs under
+    // the queue's lock and must not call back into the queue.
     int cancelOperationsIf(const std::function<bool(const Operation &)> &pred);
 
     // Operations added and not finished, waiting or running.

@@ -121,15 +121,17 @@ void TimerScheduler::advance(qint64 ns)
     const qint64 targetNs = monotonicNs() + ns;
     for (;;) {
         std::shared_ptr<Timer> timer;
+        qint64 dueNs = 0;
         {
             std::lock_guard lock(_mutex);
             auto it = earliestLocked(targetNs, kAnySeq);
             if (it == _queue.end())
                 break;
             timer = it->second;
+            dueNs = it->first.first;
             removeLocked(timer.get());
         }
-        setVirtualMonotonicNs(timer->_dueNs);
+        setVirtualMonotonicNs(dueNs);
         fire(timer, false);
     }
     setVirtualMonotonicNs(targetNs);

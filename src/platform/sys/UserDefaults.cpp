@@ -5,10 +5,7 @@
 
 // The notification centre lands from a parallel branch; until then the Qt signal alone
 // announces changes.
-#if __has_include("NotificationCenter.h")
 #include "NotificationCenter.h"
-#define ORBILO_HAS_NOTIFICATION_CENTER 1
-#endif
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -202,9 +199,7 @@ bool UserDefaults::setValue(const QString &key, const Value &value)
     }
     scheduleWrite();
     Q_EMIT didChange();
-#ifdef ORBILO_HAS_NOTIFICATION_CENTER
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidChangeNotification), this);
-#endif
     return true;
 }
 

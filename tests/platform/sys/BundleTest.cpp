@@ -113,3 +113,48 @@ TEST_F(BundleTest, MissingOrEscapingResourcesGiveNull)
             << name << " " << type << " " << folder;
     }
 }
+
+TEST_F(BundleTest, PropertyListsReadAsDictionariesAndMissingOnesAsEmpty)
+{
+    writeFile(_assets + QStringLiteral("/ex.plist"),
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>api_ver</key><string>2.1</string>
+<key>channel</key><string>AppStore</string>
+<key>company</key><true/>
+</dict></plist>)");
+    writeFile(_assets + QStringLiteral("/array.plist"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array><string>a</string></array></plist>)");
+    writeFile(_assets + QStringLiteral("/broken.plist"), "<plist><dict><key>x</key>");
+
+    const DictionaryPtr ex = Bundle::propertyList(QStringLiteral("ex"));
+    ASSERT_NE(ex, nullptr);
+    EXPECT_FALSE(ex->isMutable());
+    EXPECT_EQ(ex->value(QStringLiteral("api_ver")).toString(), QStringLiteral("2.1"));
+    EXPECT_EQ(ex->value(QStringLiteral("channel")).toString(), QStringLiteral("AppStore"));
+    EXPECT_TRUE(ex->value(QStringLiteral("company")).toBool());
+
+    for (const char *name : {"missing", "array", "broken", "../secret"}) {
+        const DictionaryPtr list = Bundle::propertyList(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_TRUE(list->isEmpty()) << name;
+    }
+}
+
+TEST_F(BundleTest, AnInfoListAmongTheResourcesAddsAndReplacesKeys)
+{
+    writeFile(_assets + QStringLiteral("/Info.plist"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>CFBundleShortVersionString</key><string>3.4.5</string>
+<key>CFBundleURLTypes</key><array><dict>
+  <key>CFBundleURLSchemes</key><array><string>OrbiloTest</string><string>wx123</string></array>
+</dict></array>
+<key>Extra</key><integer>7</integer>
+</dict></plist>)");
+    EXPECT_EQ(Bundle::shortVersion(), QStringLiteral("3.4.5"));
+    EXPECT_EQ(Bundle::identifier(), QStringLiteral("com.orbilo.institution"));
+    EXPECT_EQ(Bundle::objectForInfoDictionaryKey(QStringLiteral("Extra")).toInt(), 7);
+    EXPECT_EQ(
+        Bundle::urlSchemes(), QStringList({QStringLiteral("orbilotest"), QStringLiteral("wx123")}));
+}

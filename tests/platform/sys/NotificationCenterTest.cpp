@@ -122,10 +122,12 @@ TEST(NotificationCenter, PostsAddsAndRemovalsFromManyThreadsAreSafe)
     QObject context;
     std::atomic<int> delivered{0};
     std::atomic<bool> stop{false};
+    const ObserverId steady
+        = center.addObserver(&context, kLogin, nullptr, [&](const Notification &) { ++delivered; });
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t) {
         threads.emplace_back([&] {
-            while (!stop)
+            for (int i = 0; i < 200 || !stop; ++i)
                 center.post(kLogin);
         });
     }
@@ -137,11 +139,9 @@ TEST(NotificationCenter, PostsAddsAndRemovalsFromManyThreadsAreSafe)
         }
         stop = true;
     });
-    const ObserverId steady
-        = center.addObserver(&context, kLogin, nullptr, [&](const Notification &) { ++delivered; });
     for (auto &thread : threads)
         thread.join();
-    EXPECT_GT(delivered, 0);
+    EXPECT_GE(delivered, 400);
     center.removeObserver(steady);
     EXPECT_EQ(center.observerCount(), 0);
 }

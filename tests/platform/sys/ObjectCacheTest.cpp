@@ -1,6 +1,7 @@
 #include "ObjectCache.h"
 #include "AppHome.h"
 #include "DiskCache.h"
+#include "KeyedArchive.h"
 #include "MemoryCache.h"
 #include "TestSupport.h"
 
@@ -197,4 +198,33 @@ TEST(ObjectCache, DestroyingTheCacheFinishesQueuedWork)
     ObjectCache again(QStringLiteral("drain"));
     EXPECT_EQ(again.object(QStringLiteral("49")), Value(49));
     EXPECT_EQ(again.diskCache().totalCount(), 50);
+}
+
+namespace {
+struct CachedProfile final : Object {
+    QString name;
+    explicit CachedProfile(QString n) : name(std::move(n)) { }
+    QString className() const override { return QStringLiteral("CachedProfile"); }
+    bool isEqualTo(const Object &o) const override
+    {
+        auto p = dynamic_cast<const CachedProfile *>(&o);
+        return p && p->name == name;
+    }
+};
+}  // namespace
+
+TEST(ObjectCache, ModelObjectsOfArchivableClassesReachTheDisk)
+{
+    KeyedArchive::registerClass(
+        QStringLiteral("CachedProfile"),
+        [](const Object &o) { return Value(static_cast<const CachedProfile &>(o).name); },
+        [](const Value &v) -> ObjectPtr { return std::make_shared<CachedProfile>(v.toString()); });
+    const Value profile(ObjectPtr(std::make_shared<CachedProfile>(QStringLiteral("王老师"))));
+    {
+        ObjectCache cache(QStringLiteral("models"));
+        cache.setObject(QStringLiteral("me"), profile);
+    }
+    ObjectCache again(QStringLiteral("models"));
+    EXPECT_EQ(again.object(QStringLiteral("me")), profile);
+    KeyedArchive::unregisterClass(QStringLiteral("CachedProfile"));
 }

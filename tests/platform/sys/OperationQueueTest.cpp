@@ -44,6 +44,17 @@ protected:
     }
 };
 
+// Opens every gate at the end of a test, so that a failed assertion cannot leave the queue's
+// destructor waiting on a held operation.
+struct OpenGatesAtExit {
+    std::vector<std::shared_ptr<GatedOperation>> &ops;
+    ~OpenGatesAtExit()
+    {
+        for (const auto &op : ops)
+            op->gate.release();
+    }
+};
+
 int countRunning(const std::vector<std::shared_ptr<GatedOperation>> &ops)
 {
     int n = 0;
@@ -58,17 +69,22 @@ TEST(OperationQueue, NeverRunsMoreThanTheMaximumAndStartsInOrder)
 {
     OperationQueue queue(QStringLiteral("limit"), 2);
     std::vector<std::shared_ptr<GatedOperation>> ops;
+    OpenGatesAtExit openGates{ops};
     for (int i = 0; i < 6; ++i) {
         ops.push_back(std::make_shared<GatedOperation>(i));
         queue.addOperation(ops.back());
     }
     for (int finished = 0; finished < 6; ++finished) {
         const int expectRunning = std::min(2, 6 - finished);
+        // Exactly the next ones in line have started: a broken limit or order times out here.
         ASSERT_TRUE(testsupport::waitUntil([&] {
+            for (int i = 0; i < 6; ++i) {
+                if (ops[i]->ran != (i < finished + expectRunning))
+                    return false;
+            }
             return countRunning(ops) == expectRunning && queue.operationCount() == 6 - finished;
-        }));
-        for (int i = 0; i < 6; ++i)
-            ASSERT_EQ(ops[i]->ran.load(), i < finished + expectRunning) << i;
+        })) << "after "
+            << finished << " finished";
         ops[finished]->gate.release();
         ASSERT_TRUE(testsupport::waitUntil([&] { return ops[finished]->isFinished(); }));
     }
@@ -76,19 +92,31 @@ TEST(OperationQueue, NeverRunsMoreThanTheMaximumAndStartsInOrder)
     EXPECT_EQ(queue.operationCount(), 0);
 }
 
-TEST(OperationQueue, RaisingTheMaximumStartsWaitingOperations)
+TEST(OperationQueue, ChangingTheMaximumTakesEffectForWaitingOperations)
 {
-    OperationQueue queue(QStringLiteral("raise"), 1);
+    OperationQueue queue(QStringLiteral("resize"), 1);
     std::vector<std::shared_ptr<GatedOperation>> ops;
-    for (int i = 0; i < 3; ++i) {
+    OpenGatesAtExit openGates{ops};
+    for (int i = 0; i < 6; ++i) {
         ops.push_back(std::make_shared<GatedOperation>(i));
         queue.addOperation(ops.back());
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return countRunning(ops) == 1; }));
     queue.setMaxConcurrentOperationCount(3);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return countRunning(ops) == 3; }));
-    for (auto &op : ops)
-        op->gate.release();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return countRunning(ops) == 3; }));
+
+    // Lowered while three run: the threads stay, but only one operation may run again.
+    queue.setMaxConcurrentOperationCount(1);
+    for (int i = 0; i < 3; ++i)
+        ops[i]->gate.release();
+    for (int next = 3; next < 6; ++next) {
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return ops[next]->ran && countRunning(ops) == 1 && queue.operationCount() == 6 - next;
+        })) << next;
+        for (int later = next + 1; later < 6; ++later)
+            ASSERT_FALSE(ops[later]->ran) << later;
+        ops[next]->gate.release();
+    }
     queue.waitUntilAllOperationsAreFinished();
 }
 

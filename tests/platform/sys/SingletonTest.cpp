@@ -46,6 +46,7 @@ public:
 
 TEST(Singleton, ConcurrentFirstUseCreatesExactlyOneInstance)
 {
+    g_created = 0;
     std::vector<std::thread> threads;
     std::vector<SlowToBuild *> seen(8, nullptr);
     for (int t = 0; t < 8; ++t)

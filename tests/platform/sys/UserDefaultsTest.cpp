@@ -9,10 +9,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#if __has_include("NotificationCenter.h")
 #include "NotificationCenter.h"
-#define ORBILO_HAS_NOTIFICATION_CENTER 1
-#endif
 
 #include <gtest/gtest.h>
 
@@ -259,14 +256,12 @@ TEST_F(UserDefaultsTest, ChangesAreAnnouncedOnlyWhenSomethingChanged)
     int changes = 0;
     QObject context;
     QObject::connect(&d, &UserDefaults::didChange, &context, [&] { ++changes; });
-#ifdef ORBILO_HAS_NOTIFICATION_CENTER
     int posts = 0;
     NotificationCenter::defaultCenter().addObserver(
         &context, UserDefaults::kDidChangeNotification, &d, [&](const Notification &n) {
             EXPECT_EQ(n.sender, &d);
             ++posts;
         });
-#endif
     d.setValue("a", 1);
     d.setValue("a", 1);  // same value
     d.setValue("a", 1.0);  // same number, different kind: a change
@@ -274,7 +269,5 @@ TEST_F(UserDefaultsTest, ChangesAreAnnouncedOnlyWhenSomethingChanged)
     d.removeObjectForKey("a");  // nothing to remove
     other->setValue("a", 1);  // another suite, another sender
     EXPECT_EQ(changes, 3);
-#ifdef ORBILO_HAS_NOTIFICATION_CENTER
     EXPECT_EQ(posts, 3);
-#endif
 }

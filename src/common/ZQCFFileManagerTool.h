@@ -1,0 +1,6 @@
+// The foundation module's file tool: the same operations as the common module's.
+#pragma once
+
+#include "ZQFileManagerTool.h"
+
+using ZQCFFileManagerTool = ZQFileManagerTool;

@@ -1,0 +1,282 @@
+#include "ZQLogReportManager.h"
+
+#include "Bundle.h"
+#include "Crypto.h"
+#include "Dispatch.h"
+#include "Json.h"
+#include "Logger.h"
+#include "NSDataAES128.h"
+#include "NotificationCenter.h"
+#include "SerialQueue.h"
+#include "Singleton.h"
+#include "Timer.h"
+#include "ZQLogPersistence.h"
+
+#include <QPointer>
+#include <QSemaphore>
+
+namespace {
+
+constexpr const char *kLogName = "LogStat";
+
+// Holds the one permit for the life of a scope.
+class Permit {
+public:
+    Permit() { ZQLogReportManager::reportSemaphore().acquire(); }
+    ~Permit() { ZQLogReportManager::reportSemaphore().release(); }
+    Permit(const Permit &) = delete;
+    Permit &operator=(const Permit &) = delete;
+};
+
+}  // namespace
+
+ZQLogReportManager *ZQLogReportManager::shareInstance()
+{
+    return sys::Singleton<ZQLogReportManager>::instance();
+}
+
+sys::SerialQueue &ZQLogReportManager::reportQueue()
+{
+    static auto *queue = new sys::SerialQueue(QStringLiteral("LogReport"));
+    return *queue;
+}
+
+QSemaphore &ZQLogReportManager::reportSemaphore()
+{
+    static auto *semaphore = new QSemaphore(1);
+    return *semaphore;
+}
+
+ZQLogReportManager::ZQLogReportManager()
+{
+    _serviceUrl = sys::Bundle::objectForInfoDictionaryKey(QString::fromLatin1(kServiceUrlInfoKey))
+                      .toString();
+    _aesKey
+        = sys::Bundle::objectForInfoDictionaryKey(QString::fromLatin1(kAesKeyInfoKey)).toString();
+}
+
+ZQLogReportManager::~ZQLogReportManager()
+{
+    if (_timer)
+        _timer->invalidate();
+    sys::NotificationCenter::defaultCenter().removeObserver(this);
+    // Work already queued refers to this object; let it finish first.
+    reportQueue().sync([] {});
+}
+
+QString ZQLogReportManager::serviceUrl() const
+{
+    std::lock_guard lock(_settingsMutex);
+    return _serviceUrl;
+}
+
+void ZQLogReportManager::setServiceUrl(const QString &url)
+{
+    std::lock_guard lock(_settingsMutex);
+    _serviceUrl = url;
+}
+
+QString ZQLogReportManager::aesKey() const
+{
+    std::lock_guard lock(_settingsMutex);
+    return _aesKey;
+}
+
+void ZQLogReportManager::setAesKey(const QString &key)
+{
+    std::lock_guard lock(_settingsMutex);
+    _aesKey = key;
+}
+
+void ZQLogReportManager::setTransport(std::shared_ptr<ZQLogReportTransport> transport)
+{
+    std::lock_guard lock(_settingsMutex);
+    _transport = std::move(transport);
+}
+
+void ZQLogReportManager::setBackgroundTasks(BackgroundTasks tasks)
+{
+    std::lock_guard lock(_settingsMutex);
+    _backgroundTasks = std::move(tasks);
+}
+
+void ZQLogReportManager::startNotifier()
+{
+    if (_started.exchange(true))
+        return;
+    ZQLogMessage::getUsingDatabase();
+    auto &center = sys::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(kDidFinishLaunchingNotification), nullptr,
+        [this](const sys::Notification &) { appDidFinishLaunchingNotification(); });
+    center.addObserver(this, QString::fromLatin1(kDidEnterBackgroundNotification), nullptr,
+        [this](const sys::Notification &) { appDidEnterBackgroundNotification(); });
+    if (_timer)
+        _timer->invalidate();
+    _timer = sys::Timer::scheduled(_reportTimeInterval, true, this, [this] { timerFired(); });
+}
+
+void ZQLogReportManager::reportMessage(const ZQLogMessagePtr &message)
+{
+    if (!message)
+        return;
+    reportQueue().async([this, message] {
+        Permit permit;
+        if (!ZQLogPersistence::shareInstance()->addLogMessage(*message))
+            sys::logError(kLogName, "statistics record not stored");
+        triggerNextReport(false);
+    });
+}
+
+void ZQLogReportManager::triggerNextReportAsyn(bool force)
+{
+    reportQueue().async([this, force] {
+        Permit permit;
+        triggerNextReport(force);
+    });
+}
+
+void ZQLogReportManager::timerFired()
+{
+    triggerNextReportAsyn(true);
+}
+
+void ZQLogReportManager::appDidFinishLaunchingNotification()
+{
+    _launchFlag = true;
+}
+
+void ZQLogReportManager::appDidEnterBackgroundNotification()
+{
+    if (_isReporting)
+        return;
+    BackgroundTasks tasks;
+    {
+        std::lock_guard lock(_settingsMutex);
+        tasks = _backgroundTasks;
+    }
+    if (tasks.begin && _backgroundTaskId == kInvalidBackgroundTask) {
+        QPointer<ZQLogReportManager> guard(this);
+        _backgroundTaskId = tasks.begin([guard, end = tasks.end] {
+            if (!guard)
+                return;
+            const qint64 id = guard->_backgroundTaskId.exchange(kInvalidBackgroundTask);
+            if (id != kInvalidBackgroundTask && end)
+                end(id);
+        });
+    }
+    triggerNextReportAsyn(true);
+}
+
+void ZQLogReportManager::reachabilityStatusChanged(int status)
+{
+    if (status != _status) {
+        _status = status;
+        if (status == StatusWiFi)
+            triggerNextReportAsyn(_launchFlag);
+    }
+    _launchFlag = false;
+}
+
+void ZQLogReportManager::triggerNextReport(bool force)
+{
+    if (_isReporting.exchange(true))
+        return;
+    const unsigned policy = _reportPolicy;
+    const qint64 batch = _batchSize;
+    auto *store = ZQLogPersistence::shareInstance();
+    const bool go = force || policy == 0 || (policy == 1 && store->countForMessages() >= batch);
+    if (go && _status == StatusWiFi) {
+        const auto messages = store->getMessages(batch);
+        if (!messages.empty()) {
+            sendLogMsg(messages);
+            return;
+        }
+    }
+    _isReporting = false;
+    endBackgroundTask();
+}
+
+void ZQLogReportManager::endBackgroundTask()
+{
+    const qint64 id = _backgroundTaskId.exchange(kInvalidBackgroundTask);
+    if (id == kInvalidBackgroundTask)
+        return;
+    sys::dispatchMain(this, [this, id] {
+        std::lock_guard lock(_settingsMutex);
+        if (_backgroundTasks.end)
+            _backgroundTasks.end(id);
+    });
+}
+
+QByteArray ZQLogReportManager::batchBody(const std::vector<ZQLogMessagePtr> &messages) const
+{
+    const QString key = aesKey();
+    if (key.isEmpty())
+        return {};
+    auto items = sys::Array::create();
+    for (const ZQLogMessagePtr &m : messages) {
+        const QByteArray json = sys::Json::serialize(sys::Value(m->toDictionary()));
+        const auto cipher = NSDataAES128::AES128EncryptWithKey(json, key);
+        if (json.isEmpty() || !cipher)
+            return {};
+        items->append(QString::fromLatin1(sys::Crypto::base64Encode(*cipher)));
+    }
+    return sys::Json::serialize(sys::Value(items));
+}
+
+void ZQLogReportManager::sendLogMsg(const std::vector<ZQLogMessagePtr> &messages)
+{
+    const QByteArray body = batchBody(messages);
+    QString base = serviceUrl();
+    if (!base.isEmpty() && !base.contains(QStringLiteral("://")))
+        base = QStringLiteral("https://") + base;
+    std::shared_ptr<ZQLogReportTransport> transport;
+    {
+        std::lock_guard lock(_settingsMutex);
+        transport = _transport;
+    }
+    if (body.isEmpty() || base.isEmpty() || !transport) {
+        sys::logWarning(kLogName, "statistics not sent: %@",
+            body.isEmpty() ? QStringLiteral("no key")
+                           : (base.isEmpty() ? QStringLiteral("no service URL")
+                                             : QStringLiteral("no transport")));
+        sendFinished(messages, false);
+        return;
+    }
+    const QUrl url(base + QString::fromLatin1(kBatchPath));
+    // The transport lives on the main thread; its answer comes back to the "LogReport" queue.
+    sys::dispatchMain(this, [this, transport, url, body, messages] {
+        QPointer<ZQLogReportManager> guard(this);
+        transport->postJson(
+            url, body, kRequestTimeoutSeconds,
+            [guard, messages](const QByteArray &) {
+                if (guard)
+                    reportQueue().async(
+                        [guard = guard.data(), messages] { guard->sendFinished(messages, true); });
+            },
+            [guard, messages](const QString &, qint64, const QString &) {
+                if (guard)
+                    reportQueue().async(
+                        [guard = guard.data(), messages] { guard->sendFinished(messages, false); });
+            });
+    });
+}
+
+void ZQLogReportManager::sendFinished(const std::vector<ZQLogMessagePtr> &messages, bool ok)
+{
+    if (!ok) {
+        // Records stay for the next trigger; an open background task ends by expiring.
+        _isReporting = false;
+        return;
+    }
+    Permit permit;
+    const bool removed = ZQLogPersistence::shareInstance()->removeMessages(messages);
+    _isReporting = false;
+    if (!removed) {
+        // Going on would send the same records again at once, and again.
+        sys::logError(kLogName, "sent statistics records not deleted");
+        endBackgroundTask();
+        return;
+    }
+    triggerNextReport(true);
+}

@@ -1,0 +1,361 @@
+#include "Database.h"
+
+#include "Json.h"
+#include "Logger.h"
+
+#include <sqlite3.h>
+
+namespace sys {
+
+namespace {
+
+constexpr const char *kLogName = "sys.database";
+
+QString sqliteMessage(sqlite3 *db, int rc)
+{
+    if (db)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+}  // namespace
+
+// ---- Statement ----
+
+Statement::~Statement()
+{
+    sqlite3_finalize(_stmt);
+}
+
+bool Statement::bind(int index, const Value &value)
+{
+    int rc = SQLITE_OK;
+    switch (value.type()) {
+    case Value::Type::Nil:
+    case Value::Type::Null:
+        rc = sqlite3_bind_null(_stmt, index);
+        break;
+    case Value::Type::Bool:
+        rc = sqlite3_bind_int64(_stmt, index, value.toBool() ? 1 : 0);
+        break;
+    case Value::Type::Int:
+        rc = sqlite3_bind_int64(_stmt, index, value.toInt());
+        break;
+    case Value::Type::Double:
+        rc = sqlite3_bind_double(_stmt, index, value.toDouble());
+        break;
+    case Value::Type::Date:
+        rc = sqlite3_bind_double(_stmt, index, value.toDate());
+        break;
+    case Value::Type::String: {
+        const QByteArray utf8 = value.toString().toUtf8();
+        rc = sqlite3_bind_text64(_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+            SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case Value::Type::Bytes: {
+        const QByteArray bytes = value.toBytes();
+        rc = sqlite3_bind_blob64(
+            _stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case Value::Type::Dictionary:
+    case Value::Type::Array: {
+        QString error;
+        const QByteArray json = Json::serialize(value, {}, &error);
+        if (json.isEmpty()) {
+            _db->setError(kDatabaseErrorUnbindable, QStringLiteral("unbindable value: ") + error);
+            return false;
+        }
+        rc = sqlite3_bind_text64(_stmt, index, json.constData(), sqlite3_uint64(json.size()),
+            SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    case Value::Type::Object:
+        _db->setError(kDatabaseErrorUnbindable, QStringLiteral("an object cannot be bound"));
+        return false;
+    }
+    if (rc != SQLITE_OK) {
+        _db->setSqliteError(rc, QStringLiteral("bind"));
+        return false;
+    }
+    return true;
+}
+
+bool Statement::bindAll(const SqlArgs &args)
+{
+    const int expected = sqlite3_bind_parameter_count(_stmt);
+    if (int(args.size()) != expected) {
+        _db->setError(SQLITE_RANGE,
+            QStringLiteral("statement takes %1 arguments, %2 given")
+                .arg(expected)
+                .arg(args.size()));
+        return false;
+    }
+    for (int i = 0; i < int(args.size()); ++i)
+        if (!bind(i + 1, args[size_t(i)]))
+            return false;
+    return true;
+}
+
+Statement::Step Statement::step()
+{
+    const int rc = sqlite3_step(_stmt);
+    if (rc == SQLITE_ROW)
+        return Step::Row;
+    if (rc == SQLITE_DONE)
+        return Step::Done;
+    _db->setSqliteError(rc, QString::fromUtf8(sqlite3_sql(_stmt)));
+    return Step::Error;
+}
+
+bool Statement::reset()
+{
+    sqlite3_clear_bindings(_stmt);
+    return sqlite3_reset(_stmt) == SQLITE_OK;
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(_stmt);
+}
+
+QString Statement::columnName(int index) const
+{
+    return QString::fromUtf8(sqlite3_column_name(_stmt, index));
+}
+
+bool Statement::isNullAt(int index) const
+{
+    return sqlite3_column_type(_stmt, index) == SQLITE_NULL;
+}
+
+qint64 Statement::int64At(int index) const
+{
+    return sqlite3_column_int64(_stmt, index);
+}
+
+int Statement::intAt(int index) const
+{
+    return sqlite3_column_int(_stmt, index);
+}
+
+bool Statement::boolAt(int index) const
+{
+    return sqlite3_column_int64(_stmt, index) != 0;
+}
+
+double Statement::doubleAt(int index) const
+{
+    return sqlite3_column_double(_stmt, index);
+}
+
+QString Statement::textAt(int index) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_stmt, index));
+    if (!text)
+        return {};
+    return QString::fromUtf8(text, sqlite3_column_bytes(_stmt, index));
+}
+
+QByteArray Statement::bytesAt(int index) const
+{
+    const void *blob = sqlite3_column_blob(_stmt, index);
+    return blob ? QByteArray(static_cast<const char *>(blob), sqlite3_column_bytes(_stmt, index))
+                : QByteArray();
+}
+
+Value Statement::valueAt(int index) const
+{
+    switch (sqlite3_column_type(_stmt, index)) {
+    case SQLITE_INTEGER:
+        return Value(int64At(index));
+    case SQLITE_FLOAT:
+        return Value(doubleAt(index));
+    case SQLITE_TEXT:
+        return Value(textAt(index));
+    case SQLITE_BLOB:
+        return Value::bytes(bytesAt(index));
+    default:
+        return {};
+    }
+}
+
+DictionaryPtr Statement::rowDictionary() const
+{
+    auto row = Dictionary::create();
+    for (int i = 0; i < columnCount(); ++i)
+        row->set(columnName(i), valueAt(i));
+    return row;
+}
+
+// ---- Database ----
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &path)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, QStringLiteral("cannot open %1: %2").arg(path, sqliteMessage(db, rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    _db = db;
+    _path = path;
+    sqlite3_extended_result_codes(_db, 1);
+    // Another process (or a second connection in tests) may hold a write lock briefly.
+    sqlite3_busy_timeout(_db, 5000);
+    // Write-ahead logging: readers never block the writer, and a commit costs one sync of the
+    // log instead of two of the file; NORMAL keeps every commit safe from crashes of the app.
+    sqlite3_exec(
+        _db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    return true;
+}
+
+void Database::close()
+{
+    if (!_db)
+        return;
+    // Statements are owned by callers through unique_ptr and end before the connection.
+    sqlite3_close_v2(_db);
+    _db = nullptr;
+    _transactionDepth = 0;
+}
+
+void Database::setError(qint64 code, const QString &message)
+{
+    _lastError = DatabaseError{kDatabaseErrorDomain, code, message};
+    // The SQL text holds only placeholders, never values, so it is safe to log.
+    logError(kLogName, "%@", message);
+}
+
+void Database::setSqliteError(int rc, const QString &context)
+{
+    setError(rc, QStringLiteral("%1: %2").arg(sqliteMessage(_db, rc), context));
+}
+
+std::unique_ptr<Statement> Database::prepare(const QString &sql)
+{
+    if (!_db) {
+        setError(kDatabaseErrorNotOpen, QStringLiteral("database not open"));
+        return nullptr;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        setSqliteError(rc, sql);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!stmt) {
+        setError(SQLITE_MISUSE, QStringLiteral("empty statement"));
+        return nullptr;
+    }
+    return std::unique_ptr<Statement>(new Statement(this, stmt));
+}
+
+bool Database::execute(const QString &sql, const SqlArgs &args)
+{
+    auto stmt = prepare(sql);
+    if (!stmt || !stmt->bindAll(args))
+        return false;
+    Statement::Step s;
+    while ((s = stmt->step()) == Statement::Step::Row) { }
+    return s == Statement::Step::Done;
+}
+
+std::optional<std::vector<DictionaryPtr>> Database::query(const QString &sql, const SqlArgs &args)
+{
+    auto stmt = prepare(sql);
+    if (!stmt || !stmt->bindAll(args))
+        return std::nullopt;
+    std::vector<DictionaryPtr> rows;
+    Statement::Step s;
+    while ((s = stmt->step()) == Statement::Step::Row)
+        rows.push_back(stmt->rowDictionary());
+    if (s == Statement::Step::Error)
+        return std::nullopt;
+    return rows;
+}
+
+Value Database::scalar(const QString &sql, const SqlArgs &args)
+{
+    auto stmt = prepare(sql);
+    if (!stmt || !stmt->bindAll(args))
+        return {};
+    if (stmt->step() != Statement::Step::Row || stmt->columnCount() < 1)
+        return {};
+    return stmt->valueAt(0);
+}
+
+bool Database::transaction(const std::function<bool(Database &)> &body)
+{
+    const QString savepoint = QStringLiteral("sp%1").arg(_transactionDepth);
+    const bool outer = _transactionDepth == 0;
+    if (!execute(
+            outer ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + savepoint))
+        return false;
+    ++_transactionDepth;
+    const bool commit = body(*this);
+    --_transactionDepth;
+    if (commit) {
+        if (execute(outer ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepoint))
+            return true;
+    }
+    if (outer) {
+        execute(QStringLiteral("ROLLBACK"));
+    } else {
+        execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+        execute(QStringLiteral("RELEASE ") + savepoint);
+    }
+    return false;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return _db ? sqlite3_last_insert_rowid(_db) : 0;
+}
+
+int Database::changes() const
+{
+    return _db ? sqlite3_changes(_db) : 0;
+}
+
+bool Database::tableExists(const QString &table)
+{
+    return scalar(
+               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+               {table})
+               .toInt()
+        > 0;
+}
+
+QStringList Database::columnsOfTable(const QString &table)
+{
+    QStringList columns;
+    auto stmt = prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+    if (!stmt || !stmt->bind(1, table))
+        return columns;
+    while (stmt->step() == Statement::Step::Row)
+        columns << stmt->textAt(0);
+    return columns;
+}
+
+QString Database::quoteIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace sys

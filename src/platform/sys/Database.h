@@ -1,0 +1,129 @@
+// Thin wrapper over one SQLite connection: prepared statements with bound values, transactions
+// and errors as values. A connection is used by one thread at a time (DatabaseQueue sees to it).
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sys {
+
+inline const QString kDatabaseErrorDomain = QStringLiteral("sys.database");
+
+// Error of a database call: the domain, SQLite's result code (or one of ours below) and text.
+struct DatabaseError {
+    QString domain;
+    qint64 code = 0;
+    QString message;
+
+    bool isNull() const { return domain.isEmpty(); }
+    explicit operator bool() const { return !isNull(); }
+};
+
+// Codes of our own, above SQLite's range.
+inline constexpr qint64 kDatabaseErrorNotOpen = 1001;
+inline constexpr qint64 kDatabaseErrorUnbindable = 1002;  // a value with no column form
+inline constexpr qint64 kDatabaseErrorBadIdentifier = 1003;
+
+using SqlArgs = std::vector<Value>;
+
+class Database;
+
+// One prepared statement. Values are bound, never written into the SQL text.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds by 1-based position: nil and null as NULL, booleans and integers as integers,
+    // doubles, texts, bytes as blobs, dates as seconds since 1970, dictionaries and arrays as
+    // their JSON text. Objects cannot be bound.
+    bool bind(int index, const Value &value);
+    bool bindAll(const SqlArgs &args);
+
+    enum class Step { Row, Done, Error };
+    // An error is also left in the database's lastError().
+    Step step();
+    bool reset();
+
+    int columnCount() const;
+    QString columnName(int index) const;
+    bool isNullAt(int index) const;
+    qint64 int64At(int index) const;
+    int intAt(int index) const;
+    bool boolAt(int index) const;
+    double doubleAt(int index) const;
+    QString textAt(int index) const;  // a null column reads as a null QString
+    QByteArray bytesAt(int index) const;
+    // The column as stored: nil for NULL, integer, double, string or bytes.
+    Value valueAt(int index) const;
+    // Column name to value for the current row (NULL columns are left out).
+    DictionaryPtr rowDictionary() const;
+
+private:
+    friend class Database;
+    Statement(Database *db, sqlite3_stmt *stmt) : _db(db), _stmt(stmt) { }
+    Database *_db;
+    sqlite3_stmt *_stmt;
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (creating when missing) the file; parent folders must exist.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const { return _db != nullptr; }
+    const QString &path() const { return _path; }
+
+    // Error of the last failed call on this connection (kept until the next failure).
+    const DatabaseError &lastError() const { return _lastError; }
+
+    std::unique_ptr<Statement> prepare(const QString &sql);
+    // One statement with its arguments bound, stepped to its end.
+    bool execute(const QString &sql, const SqlArgs &args = {});
+    // Every row as a dictionary; nullopt on error.
+    std::optional<std::vector<DictionaryPtr>> query(const QString &sql, const SqlArgs &args = {});
+    // The first column of the first row; nil when there is no row or on error.
+    Value scalar(const QString &sql, const SqlArgs &args = {});
+
+    // Runs `body` in a transaction (a savepoint when nested): commits when it returns true,
+    // rolls back when it returns false. Answers whether the work was committed.
+    bool transaction(const std::function<bool(Database &)> &body);
+    bool inTransaction() const { return _transactionDepth > 0; }
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    bool tableExists(const QString &table);
+    // Column names of a table, in order; empty when there is no such table.
+    QStringList columnsOfTable(const QString &table);
+
+    // `name` in double quotes with inner quotes doubled. Identifiers come from code only.
+    static QString quoteIdentifier(const QString &name);
+
+private:
+    friend class Statement;
+    void setError(qint64 code, const QString &message);
+    void setSqliteError(int rc, const QString &context);
+
+    sqlite3 *_db = nullptr;
+    QString _path;
+    DatabaseError _lastError;
+    int _transactionDepth = 0;
+};
+
+}  // namespace sys

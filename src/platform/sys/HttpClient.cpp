@@ -1,0 +1,119 @@
+#include "HttpClient.h"
+
+#include "HttpTask.h"
+#include "Logger.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QPointer>
+#include <QThread>
+
+#include <atomic>
+
+namespace sys {
+
+namespace {
+
+std::atomic<quint64> g_nextRequestId{0};
+QPointer<QNetworkAccessManager> g_manager;
+QPointer<HttpClient> g_shared;
+std::atomic<bool> g_warnedInsecure{false};
+
+const char kDefaultUserAgent[] = "Orbilo/1.0";
+
+}  // namespace
+
+HttpClient::HttpClient(QObject *parent)
+    : QObject(parent), _userAgent(QLatin1String(kDefaultUserAgent))
+{ }
+
+HttpClient::~HttpClient()
+{
+    // The tasks are children and abort their replies silently as they go.
+    _tasks.clear();
+}
+
+HttpClient *HttpClient::shared()
+{
+    if (!g_shared)
+        g_shared = new HttpClient(QCoreApplication::instance());
+    return g_shared;
+}
+
+QNetworkAccessManager *HttpClient::networkManager()
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    if (!g_manager) {
+        g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Redirects are judged per request (see HttpTask); the manager's own policy stays off.
+        g_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return g_manager;
+}
+
+void HttpClient::clearCookies()
+{
+    networkManager()->setCookieJar(new QNetworkCookieJar);
+}
+
+void HttpClient::setDefaultHeader(const QByteArray &name, const QByteArray &value)
+{
+    _defaultHeaders.removeIf(
+        [&name](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+    if (!value.isEmpty())
+        _defaultHeaders.append({name, value});
+}
+
+void HttpClient::setAllowInvalidCertificates(bool allow)
+{
+    _allowInvalidCertificates = allow;
+    if (allow && !g_warnedInsecure.exchange(true))
+        logWarning(
+            "HttpClient", "certificate verification relaxed: invalid certificates are accepted");
+}
+
+quint64 HttpClient::send(const HttpRequest &request, QObject *context, Handlers handlers)
+{
+    const quint64 id = ++g_nextRequestId;
+    auto *task = new HttpTask(this, id, request, context ? context : this, std::move(handlers));
+    _tasks[id] = task;
+    task->start();
+    return id;
+}
+
+quint64 HttpClient::send(const HttpRequest &request, QObject *context, Completion completion)
+{
+    Handlers handlers;
+    handlers.completion = std::move(completion);
+    return send(request, context, std::move(handlers));
+}
+
+quint64 HttpClient::get(const QUrl &url, QObject *context, Completion completion)
+{
+    return send(HttpRequest(HttpMethod::Get, url), context, std::move(completion));
+}
+
+bool HttpClient::cancel(quint64 requestId)
+{
+    const auto it = _tasks.find(requestId);
+    return it != _tasks.end() && it->second->cancel();
+}
+
+void HttpClient::cancelAll()
+{
+    // Cancelling never re-enters (results are queued), so the map stays stable here.
+    for (const auto &[id, task] : _tasks)
+        task->cancel();
+}
+
+void HttpClient::taskFinished(quint64 requestId)
+{
+    const auto it = _tasks.find(requestId);
+    if (it == _tasks.end())
+        return;
+    it->second->deleteLater();
+    _tasks.erase(it);
+}
+
+}  // namespace sys

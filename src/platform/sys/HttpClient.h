@@ -1,0 +1,78 @@
+// HTTP client of the app over Qt's network access: used from the main thread, every callback
+// on the main thread and bound to a context object (dropped, and the request aborted, once the
+// context is gone).
+#pragma once
+
+#include "HttpRequest.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+
+class QNetworkAccessManager;
+
+namespace sys {
+
+class HttpTask;
+
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const HttpResponse &)>;
+    // (bytes done, bytes expected; -1 when unknown)
+    using Progress = std::function<void(qint64, qint64)>;
+    struct Handlers {
+        Completion completion;
+        Progress uploadProgress;
+        Progress downloadProgress;
+    };
+
+    explicit HttpClient(QObject *parent = nullptr);
+    ~HttpClient() override;
+
+    // The process-wide client, made on first use and owned by the application object.
+    static HttpClient *shared();
+
+    QString userAgent() const { return _userAgent; }
+    void setUserAgent(const QString &userAgent) { _userAgent = userAgent; }
+    // Sent with every request unless the request sets the same header; an empty value removes.
+    void setDefaultHeader(const QByteArray &name, const QByteArray &value);
+    const HttpHeaders &defaultHeaders() const { return _defaultHeaders; }
+
+    // Certificate policy. Verified by default; relaxing it logs a warning once per process.
+    bool allowInvalidCertificates() const { return _allowInvalidCertificates; }
+    void setAllowInvalidCertificates(bool allow);
+    // Only consulted when invalid certificates are allowed: whether a host-name mismatch still
+    // fails the request.
+    bool validatesDomainName() const { return _validatesDomainName; }
+    void setValidatesDomainName(bool validate) { _validatesDomainName = validate; }
+
+    // Starts the request; returns its id (process-wide, from 1). The completion runs exactly
+    // once, later, from the event loop: never inside send() or cancel().
+    quint64 send(const HttpRequest &request, QObject *context, Handlers handlers);
+    quint64 send(const HttpRequest &request, QObject *context, Completion completion);
+    quint64 get(const QUrl &url, QObject *context, Completion completion);
+
+    // Fails the request with a cancelled error; false when no such request is running here.
+    bool cancel(quint64 requestId);
+    void cancelAll();
+    bool isRunning(quint64 requestId) const { return _tasks.count(requestId) != 0; }
+    int runningCount() const { return int(_tasks.size()); }
+
+    // Every client shares one connection pool and one cookie store.
+    static QNetworkAccessManager *networkManager();
+    static void clearCookies();
+
+private:
+    friend class HttpTask;
+    void taskFinished(quint64 requestId);
+
+    QString _userAgent;
+    HttpHeaders _defaultHeaders;
+    bool _allowInvalidCertificates = false;
+    bool _validatesDomainName = true;
+    std::map<quint64, HttpTask *> _tasks;
+};
+
+}  // namespace sys

@@ -1,0 +1,441 @@
+#include "HttpTask.h"
+
+#include "AppHome.h"
+#include "Json.h"
+#include "UrlError.h"
+
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QSslError>
+
+namespace sys {
+
+namespace {
+
+constexpr int kMaxRedirects = 16;
+
+// Quoted-string parameter of Content-Disposition, escaped as browsers do, so a field name can
+// never end the header early.
+QByteArray dispositionValue(const QString &text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + out + '"';
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int defaultPortA = a.scheme() == QLatin1String("https") ? 443 : 80;
+    const int defaultPortB = b.scheme() == QLatin1String("https") ? 443 : 80;
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(defaultPortA) == b.port(defaultPortB);
+}
+
+QString reasonPhrase(QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+}
+
+}  // namespace
+
+HttpTask::HttpTask(HttpClient *client, quint64 id, const HttpRequest &request, QObject *context,
+    HttpClient::Handlers handlers)
+    : QObject(client),
+      _client(client),
+      _id(id),
+      _request(request),
+      _context(context),
+      _handlers(std::move(handlers))
+{
+    _idleTimer.setSingleShot(true);
+    connect(&_idleTimer, &QTimer::timeout, this, [this] { stopWith(Stop::TimedOut); });
+    connect(context, &QObject::destroyed, this, [this] { stopWith(Stop::ContextGone); });
+}
+
+HttpTask::~HttpTask()
+{
+    if (_reply) {
+        disconnect(_reply, nullptr, this, nullptr);
+        _reply->abort();
+        _reply->deleteLater();
+    }
+    if (_file)
+        _file->cancelWriting();
+}
+
+void HttpTask::start()
+{
+    const QUrl url = _request.fullUrl();
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty())
+        return failEarly(UrlError::make(UrlError::kBadUrl, QStringLiteral("bad URL")));
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return failEarly(
+            UrlError::make(UrlError::kUnsupportedUrl, QStringLiteral("unsupported URL")));
+    if (!_request.downloadPath.isEmpty()) {
+        const QString path = _request.downloadPath;
+        if (!AppHome::contains(path)) {
+            return failEarly(UrlError::make(
+                UrlError::kCannotCreateFile, QStringLiteral("download path outside the app home")));
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        _file = std::make_unique<QSaveFile>(path);
+        if (!_file->open(QIODevice::WriteOnly)) {
+            _file.reset();
+            return failEarly(UrlError::make(
+                UrlError::kCannotCreateFile, QStringLiteral("cannot create the download file")));
+        }
+    }
+
+    QNetworkRequest req(url);
+    HttpHeaders headers = _client->defaultHeaders();
+    for (const auto &h : _request.headers) {
+        headers.removeIf(
+            [&h](const auto &d) { return d.first.compare(h.first, Qt::CaseInsensitive) == 0; });
+        headers.append(h);
+    }
+    bool hasUserAgent = false;
+    for (const auto &h : headers) {
+        req.setRawHeader(h.first, h.second);
+        hasUserAgent = hasUserAgent || h.first.compare("User-Agent", Qt::CaseInsensitive) == 0;
+        // Qt only decodes bodies whose Accept-Encoding it chose itself.
+        _decodeHere = _decodeHere || h.first.compare("Accept-Encoding", Qt::CaseInsensitive) == 0;
+    }
+    if (!hasUserAgent && !_client->userAgent().isEmpty())
+        req.setHeader(QNetworkRequest::UserAgentHeader, _client->userAgent());
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+        _request.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
+                                 : QNetworkRequest::ManualRedirectPolicy);
+    req.setMaximumRedirectsAllowed(kMaxRedirects);
+    _currentUrl = url;
+
+    QNetworkAccessManager *manager = HttpClient::networkManager();
+    const QByteArray verb = httpMethodName(_request.method);
+    if (_request.bodyKind == HttpRequest::BodyKind::Multipart) {
+        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &field : _request.fields) {
+            QHttpPart part;
+            part.setRawHeader(
+                "Content-Disposition", "form-data; name=" + dispositionValue(field.first));
+            part.setBody(field.second.toUtf8());
+            multiPart->append(part);
+        }
+        for (const HttpFilePart &file : _request.files) {
+            QHttpPart part;
+            QString fileName = file.fileName;
+            if (fileName.isEmpty() && !file.filePath.isEmpty())
+                fileName = QFileInfo(file.filePath).fileName();
+            part.setRawHeader("Content-Disposition",
+                "form-data; name=" + dispositionValue(file.name)
+                    + "; filename=" + dispositionValue(fileName));
+            part.setRawHeader("Content-Type",
+                file.mimeType.isEmpty() ? QByteArray("application/octet-stream")
+                                        : file.mimeType.toUtf8());
+            if (!file.filePath.isEmpty() && file.data.isEmpty()) {
+                auto *device = new QFile(file.filePath, multiPart);
+                if (!device->open(QIODevice::ReadOnly)) {
+                    delete multiPart;
+                    return failEarly(UrlError::make(UrlError::kFileDoesNotExist,
+                        QStringLiteral("cannot read the file to upload")));
+                }
+                part.setBodyDevice(device);
+            } else {
+                part.setBody(file.data);
+            }
+            multiPart->append(part);
+        }
+        _reply = manager->sendCustomRequest(req, verb, multiPart);
+        multiPart->setParent(_reply);
+    } else {
+        QByteArray body;
+        switch (_request.bodyKind) {
+        case HttpRequest::BodyKind::Raw:
+            body = _request.rawBody;
+            if (!_request.rawContentType.isEmpty() && req.rawHeader("Content-Type").isEmpty())
+                req.setRawHeader("Content-Type", _request.rawContentType);
+            break;
+        case HttpRequest::BodyKind::Form:
+            body = formEncode(_request.fields);
+            if (req.rawHeader("Content-Type").isEmpty())
+                req.setRawHeader(
+                    "Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+            break;
+        case HttpRequest::BodyKind::Json: {
+            QString why;
+            body = Json::serialize(_request.json, {}, &why);
+            if (body.isEmpty()) {
+                return failEarly(
+                    UrlError::make(UrlError::kBadUrl, QStringLiteral("JSON body: %1").arg(why)));
+            }
+            if (req.rawHeader("Content-Type").isEmpty())
+                req.setRawHeader("Content-Type", "application/json");
+            break;
+        }
+        default:
+            break;
+        }
+        if (_request.method == HttpMethod::Get && body.isEmpty())
+            _reply = manager->get(req);
+        else if (_request.method == HttpMethod::Head)
+            _reply = manager->head(req);
+        else
+            _reply = manager->sendCustomRequest(req, verb, body);
+    }
+
+    connect(_reply, &QNetworkReply::readyRead, this, &HttpTask::onReadyRead);
+    connect(_reply, &QNetworkReply::finished, this, &HttpTask::onFinished);
+    connect(_reply, &QNetworkReply::redirected, this, &HttpTask::onRedirected);
+    connect(_reply, &QNetworkReply::sslErrors, this, &HttpTask::onSslErrors);
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpTask::touch);
+    connect(_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+        touch();
+        // Qt reports "0 of 0" once the upload is over; callers want the last real count.
+        if (sent == 0 && total == 0)
+            return;
+        if (_handlers.uploadProgress && _context && _stop == Stop::None)
+            _handlers.uploadProgress(sent, total);
+    });
+    connect(_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
+        touch();
+        if (_handlers.downloadProgress && _context && _stop == Stop::None)
+            _handlers.downloadProgress(got, total);
+    });
+    touch();
+}
+
+bool HttpTask::cancel()
+{
+    if (_delivered || (_reply && _reply->isFinished()) || _stop != Stop::None)
+        return false;
+    if (!_reply) {
+        // Failed before it started; the queued failure is still to come, so let it report
+        // the cancel instead.
+        _stop = Stop::Cancelled;
+        return true;
+    }
+    stopWith(Stop::Cancelled);
+    return true;
+}
+
+void HttpTask::failEarly(const Error &error)
+{
+    HttpResponse response;
+    response.requestId = _id;
+    response.url = _request.fullUrl();
+    response.error = error;
+    if (_file) {
+        _file->cancelWriting();
+        _file.reset();
+    }
+    QMetaObject::invokeMethod(
+        this, [this, response] { deliver(response); }, Qt::QueuedConnection);
+}
+
+void HttpTask::touch()
+{
+    if (_request.timeoutSeconds > 0 && _stop == Stop::None)
+        _idleTimer.start(int(_request.timeoutSeconds * 1000));
+}
+
+void HttpTask::stopWith(Stop reason)
+{
+    if (_stop != Stop::None)
+        return;
+    _stop = reason;
+    _idleTimer.stop();
+    if (_reply && !_reply->isFinished())
+        _reply->abort();
+}
+
+void HttpTask::onReadyRead()
+{
+    if (!_reply || _stop != Stop::None)
+        return;
+    touch();
+    const QByteArray chunk = _reply->readAll();
+    QByteArray decoded;
+    if (_decodeHere && !_decoder)
+        _decoder = std::make_unique<Compression::Decoder>(_reply->rawHeader("Content-Encoding"));
+    if (_decoder) {
+        if (!_decoder->feed(chunk, &decoded))
+            return stopWith(Stop::DecodeFailed);
+    } else {
+        decoded = chunk;
+    }
+    const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Only a successful body becomes the file; an error page stays in memory for the caller.
+    if (_file && status >= 200 && status < 300) {
+        if (_file->write(decoded) != decoded.size())
+            return stopWith(Stop::WriteFailed);
+    } else {
+        _body.append(decoded);
+    }
+}
+
+void HttpTask::onRedirected(const QUrl &target)
+{
+    if (!_reply)
+        return;
+    // Same origin, or anything over https; never a downgrade from https to plain http.
+    const bool allowed
+        = sameOrigin(_currentUrl, target) || target.scheme() == QLatin1String("https");
+    if (!allowed) {
+        _redirectStatus = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        _redirectHeaders.clear();
+        for (const auto &pair : _reply->rawHeaderPairs())
+            _redirectHeaders.append(pair);
+        return stopWith(Stop::RedirectRefused);
+    }
+    _currentUrl = target;
+    _body.clear();
+    _decoder.reset();
+    emit _reply->redirectAllowed();
+}
+
+void HttpTask::onSslErrors(const QList<QSslError> &errors)
+{
+    _sawCertificateError = true;
+    if (!_reply || !_client || !_client->allowInvalidCertificates())
+        return;
+    for (const QSslError &e : errors) {
+        if (e.error() == QSslError::HostNameMismatch && _client->validatesDomainName())
+            return;
+    }
+    _reply->ignoreSslErrors(errors);
+}
+
+void HttpTask::copyHeaders(HttpResponse *response) const
+{
+    for (const auto &pair : _reply->rawHeaderPairs())
+        response->headers.append(pair);
+}
+
+Error HttpTask::errorFor(QNetworkReply::NetworkError code) const
+{
+    using E = QNetworkReply;
+    const QString text = _reply ? _reply->errorString() : QString();
+    switch (code) {
+    case E::ConnectionRefusedError:
+        return UrlError::make(UrlError::kCannotConnectToHost, text);
+    case E::HostNotFoundError:
+        return UrlError::make(UrlError::kCannotFindHost, text);
+    case E::TimeoutError:
+        return UrlError::make(UrlError::kTimedOut, text);
+    case E::OperationCanceledError:
+        return UrlError::make(UrlError::kCancelled, text);
+    case E::RemoteHostClosedError:
+    case E::UnknownNetworkError:
+        return UrlError::make(UrlError::kNetworkConnectionLost, text);
+    case E::SslHandshakeFailedError:
+        return _sawCertificateError ? UrlError::make(UrlError::kServerCertificateUntrusted, text)
+                                    : UrlError::make(UrlError::kSecureConnectionFailed, text);
+    case E::TemporaryNetworkFailureError:
+    case E::NetworkSessionFailedError:
+        return UrlError::make(UrlError::kNotConnectedToInternet, text);
+    case E::TooManyRedirectsError:
+    case E::InsecureRedirectError:
+        return UrlError::make(UrlError::kHttpTooManyRedirects, text);
+    case E::ProtocolUnknownError:
+        return UrlError::make(UrlError::kUnsupportedUrl, text);
+    case E::ProxyConnectionRefusedError:
+    case E::ProxyConnectionClosedError:
+    case E::ProxyNotFoundError:
+    case E::ProxyTimeoutError:
+    case E::ProxyAuthenticationRequiredError:
+        return UrlError::make(UrlError::kCannotConnectToHost, text);
+    default:
+        return UrlError::make(UrlError::kBadServerResponse, text);
+    }
+}
+
+void HttpTask::onFinished()
+{
+    _idleTimer.stop();
+    if (!_reply)
+        return;
+    if (_stop == Stop::None && _reply->bytesAvailable() > 0)
+        onReadyRead();
+
+    HttpResponse response;
+    response.requestId = _id;
+    response.url = _reply->url();
+    response.status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    copyHeaders(&response);
+    const QNetworkReply::NetworkError code = _reply->error();
+    switch (_stop) {
+    case Stop::Cancelled:
+    case Stop::ContextGone:
+        response.error = UrlError::make(UrlError::kCancelled, QStringLiteral("cancelled"));
+        break;
+    case Stop::TimedOut:
+        response.error
+            = UrlError::make(UrlError::kTimedOut, QStringLiteral("the request timed out"));
+        break;
+    case Stop::DecodeFailed:
+        response.error = UrlError::make(UrlError::kCannotDecodeContentData,
+            QStringLiteral("cannot decode the compressed body"));
+        break;
+    case Stop::WriteFailed:
+        response.error = UrlError::make(
+            UrlError::kCannotWriteToFile, QStringLiteral("cannot write the download file"));
+        break;
+    case Stop::RedirectRefused:
+        // The redirect itself is the answer, as when redirects are not followed.
+        response.status = _redirectStatus;
+        response.headers = _redirectHeaders;
+        break;
+    case Stop::None:
+        // Qt reports 4xx/5xx as errors too; a status that arrived is the more useful answer.
+        if (response.status >= 400) {
+            response.error = Error(UrlError::kHttpStatusDomain, response.status,
+                QStringLiteral("HTTP %1 %2").arg(response.status).arg(reasonPhrase(_reply)));
+        } else if (code != QNetworkReply::NoError) {
+            response.error = errorFor(code);
+        } else if (_decoder && !_decoder->finish()) {
+            response.error = UrlError::make(
+                UrlError::kCannotDecodeContentData, QStringLiteral("truncated compressed body"));
+        }
+        break;
+    }
+    response.body = _body;
+    _body.clear();
+    if (_file) {
+        const bool wrote = response.ok() && response.status >= 200 && response.status < 300;
+        if (wrote && _file->commit()) {
+            response.filePath = _request.downloadPath;
+        } else {
+            if (wrote) {
+                response.error = UrlError::make(
+                    UrlError::kCannotWriteToFile, QStringLiteral("cannot write the download file"));
+            } else {
+                _file->cancelWriting();
+            }
+        }
+        _file.reset();
+    }
+    _reply->deleteLater();
+    _reply = nullptr;
+    // Abort finishes the reply synchronously; the result still waits for the event loop so a
+    // caller of cancel() is never re-entered.
+    QMetaObject::invokeMethod(
+        this, [this, response] { deliver(response); }, Qt::QueuedConnection);
+}
+
+void HttpTask::deliver(HttpResponse response)
+{
+    if (_delivered)
+        return;
+    _delivered = true;
+    if (_stop == Stop::Cancelled)
+        response.error = UrlError::make(UrlError::kCancelled, QStringLiteral("cancelled"));
+    const bool wanted = _context && _stop != Stop::ContextGone;
+    HttpClient::Completion completion = std::move(_handlers.completion);
+    _handlers = {};
+    if (_client)
+        _client->taskFinished(_id);
+    if (wanted && completion)
+        completion(response);
+}
+
+}  // namespace sys

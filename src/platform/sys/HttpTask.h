@@ -1,0 +1,69 @@
+// One running request of HttpClient: builds the network request, follows the reply, decodes
+// the body and delivers the single result. Internal to the HTTP client.
+#pragma once
+
+#include "Compression.h"
+#include "HttpClient.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <memory>
+
+namespace sys {
+
+class HttpTask final : public QObject {
+    Q_OBJECT
+public:
+    HttpTask(HttpClient *client, quint64 id, const HttpRequest &request, QObject *context,
+        HttpClient::Handlers handlers);
+    ~HttpTask() override;
+
+    void start();
+    bool cancel();
+
+private:
+    enum class Stop {
+        None,
+        Cancelled,
+        TimedOut,
+        ContextGone,
+        RedirectRefused,
+        DecodeFailed,
+        WriteFailed
+    };
+
+    bool prepareBody(QByteArray *body, QByteArray *contentType, Error *error);
+    void failEarly(const Error &error);
+    void onReadyRead();
+    void onRedirected(const QUrl &target);
+    void onSslErrors(const QList<QSslError> &errors);
+    void onFinished();
+    void touch();
+    void stopWith(Stop reason);
+    Error errorFor(QNetworkReply::NetworkError code) const;
+    void deliver(HttpResponse response);
+    void copyHeaders(HttpResponse *response) const;
+
+    QPointer<HttpClient> _client;
+    quint64 _id;
+    HttpRequest _request;
+    QPointer<QObject> _context;
+    HttpClient::Handlers _handlers;
+    QPointer<QNetworkReply> _reply;
+    QTimer _idleTimer;
+    std::unique_ptr<Compression::Decoder> _decoder;
+    std::unique_ptr<QSaveFile> _file;
+    QByteArray _body;
+    bool _decodeHere = false;
+    bool _sawCertificateError = false;
+    bool _delivered = false;
+    Stop _stop = Stop::None;
+    int _redirectStatus = 0;
+    HttpHeaders _redirectHeaders;
+    QUrl _currentUrl;
+};
+
+}  // namespace sys

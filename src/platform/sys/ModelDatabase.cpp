@@ -1,0 +1,500 @@
+#include "ModelDatabase.h"
+
+#include "Json.h"
+#include "Logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <map>
+
+namespace sys {
+
+const QString ModelDatabase::kDefaultDatabaseName = QStringLiteral("ModelStore.db");
+
+namespace {
+
+constexpr const char *kLogName = "sys.database";
+
+// Keys of the reference text that stands in a column for a nested model stored in its own
+// table of the folder's default database.
+const QString kRefType = QStringLiteral("DB_Type");
+const QString kRefTypeModel = QStringLiteral("DB_Type_Model");
+const QString kRefTable = QStringLiteral("DB_TableName");
+const QString kRefClass = QStringLiteral("DB_Class");
+const QString kRefRowId = QStringLiteral("DB_RowId");
+const QString kRefKeyValue = QStringLiteral("DB_PKeyValue");
+
+QString q(const QString &identifier)
+{
+    return Database::quoteIdentifier(identifier);
+}
+
+qint64 rowIdOf(const TableMapping &mapping, const Model &record)
+{
+    const Field *f = mapping.rowIdField();
+    return f ? f->get(record).toInt() : 0;
+}
+
+QString selectList(const TableMapping &mapping)
+{
+    QStringList parts{QStringLiteral("rowid")};
+    for (const Field *f : mapping.columns())
+        parts << q(f->name);
+    return parts.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QString ModelDatabase::pathFor(const QString &directory, const QString &name)
+{
+    const QString file = name.endsWith(QStringLiteral(".db")) ? name : name + QStringLiteral(".db");
+    return QDir(directory).filePath(file);
+}
+
+std::shared_ptr<ModelDatabase> ModelDatabase::open(const QString &directory, const QString &name)
+{
+    QDir().mkpath(directory);
+    return openPath(pathFor(directory, name));
+}
+
+std::shared_ptr<ModelDatabase> ModelDatabase::openPath(const QString &path)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::weak_ptr<ModelDatabase>> stores;
+    const QString key = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    std::lock_guard lock(mutex);
+    if (auto existing = stores[key].lock())
+        return existing;
+    auto store = std::make_shared<ModelDatabase>(key);
+    stores[key] = store;
+    return store;
+}
+
+ModelDatabase::ModelDatabase(const QString &path)
+    : _path(path), _queue(DatabaseQueue::forPath(path))
+{ }
+
+DatabaseError ModelDatabase::lastError() const
+{
+    DatabaseError error;
+    _queue->sync([&error](Database &db) { error = db.lastError(); });
+    return error;
+}
+
+std::shared_ptr<ModelDatabase> ModelDatabase::nestedStore()
+{
+    if (QFileInfo(_path).fileName() == kDefaultDatabaseName)
+        return shared_from_this();
+    return openPath(pathFor(QFileInfo(_path).absolutePath(), kDefaultDatabaseName));
+}
+
+// ---- tables ----
+
+bool ModelDatabase::ensureTableOn(Database &db, const TableMapping &mapping)
+{
+    {
+        std::lock_guard lock(_tablesMutex);
+        if (_tablesReady.count(mapping.tableName()))
+            return true;
+    }
+    QStringList defs{QStringLiteral("\"rowid\" integer primary key autoincrement")};
+    for (const Field *f : mapping.columns())
+        defs << q(f->name) + QLatin1Char(' ') + TableMapping::columnType(f->kind);
+    if (!db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                        .arg(q(mapping.tableName()), defs.join(QLatin1Char(',')))))
+        return false;
+    const QStringList existing = db.columnsOfTable(mapping.tableName());
+    for (const Field *f : mapping.columns()) {
+        if (existing.contains(f->name, Qt::CaseInsensitive))
+            continue;
+        if (!db.execute(
+                QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(q(mapping.tableName()), q(f->name), TableMapping::columnType(f->kind))))
+            return false;
+    }
+    // Inside a transaction the table may still be rolled back, so it is checked again later.
+    if (!db.inTransaction()) {
+        std::lock_guard lock(_tablesMutex);
+        _tablesReady.insert(mapping.tableName());
+    }
+    return true;
+}
+
+bool ModelDatabase::ensureTable(const FieldTable &table)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    bool ok = false;
+    _queue->sync([&](Database &db) { ok = ensureTableOn(db, mapping); });
+    return ok;
+}
+
+// ---- values ----
+
+Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *ok)
+{
+    const Value v = field.get(record);
+    switch (field.kind) {
+    case FieldKind::Bool:
+        return Value(v.toBool());
+    case FieldKind::Int32:
+    case FieldKind::Int64:
+    case FieldKind::UInt32:
+    case FieldKind::UInt64:
+        return Value(v.toInt());
+    case FieldKind::Float:
+    case FieldKind::Double:
+        return Value(v.toDouble());
+    case FieldKind::Date:
+        return v.isNothing() ? Value() : Value(v.toDate());
+    case FieldKind::String:
+        return v.isNothing() ? Value() : Value(v.toString());
+    case FieldKind::Value:
+    case FieldKind::Dictionary:
+    case FieldKind::Array: {
+        if (v.isNothing())
+            return {};
+        QString error;
+        const QByteArray json = Json::serialize(v, {}, &error);
+        if (json.isEmpty()) {
+            logError(kLogName, "field %@ of %@ has no JSON form: %@", field.name,
+                record.className(), error);
+            *ok = false;
+            return {};
+        }
+        return Value(QString::fromUtf8(json));
+    }
+    case FieldKind::Model:
+    case FieldKind::ModelArray: {
+        std::vector<ModelPtr> nested;
+        if (auto m = v.objectAs<Model>())
+            nested.push_back(m);
+        else if (auto a = v.array())
+            for (const Value &item : a->items())
+                if (auto m = item.objectAs<Model>())
+                    nested.push_back(m);
+        if (nested.empty())
+            return {};
+        auto store = nestedStore();
+        auto refs = Array::create();
+        for (const ModelPtr &m : nested) {
+            const TableMapping &mapping = TableMapping::of(m->fieldTable());
+            if (!mapping.rowIdField() || !store->insert(*m)) {
+                logError(
+                    kLogName, "nested %@ of %@ not stored", m->className(), record.className());
+                *ok = false;
+                return {};
+            }
+            const qint64 rowId = rowIdOf(mapping, *m);
+            refs->append(Value(Dictionary::create({
+                {kRefType, kRefTypeModel},
+                {kRefTable, mapping.tableName()},
+                {kRefClass, m->className()},
+                {kRefRowId, rowId},
+                {kRefKeyValue, Dictionary::create({{kRowIdColumn, QString::number(rowId)}})},
+            })));
+        }
+        const Value out = field.kind == FieldKind::Model ? refs->at(0) : Value(refs);
+        return Value(QString::fromUtf8(Json::serialize(out)));
+    }
+    }
+    return {};
+}
+
+Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
+{
+    switch (field.kind) {
+    case FieldKind::Date:
+        if (stored.isString()) {
+            // Rows written by other tools may hold the text form.
+            const QDateTime dt
+                = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return dt.isValid() ? Value::date(double(dt.toSecsSinceEpoch())) : Value();
+        }
+        return stored.isNothing() ? Value() : Value::date(stored.toDouble());
+    case FieldKind::String:
+        return stored.isNothing() ? Value() : Value(stored.toString());
+    case FieldKind::Value:
+    case FieldKind::Dictionary:
+    case FieldKind::Array:
+        if (!stored.isString())
+            return stored;
+        return Json::parse(stored.toString().toUtf8(), {true, true});
+    case FieldKind::Model:
+    case FieldKind::ModelArray: {
+        if (!stored.isString())
+            return {};
+        const Value parsed = Json::parse(stored.toString().toUtf8(), {true, true});
+        std::vector<Value> refs;
+        if (parsed.isDictionary())
+            refs.push_back(parsed);
+        else if (auto a = parsed.array())
+            refs = a->items();
+        auto store = nestedStore();
+        auto models = Array::create();
+        for (const Value &ref : refs) {
+            if (ref[kRefType].toString() != kRefTypeModel)
+                continue;
+            const FieldTable *cls = TableMapping::classNamed(ref[kRefClass].toString());
+            if (!cls && field.modelTable
+                && field.modelTable().className() == ref[kRefClass].toString())
+                cls = &field.modelTable();
+            if (!cls) {
+                logError(kLogName, "unknown stored class %@", ref[kRefClass].toString());
+                continue;
+            }
+            Query byRow;
+            byRow.condition = QStringLiteral("rowid=?");
+            byRow.args = {ref[kRefRowId].toInt()};
+            if (ModelPtr m = store->searchSingle(*cls, byRow))
+                models->append(Value(ObjectPtr(m)));
+        }
+        if (field.kind == FieldKind::Model)
+            return models->at(0);
+        return Value(models);
+    }
+    default:
+        return stored;
+    }
+}
+
+ModelPtr ModelDatabase::recordFromRow(const TableMapping &mapping, Statement &row)
+{
+    ModelPtr record = mapping.fieldTable().create();
+    if (!record)
+        return nullptr;
+    for (int i = 0; i < row.columnCount(); ++i) {
+        const QString name = row.columnName(i);
+        if (name.compare(kRowIdColumn, Qt::CaseInsensitive) == 0) {
+            if (const Field *f = mapping.rowIdField())
+                f->set(*record, Value(row.int64At(i)));
+            continue;
+        }
+        if (const Field *f = mapping.fieldTable().field(name))
+            f->set(*record, fieldValue(*f, row.valueAt(i)));
+    }
+    return record;
+}
+
+// ---- writing ----
+
+bool ModelDatabase::insertOn(Database &db, Model &record)
+{
+    const TableMapping &mapping = TableMapping::of(record.fieldTable());
+    if (!ensureTableOn(db, mapping))
+        return false;
+    const qint64 rowId = rowIdOf(mapping, record);
+    QStringList names;
+    QStringList marks;
+    SqlArgs args;
+    if (rowId > 0) {
+        names << QStringLiteral("\"rowid\"");
+        marks << QStringLiteral("?");
+        args.push_back(rowId);
+    }
+    bool ok = true;
+    for (const Field *f : mapping.columns()) {
+        names << q(f->name);
+        marks << QStringLiteral("?");
+        args.push_back(columnValue(*f, record, &ok));
+        if (!ok)
+            return false;
+    }
+    const QString sql
+        = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
+              .arg(rowId > 0 ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
+                  q(mapping.tableName()), names.join(QLatin1Char(',')),
+                  marks.join(QLatin1Char(',')));
+    if (!db.execute(sql, args))
+        return false;
+    if (const Field *f = mapping.rowIdField())
+        f->set(record, Value(db.lastInsertRowId()));
+    return true;
+}
+
+bool ModelDatabase::insert(Model &record)
+{
+    bool ok = false;
+    _queue->sync([&](Database &db) { ok = insertOn(db, record); });
+    return ok;
+}
+
+bool ModelDatabase::insertAll(const std::vector<ModelPtr> &records)
+{
+    return _queue->syncTransaction([&](Database &db) {
+        for (const ModelPtr &r : records)
+            if (!r || !insertOn(db, *r))
+                return false;
+        return true;
+    });
+}
+
+bool ModelDatabase::updateOn(
+    Database &db, const Model &record, const QString &where, const SqlArgs &whereArgs)
+{
+    const TableMapping &mapping = TableMapping::of(record.fieldTable());
+    if (!ensureTableOn(db, mapping))
+        return false;
+    QStringList sets;
+    SqlArgs args;
+    bool ok = true;
+    for (const Field *f : mapping.columns()) {
+        sets << q(f->name) + QStringLiteral("=?");
+        args.push_back(columnValue(*f, record, &ok));
+        if (!ok)
+            return false;
+    }
+    args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+    return db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(q(mapping.tableName()), sets.join(QLatin1Char(',')), where),
+        args);
+}
+
+bool ModelDatabase::update(const Model &record)
+{
+    const qint64 rowId = rowIdOf(TableMapping::of(record.fieldTable()), record);
+    if (rowId <= 0)
+        return false;
+    bool ok = false;
+    _queue->sync([&](Database &db) {
+        ok = updateOn(db, record, QStringLiteral("rowid=?"), {rowId}) && db.changes() > 0;
+    });
+    return ok;
+}
+
+bool ModelDatabase::update(const Model &record, const QString &condition, const SqlArgs &args)
+{
+    bool ok = false;
+    _queue->sync([&](Database &db) { ok = updateOn(db, record, condition, args); });
+    return ok;
+}
+
+bool ModelDatabase::updateTable(
+    const FieldTable &table, const QString &setText, const QString &condition, const SqlArgs &args)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    bool ok = false;
+    _queue->sync([&](Database &db) {
+        ok = ensureTableOn(db, mapping)
+            && db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                              .arg(q(mapping.tableName()), setText, condition),
+                args);
+    });
+    return ok;
+}
+
+bool ModelDatabase::remove(const Model &record)
+{
+    const qint64 rowId = rowIdOf(TableMapping::of(record.fieldTable()), record);
+    if (rowId <= 0)
+        return false;
+    return removeWhere(record.fieldTable(), QStringLiteral("rowid=?"), {rowId});
+}
+
+bool ModelDatabase::removeWhere(
+    const FieldTable &table, const QString &condition, const SqlArgs &args)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    bool ok = false;
+    _queue->sync([&](Database &db) {
+        QString sql = QStringLiteral("DELETE FROM ") + q(mapping.tableName());
+        if (!condition.trimmed().isEmpty())
+            sql += QStringLiteral(" WHERE ") + condition;
+        ok = ensureTableOn(db, mapping) && db.execute(sql, args);
+    });
+    return ok;
+}
+
+// ---- reading ----
+
+std::vector<ModelPtr> ModelDatabase::selectOn(
+    Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args)
+{
+    std::vector<ModelPtr> out;
+    auto stmt = db.prepare(sql);
+    if (!stmt || !stmt->bindAll(args))
+        return out;
+    while (stmt->step() == Statement::Step::Row)
+        if (ModelPtr m = recordFromRow(mapping, *stmt))
+            out.push_back(std::move(m));
+    return out;
+}
+
+std::vector<ModelPtr> ModelDatabase::search(const FieldTable &table, const Query &query)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    QString sql
+        = QStringLiteral("SELECT %1 FROM %2").arg(selectList(mapping), q(mapping.tableName()));
+    if (!query.condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + query.condition;
+    if (!query.orderBy.trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + query.orderBy;
+    SqlArgs args = query.args;
+    if (query.count > 0 || query.offset > 0) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        args.push_back(query.count > 0 ? query.count : qint64(-1));
+        args.push_back(query.offset);
+    }
+    std::vector<ModelPtr> out;
+    _queue->sync([&](Database &db) {
+        if (ensureTableOn(db, mapping))
+            out = selectOn(db, mapping, sql, args);
+    });
+    return out;
+}
+
+ModelPtr ModelDatabase::searchSingle(const FieldTable &table, const Query &query)
+{
+    Query first = query;
+    // A condition with its own LIMIT cannot take a second one.
+    if (!query.condition.contains(QStringLiteral("limit"), Qt::CaseInsensitive))
+        first.count = 1;
+    auto found = search(table, first);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::vector<ModelPtr> ModelDatabase::searchWithSql(
+    const FieldTable &table, const QString &sql, const SqlArgs &args)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    std::vector<ModelPtr> out;
+    _queue->sync([&](Database &db) {
+        if (ensureTableOn(db, mapping))
+            out = selectOn(db, mapping, sql, args);
+    });
+    return out;
+}
+
+qint64 ModelDatabase::count(const FieldTable &table, const QString &condition, const SqlArgs &args)
+{
+    const TableMapping &mapping = TableMapping::of(table);
+    QString sql = QStringLiteral("SELECT count(*) FROM ") + q(mapping.tableName());
+    if (!condition.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condition;
+    qint64 n = 0;
+    _queue->sync([&](Database &db) {
+        if (ensureTableOn(db, mapping))
+            n = db.scalar(sql, args).toInt();
+    });
+    return n;
+}
+
+bool ModelDatabase::execute(const QString &sql, const SqlArgs &args)
+{
+    bool ok = false;
+    _queue->sync([&](Database &db) { ok = db.execute(sql, args); });
+    return ok;
+}
+
+void ModelDatabase::exclusive(const std::function<void(Database &)> &body)
+{
+    _queue->sync(body);
+}
+
+bool ModelDatabase::transaction(const std::function<bool(Database &)> &body)
+{
+    return _queue->syncTransaction(body);
+}
+
+}  // namespace sys

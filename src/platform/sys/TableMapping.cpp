@@ -1,0 +1,100 @@
+#include "TableMapping.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace sys {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<const FieldTable *, std::unique_ptr<TableMapping>> byTable;
+    std::map<QString, const FieldTable *> byName;
+};
+
+Registry &registry()
+{
+    static Registry *r = new Registry;  // outlives static destruction of models
+    return *r;
+}
+
+QStringList ownFieldNames(const FieldTable &table)
+{
+    QStringList names;
+    for (const Field &f : table.fields()) {
+        const Field *inherited = table.parent() ? table.parent()->field(f.name) : nullptr;
+        if (!inherited)
+            names << f.name;
+    }
+    return names;
+}
+
+}  // namespace
+
+TableMapping::TableMapping(
+    const FieldTable &table, const QString &tableName, const QStringList &columns)
+    : _table(&table), _tableName(tableName.isEmpty() ? table.className() : tableName)
+{
+    _rowId = table.field(kRowIdColumn);
+    const QStringList names = columns.isEmpty() ? ownFieldNames(table) : columns;
+    for (const QString &name : names) {
+        if (name.compare(kRowIdColumn, Qt::CaseInsensitive) == 0)
+            continue;
+        const Field *f = table.field(name);
+        Q_ASSERT_X(f, "TableMapping", "a column must name a field of the class");
+        if (f)
+            _columns.push_back(f);
+    }
+}
+
+const TableMapping &TableMapping::of(const FieldTable &table)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    auto &slot = r.byTable[&table];
+    if (!slot) {
+        slot = std::make_unique<TableMapping>(table, QString(), QStringList());
+        r.byName.emplace(table.className(), &table);
+    }
+    return *slot;
+}
+
+bool TableMapping::declare(
+    const FieldTable &table, const QString &tableName, const QStringList &columns)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    r.byTable[&table] = std::make_unique<TableMapping>(table, tableName, columns);
+    r.byName[table.className()] = &table;
+    return true;
+}
+
+const FieldTable *TableMapping::classNamed(const QString &className)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.byName.find(className);
+    return it == r.byName.end() ? nullptr : it->second;
+}
+
+QString TableMapping::columnType(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Bool:
+    case FieldKind::Int32:
+    case FieldKind::Int64:
+    case FieldKind::UInt32:
+    case FieldKind::UInt64:
+        return QStringLiteral("integer");
+    case FieldKind::Float:
+    case FieldKind::Double:
+    case FieldKind::Date:
+        return QStringLiteral("double");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+}  // namespace sys

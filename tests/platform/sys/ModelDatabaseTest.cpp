@@ -1,0 +1,346 @@
+#include "ModelDatabase.h"
+#include "Json.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace sys;
+
+namespace {
+
+class Body : public ModelOf<Body> {
+public:
+    static const FieldTable &fields()
+    {
+        static const FieldTable t = FieldTable::of<Body>(QStringLiteral("MapBody"),
+            {
+                field(QStringLiteral("rowid"), &Body::rowid),
+                field(QStringLiteral("size"), &Body::size),
+            });
+        static const bool mapped = TableMapping::declare(t);
+        Q_UNUSED(mapped);
+        return t;
+    }
+    qint64 rowid = 0;
+    int size = 0;
+};
+
+// Stores only its own field by default (not the parent's "size").
+class TextBody : public ModelOf<TextBody, Body> {
+public:
+    static const FieldTable &fields()
+    {
+        static const FieldTable t = FieldTable::of<TextBody>(QStringLiteral("MapTextBody"),
+            {field(QStringLiteral("text"), &TextBody::text)}, {&Body::fields()});
+        static const bool mapped = TableMapping::declare(t);
+        Q_UNUSED(mapped);
+        return t;
+    }
+    QString text;
+};
+
+class Message : public ModelOf<Message> {
+public:
+    static const FieldTable &fields()
+    {
+        static const FieldTable t = FieldTable::of<Message>(QStringLiteral("Message"),
+            {
+                field(QStringLiteral("rowid"), &Message::rowid),
+                field(QStringLiteral("msgId"), &Message::msgId),
+                field(QStringLiteral("sender"), &Message::sender),
+                field(QStringLiteral("read"), &Message::read),
+                field(QStringLiteral("score"), &Message::score),
+                field(QStringLiteral("createAt"), &Message::createAt).asDate(),
+                field(QStringLiteral("ext"), &Message::ext),
+                field(QStringLiteral("messageBody"), &Message::messageBody),
+                field(QStringLiteral("transientNote"), &Message::transientNote),
+            });
+        static const bool mapped = TableMapping::declare(t, QStringLiteral("IMMESSAGE"),
+            {QStringLiteral("msgId"), QStringLiteral("sender"), QStringLiteral("read"),
+                QStringLiteral("score"), QStringLiteral("createAt"), QStringLiteral("ext"),
+                QStringLiteral("messageBody")});
+        Q_UNUSED(mapped);
+        return t;
+    }
+    qint64 rowid = 0;
+    QString msgId;
+    qint64 sender = 0;
+    bool read = false;
+    double score = 0;
+    double createAt = 0;
+    DictionaryPtr ext;
+    std::shared_ptr<Body> messageBody;
+    QString transientNote;
+};
+
+std::shared_ptr<Message> makeMessage(const QString &msgId, qint64 sender)
+{
+    auto m = std::make_shared<Message>();
+    m->msgId = msgId;
+    m->sender = sender;
+    return m;
+}
+
+class ModelDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString name
+            = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testsupport::appHome() + QStringLiteral("/Documents/mapper-") + name;
+        store = ModelDatabase::open(dir, QStringLiteral("messages"));
+    }
+    QStringList msgIds(const std::vector<std::shared_ptr<Message>> &list)
+    {
+        QStringList ids;
+        for (const auto &m : list)
+            ids << m->msgId;
+        return ids;
+    }
+    void insertIds(const QStringList &ids)
+    {
+        qint64 sender = 0;
+        for (const QString &id : ids) {
+            auto m = makeMessage(id, ++sender);
+            ASSERT_TRUE(store->insert(*m));
+        }
+    }
+    QString dir;
+    std::shared_ptr<ModelDatabase> store;
+};
+
+}  // namespace
+
+TEST_F(ModelDatabaseTest, PathRuleAndOneStorePerFile)
+{
+    EXPECT_EQ(QFileInfo(store->path()).fileName(), QStringLiteral("messages.db"));
+    EXPECT_TRUE(QDir(dir).exists());
+    EXPECT_EQ(store, ModelDatabase::open(dir, QStringLiteral("messages.db")));
+    EXPECT_NE(store, ModelDatabase::open(dir, QStringLiteral("other")));
+    EXPECT_EQ(ModelDatabase::pathFor(QStringLiteral("/a"), QStringLiteral("nuvo-tessel-db")),
+        QStringLiteral("/a/nuvo-tessel-db.db"));
+}
+
+TEST_F(ModelDatabaseTest, InsertSetsRowIdAndReadsEveryKindBack)
+{
+    auto m = makeMessage(QStringLiteral("00000012345"), 7);
+    m->read = true;
+    m->score = 2.75;
+    m->createAt = 1700000000;
+    m->ext = Dictionary::create({{QStringLiteral("k"), QStringLiteral("v \"q\"\n中")}});
+    auto body = std::make_shared<TextBody>();
+    body->text = QStringLiteral("hello 'world'");
+    body->size = 5;
+    m->messageBody = body;
+    m->transientNote = QStringLiteral("not a column");
+    ASSERT_TRUE(store->insert(*m));
+    EXPECT_EQ(m->rowid, 1);
+    EXPECT_GT(body->rowid, 0);
+
+    auto back = store->searchSingleOf<Message>();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rowid, 1);
+    EXPECT_EQ(back->msgId, m->msgId);
+    EXPECT_EQ(back->sender, 7);
+    EXPECT_TRUE(back->read);
+    EXPECT_DOUBLE_EQ(back->score, 2.75);
+    EXPECT_DOUBLE_EQ(back->createAt, 1700000000);
+    EXPECT_EQ(Value(back->ext), Value(m->ext));
+    EXPECT_TRUE(back->transientNote.isNull());
+    auto backBody = std::dynamic_pointer_cast<TextBody>(back->messageBody);
+    ASSERT_TRUE(backBody);
+    EXPECT_EQ(backBody->text, body->text);
+    EXPECT_EQ(backBody->size, 0);  // the parent's field is not a column of the subclass
+
+    // The table has exactly the declared columns, and the body column holds a reference.
+    QStringList columns;
+    QString ref;
+    store->exclusive([&](Database &db) {
+        columns = db.columnsOfTable(QStringLiteral("IMMESSAGE"));
+        ref = db.scalar(QStringLiteral("SELECT messageBody FROM IMMESSAGE")).toString();
+    });
+    EXPECT_EQ(columns,
+        (QStringList{QStringLiteral("rowid"), QStringLiteral("msgId"), QStringLiteral("sender"),
+            QStringLiteral("read"), QStringLiteral("score"), QStringLiteral("createAt"),
+            QStringLiteral("ext"), QStringLiteral("messageBody")}));
+    const Value r = Json::parse(ref.toUtf8());
+    EXPECT_EQ(r["DB_Type"].toString(), QStringLiteral("DB_Type_Model"));
+    EXPECT_EQ(r["DB_TableName"].toString(), QStringLiteral("MapTextBody"));
+    EXPECT_EQ(r["DB_Class"].toString(), QStringLiteral("MapTextBody"));
+    EXPECT_EQ(r["DB_RowId"].toInt(), body->rowid);
+    EXPECT_EQ(r["DB_PKeyValue"]["rowid"].toString(), QString::number(body->rowid));
+    // Bodies live in the folder's default database, not in the message file.
+    auto nested = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
+    EXPECT_EQ(nested->count(TextBody::fields()), 1);
+}
+
+TEST_F(ModelDatabaseTest, InsertWithRowIdReplacesAndStoresTheBodyAgainInPlace)
+{
+    auto m = makeMessage(QStringLiteral("a"), 1);
+    auto body = std::make_shared<TextBody>();
+    body->text = QStringLiteral("one");
+    m->messageBody = body;
+    ASSERT_TRUE(store->insert(*m));
+    const qint64 bodyRow = body->rowid;
+    m->msgId = QStringLiteral("b");
+    body->text = QStringLiteral("two");
+    ASSERT_TRUE(store->insert(*m));
+    EXPECT_EQ(m->rowid, 1);
+    EXPECT_EQ(body->rowid, bodyRow);
+    EXPECT_EQ(store->count(Message::fields()), 1);
+    auto nested = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
+    EXPECT_EQ(nested->count(TextBody::fields()), 1);
+    auto back = store->searchSingleOf<Message>();
+    EXPECT_EQ(back->msgId, QStringLiteral("b"));
+    EXPECT_EQ(std::dynamic_pointer_cast<TextBody>(back->messageBody)->text, QStringLiteral("two"));
+}
+
+TEST_F(ModelDatabaseTest, UpdatesByRowIdConditionAndSetText)
+{
+    insertIds({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto b = store->searchSingleOf<Message>({QStringLiteral("msgId=?"), {QStringLiteral("b")}});
+    ASSERT_TRUE(b);
+    b->sender = 99;
+    EXPECT_TRUE(store->update(*b));
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("sender=99")), 1);
+
+    auto orphan = makeMessage(QStringLiteral("z"), 5);
+    EXPECT_FALSE(store->update(*orphan));  // no row id: no row changes
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("msgId='z'")), 0);
+
+    auto c = makeMessage(QStringLiteral("c2"), 3);
+    EXPECT_TRUE(store->update(*c, QStringLiteral("msgId=?"), {QStringLiteral("c")}));
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("msgId='c2'")), 1);
+
+    EXPECT_TRUE(store->updateTable(Message::fields(), QStringLiteral("read=?, score=?"),
+        QStringLiteral("sender<?"), {true, 1.5, 50}));
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("read=1 AND score=1.5")), 2);
+    // A statement the database refuses answers false and changes nothing.
+    EXPECT_FALSE(store->updateTable(
+        Message::fields(), QStringLiteral("noSuchColumn=?"), QStringLiteral("1"), {1}));
+    EXPECT_FALSE(store->lastError().isNull());
+}
+
+TEST_F(ModelDatabaseTest, DeletesAndRowIdsAreNotReused)
+{
+    insertIds({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto c = store->searchSingleOf<Message>({QStringLiteral("msgId=?"), {QStringLiteral("c")}});
+    ASSERT_TRUE(store->remove(*c));
+    EXPECT_TRUE(
+        store->removeWhere(Message::fields(), QStringLiteral("msgId=?"), {QStringLiteral("a")}));
+    auto d = makeMessage(QStringLiteral("d"), 4);
+    ASSERT_TRUE(store->insert(*d));
+    EXPECT_EQ(d->rowid, 4);
+    EXPECT_EQ(msgIds(store->searchOf<Message>({{}, {}, QStringLiteral("rowid")})),
+        (QStringList{QStringLiteral("b"), QStringLiteral("d")}));
+    EXPECT_TRUE(store->removeWhere(Message::fields(), {}));
+    EXPECT_EQ(store->count(Message::fields()), 0);
+}
+
+TEST_F(ModelDatabaseTest, SearchWithConditionOrderOffsetAndCount)
+{
+    insertIds({QStringLiteral("00000000003"), QStringLiteral("00000000001"),
+        QStringLiteral("00000000002.001"), QStringLiteral("00000000002"), QStringLiteral("x'y")});
+    using Q = ModelDatabase::Query;
+    EXPECT_EQ(msgIds(store->searchOf<Message>(Q{QStringLiteral("msgId like ?"),
+                  {QStringLiteral("0%")}, QStringLiteral("msgId desc"), 1, 2})),
+        (QStringList{QStringLiteral("00000000002.001"), QStringLiteral("00000000002")}));
+    // Count 0 is no limit; an offset alone still works.
+    EXPECT_EQ(store->searchOf<Message>(Q{{}, {}, QStringLiteral("msgId"), 3, 0}).size(), 2u);
+    // The condition may carry its own order and limit.
+    EXPECT_EQ(msgIds(store->searchOf<Message>(
+                  Q{QStringLiteral("sender>? order by sender desc limit 2"), {1}})),
+        (QStringList{QStringLiteral("x'y"), QStringLiteral("00000000002")}));
+    EXPECT_EQ(
+        store->searchSingleOf<Message>(Q{QStringLiteral("sender>? order by sender limit 3"), {2}})
+            ->msgId,
+        QStringLiteral("00000000002.001"));
+    // A quote in a value is data, never SQL.
+    EXPECT_TRUE(
+        store->searchOf<Message>(Q{QStringLiteral("msgId=?"), {QStringLiteral("' OR '1'='1")}})
+            .empty());
+    EXPECT_EQ(store->searchSingleOf<Message>(Q{QStringLiteral("msgId=?"), {QStringLiteral("x'y")}})
+                  ->sender,
+        5);
+    EXPECT_EQ(store->searchSingleOf<Message>(Q{QStringLiteral("sender=?"), {1000}}), nullptr);
+
+    auto rows = store->searchWithSql(Message::fields(),
+        QStringLiteral("SELECT rowid, msgId FROM IMMESSAGE WHERE length(msgId)<? ORDER BY rowid"),
+        {11});
+    ASSERT_EQ(rows.size(), 1u);
+    auto only = std::static_pointer_cast<Message>(rows.front());
+    EXPECT_EQ(only->msgId, QStringLiteral("x'y"));
+    EXPECT_EQ(only->rowid, 5);
+    EXPECT_EQ(only->sender, 0);  // not selected
+}
+
+TEST_F(ModelDatabaseTest, MissingColumnsAreAddedToAnOlderTable)
+{
+    ASSERT_TRUE(store->execute(QStringLiteral(
+        "CREATE TABLE IMMESSAGE (\"rowid\" integer primary key autoincrement, msgId text)")));
+    ASSERT_TRUE(store->execute(
+        QStringLiteral("INSERT INTO IMMESSAGE (msgId) VALUES (?)"), {QStringLiteral("old")}));
+    auto m = makeMessage(QStringLiteral("new"), 2);
+    m->read = true;
+    ASSERT_TRUE(store->insert(*m));
+    EXPECT_EQ(store->count(Message::fields()), 2);
+    auto old = store->searchSingleOf<Message>({QStringLiteral("msgId=?"), {QStringLiteral("old")}});
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->sender, 0);
+    EXPECT_FALSE(old->read);
+    EXPECT_TRUE(store->searchSingleOf<Message>({QStringLiteral("read=1")}));
+}
+
+TEST_F(ModelDatabaseTest, ExclusiveBlockStepsRowsAndReusesTheConnection)
+{
+    insertIds({QStringLiteral("a"), QStringLiteral("b")});
+    qint64 sum = 0;
+    QStringList ids;
+    store->exclusive([&](Database &db) {
+        auto stmt = db.prepare(QStringLiteral("SELECT sum(sender) FROM IMMESSAGE WHERE sender>?"));
+        ASSERT_TRUE(stmt && stmt->bind(1, 0));
+        ASSERT_EQ(stmt->step(), Statement::Step::Row);
+        sum = stmt->int64At(0);
+        // Mapper calls made inside the block run on the same connection at once.
+        auto c = makeMessage(QStringLiteral("c"), 10);
+        EXPECT_TRUE(store->insert(*c));
+        for (const auto &m : store->searchOf<Message>({{}, {}, QStringLiteral("rowid")}))
+            ids << m->msgId;
+    });
+    EXPECT_EQ(sum, 3);
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    // An absent sum reads as 0.
+    qint64 none = -1;
+    store->exclusive([&](Database &db) {
+        auto stmt
+            = db.prepare(QStringLiteral("SELECT sum(sender) FROM IMMESSAGE WHERE sender>1000"));
+        ASSERT_EQ(stmt->step(), Statement::Step::Row);
+        none = stmt->int64At(0);
+    });
+    EXPECT_EQ(none, 0);
+}
+
+TEST_F(ModelDatabaseTest, InsertAllIsAllOrNothingAndThreadsShareTheStore)
+{
+    std::vector<ModelPtr> batch{makeMessage(QStringLiteral("a"), 1), nullptr};
+    EXPECT_FALSE(store->insertAll(batch));
+    EXPECT_EQ(store->count(Message::fields()), 0);
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([this, t] {
+            for (int i = 0; i < 30; ++i) {
+                auto m = makeMessage(QStringLiteral("%1-%2").arg(t).arg(i), t);
+                store->insert(*m);
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(store->count(Message::fields()), 90);
+}

@@ -1,0 +1,189 @@
+// The WebSocket client against the local WebSocket server.
+#include "WebSocketClient.h"
+#include "TestSupport.h"
+#include "UrlError.h"
+#include "WebSocketTestServer.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using sys::WebSocketClient;
+
+namespace {
+
+// Everything the client reported, in order.
+struct EventLog {
+    QStringList events;
+    QStringList texts;
+    QList<QByteArray> binary;
+    std::optional<sys::Error> error;
+    int closeCode = -1;
+    QString closeReason;
+    bool clean = false;
+
+    void attach(WebSocketClient &client, QObject *context)
+    {
+        client.onOpen(context, [this] { events << QStringLiteral("open"); });
+        client.onText(context, [this](const QString &t) {
+            events << QStringLiteral("text");
+            texts << t;
+        });
+        client.onBinary(context, [this](const QByteArray &b) {
+            events << QStringLiteral("binary");
+            binary << b;
+        });
+        client.onError(context, [this](const sys::Error &e) {
+            events << QStringLiteral("error");
+            error = e;
+        });
+        client.onClose(context, [this](int code, const QString &reason, bool wasClean) {
+            events << QStringLiteral("close");
+            closeCode = code;
+            closeReason = reason;
+            clean = wasClean;
+        });
+    }
+};
+
+class WebSocketClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        log.attach(client, &context);
+    }
+
+    void openAndWait()
+    {
+        client.open(server.url(QStringLiteral("/im")), {{"X-Token", "secret-ish"}});
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] { return client.state() == WebSocketClient::State::Open; }));
+        ASSERT_TRUE(testsupport::waitUntil([this] { return server.clientCount() == 1; }));
+    }
+
+    testsupport::WebSocketTestServer server;
+    QObject context;
+    WebSocketClient client;
+    EventLog log;
+};
+
+TEST_F(WebSocketClientTest, OpensWithHeadersAndEchoesTextAndBinary)
+{
+    openAndWait();
+    EXPECT_EQ(server.lastPath(), QStringLiteral("/im"));
+    EXPECT_EQ(server.lastHeader("X-Token"), "secret-ish");
+    EXPECT_TRUE(client.sendText(QStringLiteral("{\"cmd\":\"login\",\"名\":1}")));
+    EXPECT_TRUE(client.sendBinary(QByteArray("\x00\x01\x02", 3)));
+    ASSERT_TRUE(
+        testsupport::waitUntil([this] { return log.texts.size() == 1 && log.binary.size() == 1; }));
+    EXPECT_EQ(log.texts[0], QStringLiteral("{\"cmd\":\"login\",\"名\":1}"));
+    EXPECT_EQ(log.binary[0], QByteArray("\x00\x01\x02", 3));
+    EXPECT_EQ(server.receivedTexts(), QStringList{log.texts[0]});
+    EXPECT_EQ(log.events.first(), QStringLiteral("open"));
+}
+
+TEST_F(WebSocketClientTest, HandlerAnswersAndServerPushes)
+{
+    server.setTextHandler([](const QString &text) -> std::optional<QString> {
+        if (text == QStringLiteral("ping-me"))
+            return QStringLiteral("pong-you");
+        return std::nullopt;
+    });
+    openAndWait();
+    client.sendText(QStringLiteral("ignored"));
+    client.sendText(QStringLiteral("ping-me"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.texts.size() == 1; }));
+    EXPECT_EQ(log.texts[0], QStringLiteral("pong-you"));
+    server.sendText(QStringLiteral("push"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.texts.size() == 2; }));
+    EXPECT_EQ(log.texts[1], QStringLiteral("push"));
+    EXPECT_EQ(server.receivedTexts().size(), 2);
+}
+
+TEST_F(WebSocketClientTest, PingIsAnswered)
+{
+    openAndWait();
+    QByteArray payload;
+    QObject::connect(&client, &WebSocketClient::pong, &context,
+        [&payload](quint64, const QByteArray &p) { payload = p; });
+    EXPECT_TRUE(client.ping("hb"));
+    EXPECT_TRUE(testsupport::waitUntil([&payload] { return payload == "hb"; }));
+}
+
+TEST_F(WebSocketClientTest, ServerCloseCarriesCodeAndReason)
+{
+    openAndWait();
+    server.closeAll(4001, QStringLiteral("kicked out"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.closeCode != -1; }));
+    EXPECT_EQ(log.closeCode, 4001);
+    EXPECT_EQ(log.closeReason, QStringLiteral("kicked out"));
+    EXPECT_TRUE(log.clean);
+    EXPECT_FALSE(log.error.has_value());
+    EXPECT_EQ(client.state(), WebSocketClient::State::Closed);
+    EXPECT_FALSE(client.sendText(QStringLiteral("after close")));
+}
+
+TEST_F(WebSocketClientTest, ClientCloseReachesTheServer)
+{
+    openAndWait();
+    client.close(1000, QStringLiteral("bye"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.closeCode != -1; }));
+    EXPECT_EQ(log.closeCode, 1000);
+    EXPECT_TRUE(log.clean);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return server.clientCount() == 0; }));
+}
+
+TEST_F(WebSocketClientTest, DroppedConnectionIsAnErrorThenAnAbnormalClose)
+{
+    openAndWait();
+    server.abortAll();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.closeCode != -1; }));
+    EXPECT_EQ(log.events,
+        (QStringList{QStringLiteral("open"), QStringLiteral("error"), QStringLiteral("close")}));
+    EXPECT_EQ(log.closeCode, WebSocketClient::kAbnormalClosure);
+    EXPECT_FALSE(log.clean);
+}
+
+TEST_F(WebSocketClientTest, ConnectionRefusedIsAnErrorThenAClose)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.closeCode != -1; }));
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("error"), QStringLiteral("close")}));
+    ASSERT_TRUE(log.error.has_value());
+    EXPECT_TRUE(log.error->is(sys::UrlError::kDomain, sys::UrlError::kCannotConnectToHost))
+        << log.error->description().toStdString();
+    EXPECT_EQ(log.closeCode, WebSocketClient::kAbnormalClosure);
+    EXPECT_EQ(client.state(), WebSocketClient::State::Closed);
+}
+
+TEST_F(WebSocketClientTest, OpeningHandshakeTimesOut)
+{
+    // A TCP server that accepts and never answers the upgrade.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(silent.serverPort())), {}, 0.2);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.closeCode != -1; }, 3000));
+    ASSERT_TRUE(log.error.has_value());
+    EXPECT_EQ(log.error->code, sys::UrlError::kTimedOut);
+    EXPECT_EQ(log.events, (QStringList{QStringLiteral("error"), QStringLiteral("close")}));
+}
+
+TEST_F(WebSocketClientTest, EventsToADeletedContextAreDropped)
+{
+    auto *screen = new QObject;
+    bool called = false;
+    client.onText(screen, [&called](const QString &) { called = true; });
+    openAndWait();
+    delete screen;
+    client.sendText(QStringLiteral("echo"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return log.texts.size() == 1; }));
+    EXPECT_FALSE(called);
+}
+
+}  // namespace
