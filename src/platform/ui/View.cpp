@@ -74,6 +74,9 @@ View::View(const Rect &frame, View *superview)
 View::~View()
 {
     Animator::shared().viewDestroyed(this);
+    // While this is still a whole view, not later in the node's own destructor.
+    if (layoutEngine())
+        layout::removeConstraints(this);
     // Recognisers are child objects that outlive this body; they must not call back.
     for (const auto &g : std::as_const(_gestures))
         if (g)
@@ -362,6 +365,8 @@ void View::attachTo(View *superview, int index)
     if (oldWindow != newWindow)
         notifyDidMoveToWindow();
     superview->didAddSubview(this);
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
     setNeedsLayout();
     superview->setNeedsLayout();
 }
@@ -381,6 +386,8 @@ void View::removeFromSuperview()
     setVisible(false);
     setParent(nullptr);
     old->update();
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
     didMoveToSuperview();
     if (oldWindow)
         notifyDidMoveToWindow();
@@ -492,6 +499,12 @@ void View::layoutIfNeeded()
     while (start->_superview && start->_superview->_needsLayout)
         start = start->_superview;
     if (start->_needsLayout) {
+        // Constraints first, over the whole tree (they may relate views anywhere in it); the
+        // views they resize then lay out their own subviews below.
+        View *root = start;
+        while (root->_superview)
+            root = root->_superview;
+        layout::LayoutEngine::shared().layout(root);
         start->_needsLayout = false;
         start->layoutSubviews();
     }
@@ -522,6 +535,69 @@ Size View::intrinsicContentSize() const
 
 void View::invalidateIntrinsicContentSize()
 {
+    if (layoutEngine())
+        layoutEngine()->invalidateIntrinsicContentSize(this);
+    if (_superview)
+        _superview->setNeedsLayout();
+}
+
+double View::contentHuggingPriority(Qt::Orientation o) const
+{
+    return _hugging[o == Qt::Vertical];
+}
+
+void View::setContentHuggingPriority(double priority, Qt::Orientation o)
+{
+    _hugging[o == Qt::Vertical] = priority;
+    invalidateIntrinsicContentSize();
+}
+
+double View::compressionResistancePriority(Qt::Orientation o) const
+{
+    return _compression[o == Qt::Vertical];
+}
+
+void View::setCompressionResistancePriority(double priority, Qt::Orientation o)
+{
+    _compression[o == Qt::Vertical] = priority;
+    invalidateIntrinsicContentSize();
+}
+
+std::vector<layout::ConstraintPtr> View::makeConstraints(
+    const layout::LayoutEngine::MakeFunction &make)
+{
+    auto out = layout::LayoutEngine::forNode(this).makeConstraints(this, make);
+    setNeedsLayout();
+    if (_superview)
+        _superview->setNeedsLayout();
+    return out;
+}
+
+std::vector<layout::ConstraintPtr> View::remakeConstraints(
+    const layout::LayoutEngine::MakeFunction &make)
+{
+    auto out = layout::LayoutEngine::forNode(this).remakeConstraints(this, make);
+    setNeedsLayout();
+    if (_superview)
+        _superview->setNeedsLayout();
+    return out;
+}
+
+std::vector<layout::ConstraintPtr> View::updateConstraints(
+    const layout::LayoutEngine::MakeFunction &make)
+{
+    auto out = layout::LayoutEngine::forNode(this).updateConstraints(this, make);
+    setNeedsLayout();
+    if (_superview)
+        _superview->setNeedsLayout();
+    return out;
+}
+
+void View::removeConstraints()
+{
+    if (layoutEngine())
+        layoutEngine()->removeConstraints(this);
+    setNeedsLayout();
     if (_superview)
         _superview->setNeedsLayout();
 }
