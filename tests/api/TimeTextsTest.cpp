@@ -1,4 +1,5 @@
 #include "TimeUtils.h"
+#include "UIColorUtils.h"
 #include "Utils.h"
 
 #include "Bundle.h"
@@ -219,4 +220,20 @@ TEST(UtilsBundle, FilePathNeedsExactlyOneDotAndAnExistingResource)
     EXPECT_TRUE(Utils::getFilePath("ring.caf.bak").isNull());
     EXPECT_TRUE(Utils::getFilePath("missing.caf").isNull());
     sys::Bundle::setResourcePath({});
+}
+
+TEST(UIColorUtils, AlphaByteOrOpaque)
+{
+    struct Case {
+        quint32 argb;
+        ui::Color color;
+    };
+    const Case cases[] = {
+        {0xff0000, ui::Color(1, 0, 0, 1)},  // no alpha byte: opaque, not transparent
+        {0x80ff0000, ui::Color(1, 0, 0, 128 / 255.0)},
+        {0xff00ff00, ui::Color(0, 1, 0, 1)},
+        {0x01000000, ui::Color(0, 0, 0, 1 / 255.0)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UIColorUtils::colorWithARGB_Utils(c.argb), c.color) << std::hex << c.argb;
 }
