@@ -25,7 +25,7 @@ public:
     SharedAPIManager() : APIManager(kDefaultCapacity) { }
 };
 
-std::vector<APIItemPtr>::iterator findTask(std::vector<APIItemPtr> &queue, qint64 taskID)
+template <class Queue> typename Queue::iterator findTask(Queue &queue, qint64 taskID)
 {
     return std::find_if(queue.begin(), queue.end(),
         [taskID](const APIItemPtr &item) { return item->taskID == taskID; });
@@ -46,20 +46,21 @@ APIManager *APIManager::shareInstance()
 APIManager::APIManager(quint64 capacity, QObject *parent) : QObject(parent), _capacity(capacity)
 {
     _connectionQueue.reserve(capacity);
-    _waitConnectionQueue.reserve(capacity * 2);
 }
 
 APIManager::~APIManager()
 {
     std::lock_guard lock(_lock);
-    for (auto *queue : {&_waitConnectionQueue, &_connectionQueue}) {
-        for (const auto &item : *queue) {
+    auto drop = [](auto &queue) {
+        for (const auto &item : queue) {
             if (item->httpRequest)
                 item->httpRequest->cancelRequest();
             cleanApiItem(*item);
         }
-        queue->clear();
-    }
+        queue.clear();
+    };
+    drop(_waitConnectionQueue);
+    drop(_connectionQueue);
 }
 
 qint64 APIManager::requestAPIWithGet(const QString &url, QObject *context, FinishCallback callback)
@@ -178,18 +179,20 @@ bool APIManager::hasRequestTask(qint64 taskID) const
 void APIManager::cancelRequest(qint64 taskID)
 {
     std::lock_guard lock(_lock);
-    for (auto *queue : {&_waitConnectionQueue, &_connectionQueue}) {
-        const auto it = findTask(*queue, taskID);
-        if (it == queue->end())
-            continue;
+    auto cancelIn = [this, taskID](auto &queue) {
+        const auto it = findTask(queue, taskID);
+        if (it == queue.end())
+            return false;
         const APIItemPtr item = *it;
-        queue->erase(it);
+        queue.erase(it);
         if (item->httpRequest)
             item->httpRequest->cancelRequest();
         cleanApiItem(*item);
         updateAPIItemInQueue();
-        return;
-    }
+        return true;
+    };
+    if (!cancelIn(_waitConnectionQueue))
+        cancelIn(_connectionQueue);
 }
 
 void APIManager::updateAPIItemInQueue()
@@ -243,7 +246,11 @@ bool APIManager::handleAPIItem(const APIItemPtr &item)
         if (self)
             self->handleAPIItemProgressCallback(qint64(req->taskID()), done, total);
     };
-    request->startRequest(std::move(finish), std::move(progress));
+    // Progress reports cost a call chain per network read: only wire them for a listener.
+    if (item->progressCallback)
+        request->startRequest(std::move(finish), std::move(progress));
+    else
+        request->startRequest(std::move(finish));
     return true;
 }
 
@@ -306,12 +313,14 @@ void APIManager::cancelRequestWithAccount(APIAccount *account, qint64 code, cons
     std::lock_guard lock(_lock);
     // Taken out of both queues first: the callbacks below may queue or cancel other requests.
     std::vector<APIItemPtr> failed;
-    for (auto *queue : {&_waitConnectionQueue, &_connectionQueue}) {
-        auto keep = std::stable_partition(queue->begin(), queue->end(),
+    auto takeOut = [account, &failed](auto &queue) {
+        auto keep = std::stable_partition(queue.begin(), queue.end(),
             [account](const APIItemPtr &item) { return item->account.lock().get() != account; });
-        failed.insert(failed.end(), keep, queue->end());
-        queue->erase(keep, queue->end());
-    }
+        failed.insert(failed.end(), keep, queue.end());
+        queue.erase(keep, queue.end());
+    };
+    takeOut(_waitConnectionQueue);
+    takeOut(_connectionQueue);
     for (const APIItemPtr &item : failed) {
         const HTTPRequestPtr request = item->httpRequest;
         if (!request)

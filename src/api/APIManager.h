@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -81,7 +82,7 @@ public:
 
     quint64 capacity() const { return _capacity; }
     const std::vector<APIItemPtr> &connectionQueue() const { return _connectionQueue; }
-    const std::vector<APIItemPtr> &waitConnectionQueue() const { return _waitConnectionQueue; }
+    const std::deque<APIItemPtr> &waitConnectionQueue() const { return _waitConnectionQueue; }
 
 private:
     qint64 createAPIItemWithGet(const QString &url, bool shouldData, QObject *context,
@@ -98,7 +99,8 @@ private:
 
     quint64 _capacity;
     std::vector<APIItemPtr> _connectionQueue;
-    std::vector<APIItemPtr> _waitConnectionQueue;
+    // A deque: thousands may wait, and starting one takes it from the front.
+    std::deque<APIItemPtr> _waitConnectionQueue;
     // Taken by every queue walk and delivery; callbacks run under it and may queue or cancel.
     mutable std::recursive_mutex _lock;
 };
