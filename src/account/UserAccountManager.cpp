@@ -1,0 +1,73 @@
+#include "UserAccountManager.h"
+
+#include "APIAccount.h"
+#include "AlertView.h"
+#include "CustomURLCache.h"
+#include "Dispatch.h"
+#include "Logger.h"
+#include "NSErrorAPIResponse.h"
+#include "Singleton.h"
+#include "UIAlertViewBlock.h"
+
+#include <QPointer>
+
+UserAccountManager *UserAccountManager::defaultManager()
+{
+    return sys::Singleton<UserAccountManager>::instance();
+}
+
+UserAccountManager::UserAccountManager() = default;
+
+UserAccountManager::~UserAccountManager() = default;
+
+void UserAccountManager::logOutCallback(const Completion &)
+{
+    const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount();
+    if (account && account->isMasterLogin()) {
+        if (_services.unbindPush)
+            _services.unbindPush();
+        if (_services.logoutIM)
+            _services.logoutIM();
+    }
+    if (_services.clearLoginUserInfo)
+        _services.clearLoginUserInfo();
+    // Answers cached for this account must not serve whoever signs in next.
+    if (CustomURLCache *cache = CustomURLCache::sharedURLCache())
+        cache->removeAllCachedResponses();
+    if (account)
+        account->logoutWithOperation(kUserLogoutOperation);
+    if (_services.updateCrashReporter)
+        _services.updateCrashReporter();
+}
+
+void UserAccountManager::logOutForAuthorityChanged(const sys::Error &error)
+{
+    if (error.code != kAuthorityChangedCode || _authorityAlertShowing)
+        return;
+    _authorityAlertShowing = true;
+    if (!_alertFactory) {
+        // No screen to ask on (a run without the UI layer): the sign-out itself must not wait.
+        sys::logWarning("app", "authority changed without an alert presenter: signing out");
+        authorityAlertDismissed();
+        return;
+    }
+    _authorityAlert = _alertFactory(QString(), NSErrorAPIResponse::reason(error), kConfirmTitle);
+    if (!_authorityAlert) {
+        authorityAlertDismissed();
+        return;
+    }
+    QPointer<UserAccountManager> self(this);
+    UIAlertViewBlock::showAlertViewWithCompleteBlock(*_authorityAlert, [self](qint64) {
+        if (self)
+            self->authorityAlertDismissed();
+    });
+}
+
+void UserAccountManager::authorityAlertDismissed()
+{
+    logOutCallback(nullptr);
+    _authorityAlertShowing = false;
+    // The alert is still answering its own tap: release it once that call is over.
+    if (auto alert = std::move(_authorityAlert))
+        sys::dispatchMain(this, [alert] {});
+}

@@ -1,0 +1,19 @@
+// Log texts of requests with their secrets masked: tokens, signatures, passwords, verification
+// codes and card numbers never reach a log sink, whatever the level.
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+
+namespace RequestLogMasking {
+
+// Whether a parameter of that name holds a secret (case-insensitive: token, signature,
+// password, pwd, passwd, secret, code, captcha, card, account numbers, id numbers).
+bool isSensitiveKey(const QString &key);
+// The URL with the values of sensitive query parameters replaced by the mask.
+QString maskedUrl(const QString &url);
+// The readable text of a parameter dictionary with sensitive values masked (nested too).
+QString maskedParameters(const sys::Value &parameters);
+
+}  // namespace RequestLogMasking

@@ -1,0 +1,59 @@
+#include "ZQURLResponseSerialization.h"
+
+#include "Json.h"
+#include "Logger.h"
+#include "RequestLogMasking.h"
+
+sys::Value ZQURLResponseSerialization::responseObjectForResponse(
+    const sys::HttpResponse &response, const QByteArray &data, sys::Error *error) const
+{
+    if (_isData)
+        return sys::Value::bytes(data);
+    if (data.isEmpty()) {
+        if (error)
+            *error = sys::Error(kErrorDomain, kEmptyBodyCode, kEmptyBodyText, kEmptyBodyText);
+        return sys::Value();
+    }
+    // Reply bodies may carry personal data: they stay out of the logs above debug level.
+    if (sys::Logger::shared().isEnabled(sys::LogFlag::Debug, QStringLiteral("app")))
+        sys::logDebug("app", "responseObjectForResponse:%@,response:%@ %ld",
+            QString::fromUtf8(data), RequestLogMasking::maskedUrl(response.url.toString()),
+            qint64(response.status));
+    sys::Value value = sys::Json::parse(data, {.mutableContainers = true, .allowFragments = false});
+    if (!value.isDictionary() && !value.isArray()) {
+        if (error) {
+            *error = sys::Error(
+                kErrorDomain, kUnparsableBodyCode, kUnparsableBodyText, kUnparsableBodyText);
+        }
+        return sys::Value();
+    }
+    cleanJsonObject(value);
+    return value;
+}
+
+void ZQURLResponseSerialization::cleanJsonObject(const sys::Value &value)
+{
+    if (auto array = value.array()) {
+        for (const auto &item : array->items())
+            cleanJsonObject(item);
+        return;
+    }
+    auto dict = value.dictionary();
+    if (!dict)
+        return;
+    QStringList doomed;
+    for (const auto &[key, item] : dict->items()) {
+        if (item.isNull()) {
+            doomed << key;
+        } else if (auto inner = item.array()) {
+            if (inner->isEmpty())
+                doomed << key;
+            else
+                cleanJsonObject(item);
+        } else if (item.isDictionary()) {
+            cleanJsonObject(item);
+        }
+    }
+    for (const auto &key : doomed)
+        dict->remove(key);
+}

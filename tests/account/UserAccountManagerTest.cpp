@@ -1,0 +1,122 @@
+#include "UserAccountManager.h"
+#include "APIAccount.h"
+#include "AlertView.h"
+#include "NSErrorAPIResponse.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestAccount : public APIAccount {
+public:
+    QString token = QStringLiteral("tok");
+    bool master = true;
+    std::vector<qint64> logouts;
+
+    QString authToken() const override { return token; }
+    QString hostUrl() const override { return QStringLiteral("https://h/app"); }
+    QString appKey() const override { return QStringLiteral("ab12CD34"); }
+    bool isLogin() const override { return !token.isEmpty(); }
+    bool isMasterLogin() const override { return master; }
+    void logoutWithOperation(qint64 ope) override
+    {
+        token = QString();
+        logouts.push_back(ope);
+    }
+};
+
+// An alert that stays up until the test taps its button.
+class TestAlert : public AlertView {
+public:
+    QString title;
+    QString message;
+    QString button;
+    bool shown = false;
+
+    Style alertViewStyle() const override { return Style::Default; }
+    QString textFieldTextAtIndex(qint64) const override { return QString(); }
+    void show() override { shown = true; }
+    void tap() { delegate()->alertView(*this, 0); }
+};
+
+class UserAccountManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        APIAccountSource::setAccountProvider([account = _account] { return account; });
+        _manager.setAlertFactory(
+            [this](const QString &title, const QString &message, const QString &button) {
+                auto alert = std::make_shared<TestAlert>();
+                alert->title = title;
+                alert->message = message;
+                alert->button = button;
+                _alerts.push_back(alert);
+                return alert;
+            });
+        UserAccountManager::SignOutServices services;
+        services.unbindPush = [this] { _steps.push_back("push"); };
+        services.logoutIM = [this] { _steps.push_back("im"); };
+        services.clearLoginUserInfo = [this] { _steps.push_back("login-info"); };
+        services.updateCrashReporter = [this] { _steps.push_back("crash"); };
+        _manager.setSignOutServices(services);
+    }
+    void TearDown() override { APIAccountSource::setAccountProvider(nullptr); }
+
+    std::shared_ptr<TestAccount> _account = std::make_shared<TestAccount>();
+    UserAccountManager _manager;
+    std::vector<std::shared_ptr<TestAlert>> _alerts;
+    std::vector<std::string> _steps;
+};
+
+TEST_F(UserAccountManagerTest, CodeElevenShowsOneAlertAndSignsOutOnceAfterIt)
+{
+    const sys::Error changed = NSErrorAPIResponse::errorWithCode(11, QStringLiteral("权限已变更"));
+    _manager.logOutForAuthorityChanged(changed);
+    _manager.logOutForAuthorityChanged(changed);
+    ASSERT_EQ(_alerts.size(), 1u);
+    EXPECT_TRUE(_alerts[0]->shown);
+    EXPECT_TRUE(_alerts[0]->title.isNull());
+    EXPECT_EQ(_alerts[0]->message, QStringLiteral("权限已变更"));
+    EXPECT_EQ(_alerts[0]->button, QStringLiteral("确定"));
+    EXPECT_TRUE(_account->logouts.empty()) << "nothing happens before the alert is dismissed";
+
+    _alerts[0]->tap();
+    EXPECT_EQ(_account->logouts, std::vector<qint64>{12});
+    EXPECT_FALSE(_manager.isAuthorityAlertShowing());
+    testsupport::processEvents();  // the alert is released after its own tap
+
+    _manager.logOutForAuthorityChanged(changed);
+    EXPECT_EQ(_alerts.size(), 2u) << "a later code 11 asks again";
+}
+
+TEST_F(UserAccountManagerTest, OtherCodesAreIgnored)
+{
+    for (qint64 code : {0, 12, 900006, -1})
+        _manager.logOutForAuthorityChanged(NSErrorAPIResponse::errorWithCode(code, "x"));
+    EXPECT_TRUE(_alerts.empty());
+    EXPECT_TRUE(_account->logouts.empty());
+}
+
+TEST_F(UserAccountManagerTest, SignOutStepsOfMasterAndEmployee)
+{
+    _manager.logOutCallback([](const sys::Error &) { FAIL() << "the completion is never called"; });
+    EXPECT_EQ(_steps, (std::vector<std::string>{"push", "im", "login-info", "crash"}));
+    EXPECT_EQ(_account->logouts, std::vector<qint64>{12});
+
+    _steps.clear();
+    _account->master = false;
+    _account->token = QStringLiteral("tok");
+    _manager.logOutCallback();
+    EXPECT_EQ(_steps, (std::vector<std::string>{"login-info", "crash"}));
+}
+
+TEST_F(UserAccountManagerTest, WithoutAnAlertPresenterTheSignOutStillHappens)
+{
+    _manager.setAlertFactory(nullptr);
+    _manager.logOutForAuthorityChanged(NSErrorAPIResponse::errorWithCode(11, "x"));
+    EXPECT_EQ(_account->logouts, std::vector<qint64>{12});
+    EXPECT_FALSE(_manager.isAuthorityAlertShowing());
+}
+
+}  // namespace
