@@ -46,13 +46,13 @@ QString ZQCNLogStatisticsModel::keyValueLogStr() const
 {
     // Fields are tab-separated: a tab or line break inside a value would forge fields or lines.
     const auto clean = [](const QString &text) {
-        QString out = text;
+        QString out = text.isNull() ? QStringLiteral("") : text;
         out.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
         return out;
     };
     QString line = sys::format("from:%@", clean(from));
     line += sys::format("\tapp:%@", app.isEmpty() ? QStringLiteral("未知") : clean(app));
-    line += sys::format("\tuser_id:%@", userId.isNull() ? QStringLiteral("") : clean(userId));
+    line += sys::format("\tuser_id:%@", clean(userId));
     line += sys::format("\tuser_role:%ld", userRole);
     line += sys::format("\ttime:%lld", time);
     line += sys::format("\ttype:%@", clean(type));

@@ -139,7 +139,7 @@ private:
     void startMonitoring();
 
     mutable std::mutex _mutex;
-    QString _networkStr;
+    QString _networkStr = QStringLiteral("");
     QStringList _filterUrlList;
     QPointer<QObject> _delegateObject;
     ZQCNNetworkUtilProtocol *_delegate = nullptr;
