@@ -7,10 +7,12 @@
 #include "Logger.h"
 #include "NSDataAES128.h"
 #include "NotificationCenter.h"
+#include "Reachability.h"
 #include "SerialQueue.h"
 #include "Singleton.h"
 #include "Timer.h"
 #include "ZQLogPersistence.h"
+#include "ZQLogReportHttpTransport.h"
 
 #include <QPointer>
 #include <QSemaphore>
@@ -18,6 +20,19 @@
 namespace {
 
 constexpr const char *kLogName = "LogStat";
+
+int statusFor(sys::Reachability::Status status)
+{
+    switch (status) {
+    case sys::Reachability::Status::ReachableViaWiFi:
+        return ZQLogReportManager::StatusWiFi;
+    case sys::Reachability::Status::ReachableViaWWAN:
+        return ZQLogReportManager::StatusCellular;
+    case sys::Reachability::Status::NotReachable:
+        break;
+    }
+    return ZQLogReportManager::StatusNone;
+}
 
 // Holds the one permit for the life of a scope.
 class Permit {
@@ -53,6 +68,7 @@ ZQLogReportManager::ZQLogReportManager()
                       .toString();
     _aesKey
         = sys::Bundle::objectForInfoDictionaryKey(QString::fromLatin1(kAesKeyInfoKey)).toString();
+    _transport = std::make_shared<ZQLogReportHttpTransport>();
 }
 
 ZQLogReportManager::~ZQLogReportManager()
@@ -113,6 +129,16 @@ void ZQLogReportManager::startNotifier()
     if (_timer)
         _timer->invalidate();
     _timer = sys::Timer::scheduled(_reportTimeInterval, true, this, [this] { timerFired(); });
+    // The monitor lives on the main thread; its first report comes from the event loop, as a
+    // platform monitor's does once started.
+    sys::dispatchMain(this, [this] {
+        sys::Reachability *monitor = sys::Reachability::shared();
+        connect(monitor, &sys::Reachability::statusChanged, this,
+            [this](sys::Reachability::Status status) {
+                reachabilityStatusChanged(statusFor(status));
+            });
+        reachabilityStatusChanged(statusFor(monitor->currentStatus()));
+    });
 }
 
 void ZQLogReportManager::reportMessage(const ZQLogMessagePtr &message)

@@ -62,7 +62,8 @@ public:
     void setServiceUrl(const QString &url);
     QString aesKey() const;
     void setAesKey(const QString &key);
-    // The network road; none set: a send fails and records wait.
+    // The network road: a ZQLogReportHttpTransport over the shared HTTP client unless set;
+    // none: a send fails and records wait.
     void setTransport(std::shared_ptr<ZQLogReportTransport> transport);
     // How the app keeps running in the background: begin takes the expiration handler and
     // answers a task id (kInvalidBackgroundTask when it cannot); end takes the id.
@@ -72,7 +73,8 @@ public:
     };
     void setBackgroundTasks(BackgroundTasks tasks);
 
-    // Once: opens the store, observes the life-cycle notifications and starts the timer.
+    // Once: opens the store, observes the life-cycle notifications, starts the timer and
+    // follows sys::Reachability::shared() (its current status arrives from the event loop).
     void startNotifier();
     // From any thread: stores the record and lets the policy decide.
     void reportMessage(const ZQLogMessagePtr &message);

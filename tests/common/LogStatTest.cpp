@@ -5,6 +5,7 @@
 #include "Json.h"
 #include "NSDataAES128.h"
 #include "NotificationCenter.h"
+#include "Reachability.h"
 #include "SerialQueue.h"
 #include "Singleton.h"
 #include "ZQLogMessage.h"
@@ -346,6 +347,8 @@ TEST_F(UploadTest, LaunchThenWiFiForcesAndTheTimerForces)
     settle();
     EXPECT_EQ(transport->requests.size(), 1u);
 
+    // Started, the manager follows the monitor: keep it on Wi-Fi.
+    sys::Reachability::shared()->setForcedStatus(sys::Reachability::Status::ReachableViaWiFi);
     sys::Clock::setVirtual(true);
     manager->setReportTimeInterval(300);
     manager->startNotifier();
@@ -356,6 +359,7 @@ TEST_F(UploadTest, LaunchThenWiFiForcesAndTheTimerForces)
     sys::Clock::advance(1);
     settle();
     sys::Clock::setVirtual(false);
+    sys::Reachability::shared()->setForcedStatus(std::nullopt);
     EXPECT_EQ(transport->requests.size(), 2u);
     EXPECT_EQ(stored(), 0);
 }
