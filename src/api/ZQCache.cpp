@@ -6,6 +6,8 @@
 #include "Singleton.h"
 #include "ZQUserAccount.h"
 
+#include <QSemaphore>
+
 #include <map>
 
 namespace {
@@ -140,7 +142,10 @@ void ZQCache::removeObjectForKey(const sys::Value &key, Block block)
 
 void ZQCache::removeAll()
 {
-    _innerCache->removeAll();
+    // Through the queue, so that sets still queued before it are emptied too.
+    auto done = std::make_shared<QSemaphore>(0);
+    _innerCache->removeAllAsync(nullptr, [done] { done->release(); });
+    done->acquire();
 }
 
 sys::Value ZQCache::objectForKeyOfCurrentProfile(const sys::Value &key)

@@ -48,6 +48,7 @@ public:
     // class to rebuild. Anything else is refused with a warning and the block gets nil.
     void setObject(const sys::Value &object, const sys::Value &key, Block block = nullptr);
     void removeObjectForKey(const sys::Value &key, Block block = nullptr);
+    // Waits for the work queued before it.
     void removeAll();
 
     // The same on cacheOfCurrentProfile.
