@@ -32,7 +32,9 @@ QString ZQData::getType() const
 
 ZQUserAccount *ZQData::mAccount()
 {
-    if (!_mAccount && Common::exists()) {
+    // While the main account is being made it answers null, so nothing binds to a half-made
+    // account.
+    if (!_mAccount) {
         if (ZQUserAccount *main = Common::shareInstance()->mainAccount())
             _mAccount = main;
     }
