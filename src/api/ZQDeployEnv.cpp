@@ -1,0 +1,84 @@
+#include "ZQDeployEnv.h"
+
+#include "AppHome.h"
+#include "DeployConfig.h"
+#include "Logger.h"
+#include "NSDictionaryJsonObject.h"
+#include "PropertyList.h"
+#include "Singleton.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool isKnownEnv(qint64 env)
+{
+    return env >= ZQDeployEnv::kEnvTest && env <= ZQDeployEnv::kEnvDevelopment;
+}
+
+}  // namespace
+
+ZQDeployEnv *ZQDeployEnv::sharedInstance()
+{
+    return sys::Singleton<ZQDeployEnv>::instance();
+}
+
+ZQDeployEnv::ZQDeployEnv()
+{
+    QDir().mkpath(sys::AppHome::documents());
+    _filePath = sys::AppHome::documents() + QLatin1Char('/') + QString::fromLatin1(kFileName);
+    if (QFileInfo::exists(_filePath)) {
+        QString error;
+        const sys::Value read = sys::PropertyList::readFile(_filePath, &error);
+        if (read.isDictionary()) {
+            _data = read.dictionary();
+        } else {
+            // An unreadable file is replaced, as a missing one is, rather than left to fail on
+            // every launch.
+            sys::logWarning("app", "env.plist unreadable (%@); written again", error);
+        }
+    }
+    if (!_data) {
+        _data = sys::Dictionary::create();
+        _data->set(QString::fromLatin1(kDeployEnvKey), qint64(kEnvProduction));
+        writeFile();
+    }
+    updateURLs();
+}
+
+qint64 ZQDeployEnv::envType() const
+{
+    const qint64 env = NSDictionaryJsonObject::integerValueForKey(
+        sys::Value(_data), QString::fromLatin1(kDeployEnvKey), kEnvProduction);
+    return isKnownEnv(env) ? env : qint64(kEnvProduction);
+}
+
+void ZQDeployEnv::setEnvType(qint64 envType)
+{
+    if (!isKnownEnv(envType))
+        envType = kEnvProduction;
+    _data->set(QString::fromLatin1(kDeployEnvKey), envType);
+    writeFile();
+    updateURLs();
+}
+
+void ZQDeployEnv::updateURLs()
+{
+    _hostIApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostIApiKey));
+    _hostTApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostTApiKey));
+    _hostOrgApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostOrgApiKey));
+    _hostMainStation = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostMainStationKey));
+    _hostMobileStation
+        = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostMobileStationKey));
+    _hostCouponApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostCouponApiKey));
+    if (_hostIApi.isEmpty() || _hostOrgApi.isEmpty())
+        sys::logError("app", "DeployConfig holds no institution API host");
+}
+
+void ZQDeployEnv::writeFile()
+{
+    QString error;
+    if (!sys::PropertyList::writeFile(_filePath, sys::Value(_data), &error))
+        sys::logError("app", "env.plist not written: %@", error);
+}

@@ -1,0 +1,216 @@
+#include "ZQUserAccount.h"
+
+#include "DeployConfig.h"
+#include "Keychain.h"
+#include "Logger.h"
+#include "NSDictionaryJsonObject.h"
+#include "NSUserDefaultsnuvo.h"
+#include "PropertyList.h"
+#include "ZQDeployEnv.h"
+#include "ZQFileManager.h"
+#include "ZQPerson.h"
+
+#include <QFile>
+
+namespace {
+
+QString latin(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Codes arrive as numbers or numeric texts; anything else (and JSON null) is dropped, since a
+// property list cannot hold it and it can grant nothing.
+sys::ArrayPtr copyCodes(const sys::ArrayPtr &codes)
+{
+    if (!codes)
+        return nullptr;
+    auto copy = sys::Array::create();
+    for (const sys::Value &code : codes->items()) {
+        if (code.isNumber() || code.isString())
+            copy->append(code);
+    }
+    return copy;
+}
+
+}  // namespace
+
+QString ZQUserAccount::builtInAppKey()
+{
+    return DeployConfig::appKey();
+}
+
+ZQUserAccount::ZQUserAccount(QObject *parent) : ZQData(parent, false)
+{
+    _person = new ZQPerson(this);
+    _person->setMAccount(this);
+}
+
+ZQUserAccount::ZQUserAccount(const QString &domain, QObject *parent)
+    : ZQData(parent, false), _domain(domain)
+{
+    _person = new ZQPerson(this);
+    _person->setMAccount(this);
+    _authToken = QString();
+    loadCache();
+}
+
+ZQUserAccount::~ZQUserAccount() = default;
+
+QString ZQUserAccount::getCacheKey() const
+{
+    return _domain == QLatin1String("main") ? latin(kMainCacheKey) : QString();
+}
+
+QString ZQUserAccount::getType() const
+{
+    return QStringLiteral("user_account_") + _domain;
+}
+
+QString ZQUserAccount::cacheFilePath() const
+{
+    return ZQFileManager::getCacheFilePath(getCacheKey());
+}
+
+void ZQUserAccount::loadCache()
+{
+    const QString expectedHost = ZQDeployEnv::sharedInstance()->hostIApi();
+    const QString expectedKey = builtInAppKey();
+    if (_domain == QLatin1String("main")) {
+        sys::Value stored;
+        if (QFile::exists(cacheFilePath()))
+            stored = sys::PropertyList::readFile(cacheFilePath());
+        if (!stored.isDictionary())
+            stored = sys::Value(sys::Dictionary::create());
+        _hostUrl = NSDictionaryJsonObject::stringValueForKey(stored, latin(kHostUrlKey), QString());
+        _appKey = NSDictionaryJsonObject::stringValueForKey(stored, latin(kAppKeyKey), QString());
+        _accountType = NSDictionaryJsonObject::intValueForkey(stored, latin(kAccountTypeKey), 0);
+        const bool restore = !expectedKey.isEmpty() && _appKey == expectedKey
+            && _hostUrl == expectedHost
+            && (_accountType == kAccountTypeMaster || _accountType == kAccountTypeEmployee);
+        if (restore) {
+            _personId = NSDictionaryJsonObject::longLongValueForKey(stored, latin(kPersonIdKey), 0);
+            const QString fileToken = NSDictionaryJsonObject::stringValueForKey(
+                stored, latin(kAuthTokenKey), QString());
+            const QString keychainToken = sys::Keychain::defaultKeychain()
+                                              .getString(latin(kKeychainService), getCacheKey())
+                                              .value_or(QString());
+            // A file from before the token moved to the keychain still carries it in the clear.
+            _authToken = keychainToken.isEmpty() ? fileToken : keychainToken;
+            if (!_authToken.isEmpty())
+                sys::Logger::addSecret(_authToken);
+            _authTable
+                = copyCodes(NSDictionaryJsonObject::arrayValueForKey(stored, latin(kAuthKey)));
+            _person->setPersonID(_personId);
+            _shortName = NSDictionaryJsonObject::stringValueForKey(
+                stored, latin(kShortNameKey), QString(""));
+            _auditStatus = NSDictionaryJsonObject::longLongValueForKey(
+                stored, latin(kAuditStatusKey), kDefaultAuditStatus);
+            if (!fileToken.isEmpty())
+                saveCache();
+        } else {
+            _hostUrl.clear();
+            _appKey.clear();
+        }
+    }
+    if (_hostUrl.isEmpty() && _appKey.isEmpty()) {
+        _hostUrl = expectedHost;
+        _appKey = expectedKey;
+    }
+}
+
+void ZQUserAccount::saveCache()
+{
+    const QString path = cacheFilePath();
+    if (path.isNull())
+        return;
+    auto dict = sys::Dictionary::create();
+    dict->set(latin(kPersonIdKey), _personId);
+    // The file keeps its key, but the token itself goes to the keychain.
+    dict->set(latin(kAuthTokenKey), QString(""));
+    dict->set(latin(kShortNameKey), _shortName.isNull() ? QString("") : _shortName);
+    dict->set(latin(kAuditStatusKey), _auditStatus);
+    if (!_hostUrl.isNull())
+        dict->set(latin(kHostUrlKey), _hostUrl);
+    if (!_appKey.isNull())
+        dict->set(latin(kAppKeyKey), _appKey);
+    dict->set(latin(kAccountTypeKey), _accountType);
+    if (_authTable)
+        dict->set(latin(kAuthKey), sys::Value(_authTable));
+    sys::Keychain &keychain = sys::Keychain::defaultKeychain();
+    if (_authToken.isEmpty())
+        keychain.remove(latin(kKeychainService), getCacheKey());
+    else if (!keychain.setString(latin(kKeychainService), getCacheKey(), _authToken))
+        sys::logError("app", "account token not stored in the keychain");
+    QString error;
+    if (!sys::PropertyList::writeFile(path, sys::Value(dict), &error))
+        sys::logError("app", "account cache not written: %@", error);
+}
+
+void ZQUserAccount::loginWithPerson(qint64 personId, const QString &token, int accountType,
+    const sys::ArrayPtr &auth, const QString &shortName, qint64 auditStatus)
+{
+    _personId = personId;
+    _authToken = token;
+    if (!_authToken.isEmpty())
+        sys::Logger::addSecret(_authToken);
+    _accountType = accountType;
+    _authTable = copyCodes(auth);
+    _shortName = shortName;
+    _auditStatus = auditStatus;
+    _person->setPersonID(personId);
+    saveCache();
+    invokeDelegateWithError(0, kZQDataOpeLogin, QString(), sys::Value(_domain));
+}
+
+void ZQUserAccount::logout()
+{
+    logoutWithOperation(kZQDataOpeLogout);
+}
+
+void ZQUserAccount::logoutWithOperation(qint64 ope)
+{
+    _personId = 0;
+    _authToken = QString();
+    _person->cancelRefresh();
+    _person->deleteCacheFile();
+    _person->setPersonID(0);
+    const QString key = getCacheKey();
+    if (!key.isNull()) {
+        ZQFileManager::deleteCacheFile(key);
+        sys::Keychain::defaultKeychain().remove(latin(kKeychainService), key);
+    }
+    invokeDelegateWithError(0, ope, QString(), sys::Value(_domain));
+}
+
+bool ZQUserAccount::isLogin() const
+{
+    if (_authToken.isEmpty())
+        return false;
+    if (_accountType != kAccountTypeMaster)
+        return true;
+    const sys::DictionaryPtr info = NSUserDefaultsnuvo::loginUserInfo();
+    return info
+        && !NSDictionaryJsonObject::stringValueForKey(
+            sys::Value(info), QStringLiteral("im_token"), QString())
+                .isEmpty();
+}
+
+bool ZQUserAccount::isAuthorized(qint64 code) const
+{
+    if (code == 0 || isMasterLogin())
+        return true;
+    if (!_authTable)
+        return false;
+    for (const sys::Value &entry : _authTable->items()) {
+        if ((entry.isNumber() || entry.isString()) && entry.toInt() == code)
+            return true;
+    }
+    return false;
+}
+
+void ZQUserAccount::setShortName(const QString &shortName)
+{
+    _shortName = shortName;
+    saveCache();
+}

@@ -1,0 +1,50 @@
+#include "ApiTestSupport.h"
+
+#include "AppHome.h"
+#include "DeployConfig.h"
+#include "Keychain.h"
+#include "Singleton.h"
+#include "UserDefaults.h"
+#include "ZQDeployEnv.h"
+
+#include <QDir>
+
+namespace apitest {
+
+void restartApp()
+{
+    sys::Singletons::resetAll();
+    sys::UserDefaults::resetForTesting();
+}
+
+void resetAppState()
+{
+    restartApp();
+    DeployConfig::setOverridesForTesting(nullptr);
+    QDir(sys::AppHome::documents()).removeRecursively();
+    QDir(sys::AppHome::preferences()).removeRecursively();
+    QDir(sys::AppHome::caches()).removeRecursively();
+    QDir(sys::Keychain::defaultKeychain().folder()).removeRecursively();
+    QDir().mkpath(sys::AppHome::documents());
+}
+
+sys::DictionaryPtr hostsAt(const QString &baseUrl)
+{
+    return sys::Dictionary::create({
+        {DeployConfig::kHostIApiKey, baseUrl + QStringLiteral("/app")},
+        {DeployConfig::kHostTApiKey, baseUrl},
+        {DeployConfig::kHostOrgApiKey, baseUrl},
+        {DeployConfig::kHostMainStationKey, baseUrl},
+        {DeployConfig::kHostMobileStationKey, baseUrl},
+        {DeployConfig::kHostCouponApiKey,
+            baseUrl + QStringLiteral("/coupon-m/couponList.html?userRole=6&platform=app")},
+    });
+}
+
+void useHosts(const QString &baseUrl)
+{
+    DeployConfig::setOverridesForTesting(hostsAt(baseUrl));
+    ZQDeployEnv::sharedInstance()->updateURLs();
+}
+
+}  // namespace apitest

@@ -1,0 +1,139 @@
+#include "ApiTestSupport.h"
+
+#include "Common.h"
+#include "DeployConfig.h"
+#include "Device.h"
+#include "PropertyList.h"
+#include "ZQDeployEnv.h"
+#include "ZQUserAccount.h"
+
+#include "AppHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DeployEnvTest : public apitest::FreshAppTest {
+protected:
+    static QString envPath() { return ZQDeployEnv::sharedInstance()->filePath(); }
+    static void writeEnv(const sys::Value &value)
+    {
+        ASSERT_TRUE(sys::PropertyList::writeFile(
+            QString(envPath()), sys::Value(sys::Dictionary::create({{"deploy_env", value}}))));
+    }
+};
+
+}  // namespace
+
+TEST_F(DeployEnvTest, FirstStartWritesProductionToARealPropertyList)
+{
+    ZQDeployEnv *env = ZQDeployEnv::sharedInstance();
+    EXPECT_TRUE(env->filePath().endsWith("/Documents/env.plist"));
+    EXPECT_EQ(env->envType(), 2);
+    QFile file(env->filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_TRUE(xml.contains("<plist")) << xml.constData();
+    const sys::Value read = sys::PropertyList::readFile(env->filePath());
+    EXPECT_EQ(read["deploy_env"], sys::Value(2));
+}
+
+TEST_F(DeployEnvTest, StoredValuesOutsideTheRangeReadAsProduction)
+{
+    const struct {
+        sys::Value stored;
+        qint64 expected;
+    } cases[] = {
+        {sys::Value(0), 0}, {sys::Value(1), 1}, {sys::Value(3), 3}, {sys::Value(7), 2},
+        {sys::Value(-1), 2}, {sys::Value("1"), 1}, {sys::Value("beta"), 0},
+        {sys::Value(true), 1},  // a boolean is a number to the readers
+    };
+    for (const auto &c : cases) {
+        ZQDeployEnv::sharedInstance();
+        writeEnv(c.stored);
+        apitest::restartApp();
+        EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), c.expected)
+            << qPrintable(c.stored.description());
+        apitest::restartApp();
+    }
+}
+
+TEST_F(DeployEnvTest, SetEnvTypeClampsPersistsAndKeepsTheHosts)
+{
+    ZQDeployEnv *env = ZQDeployEnv::sharedInstance();
+    const QString hosts[] = {env->hostIApi(), env->hostTApi(), env->hostOrgApi(),
+        env->hostMainStation(), env->hostMobileStation(), env->hostCouponApi()};
+    env->setEnvType(9);
+    EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(2));
+    env->setEnvType(1);
+    const QString after[] = {env->hostIApi(), env->hostTApi(), env->hostOrgApi(),
+        env->hostMainStation(), env->hostMobileStation(), env->hostCouponApi()};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(after[i], hosts[i]);
+    apitest::restartApp();
+    EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), 1);
+}
+
+TEST_F(DeployEnvTest, AnUnreadableFileIsReplacedByProduction)
+{
+    QDir().mkpath(sys::AppHome::documents());
+    QFile file(sys::AppHome::documents() + "/env.plist");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a property list");
+    file.close();
+    EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), 2);
+    EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(2));
+}
+
+TEST_F(DeployEnvTest, HostsComeFromTheShippedConfigurationWithTheirFixedShapes)
+{
+    ZQDeployEnv *env = ZQDeployEnv::sharedInstance();
+    EXPECT_TRUE(env->hostIApi().startsWith("https://"));
+    EXPECT_TRUE(env->hostIApi().endsWith("/app"));
+    EXPECT_EQ(env->hostIApi(), env->hostOrgApi() + "/app") << "the same host, path /app";
+    EXPECT_TRUE(env->hostTApi().startsWith("https://"));
+    EXPECT_TRUE(env->hostMainStation().startsWith("http://"));
+    EXPECT_TRUE(env->hostMobileStation().startsWith("http://"));
+    EXPECT_TRUE(env->hostCouponApi().startsWith("https://"));
+    EXPECT_TRUE(env->hostCouponApi().endsWith("/coupon-m/couponList.html?userRole=6&platform=app"));
+    EXPECT_TRUE(DeployConfig::isValidAppKey(ZQUserAccount::builtInAppKey()));
+}
+
+TEST_F(DeployEnvTest, TestsCanPointTheHostsAtALocalServer)
+{
+    apitest::useHosts("http://127.0.0.1:4567");
+    ZQDeployEnv *env = ZQDeployEnv::sharedInstance();
+    EXPECT_EQ(env->hostIApi(), "http://127.0.0.1:4567/app");
+    EXPECT_EQ(env->hostOrgApi(), "http://127.0.0.1:4567");
+    EXPECT_EQ(Common::shareInstance()->mainAccount()->hostUrl(), "http://127.0.0.1:4567/app");
+}
+
+TEST(DeployConfigTest, OnlyEightLettersAndDigitsAreASigningKey)
+{
+    for (const char *good : {"Ob7Kq2Wz", "12345678", "abcdefgh"})
+        EXPECT_TRUE(DeployConfig::isValidAppKey(good)) << good;
+    for (const char *bad : {"", "Ob7Kq2W", "Ob7Kq2Wz9", "Ob7Kq2W-", "Ob7Kq2W\n", "Ob7Kq 2W"})
+        EXPECT_FALSE(DeployConfig::isValidAppKey(bad)) << bad;
+}
+
+TEST_F(DeployEnvTest, CommonReadsTheBuildAndDeviceOnceAndOwnsOneMainAccount)
+{
+    Common *common = Common::shareInstance();
+    ZQUserAccount *main = common->mainAccount();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(common->mainAccount(), main);
+    EXPECT_EQ(common->curAccount(), main);
+    EXPECT_EQ(main->domain(), "main");
+
+    const sys::Device &device = sys::Device::current();
+    EXPECT_EQ(common->system_name(), "iOS" + device.machine());
+    EXPECT_EQ(common->system_version(), "iOS" + device.systemVersion());
+    EXPECT_FALSE(common->device_uuid().isEmpty());
+    EXPECT_EQ(common->api_version(), "2.0");
+    EXPECT_EQ(common->app_channel(), "orbilo");
+    EXPECT_FALSE(common->is_company());
+    EXPECT_FALSE(common->app_version().isEmpty());
+}
