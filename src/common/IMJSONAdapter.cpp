@@ -169,19 +169,19 @@ sys::ValueTransformerPtr IMJSONAdapter::NSStringJSONTransformer()
 }
 
 sys::ModelPtr IMJSONAdapter::modelOfClass(
-    const sys::FieldTable &cls, const sys::Value &json, sys::MappingError *error)
+    const sys::FieldTable &cls, const sys::Value &json, sys::Error *error)
 {
     return shared()->modelFromJson(cls, json, error);
 }
 
 std::optional<std::vector<sys::ModelPtr>> IMJSONAdapter::modelsOfClass(
-    const sys::FieldTable &cls, const sys::Value &jsonArray, sys::MappingError *error)
+    const sys::FieldTable &cls, const sys::Value &jsonArray, sys::Error *error)
 {
     return shared()->modelsFromJsonArray(cls, jsonArray, error);
 }
 
 sys::DictionaryPtr IMJSONAdapter::JSONDictionaryFromModel(
-    const sys::Model &model, sys::MappingError *error)
+    const sys::Model &model, sys::Error *error)
 {
     return shared()->jsonFromModel(model, error);
 }

@@ -37,20 +37,19 @@ public:
 
     // A new model of the class filled from the JSON dictionary, or nullptr with *error set.
     static sys::ModelPtr modelOfClass(
-        const sys::FieldTable &cls, const sys::Value &json, sys::MappingError *error = nullptr);
+        const sys::FieldTable &cls, const sys::Value &json, sys::Error *error = nullptr);
     template <class T>
-    static std::shared_ptr<T> modelOfClass(
-        const sys::Value &json, sys::MappingError *error = nullptr)
+    static std::shared_ptr<T> modelOfClass(const sys::Value &json, sys::Error *error = nullptr)
     {
         return std::static_pointer_cast<T>(modelOfClass(T::fields(), json, error));
     }
     // One model for each element of the JSON array; fails as a whole when one element fails.
-    static std::optional<std::vector<sys::ModelPtr>> modelsOfClass(const sys::FieldTable &cls,
-        const sys::Value &jsonArray, sys::MappingError *error = nullptr);
+    static std::optional<std::vector<sys::ModelPtr>> modelsOfClass(
+        const sys::FieldTable &cls, const sys::Value &jsonArray, sys::Error *error = nullptr);
     // Every mapped field under its key: texts as strings (a null text left out), numbers and
     // booleans as such, other fields as they are or null when empty.
     static sys::DictionaryPtr JSONDictionaryFromModel(
-        const sys::Model &model, sys::MappingError *error = nullptr);
+        const sys::Model &model, sys::Error *error = nullptr);
 
 protected:
     sys::ValueTransformerPtr transformerForField(const sys::Field &field) const override;

@@ -2,19 +2,19 @@
 
 namespace NSErrorcommon {
 
-CommonError zq_commonErrorWithCode(qint64 code, const QString &reason)
+sys::Error zq_commonErrorWithCode(qint64 code, const QString &reason)
 {
     const QString text = reason.isNull() ? QStringLiteral("") : reason;
-    return CommonError(kCommonErrorDomain, code, text, text);
+    return sys::Error(kCommonErrorDomain, code, text, text);
 }
 
-QString zq_commonErrorReason(const CommonError &error)
+QString zq_commonErrorReason(const sys::Error &error)
 {
     switch (error.code) {
     case kNetworkConnectionLost:
     case kNotConnectedToInternet:
     case kTimedOut:
-        return error.localizedDescription;
+        return error.message;
     default:
         return error.failureReason;
     }

@@ -1,7 +1,7 @@
 // The common module's error constructor and the text it shows for an error.
 #pragma once
 
-#include "CommonError.h"
+#include "Error.h"
 
 namespace NSErrorcommon {
 
@@ -14,10 +14,10 @@ inline constexpr qint64 kTimedOut = -1001;
 
 // An error in domain "ZQ_COMMON" with the reason as failure reason (a null reason becomes the
 // empty text); the reason is its description too.
-CommonError zq_commonErrorWithCode(qint64 code, const QString &reason);
+sys::Error zq_commonErrorWithCode(qint64 code, const QString &reason);
 
 // The description for the network codes -1005, -1009 and -1001, the failure reason (null when
 // none) for every other code.
-QString zq_commonErrorReason(const CommonError &error);
+QString zq_commonErrorReason(const sys::Error &error);
 
 }  // namespace NSErrorcommon

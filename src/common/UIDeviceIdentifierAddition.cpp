@@ -126,10 +126,10 @@ QString bundleSeedID()
 {
     sys::Keychain &keychain = sys::Keychain::defaultKeychain();
     const QString account = QLatin1String(kBundleSeedIDAccount);
-    sys::Keychain::Error error;
+    sys::Error error;
     std::optional<QString> accessGroup = keychain.getString(QString(), account, &error);
     if (!accessGroup) {
-        if (error.code != sys::Keychain::ErrorCode::None)
+        if (error)
             return QString();
         // The system gives a new item the app's default access group: prefix and identifier.
         const QString group

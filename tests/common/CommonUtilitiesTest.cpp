@@ -34,21 +34,21 @@ TEST(CommonMd5, DigestTextOfUtf8UpToFirstZero)
 TEST(CommonErrors, ConstructorAndReason)
 {
     using namespace NSErrorcommon;
-    const CommonError e = zq_commonErrorWithCode(500, QStringLiteral("服务器错误"));
+    const sys::Error e = zq_commonErrorWithCode(500, QStringLiteral("服务器错误"));
     EXPECT_EQ(e.domain, QStringLiteral("ZQ_COMMON"));
     EXPECT_EQ(e.code, 500);
     EXPECT_EQ(zq_commonErrorReason(e), QStringLiteral("服务器错误"));
-    const CommonError noReason = zq_commonErrorWithCode(7, QString());
+    const sys::Error noReason = zq_commonErrorWithCode(7, QString());
     EXPECT_FALSE(noReason.failureReason.isNull());
     EXPECT_EQ(zq_commonErrorReason(noReason), QStringLiteral(""));
 
     for (qint64 code : {-1005, -1009, -1001}) {
         SCOPED_TRACE(code);
-        const CommonError network(QStringLiteral("NSURLErrorDomain"), code,
+        const sys::Error network(QStringLiteral("NSURLErrorDomain"), code,
             QStringLiteral("似乎已断开与互联网的连接。"), QStringLiteral("reason"));
         EXPECT_EQ(zq_commonErrorReason(network), QStringLiteral("似乎已断开与互联网的连接。"));
     }
-    const CommonError server(
+    const sys::Error server(
         QStringLiteral("NSURLErrorDomain"), 500, QStringLiteral("description"), QString());
     EXPECT_TRUE(zq_commonErrorReason(server).isNull());
 }

@@ -8,7 +8,7 @@
 
 using sys::Array;
 using sys::Dictionary;
-using sys::MappingError;
+using sys::Error;
 using sys::Value;
 
 namespace {
@@ -98,7 +98,7 @@ Value json(const char *text)
     return v;
 }
 
-std::shared_ptr<Sample> readSample(const char *text, MappingError *error = nullptr)
+std::shared_ptr<Sample> readSample(const char *text, Error *error = nullptr)
 {
     return IMJSONAdapter::modelOfClass<Sample>(json(text), error);
 }
@@ -179,13 +179,12 @@ TEST(IMJSONAdapter, WrongKindsFailTheRecord)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
-        MappingError error;
+        Error error;
         EXPECT_FALSE(readSample(c.json, &error));
         EXPECT_EQ(error.domain, c.domain);
         if (!c.reason.isEmpty()) {
             EXPECT_EQ(error.code, sys::kValueTransformerErrorInvalidInput);
-            EXPECT_EQ(
-                error.description, QStringLiteral("Could not convert to number or vice-versa"));
+            EXPECT_EQ(error.message, QStringLiteral("Could not convert to number or vice-versa"));
             EXPECT_EQ(error.failureReason, c.reason);
         }
     }
@@ -211,7 +210,7 @@ TEST(IMJSONAdapter, NullsAbsentKeysAndObjects)
     ASSERT_TRUE(m->inner);
     EXPECT_EQ(m->inner->n, 9);
 
-    MappingError error;
+    Error error;
     EXPECT_FALSE(IMJSONAdapter::modelOfClass<Sample>(Value(Array::create()), &error));
     EXPECT_EQ(error.code, sys::kJsonAdapterErrorInvalidJsonDictionary);
 }
@@ -230,7 +229,7 @@ TEST(IMJSONAdapter, DeclaringClassTakesValuesAsTheyAre)
     EXPECT_TRUE(m->title.isNull());
     EXPECT_EQ(m->code, QStringLiteral("00000000123"));
 
-    MappingError error;
+    Error error;
     EXPECT_FALSE(IMJSONAdapter::modelOfClass<Declared>(json(R"({"count":[1]})"), &error));
     EXPECT_FALSE(error.domain.isEmpty());
 }
@@ -242,7 +241,7 @@ TEST(IMJSONAdapter, ListFailsAsAWhole)
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(std::static_pointer_cast<Sample>(list->at(1))->i, 2);
 
-    MappingError error;
+    Error error;
     EXPECT_FALSE(
         IMJSONAdapter::modelsOfClass(Sample::fields(), json(R"([{"i":1},{"i":[]}])"), &error));
     EXPECT_EQ(error.failureReason, QStringLiteral("Expected an i, got: ()."));

@@ -27,8 +27,7 @@ QString hex(const QByteArray &bytes)
 Result failure(ErrorCode code, const char *message)
 {
     Result r;
-    r.code = code;
-    r.message = QString::fromLatin1(message);
+    r.error = Error(kErrorDomain, code, QString::fromLatin1(message));
     return r;
 }
 

@@ -1,15 +1,17 @@
 // Digests, Base64, AES-128 and random bytes over OpenSSL, with failures as error values.
 #pragma once
 
+#include "Error.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace sys::Crypto {
 
-inline constexpr const char *kErrorDomain = "sys.crypto";
+inline const QString kErrorDomain = QStringLiteral("sys.crypto");
 
-enum class ErrorCode : int {
-    None = 0,
+// Codes of errors in kErrorDomain.
+enum ErrorCode : qint64 {
     InvalidKeySize = 1,  // AES-128 takes exactly 16 key bytes
     InvalidIvSize = 2,  // CBC takes exactly 16 IV bytes
     InvalidLength = 3,  // cipher text not a whole number of blocks
@@ -18,14 +20,12 @@ enum class ErrorCode : int {
     Internal = 6,  // OpenSSL refused for a reason of its own
 };
 
-// Outcome of an operation that can fail: the bytes, or an error (domain kErrorDomain).
+// Outcome of an operation that can fail: the bytes, or an error in kErrorDomain.
 struct Result {
     QByteArray data;
-    ErrorCode code = ErrorCode::None;
-    QString message;
+    Error error;
 
-    bool ok() const { return code == ErrorCode::None; }
-    QString domain() const { return QString::fromLatin1(kErrorDomain); }
+    bool ok() const { return error.isNull(); }
 };
 
 // Raw digests and their lower-case hexadecimal text. A string is digested as its UTF-8 bytes.

@@ -233,7 +233,7 @@ void Database::close()
 
 void Database::setError(qint64 code, const QString &message)
 {
-    _lastError = DatabaseError{kDatabaseErrorDomain, code, message};
+    _lastError = Error(kDatabaseErrorDomain, code, message);
     // The SQL text holds only placeholders, never values, so it is safe to log.
     logError(kLogName, "%@", message);
 }

@@ -2,6 +2,7 @@
 // and errors as values. A connection is used by one thread at a time (DatabaseQueue sees to it).
 #pragma once
 
+#include "Error.h"
 #include "Value.h"
 
 #include <QString>
@@ -18,17 +19,8 @@ namespace sys {
 
 inline const QString kDatabaseErrorDomain = QStringLiteral("sys.database");
 
-// Error of a database call: the domain, SQLite's result code (or one of ours below) and text.
-struct DatabaseError {
-    QString domain;
-    qint64 code = 0;
-    QString message;
-
-    bool isNull() const { return domain.isEmpty(); }
-    explicit operator bool() const { return !isNull(); }
-};
-
-// Codes of our own, above SQLite's range.
+// Errors of database calls are sys::Error in this domain with SQLite's result code or one of
+// our own codes below (above SQLite's range).
 inline constexpr qint64 kDatabaseErrorNotOpen = 1001;
 inline constexpr qint64 kDatabaseErrorUnbindable = 1002;  // a value with no column form
 inline constexpr qint64 kDatabaseErrorBadIdentifier = 1003;
@@ -90,7 +82,7 @@ public:
     const QString &path() const { return _path; }
 
     // Error of the last failed call on this connection (kept until the next failure).
-    const DatabaseError &lastError() const { return _lastError; }
+    const Error &lastError() const { return _lastError; }
 
     std::unique_ptr<Statement> prepare(const QString &sql);
     // One statement with its arguments bound, stepped to its end.
@@ -122,7 +114,7 @@ private:
 
     sqlite3 *_db = nullptr;
     QString _path;
-    DatabaseError _lastError;
+    Error _lastError;
     int _transactionDepth = 0;
 };
 

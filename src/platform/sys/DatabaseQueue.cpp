@@ -11,7 +11,7 @@ namespace sys {
 DatabaseQueue::DatabaseQueue(const QString &path)
     : _path(path),
       _db(std::make_shared<Database>()),
-      _openError(std::make_shared<DatabaseError>()),
+      _openError(std::make_shared<Error>()),
       _queue(QStringLiteral("db.") + QFileInfo(path).fileName())
 {
     // Work holds the connection by shared pointer, so a queue destroyed from its own work
@@ -40,9 +40,9 @@ std::shared_ptr<DatabaseQueue> DatabaseQueue::forPath(const QString &path)
     return queue;
 }
 
-DatabaseError DatabaseQueue::openError() const
+Error DatabaseQueue::openError() const
 {
-    DatabaseError error;
+    Error error;
     // The open is the queue's first work, so this waits for it.
     const_cast<SerialQueue &>(_queue).sync([&error, e = _openError] { error = *e; });
     return error;

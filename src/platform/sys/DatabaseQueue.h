@@ -31,7 +31,7 @@ public:
     static std::shared_ptr<DatabaseQueue> forPath(const QString &path);
 
     const QString &path() const { return _path; }
-    DatabaseError openError() const;
+    Error openError() const;
 
     // Runs `work` on the queue and waits for it. Called from the queue's own thread (inside
     // other work) it runs inline on the open connection instead of deadlocking.
@@ -48,20 +48,15 @@ public:
     // Queues `work` and returns at once.
     void async(Work work);
     // Queues `work`; `done` then runs on the main thread with its result, unless `context`
-    // (which lives on the main thread; null means the application object) is gone by then.
+    // (null means the application object) is gone by then. Call it from the context's thread,
+    // where its weak reference is taken; the worker only carries that reference.
     template <class R>
     void async(std::function<R(Database &)> work, QObject *context, std::function<void(R)> done)
     {
-        // The context is checked on the main thread only, where it dies.
-        QPointer<QObject> guard(context);
-        const bool hasContext = context != nullptr;
-        async(Work([work = std::move(work), done = std::move(done), guard, hasContext](
+        async(Work([work = std::move(work), done = std::move(done), guard = guardContext(context)](
                        Database &db) mutable {
             auto result = std::make_shared<R>(work(db));
-            dispatchMain(nullptr, [done = std::move(done), result, guard, hasContext] {
-                if (!hasContext || guard)
-                    done(std::move(*result));
-            });
+            dispatchMain(guard, [done = std::move(done), result] { done(std::move(*result)); });
         }));
     }
 
@@ -72,7 +67,7 @@ public:
 private:
     QString _path;
     std::shared_ptr<Database> _db;
-    std::shared_ptr<DatabaseError> _openError;
+    std::shared_ptr<Error> _openError;
     SerialQueue _queue;
 };
 

@@ -34,6 +34,11 @@ void dispatchMain(QObject *context, std::function<void()> fn)
         Qt::QueuedConnection);
 }
 
+QPointer<QObject> guardContext(QObject *context)
+{
+    return QPointer<QObject>(context ? context : QCoreApplication::instance());
+}
+
 void CallHandle::cancel()
 {
     if (auto timer = _timer.lock())

@@ -1,16 +1,15 @@
 #include "ImageLoader.h"
 
 #include "AppHome.h"
+#include "ConcurrentQueue.h"
 #include "Crypto.h"
 #include "DiskCache.h"
+#include "Dispatch.h"
+#include "HttpImageFetcher.h"
 #include "MemoryCache.h"
 
-#include "ConcurrentQueue.h"
 #include <QCoreApplication>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -21,9 +20,9 @@ namespace {
 
 constexpr qint64 kDefaultMemoryCostLimit = 100LL * 1024 * 1024;
 
-ImageError imageError(qint64 code, const QString &message)
+Error imageError(qint64 code, const QString &message)
 {
-    return ImageError{kImageLoaderErrorDomain, code, message};
+    return Error(kImageLoaderErrorDomain, code, message);
 }
 
 quint64 nextLoadId()
@@ -31,67 +30,6 @@ quint64 nextLoadId()
     static std::atomic<quint64> counter{0};
     return ++counter;
 }
-
-// Runs `fn` on the main thread later, unless `guard` is gone by then.
-template <class Guarded> void onMainLater(QPointer<Guarded> guard, std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [guard, fn = std::move(fn)] {
-            if (guard)
-                fn();
-        },
-        Qt::QueuedConnection);
-}
-
-// Fetches over Qt's network access (certificates verified, no https-to-http redirects).
-class NetworkFetcher final : public ImageFetcher {
-public:
-    quint64 fetch(const QUrl &url, QObject *context, Progress progress, Done done) override
-    {
-        if (!_manager)
-            _manager = std::make_unique<QNetworkAccessManager>();
-        QNetworkRequest request(url);
-        request.setAttribute(
-            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = _manager->get(request);
-        const quint64 id = ++_next;
-        _replies.insert(id, reply);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, context,
-            [progress](qint64 received, qint64 total) {
-                if (progress)
-                    progress(received, total);
-            });
-        QObject::connect(reply, &QNetworkReply::finished, context, [this, id, reply, done] {
-            _replies.remove(id);
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (reply->error() != QNetworkReply::NoError || status >= 400) {
-                const QString message = status >= 400 ? QStringLiteral("HTTP status %1").arg(status)
-                                                      : reply->errorString();
-                done(QByteArray(), imageError(kImageErrorNetwork, message));
-                return;
-            }
-            done(reply->readAll(), ImageError());
-        });
-        return id;
-    }
-
-    void cancel(quint64 id) override
-    {
-        QPointer<QNetworkReply> reply = _replies.take(id);
-        if (!reply)
-            return;
-        reply->disconnect();
-        reply->abort();
-        reply->deleteLater();
-    }
-
-private:
-    std::unique_ptr<QNetworkAccessManager> _manager;
-    QHash<quint64, QPointer<QNetworkReply>> _replies;
-    quint64 _next = 0;
-};
 
 Value asValue(const DecodedImagePtr &image)
 {
@@ -154,7 +92,7 @@ ImageLoader::ImageLoader(const QString &name, QObject *parent)
                       && name != QStringLiteral(".") && name != QStringLiteral("..")
                   ? name
                   : Crypto::sha256Hex(name)))),
-      _fetcher(std::make_shared<NetworkFetcher>())
+      _fetcher(std::make_shared<HttpImageFetcher>())
 { }
 
 ImageLoader::~ImageLoader()
@@ -166,7 +104,7 @@ ImageLoader::~ImageLoader()
 
 void ImageLoader::setFetcher(std::shared_ptr<ImageFetcher> fetcher)
 {
-    _fetcher = fetcher ? std::move(fetcher) : std::make_shared<NetworkFetcher>();
+    _fetcher = fetcher ? std::move(fetcher) : std::make_shared<HttpImageFetcher>();
 }
 
 QString ImageLoader::cacheKeyForUrl(const QUrl &url) const
@@ -195,7 +133,7 @@ quint64 ImageLoader::loadImage(
 
     const QString scheme = url.scheme().toLower();
     const bool known = scheme == u"http" || scheme == u"https" || scheme == u"file";
-    ImageError early;
+    Error early;
     if (!url.isValid() || url.isEmpty() || !known)
         early = imageError(kImageErrorInvalidUrl, QStringLiteral("Not an image URL"));
     else if (_failed.contains(load->key) && !(options & RetryFailed))
@@ -206,7 +144,7 @@ quint64 ImageLoader::loadImage(
     if (early.isNull() && !(options & RefreshCached)) {
         if (DecodedImagePtr hit = imageFromMemoryCache(load->key)) {
             if (load->completion)
-                load->completion(hit, ImageError(), ImageSource::Memory, url);
+                load->completion(hit, Error(), ImageSource::Memory, url);
             return 0;
         }
     }
@@ -214,7 +152,7 @@ quint64 ImageLoader::loadImage(
     _loads.insert(load->id, load);
     const quint64 id = load->id;
     if (!early.isNull()) {
-        onMainLater(QPointer<ImageLoader>(this),
+        dispatchMain(QPointer<ImageLoader>(this),
             [this, id, early] { finish(id, nullptr, early, ImageSource::None); });
         return id;
     }
@@ -243,7 +181,7 @@ quint64 ImageLoader::loadImage(
                     return;
                 }
                 _failed.remove(key);
-                finish(id, image, ImageError(), ImageSource::None);
+                finish(id, image, Error(), ImageSource::None);
             });
         return id;
     }
@@ -258,7 +196,7 @@ quint64 ImageLoader::loadImage(
             if (!pending)
                 return;
             if (image)
-                finish(id, image, ImageError(), ImageSource::Disk);
+                finish(id, image, Error(), ImageSource::Disk);
             else
                 startFetch(pending);
         });
@@ -275,11 +213,10 @@ void ImageLoader::startFetch(const std::shared_ptr<Load> &load)
             if (context && progress)
                 progress(received, expected);
         },
-        [this, id](
-            const QByteArray &body, const ImageError &error) { onFetched(id, body, error); });
+        [this, id](const QByteArray &body, const Error &error) { onFetched(id, body, error); });
 }
 
-void ImageLoader::onFetched(quint64 id, const QByteArray &bytes, const ImageError &error)
+void ImageLoader::onFetched(quint64 id, const QByteArray &bytes, const Error &error)
 {
     auto load = _loads.value(id);
     if (!load)
@@ -310,12 +247,12 @@ void ImageLoader::onFetched(quint64 id, const QByteArray &bytes, const ImageErro
                 return;
             }
             _failed.remove(key);
-            finish(id, image, ImageError(), ImageSource::Network);
+            finish(id, image, Error(), ImageSource::Network);
         });
 }
 
 void ImageLoader::finish(
-    quint64 id, const DecodedImagePtr &image, const ImageError &error, ImageSource from)
+    quint64 id, const DecodedImagePtr &image, const Error &error, ImageSource from)
 {
     auto load = _loads.take(id);
     if (!load)
@@ -356,7 +293,7 @@ quint64 ImageLoader::setImageWithUrl(QObject *target, const QUrl &url,
             if (show)
                 show(hit);
             if (completion)
-                completion(hit, ImageError(), ImageSource::Memory, url);
+                completion(hit, Error(), ImageSource::Memory, url);
             return 0;
         }
     }
@@ -403,7 +340,7 @@ void ImageLoader::diskImageExistsAsync(
     QPointer<QObject> guard(context ? context : const_cast<ImageLoader *>(this));
     ConcurrentQueue::global().async([caches, key, guard, done] {
         const bool found = caches->disk.contains(key);
-        onMainLater(guard, [done, found] {
+        dispatchMain(guard, [done, found] {
             if (done)
                 done(found);
         });
@@ -416,7 +353,7 @@ void ImageLoader::queryDiskAsync(const QString &key, QObject *context,
     auto caches = _caches;
     QPointer<QObject> guard(context ? context : const_cast<ImageLoader *>(this));
     if (DecodedImagePtr hit = imageFromMemoryCache(key)) {
-        onMainLater(guard, [done, hit] {
+        dispatchMain(guard, [done, hit] {
             if (done)
                 done(hit, ImageSource::Memory);
         });
@@ -424,7 +361,7 @@ void ImageLoader::queryDiskAsync(const QString &key, QObject *context,
     }
     ConcurrentQueue::global().async([caches, key, guard, done] {
         DecodedImagePtr image = caches->fromDisk(key);
-        onMainLater(guard, [done, image] {
+        dispatchMain(guard, [done, image] {
             if (done)
                 done(image, image ? ImageSource::Disk : ImageSource::None);
         });
@@ -451,7 +388,7 @@ void ImageLoader::clearDisk(QObject *context, std::function<void()> done)
     QPointer<QObject> guard(context ? context : this);
     ConcurrentQueue::global().async([caches, guard, done] {
         caches->disk.removeAll();
-        onMainLater(guard, [done] {
+        dispatchMain(guard, [done] {
             if (done)
                 done();
         });
@@ -484,7 +421,7 @@ void ImageLoader::inBackground(
     QPointer<const ImageLoader> guard(this);
     ConcurrentQueue::global().async([work = std::move(work), then = std::move(then), guard] {
         DecodedImagePtr image = work();
-        onMainLater(guard, [then, image] { then(image); });
+        dispatchMain(guard, [then, image] { then(image); });
     });
 }
 

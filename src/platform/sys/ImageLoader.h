@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DecodedImage.h"
+#include "Error.h"
 
 #include <QHash>
 #include <QObject>
@@ -19,14 +20,7 @@ namespace sys {
 class DiskCache;
 class MemoryCache;
 
-// Error value of a load.
-struct ImageError {
-    QString domain;
-    qint64 code = 0;
-    QString message;
-    bool isNull() const { return domain.isEmpty(); }
-};
-
+// Errors of a load are sys::Error in this domain.
 inline const QString kImageLoaderErrorDomain = QStringLiteral("ImageLoaderErrorDomain");
 enum ImageLoaderErrorCode : qint64 {
     kImageErrorInvalidUrl = 1,
@@ -40,11 +34,12 @@ enum ImageLoaderErrorCode : qint64 {
 // Where a delivered picture came from. None: no cache (a file read) or no picture at all.
 enum class ImageSource { None, Disk, Memory, Network };
 
-// What the loader needs from an HTTP client; the default one is built on Qt's network access.
+// What the loader needs from an HTTP client; the default is HttpImageFetcher over the shared
+// HttpClient.
 class ImageFetcher {
 public:
     using Progress = std::function<void(qint64 received, qint64 expected)>;
-    using Done = std::function<void(const QByteArray &body, const ImageError &error)>;
+    using Done = std::function<void(const QByteArray &body, const Error &error)>;
     virtual ~ImageFetcher();
     // Calls back on the main thread, dropped when `context` is gone. Answers an id for cancel.
     virtual quint64 fetch(const QUrl &url, QObject *context, Progress progress, Done done) = 0;
@@ -62,7 +57,7 @@ public:
     using Options = int;
     using Progress = std::function<void(qint64 received, qint64 expected)>;
     using Completion = std::function<void(
-        const DecodedImagePtr &image, const ImageError &error, ImageSource from, const QUrl &url)>;
+        const DecodedImagePtr &image, const Error &error, ImageSource from, const QUrl &url)>;
 
     // The app's shared loader (caches under <caches>/ImageCache/default).
     static ImageLoader &shared();
@@ -112,10 +107,9 @@ public:
 
 private:
     struct Load;
-    void finish(
-        quint64 id, const DecodedImagePtr &image, const ImageError &error, ImageSource from);
+    void finish(quint64 id, const DecodedImagePtr &image, const Error &error, ImageSource from);
     void startFetch(const std::shared_ptr<Load> &load);
-    void onFetched(quint64 id, const QByteArray &bytes, const ImageError &error);
+    void onFetched(quint64 id, const QByteArray &bytes, const Error &error);
     // Runs `work` on a pool thread, then `then` on the main thread while this loader lives.
     void inBackground(std::function<DecodedImagePtr()> work,
         std::function<void(const DecodedImagePtr &)> then) const;

@@ -4,19 +4,13 @@ namespace sys {
 
 namespace {
 
-MappingError adapterError(
+Error adapterError(
     qint64 code, const QString &description, const QString &reason, const Value &input = Value())
 {
-    MappingError e;
-    e.domain = kJsonAdapterErrorDomain;
-    e.code = code;
-    e.description = description;
-    e.failureReason = reason;
-    e.input = input;
-    return e;
+    return mappingError(kJsonAdapterErrorDomain, code, description, reason, input);
 }
 
-void report(MappingError *out, MappingError e)
+void report(Error *out, Error e)
 {
     if (out)
         *out = std::move(e);
@@ -24,7 +18,7 @@ void report(MappingError *out, MappingError e)
 
 // Stores a converted JSON value into a field, coercing between strings and numbers; false
 // when a scalar field is handed a value that is neither.
-bool storeValue(Model &model, const Field &field, const Value &v, MappingError *error)
+bool storeValue(Model &model, const Field &field, const Value &v, Error *error)
 {
     if (v.isNothing()) {
         // A missing number keeps its current value rather than becoming 0.
@@ -158,8 +152,7 @@ ValueTransformerPtr JsonAdapter::chooseTransformer(
     return transformerForField(field);
 }
 
-ModelPtr JsonAdapter::modelFromJson(
-    const FieldTable &table, const Value &json, MappingError *error) const
+ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, Error *error) const
 {
     if (!json.isDictionary()) {
         report(error,
@@ -230,7 +223,7 @@ ModelPtr JsonAdapter::modelFromJson(
 }
 
 std::optional<std::vector<ModelPtr>> JsonAdapter::modelsFromJsonArray(
-    const FieldTable &table, const Value &json, MappingError *error) const
+    const FieldTable &table, const Value &json, Error *error) const
 {
     auto array = json.array();
     if (!array) {
@@ -254,7 +247,7 @@ std::optional<std::vector<ModelPtr>> JsonAdapter::modelsFromJsonArray(
     return out;
 }
 
-DictionaryPtr JsonAdapter::jsonFromModel(const Model &model, MappingError *error) const
+DictionaryPtr JsonAdapter::jsonFromModel(const Model &model, Error *error) const
 {
     const FieldTable &table = model.fieldTable();
     auto out = Dictionary::create();
@@ -301,8 +294,7 @@ DictionaryPtr JsonAdapter::jsonFromModel(const Model &model, MappingError *error
     return out;
 }
 
-ArrayPtr JsonAdapter::jsonArrayFromModels(
-    const std::vector<ModelPtr> &models, MappingError *error) const
+ArrayPtr JsonAdapter::jsonArrayFromModels(const std::vector<ModelPtr> &models, Error *error) const
 {
     auto out = Array::create();
     for (const ModelPtr &m : models) {
@@ -328,7 +320,7 @@ ValueTransformerPtr JsonAdapter::dictionaryTransformerWithModelClass(
                 return TransformResult::invalidInput(v,
                     QStringLiteral("Could not convert JSON dictionary to model object"),
                     QStringLiteral("Expected a dictionary, got: %1").arg(v.description()));
-            MappingError e;
+            Error e;
             ModelPtr m = adapter->modelFromJson(*cls, v, &e);
             if (!m)
                 return TransformResult::failure(e);
@@ -342,7 +334,7 @@ ValueTransformerPtr JsonAdapter::dictionaryTransformerWithModelClass(
                 return TransformResult::invalidInput(v,
                     QStringLiteral("Could not convert model object to JSON dictionary"),
                     QStringLiteral("Expected a model object, got: %1.").arg(v.description()));
-            MappingError e;
+            Error e;
             DictionaryPtr d = adapter->jsonFromModel(*m, &e);
             if (!d)
                 return TransformResult::failure(e);

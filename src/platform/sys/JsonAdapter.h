@@ -44,20 +44,19 @@ public:
 
     // A new model of the class, or nullptr with *error set.
     ModelPtr modelFromJson(
-        const FieldTable &table, const Value &json, MappingError *error = nullptr) const;
+        const FieldTable &table, const Value &json, Error *error = nullptr) const;
     template <class T>
-    std::shared_ptr<T> modelOfClass(const Value &json, MappingError *error = nullptr) const
+    std::shared_ptr<T> modelOfClass(const Value &json, Error *error = nullptr) const
     {
         return std::static_pointer_cast<T>(modelFromJson(T::fields(), json, error));
     }
     // One model for each element, in order; fails as a whole when any element fails.
     std::optional<std::vector<ModelPtr>> modelsFromJsonArray(
-        const FieldTable &table, const Value &json, MappingError *error = nullptr) const;
+        const FieldTable &table, const Value &json, Error *error = nullptr) const;
 
     // nullptr with *error when a reverse converter fails.
-    DictionaryPtr jsonFromModel(const Model &model, MappingError *error = nullptr) const;
-    ArrayPtr jsonArrayFromModels(
-        const std::vector<ModelPtr> &models, MappingError *error = nullptr) const;
+    DictionaryPtr jsonFromModel(const Model &model, Error *error = nullptr) const;
+    ArrayPtr jsonArrayFromModels(const std::vector<ModelPtr> &models, Error *error = nullptr) const;
 
     // Converters between a JSON object (array of objects) and a model (list of models) of
     // the class, mapped with `adapter`. JSON null and nil give nil; other input fails.

@@ -42,19 +42,17 @@ struct Item {
 
 enum class FileState { Ok, Missing, Damaged };
 
-void report(Keychain::Error *error, Keychain::ErrorCode code, const char *message)
+void report(Error *error, Keychain::ErrorCode code, const char *message)
 {
     logWarning("sys", "Keychain: %s", message);
-    if (error) {
-        error->code = code;
-        error->message = QString::fromLatin1(message);
-    }
+    if (error)
+        *error = Error(Keychain::kErrorDomain, code, QString::fromLatin1(message));
 }
 
-void clear(Keychain::Error *error)
+void clear(Error *error)
 {
     if (error)
-        *error = Keychain::Error();
+        *error = Error();
 }
 
 bool ensureFolder(const QString &folder)

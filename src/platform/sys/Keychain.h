@@ -2,6 +2,8 @@
 // sealed with AES-128-CBC and an HMAC under a per-install key kept in its own owner-only file.
 #pragma once
 
+#include "Error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,23 +14,16 @@ namespace sys {
 
 class Keychain {
 public:
-    static constexpr const char *kErrorDomain = "sys.keychain";
+    inline static const QString kErrorDomain = QStringLiteral("sys.keychain");
     static constexpr const char *kStoreFileName = "keychain.json";
     static constexpr const char *kKeyFileName = "keychain.key";
 
-    enum class ErrorCode : int {
-        None = 0,
+    // Codes of errors in kErrorDomain; an error's message never holds a stored value.
+    enum ErrorCode : qint64 {
         CorruptStore = 1,  // the store file cannot be read; it reads as empty
         CorruptItem = 2,  // one value fails its seal (tampered, or sealed under another key)
         MissingKey = 3,  // values exist but the key that sealed them is gone or damaged
         WriteFailed = 4,
-    };
-
-    // Error value; the message never holds a stored value.
-    struct Error {
-        ErrorCode code = ErrorCode::None;
-        QString message;
-        QString domain() const { return QString::fromLatin1(kErrorDomain); }
     };
 
     // An empty folder means AppHome::library() + "/Keychain", looked up on every call so that
@@ -39,7 +34,7 @@ public:
     static Keychain &defaultKeychain();
 
     // Absent values give nullopt; `error` tells a damaged store or item from a plain absence
-    // (its code stays None for an item that is simply not there).
+    // (it stays null for an item that is simply not there).
     std::optional<QByteArray> get(
         const QString &service, const QString &account, Error *error = nullptr) const;
     std::optional<QString> getString(

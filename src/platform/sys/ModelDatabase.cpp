@@ -76,9 +76,9 @@ ModelDatabase::ModelDatabase(const QString &path)
     : _path(path), _queue(DatabaseQueue::forPath(path))
 { }
 
-DatabaseError ModelDatabase::lastError() const
+Error ModelDatabase::lastError() const
 {
-    DatabaseError error;
+    Error error;
     _queue->sync([&error](Database &db) { error = db.lastError(); });
     return error;
 }

@@ -55,7 +55,7 @@ public:
 
     const QString &path() const { return _path; }
     DatabaseQueue &queue() { return *_queue; }
-    DatabaseError lastError() const;
+    Error lastError() const;
 
     // Creates the class's table when missing ("CREATE TABLE IF NOT EXISTS") and adds mapped
     // fields missing from an existing table as columns. Done once per class and file; every

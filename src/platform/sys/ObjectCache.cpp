@@ -138,10 +138,7 @@ void ObjectCache::enqueue(
             deliver();
             return;
         }
-        dispatchMain(nullptr, [guard, deliver] {
-            if (guard)
-                deliver();
-        });
+        dispatchMain(guard, std::move(deliver));
     });
 }
 

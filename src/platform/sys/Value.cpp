@@ -3,7 +3,10 @@
 #include <QLocale>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace sys {
 
@@ -16,38 +19,96 @@ QString Object::description() const
 
 namespace {
 
-// Reads a leading number the way the platform's numeric string reads do: optional spaces,
-// sign and digits, with a fraction for doubles; nothing readable gives 0.
-double leadingNumber(const QString &s, bool wantFraction)
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+qsizetype skipSpace(const QString &s)
 {
     qsizetype i = 0;
+    while (i < s.size() && s.at(i).isSpace())
+        ++i;
+    return i;
+}
+
+// The platform's integer read of a string: optional spaces and one sign, then decimal digits;
+// no digits give 0, a value beyond 64 bits the range's end.
+qint64 leadingInteger(const QString &s)
+{
+    qsizetype i = skipSpace(s);
+    bool negative = false;
+    if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-')) {
+        negative = s.at(i) == u'-';
+        ++i;
+    }
+    // Accumulated as a negative number so that the smallest value fits.
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    qint64 acc = 0;
+    for (; i < s.size() && isAsciiDigit(s.at(i)); ++i) {
+        const int digit = s.at(i).unicode() - u'0';
+        if (acc < (kMin + digit) / 10)
+            return negative ? kMin : std::numeric_limits<qint64>::max();
+        acc = acc * 10 - digit;
+    }
+    if (negative)
+        return acc;
+    return acc == kMin ? std::numeric_limits<qint64>::max() : -acc;
+}
+
+// The platform's floating-point read of a string: optional spaces and one sign, digits with an
+// optional fraction, then an optional exponent (with or without a fraction before it); no
+// digits give 0, an overflow an infinity, an underflow 0.
+double leadingDouble(const QString &s)
+{
     const qsizetype n = s.size();
-    while (i < n && s.at(i).isSpace())
+    qsizetype i = skipSpace(s);
+    bool negative = false;
+    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-')) {
+        negative = s.at(i) == u'-';
         ++i;
-    const qsizetype start = i;
-    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-'))
-        ++i;
-    while (i < n && s.at(i).isDigit() && s.at(i).unicode() < 128)
-        ++i;
-    if (wantFraction && i < n && s.at(i) == u'.') {
-        ++i;
-        while (i < n && s.at(i).unicode() < 128 && s.at(i).isDigit())
-            ++i;
-        if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
-            qsizetype j = i + 1;
-            if (j < n && (s.at(j) == u'+' || s.at(j) == u'-'))
-                ++j;
-            if (j < n && s.at(j).isDigit()) {
-                while (j < n && s.at(j).unicode() < 128 && s.at(j).isDigit())
-                    ++j;
-                i = j;
-            }
+    }
+    const qsizetype mantissa = i;
+    // Decimal magnitude of the first non-zero digit, for telling overflow from underflow.
+    qint64 magnitude = 0;
+    bool seenNonZero = false;
+    qsizetype digits = 0;
+    for (; i < n && isAsciiDigit(s.at(i)); ++i, ++digits) {
+        seenNonZero = seenNonZero || s.at(i) != u'0';
+        if (seenNonZero)
+            ++magnitude;
+    }
+    if (i < n && s.at(i) == u'.') {
+        for (++i; i < n && isAsciiDigit(s.at(i)); ++i, ++digits) {
+            if (!seenNonZero && s.at(i) == u'0')
+                --magnitude;
+            seenNonZero = seenNonZero || s.at(i) != u'0';
         }
     }
-    bool ok = false;
-    const QString part = s.mid(start, i - start);
-    const double d = part.toDouble(&ok);
-    return ok ? d : 0;
+    if (digits == 0)
+        return 0;
+    if (i < n && (s.at(i) == u'e' || s.at(i) == u'E')) {
+        qsizetype j = i + 1;
+        bool exponentNegative = false;
+        if (j < n && (s.at(j) == u'+' || s.at(j) == u'-')) {
+            exponentNegative = s.at(j) == u'-';
+            ++j;
+        }
+        if (j < n && isAsciiDigit(s.at(j))) {
+            qint64 exponent = 0;
+            for (; j < n && isAsciiDigit(s.at(j)); ++j)
+                exponent = std::min<qint64>(exponent * 10 + (s.at(j).unicode() - u'0'), 1000000);
+            magnitude += exponentNegative ? -exponent : exponent;
+            i = j;
+        }
+    }
+    // from_chars reads the C form whatever the process locale says.
+    const QByteArray ascii = s.mid(mantissa, i - mantissa).toLatin1();
+    double value = 0;
+    const auto result = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = magnitude > 0 ? HUGE_VAL : 0.0;
+    return negative ? -value : value;
 }
 
 QString shortestNumber(double d)
@@ -109,14 +170,17 @@ bool Value::toBool(bool def) const
         return std::get<double>(_v) != 0;
     case Type::String: {
         // The platform's boolValue: "Y", "y", "T", "t" or a non-zero digit after optional
-        // spaces, signs and zeros.
-        const QString s = std::get<QString>(_v).trimmed();
-        for (QChar c : s) {
-            if (c == u'+' || c == u'-' || c == u'0')
-                continue;
-            return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
-        }
-        return false;
+        // spaces, one optional sign and zeros.
+        const QString &s = std::get<QString>(_v);
+        qsizetype i = skipSpace(s);
+        if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
+            ++i;
+        while (i < s.size() && s.at(i) == u'0')
+            ++i;
+        if (i >= s.size())
+            return false;
+        const QChar c = s.at(i);
+        return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
     }
     case Type::Nil:
     case Type::Null:
@@ -143,14 +207,8 @@ qint64 Value::toInt(qint64 def) const
             return std::numeric_limits<qint64>::min();
         return qint64(d);
     }
-    case Type::String: {
-        const QString &s = std::get<QString>(_v);
-        bool ok = false;
-        const qint64 exact = s.trimmed().toLongLong(&ok);
-        if (ok)
-            return exact;
-        return qint64(leadingNumber(s, false));
-    }
+    case Type::String:
+        return leadingInteger(std::get<QString>(_v));
     case Type::Nil:
     case Type::Null:
         return 0;
@@ -169,7 +227,7 @@ double Value::toDouble(double def) const
     case Type::Double:
         return std::get<double>(_v);
     case Type::String:
-        return leadingNumber(std::get<QString>(_v), true);
+        return leadingDouble(std::get<QString>(_v));
     case Type::Date:
         return std::get<DateTag>(_v).seconds;
     case Type::Nil:

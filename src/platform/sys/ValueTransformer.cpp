@@ -24,13 +24,22 @@ Registry &registry()
 TransformResult TransformResult::invalidInput(
     const Value &input, const QString &description, const QString &reason)
 {
-    MappingError e;
-    e.domain = kValueTransformerErrorDomain;
-    e.code = kValueTransformerErrorInvalidInput;
-    e.description = description;
-    e.failureReason = reason;
-    e.input = input;
-    return failure(std::move(e));
+    return failure(mappingError(kValueTransformerErrorDomain, kValueTransformerErrorInvalidInput,
+        description, reason, input));
+}
+
+Error mappingError(const QString &domain, qint64 code, const QString &description,
+    const QString &reason, const Value &input)
+{
+    Value info;
+    if (!input.isNil())
+        info = Value(Dictionary::create({{kValueTransformerInputKey, input}}, false));
+    return Error(domain, code, description, reason, std::move(info));
+}
+
+Value mappingErrorInput(const Error &error)
+{
+    return error.userInfo[kValueTransformerInputKey];
 }
 
 ValueTransformer::ValueTransformer(Block forward, Block reverse)

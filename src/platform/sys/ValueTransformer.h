@@ -2,6 +2,7 @@
 // process-wide registry of converters by name.
 #pragma once
 
+#include "Error.h"
 #include "Value.h"
 
 #include <QString>
@@ -11,34 +12,28 @@
 
 namespace sys {
 
-// Error value of model mapping and value conversion.
-struct MappingError {
-    QString domain;
-    qint64 code = 0;
-    QString description;
-    QString failureReason;
-    // The value that could not be converted, when there was one.
-    Value input;
-
-    QString message() const
-    {
-        return failureReason.isEmpty() ? description : description + u' ' + failureReason;
-    }
-};
-
 inline const QString kValueTransformerErrorDomain = QStringLiteral("ValueTransformerErrorDomain");
 // A converter was handed a value it cannot convert.
 inline constexpr qint64 kValueTransformerErrorInvalidInput = 1;
+// Errors of model mapping and conversion are sys::Error; the value that could not be converted,
+// when there was one, is in userInfo under this key.
+inline const QString kValueTransformerInputKey = QStringLiteral("ValueTransformerInput");
+
+// A mapping error with its input (when not nil) in userInfo.
+Error mappingError(const QString &domain, qint64 code, const QString &description,
+    const QString &reason, const Value &input = Value());
+// The offending value of a mapping error; nil when it carries none.
+Value mappingErrorInput(const Error &error);
 
 // Outcome of one conversion: a value (nil allowed) or an error.
 struct TransformResult {
     Value value;
     bool ok = true;
-    MappingError error;
+    Error error;
 
     TransformResult() = default;
     TransformResult(Value v) : value(std::move(v)) { }
-    static TransformResult failure(MappingError e)
+    static TransformResult failure(Error e)
     {
         TransformResult r;
         r.ok = false;

@@ -88,7 +88,7 @@ TEST(CryptoBase64, EncodesAndDecodesRfc4648Vectors)
     for (const auto &[plain, encoded] : cases) {
         EXPECT_EQ(Crypto::base64Encode(plain), QByteArray(encoded));
         const Crypto::Result r = Crypto::base64Decode(QByteArray(encoded));
-        ASSERT_TRUE(r.ok()) << encoded << r.message.toStdString();
+        ASSERT_TRUE(r.ok()) << encoded << r.error.message.toStdString();
         EXPECT_EQ(r.data, QByteArray(plain));
     }
 }
@@ -130,9 +130,9 @@ TEST(CryptoBase64, MalformedTextIsAnErrorValue)
     for (const char *text : bad) {
         const Crypto::Result r = Crypto::base64Decode(QByteArray(text));
         EXPECT_FALSE(r.ok()) << text;
-        EXPECT_EQ(r.code, ErrorCode::InvalidBase64) << text;
-        EXPECT_EQ(r.domain(), QLatin1String(Crypto::kErrorDomain));
-        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(r.error.code, ErrorCode::InvalidBase64) << text;
+        EXPECT_EQ(r.error.domain, Crypto::kErrorDomain);
+        EXPECT_FALSE(r.error.message.isEmpty());
     }
     EXPECT_FALSE(Crypto::base64Decode(QStringLiteral("Zm9v中")).ok());
     const Crypto::Result wrapped
@@ -208,11 +208,12 @@ TEST(CryptoAes, BadPaddingIsReportedNotReturned)
         ASSERT_EQ(cipher.size(), 16);
         const Crypto::Result r = Crypto::aes128EcbDecrypt(cipher, kNistKey);
         EXPECT_FALSE(r.ok());
-        EXPECT_EQ(r.code, ErrorCode::BadPadding);
+        EXPECT_EQ(r.error.code, ErrorCode::BadPadding);
         EXPECT_TRUE(r.data.isEmpty());
         const QByteArray cbc
             = Crypto::aes128CbcEncrypt(block, kNistKey, kNistIv, Padding::None).data;
-        EXPECT_EQ(Crypto::aes128CbcDecrypt(cbc, kNistKey, kNistIv).code, ErrorCode::BadPadding);
+        EXPECT_EQ(
+            Crypto::aes128CbcDecrypt(cbc, kNistKey, kNistIv).error.code, ErrorCode::BadPadding);
     }
 }
 
@@ -220,23 +221,25 @@ TEST(CryptoAes, WrongSizesAreErrorValues)
 {
     for (int keySize : {0, 1, 15, 17, 24, 32}) {
         const QByteArray key(keySize, 'k');
-        EXPECT_EQ(Crypto::aes128EcbEncrypt("data", key).code, ErrorCode::InvalidKeySize);
+        EXPECT_EQ(Crypto::aes128EcbEncrypt("data", key).error.code, ErrorCode::InvalidKeySize);
+        EXPECT_EQ(Crypto::aes128EcbDecrypt(QByteArray(16, 'c'), key).error.code,
+            ErrorCode::InvalidKeySize);
         EXPECT_EQ(
-            Crypto::aes128EcbDecrypt(QByteArray(16, 'c'), key).code, ErrorCode::InvalidKeySize);
-        EXPECT_EQ(Crypto::aes128CbcEncrypt("data", key, kNistIv).code, ErrorCode::InvalidKeySize);
+            Crypto::aes128CbcEncrypt("data", key, kNistIv).error.code, ErrorCode::InvalidKeySize);
     }
     for (int ivSize : {0, 8, 15, 17}) {
         const QByteArray iv(ivSize, 'i');
-        EXPECT_EQ(Crypto::aes128CbcEncrypt("data", kNistKey, iv).code, ErrorCode::InvalidIvSize);
-        EXPECT_EQ(Crypto::aes128CbcDecrypt(QByteArray(16, 'c'), kNistKey, iv).code,
+        EXPECT_EQ(
+            Crypto::aes128CbcEncrypt("data", kNistKey, iv).error.code, ErrorCode::InvalidIvSize);
+        EXPECT_EQ(Crypto::aes128CbcDecrypt(QByteArray(16, 'c'), kNistKey, iv).error.code,
             ErrorCode::InvalidIvSize);
     }
     for (int length : {0, 1, 15, 17, 33}) {
         const Crypto::Result r = Crypto::aes128EcbDecrypt(QByteArray(length, 'c'), kNistKey);
-        EXPECT_EQ(r.code, ErrorCode::InvalidLength) << length;
-        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(r.error.code, ErrorCode::InvalidLength) << length;
+        EXPECT_FALSE(r.error.message.isEmpty());
     }
-    EXPECT_EQ(Crypto::aes128EcbEncrypt(QByteArray(17, 'p'), kNistKey, Padding::None).code,
+    EXPECT_EQ(Crypto::aes128EcbEncrypt(QByteArray(17, 'p'), kNistKey, Padding::None).error.code,
         ErrorCode::InvalidLength);
     // Without padding an empty cipher text is simply empty.
     EXPECT_TRUE(Crypto::aes128EcbDecrypt(QByteArray(), kNistKey, Padding::None).ok());

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,43 @@ TEST(Dispatch, CallsForAContextThatDiesBeforeDeliveryAreDropped)
     ASSERT_TRUE(testsupport::waitUntil([&] { return survivorRan; }));
     testsupport::processEvents();
     EXPECT_EQ(doomedRuns, 0);
+}
+
+// The guarded form lets the context die on the main thread while a worker is still handing
+// calls off: the worker never touches the object, and nothing reaches it afterwards.
+TEST(Dispatch, GuardedCallsFromAWorkerOutlivingTheirContextAreDropped)
+{
+    struct Screen : QObject {
+        int shown = 0;
+    };
+    auto *doomed = new Screen;
+    QPointer<Screen> guard(doomed);
+    std::atomic<int> doomedRuns{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> sent{0};
+    bool appRan = false;
+    std::thread worker([&, guard] {
+        while (!stop || sent < 20) {
+            dispatchMain(guard, [&] { ++doomedRuns; });
+            ++sent;
+        }
+        // No context given: the application object's lifetime applies.
+        dispatchMain(guardContext(nullptr), [&] { appRan = true; });
+    });
+    while (sent < 10)
+        std::this_thread::yield();
+    delete doomed;
+    stop = true;
+    worker.join();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return appRan; }));
+    EXPECT_EQ(doomedRuns, 0);
+
+    QObject alive;
+    bool ranOnMain = false;
+    std::thread([&, guard = guardContext(&alive)] {
+        dispatchMain(guard, [&] { ranOnMain = isMainThread(); });
+    }).join();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ranOnMain; }));
 }
 
 TEST(Dispatch, ContextLivingOnAnotherThreadStillRunsOnMain)

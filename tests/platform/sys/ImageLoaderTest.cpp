@@ -1,16 +1,19 @@
 #include "ImageLoader.h"
 #include "AppHome.h"
 #include "DiskCache.h"
+#include "HttpClient.h"
+#include "HttpImageFetcher.h"
+#include "HttpTestServer.h"
 #include "MemoryCache.h"
+#include "TestCertificate.h"
 #include "TestSupport.h"
+#include "UrlError.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,67 +49,47 @@ QByteArray twoFrameGif()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
-// A minimal HTTP/1.1 server on 127.0.0.1: fixed bodies by path, 404 otherwise, and a path
-// that never answers. Counts the requests of every path.
-class StubServer : public QObject {
-public:
-    StubServer()
-    {
-        _server.listen(QHostAddress::LocalHost, 0);
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = _server.nextPendingConnection()) {
-                socket->setParent(this);
-                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
-            }
-        });
-    }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path));
-    }
+// Pictures by path on a real local HTTP server: other paths answer 404, and "/hang" answers
+// only after a minute, long after any test is over.
+struct PictureServer {
+    testsupport::HttpTestServer http;
     QHash<QString, QByteArray> bodies;
-    QHash<QString, int> hits;
 
-private:
-    void serve(QTcpSocket *socket)
+    PictureServer()
     {
-        QByteArray &pending = _buffers[socket];
-        pending += socket->readAll();
-        if (!pending.contains("\r\n\r\n"))
-            return;
-        const QList<QByteArray> line = pending.left(pending.indexOf("\r\n")).split(' ');
-        pending.clear();
-        const QString path = line.size() > 1 ? QString::fromLatin1(line[1]) : QString();
-        hits[path] += 1;
-        if (path == QStringLiteral("/hang"))
-            return;
-        const bool found = bodies.contains(path);
-        const QByteArray body = found ? bodies.value(path) : QByteArray("missing");
-        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-            + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+        http.setFallback([this](const testsupport::RecordedRequest &request) {
+            using testsupport::Reply;
+            if (request.path == QStringLiteral("/hang")) {
+                Reply late = Reply::text("late");
+                late.delayMs = 60000;
+                return late;
+            }
+            if (!bodies.contains(request.path))
+                return Reply::text("missing", 404);
+            return Reply::text(bodies.value(request.path), 200, "image/png");
+        });
+        EXPECT_TRUE(http.start());
     }
-    QTcpServer _server;
-    QHash<QTcpSocket *, QByteArray> _buffers;
+    QUrl url(const QString &path) const { return http.url(path); }
+    int hits(const QString &path) const { return http.requestCount(path); }
 };
 
 struct Outcome {
     bool done = false;
     DecodedImagePtr image;
-    ImageError error;
+    Error error;
     ImageSource from = ImageSource::None;
 };
 
 ImageLoader::Completion recordInto(Outcome &out)
 {
-    return [&out](const DecodedImagePtr &image, const ImageError &error, ImageSource from,
-               const QUrl &) {
-        out.done = true;
-        out.image = image;
-        out.error = error;
-        out.from = from;
-    };
+    return
+        [&out](const DecodedImagePtr &image, const Error &error, ImageSource from, const QUrl &) {
+            out.done = true;
+            out.image = image;
+            out.error = error;
+            out.from = from;
+        };
 }
 
 Outcome loadAndWait(ImageLoader &loader, const QUrl &url, ImageLoader::Options options = 0)
@@ -150,7 +133,7 @@ TEST(DecodedImage, DecodesStillFormatsAndEveryGifFrame)
 
 TEST(ImageLoader, NetworkThenMemoryThenDisk)
 {
-    StubServer server;
+    PictureServer server;
     server.bodies[QStringLiteral("/a.png")] = encoded(filled(Qt::red), "PNG");
     ImageLoader loader(QStringLiteral("hits"));
     const QUrl url = server.url(QStringLiteral("/a.png"));
@@ -182,7 +165,7 @@ TEST(ImageLoader, NetworkThenMemoryThenDisk)
     EXPECT_EQ(third.from, ImageSource::Disk);
     ASSERT_TRUE(third.image);
     EXPECT_EQ(QColor(third.image->image().pixel(0, 0)), QColor(Qt::red));
-    EXPECT_EQ(server.hits[QStringLiteral("/a.png")], 1);
+    EXPECT_EQ(server.hits(QStringLiteral("/a.png")), 1);
 
     // Synchronous and asynchronous disk queries; a second loader instance sees the disk.
     loader.clearMemory();
@@ -211,35 +194,42 @@ TEST(ImageLoader, NetworkThenMemoryThenDisk)
     loader.clearMemory();
     EXPECT_FALSE(loader.diskImageExists(key));
     EXPECT_EQ(loadAndWait(loader, url).from, ImageSource::Network);
-    EXPECT_EQ(server.hits[QStringLiteral("/a.png")], 2);
+    EXPECT_EQ(server.hits(QStringLiteral("/a.png")), 2);
 }
 
 TEST(ImageLoader, FailedUrlsAreRetriedOnlyWhenAsked)
 {
-    StubServer server;
+    PictureServer server;
     server.bodies[QStringLiteral("/junk")] = "not a picture";
     ImageLoader loader(QStringLiteral("failures"));
     const QUrl missing = server.url(QStringLiteral("/missing.png"));
 
     Outcome first = loadAndWait(loader, missing);
     EXPECT_FALSE(first.image);
+    EXPECT_EQ(first.error.domain, kImageLoaderErrorDomain);
     EXPECT_EQ(first.error.code, kImageErrorNetwork);
+    // The HTTP client's own error travels along.
+    EXPECT_EQ(first.error.userInfo[kImageLoaderUnderlyingDomainKey].toString(),
+        UrlError::kHttpStatusDomain);
+    EXPECT_EQ(first.error.userInfo[kImageLoaderUnderlyingCodeKey].toInt(), 404);
+    EXPECT_FALSE(first.error.failureReason.isEmpty());
     EXPECT_TRUE(loader.hasFailed(missing));
 
     Outcome second = loadAndWait(loader, missing);
     EXPECT_EQ(second.error.code, kImageErrorFailedBefore);
-    EXPECT_EQ(server.hits[QStringLiteral("/missing.png")], 1);
+    EXPECT_EQ(server.hits(QStringLiteral("/missing.png")), 1);
 
     // Retried when asked; once it works it is no longer marked.
     server.bodies[QStringLiteral("/missing.png")] = encoded(filled(Qt::blue), "PNG");
     Outcome third = loadAndWait(loader, missing, ImageLoader::RetryFailed);
     EXPECT_TRUE(third.image);
-    EXPECT_EQ(server.hits[QStringLiteral("/missing.png")], 2);
+    EXPECT_EQ(server.hits(QStringLiteral("/missing.png")), 2);
     EXPECT_FALSE(loader.hasFailed(missing));
 
     Outcome junk = loadAndWait(loader, server.url(QStringLiteral("/junk")));
     EXPECT_EQ(junk.error.code, kImageErrorNotAnImage);
-    EXPECT_FALSE(loader.diskImageExists(loader.cacheKeyForUrl(server.url("/junk"))));
+    EXPECT_FALSE(
+        loader.diskImageExists(loader.cacheKeyForUrl(server.url(QStringLiteral("/junk")))));
 
     EXPECT_EQ(loadAndWait(loader, QUrl(QStringLiteral("ftp://x/y.png"))).error.code,
         kImageErrorInvalidUrl);
@@ -279,7 +269,7 @@ TEST(ImageLoader, FileUrlsOnlyInsideTheAppHome)
 
 TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
 {
-    StubServer server;
+    PictureServer server;
     server.bodies[QStringLiteral("/b.png")] = encoded(filled(Qt::cyan), "PNG");
     ImageLoader loader(QStringLiteral("binding"));
 
@@ -288,8 +278,10 @@ TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
     QObject context;
     const quint64 id = loader.loadImage(
         server.url(QStringLiteral("/hang")), 0, &context, nullptr, recordInto(cancelled));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return server.hits.value("/hang") == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.hits(QStringLiteral("/hang")) == 1; }));
     loader.cancel(id);
+    // The cancel reaches the network: the connection closes before the reply.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.http.abandonedCount() == 1; }));
 
     auto placeholder = DecodedImage::fromImage(filled(Qt::gray));
     QObject view;
@@ -300,6 +292,7 @@ TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
         nullptr, recordInto(replaced));
     ASSERT_EQ(shown.size(), 1);  // the placeholder, at once
     EXPECT_EQ(shown[0], placeholder);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.hits(QStringLiteral("/hang")) == 2; }));
     // A new load into the same view replaces the hanging one.
     Outcome loaded;
     loader.setImageWithUrl(&view, server.url(QStringLiteral("/b.png")), placeholder, 0, show,
@@ -309,6 +302,7 @@ TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
     EXPECT_EQ(shown[2], loaded.image);
     EXPECT_FALSE(replaced.done);
     EXPECT_FALSE(cancelled.done);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server.http.abandonedCount() == 2; }));
 
     // From memory: shown straight away, without the placeholder.
     shown.clear();
@@ -328,4 +322,65 @@ TEST(ImageLoader, CancelPlaceholderAndTargetBinding)
     Outcome after = loadAndWait(loader, server.url(QStringLiteral("/b.png")));
     EXPECT_TRUE(after.image);
     EXPECT_FALSE(late);
+}
+
+// Pictures come through the HTTP client: its certificate policy decides, and a client given to
+// the fetcher is the one used.
+TEST(ImageLoader, CertificatesAreVerifiedUnlessTheClientRelaxesIt)
+{
+    const testsupport::TestCertificate cert = testsupport::makeSelfSignedCertificate();
+    ASSERT_FALSE(cert.isNull());
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.startTls(cert.certificate, cert.key));
+    server.routeReply("GET", QStringLiteral("/s.png"),
+        testsupport::Reply::text(encoded(filled(Qt::magenta), "PNG"), 200, "image/png"));
+    const QUrl url = server.url(QStringLiteral("/s.png"));
+    ASSERT_EQ(url.scheme(), QStringLiteral("https"));
+
+    ImageLoader loader(QStringLiteral("tls"));
+    Outcome refused = loadAndWait(loader, url);
+    EXPECT_FALSE(refused.image);
+    EXPECT_EQ(refused.error.code, kImageErrorNetwork);
+    EXPECT_EQ(
+        refused.error.userInfo[kImageLoaderUnderlyingDomainKey].toString(), UrlError::kDomain);
+    EXPECT_EQ(refused.error.userInfo[kImageLoaderUnderlyingCodeKey].toInt(),
+        UrlError::kServerCertificateUntrusted);
+
+    HttpClient relaxed;
+    relaxed.setAllowInvalidCertificates(true);
+    loader.setFetcher(std::make_shared<HttpImageFetcher>(&relaxed));
+    Outcome loaded = loadAndWait(loader, url, ImageLoader::RetryFailed);
+    ASSERT_TRUE(loaded.image) << loaded.error.description().toStdString();
+    EXPECT_EQ(loaded.from, ImageSource::Network);
+    EXPECT_EQ(QColor(loaded.image->image().pixel(0, 0)), QColor(Qt::magenta));
+}
+
+TEST(ImageLoader, SharesTheHttpClientsCookiesAndHeaders)
+{
+    PictureServer server;
+    server.bodies[QStringLiteral("/c.png")] = encoded(filled(Qt::darkGreen), "PNG");
+    server.http.routeReply("POST", QStringLiteral("/login"),
+        testsupport::Reply::text("ok").header("Set-Cookie", "session=s3cr3t; Path=/"));
+    HttpClient::clearCookies();
+
+    // A login through the app's client leaves a cookie that picture requests carry too.
+    HttpClient *client = HttpClient::shared();
+    client->setDefaultHeader("X-Orbilo-Test", "images");
+    bool loggedIn = false;
+    QObject context;
+    client->send(HttpRequest(HttpMethod::Post, server.url(QStringLiteral("/login"))), &context,
+        [&](const HttpResponse &response) { loggedIn = response.ok(); });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loggedIn; }));
+
+    ImageLoader loader(QStringLiteral("cookies"));
+    Outcome out = loadAndWait(loader, server.url(QStringLiteral("/c.png")));
+    client->setDefaultHeader("X-Orbilo-Test", QByteArray());
+    HttpClient::clearCookies();
+    ASSERT_TRUE(out.image) << out.error.description().toStdString();
+    const testsupport::RecordedRequest &request = server.http.lastRequest();
+    EXPECT_EQ(request.path, QStringLiteral("/c.png"));
+    EXPECT_TRUE(request.header("Cookie").contains("session=s3cr3t"))
+        << request.header("Cookie").constData();
+    EXPECT_EQ(request.header("X-Orbilo-Test"), QByteArray("images"));
+    EXPECT_EQ(request.header("User-Agent"), client->userAgent().toUtf8());
 }

@@ -63,10 +63,9 @@ TEST_F(KeychainTest, RoundTripsBytesAndStrings)
     EXPECT_TRUE(empty->isEmpty());
     EXPECT_EQ(_keychain.getString("svc", "text"), QStringLiteral("设备 UUID ✓"));
 
-    Keychain::Error error;
-    error.code = Code::WriteFailed;
+    Error error(Keychain::kErrorDomain, Code::WriteFailed, QStringLiteral("left from before"));
     EXPECT_FALSE(_keychain.get("svc", "absent", &error).has_value());
-    EXPECT_EQ(error.code, Code::None);  // plain absence is no error
+    EXPECT_TRUE(error.isNull());  // plain absence is no error
     EXPECT_FALSE(_keychain.get("other", "bytes").has_value());
 }
 
@@ -145,17 +144,17 @@ TEST_F(KeychainTest, DamagedStoreReadsAsEmptyIsReportedAndIsReplacedOnWrite)
     };
     for (const QByteArray &bytes : damaged) {
         overwrite(_keychain.storePath(), bytes);
-        Keychain::Error error;
+        Error error;
         EXPECT_FALSE(_keychain.get("svc", "acct", &error).has_value()) << bytes.constData();
         EXPECT_EQ(error.code, Code::CorruptStore) << bytes.constData();
-        EXPECT_EQ(error.domain(), QLatin1String(Keychain::kErrorDomain));
+        EXPECT_EQ(error.domain, Keychain::kErrorDomain);
         EXPECT_TRUE(_keychain.accounts("svc", &error).isEmpty());
         EXPECT_EQ(error.code, Code::CorruptStore);
         EXPECT_FALSE(_keychain.remove("svc", "acct", &error));
         EXPECT_EQ(error.code, Code::CorruptStore);
 
         ASSERT_TRUE(_keychain.setString("svc", "new", "n", &error));
-        EXPECT_EQ(error.code, Code::None);
+        EXPECT_TRUE(error.isNull());
         EXPECT_EQ(_keychain.getString("svc", "new"), QStringLiteral("n"));
         EXPECT_FALSE(_keychain.get("svc", "acct").has_value());
     }
@@ -183,7 +182,7 @@ TEST_F(KeychainTest, TamperedOrMovedValuesFailTheirSealAlone)
     overwrite(_keychain.storePath(), QJsonDocument(root).toJson());
 
     for (const char *account : {"a", "b"}) {
-        Keychain::Error error;
+        Error error;
         EXPECT_FALSE(_keychain.get("svc", account, &error).has_value()) << account;
         EXPECT_EQ(error.code, Code::CorruptItem) << account;
     }
@@ -198,7 +197,7 @@ TEST_F(KeychainTest, LostKeyMakesOldValuesUnreadableAndANewKeyIsMadeOnWrite)
             QFile::remove(_keychain.keyPath());
         else
             overwrite(_keychain.keyPath(), keyBytes);
-        Keychain::Error error;
+        Error error;
         EXPECT_FALSE(_keychain.get("svc", "old", &error).has_value());
         EXPECT_EQ(error.code, Code::MissingKey);
 

@@ -162,9 +162,9 @@ TEST(Model, RoundTripWithNestedModelsKeyPathsAndArrays)
         {"extra", parseLike({{"k", "v"}})},
     });
 
-    MappingError error;
+    Error error;
     auto p = adapter().modelOfClass<Person>(json, &error);
-    ASSERT_TRUE(p) << error.message().toStdString();
+    ASSERT_TRUE(p) << error.description().toStdString();
     EXPECT_EQ(p->personId, 9007199254740993LL);
     EXPECT_EQ(p->name, QStringLiteral("张三"));
     EXPECT_EQ(p->age, 41);
@@ -240,9 +240,9 @@ TEST(Model, CoercionNullAndAbsentValues)
         for (const auto &[k, v] : seedJson->items())
             if (!json->contains(k) && k != QStringLiteral("level") && k != QStringLiteral("age"))
                 json->set(k, v);
-        MappingError error;
+        Error error;
         auto p = adapter().modelOfClass<Person>(Value(json), &error);
-        ASSERT_TRUE(p) << c.what << ": " << error.message().toStdString();
+        ASSERT_TRUE(p) << c.what << ": " << error.description().toStdString();
         EXPECT_EQ(p->valueForKey(c.field), c.expected)
             << c.what << ": got " << p->valueForKey(c.field).description().toStdString();
     }
@@ -277,19 +277,19 @@ TEST(Model, FailuresGiveAnErrorAndNoModel)
             kJsonAdapterErrorDomain, kJsonAdapterErrorInvalidJsonMapping},
     };
     for (const Case &c : cases) {
-        MappingError error;
+        Error error;
         EXPECT_FALSE(adapter().modelOfClass<Person>(c.json, &error)) << c.what;
         EXPECT_EQ(error.domain, c.domain) << c.what;
         EXPECT_EQ(error.code, c.code) << c.what;
-        EXPECT_FALSE(error.description.isEmpty()) << c.what;
+        EXPECT_FALSE(error.message.isEmpty()) << c.what;
     }
 
     // A failing converter of the class's own: its error comes back as it was given.
-    MappingError error;
+    Error error;
     EXPECT_FALSE(adapter().modelOfClass<Ticket>(parseLike({{"code", 5}}), &error));
     EXPECT_EQ(error.code, kValueTransformerErrorInvalidInput);
-    EXPECT_EQ(error.description, QStringLiteral("not text"));
-    EXPECT_EQ(error.input, Value(5));
+    EXPECT_EQ(error.message, QStringLiteral("not text"));
+    EXPECT_EQ(sys::mappingErrorInput(error), Value(5));
 
     // A list of models fails as a whole.
     auto list = adapter().modelsFromJsonArray(
@@ -326,9 +326,9 @@ TEST(Model, ClassChosenConvertersAndSeveralKeyPaths)
         {"pos", parseLike({{"x", 3}})},
         {"y", "4"},
     });
-    MappingError error;
+    Error error;
     auto t = adapter().modelOfClass<Ticket>(json, &error);
-    ASSERT_TRUE(t) << error.message().toStdString();
+    ASSERT_TRUE(t) << error.description().toStdString();
     EXPECT_EQ(t->code, QStringLiteral("AB"));
     EXPECT_TRUE(t->paid);
     EXPECT_EQ(t->seat, QStringLiteral("12"));
@@ -344,12 +344,12 @@ TEST(Model, ClassChosenConvertersAndSeveralKeyPaths)
 
     t->position = QStringLiteral("no comma");
     EXPECT_FALSE(adapter().jsonFromModel(*t, &error));
-    EXPECT_EQ(error.description, QStringLiteral("bad point"));
+    EXPECT_EQ(error.message, QStringLiteral("bad point"));
 
     // The subclass inherits the fields and the converter choice; its `seat` reads "box".
     auto vip = adapter().modelOfClass<VipTicket>(
         parseLike({{"code", "q"}, {"seat", "1"}, {"box", "B7"}, {"lounge", "East"}}), &error);
-    ASSERT_TRUE(vip) << error.message().toStdString();
+    ASSERT_TRUE(vip) << error.description().toStdString();
     EXPECT_EQ(vip->code, QStringLiteral("Q"));
     EXPECT_EQ(vip->seat, QStringLiteral("B7"));
     EXPECT_EQ(vip->lounge, QStringLiteral("East"));
@@ -430,9 +430,9 @@ TEST(Model, AdapterSubclassesChangeConvertersAndNilWriting)
         }
     };
     StrictAdapter strict;
-    MappingError error;
+    Error error;
     EXPECT_FALSE(strict.modelOfClass<Person>(parseLike({{"id", "5"}}), &error));
-    EXPECT_EQ(error.description, QStringLiteral("strict"));
+    EXPECT_EQ(error.message, QStringLiteral("strict"));
     // Nested models are read by the same adapter.
     EXPECT_FALSE(
         strict.modelOfClass<Person>(parseLike({{"home", parseLike({{"zip", "5"}})}}), &error));

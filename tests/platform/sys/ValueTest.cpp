@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace sys;
 
 TEST(Value, NilAndNullAreDistinctButBothReadAsNothing)
@@ -41,6 +44,35 @@ TEST(Value, NumbersAndStringsConvertLikeThePlatformReads)
         {Value("yes"), 0, 0, true, "yes"},
         {Value("abc"), 0, 0, false, "abc"},
         {Value(3.0), 3, 3, true, "3"},
+        // An exponent without a fraction: doubles read it, integers stop before it.
+        {Value("1e5"), 1, 100000, true, "1e5"},
+        {Value(" -2E+3 "), -2, -2000, true, " -2E+3 "},
+        {Value("7e"), 7, 7, true, "7e"},
+        {Value("5e-1"), 5, 0.5, true, "5e-1"},
+        {Value(".5"), 0, 0.5, false, ".5"},
+        // Beyond 64 bits integers saturate; doubles overflow to infinity, underflow to 0.
+        {Value("99999999999999999999"), std::numeric_limits<qint64>::max(), 1e20, true,
+            "99999999999999999999"},
+        {Value("-99999999999999999999.5"), std::numeric_limits<qint64>::min(), -1e20, true,
+            "-99999999999999999999.5"},
+        {Value("9223372036854775807"), std::numeric_limits<qint64>::max(), 9223372036854775807.0,
+            true, "9223372036854775807"},
+        {Value("-9223372036854775808"), std::numeric_limits<qint64>::min(), -9223372036854775808.0,
+            true, "-9223372036854775808"},
+        {Value("9223372036854775808"), std::numeric_limits<qint64>::max(), 9223372036854775808.0,
+            true, "9223372036854775808"},
+        {Value("1e400"), 1, HUGE_VAL, true, "1e400"},
+        {Value("-1e400"), -1, -HUGE_VAL, true, "-1e400"},
+        {Value("0.001e-400"), 0, 0, false, "0.001e-400"},
+        {Value("1000e-310"), 1000, 1e-307, true, "1000e-310"},
+        // One optional sign, then zeros, then the deciding character.
+        {Value("-+0-1"), 0, 0, false, "-+0-1"},
+        {Value("+-1"), 0, 0, false, "+-1"},
+        {Value("--1"), 0, 0, false, "--1"},
+        {Value(" -007"), -7, -7, true, " -007"},
+        {Value("+0y"), 0, 0, true, "+0y"},
+        {Value("00T"), 0, 0, true, "00T"},
+        {Value("-0"), 0, 0, false, "-0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.v.description().toStdString());
