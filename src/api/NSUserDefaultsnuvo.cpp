@@ -73,7 +73,7 @@ void storeSecret(const QString &account, const QString &value)
         keychain.remove(latin(kKeychainService), account);
         return;
     }
-    sys::Keychain::Error error;
+    sys::Error error;
     if (!keychain.setString(latin(kKeychainService), account, value, &error))
         sys::logError("app", "keychain write failed: %@", error.message);
     sys::Logger::addSecret(value);
