@@ -55,6 +55,8 @@ bool isSecretKey(const QString &key)
         if (k.contains(p))
             return true;
     }
+    if (k == QLatin1String("sign") || k == QLatin1String("signature"))
+        return true;
     if (k.endsWith(QLatin1String("code")))
         return !resultCodes.contains(k);
     return k.endsWith(QLatin1String("key"));

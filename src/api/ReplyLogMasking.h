@@ -8,8 +8,8 @@
 
 namespace ReplyLogMasking {
 
-// Tokens, passwords, secrets, keys, captchas and verification or pay codes (keys compared
-// without case, "_" or "-"; result codes such as "code" or "err_code" stay readable).
+// Tokens, passwords, secrets, keys, signatures, captchas and verification or pay codes (keys
+// compared without case, "_" or "-"; result codes such as "code" or "err_code" stay readable).
 bool isSecretKey(const QString &key);
 // Card, bank-account and identity-card numbers.
 bool isCardKey(const QString &key);
