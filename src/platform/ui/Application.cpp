@@ -1,0 +1,135 @@
+#include "Application.h"
+
+#include "Screen.h"
+#include "Window.h"
+
+namespace ui {
+
+Application &Application::shared()
+{
+    static auto *app = new Application;
+    return *app;
+}
+
+bool Application::launch(const sys::Value &options)
+{
+    _launched = true;
+    _terminated = false;
+    bool ok = true;
+    if (_delegate)
+        ok = _delegate->didFinishLaunching(this, options);
+    setState(State::Active);
+    return ok;
+}
+
+void Application::setState(State state)
+{
+    while (_state != state) {
+        if (_state == State::Active)
+            step(State::Inactive);
+        else if (_state == State::Background)
+            step(State::Inactive);
+        else
+            step(state);
+    }
+}
+
+void Application::step(State to)
+{
+    const State from = _state;
+    if (from == State::Active && to == State::Inactive && _delegate)
+        _delegate->willResignActive(this);
+    if (from == State::Background && to == State::Inactive && _delegate)
+        _delegate->willEnterForeground(this);
+    _state = to;
+    if (to == State::Background && _delegate)
+        _delegate->didEnterBackground(this);
+    if (to == State::Active && _delegate)
+        _delegate->didBecomeActive(this);
+    emit stateChanged(to);
+}
+
+void Application::terminate()
+{
+    if (_terminated)
+        return;
+    if (_delegate)
+        _delegate->willTerminate(this);
+    _terminated = true;
+}
+
+bool Application::openUrl(const QUrl &url, const sys::Value &options)
+{
+    return _delegate && _delegate->openUrl(this, url, options);
+}
+
+void Application::receiveRemoteNotification(const sys::Value &userInfo)
+{
+    if (_delegate)
+        _delegate->didReceiveRemoteNotification(this, userInfo);
+}
+
+void Application::registerDeviceToken(const QByteArray &token)
+{
+    if (_delegate)
+        _delegate->didRegisterForRemoteNotifications(this, token);
+}
+
+void Application::failToRegister(const QString &error)
+{
+    if (_delegate)
+        _delegate->didFailToRegisterForRemoteNotifications(this, error);
+}
+
+void Application::setBadgeNumber(int n)
+{
+    n = std::max(0, n);
+    if (n == _badge)
+        return;
+    _badge = n;
+    emit badgeNumberChanged(n);
+}
+
+QList<Window *> Application::windows() const
+{
+    // Back to front, as they lie on the screen.
+    return Screen::shared().windowsByLevel();
+}
+
+void Application::setKeyWindow(Window *w)
+{
+    if (_key == w)
+        return;
+    QPointer<Window> old = _key;
+    _key = w;
+    if (old)
+        emit old->resignedKey();
+    if (w)
+        emit w->becameKey();
+}
+
+void Application::windowCreated(Window *w)
+{
+    _windows << w;
+}
+
+void Application::windowDestroyed(Window *w)
+{
+    _windows.removeAll(w);
+    _windows.removeAll(nullptr);
+    if (_key == w)
+        _key = nullptr;
+}
+
+void Application::resetForTests()
+{
+    _delegate = nullptr;
+    _state = State::Inactive;
+    _terminated = false;
+    _launched = false;
+    _badge = 0;
+    _statusBarHidden = false;
+    _idleTimerDisabled = false;
+}
+
+}  // namespace ui

@@ -1,0 +1,116 @@
+// The running application: its delegate, life-cycle state, icon badge and windows.
+#pragma once
+
+#include "Value.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+namespace ui {
+
+class Application;
+class Window;
+
+// What the app is told about its life; every operation is optional.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual bool didFinishLaunching(Application *app, const sys::Value &options)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(options);
+        return true;
+    }
+    virtual void willResignActive(Application *) { }
+    virtual void didEnterBackground(Application *) { }
+    virtual void willEnterForeground(Application *) { }
+    virtual void didBecomeActive(Application *) { }
+    virtual void willTerminate(Application *) { }
+    virtual bool openUrl(Application *app, const QUrl &url, const sys::Value &options)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(url);
+        Q_UNUSED(options);
+        return false;
+    }
+    virtual void didReceiveRemoteNotification(Application *app, const sys::Value &userInfo)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(userInfo);
+    }
+    virtual void didRegisterForRemoteNotifications(Application *app, const QByteArray &token)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(token);
+    }
+    virtual void didFailToRegisterForRemoteNotifications(Application *app, const QString &error)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(error);
+    }
+};
+
+class Application : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Active, Inactive, Background };
+
+    static Application &shared();
+
+    ApplicationDelegate *delegate() const { return _delegate; }
+    void setDelegate(ApplicationDelegate *delegate) { _delegate = delegate; }
+
+    // Starts the app: the delegate's launch, then active. Returns the delegate's answer.
+    bool launch(const sys::Value &options = sys::Value());
+    State state() const { return _state; }
+    // Moves to `state` through the steps between, telling the delegate each step in order
+    // (active -> inactive -> background and back).
+    void setState(State state);
+    void terminate();
+    bool isTerminated() const { return _terminated; }
+
+    bool openUrl(const QUrl &url, const sys::Value &options = sys::Value());
+    void receiveRemoteNotification(const sys::Value &userInfo);
+    void registerDeviceToken(const QByteArray &token);
+    void failToRegister(const QString &error);
+
+    int badgeNumber() const { return _badge; }
+    void setBadgeNumber(int n);
+
+    QList<Window *> windows() const;
+    Window *keyWindow() const { return _key; }
+    void setKeyWindow(Window *w);
+
+    bool isStatusBarHidden() const { return _statusBarHidden; }
+    void setStatusBarHidden(bool hidden) { _statusBarHidden = hidden; }
+    bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
+    void setIdleTimerDisabled(bool on) { _idleTimerDisabled = on; }
+
+    // For windows only.
+    void windowCreated(Window *w);
+    void windowDestroyed(Window *w);
+
+    // Test hook: back to a fresh, inactive, unlaunched state with no delegate.
+    void resetForTests();
+
+signals:
+    void stateChanged(ui::Application::State state);
+    void badgeNumberChanged(int n);
+
+private:
+    Application() = default;
+    void step(State to);
+
+    ApplicationDelegate *_delegate = nullptr;
+    State _state = State::Inactive;
+    bool _terminated = false;
+    bool _launched = false;
+    int _badge = 0;
+    QList<QPointer<Window>> _windows;
+    QPointer<Window> _key;
+    bool _statusBarHidden = false;
+    bool _idleTimerDisabled = false;
+};
+
+}  // namespace ui

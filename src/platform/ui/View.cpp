@@ -1,0 +1,595 @@
+#include "View.h"
+
+#include "Animator.h"
+#include "Gesture.h"
+#include "ViewPrivate.h"
+#include "Window.h"
+
+#include <QApplication>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+QRect pixelRect(const Rect &r)
+{
+    const int left = int(std::lround(r.left()));
+    const int top = int(std::lround(r.top()));
+    return QRect(left, top, int(std::lround(r.right())) - left, int(std::lround(r.bottom())) - top);
+}
+
+}  // namespace
+
+View::View(const Rect &frame, View *superview)
+    : QWidget(nullptr),
+      _presentation(std::make_unique<Presentation>()),
+      _layer(std::make_unique<LayerState>())
+{
+    // Touches are routed by our own hit-testing from the screen, not by Qt's widget picking.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    _bounds = Rect(0, 0, frame.width(), frame.height());
+    _center = frame.center();
+    placeWidget();
+    if (superview)
+        superview->addSubview(this);
+}
+
+View::~View()
+{
+    Animator::shared().viewDestroyed(this);
+    // While this is still a whole view, not later in the node's own destructor.
+    if (layoutEngine())
+        layout::removeConstraints(this);
+    // Recognisers are child objects that outlive this body; they must not call back.
+    for (const auto &g : std::as_const(_gestures))
+        if (g)
+            g->attach(nullptr);
+    for (View *v : std::as_const(_subviews))
+        v->_superview = nullptr;
+    _subviews.clear();
+    if (_superview)
+        _superview->_subviews.removeOne(this);
+    _superview = nullptr;
+}
+
+Rect View::frame() const
+{
+    const Rect r(_center.x() - _bounds.width() / 2, _center.y() - _bounds.height() / 2,
+        _bounds.width(), _bounds.height());
+    if (_transform.isIdentity())
+        return r;
+    return toSuperviewTransform().mapRect(_bounds);
+}
+
+void View::setFrame(const Rect &frame)
+{
+    setFrameInternal(frame, true);
+}
+
+void View::setFrameInternal(const Rect &frame, bool animatable)
+{
+    const Rect old(_center.x() - _bounds.width() / 2, _center.y() - _bounds.height() / 2,
+        _bounds.width(), _bounds.height());
+    Rect target = frame;
+    if (!_transform.isIdentity()) {
+        // The platform leaves this undefined; keeping the centre and the untransformed size
+        // of the given box is what screens that scale a view expect.
+        target = Rect(frame.center().x() - _bounds.width() / 2,
+            frame.center().y() - _bounds.height() / 2, _bounds.width(), _bounds.height());
+    }
+    if (old == target)
+        return;
+    const Size oldSize = _bounds.size();
+    _center = target.center();
+    _bounds.setSize(target.size());
+    if (animatable)
+        animating(Animator::Frame, old, target);
+    placeWidget();
+    if (oldSize != target.size())
+        boundsSizeChanged(oldSize);
+}
+
+void View::setBounds(const Rect &bounds)
+{
+    const Rect old = _bounds;
+    if (old == bounds)
+        return;
+    const Rect oldFrame(
+        _center.x() - old.width() / 2, _center.y() - old.height() / 2, old.width(), old.height());
+    _bounds = bounds;
+    if (old.size() != bounds.size()) {
+        animating(Animator::Frame, oldFrame,
+            Rect(_center.x() - bounds.width() / 2, _center.y() - bounds.height() / 2,
+                bounds.width(), bounds.height()));
+        placeWidget();
+        boundsSizeChanged(old.size());
+    }
+    if (old.topLeft() != bounds.topLeft()) {
+        placeSubviewWidgets();
+        update();
+    }
+}
+
+void View::setCenter(const Point &center)
+{
+    if (center == _center)
+        return;
+    const Rect old = presentationFrame();
+    _center = center;
+    animating(Animator::Frame, old,
+        Rect(_center.x() - _bounds.width() / 2, _center.y() - _bounds.height() / 2, _bounds.width(),
+            _bounds.height()));
+    placeWidget();
+}
+
+void View::setTransform(const Transform &t)
+{
+    if (t == _transform)
+        return;
+    const Transform old = _transform;
+    _transform = t;
+    animating(Animator::Transform, QVariant::fromValue(old), QVariant::fromValue(t));
+    if (_superview)
+        _superview->update();
+    update();
+}
+
+void View::setAlpha(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == _alpha)
+        return;
+    const double old = _alpha;
+    _alpha = alpha;
+    animating(Animator::Alpha, old, alpha);
+    update();
+    if (_superview)
+        _superview->update();
+}
+
+void View::setHidden(bool hidden)
+{
+    _hidden = hidden;
+    setVisible(!hidden && parentWidget());
+    if (_superview)
+        _superview->update();
+}
+
+void View::setBackgroundColor(const Color &c)
+{
+    if (c == _background)
+        return;
+    const Color old = _background;
+    _background = c;
+    animating(Animator::Background, QVariant::fromValue(old.toQColor()),
+        QVariant::fromValue(c.toQColor()));
+    update();
+}
+
+void View::setCornerRadius(double r)
+{
+    _cornerRadius = std::max(0.0, r);
+    placeWidget();
+    update();
+}
+
+void View::setBorderWidth(double w)
+{
+    _borderWidth = std::max(0.0, w);
+    update();
+}
+
+void View::setBorderColor(const Color &c)
+{
+    _borderColor = c;
+    update();
+}
+
+void View::setClipsToBounds(bool clips)
+{
+    _clips = clips;
+    placeWidget();
+    update();
+}
+
+void View::setShadow(const Color &color, double opacity, const Point &offset, double radius)
+{
+    _shadowColor = color;
+    _shadowOpacity = opacity;
+    _shadowOffset = offset;
+    _shadowRadius = radius;
+    if (_superview)
+        _superview->update();
+}
+
+Color View::tintColor() const
+{
+    for (const View *v = this; v; v = v->_superview)
+        if (v->_tint)
+            return *v->_tint;
+    return Color::rgb(0, 122, 255);
+}
+
+void View::setTintColor(const std::optional<Color> &c)
+{
+    _tint = c;
+    update();
+}
+
+void View::setContentMode(ContentMode m)
+{
+    _contentMode = m;
+    update();
+}
+
+View *View::viewWithTag(int tag)
+{
+    QList<View *> queue{this};
+    while (!queue.isEmpty()) {
+        View *v = queue.takeFirst();
+        if (v->_tag == tag)
+            return v;
+        queue << v->_subviews;
+    }
+    return nullptr;
+}
+
+Window *View::window() const
+{
+    for (const View *v = this; v; v = v->_superview)
+        if (auto *w = qobject_cast<Window *>(const_cast<View *>(v)))
+            return w;
+    return nullptr;
+}
+
+bool View::isDescendantOf(const View *view) const
+{
+    for (const View *v = this; v; v = v->_superview)
+        if (v == view)
+            return true;
+    return false;
+}
+
+void View::addSubview(View *view)
+{
+    insertSubview(view, int(_subviews.size()));
+}
+
+void View::insertSubview(View *view, int index)
+{
+    if (!view || view == this || isDescendantOf(view))
+        return;
+    if (view->_superview == this) {
+        _subviews.removeOne(view);
+        _subviews.insert(std::clamp(index, 0, int(_subviews.size())), view);
+        restack();
+        return;
+    }
+    view->attachTo(this, index);
+}
+
+void View::insertSubviewAbove(View *view, View *sibling)
+{
+    const int at = int(_subviews.indexOf(sibling));
+    if (view && view->_superview == this && _subviews.indexOf(view) < at)
+        insertSubview(view, at);
+    else
+        insertSubview(view, at < 0 ? int(_subviews.size()) : at + 1);
+}
+
+void View::insertSubviewBelow(View *view, View *sibling)
+{
+    const int at = int(_subviews.indexOf(sibling));
+    if (view && view->_superview == this && _subviews.indexOf(view) < at)
+        insertSubview(view, at - 1);
+    else
+        insertSubview(view, at < 0 ? 0 : at);
+}
+
+void View::bringSubviewToFront(View *view)
+{
+    if (view && view->_superview == this)
+        insertSubview(view, int(_subviews.size()));
+}
+
+void View::sendSubviewToBack(View *view)
+{
+    if (view && view->_superview == this)
+        insertSubview(view, 0);
+}
+
+void View::exchangeSubviews(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= _subviews.size() || b >= _subviews.size())
+        return;
+    _subviews.swapItemsAt(a, b);
+    restack();
+}
+
+void View::attachTo(View *superview, int index)
+{
+    Window *oldWindow = window();
+    Window *newWindow = superview->window();
+    willMoveToSuperview(superview);
+    if (oldWindow != newWindow)
+        notifyWillMoveToWindow(newWindow);
+    if (_superview) {
+        _superview->willRemoveSubview(this);
+        _superview->_subviews.removeOne(this);
+        _superview->update();
+    }
+    _superview = superview;
+    setParent(superview);
+    superview->_subviews.insert(std::clamp(index, 0, int(superview->_subviews.size())), this);
+    placeWidget();
+    setVisible(!_hidden);
+    superview->restack();
+    didMoveToSuperview();
+    if (oldWindow != newWindow)
+        notifyDidMoveToWindow();
+    superview->didAddSubview(this);
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
+    setNeedsLayout();
+    superview->setNeedsLayout();
+}
+
+void View::removeFromSuperview()
+{
+    if (!_superview)
+        return;
+    Window *oldWindow = window();
+    willMoveToSuperview(nullptr);
+    if (oldWindow)
+        notifyWillMoveToWindow(nullptr);
+    View *old = _superview;
+    old->willRemoveSubview(this);
+    old->_subviews.removeOne(this);
+    _superview = nullptr;
+    setVisible(false);
+    setParent(nullptr);
+    old->update();
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
+    didMoveToSuperview();
+    if (oldWindow)
+        notifyDidMoveToWindow();
+}
+
+void View::notifyWillMoveToWindow(Window *w)
+{
+    willMoveToWindow(w);
+    for (View *v : std::as_const(_subviews))
+        v->notifyWillMoveToWindow(w);
+}
+
+void View::notifyDidMoveToWindow()
+{
+    didMoveToWindow();
+    for (View *v : std::as_const(_subviews))
+        v->notifyDidMoveToWindow();
+}
+
+void View::restack()
+{
+    for (View *v : std::as_const(_subviews))
+        v->raise();
+    update();
+}
+
+void View::placeWidget()
+{
+    const Rect r = presentationFrame();
+    const Point origin = _superview ? _superview->_bounds.topLeft() : Point(0, 0);
+    const QRect px = pixelRect(r.translated(-origin));
+    if (geometry() != px)
+        setGeometry(px);
+    if (_clips && _cornerRadius > 0) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), px.size()), _cornerRadius, _cornerRadius);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    } else if (!mask().isEmpty()) {
+        clearMask();
+    }
+}
+
+void View::placeSubviewWidgets()
+{
+    for (View *v : std::as_const(_subviews))
+        v->placeWidget();
+}
+
+void View::boundsSizeChanged(const Size &old)
+{
+    setNeedsLayout();
+    if (_autoresizesSubviews)
+        for (View *v : std::as_const(_subviews))
+            v->autoresize(old, _bounds.size());
+    update();
+}
+
+void View::setNeedsDisplay()
+{
+    update();
+}
+
+View *View::hitTest(const Point &p)
+{
+    if (_hidden || !_interaction || _alpha < 0.01)
+        return nullptr;
+    if (!pointInside(p))
+        return nullptr;
+    for (auto it = _subviews.crbegin(); it != _subviews.crend(); ++it) {
+        View *child = *it;
+        bool ok = false;
+        const Transform inv = child->toSuperviewTransform().inverted(&ok);
+        if (!ok)
+            continue;
+        if (View *hit = child->hitTest(inv.map(p)))
+            return hit;
+    }
+    return this;
+}
+
+bool View::pointInside(const Point &p) const
+{
+    return _bounds.contains(p);
+}
+
+Transform View::toSuperviewTransform() const
+{
+    const Point bc = _bounds.center();
+    return QTransform::fromTranslate(-bc.x(), -bc.y()) * _transform
+        * QTransform::fromTranslate(_center.x(), _center.y());
+}
+
+Transform View::toWindowTransform() const
+{
+    Transform t;
+    for (const View *v = this; v && !qobject_cast<const Window *>(v); v = v->_superview)
+        t = t * v->toSuperviewTransform();
+    return t;
+}
+
+Point View::convertPointTo(const Point &p, const View *to) const
+{
+    const Point inWindow = toWindowTransform().map(p);
+    if (!to)
+        return inWindow;
+    return to->toWindowTransform().inverted().map(inWindow);
+}
+
+Point View::convertPointFrom(const Point &p, const View *from) const
+{
+    const Point inWindow = from ? from->toWindowTransform().map(p) : p;
+    return toWindowTransform().inverted().map(inWindow);
+}
+
+Rect View::convertRectTo(const Rect &r, const View *to) const
+{
+    Transform t = toWindowTransform();
+    if (to)
+        t = t * to->toWindowTransform().inverted();
+    return t.mapRect(r);
+}
+
+Rect View::convertRectFrom(const Rect &r, const View *from) const
+{
+    Transform t = from ? from->toWindowTransform() : Transform();
+    t = t * toWindowTransform().inverted();
+    return t.mapRect(r);
+}
+
+void View::touchesBegan(const Touch &touch)
+{
+    if (_superview)
+        _superview->touchesBegan(touch);
+}
+
+void View::touchesMoved(const Touch &touch)
+{
+    if (_superview)
+        _superview->touchesMoved(touch);
+}
+
+void View::touchesEnded(const Touch &touch)
+{
+    if (_superview)
+        _superview->touchesEnded(touch);
+}
+
+void View::touchesCancelled(const Touch &touch)
+{
+    if (_superview)
+        _superview->touchesCancelled(touch);
+}
+
+void View::addGestureRecognizer(GestureRecognizer *g)
+{
+    if (!g)
+        return;
+    if (g->view() && g->view() != this)
+        g->view()->removeGestureRecognizer(g);
+    if (!_gestures.contains(g))
+        _gestures << g;
+    g->setParent(this);
+    g->attach(this);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer *g)
+{
+    _gestures.removeAll(g);
+    if (g && g->view() == this)
+        g->attach(nullptr);
+}
+
+QList<GestureRecognizer *> View::gestureRecognizers() const
+{
+    QList<GestureRecognizer *> out;
+    for (const auto &g : _gestures)
+        if (g)
+            out << g;
+    return out;
+}
+
+void View::setAttachedObject(const QString &key, std::any value)
+{
+    if (!value.has_value())
+        _attached.remove(key);
+    else
+        _attached.insert(key, std::move(value));
+}
+
+std::any View::attachedObject(const QString &key) const
+{
+    return _attached.value(key);
+}
+
+bool View::endEditing(bool)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) {
+        focus->clearFocus();
+        return true;
+    }
+    return false;
+}
+
+bool View::animating(int property, const QVariant &from, const QVariant &to)
+{
+    return Animator::shared().record(this, property, from, to);
+}
+
+Rect View::presentationFrame() const
+{
+    Rect r = _presentation->frame.value_or(Rect(_center.x() - _bounds.width() / 2,
+        _center.y() - _bounds.height() / 2, _bounds.width(), _bounds.height()));
+    if (_layer->positionX)
+        r.moveCenter(Point(*_layer->positionX, r.center().y()));
+    if (_layer->positionY)
+        r.moveCenter(Point(r.center().x(), *_layer->positionY));
+    return r;
+}
+
+double View::presentationAlpha() const
+{
+    if (_layer->opacity)
+        return *_layer->opacity;
+    return _presentation->alpha.value_or(_alpha);
+}
+
+Transform View::presentationTransform() const
+{
+    return _presentation->transform.value_or(_transform);
+}
+
+Color View::presentationBackground() const
+{
+    return _presentation->background.value_or(_background);
+}
+
+}  // namespace ui

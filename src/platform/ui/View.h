@@ -1,0 +1,272 @@
+// A rectangle of the screen in points: geometry, looks, subviews, layout, touches and hit-testing.
+#pragma once
+
+#include "Color.h"
+#include "Geometry.h"
+#include "Image.h"
+#include "LayoutEngine.h"
+#include "LayoutNode.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <any>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class Window;
+class GestureRecognizer;
+class LayerAnimation;
+struct Touch;
+
+// The no-value of an intrinsic size axis.
+constexpr double kNoIntrinsicMetric = -1;
+
+// Also a node of the constraint engine: constraints made with makeConstraints() position it
+// during layout passes.
+class View : public QWidget, public layout::LayoutNode {
+    Q_OBJECT
+public:
+    enum Autoresizing {
+        kNone = 0,
+        kFlexibleLeftMargin = 1,
+        kFlexibleWidth = 2,
+        kFlexibleRightMargin = 4,
+        kFlexibleTopMargin = 8,
+        kFlexibleHeight = 16,
+        kFlexibleBottomMargin = 32,
+    };
+    enum class ContentMode {
+        ScaleToFill,
+        AspectFit,
+        AspectFill,
+        Redraw,
+        Center,
+        Top,
+        Bottom,
+        Left,
+        Right,
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight
+    };
+
+    explicit View(const Rect &frame = Rect(), View *superview = nullptr);
+    ~View() override;
+
+    // Geometry (model values; an animation in flight shows its own values while painting).
+    Rect frame() const;
+    void setFrame(const Rect &frame);
+    Rect bounds() const { return _bounds; }
+    void setBounds(const Rect &bounds);
+    Point center() const { return _center; }
+    void setCenter(const Point &center);
+    Transform transform() const { return _transform; }
+    void setTransform(const Transform &t);
+    // Convenience edges of the frame.
+    double x() const { return frame().x(); }
+    double y() const { return frame().y(); }
+    double width() const { return _bounds.width(); }
+    double height() const { return _bounds.height(); }
+
+    // Looks.
+    double alpha() const { return _alpha; }
+    void setAlpha(double alpha);
+    bool isHidden() const { return _hidden; }
+    void setHidden(bool hidden);
+    Color backgroundColor() const { return _background; }
+    void setBackgroundColor(const Color &c);
+    double cornerRadius() const { return _cornerRadius; }
+    void setCornerRadius(double r);
+    double borderWidth() const { return _borderWidth; }
+    void setBorderWidth(double w);
+    Color borderColor() const { return _borderColor; }
+    void setBorderColor(const Color &c);
+    bool clipsToBounds() const { return _clips; }
+    void setClipsToBounds(bool clips);
+    void setShadow(const Color &color, double opacity, const Point &offset, double radius);
+    double shadowOpacity() const { return _shadowOpacity; }
+    Color tintColor() const;  // inherited from the superview when unset
+    void setTintColor(const std::optional<Color> &c);
+    ContentMode contentMode() const { return _contentMode; }
+    void setContentMode(ContentMode m);
+
+    int tag() const { return _tag; }
+    void setTag(int tag) { _tag = tag; }
+    // The first view in this subtree (itself included) with the tag, breadth-first.
+    View *viewWithTag(int tag);
+    bool isUserInteractionEnabled() const { return _interaction; }
+    void setUserInteractionEnabled(bool on) { _interaction = on; }
+    bool isMultipleTouchEnabled() const { return _multipleTouch; }
+    void setMultipleTouchEnabled(bool on) { _multipleTouch = on; }
+    bool isExclusiveTouch() const { return _exclusiveTouch; }
+    void setExclusiveTouch(bool on) { _exclusiveTouch = on; }
+
+    // Hierarchy; the superview owns its subviews (a removed view belongs to the caller).
+    View *superview() const { return _superview; }
+    const QList<View *> &subviews() const { return _subviews; }
+    Window *window() const;
+    void addSubview(View *view);
+    void insertSubview(View *view, int index);
+    void insertSubviewAbove(View *view, View *sibling);
+    void insertSubviewBelow(View *view, View *sibling);
+    void bringSubviewToFront(View *view);
+    void sendSubviewToBack(View *view);
+    void exchangeSubviews(int a, int b);
+    void removeFromSuperview();
+    bool isDescendantOf(const View *view) const;
+
+    // Layout.
+    void setNeedsLayout();
+    void layoutIfNeeded();
+    bool needsLayout() const { return _needsLayout; }
+    virtual void layoutSubviews();
+    virtual Size sizeThatFits(const Size &size) const;
+    void sizeToFit();
+    Size intrinsicContentSize() const override;
+    void invalidateIntrinsicContentSize();
+    double contentHuggingPriority(Qt::Orientation o) const override;
+    void setContentHuggingPriority(double priority, Qt::Orientation o);
+    double compressionResistancePriority(Qt::Orientation o) const override;
+    void setCompressionResistancePriority(double priority, Qt::Orientation o);
+
+    // Constraints of this view (see layout::ConstraintMaker); each asks for a layout pass.
+    std::vector<layout::ConstraintPtr> makeConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    std::vector<layout::ConstraintPtr> remakeConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    std::vector<layout::ConstraintPtr> updateConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    void removeConstraints();
+
+    // The constraint engine's view of this view.
+    layout::LayoutNode *layoutParent() const override { return _superview; }
+    QRectF layoutFrame() const override { return frame(); }
+    void setLayoutFrame(const QRectF &frameInParent) override { setFrame(frameInParent); }
+    int autoresizingMask() const { return _autoresizing; }
+    void setAutoresizingMask(int mask) { _autoresizing = mask; }
+    bool autoresizesSubviews() const { return _autoresizesSubviews; }
+    void setAutoresizesSubviews(bool on) { _autoresizesSubviews = on; }
+    void setNeedsDisplay();
+
+    // Hit-testing and coordinates; a null view means the window's coordinates.
+    virtual View *hitTest(const Point &p);
+    virtual bool pointInside(const Point &p) const;
+    Point convertPointTo(const Point &p, const View *to) const;
+    Point convertPointFrom(const Point &p, const View *from) const;
+    Rect convertRectTo(const Rect &r, const View *to) const;
+    Rect convertRectFrom(const Rect &r, const View *from) const;
+    // Maps this view's bounds coordinates to its window's coordinates.
+    Transform toWindowTransform() const;
+
+    // Touches arrive here after hit-testing; by default they go on to the superview.
+    virtual void touchesBegan(const Touch &touch);
+    virtual void touchesMoved(const Touch &touch);
+    virtual void touchesEnded(const Touch &touch);
+    virtual void touchesCancelled(const Touch &touch);
+
+    void addGestureRecognizer(GestureRecognizer *g);
+    void removeGestureRecognizer(GestureRecognizer *g);
+    QList<GestureRecognizer *> gestureRecognizers() const;
+
+    // Layer animations keyed by name; adding under a used key replaces that animation.
+    void addAnimation(const LayerAnimation &animation, const QString &key = QString());
+    void removeAnimation(const QString &key);
+    void removeAllAnimations();
+    QStringList animationKeys() const;
+    const LayerAnimation *animationForKey(const QString &key) const;
+
+    // Objects attached to the view under a key, destroyed with it.
+    void setAttachedObject(const QString &key, std::any value);
+    std::any attachedObject(const QString &key) const;
+    template <typename T> T *attached(const QString &key)
+    {
+        auto it = _attached.find(key);
+        return it == _attached.end() ? nullptr : std::any_cast<T>(&it.value());
+    }
+
+    // Resigns the focus of any text input in this subtree; true when something gave it up.
+    bool endEditing(bool force = true);
+    // The subtree drawn at the device scale (own transform not applied).
+    Image snapshot(double scale = 0);
+
+    // The values on screen now: the model values, or an animation's in flight.
+    Rect presentationFrame() const;
+    double presentationAlpha() const;
+    Transform presentationTransform() const;
+    Color presentationBackground() const;
+    // The transform drawn now: the presented transform with running layer animations applied.
+    Transform renderedTransform() const;
+
+protected:
+    virtual void willMoveToSuperview(View *newSuperview) { Q_UNUSED(newSuperview); }
+    virtual void didMoveToSuperview() { }
+    virtual void willMoveToWindow(Window *newWindow) { Q_UNUSED(newWindow); }
+    virtual void didMoveToWindow() { }
+    virtual void didAddSubview(View *v) { Q_UNUSED(v); }
+    virtual void willRemoveSubview(View *v) { Q_UNUSED(v); }
+    // Draws the view's own content (after background, before border) in bounds coordinates.
+    virtual void draw(QPainter &painter, const Rect &rect);
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class Animator;
+    friend class Window;
+    struct Presentation;
+    struct LayerState;
+    void setFrameInternal(const Rect &frame, bool animatable);
+    void placeWidget();
+    void placeSubviewWidgets();
+    void restack();
+    void boundsSizeChanged(const Size &old);
+    void autoresize(const Size &oldSuper, const Size &newSuper);
+    void attachTo(View *superview, int index);
+    void detach();
+    void notifyWillMoveToWindow(Window *w);
+    void notifyDidMoveToWindow();
+    void scheduleLayout();
+    bool animating(int property, const QVariant &from, const QVariant &to);
+    Transform toSuperviewTransform() const;
+    const View *nearestTransformed() const;
+    bool nearestTransformedAbove() const;
+    double effectiveOpacity() const;
+    void paintSubviewExtras(QPainter &p);
+
+    Rect _bounds;
+    Point _center;
+    Transform _transform;
+    double _alpha = 1;
+    bool _hidden = false;
+    Color _background;
+    double _cornerRadius = 0;
+    double _borderWidth = 0;
+    Color _borderColor = Color::black();
+    bool _clips = false;
+    Color _shadowColor = Color::black();
+    double _shadowOpacity = 0;
+    Point _shadowOffset{0, -3};
+    double _shadowRadius = 3;
+    std::optional<Color> _tint;
+    ContentMode _contentMode = ContentMode::ScaleToFill;
+    int _tag = 0;
+    bool _interaction = true;
+    bool _multipleTouch = false;
+    bool _exclusiveTouch = false;
+    int _autoresizing = kNone;
+    bool _autoresizesSubviews = true;
+    bool _needsLayout = true;
+    double _hugging[2] = {250, 250};
+    double _compression[2] = {750, 750};
+    View *_superview = nullptr;
+    QList<View *> _subviews;
+    QList<QPointer<GestureRecognizer>> _gestures;
+    QHash<QString, std::any> _attached;
+    std::unique_ptr<Presentation> _presentation;
+    std::unique_ptr<LayerState> _layer;
+};
+
+}  // namespace ui

@@ -1,0 +1,218 @@
+// Painting, snapshots and layer-animation bookkeeping of View.
+#include "Animator.h"
+#include "View.h"
+#include "ViewPrivate.h"
+#include "Window.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace ui {
+
+namespace detail {
+const View *g_offscreenRoot = nullptr;
+}
+
+namespace {
+// Sets the offscreen root for one rendering and restores the previous one after.
+class OffscreenScope {
+public:
+    explicit OffscreenScope(const View *root) : _saved(detail::g_offscreenRoot)
+    {
+        detail::g_offscreenRoot = root;
+    }
+    ~OffscreenScope() { detail::g_offscreenRoot = _saved; }
+
+private:
+    const View *_saved;
+};
+
+QPainterPath roundedPath(const Rect &r, double radius)
+{
+    QPainterPath path;
+    const double rr = std::min(radius, std::min(r.width(), r.height()) / 2);
+    if (rr > 0)
+        path.addRoundedRect(r, rr, rr);
+    else
+        path.addRect(r);
+    return path;
+}
+}  // namespace
+
+Transform View::renderedTransform() const
+{
+    Transform t = presentationTransform();
+    const LayerState &l = *_layer;
+    if (l.scaleX || l.scaleY)
+        t = QTransform::fromScale(l.scaleX.value_or(1), l.scaleY.value_or(1)) * t;
+    if (l.rotation) {
+        QTransform r;
+        r.rotateRadians(*l.rotation);
+        t = r * t;
+    }
+    if (l.translateX || l.translateY)
+        t = t * QTransform::fromTranslate(l.translateX.value_or(0), l.translateY.value_or(0));
+    return t;
+}
+
+const View *View::nearestTransformed() const
+{
+    // Views under a transformed ancestor are drawn by that ancestor's superview into an image
+    // (a widget cannot be rotated or scaled); on screen they skip their own painting.
+    for (const View *v = this; v; v = v->_superview) {
+        if (v == detail::g_offscreenRoot || qobject_cast<const Window *>(v))
+            return nullptr;
+        if (!v->renderedTransform().isIdentity())
+            return v;
+    }
+    return nullptr;
+}
+
+double View::effectiveOpacity() const
+{
+    double a = 1;
+    for (const View *v = this; v; v = v->_superview)
+        a *= v->presentationAlpha();
+    return a;
+}
+
+void View::paintEvent(QPaintEvent *)
+{
+    if (nearestTransformed())
+        return;
+    QPainter p(this);
+    p.setRenderHints(
+        QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    p.setOpacity(effectiveOpacity());
+    const Rect b(_bounds.topLeft(), Size(width(), height()));
+    p.translate(-b.topLeft());
+    const Color bg = presentationBackground();
+    if (!bg.isClear()) {
+        if (_cornerRadius > 0)
+            p.fillPath(roundedPath(b, _cornerRadius), bg.toQColor());
+        else
+            p.fillRect(b, bg.toQColor());
+    }
+    p.save();
+    if (_cornerRadius > 0 && _clips)
+        p.setClipPath(roundedPath(b, _cornerRadius));
+    draw(p, b);
+    p.restore();
+    if (_borderWidth > 0 && !_borderColor.isClear()) {
+        QPen pen(_borderColor.toQColor());
+        pen.setWidthF(_borderWidth);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double h = _borderWidth / 2;
+        p.drawPath(roundedPath(b.adjusted(h, h, -h, -h), std::max(0.0, _cornerRadius - h)));
+    }
+    paintSubviewExtras(p);
+}
+
+void View::draw(QPainter &, const Rect &) { }
+
+void View::paintSubviewExtras(QPainter &p)
+{
+    for (View *child : std::as_const(_subviews)) {
+        if (child->_hidden)
+            continue;
+        const Rect f = child->presentationFrame();
+        const Transform t = child->renderedTransform();
+        if (child->_shadowOpacity > 0 && !child->_shadowColor.isClear()) {
+            // A soft shadow: rings of falling opacity around the offset shape.
+            p.save();
+            p.setPen(Qt::NoPen);
+            p.translate(f.center());
+            p.setTransform(t, true);
+            const Rect local(-f.width() / 2 + child->_shadowOffset.x(),
+                -f.height() / 2 + child->_shadowOffset.y(), f.width(), f.height());
+            const int steps = std::max(1, int(std::ceil(child->_shadowRadius)));
+            QColor c = child->_shadowColor.toQColor();
+            for (int i = steps; i >= 0; --i) {
+                c.setAlphaF(
+                    float(child->_shadowOpacity * child->effectiveOpacity() / double(steps + 1)));
+                p.setBrush(c);
+                p.drawPath(roundedPath(local.adjusted(-i, -i, i, i), child->_cornerRadius + i));
+            }
+            p.restore();
+        }
+        if (!t.isIdentity() && !child->nearestTransformedAbove()) {
+            const double dpr = devicePixelRatioF();
+            QImage img(QSize(std::max(1, int(std::ceil(f.width() * dpr))),
+                           std::max(1, int(std::ceil(f.height() * dpr)))),
+                QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(Qt::transparent);
+            {
+                OffscreenScope scope(child);
+                child->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+            }
+            p.save();
+            p.translate(f.center());
+            p.setTransform(t, true);
+            p.setOpacity(1);
+            p.drawImage(Rect(-f.width() / 2, -f.height() / 2, f.width(), f.height()), img);
+            p.restore();
+        }
+    }
+}
+
+bool View::nearestTransformedAbove() const
+{
+    return _superview && _superview->nearestTransformed();
+}
+
+Image View::snapshot(double scale)
+{
+    layoutIfNeeded();
+    if (scale <= 0)
+        scale = Image::deviceScale();
+    const QSize px(std::max(1, int(std::ceil(width() * scale))),
+        std::max(1, int(std::ceil(height() * scale))));
+    QImage img(px, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::transparent);
+    {
+        OffscreenScope scope(this);
+        render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    img.setDevicePixelRatio(1);
+    return Image(img, scale);
+}
+
+void View::addAnimation(const LayerAnimation &animation, const QString &key)
+{
+    Animator::shared().addLayerAnimation(this, animation, key);
+}
+
+void View::removeAnimation(const QString &key)
+{
+    Animator::shared().removeLayerAnimation(this, key, false);
+}
+
+void View::removeAllAnimations()
+{
+    const auto entries = _layer->entries;
+    for (const auto &e : entries)
+        Animator::shared().removeLayerAnimation(this, e.key, false);
+}
+
+QStringList View::animationKeys() const
+{
+    QStringList keys;
+    for (const auto &e : _layer->entries)
+        keys << e.key;
+    return keys;
+}
+
+const LayerAnimation *View::animationForKey(const QString &key) const
+{
+    for (const auto &e : _layer->entries)
+        if (e.key == key)
+            return &e.animation;
+    return nullptr;
+}
+
+}  // namespace ui

@@ -1,0 +1,86 @@
+#include "Window.h"
+
+#include "Application.h"
+#include "Screen.h"
+
+namespace ui {
+
+namespace {
+quint64 g_order = 0;
+}
+
+Window::Window(const Rect &frame) : View(frame.isEmpty() ? Screen::bounds() : frame)
+{
+    _order = ++g_order;
+    setParent(&Screen::shared());
+    placeWidget();
+    setHidden(true);
+    Application::shared().windowCreated(this);
+}
+
+Window::~Window()
+{
+    Application::shared().windowDestroyed(this);
+}
+
+void Window::setWindowLevel(double level)
+{
+    _level = level;
+    Screen::shared().restackWindows();
+}
+
+void Window::makeKeyAndVisible()
+{
+    makeKey();
+    _order = ++g_order;
+    setHidden(false);
+    Screen::shared().restackWindows();
+    Screen::shared().show();
+    layoutIfNeeded();
+}
+
+void Window::makeKey()
+{
+    Application::shared().setKeyWindow(this);
+}
+
+bool Window::isKeyWindow() const
+{
+    return Application::shared().keyWindow() == this;
+}
+
+void Window::setRootViewController(QObject *controller, View *view)
+{
+    _rootController = controller;
+    setRootView(view);
+    emit rootViewControllerChanged();
+}
+
+void Window::setRootView(View *view)
+{
+    if (_rootView == view)
+        return;
+    if (_rootView && _rootView->superview() == this)
+        _rootView->removeFromSuperview();
+    _rootView = view;
+    if (view) {
+        view->setFrame(bounds());
+        view->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+        addSubview(view);
+    }
+}
+
+void Window::layoutSubviews()
+{
+    if (_rootView)
+        _rootView->setFrame(bounds());
+}
+
+View *Window::hitTest(const Point &p)
+{
+    View *hit = View::hitTest(p);
+    // An empty window lets touches through to the windows below it.
+    return hit == this && backgroundColor().isClear() ? nullptr : hit;
+}
+
+}  // namespace ui

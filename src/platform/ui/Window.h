@@ -1,0 +1,51 @@
+// A window: the root of a view tree, stacked on the screen by its level; one is the key window.
+#pragma once
+
+#include "View.h"
+
+#include <QPointer>
+
+namespace ui {
+
+class Window : public View {
+    Q_OBJECT
+public:
+    static constexpr double kLevelNormal = 0;
+    static constexpr double kLevelStatusBar = 1000;
+    static constexpr double kLevelAlert = 2000;
+
+    // A hidden window over the whole screen unless a frame is given.
+    explicit Window(const Rect &frame = Rect());
+    ~Window() override;
+
+    double windowLevel() const { return _level; }
+    void setWindowLevel(double level);
+    void makeKeyAndVisible();
+    void makeKey();
+    bool isKeyWindow() const;
+
+    // The root controller (any object, kept weakly) and the view that fills the window.
+    QObject *rootViewController() const { return _rootController; }
+    void setRootViewController(QObject *controller, View *view = nullptr);
+    View *rootView() const { return _rootView; }
+    void setRootView(View *view);
+
+    // Raise order among windows of one level.
+    quint64 order() const { return _order; }
+
+    void layoutSubviews() override;
+    View *hitTest(const Point &p) override;
+
+signals:
+    void becameKey();
+    void resignedKey();
+    void rootViewControllerChanged();
+
+private:
+    double _level = kLevelNormal;
+    quint64 _order = 0;
+    QPointer<QObject> _rootController;
+    QPointer<View> _rootView;
+};
+
+}  // namespace ui

@@ -1,0 +1,297 @@
+#include "Driver.h"
+
+#include "Animator.h"
+#include "Button.h"
+#include "Label.h"
+#include "Screen.h"
+#include "View.h"
+#include "Window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextEdit>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+
+namespace ui::test {
+
+namespace {
+
+QList<View *> roots(View *root)
+{
+    if (root)
+        return {root};
+    QList<View *> out;
+    const auto windows = Screen::shared().windowsByLevel();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+        if (!(*it)->isHidden())
+            out << *it;
+    return out;
+}
+
+QString shownText(View *v)
+{
+    if (auto *l = dynamic_cast<Label *>(v))
+        return l->text();
+    if (auto *b = dynamic_cast<Button *>(v))
+        return b->currentTitle();
+    for (QObject *o : v->children()) {
+        if (auto *e = qobject_cast<QLineEdit *>(o))
+            return e->text().isEmpty() ? e->placeholderText() : e->text();
+        if (auto *t = qobject_cast<QTextEdit *>(o))
+            return t->toPlainText();
+    }
+    return QString();
+}
+
+QWindow *screenWindow()
+{
+    Screen &s = Screen::shared();
+    if (!s.isVisible())
+        s.show();
+    return s.windowHandle();
+}
+
+void sendMouse(QEvent::Type type, const Point &p, Qt::MouseButtons buttons)
+{
+    QWindow *w = screenWindow();
+    QMouseEvent e(type, p, w->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+void spin()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void wait(double seconds)
+{
+    if (Animator::shared().isVirtual()) {
+        Animator::shared().advance(seconds);
+        spin();
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::yieldCurrentThread();
+    }
+}
+
+bool reaches(View *view, const Point &screen)
+{
+    // The view (or something inside it) must be what a touch at the point hits.
+    const auto windows = Screen::shared().windowsByLevel();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        Window *w = *it;
+        if (w->isHidden())
+            continue;
+        if (View *hit = w->hitTest(screen - w->frame().topLeft()))
+            return hit->isDescendantOf(view) || view->isDescendantOf(hit);
+    }
+    return false;
+}
+
+}  // namespace
+
+QList<View *> allViews(View *root)
+{
+    QList<View *> out;
+    QList<View *> queue = roots(root);
+    while (!queue.isEmpty()) {
+        View *v = queue.takeFirst();
+        if (v->isHidden())
+            continue;
+        out << v;
+        // Front-most subviews first, as a person looking at the screen would find them.
+        const auto subs = v->subviews();
+        for (auto it = subs.crbegin(); it != subs.crend(); ++it)
+            queue << *it;
+    }
+    return out;
+}
+
+View *findByText(const QString &text, View *root)
+{
+    for (View *v : allViews(root))
+        if (shownText(v) == text)
+            return v;
+    return nullptr;
+}
+
+View *findByTag(int tag, View *root)
+{
+    for (View *v : allViews(root))
+        if (v->tag() == tag)
+            return v;
+    return nullptr;
+}
+
+View *findById(const QString &identifier, View *root)
+{
+    for (View *v : allViews(root))
+        if (v->objectName() == identifier)
+            return v;
+    return nullptr;
+}
+
+Point screenPoint(const View *view, std::optional<Point> local)
+{
+    const Point p = local.value_or(view->bounds().center());
+    const Window *w = view->window();
+    const Point inWindow = view->convertPointTo(p, nullptr);
+    return w ? inWindow + w->frame().topLeft() : inWindow;
+}
+
+void press(const Point &screen)
+{
+    layoutAll();
+    sendMouse(QEvent::MouseButtonPress, screen, Qt::LeftButton);
+}
+
+void moveTo(const Point &screen)
+{
+    sendMouse(QEvent::MouseMove, screen, Qt::LeftButton);
+}
+
+void release(const Point &screen)
+{
+    sendMouse(QEvent::MouseButtonRelease, screen, Qt::NoButton);
+    spin();
+}
+
+void tapAt(const Point &screen)
+{
+    press(screen);
+    release(screen);
+}
+
+bool tap(View *view, std::optional<Point> local)
+{
+    layoutAll();
+    const Point p = screenPoint(view, local);
+    if (!reaches(view, p))
+        return false;
+    tapAt(p);
+    return true;
+}
+
+bool longPress(View *view, double seconds)
+{
+    layoutAll();
+    const Point p = screenPoint(view);
+    if (!reaches(view, p))
+        return false;
+    press(p);
+    wait(seconds);
+    release(p);
+    return true;
+}
+
+bool drag(View *view, const Point &from, const Point &to, int steps, double seconds)
+{
+    layoutAll();
+    const Point a = screenPoint(view, from);
+    const Point b = screenPoint(view, to);
+    if (!reaches(view, a))
+        return false;
+    press(a);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i) {
+        wait(seconds / steps);
+        moveTo(a + (b - a) * (double(i) / steps));
+    }
+    release(b);
+    return true;
+}
+
+void activate()
+{
+    Screen &s = Screen::shared();
+    s.show();
+    s.activateWindow();
+    QApplication::setActiveWindow(&s);
+    spin();
+}
+
+void typeText(const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    if (focus->testAttribute(Qt::WA_InputMethodEnabled)) {
+        QInputMethodEvent e;
+        e.setCommitString(text);
+        QApplication::sendEvent(focus, &e);
+    } else {
+        for (QChar c : text) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &down);
+            QKeyEvent up(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus, &up);
+        }
+    }
+    spin();
+}
+
+void pressKey(int qtKey, const QString &text)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(focus, &down);
+    QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(focus, &up);
+    spin();
+}
+
+void advance(double seconds)
+{
+    wait(seconds);
+    layoutAll();
+}
+
+void finishAnimations()
+{
+    Animator::shared().finishAll();
+    spin();
+}
+
+void layoutAll()
+{
+    spin();
+    for (Window *w : Screen::shared().windowsByLevel())
+        w->layoutIfNeeded();
+}
+
+Image grab(View *view)
+{
+    layoutAll();
+    if (view)
+        return view->snapshot();
+    Screen &s = Screen::shared();
+    const double scale = Screen::scale();
+    QImage img(QSize(int(std::ceil(s.width() * scale)), int(std::ceil(s.height() * scale))),
+        QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::black);
+    s.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    img.setDevicePixelRatio(1);
+    return Image(img, scale);
+}
+
+bool savePng(View *view, const QString &path)
+{
+    return grab(view).savePng(path);
+}
+
+}  // namespace ui::test

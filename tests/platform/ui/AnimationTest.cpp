@@ -1,0 +1,214 @@
+// View and layer animations on the virtual clock: stepping, completion order, interruption.
+#include "Animation.h"
+#include "Animator.h"
+#include "View.h"
+#include "testing/Driver.h"
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+class Animations : public ::testing::Test {
+protected:
+    testsupport::VirtualClockScope clock;
+};
+
+AnimationOptions linear(double duration, double delay = 0)
+{
+    AnimationOptions o;
+    o.duration = duration;
+    o.delay = delay;
+    o.curve = Curve::Linear;
+    return o;
+}
+}  // namespace
+
+TEST_F(Animations, ModelChangesAtOnceWhileTheScreenSteps)
+{
+    View v(Rect(0, 0, 100, 100));
+    v.setAlpha(0);
+    std::optional<bool> done;
+    animate(
+        linear(1.0),
+        [&] {
+            v.setAlpha(1);
+            v.setFrame(Rect(100, 0, 100, 100));
+        },
+        [&](bool finished) { done = finished; });
+    EXPECT_EQ(v.alpha(), 1);
+    EXPECT_EQ(v.frame(), Rect(100, 0, 100, 100));
+    EXPECT_EQ(v.presentationAlpha(), 0);
+    test::advance(0.5);
+    EXPECT_NEAR(v.presentationAlpha(), 0.5, 0.02);
+    EXPECT_NEAR(v.presentationFrame().x(), 50, 2);
+    EXPECT_NEAR(v.geometry().x(), 50, 2);
+    EXPECT_FALSE(done.has_value());
+    test::advance(0.6);
+    ASSERT_TRUE(done.has_value());
+    EXPECT_TRUE(*done);
+    EXPECT_EQ(v.presentationAlpha(), 1);
+    EXPECT_EQ(v.geometry(), QRect(100, 0, 100, 100));
+}
+
+TEST_F(Animations, CompletionsComeInTheOrderAnimationsEnd)
+{
+    View a, b, c, d;
+    QStringList order;
+    animate(
+        linear(0.3), [&] { a.setAlpha(0.5); }, [&](bool) { order << "a"; });
+    animate(
+        linear(0.1), [&] { b.setAlpha(0.5); }, [&](bool) { order << "b"; });
+    animate(
+        linear(0.1, 0.05), [&] { c.setAlpha(0.5); }, [&](bool) { order << "c"; });
+    // Nothing changes: the completion runs on the next turn of the event loop, never inside.
+    animate(
+        linear(0.2), [&] { d.setAlpha(1); }, [&](bool f) { order << (f ? "d" : "d!"); });
+    EXPECT_TRUE(order.isEmpty());
+    testsupport::processEvents();
+    EXPECT_EQ(order, QStringList({"d"}));
+    test::advance(1);
+    EXPECT_EQ(order, QStringList({"d", "b", "c", "a"}));
+}
+
+TEST_F(Animations, ANewAnimationOfThePropertyInterruptsTheOld)
+{
+    View v;
+    std::optional<bool> first, second;
+    animate(
+        linear(1), [&] { v.setAlpha(0); }, [&](bool f) { first = f; });
+    test::advance(0.5);
+    animate(
+        linear(1), [&] { v.setAlpha(1); }, [&](bool f) { second = f; });
+    ASSERT_TRUE(first.has_value());
+    EXPECT_FALSE(*first);
+    // The new animation starts where the screen was.
+    EXPECT_NEAR(v.presentationAlpha(), 0.5, 0.02);
+    test::advance(0.5);
+    EXPECT_NEAR(v.presentationAlpha(), 0.75, 0.02);
+    test::finishAnimations();
+    EXPECT_TRUE(second.value_or(false));
+    // A change outside any animation block shows at once and ends a running animation.
+    std::optional<bool> third;
+    animate(
+        linear(1), [&] { v.setAlpha(0); }, [&](bool f) { third = f; });
+    v.setAlpha(0.3);
+    EXPECT_EQ(v.presentationAlpha(), 0.3);
+    EXPECT_FALSE(third.value_or(true));
+    performWithoutAnimation([&] { animate(linear(1), [&] { v.setAlpha(0.9); }); });
+    EXPECT_EQ(v.presentationAlpha(), 0.9);
+}
+
+TEST_F(Animations, CurvesAndSpringsEndOnTheTarget)
+{
+    for (Curve c : {Curve::EaseIn, Curve::EaseOut, Curve::EaseInOut, Curve::Linear}) {
+        EXPECT_NEAR(curveValue(c, 0), 0, 1e-9);
+        EXPECT_NEAR(curveValue(c, 1), 1, 1e-9);
+    }
+    EXPECT_LT(curveValue(Curve::EaseIn, 0.25), 0.25);
+    EXPECT_GT(curveValue(Curve::EaseOut, 0.25), 0.25);
+    // An underdamped spring overshoots on the way.
+    double peak = 0;
+    for (int i = 0; i <= 100; ++i)
+        peak = std::max(peak, springValue(0.3, 0, i / 100.0));
+    EXPECT_GT(peak, 1.01);
+    EXPECT_EQ(springValue(0.3, 0, 1), 1);
+
+    View v;
+    bool done = false;
+    animateSpring(
+        0.8, 0, 0.6, 0, [&] { v.setTransform(makeTranslation(0, -59)); },
+        [&](bool) { done = true; });
+    test::advance(0.9);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(v.presentationTransform(), makeTranslation(0, -59));
+}
+
+TEST_F(Animations, KeyframeLayerAnimationFollowsKeyTimes)
+{
+    View v(Rect(0, 0, 10, 10));
+    auto a = LayerAnimation::keyframe("transform.scale", {1.2, 1.05, 1.0}, {0, 0.5, 1}, 0.4);
+    bool started = false;
+    std::optional<bool> stopped;
+    a.setDelegate(
+        &v, [&] { started = true; }, [&](bool f) { stopped = f; });
+    v.addAnimation(a, "pop");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(v.animationKeys(), QStringList({"pop"}));
+    EXPECT_NEAR(v.renderedTransform().m11(), 1.2, 1e-9);
+    test::advance(0.1);
+    EXPECT_NEAR(v.renderedTransform().m11(), 1.125, 0.01);
+    test::advance(0.2);
+    EXPECT_NEAR(v.renderedTransform().m11(), 1.025, 0.01);
+    test::advance(0.2);
+    EXPECT_TRUE(v.animationKeys().isEmpty());
+    EXPECT_TRUE(v.renderedTransform().isIdentity());
+    EXPECT_TRUE(stopped.value_or(false));
+}
+
+TEST_F(Animations, LayerFillModesRepeatsAndRemoval)
+{
+    View v(Rect(0, 0, 10, 10));
+    auto fade = LayerAnimation::basic("opacity", 1.0, 0.0, 0.2);
+    fade.removedOnCompletion = false;
+    fade.fillMode = LayerAnimation::FillMode::Forwards;
+    v.addAnimation(fade, "fade");
+    test::advance(0.5);
+    // Kept at its end value on screen; the model alpha never changed.
+    EXPECT_EQ(v.animationKeys(), QStringList({"fade"}));
+    EXPECT_EQ(v.presentationAlpha(), 0);
+    EXPECT_EQ(v.alpha(), 1);
+    v.removeAnimation("fade");
+    EXPECT_EQ(v.presentationAlpha(), 1);
+
+    // Repeated twice with autoreverse: out and back, twice, then gone.
+    auto move = LayerAnimation::basic("position.x", 0.0, 100.0, 0.1);
+    move.repeatCount = 2;
+    move.autoreverses = true;
+    std::optional<bool> stopped;
+    move.setDelegate(&v, nullptr, [&](bool f) { stopped = f; });
+    v.addAnimation(move, "move");
+    test::advance(0.05);
+    EXPECT_NEAR(v.presentationFrame().center().x(), 50, 2);
+    test::advance(0.1);
+    EXPECT_NEAR(v.presentationFrame().center().x(), 50, 2);
+    test::advance(0.3);
+    EXPECT_TRUE(stopped.value_or(false));
+    EXPECT_EQ(v.presentationFrame().center().x(), 5);
+
+    // Removing early tells the delegate it did not finish; a dead delegate is not called.
+    auto spin = LayerAnimation::basic("transform.rotation.z", 0.0, 6.28, 1.0);
+    spin.repeatCount = LayerAnimation::kForever;
+    std::optional<bool> spun;
+    spin.setDelegate(&v, nullptr, [&](bool f) { spun = f; });
+    v.addAnimation(spin, "spin");
+    test::advance(10);
+    EXPECT_EQ(v.animationKeys(), QStringList({"spin"}));
+    v.removeAllAnimations();
+    EXPECT_FALSE(spun.value_or(true));
+    {
+        QObject gone;
+        auto again = LayerAnimation::basic("opacity", 0.0, 1.0, 0.1);
+        again.setDelegate(&gone, nullptr, [&](bool) { spun = true; });
+        v.addAnimation(again, "again");
+    }
+    test::advance(1);
+    EXPECT_FALSE(*spun);
+}
+
+TEST_F(Animations, FinishAllEndsEverythingFinite)
+{
+    View v;
+    int done = 0;
+    animate(
+        linear(5), [&] { v.setAlpha(0.2); }, [&](bool) { ++done; });
+    animate(
+        linear(10, 2), [&] { v.setBackgroundColor(Color::red()); }, [&](bool) { ++done; });
+    test::finishAnimations();
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(Animator::shared().runningCount(), 0);
+    EXPECT_EQ(v.presentationBackground(), Color::red());
+}
