@@ -1,5 +1,6 @@
 #include "NSDictionaryDictionaryExtending.h"
 
+#include "EdgeInsetsValue.h"
 #include "StructuredValueKeys.h"
 #include "ValueReading.h"
 
@@ -93,6 +94,12 @@ QSizeF sizeValueForKey(const sys::Value &d, const QString &key)
     using namespace StructuredValueKeys;
     const auto n = numbers(valueOf(d, key), {kWidth, kHeight});
     return n ? QSizeF((*n)[0], (*n)[1]) : QSizeF(0, 0);
+}
+
+ui::EdgeInsets edgeInserForKey(const sys::Value &d, const QString &key)
+{
+    const auto boxed = valueOf(d, key).objectAs<EdgeInsetsValue>();
+    return boxed ? boxed->insets() : ui::EdgeInsets();
 }
 
 QByteArray cStringForKey(const sys::Value &d, const QString &key)

@@ -3,6 +3,7 @@
 // gives the zero value.
 #pragma once
 
+#include "Geometry.h"
 #include "Value.h"
 
 #include <QByteArray>
@@ -27,6 +28,8 @@ qint64 longLongValueForKey(const sys::Value &d, const QString &key);
 QRectF rectValueForKey(const sys::Value &d, const QString &key);
 QPointF pointValueForKey(const sys::Value &d, const QString &key);
 QSizeF sizeValueForKey(const sys::Value &d, const QString &key);
+// The insets of a value object stored by setEdgeInsert; zero insets otherwise.
+ui::EdgeInsets edgeInserForKey(const sys::Value &d, const QString &key);
 // The UTF-8 bytes of a string value (an owned copy, so it cannot outlive its storage); a null
 // byte array for anything else.
 QByteArray cStringForKey(const sys::Value &d, const QString &key);

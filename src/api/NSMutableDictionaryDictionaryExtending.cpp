@@ -1,5 +1,6 @@
 #include "NSMutableDictionaryDictionaryExtending.h"
 
+#include "EdgeInsetsValue.h"
 #include "StructuredValueKeys.h"
 
 namespace NSMutableDictionaryDictionaryExtending {
@@ -45,6 +46,12 @@ void setSize(const sys::DictionaryPtr &d, const QSizeF &size, const QString &key
     d->set(key,
         sys::Value(sys::Dictionary::create({{StructuredValueKeys::kWidth, size.width()},
             {StructuredValueKeys::kHeight, size.height()}})));
+}
+
+void setEdgeInsert(const sys::DictionaryPtr &d, const ui::EdgeInsets &insets, const QString &key)
+{
+    if (writable(d, key))
+        d->set(key, sys::Value(sys::ObjectPtr(std::make_shared<EdgeInsetsValue>(insets))));
 }
 
 void setCString(const sys::DictionaryPtr &d, const char *utf8, const QString &key)

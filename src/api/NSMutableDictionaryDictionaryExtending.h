@@ -2,6 +2,7 @@
 // mutable dictionaries. A null key (or a frozen dictionary) changes nothing.
 #pragma once
 
+#include "Geometry.h"
 #include "Value.h"
 
 #include <QPointF>
@@ -19,6 +20,8 @@ void setUIntValue(const sys::DictionaryPtr &d, quint32 value, const QString &key
 void setRect(const sys::DictionaryPtr &d, const QRectF &rect, const QString &key);
 void setPoint(const sys::DictionaryPtr &d, const QPointF &point, const QString &key);
 void setSize(const sys::DictionaryPtr &d, const QSizeF &size, const QString &key);
+// The insets wrapped as a value object (EdgeInsetsValue).
+void setEdgeInsert(const sys::DictionaryPtr &d, const ui::EdgeInsets &insets, const QString &key);
 // A null C text removes the entry.
 void setCString(const sys::DictionaryPtr &d, const char *utf8, const QString &key);
 // Stores the selector's name as setCString does; a null selector stores nothing.

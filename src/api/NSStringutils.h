@@ -1,9 +1,17 @@
-// The app's text guards (absent, null, blank), HTML tags, percent escapes and URL check.
+// The app's text guards (absent, null, blank), HTML tags, percent escapes, URL check and the
+// text measures of hand-made layouts (sizes in points).
 #pragma once
 
+#include "Geometry.h"
 #include "Value.h"
 
 #include <QString>
+#include <QStringList>
+
+namespace ui {
+class Font;
+class Label;
+}  // namespace ui
 
 namespace NSStringutils {
 
@@ -30,5 +38,15 @@ QString stringByStrippingHTML(const QString &text);
 QString encodeToPercentEscapeString(const QString &text);
 // "+" becomes a space, then the escapes are decoded; a null text when they are not UTF-8.
 QString decodeFromPercentEscapeString(const QString &text);
+
+// The measures lay the text out from line-fragment origins with the font's leading.
+// Width on one line (box: unlimited width, the point size high), raised to a whole number.
+double stringLengthWithFont(const QString &text, const ui::Font &font);
+// Height wrapped to `width`, plus 1, raised to a whole number.
+double stringHeightWithFont(const QString &text, const ui::Font &font, double width);
+// Bounding size wrapped within `size`, fractions kept.
+ui::Size stringSizeWithFont(const QString &text, const ui::Font &font, const ui::Size &size);
+// The label's text as the lines it breaks into within its bounds, with its font.
+QStringList getSeparatedLinesFromLabel(const ui::Label *label);
 
 }  // namespace NSStringutils
