@@ -48,6 +48,9 @@ Hsv toHsv(const ui::Color &c)
 
 ui::Color colorWithHue(double hue, double saturation, double value, double alpha)
 {
+    // Kept within range in HSV, not per component, so a brighter shade keeps its hue.
+    saturation = std::clamp(saturation, 0.0, 1.0);
+    value = std::clamp(value, 0.0, 1.0);
     double r = value, g = value, b = value;
     if (saturation != 0) {
         // A grey's undefined hue picks no sector of its own.
@@ -79,8 +82,7 @@ ui::Color colorWithHue(double hue, double saturation, double value, double alpha
             break;
         }
     }
-    auto clamp = [](double x) { return std::clamp(x, 0.0, 1.0); };
-    return ui::Color(clamp(r), clamp(g), clamp(b), alpha);
+    return ui::Color(r, g, b, alpha);
 }
 
 double hue(const ui::Color &color)

@@ -6,7 +6,7 @@
 
 namespace UIColorHSV {
 
-// Red, green and blue are kept within 0 to 1.
+// Saturation and value are first kept within 0 to 1.
 ui::Color colorWithHue(double hue, double saturation, double value, double alpha);
 // Not a number for a grey other than black (its saturation 0 makes the hue irrelevant).
 double hue(const ui::Color &color);
