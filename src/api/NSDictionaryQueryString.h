@@ -1,0 +1,18 @@
+// A dictionary written as a query text and read back from one.
+#pragma once
+
+#include "Value.h"
+
+#include <QString>
+
+namespace NSDictionaryQueryString {
+
+// "key=value" pairs joined with "&", in the dictionary's (sorted) key order. Keys and values
+// are both percent-encoded; a value that is not a text is written as its description. Empty
+// for an empty or missing dictionary.
+QString queryStringValue(const sys::DictionaryPtr &dictionary);
+// Only "key=value" parts with exactly one "=" count; key and value are decoded when they
+// decode; a later key replaces an earlier one. Frozen.
+sys::DictionaryPtr dictionaryWithQueryString(const QString &query);
+
+}  // namespace NSDictionaryQueryString

@@ -1,0 +1,10 @@
+#include "NSObjectCategory.h"
+
+namespace NSObjectCategory {
+
+bool notNull(const sys::Value &object)
+{
+    return !object.isNothing();
+}
+
+}  // namespace NSObjectCategory

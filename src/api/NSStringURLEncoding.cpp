@@ -1,0 +1,20 @@
+#include "NSStringURLEncoding.h"
+
+#include "Utils.h"
+
+namespace NSStringURLEncoding {
+
+QString URLEncodedString(const QString &text)
+{
+    return Utils::urlEncodeString(text);
+}
+
+QString URLDecodedString(const QString &text)
+{
+    const std::optional<QString> decoded = Utils::urlDecodeValue(text);
+    if (!decoded)
+        return QString();
+    return decoded->isNull() ? QStringLiteral("") : *decoded;
+}
+
+}  // namespace NSStringURLEncoding

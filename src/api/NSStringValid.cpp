@@ -1,0 +1,12 @@
+#include "NSStringValid.h"
+
+#include "NSStringZQCF.h"
+
+namespace NSStringValid {
+
+bool isChinese(const QString &text)
+{
+    return NSStringZQCF::zqcf_evaluateWithRegex(text, QStringLiteral("(^[一-龥]+$)"));
+}
+
+}  // namespace NSStringValid

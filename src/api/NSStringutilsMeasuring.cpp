@@ -1,0 +1,59 @@
+// The text measures of NSStringutils.
+#include "NSStringutils.h"
+
+#include "Font.h"
+#include "Label.h"
+#include "Text.h"
+
+#include <cmath>
+
+namespace NSStringutils {
+
+namespace {
+
+constexpr int kOptions
+    = ui::kUsesLineFragmentOrigin | ui::kUsesFontLeading | ui::kTruncatesLastVisibleLine;
+
+// Rounded up in single precision, as the measures have always been.
+double ceilFloat(double value)
+{
+    return double(std::ceil(float(value)));
+}
+
+}  // namespace
+
+double stringLengthWithFont(const QString &text, const ui::Font &font)
+{
+    const ui::Size size
+        = ui::boundingSize(text, font, ui::Size(ui::kGreatestFinite, font.pointSize()), kOptions);
+    return ceilFloat(size.width());
+}
+
+double stringHeightWithFont(const QString &text, const ui::Font &font, double width)
+{
+    const ui::Size size
+        = ui::boundingSize(text, font, ui::Size(width, ui::kGreatestFinite), kOptions);
+    return ceilFloat(size.height() + 1);
+}
+
+ui::Size stringSizeWithFont(const QString &text, const ui::Font &font, const ui::Size &size)
+{
+    return ui::boundingSize(text, font, size, kOptions);
+}
+
+QStringList getSeparatedLinesFromLabel(const ui::Label *label)
+{
+    if (!label)
+        return {};
+    ui::TextLayout::Options options;
+    options.font = label->font();
+    options.width = label->bounds().width();
+    options.height = label->bounds().height();
+    const ui::TextLayout layout(ui::AttributedString(label->text()), options);
+    QStringList lines;
+    for (const ui::TextLine &line : layout.lines())
+        lines << label->text().mid(line.start, line.length);
+    return lines;
+}
+
+}  // namespace NSStringutils

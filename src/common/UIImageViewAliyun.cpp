@@ -1,0 +1,83 @@
+#include "UIImageViewAliyun.h"
+
+#include "AppHome.h"
+#include "Bundle.h"
+#include "Format.h"
+#include "ImageView.h"
+#include "PathText.h"
+#include "Screen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace UIImageViewAliyun {
+
+namespace {
+
+bool isInside(const QString &path, const QString &folder)
+{
+    const QString root = QDir(folder).canonicalPath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + u'/');
+}
+
+}  // namespace
+
+QString aliyunImageUrl(const QString &url, const ui::Size &size, double screenScale, bool cut)
+{
+    QString suffix = sys::format("@%ldw_%ldh_1o", qint64(size.width()), qint64(size.height()));
+    const qint64 scale = qint64(screenScale);
+    if (scale > 1)
+        suffix += sys::format("_%ldx", scale);
+    if (cut)
+        suffix += QStringLiteral("_1e_1c");
+    const QString extension = PathText::pathExtension(url);
+    const QString extensionText = extension.isEmpty() ? QString() : u'.' + extension;
+    const qsizetype question = url.indexOf(u'?');
+    if (question < 0)
+        return url + suffix + extensionText;
+    return url.left(question) + suffix
+        + (extensionText.isEmpty() ? url.mid(question) : extensionText);
+}
+
+void setAliyunImageWithURL(ui::ImageView *view, const QString &url, const ui::Image &placeholder)
+{
+    if (view)
+        setAliyunImageWithURL(view, url, placeholder, view->frame().size());
+}
+
+void setAliyunImageWithURL(
+    ui::ImageView *view, const QString &url, const ui::Image &placeholder, const ui::Size &size)
+{
+    if (!view)
+        return;
+    view->setContentMode(ui::View::ContentMode::AspectFill);
+    setAliyunImageWithURL(view, url, placeholder, size, false);
+}
+
+void setAliyunImageWithURL(ui::ImageView *view, const QString &url, const ui::Image &placeholder,
+    const ui::Size &size, bool cut)
+{
+    if (!view)
+        return;
+    if (url.isNull()) {
+        view->cancelImageLoad();
+        view->setImage(placeholder);
+        return;
+    }
+    const QUrl parsed(url);
+    if (parsed.isLocalFile()) {
+        view->cancelImageLoad();
+        // Only the app's own files: a URL from outside must not show any file of the machine.
+        const QString path = parsed.toLocalFile();
+        const bool allowed
+            = isInside(path, sys::AppHome::root()) || isInside(path, sys::Bundle::resourcePath());
+        const ui::Image image = allowed ? ui::Image::fromFile(path) : ui::Image();
+        view->setImage(image.isNull() ? placeholder : image);
+        return;
+    }
+    view->setImageWithUrl(QUrl(aliyunImageUrl(url, size, ui::Screen::scale(), cut)), placeholder);
+}
+
+}  // namespace UIImageViewAliyun

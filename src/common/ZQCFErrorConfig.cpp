@@ -1,0 +1,8 @@
+#include "ZQCFErrorConfig.h"
+
+#include "Singleton.h"
+
+ZQCFErrorConfig *ZQCFErrorConfig::sharedInstance()
+{
+    return sys::Singleton<ZQCFErrorConfig>::instance();
+}
