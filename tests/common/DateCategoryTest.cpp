@@ -5,6 +5,8 @@
 #include "Clock.h"
 #include "DateTime.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -12,23 +14,14 @@ namespace {
 // zh_CN in Shanghai, with the clock stopped at Wednesday 2021-03-10 14:40:00.
 class DateCategoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        sys::DeviceLocale::setLocaleId("zh_CN");
-        sys::DeviceLocale::setTimeZoneId("Asia/Shanghai");
-        sys::Clock::setVirtual(true, at(2021, 3, 10, 14, 40));
-    }
-    void TearDown() override
-    {
-        sys::Clock::setVirtual(false);
-        sys::DeviceLocale::setLocaleId({});
-        sys::DeviceLocale::setTimeZoneId({});
-    }
     static double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     {
-        return sys::Calendar::gregorian().dateFromComponents(y, mo, d, h, mi, s);
+        return testsupport::localTime(y, mo, d, h, mi, s);
     }
     static double now() { return sys::Clock::now(); }
+
+    testsupport::RegionScope _region{"zh_CN", "Asia/Shanghai"};
+    testsupport::VirtualClockScope _clock{at(2021, 3, 10, 14, 40)};
 };
 
 }  // namespace

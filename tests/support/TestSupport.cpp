@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "DateTime.h"
+
 #include "Clock.h"
 #include "RunLoop.h"
 
@@ -45,6 +47,23 @@ VirtualClockScope::~VirtualClockScope()
 {
     sys::RunLoop::setTracking(false);
     sys::Clock::setVirtual(false);
+}
+
+RegionScope::RegionScope(const QString &localeId, const QString &timeZoneId)
+{
+    sys::DeviceLocale::setLocaleId(localeId);
+    sys::DeviceLocale::setTimeZoneId(timeZoneId);
+}
+
+RegionScope::~RegionScope()
+{
+    sys::DeviceLocale::setLocaleId({});
+    sys::DeviceLocale::setTimeZoneId({});
+}
+
+double localTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return sys::Calendar::gregorian().dateFromComponents(year, month, day, hour, minute, second);
 }
 
 }  // namespace testsupport

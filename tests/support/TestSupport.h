@@ -28,4 +28,16 @@ public:
     VirtualClockScope &operator=(const VirtualClockScope &) = delete;
 };
 
+// Fixes the device's locale and time zone for a test, and gives them back to the system after.
+class RegionScope {
+public:
+    RegionScope(const QString &localeId, const QString &timeZoneId);
+    ~RegionScope();
+    RegionScope(const RegionScope &) = delete;
+    RegionScope &operator=(const RegionScope &) = delete;
+};
+
+// A moment given by its calendar fields in the device's current time zone.
+double localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
 }  // namespace testsupport

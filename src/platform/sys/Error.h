@@ -1,5 +1,8 @@
-// Error value handed to failure callbacks: a domain, an integer code and a readable message.
+// Error value handed to failure callbacks: a domain, an integer code, a readable message (the
+// description of the code), an optional failure reason of the app's own and extra information.
 #pragma once
+
+#include "Value.h"
 
 #include <QString>
 
@@ -9,10 +12,19 @@ struct Error {
     QString domain;
     qint64 code = 0;
     QString message;
+    // The app's own reason for the failure; a null text when there is none.
+    QString failureReason;
+    // Anything else a caller may need (a server reply, the failing URL...).
+    Value userInfo;
 
     Error() = default;
-    Error(QString errorDomain, qint64 errorCode, QString text)
-        : domain(std::move(errorDomain)), code(errorCode), message(std::move(text))
+    Error(QString errorDomain, qint64 errorCode, QString text, QString reason = QString(),
+        Value info = Value())
+        : domain(std::move(errorDomain)),
+          code(errorCode),
+          message(std::move(text)),
+          failureReason(std::move(reason)),
+          userInfo(std::move(info))
     { }
 
     // No error: the empty domain.

@@ -14,39 +14,6 @@ namespace ui {
 
 namespace {
 
-// Views waiting for the coalesced layout pass of the next event-loop turn.
-class LayoutQueue : public QObject {
-public:
-    static LayoutQueue &shared()
-    {
-        static auto *q = new LayoutQueue;
-        return *q;
-    }
-    void add(View *root)
-    {
-        if (!_roots.contains(root))
-            _roots << root;
-        if (!_posted) {
-            _posted = true;
-            QMetaObject::invokeMethod(
-                this, [this] { flush(); }, Qt::QueuedConnection);
-        }
-    }
-    void flush()
-    {
-        _posted = false;
-        const auto roots = _roots;
-        _roots.clear();
-        for (const QPointer<View> &v : roots)
-            if (v)
-                v->layoutIfNeeded();
-    }
-
-private:
-    QList<QPointer<View>> _roots;
-    bool _posted = false;
-};
-
 QRect pixelRect(const Rect &r)
 {
     const int left = int(std::lround(r.left()));
@@ -74,6 +41,9 @@ View::View(const Rect &frame, View *superview)
 View::~View()
 {
     Animator::shared().viewDestroyed(this);
+    // While this is still a whole view, not later in the node's own destructor.
+    if (layoutEngine())
+        layout::removeConstraints(this);
     // Recognisers are child objects that outlive this body; they must not call back.
     for (const auto &g : std::as_const(_gestures))
         if (g)
@@ -362,6 +332,8 @@ void View::attachTo(View *superview, int index)
     if (oldWindow != newWindow)
         notifyDidMoveToWindow();
     superview->didAddSubview(this);
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
     setNeedsLayout();
     superview->setNeedsLayout();
 }
@@ -381,6 +353,8 @@ void View::removeFromSuperview()
     setVisible(false);
     setParent(nullptr);
     old->update();
+    if (layoutEngine())
+        layoutEngine()->parentChanged(this);
     didMoveToSuperview();
     if (oldWindow)
         notifyDidMoveToWindow();
@@ -436,94 +410,6 @@ void View::boundsSizeChanged(const Size &old)
         for (View *v : std::as_const(_subviews))
             v->autoresize(old, _bounds.size());
     update();
-}
-
-void View::autoresize(const Size &oldSuper, const Size &newSuper)
-{
-    if (_autoresizing == kNone)
-        return;
-    // The change of the superview's size is shared among the flexible parts of each axis in
-    // proportion to their current sizes, as the platform does.
-    auto axis = [](double margin, double size, double far, bool flexA, bool flexB, bool flexC,
-                    double delta, double *newMargin, double *newSize) {
-        const double parts[3] = {flexA ? margin : 0, flexB ? size : 0, flexC ? far : 0};
-        const bool flex[3] = {flexA, flexB, flexC};
-        int count = flexA + flexB + flexC;
-        double total = parts[0] + parts[1] + parts[2];
-        double share[3] = {0, 0, 0};
-        for (int i = 0; i < 3; ++i)
-            if (flex[i])
-                share[i] = total > 0 ? delta * parts[i] / total : delta / count;
-        *newMargin = margin + share[0];
-        *newSize = size + share[1];
-    };
-    const Rect f = frame();
-    double x = f.x(), w = f.width(), y = f.y(), h = f.height();
-    const int m = _autoresizing;
-    if (m & (kFlexibleLeftMargin | kFlexibleWidth | kFlexibleRightMargin))
-        axis(f.x(), f.width(), oldSuper.width() - f.right(), m & kFlexibleLeftMargin,
-            m & kFlexibleWidth, m & kFlexibleRightMargin, newSuper.width() - oldSuper.width(), &x,
-            &w);
-    if (m & (kFlexibleTopMargin | kFlexibleHeight | kFlexibleBottomMargin))
-        axis(f.y(), f.height(), oldSuper.height() - f.bottom(), m & kFlexibleTopMargin,
-            m & kFlexibleHeight, m & kFlexibleBottomMargin, newSuper.height() - oldSuper.height(),
-            &y, &h);
-    setFrame(Rect(x, y, std::max(0.0, w), std::max(0.0, h)));
-}
-
-void View::setNeedsLayout()
-{
-    _needsLayout = true;
-    scheduleLayout();
-}
-
-void View::scheduleLayout()
-{
-    View *root = this;
-    while (root->_superview)
-        root = root->_superview;
-    LayoutQueue::shared().add(root);
-}
-
-void View::layoutIfNeeded()
-{
-    // A superview that still needs layout may move this view, so the pass starts there.
-    View *start = this;
-    while (start->_superview && start->_superview->_needsLayout)
-        start = start->_superview;
-    if (start->_needsLayout) {
-        start->_needsLayout = false;
-        start->layoutSubviews();
-    }
-    const auto children = start->_subviews;
-    for (View *v : children)
-        if (v->_superview == start)
-            v->layoutIfNeeded();
-}
-
-void View::layoutSubviews() { }
-
-Size View::sizeThatFits(const Size &) const
-{
-    return _bounds.size();
-}
-
-void View::sizeToFit()
-{
-    const Size s = sizeThatFits(_bounds.size());
-    const Rect f = frame();
-    setFrame(Rect(f.topLeft(), s));
-}
-
-Size View::intrinsicContentSize() const
-{
-    return Size(kNoIntrinsicMetric, kNoIntrinsicMetric);
-}
-
-void View::invalidateIntrinsicContentSize()
-{
-    if (_superview)
-        _superview->setNeedsLayout();
 }
 
 void View::setNeedsDisplay()

@@ -4,6 +4,8 @@
 #include "Color.h"
 #include "Geometry.h"
 #include "Image.h"
+#include "LayoutEngine.h"
+#include "LayoutNode.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,7 +25,9 @@ struct Touch;
 // The no-value of an intrinsic size axis.
 constexpr double kNoIntrinsicMetric = -1;
 
-class View : public QWidget {
+// Also a node of the constraint engine: constraints made with makeConstraints() position it
+// during layout passes.
+class View : public QWidget, public layout::LayoutNode {
     Q_OBJECT
 public:
     enum Autoresizing {
@@ -123,8 +127,26 @@ public:
     virtual void layoutSubviews();
     virtual Size sizeThatFits(const Size &size) const;
     void sizeToFit();
-    virtual Size intrinsicContentSize() const;
+    Size intrinsicContentSize() const override;
     void invalidateIntrinsicContentSize();
+    double contentHuggingPriority(Qt::Orientation o) const override;
+    void setContentHuggingPriority(double priority, Qt::Orientation o);
+    double compressionResistancePriority(Qt::Orientation o) const override;
+    void setCompressionResistancePriority(double priority, Qt::Orientation o);
+
+    // Constraints of this view (see layout::ConstraintMaker); each asks for a layout pass.
+    std::vector<layout::ConstraintPtr> makeConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    std::vector<layout::ConstraintPtr> remakeConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    std::vector<layout::ConstraintPtr> updateConstraints(
+        const layout::LayoutEngine::MakeFunction &make);
+    void removeConstraints();
+
+    // The constraint engine's view of this view.
+    layout::LayoutNode *layoutParent() const override { return _superview; }
+    QRectF layoutFrame() const override { return frame(); }
+    void setLayoutFrame(const QRectF &frameInParent) override { setFrame(frameInParent); }
     int autoresizingMask() const { return _autoresizing; }
     void setAutoresizingMask(int mask) { _autoresizing = mask; }
     bool autoresizesSubviews() const { return _autoresizesSubviews; }
@@ -237,6 +259,8 @@ private:
     int _autoresizing = kNone;
     bool _autoresizesSubviews = true;
     bool _needsLayout = true;
+    double _hugging[2] = {250, 250};
+    double _compression[2] = {750, 750};
     View *_superview = nullptr;
     QList<View *> _subviews;
     QList<QPointer<GestureRecognizer>> _gestures;
