@@ -16,8 +16,7 @@ const Color kTint = Color::rgb(0, 122, 255);
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate,
     const QString &cancelButtonTitle, const QString &destructiveButtonTitle,
     const QStringList &otherButtonTitles)
-    : _title(title)
-    , _delegate(delegate)
+    : _title(title), _delegate(delegate)
 {
     setObjectName(QStringLiteral("ActionSheet"));
     if (!destructiveButtonTitle.isEmpty()) {
@@ -41,8 +40,8 @@ ActionSheet *ActionSheet::show(const QString &title, const QString &cancelButton
     const QString &destructiveButtonTitle, const QStringList &otherButtonTitles, QObject *context,
     std::function<void(ActionSheet *, int)> tapped)
 {
-    auto *sheet
-        = new ActionSheet(title, nullptr, cancelButtonTitle, destructiveButtonTitle, otherButtonTitles);
+    auto *sheet = new ActionSheet(
+        title, nullptr, cancelButtonTitle, destructiveButtonTitle, otherButtonTitles);
     sheet->setTapHandler(context, std::move(tapped));
     sheet->showInView(nullptr);
     return sheet;

@@ -13,9 +13,9 @@ constexpr int kSpokes = 12;
 }
 
 ActivityIndicatorView::ActivityIndicatorView(Style style, View *superview)
-    : View(Rect(), superview)
-    , _style(style)
-    , _color(style == Style::Gray ? Color::gray() : Color::whiteColor())
+    : View(Rect(), superview),
+      _style(style),
+      _color(style == Style::Gray ? Color::gray() : Color::whiteColor())
 {
     sizeToFit();
     setHidden(true);
@@ -53,10 +53,13 @@ void ActivityIndicatorView::startAnimating()
     if (_timer)
         return;
     setHidden(false);
-    _timer = sys::Timer::scheduled(1.0 / kSpokes, true, this, [this] {
-        _phase = (_phase + 1) % kSpokes;
-        update();
-    }, sys::Timer::Mode::Common);
+    _timer = sys::Timer::scheduled(
+        1.0 / kSpokes, true, this,
+        [this] {
+            _phase = (_phase + 1) % kSpokes;
+            update();
+        },
+        sys::Timer::Mode::Common);
 }
 
 void ActivityIndicatorView::stopAnimating()

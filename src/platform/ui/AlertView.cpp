@@ -18,9 +18,7 @@ const Color kSeparator = Color::rgb(219, 219, 223);
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
     const QString &cancelButtonTitle, const QStringList &otherButtonTitles)
-    : _title(title)
-    , _message(message)
-    , _delegate(delegate)
+    : _title(title), _message(message), _delegate(delegate)
 {
     setObjectName(QStringLiteral("AlertView"));
     setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
@@ -122,8 +120,8 @@ void AlertView::setAlertViewStyle(Style style)
         field->setBackgroundColor(Color::whiteColor());
         field->setFont(Font::system(13));
         field->setSecureTextEntry(style == Style::SecureTextInput || (count == 2 && i == 1));
-        field->setPlaceholder(count == 2 ? (i == 0 ? QStringLiteral("登录") : QStringLiteral("密码"))
-                                         : QString());
+        field->setPlaceholder(
+            count == 2 ? (i == 0 ? QStringLiteral("登录") : QStringLiteral("密码")) : QString());
         field->addTarget(
             this, [this](Control *) { updateFirstOther(); }, Control::kEditingChanged);
         _fields.append(field);

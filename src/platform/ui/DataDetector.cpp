@@ -11,18 +11,19 @@ namespace {
 // Web addresses: an explicit scheme, "www.", or a bare host with a common top-level domain.
 const QRegularExpression &linkPattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"((?<![\w@.\-])(?:(?:https?://)[^\s<>"'，。！？；：、（）【】]+)"
-        R"(|(?<![\w@.\-])(?:www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"
-        R"(|(?<![\w@.\-/])(?:[A-Za-z0-9\-]+\.)+(?:com|cn|net|org|edu|gov|io|info|me|cc|tv|co)(?![A-Za-z0-9\-])(?::\d+)?(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"),
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"((?<![\w@.\-])(?:(?:https?://)[^\s<>"'，。！？；：、（）【】]+)"
+            R"(|(?<![\w@.\-])(?:www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"
+            R"(|(?<![\w@.\-/])(?:[A-Za-z0-9\-]+\.)+(?:com|cn|net|org|edu|gov|io|info|me|cc|tv|co)(?![A-Za-z0-9\-])(?::\d+)?(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
 const QRegularExpression &emailPattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?<![\w.+\-])[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}(?![A-Za-z]))"));
+    static const QRegularExpression re(QStringLiteral(
+        R"((?<![\w.+\-])[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}(?![A-Za-z]))"));
     return re;
 }
 
@@ -30,14 +31,14 @@ const QRegularExpression &emailPattern()
 // international forms; digits may be grouped by spaces or hyphens. No digit may touch it.
 const QRegularExpression &phonePattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        R"((?<![\d\w])(?:)"
-        R"((?:\+|00)86[\s\-]?1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
-        R"(|1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
-        R"(|[48]00[\s\-]?\d{3}[\s\-]?\d{4})"
-        R"(|\(?0\d{2,3}\)?[\s\-]?\d{7,8}(?:[\-转]\d{1,5})?)"
-        R"(|\+\d{1,3}[\s\-]?\d{2,4}[\s\-]?\d{3,4}[\s\-]?\d{3,4})"
-        R"()(?![\d]))"));
+    static const QRegularExpression re(
+        QStringLiteral(R"((?<![\d\w])(?:)"
+                       R"((?:\+|00)86[\s\-]?1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
+                       R"(|1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
+                       R"(|[48]00[\s\-]?\d{3}[\s\-]?\d{4})"
+                       R"(|\(?0\d{2,3}\)?[\s\-]?\d{7,8}(?:[\-转]\d{1,5})?)"
+                       R"(|\+\d{1,3}[\s\-]?\d{2,4}[\s\-]?\d{3,4}[\s\-]?\d{3,4})"
+                       R"()(?![\d]))"));
     return re;
 }
 
@@ -82,22 +83,25 @@ void collect(QList<DataDetector::Match> &out, const QRegularExpression &re, cons
             found.truncate(trimmedLinkLength(found));
             if (found.isEmpty())
                 continue;
-            match.url = QUrl(found.contains(QStringLiteral("://")) ? found
-                                                                     : QStringLiteral("http://") + found);
+            match.url = QUrl(
+                found.contains(QStringLiteral("://")) ? found : QStringLiteral("http://") + found);
         } else if (type == DataDetector::kPhoneNumber) {
             if (digitsOnly(found).size() < 7)
                 continue;
             match.url = QUrl(QStringLiteral("tel:") + digitsOnly(found));
         } else if (type == DataDetector::kCalendarEvent) {
             const bool numeric = m.capturedStart(QStringLiteral("y1")) >= 0;
-            int year = (numeric ? m.captured(QStringLiteral("y1")) : m.captured(QStringLiteral("y2")))
-                           .toInt();
+            int year
+                = (numeric ? m.captured(QStringLiteral("y1")) : m.captured(QStringLiteral("y2")))
+                      .toInt();
             if (year == 0)
                 year = QDate::currentDate().year();
             const int month
-                = (numeric ? m.captured(QStringLiteral("m1")) : m.captured(QStringLiteral("m2"))).toInt();
+                = (numeric ? m.captured(QStringLiteral("m1")) : m.captured(QStringLiteral("m2")))
+                      .toInt();
             const int day
-                = (numeric ? m.captured(QStringLiteral("d1")) : m.captured(QStringLiteral("d2"))).toInt();
+                = (numeric ? m.captured(QStringLiteral("d1")) : m.captured(QStringLiteral("d2")))
+                      .toInt();
             const QDate date(year, month, day);
             if (!date.isValid())
                 continue;

@@ -13,10 +13,11 @@ constexpr int kOpenDays = 365;
 }  // namespace
 
 DatePicker::DatePicker(const Rect &frame, View *superview)
-    : Control(frame.isEmpty() ? Rect(frame.topLeft(), Size(320, PickerView::kDefaultHeight)) : frame,
-        superview)
-    , _picker(new PickerView(Rect(0, 0, 320, PickerView::kDefaultHeight), this))
-    , _date(QDateTime::currentDateTime())
+    : Control(
+        frame.isEmpty() ? Rect(frame.topLeft(), Size(320, PickerView::kDefaultHeight)) : frame,
+        superview),
+      _picker(new PickerView(Rect(0, 0, 320, PickerView::kDefaultHeight), this)),
+      _date(QDateTime::currentDateTime())
 {
     _date.setTime(QTime(_date.time().hour(), _date.time().minute()));
     _picker->setFont(Font::system(20));
@@ -153,7 +154,10 @@ QString DatePicker::titleForRow(PickerView *, int row, int component)
         const QDate d = firstDay().addDays(row);
         if (d == QDate::currentDate())
             return QStringLiteral("今天");
-        return QStringLiteral("%1月%2日 %3").arg(d.month()).arg(d.day()).arg(kWeekdays[d.dayOfWeek() - 1]);
+        return QStringLiteral("%1月%2日 %3")
+            .arg(d.month())
+            .arg(d.day())
+            .arg(kWeekdays[d.dayOfWeek() - 1]);
     }
     case Wheel::Hour:
         return QStringLiteral("%1").arg(row, 2, 10, QLatin1Char('0'));
@@ -223,7 +227,8 @@ void DatePicker::didSelectRow(PickerView *, int row, int component)
     QTime t = _date.time();
     switch (wheel) {
     case Wheel::Year:
-        d = QDate(firstYear() + row, d.month(), qMin(d.day(), QDate(firstYear() + row, d.month(), 1).daysInMonth()));
+        d = QDate(firstYear() + row, d.month(),
+            qMin(d.day(), QDate(firstYear() + row, d.month(), 1).daysInMonth()));
         break;
     case Wheel::Month:
         d = QDate(d.year(), row + 1, qMin(d.day(), QDate(d.year(), row + 1, 1).daysInMonth()));
@@ -245,7 +250,8 @@ void DatePicker::didSelectRow(PickerView *, int row, int component)
     }
     const QDateTime before = _date;
     _date = clamp(QDateTime(d, t));
-    const bool daysChanged = _mode == Mode::Date && before.date().daysInMonth() != _date.date().daysInMonth();
+    const bool daysChanged
+        = _mode == Mode::Date && before.date().daysInMonth() != _date.date().daysInMonth();
     if (daysChanged)
         _picker->reloadComponent(2);
     // A wheel turned past a bound springs back to it.

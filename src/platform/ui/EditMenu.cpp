@@ -19,9 +19,7 @@ QPointer<EditMenu> &shown()
 
 EditMenu::EditMenu(
     const QStringList &items, QObject *context, std::function<void(const QString &)> action)
-    : _items(items)
-    , _context(context)
-    , _action(std::move(action))
+    : _items(items), _context(context), _action(std::move(action))
 {
     setObjectName(QStringLiteral("EditMenu"));
     setBackgroundColor(Color::rgb(34, 34, 34, 0.95));

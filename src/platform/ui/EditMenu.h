@@ -26,7 +26,8 @@ public:
     Button *buttonForItem(const QString &item) const;
 
 private:
-    EditMenu(const QStringList &items, QObject *context, std::function<void(const QString &)> action);
+    EditMenu(
+        const QStringList &items, QObject *context, std::function<void(const QString &)> action);
     void choose(const QString &item);
 
     QStringList _items;

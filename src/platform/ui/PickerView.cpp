@@ -36,9 +36,7 @@ void PickerViewDelegate::didSelectRow(PickerView *, int, int) { }
 class PickerColumn : public View {
 public:
     PickerColumn(PickerView *picker, int component)
-        : View(Rect(), picker)
-        , _picker(picker)
-        , _component(component)
+        : View(Rect(), picker), _picker(picker), _component(component)
     {
         setClipsToBounds(true);
     }
@@ -190,7 +188,7 @@ void PickerView::rebuild()
 int PickerView::numberOfRowsInComponent(int component) const
 {
     return component >= 0 && component < _columns.size() ? int(_columns[component]->_rows.size())
-                                                          : 0;
+                                                         : 0;
 }
 
 Size PickerView::rowSizeForComponent(int component) const

@@ -14,8 +14,7 @@ QList<QPointer<PopupWindow>> &popups()
 }  // namespace
 
 PopupWindow::PopupWindow(std::function<void()> backdropTapped)
-    : Window(Screen::bounds())
-    , _backdropTapped(std::move(backdropTapped))
+    : Window(Screen::bounds()), _backdropTapped(std::move(backdropTapped))
 {
     setWindowLevel(kLevelAlert);
     setBackgroundColor(Color(0, 0, 0, 0.4));

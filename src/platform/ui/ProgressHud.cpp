@@ -17,8 +17,7 @@ constexpr double kPadding = 4;
 constexpr double kAnimation = 0.3;
 }  // namespace
 
-ProgressHud::ProgressHud(View *view)
-    : View(view ? view->bounds() : Rect())
+ProgressHud::ProgressHud(View *view) : View(view ? view->bounds() : Rect())
 {
     setObjectName(QStringLiteral("ProgressHud"));
     setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
@@ -266,7 +265,8 @@ void ProgressHud::finishHide(bool animated)
             completion();
     };
     if (animated)
-        animate(kAnimation, [this] { setAlpha(0); }, done);
+        animate(
+            kAnimation, [this] { setAlpha(0); }, done);
     else {
         setAlpha(0);
         done(true);
@@ -324,8 +324,8 @@ void ProgressHud::layoutSubviews()
     if (lab.height() > 0)
         y += lab.height() + kPadding;
     _details->setHidden(_detailsText.isEmpty());
-    _details->setFrame(Rect(cx - qMin(det.width(), maxWidth) / 2, y, qMin(det.width(), maxWidth),
-        det.height()));
+    _details->setFrame(
+        Rect(cx - qMin(det.width(), maxWidth) / 2, y, qMin(det.width(), maxWidth), det.height()));
     update();
 }
 

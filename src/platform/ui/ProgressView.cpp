@@ -10,9 +10,7 @@
 
 namespace ui {
 
-ProgressView::ProgressView(Style style, View *superview)
-    : View(Rect(), superview)
-    , _style(style)
+ProgressView::ProgressView(Style style, View *superview) : View(Rect(), superview), _style(style)
 {
     sizeToFit();
 }
@@ -49,8 +47,7 @@ void ProgressView::draw(QPainter &painter, const Rect &)
 
 CircularProgressView::CircularProgressView(const Rect &frame, View *superview)
     : View(frame, superview)
-{
-}
+{ }
 
 void CircularProgressView::setProgress(double progress)
 {
@@ -102,8 +99,7 @@ void CircularProgressView::draw(QPainter &painter, const Rect &)
     painter.restore();
 }
 
-WebProgressView::WebProgressView(const Rect &frame, View *superview)
-    : View(frame, superview)
+WebProgressView::WebProgressView(const Rect &frame, View *superview) : View(frame, superview)
 {
     setUserInteractionEnabled(false);
     setAlpha(0);
@@ -116,7 +112,8 @@ void WebProgressView::setProgress(double progress, bool animated)
     update();
     if (progress >= 1) {
         QPointer<WebProgressView> self(this);
-        animate(AnimationOptions{animated ? kFadeDuration : 0, animated ? kFadeDelay : 0},
+        animate(
+            AnimationOptions{animated ? kFadeDuration : 0, animated ? kFadeDelay : 0},
             [this] { setAlpha(0); },
             [self](bool finished) {
                 if (self && finished && self->_progress >= 1) {

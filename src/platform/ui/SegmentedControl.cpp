@@ -158,7 +158,8 @@ Size SegmentedControl::sizeThatFits(const Size &) const
 {
     double w = 0;
     for (const Segment &s : _segments) {
-        const double content = s.image.isNull() ? lineWidth(s.title, _font) : s.image.size().width();
+        const double content
+            = s.image.isNull() ? lineWidth(s.title, _font) : s.image.size().width();
         w = qMax(w, content + 20);
     }
     return Size(w * numberOfSegments(), 29);
@@ -212,8 +213,8 @@ void SegmentedControl::draw(QPainter &painter, const Rect &)
             fg.setAlphaF(0.4);
         if (!s.image.isNull()) {
             const Size is = s.image.size();
-            painter.drawImage(Rect(r.center().x() - is.width() / 2, r.center().y() - is.height() / 2,
-                                  is.width(), is.height()),
+            painter.drawImage(Rect(r.center().x() - is.width() / 2,
+                                  r.center().y() - is.height() / 2, is.width(), is.height()),
                 s.image.pixels());
         } else {
             painter.setPen(fg);

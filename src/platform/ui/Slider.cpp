@@ -10,10 +10,7 @@ namespace {
 constexpr double kThumb = 28;
 }
 
-Slider::Slider(const Rect &frame, View *superview)
-    : Control(frame, superview)
-{
-}
+Slider::Slider(const Rect &frame, View *superview) : Control(frame, superview) { }
 
 void Slider::setValue(double value, bool animated)
 {

@@ -14,8 +14,7 @@ constexpr double kRepeatInterval = 0.1;
 
 Stepper::Stepper(const Rect &frame, View *superview)
     : Control(Rect(frame.topLeft(), Size(kWidth, kHeight)), superview)
-{
-}
+{ }
 
 Stepper::~Stepper()
 {
@@ -87,10 +86,14 @@ void Stepper::touchesBegan(const Touch &touch)
     stepBy(_pressed);
     if (!self || !_autorepeat)
         return;
-    _repeat = sys::Timer::scheduled(kRepeatDelay, false, this, [this] {
-        _repeat = sys::Timer::scheduled(
-            kRepeatInterval, true, this, [this] { stepBy(_pressed); }, sys::Timer::Mode::Common);
-    }, sys::Timer::Mode::Common);
+    _repeat = sys::Timer::scheduled(
+        kRepeatDelay, false, this,
+        [this] {
+            _repeat = sys::Timer::scheduled(
+                kRepeatInterval, true, this, [this] { stepBy(_pressed); },
+                sys::Timer::Mode::Common);
+        },
+        sys::Timer::Mode::Common);
 }
 
 void Stepper::touchesEnded(const Touch &touch)

@@ -8,8 +8,7 @@ namespace ui {
 
 Switch::Switch(const Rect &frame, View *superview)
     : Control(Rect(frame.topLeft(), Size(kWidth, kHeight)), superview)
-{
-}
+{ }
 
 void Switch::setOn(bool on, bool animated)
 {
@@ -39,8 +38,10 @@ Size Switch::sizeThatFits(const Size &) const
 
 void Switch::touchesEnded(const Touch &touch)
 {
-    const bool inside = isEnabled() && bounds().adjusted(-kTrackingSlop, -kTrackingSlop,
-        kTrackingSlop, kTrackingSlop).contains(touch.locationIn(this));
+    const bool inside = isEnabled()
+        && bounds()
+               .adjusted(-kTrackingSlop, -kTrackingSlop, kTrackingSlop, kTrackingSlop)
+               .contains(touch.locationIn(this));
     QPointer<Switch> self(this);
     if (inside)
         _on = !_on;

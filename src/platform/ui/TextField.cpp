@@ -62,9 +62,7 @@ void TextInputResponder::released(View *view)
 // The Qt line edit inside a text field; every change goes through the field's rules.
 class FieldEditor : public QLineEdit {
 public:
-    explicit FieldEditor(TextField *field)
-        : QLineEdit(field)
-        , _field(field)
+    explicit FieldEditor(TextField *field) : QLineEdit(field), _field(field)
     {
         setFrame(false);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -125,17 +123,19 @@ private:
 };
 
 TextField::TextField(const Rect &frame, View *superview)
-    : Control(frame, superview)
-    , _editor(new FieldEditor(this))
+    : Control(frame, superview), _editor(new FieldEditor(this))
 {
     setContentVerticalAlignment(VerticalAlignment::Center);
-    _clearButton = new Button(Button::Type::Custom, this);
+    // Made apart and added last: a button lays out its superview as it is built.
+    auto *clear = new Button(Button::Type::Custom);
+    _clearButton = clear;
     _clearButton->setObjectName(QStringLiteral("TextFieldClearButton"));
     _clearButton->setTitle(QStringLiteral("×"));
     _clearButton->setTitleColor(Color::whiteColor());
     _clearButton->setBackgroundColor(Color::rgb(199, 199, 204));
     _clearButton->setCornerRadius(kClearButtonSize / 2);
     _clearButton->setHidden(true);
+    addSubview(clear);
     _clearButton->addTarget(
         this, [this](Control *) { clearTapped(); }, kTouchUpInside);
     applyLooks();
@@ -407,10 +407,19 @@ bool TextField::perform(const TextEdit &edit)
 {
     const QString before = text();
     QPointer<TextField> self(this);
+    // While a composition changes, the delegate sees the range being composed as marked, and
+    // a commit as final text, so that rules which must wait for the commit can tell.
+    const std::optional<TextRange> markedBefore = _marked;
+    if (edit.marked)
+        _marked = edit.range;
+    else if (edit.commitsMarked)
+        _marked.reset();
     const bool allowed = !_delegate
         || _delegate->shouldChangeCharactersInRange(this, edit.range, edit.replacement);
     if (!self)
         return false;
+    if (edit.marked || edit.commitsMarked)
+        _marked = markedBefore;
     if (text() != before) {
         // The delegate rewrote the text itself; the edit's range no longer means anything.
         _marked.reset();
@@ -432,7 +441,8 @@ bool TextField::perform(const TextEdit &edit)
     return true;
 }
 
-void TextField::replace(const TextRange &range, const QString &text, std::optional<TextRange> marked)
+void TextField::replace(
+    const TextRange &range, const QString &text, std::optional<TextRange> marked)
 {
     _attributed.reset();
     _editor->setText(applyEdit(this->text(), TextEdit{range, text}));
@@ -453,7 +463,8 @@ void TextField::userChangedText()
 
 bool TextField::insertText(const QString &text)
 {
-    return perform(TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
+    return perform(
+        TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
 }
 
 bool TextField::deleteBackward()
@@ -576,8 +587,8 @@ void TextField::layoutSubviews()
 {
     Control::layoutSubviews();
     if (_leftView && !_leftView->isHidden())
-        _leftView->setFrame(Rect(0, (height() - _leftView->height()) / 2, _leftView->width(),
-            _leftView->height()));
+        _leftView->setFrame(
+            Rect(0, (height() - _leftView->height()) / 2, _leftView->width(), _leftView->height()));
     if (_rightView && !_rightView->isHidden())
         _rightView->setFrame(Rect(width() - _rightView->width(),
             (height() - _rightView->height()) / 2, _rightView->width(), _rightView->height()));
@@ -595,8 +606,8 @@ void TextField::touchesEnded(const Touch &touch)
 {
     Control::touchesEnded(touch);
     const Point p = touch.locationIn(this);
-    if (!isEnabled() || !bounds().contains(p) || (_clearButton->isHidden() == false
-            && clearButtonRect().contains(p)))
+    if (!isEnabled() || !bounds().contains(p)
+        || (_clearButton->isHidden() == false && clearButtonRect().contains(p)))
         return;
     if (!_editing && !becomeFirstResponder())
         return;

@@ -73,7 +73,7 @@ QString TextInputMode::currentPrimaryLanguage()
     if (languageOverride())
         return *languageOverride();
     return QLocale::system().language() == QLocale::Chinese ? QStringLiteral("zh-Hans")
-                                                             : QStringLiteral("en-US");
+                                                            : QStringLiteral("en-US");
 }
 
 void TextInputMode::setCurrentPrimaryLanguage(const QString &language)
@@ -117,8 +117,8 @@ std::optional<TextEdit> editForInputMethod(
     TextRange range = targetRange(state);
     // A replacement the input method asks for applies around the caret when nothing is marked.
     if (!state.marked && event.replacementLength() > 0) {
-        const int start = qBound(0, range.location + event.replacementStart(),
-            int(state.text.size()));
+        const int start
+            = qBound(0, range.location + event.replacementStart(), int(state.text.size()));
         const int length = qMin(event.replacementLength(), int(state.text.size()) - start);
         range = TextRange{start, length};
     }

@@ -1,11 +1,11 @@
 #include "TextView.h"
 
 #include "Application.h"
-#include "Window.h"
 #include "EditMenu.h"
 #include "NotificationCenter.h"
 #include "Pasteboard.h"
 #include "Touch.h"
+#include "Window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>
@@ -27,9 +27,7 @@ constexpr double kDragSlop = 6;
 // The Qt text edit inside a text view; every change goes through the view's rules.
 class TextEditor : public QTextEdit {
 public:
-    explicit TextEditor(TextView *view)
-        : QTextEdit(view)
-        , _view(view)
+    explicit TextEditor(TextView *view) : QTextEdit(view), _view(view)
     {
         setFrameShape(QFrame::NoFrame);
         setAcceptRichText(false);
@@ -103,8 +101,7 @@ private:
 };
 
 TextView::TextView(const Rect &frame, View *superview)
-    : View(frame, superview)
-    , _editor(new TextEditor(this))
+    : View(frame, superview), _editor(new TextEditor(this))
 {
     setBackgroundColor(Color::whiteColor());
     connect(_editor, &QTextEdit::selectionChanged, this, [this] {
@@ -265,7 +262,8 @@ void TextView::redetect()
 {
     const bool detect = !_editable && _detectorTypes != DataDetector::kNone;
     const QList<DataDetector::Match> old = _detected;
-    _detected = detect ? DataDetector::detect(text(), _detectorTypes) : QList<DataDetector::Match>();
+    _detected
+        = detect ? DataDetector::detect(text(), _detectorTypes) : QList<DataDetector::Match>();
     QTextCursor c(_editor->document());
     for (const DataDetector::Match &m : old) {
         c.setPosition(m.range.location);
@@ -426,10 +424,19 @@ bool TextView::perform(const TextEdit &edit)
         return false;
     const QString before = text();
     QPointer<TextView> self(this);
+    // While a composition changes, the delegate sees the range being composed as marked, and
+    // a commit as final text, so that rules which must wait for the commit can tell.
+    const std::optional<TextRange> markedBefore = _marked;
+    if (edit.marked)
+        _marked = edit.range;
+    else if (edit.commitsMarked)
+        _marked.reset();
     const bool allowed
         = !_delegate || _delegate->shouldChangeTextInRange(this, edit.range, edit.replacement);
     if (!self)
         return false;
+    if (edit.marked || edit.commitsMarked)
+        _marked = markedBefore;
     if (text() != before) {
         _marked.reset();
         userChangedText();
@@ -476,7 +483,8 @@ void TextView::userChangedText()
 
 bool TextView::insertText(const QString &text)
 {
-    return perform(TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
+    return perform(
+        TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
 }
 
 bool TextView::deleteBackward()
@@ -559,7 +567,8 @@ void TextView::performMenuItem(const QString &item)
 
 Size TextView::contentSize() const
 {
-    return Size(width(), _editor->document()->size().height());
+    // The editor lays its document out lazily; a copy measures the text as it stands now.
+    return Size(width(), sizeThatFits(Size(width(), 0)).height());
 }
 
 Point TextView::contentOffset() const
@@ -633,7 +642,8 @@ void TextView::touchesEnded(const Touch &touch)
     EditMenu::hide();
     if (auto item = itemAt(p)) {
         QPointer<TextView> self(this);
-        const bool open = !_delegate || _delegate->shouldInteractWithUrl(this, item->url, item->range);
+        const bool open
+            = !_delegate || _delegate->shouldInteractWithUrl(this, item->url, item->range);
         if (!self || !open)
             return;
         if (_linkHandler && _linkContext)

@@ -44,8 +44,7 @@ class TextView : public View, public TextInputResponder {
 public:
     static constexpr const char *kTextDidBeginEditingNotification
         = "UITextViewTextDidBeginEditingNotification";
-    static constexpr const char *kTextDidChangeNotification
-        = "UITextViewTextDidChangeNotification";
+    static constexpr const char *kTextDidChangeNotification = "UITextViewTextDidChangeNotification";
     static constexpr const char *kTextDidEndEditingNotification
         = "UITextViewTextDidEndEditingNotification";
 

@@ -65,11 +65,8 @@ WebViewDelegate::NavigationType navigationType(QWebEnginePage::NavigationType ty
 // The page of one web view; asks the view before each navigation.
 class WebPage : public QWebEnginePage {
 public:
-    WebPage(QWebEngineProfile *profile, WebView *view)
-        : QWebEnginePage(profile, view)
-        , _view(view)
-    {
-    }
+    WebPage(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), _view(view)
+    { }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
@@ -81,8 +78,7 @@ private:
     WebView *_view;
 };
 
-WebView::WebView(const Rect &frame, View *superview)
-    : View(frame, superview)
+WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
 {
     prepareEngine();
     setBackgroundColor(Color::whiteColor());
@@ -118,9 +114,9 @@ WebView::WebView(const Rect &frame, View *superview)
             _delegate->webViewDidFinishLoad(this);
             return;
         }
-        sys::Error error(QString::fromLatin1(kErrorDomain), kErrorLoadFailed,
-            QStringLiteral("无法加载网页"));
-        auto info = sys::Dictionary::make();
+        sys::Error error(
+            QString::fromLatin1(kErrorDomain), kErrorLoadFailed, QStringLiteral("无法加载网页"));
+        auto info = sys::Dictionary::create();
         info->set(QString::fromLatin1(kFailingUrlKey), _loadingUrl.toString());
         error.userInfo = sys::Value(info);
         _delegate->didFailLoadWithError(this, error);

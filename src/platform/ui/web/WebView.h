@@ -21,7 +21,14 @@ class WebPage;
 
 class WebViewDelegate {
 public:
-    enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+    enum class NavigationType {
+        LinkClicked,
+        FormSubmitted,
+        BackForward,
+        Reload,
+        FormResubmitted,
+        Other
+    };
     virtual ~WebViewDelegate() = default;
     // Asked before every navigation of the page or of a frame in it; false stops it. A URL in
     // one of the app's schemes is never loaded, whatever the answer.
