@@ -8,6 +8,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
 namespace ui {
@@ -43,6 +46,25 @@ public:
             info.block(true);
     }
 };
+
+// Answers requests that still reach an app scheme (none should: navigations are refused
+// first) with a refusal, so nothing in the app's scheme ever loads.
+class SchemeRefuser : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob *job) override
+    {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+void installSchemeHandlers(QWebEngineProfile *profile)
+{
+    static SchemeRefuser *refuser = new SchemeRefuser(qApp);
+    for (const QString &scheme : schemes())
+        if (!profile->urlSchemeHandler(scheme.toLatin1()))
+            profile->installUrlSchemeHandler(scheme.toLatin1(), refuser);
+}
 
 WebViewDelegate::NavigationType navigationType(QWebEnginePage::NavigationType type)
 {
@@ -89,6 +111,7 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
     static SchemeBlocker *blocker = new SchemeBlocker(qApp);
     profile->setUrlRequestInterceptor(blocker);
+    installSchemeHandlers(profile);
     _page = new WebPage(profile, this);
     _engine->setPage(_page);
     connect(_page, &QWebEnginePage::loadStarted, this, [this] {
@@ -133,8 +156,17 @@ WebView::~WebView()
 void WebView::registerAppScheme(const QString &scheme)
 {
     const QString s = scheme.toLower();
-    if (!s.isEmpty() && !schemes().contains(s))
-        schemes().append(s);
+    if (s.isEmpty() || schemes().contains(s))
+        return;
+    schemes().append(s);
+    // WebEngine hands navigations to a scheme it does not know to the desktop instead of the
+    // page; a scheme registered before the application starts reaches the page's checks.
+    if (!QCoreApplication::instance()) {
+        QWebEngineUrlScheme known(s.toLatin1());
+        known.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        known.setFlags(QWebEngineUrlScheme::SecureScheme);
+        QWebEngineUrlScheme::registerScheme(known);
+    }
 }
 
 QStringList WebView::appSchemes()

@@ -59,6 +59,8 @@ public:
     ~WebView() override;
 
     // Navigations to these schemes (page or iframe) reach the delegate and are never loaded.
+    // Call it before the application object exists (in main), as WebEngine must learn the
+    // scheme before it starts; a later call still keeps the scheme from loading.
     static void registerAppScheme(const QString &scheme);
     static QStringList appSchemes();
 
