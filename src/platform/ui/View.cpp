@@ -1,5 +1,7 @@
 #include "View.h"
 
+#include "TextField.h"
+
 #include "Animator.h"
 #include "Gesture.h"
 #include "ViewPrivate.h"
@@ -551,6 +553,11 @@ std::any View::attachedObject(const QString &key) const
 
 bool View::endEditing(bool)
 {
+    // The text input that edits may not hold Qt's focus (an inactive screen window).
+    if (View *input = TextInputResponder::current();
+        input && (input == this || isAncestorOf(input)))
+        if (auto *r = dynamic_cast<TextInputResponder *>(input); r && r->resignFirstResponder())
+            return true;
     QWidget *focus = QApplication::focusWidget();
     if (focus && (focus == this || isAncestorOf(focus))) {
         focus->clearFocus();

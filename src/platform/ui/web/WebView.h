@@ -1,0 +1,123 @@
+// A web view over Qt WebEngine: loads requests or HTML with a base URL, navigates, runs
+// scripts, and hands navigations to the app's own URL schemes to its delegate instead of
+// loading them.
+#pragma once
+
+#include "Error.h"
+#include "View.h"
+
+#include <QNetworkCookie>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+class QWebEngineView;
+
+namespace ui {
+
+class WebView;
+class WebPage;
+
+class WebViewDelegate {
+public:
+    enum class NavigationType {
+        LinkClicked,
+        FormSubmitted,
+        BackForward,
+        Reload,
+        FormResubmitted,
+        Other
+    };
+    virtual ~WebViewDelegate() = default;
+    // Asked before every navigation of the page or of a frame in it; false stops it. A URL in
+    // one of the app's schemes is never loaded, whatever the answer.
+    virtual bool shouldStartLoadWithRequest(WebView *view, const QUrl &url, NavigationType type)
+    {
+        Q_UNUSED(url);
+        Q_UNUSED(type);
+        return view != nullptr;
+    }
+    virtual void webViewDidStartLoad(WebView *view) { Q_UNUSED(view); }
+    virtual void webViewDidFinishLoad(WebView *view) { Q_UNUSED(view); }
+    // The error's user info holds "NSErrorFailingURLStringKey" with the failing URL.
+    virtual void didFailLoadWithError(WebView *view, const sys::Error &error)
+    {
+        Q_UNUSED(view);
+        Q_UNUSED(error);
+    }
+};
+
+class WebView : public View {
+    Q_OBJECT
+public:
+    static constexpr const char *kErrorDomain = "WebKitErrorDomain";
+    static constexpr const char *kFailingUrlKey = "NSErrorFailingURLStringKey";
+    static constexpr int kErrorLoadFailed = -1;
+
+    explicit WebView(const Rect &frame = Rect(), View *superview = nullptr);
+    ~WebView() override;
+
+    // Navigations to these schemes (page or iframe) reach the delegate and are never loaded.
+    // Call it before the application object exists (in main), as WebEngine must learn the
+    // scheme before it starts; a later call still keeps the scheme from loading.
+    static void registerAppScheme(const QString &scheme);
+    static QStringList appSchemes();
+
+    WebViewDelegate *delegate() const { return _delegate; }
+    void setDelegate(WebViewDelegate *delegate) { _delegate = delegate; }
+
+    void loadRequest(const QUrl &url);
+    void loadHtmlString(const QString &html, const QUrl &baseUrl);
+    void goBack();
+    void goForward();
+    void reload();
+    void stopLoading();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const { return _loading; }
+    QUrl url() const;
+    QString title() const;
+    // 0...1 while loading, 1 when done.
+    double estimatedProgress() const { return _progress; }
+    // Called with each progress step while `context` lives.
+    void setProgressHandler(QObject *context, std::function<void(double)> handler);
+
+    // Runs a script in the page; `done` gets its result (invalid when the script failed)
+    // while `context` lives.
+    void evaluateJavaScript(
+        const QString &script, QObject *context, std::function<void(const QVariant &)> done);
+
+    // The user agent of this view's requests; empty restores the default.
+    QString customUserAgent() const;
+    void setCustomUserAgent(const QString &agent);
+    // Cookies shared by every web view of the app.
+    static void setCookie(const QNetworkCookie &cookie, const QUrl &origin = QUrl());
+    static void deleteAllCookies();
+
+    bool scalesPageToFit() const { return _scales; }
+    void setScalesPageToFit(bool on) { _scales = on; }
+    QWebEngineView *engineView() const { return _engine; }
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touch &touch) override;
+    void touchesMoved(const Touch &touch) override;
+    void touchesEnded(const Touch &touch) override;
+
+private:
+    friend class WebPage;
+    bool navigationRequested(const QUrl &url, WebViewDelegate::NavigationType type, bool mainFrame);
+    void sendMouse(int type, const Touch &touch);
+
+    QWebEngineView *_engine = nullptr;
+    WebPage *_page = nullptr;
+    WebViewDelegate *_delegate = nullptr;
+    QPointer<QObject> _progressContext;
+    std::function<void(double)> _progressHandler;
+    bool _loading = false;
+    double _progress = 0;
+    bool _scales = false;
+    QUrl _loadingUrl;
+};
+
+}  // namespace ui

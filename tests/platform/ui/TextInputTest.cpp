@@ -1,0 +1,238 @@
+// Text field and text view editing: delegate rules with input-method composition, the caret
+// after filtered input, input views and the pasteboard.
+#include "Button.h"
+#include "EditMenu.h"
+#include "NotificationCenter.h"
+#include "Pasteboard.h"
+#include "PickerView.h"
+#include "Screen.h"
+#include "TextField.h"
+#include "TextView.h"
+#include "Window.h"
+#include "testing/Driver.h"
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+void preedit(QWidget *w, const QString &text)
+{
+    QInputMethodEvent e(text, {});
+    QApplication::sendEvent(w, &e);
+}
+
+void key(QWidget *w, int qtKey, const QString &text = QString())
+{
+    QKeyEvent e(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+void commit(QWidget *w, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+// The common rule of the app's forms: at most `limit` characters, but never cut while the
+// Chinese keyboard still composes.
+struct LimitDelegate : TextFieldDelegate {
+    int limit = 6;
+    QStringList asked;
+    bool shouldChangeCharactersInRange(
+        TextField *field, const TextRange &range, const QString &replacement) override
+    {
+        asked << QStringLiteral("%1,%2:%3").arg(range.location).arg(range.length).arg(replacement);
+        if (field->markedTextRange())
+            return true;
+        return field->text().size() - range.length + replacement.size() <= limit;
+    }
+};
+
+class TextInput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.makeKeyAndVisible();
+        test::activate();
+        TextInputMode::setCurrentPrimaryLanguage(QStringLiteral("zh-Hans"));
+    }
+    void TearDown() override { TextInputMode::setCurrentPrimaryLanguage(QStringLiteral("en-US")); }
+    testsupport::VirtualClockScope clock;
+    Window window;
+};
+
+}  // namespace
+
+TEST_F(TextInput, CompositionIsMarkedUntilCommittedAndTheLimitWaitsForIt)
+{
+    auto *field = new TextField(Rect(10, 100, 300, 40), &window);
+    LimitDelegate delegate;
+    field->setDelegate(&delegate);
+    int changes = 0;
+    field->addTarget(
+        &window, [&changes](Control *) { ++changes; }, Control::kEditingChanged);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    commit(field->editorWidget(), QStringLiteral("你好吗"));
+    EXPECT_EQ(field->text(), QStringLiteral("你好吗"));
+
+    // Pinyin letters are marked and pass the limit while composing.
+    preedit(field->editorWidget(), QStringLiteral("zhong"));
+    EXPECT_EQ(field->text(), QStringLiteral("你好吗zhong"));
+    ASSERT_TRUE(field->markedTextRange().has_value());
+    EXPECT_EQ(*field->markedTextRange(), (TextRange{3, 5}));
+    EXPECT_EQ(field->textInputModePrimaryLanguage(), QStringLiteral("zh-Hans"));
+
+    preedit(field->editorWidget(), QStringLiteral("zhongguo"));
+    EXPECT_EQ(*field->markedTextRange(), (TextRange{3, 8}));
+    // The commit replaces the marked text and the rule now counts it.
+    commit(field->editorWidget(), QStringLiteral("中国"));
+    EXPECT_EQ(field->text(), QStringLiteral("你好吗中国"));
+    EXPECT_FALSE(field->markedTextRange().has_value());
+    EXPECT_EQ(delegate.asked.last(), QStringLiteral("3,8:中国"));
+
+    // A commit that would pass the limit is refused and its marked text goes away.
+    preedit(field->editorWidget(), QStringLiteral("ren"));
+    commit(field->editorWidget(), QStringLiteral("人民"));
+    EXPECT_EQ(field->text(), QStringLiteral("你好吗中国"));
+    EXPECT_FALSE(field->markedTextRange().has_value());
+    EXPECT_EQ(field->selectedRange(), (TextRange{5, 0}));
+    EXPECT_GE(changes, 6);
+}
+
+TEST_F(TextInput, CaretFollowsAcceptedEditsAndStaysWhereARefusedOneWas)
+{
+    auto *field = new TextField(Rect(10, 100, 300, 40), &window);
+    LimitDelegate delegate;
+    delegate.limit = 5;
+    field->setDelegate(&delegate);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    commit(field->editorWidget(), QStringLiteral("abcd"));
+    field->setSelectedRange(TextRange{1, 0});
+    commit(field->editorWidget(), QStringLiteral("X"));
+    EXPECT_EQ(field->text(), QStringLiteral("aXbcd"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0}));
+    // Full: refused, the caret does not move.
+    commit(field->editorWidget(), QStringLiteral("Y"));
+    EXPECT_EQ(field->text(), QStringLiteral("aXbcd"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0}));
+    // A selection replaced by a paste lands the caret after the pasted text.
+    sys::Pasteboard::setString(QStringLiteral("12"));
+    field->setSelectedRange(TextRange{1, 3});
+    EXPECT_TRUE(field->paste());
+    EXPECT_EQ(field->text(), QStringLiteral("a12d"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{3, 0}));
+    key(field->editorWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("a1d"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0}));
+}
+
+TEST_F(TextInput, DelegateThatRewritesTheTextTakesOverAndTheCaretGoesToTheEnd)
+{
+    // Digits only, filtered by rewriting the text (what phone-number fields do).
+    struct Digits : TextFieldDelegate {
+        bool shouldChangeCharactersInRange(
+            TextField *f, const TextRange &r, const QString &s) override
+        {
+            QString next = f->text();
+            next.replace(r.location, r.length, s);
+            next.remove(QRegularExpression(QStringLiteral("\\D")));
+            f->setText(next);
+            return false;
+        }
+    } digits;
+    auto *field = new TextField(Rect(10, 100, 300, 40), &window);
+    field->setDelegate(&digits);
+    QStringList notes;
+    auto id = sys::NotificationCenter::defaultCenter().addObserver(&window,
+        QString::fromLatin1(TextField::kTextDidChangeNotification), field,
+        [&notes](const sys::Notification &) { notes << "change"; });
+    ASSERT_TRUE(field->becomeFirstResponder());
+    commit(field->editorWidget(), QStringLiteral("1a2"));
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
+    EXPECT_EQ(field->selectedRange(), (TextRange{2, 0}));
+    EXPECT_EQ(notes.size(), 1);
+    sys::NotificationCenter::defaultCenter().removeObserver(id);
+}
+
+TEST_F(TextInput, OneFirstResponderAndTheInputViewTakesTheKeyboardsPlace)
+{
+    auto *a = new TextField(Rect(10, 100, 300, 40), &window);
+    auto *b = new TextField(Rect(10, 160, 300, 40), &window);
+    auto *picker = new PickerView();
+    b->setInputView(picker);
+    QStringList events;
+    a->addTarget(
+        &window, [&events](Control *) { events << "a begin"; }, Control::kEditingDidBegin);
+    a->addTarget(
+        &window, [&events](Control *) { events << "a end"; }, Control::kEditingDidEnd);
+    ASSERT_TRUE(a->becomeFirstResponder());
+    EXPECT_FALSE(InputViewHost::isShowing(picker));
+    ASSERT_TRUE(b->becomeFirstResponder());
+    EXPECT_FALSE(a->isFirstResponder());
+    EXPECT_EQ(events, (QStringList{"a begin", "a end"}));
+    EXPECT_TRUE(InputViewHost::isShowing(picker));
+    const Rect inWindow = picker->convertRectTo(picker->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(picker->window()->frame().bottom(), Screen::size().height());
+    EXPECT_DOUBLE_EQ(inWindow.height(), PickerView::kDefaultHeight);
+    window.endEditing(true);
+    EXPECT_FALSE(b->isFirstResponder());
+    EXPECT_FALSE(InputViewHost::isShowing(picker));
+    delete b;  // takes its input view along
+}
+
+TEST_F(TextInput, TextViewLimitWaitsForCompositionAndGrowsWithItsText)
+{
+    struct Limit : TextViewDelegate {
+        bool shouldChangeTextInRange(TextView *v, const TextRange &r, const QString &s) override
+        {
+            return v->markedTextRange() || v->text().size() - r.length + s.size() <= 10;
+        }
+    } limit;
+    auto *view = new TextView(Rect(10, 100, 200, 60), &window);
+    view->setFont(Font::system(15));
+    view->setDelegate(&limit);
+    ASSERT_TRUE(view->becomeFirstResponder());
+    commit(view->editorWidget(), QStringLiteral("123456789"));
+    preedit(view->editorWidget(), QStringLiteral("abc"));
+    EXPECT_EQ(view->text(), QStringLiteral("123456789abc"));
+    commit(view->editorWidget(), QStringLiteral("好"));
+    EXPECT_EQ(view->text(), QStringLiteral("123456789好"));
+    const double oneLine = view->contentSize().height();
+    view->setDelegate(nullptr);
+    for (int i = 0; i < 6; ++i)
+        key(view->editorWidget(), Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(view->text().count(u'\n'), 6);
+    EXPECT_GT(view->contentSize().height(), oneLine + 5 * Font::system(15).lineHeight() - 1);
+    EXPECT_GT(view->sizeThatFits(Size(200, 0)).height(), 60);
+}
+
+TEST_F(TextInput, EditMenuOffersWhatTheStateAllowsAndCopiesThroughThePasteboard)
+{
+    auto *view = new TextView(Rect(10, 100, 300, 100), &window);
+    view->setText(QStringLiteral("复制这段文字"));
+    ASSERT_TRUE(view->becomeFirstResponder());
+    sys::Pasteboard::clear();
+    EXPECT_EQ(view->editMenuItems(), (QStringList{kMenuSelect, kMenuSelectAll}));
+    view->setSelectedRange(TextRange{0, 2});
+    EXPECT_EQ(view->editMenuItems(), (QStringList{kMenuCut, kMenuCopy}));
+    view->showEditMenu();
+    ASSERT_NE(EditMenu::visible(), nullptr);
+    ASSERT_TRUE(test::tap(EditMenu::visible()->buttonForItem(kMenuCopy)));
+    EXPECT_EQ(sys::Pasteboard::string(), QStringLiteral("复制"));
+    EXPECT_EQ(EditMenu::visible(), nullptr);
+    view->setSelectedRange(TextRange{6, 0});
+    EXPECT_TRUE(view->editMenuItems().contains(kMenuPaste));
+    view->performMenuItem(kMenuPaste);
+    EXPECT_EQ(view->text(), QStringLiteral("复制这段文字复制"));
+}

@@ -1,0 +1,73 @@
+// The web view on Qt WebEngine, offscreen: a local page, script evaluation and the app's own
+// URL scheme caught before it loads.
+#include "WebView.h"
+#include "Window.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+// The app registers its scheme in main(), before the application object exists.
+const bool kSchemeRegistered = [] {
+    WebView::registerAppScheme(QStringLiteral("orbilo"));
+    return true;
+}();
+
+struct Recorder : WebViewDelegate {
+    QList<QUrl> asked;
+    int finished = 0;
+    int failed = 0;
+    bool shouldStartLoadWithRequest(WebView *, const QUrl &url, NavigationType) override
+    {
+        asked << url;
+        return true;
+    }
+    void webViewDidFinishLoad(WebView *) override { ++finished; }
+    void didFailLoadWithError(WebView *, const sys::Error &) override { ++failed; }
+};
+
+}  // namespace
+
+TEST(WebView, LoadsHtmlEvaluatesScriptsAndCatchesTheAppScheme)
+{
+    ASSERT_TRUE(kSchemeRegistered);
+    Window window;
+    window.makeKeyAndVisible();
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    Recorder recorder;
+    web->setDelegate(&recorder);
+    web->loadHtmlString(QStringLiteral("<html><head><title>本地页</title></head><body>"
+                                       "<a id='go' href='orbilo://share?id=7'>x</a></body></html>"),
+        QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.finished == 1; }, 20000));
+    EXPECT_EQ(web->title(), QStringLiteral("本地页"));
+    EXPECT_DOUBLE_EQ(web->estimatedProgress(), 1);
+
+    QVariant result;
+    bool done = false;
+    web->evaluateJavaScript(QStringLiteral("6 * 7"), &window, [&](const QVariant &r) {
+        result = r;
+        done = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10000));
+    EXPECT_EQ(result.toInt(), 42);
+
+    // A link and an iframe to the app's scheme reach the delegate and load nothing.
+    web->evaluateJavaScript(
+        QStringLiteral("document.getElementById('go').click();"
+                       "var f = document.createElement('iframe');"
+                       "f.src = 'orbilo://frame'; document.body.appendChild(f);"),
+        &window, {});
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            return recorder.asked.contains(QUrl(QStringLiteral("orbilo://share?id=7")))
+                && recorder.asked.contains(QUrl(QStringLiteral("orbilo://frame")));
+        },
+        10000));
+    EXPECT_EQ(web->url(), QUrl(QStringLiteral("http://127.0.0.1/")));
+    EXPECT_EQ(web->title(), QStringLiteral("本地页"));
+}
