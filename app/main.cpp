@@ -7,6 +7,9 @@
 
 int main(int argc, char **argv)
 {
+    // Debian's GStreamer set lacks the decoders the app's sounds need; FFmpeg has them.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));

@@ -30,6 +30,9 @@ int main(int argc, char **argv)
     qputenv("ORBILO_HOME", g_home.toUtf8());
     sys::AppHome::setRoot(g_home);
 
+    // Debian's GStreamer set lacks the decoders the app's sounds need; FFmpeg has them.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("OrbiloTests"));
