@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "WriteTrail.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -189,20 +191,10 @@ public:
     }
 
     QByteArray takeOutput() { return std::move(_out); }
-    QString errorText() const
-    {
-        QString path = QStringLiteral("$");
-        for (auto it = _path.rbegin(); it != _path.rend(); ++it)
-            path += *it;
-        return QStringLiteral("%1 at %2").arg(_message, path);
-    }
+    QString errorText() const { return _trail.text(QStringLiteral("")); }
 
 private:
-    bool fail(const QString &message)
-    {
-        _message = message;
-        return false;
-    }
+    bool fail(const QString &message) { return _trail.fail(message); }
 
     bool writeDouble(double d)
     {
@@ -287,7 +279,7 @@ private:
             writeString(key);
             _out += _pretty ? " : " : ":";
             if (!write(value, depth + 1)) {
-                _path.push_back(QStringLiteral(".") + key);
+                _trail.addKey(key);
                 return false;
             }
         }
@@ -308,7 +300,7 @@ private:
                 _out += ',';
             newline(depth + 1);
             if (!write(items[i], depth + 1)) {
-                _path.push_back(QStringLiteral("[%1]").arg(i));
+                _trail.addIndex(i);
                 return false;
             }
         }
@@ -320,8 +312,7 @@ private:
 
     QByteArray _out;
     bool _pretty;
-    QString _message;
-    QStringList _path;  // innermost first
+    WriteTrail _trail;
 };
 
 }  // namespace

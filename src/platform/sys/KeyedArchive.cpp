@@ -1,5 +1,7 @@
 #include "KeyedArchive.h"
 
+#include "WriteTrail.h"
+
 #include "AtomicWrite.h"
 
 #include <QHash>
@@ -125,20 +127,10 @@ public:
     }
 
     QByteArray takeOutput() { return std::move(_out); }
-    QString errorText() const
-    {
-        QString path = QStringLiteral("$");
-        for (auto it = _path.rbegin(); it != _path.rend(); ++it)
-            path += *it;
-        return QStringLiteral("Archive failed: %1 at %2").arg(_message, path);
-    }
+    QString errorText() const { return _trail.text(QStringLiteral("Archive failed: ")); }
 
 private:
-    bool fail(const QString &message)
-    {
-        _message = message;
-        return false;
-    }
+    bool fail(const QString &message) { return _trail.fail(message); }
 
     void varint(quint64 u)
     {
@@ -192,7 +184,7 @@ private:
         for (const auto &[key, value] : d.items()) {
             text(key);
             if (!encode(value, depth + 1)) {
-                _path.push_back(QStringLiteral(".") + key);
+                _trail.addKey(key);
                 return false;
             }
         }
@@ -207,7 +199,7 @@ private:
         const auto &items = a.items();
         for (size_t i = 0; i < items.size(); ++i) {
             if (!encode(items[i], depth + 1)) {
-                _path.push_back(QStringLiteral("[%1]").arg(i));
+                _trail.addIndex(i);
                 return false;
             }
         }
@@ -226,7 +218,7 @@ private:
         // from reusing an address that the identity table already knows.
         _bodies.push_back(entry->encode(o));
         if (!encode(_bodies.back(), depth + 1)) {
-            _path.push_back(QStringLiteral("<%1>").arg(name));
+            _trail.addStep(QStringLiteral("<%1>").arg(name));
             return false;
         }
         return true;
@@ -240,8 +232,7 @@ private:
     std::unordered_map<const void *, Seen> _seen;
     std::vector<Value> _bodies;
     quint64 _next = 0;
-    QString _message;
-    QStringList _path;  // innermost first
+    WriteTrail _trail;
 };
 
 // Reads the payload with a bounds check on every step; any fault stops the read.

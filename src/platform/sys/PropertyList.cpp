@@ -1,5 +1,7 @@
 #include "PropertyList.h"
 
+#include "WriteTrail.h"
+
 #include "AtomicWrite.h"
 
 #include <QDateTime>
@@ -346,18 +348,11 @@ public:
     QByteArray takeOutput() { return std::move(_out); }
     QString errorText() const
     {
-        QString path = QStringLiteral("$");
-        for (auto it = _path.rbegin(); it != _path.rend(); ++it)
-            path += *it;
-        return QStringLiteral("Property list write failed: %1 at %2").arg(_message, path);
+        return _trail.text(QStringLiteral("Property list write failed: "));
     }
 
 private:
-    bool fail(const QString &message)
-    {
-        _message = message;
-        return false;
-    }
+    bool fail(const QString &message) { return _trail.fail(message); }
 
     void line(int depth, const QByteArray &text)
     {
@@ -422,12 +417,12 @@ private:
         line(depth, "<dict>");
         for (const auto &[key, value] : d.items()) {
             if (!xmlCanCarry(key)) {
-                _path.push_back(QStringLiteral(".") + key);
+                _trail.addKey(key);
                 return fail(QStringLiteral("a key with a character XML cannot carry"));
             }
             line(depth + 1, "<key>" + escaped(key) + "</key>");
             if (!write(value, depth + 1)) {
-                _path.push_back(QStringLiteral(".") + key);
+                _trail.addKey(key);
                 return false;
             }
         }
@@ -447,7 +442,7 @@ private:
         const auto &items = a.items();
         for (size_t i = 0; i < items.size(); ++i) {
             if (!write(items[i], depth + 1)) {
-                _path.push_back(QStringLiteral("[%1]").arg(i));
+                _trail.addIndex(i);
                 return false;
             }
         }
@@ -456,8 +451,7 @@ private:
     }
 
     QByteArray _out;
-    QString _message;
-    QStringList _path;  // innermost first
+    WriteTrail _trail;
 };
 
 }  // namespace
