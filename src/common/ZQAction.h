@@ -2,12 +2,10 @@
 // calls the listeners registered for that name with the event's payload.
 #pragma once
 
+#include "ActionListeners.h"
 #include "ActionRouterBase.h"
 
-#include <QPointer>
-
 #include <functional>
-#include <map>
 #include <vector>
 
 class ZQAction : public ActionRouterBase {
@@ -28,10 +26,5 @@ protected:
     void callListeners(const QString &name, QObject *target, const sys::Value &payload) override;
 
 private:
-    struct Entry {
-        Listener listener;
-        QPointer<QObject> context;
-        bool hasContext = false;
-    };
-    std::map<QString, std::vector<Entry>> _listeners;
+    ActionListeners<Listener> _listeners;
 };

@@ -9,23 +9,17 @@ ZQCFAction *ZQCFAction::shareInstance()
 
 void ZQCFAction::on(const QString &name, Listener listener, QObject *context)
 {
-    if (!listener)
-        return;
-    _listeners[name].push_back(Entry{std::move(listener), context, context != nullptr});
+    _listeners.on(name, std::move(listener), context);
 }
 
 void ZQCFAction::off(const QString &name)
 {
-    _listeners.erase(name);
+    _listeners.off(name);
 }
 
 qsizetype ZQCFAction::listenerCount(const QString &name) const
 {
-    const auto it = _listeners.find(name);
-    if (it == _listeners.end())
-        return 0;
-    return std::count_if(it->second.begin(), it->second.end(),
-        [](const Entry &e) { return !e.hasContext || e.context; });
+    return _listeners.count(name);
 }
 
 bool ZQCFAction::sendTotarget(QObject *target, const QString &name, const sys::Value &payload)
@@ -50,14 +44,5 @@ void ZQCFAction::callListeners(const QString &name, QObject *target, const sys::
 void ZQCFAction::callWithReply(
     const QString &name, QObject *target, const sys::Value &payload, const Reply &reply)
 {
-    const auto it = _listeners.find(name);
-    if (it == _listeners.end())
-        return;
-    // A copy: a listener may register or remove listeners while the list runs.
-    const std::vector<Entry> entries = it->second;
-    for (const Entry &e : entries) {
-        if (e.hasContext && !e.context)
-            continue;
-        e.listener(target, payload, reply);
-    }
+    _listeners.call(name, target, payload, reply);
 }

@@ -2,12 +2,10 @@
 // reply block, and which can fire an event by name without a URL.
 #pragma once
 
+#include "ActionListeners.h"
 #include "ActionRouterBase.h"
 
-#include <QPointer>
-
 #include <functional>
-#include <map>
 #include <vector>
 
 class ZQCFAction : public ActionRouterBase {
@@ -38,10 +36,5 @@ private:
     void callWithReply(
         const QString &name, QObject *target, const sys::Value &payload, const Reply &reply);
 
-    struct Entry {
-        Listener listener;
-        QPointer<QObject> context;
-        bool hasContext = false;
-    };
-    std::map<QString, std::vector<Entry>> _listeners;
+    ActionListeners<Listener> _listeners;
 };
