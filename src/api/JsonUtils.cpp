@@ -1,5 +1,7 @@
 #include "JsonUtils.h"
 
+#include "ZQCFJSONUtils.h"
+
 #include "Json.h"
 #include "Logger.h"
 
@@ -30,19 +32,12 @@ sys::Value JsonUtils::decode(const QByteArray &data)
 
 QByteArray JsonUtils::encode(const sys::Value &json)
 {
-    if (!json.isDictionary() && !json.isArray())
-        return QByteArray();
-    QString error;
-    const QByteArray out = sys::Json::serialize(json, {.pretty = true}, &error);
-    if (!error.isEmpty() || out.isEmpty())
-        return QByteArray();
-    return out;
+    return ZQCFJSONUtils::ZQCF_jsonToData(json);
 }
 
 QString JsonUtils::jsonToString(const sys::Value &json)
 {
-    const QByteArray data = encode(json);
-    return data.isNull() ? QString() : QString::fromUtf8(data);
+    return ZQCFJSONUtils::ZQCF_jsonToString(json);
 }
 
 sys::Value JsonUtils::newJsonObject(bool isArray)

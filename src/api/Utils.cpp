@@ -6,29 +6,15 @@
 #include "DateTime.h"
 #include "Format.h"
 #include "Logger.h"
+#include "PercentCoding.h"
 
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
 #include <cmath>
 
-namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
+namespace { }  // namespace
 
 QString Utils::getTimeStringSicenceDate(quint64 time, double referenceDate)
 {
@@ -123,28 +109,7 @@ QString Utils::urlEncodeString(const QString &text)
 
 std::optional<QString> Utils::urlDecodeValue(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'%') {
-            bytes += QString(c).toUtf8();
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        const int hi = hexDigit(text.at(i + 1));
-        const int lo = hexDigit(text.at(i + 2));
-        if (hi < 0 || lo < 0)
-            return std::nullopt;
-        bytes += char(hi * 16 + lo);
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString out = decoder(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return out;
+    return sys::PercentCoding::decodeStrict(text);
 }
 
 QString Utils::UtilityComposeArgs(const sys::Dictionary &args)

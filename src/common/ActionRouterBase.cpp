@@ -1,49 +1,14 @@
 #include "ActionRouterBase.h"
 
 #include "Logger.h"
-
-#include <QStringDecoder>
+#include "PercentCoding.h"
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - u'A' + 10;
-    return -1;
-}
 
 // Null when an escape is malformed or the bytes are not UTF-8.
 QString percentDecode(const QString &text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'%') {
-            bytes += QString(c).toUtf8();
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return QString();
-        const int hi = hexDigit(text.at(i + 1));
-        const int lo = hexDigit(text.at(i + 2));
-        if (hi < 0 || lo < 0)
-            return QString();
-        bytes += char(hi * 16 + lo);
-        i += 2;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString out = decoder(bytes);
-    if (decoder.hasError())
-        return QString();
-    if (out.isNull())
-        out = QStringLiteral("");
-    return out;
+    return sys::PercentCoding::decodeStrict(text).value_or(QString());
 }
 
 bool isSchemeChar(QChar c, bool first)
