@@ -39,10 +39,10 @@ Image chevron(const Color &color)
 }  // namespace
 
 NavigationBar::NavigationBar(View *superview)
-    : View(Rect(0, 0, 0, kStatusBarHeight + kBarHeight), superview),
-      _titleLabel(new Label(Rect(), this)),
-      _backButton(new Button(Button::Type::System, this))
+    : View(Rect(0, 0, 0, kStatusBarHeight + kBarHeight), superview)
 {
+    _titleLabel = new Label(Rect(), this);
+    _backButton = new Button(Button::Type::System, this);
     setObjectName(QStringLiteral("navigationBar"));
     _titleLabel->setFont(_titleFont);
     _titleLabel->setTextAlignment(TextAlignment::Center);
@@ -199,6 +199,8 @@ View *NavigationBar::viewForItem(BarButtonItem *item)
 
 void NavigationBar::rebuild()
 {
+    if (!_backButton)
+        return;
     clearItemViews();
     const bool hasBack = _backItem && !(_top && _top->hidesBackButton());
     QList<BarButtonItem *> left = _top ? _top->leftBarButtonItems() : QList<BarButtonItem *>();
@@ -228,6 +230,8 @@ void NavigationBar::rebuild()
 
 void NavigationBar::layoutSubviews()
 {
+    if (!_backButton)  // a layout pass while the bar is still being built
+        return;
     const double top = _statusInset;
     const double w = width();
     double left = kEdgeMargin;

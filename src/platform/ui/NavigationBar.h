@@ -81,8 +81,8 @@ private:
     Font _titleFont = Font::bold(17);
     Color _titleColor = Color::black();
     double _statusInset = kStatusBarHeight;
-    Label *_titleLabel;
-    Button *_backButton;
+    Label *_titleLabel = nullptr;
+    Button *_backButton = nullptr;
     QList<View *> _leftViews;
     QList<View *> _rightViews;
     QList<QPointer<View>> _customViews;  // item views the bar shows but does not own

@@ -254,6 +254,8 @@ void NavigationController::transition(
     ViewController *from, ViewController *to, Operation op, bool animated, bool interactive)
 {
     setTransitioning();
+    if (to)
+        to->view();  // loaded before anyone hears of the move, as on the device
     if (auto *d = delegate())
         d->willShowViewController(this, to, animated);
     if (to)
@@ -324,6 +326,8 @@ void NavigationController::finishTransition(
         if (to && to->isViewLoaded())
             to->view()->removeFromSuperview();
         if (from)
+            from->setMovingFromParent(false);
+        if (from)
             from->beginAppearanceTransition(true, animated);
         if (to)
             to->beginAppearanceTransition(false, animated);
@@ -331,8 +335,6 @@ void NavigationController::finishTransition(
             to->endAppearanceTransition();
         if (from)
             from->endAppearanceTransition();
-        if (from)
-            from->setMovingFromParent(false);
     }
     updateBar();
     updateTabBar(false);
@@ -387,8 +389,8 @@ void NavigationController::setBottomBar(double height, bool translucent)
         return;
     _bottomBar = height;
     _bottomTranslucent = translucent;
-    if (isViewLoaded())
-        view()->setNeedsLayout();
+    if (_shown && !isTransitioning())
+        layoutChild(_shown);
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
@@ -420,7 +422,9 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 
 void NavigationController::layoutContent()
 {
-    NavigationBar *bar = navigationBar();
+    NavigationBar *bar = _bar;
+    if (!bar)  // a layout pass while the view is still being built
+        return;
     const double statusInset = Application::shared().isStatusBarHidden() ? 0 : 20;
     bar->setStatusBarInset(statusInset);
     bar->setFrame(Rect(0, 0, view()->width(), statusInset + NavigationBar::kBarHeight));

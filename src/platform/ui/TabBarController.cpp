@@ -56,6 +56,8 @@ public:
     }
     void layoutSubviews() override
     {
+        if (!_badge)  // a layout pass while the button is still being built
+            return;
         const double w = width();
         const bool hasTitle = !_title->text().isEmpty();
         const double iconTop = hasTitle ? 4 : (height() - kIconSize) / 2;
@@ -70,9 +72,9 @@ public:
 private:
     QPointer<TabBar> _bar;
     int _index;
-    ImageView *_icon;
-    Label *_title;
-    BadgeView *_badge;
+    ImageView *_icon = nullptr;
+    Label *_title = nullptr;
+    BadgeView *_badge = nullptr;
 };
 
 TabBar::TabBar(View *superview) : View(Rect(0, 0, 375, kHeight), superview)
@@ -380,6 +382,8 @@ void TabBarController::updateTabBarVisibility(bool animated)
 
 void TabBarController::layoutContent()
 {
+    if (!_bar)  // a layout pass while the view is still being built
+        return;
     const Rect b = view()->bounds();
     tabBar()->setFrame(Rect(0, b.height() - TabBar::kHeight, b.width(), TabBar::kHeight));
     view()->bringSubviewToFront(tabBar());

@@ -278,6 +278,8 @@ void TableViewCell::setSeparator(bool visible, const Color &color)
 
 void TableViewCell::layoutSubviews()
 {
+    if (!_separator)  // a layout pass while the cell is still being built
+        return;
     const Rect b = bounds();
     double right = b.width();
     if (_accessory) {
@@ -507,6 +509,8 @@ void TableViewHeaderFooterView::setGrouped(bool grouped)
 
 void TableViewHeaderFooterView::layoutSubviews()
 {
+    if (!_text)
+        return;
     const Rect b = bounds();
     _content->setFrame(b);
     const Size s = _text->sizeThatFits(Size(b.width() - 30, b.height()));

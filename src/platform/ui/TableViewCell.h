@@ -99,10 +99,10 @@ private:
 
     Style _style;
     QString _reuseId;
-    View *_content;
-    Label *_text;
+    View *_content = nullptr;
+    Label *_text = nullptr;
     Label *_detail = nullptr;
-    ImageView *_image;
+    ImageView *_image = nullptr;
     AccessoryType _accessoryType = AccessoryType::None;
     View *_accessory = nullptr;  // the shown accessory (own view or the type's)
     QPointer<View> _accessoryView;
@@ -114,15 +114,15 @@ private:
     bool _editing = false;
     EdgeInsets _separatorInset{0, 15, 0, 0};
     double _indentLevel = 0;
-    View *_separator;
+    View *_separator = nullptr;
     QPointer<TableView> _table;
 
-    View *_swipeHolder;
+    View *_swipeHolder = nullptr;
     QList<Button *> _ownButtons;
     QList<Button *> _shownButtons;
     double _swipeOffset = 0;
     double _swipeStart = 0;
-    PanGesture *_swipePan;
+    PanGesture *_swipePan = nullptr;
     class SwipeGate;
     std::unique_ptr<SwipeGate> _swipeGate;
 };
@@ -141,8 +141,8 @@ public:
 
 private:
     QString _reuseId;
-    View *_content;
-    Label *_text;
+    View *_content = nullptr;
+    Label *_text = nullptr;
     bool _grouped = false;
 };
 
