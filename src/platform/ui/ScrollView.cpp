@@ -94,6 +94,26 @@ void ScrollView::setContentSize(const Size &size)
         return;
     _contentSize = size;
     placeIndicators();
+    notify(ScrollEvent::ContentSizeChanged);
+}
+
+void ScrollView::addScrollObserver(QObject *context, std::function<void(ScrollEvent)> fn)
+{
+    _observers << Observer{context, std::move(fn)};
+}
+
+void ScrollView::notify(ScrollEvent e)
+{
+    const auto observers = _observers;
+    bool dead = false;
+    for (const Observer &o : observers) {
+        if (o.context)
+            o.fn(e);
+        else
+            dead = true;
+    }
+    if (dead)
+        _observers.removeIf([](const Observer &o) { return !o.context; });
 }
 
 void ScrollView::setContentOffset(const Point &offset)
@@ -121,6 +141,7 @@ void ScrollView::applyOffset(const Point &p)
     contentOffsetChanged();
     if (auto *d = delegate())
         d->scrollViewDidScroll(this);
+    notify(ScrollEvent::DidScroll);
 }
 
 void ScrollView::setContentInset(const EdgeInsets &inset)
@@ -129,6 +150,7 @@ void ScrollView::setContentInset(const EdgeInsets &inset)
         return;
     _inset = inset;
     setNeedsLayout();
+    notify(ScrollEvent::InsetChanged);
 }
 
 Point ScrollView::minimumContentOffset() const
@@ -247,6 +269,7 @@ void ScrollView::panned()
             window()->endEditing(true);
         if (auto *d = delegate())
             d->scrollViewWillBeginDragging(this);
+        notify(ScrollEvent::WillBeginDragging);
         showIndicators();
     }
     if (state == State::Began || state == State::Changed) {
@@ -267,6 +290,9 @@ void ScrollView::dragEnded(const Point &velocity)
 {
     _tracking = false;
     _dragging = false;
+    // Observers go first: a refresh header that starts changes the insets the content
+    // settles into.
+    notify(ScrollEvent::DidEndDragging);
     // The content moves against the finger.
     Point v(-velocity.x(), -velocity.y());
     if (!canScrollHorizontally() || _lockedAxis == 2)

@@ -108,6 +108,17 @@ public:
     bool isZooming() const { return _zooming; }
     bool isZoomBouncing() const { return false; }
 
+    // Watchers of the scrolling besides the delegate (pull-to-refresh views); each is dropped
+    // with its context.
+    enum class ScrollEvent {
+        DidScroll,
+        WillBeginDragging,
+        DidEndDragging,
+        ContentSizeChanged,
+        InsetChanged
+    };
+    void addScrollObserver(QObject *context, std::function<void(ScrollEvent)> fn);
+
     // Desktop input: a wheel step (in points, positive moves the content up/left) as a
     // mouse wheel or touchpad delivers it; with `zoom` it zooms instead. True when used.
     bool scrollByWheel(const Point &delta, bool zoom = false);
@@ -181,6 +192,13 @@ private:
     double _maxZoom = 1;
     double _zoom = 1;
     bool _zooming = false;
+
+    void notify(ScrollEvent e);
+    struct Observer {
+        QPointer<QObject> context;
+        std::function<void(ScrollEvent)> fn;
+    };
+    QList<Observer> _observers;
 
     View *_vIndicator = nullptr;
     View *_hIndicator = nullptr;
