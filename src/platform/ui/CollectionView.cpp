@@ -194,8 +194,8 @@ CollectionView::Section CollectionView::layoutSection(int s, double start)
 
     // Work in (along, across) coordinates: along is the scrolling direction.
     const double across = v ? width() : height();
-    const double headerLen = v ? headerSize.height() : headerSize.width();
-    const double footerLen = v ? footerSize.height() : footerSize.width();
+    const double headerLen = std::max(0.0, v ? headerSize.height() : headerSize.width());
+    const double footerLen = std::max(0.0, v ? footerSize.height() : footerSize.width());
     auto rect = [v](double along, double acrossPos, double alongLen, double acrossLen) {
         return v ? Rect(acrossPos, along, acrossLen, alongLen)
                  : Rect(along, acrossPos, alongLen, acrossLen);

@@ -64,8 +64,8 @@ struct CollectionViewFlowLayout {
     double minimumLineSpacing = 10;
     double minimumInteritemSpacing = 10;
     EdgeInsets sectionInset;
-    Size headerReferenceSize;
-    Size footerReferenceSize;
+    Size headerReferenceSize{0, 0};
+    Size footerReferenceSize{0, 0};
     ScrollDirection scrollDirection = ScrollDirection::Vertical;
 };
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr double kPagingVelocity = 200;  // points per second that flip a page
+constexpr double kMinimumFlickVelocity = 50;  // points per second
 constexpr double kIndicatorWidth = 2.5;
 constexpr double kIndicatorMargin = 2.5;
 
@@ -302,6 +303,9 @@ void ScrollView::dragEnded(const Point &velocity)
     Point target;
     if (_paging) {
         target = pagedTarget(velocity);
+    } else if (std::hypot(v.x(), v.y()) < kMinimumFlickVelocity) {
+        // A finger that came to rest leaves the content where it is (back inside the edges).
+        target = clamped(contentOffset());
     } else {
         // Distance covered by a speed that decays by the rate each millisecond.
         const double k = _decelerationRate / (1 - _decelerationRate) / 1000;
