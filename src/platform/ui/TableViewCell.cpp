@@ -133,9 +133,7 @@ TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier)
             _detail->setTextColor(Color::black());
         }
     }
-    _separator = new View(Rect(), this);
-    _separator->setHidden(true);
-    _separator->setUserInteractionEnabled(false);
+    _built = true;
     _swipePan = new PanGesture(this);
     _swipePan->setDelegate(_swipeGate.get());
     _swipePan->addTarget(this, [this](GestureRecognizer *) { swipePanned(); });
@@ -258,7 +256,7 @@ void TableViewCell::setEditing(bool editing, bool animated)
 void TableViewCell::setSeparatorInset(const EdgeInsets &in)
 {
     _separatorInset = in;
-    setNeedsLayout();
+    update();
 }
 
 void TableViewCell::setIndentationLevel(double level)
@@ -269,16 +267,16 @@ void TableViewCell::setIndentationLevel(double level)
 
 void TableViewCell::setSeparator(bool visible, const Color &color)
 {
-    _separator->setHidden(!visible);
-    _separator->setBackgroundColor(color);
-    const Rect b = bounds();
-    _separator->setFrame(Rect(_separatorInset.left, b.height() - 0.5,
-        std::max(0.0, b.width() - _separatorInset.left - _separatorInset.right), 0.5));
+    if (visible == _separatorVisible && color == _separatorColor)
+        return;
+    _separatorVisible = visible;
+    _separatorColor = color;
+    update();
 }
 
 void TableViewCell::layoutSubviews()
 {
-    if (!_separator)  // a layout pass while the cell is still being built
+    if (!_built)  // a layout pass while the cell is still being built
         return;
     const Rect b = bounds();
     double right = b.width();
@@ -335,9 +333,6 @@ void TableViewCell::layoutSubviews()
     }
     }
     placeSwipe();
-    if (!_separator->isHidden())
-        setSeparator(true, _separator->backgroundColor());
-    bringSubviewToFront(_separator);
 }
 
 Size TableViewCell::sizeThatFits(const Size &size) const
@@ -355,6 +350,13 @@ Size TableViewCell::sizeThatFits(const Size &size) const
 void TableViewCell::draw(QPainter &painter, const Rect &rect)
 {
     View::draw(painter, rect);
+    // A hairline drawn by the cell itself: a half-point view would round away on screen.
+    if (!_separatorVisible)
+        return;
+    const Rect b = bounds();
+    const double w = std::max(0.0, b.width() - _separatorInset.left - _separatorInset.right);
+    painter.fillRect(
+        Rect(_separatorInset.left, b.height() - 0.5, w, 0.5), _separatorColor.toQColor());
 }
 
 void TableViewCell::setRightSwipeButtons(const QList<Button *> &buttons)

@@ -114,7 +114,9 @@ private:
     bool _editing = false;
     EdgeInsets _separatorInset{0, 15, 0, 0};
     double _indentLevel = 0;
-    View *_separator = nullptr;
+    bool _built = false;
+    bool _separatorVisible = false;
+    Color _separatorColor;
     QPointer<TableView> _table;
 
     View *_swipeHolder = nullptr;
