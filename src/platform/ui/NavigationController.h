@@ -1,0 +1,118 @@
+// A stack of screens under a navigation bar: push, pop and stack edits with sliding
+// transitions, a delegate, and the swipe from the left edge that goes back.
+#pragma once
+
+#include "Gesture.h"
+#include "ViewController.h"
+
+namespace ui {
+
+class AnimatedTransitioning;
+class NavigationBar;
+class NavigationController;
+
+// Told as screens come on top; may supply its own animator. Every operation is optional.
+class NavigationControllerDelegate {
+public:
+    enum class Operation { None, Push, Pop };
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void willShowViewController(NavigationController *, ViewController *, bool animated)
+    {
+        Q_UNUSED(animated);
+    }
+    virtual void didShowViewController(NavigationController *, ViewController *, bool animated)
+    {
+        Q_UNUSED(animated);
+    }
+    virtual std::shared_ptr<AnimatedTransitioning> animationControllerForOperation(
+        NavigationController *, Operation op, ViewController *from, ViewController *to)
+    {
+        Q_UNUSED(op);
+        Q_UNUSED(from);
+        Q_UNUSED(to);
+        return nullptr;
+    }
+};
+
+// A pan that starts only at the left edge of its view and moves right.
+class ScreenEdgePanGesture : public PanGesture {
+    Q_OBJECT
+public:
+    explicit ScreenEdgePanGesture(QObject *parent = nullptr) : PanGesture(parent) { }
+    void touchBegan(const Touch &t) override;
+    void touchMoved(const Touch &t) override;
+    static constexpr double kEdgeWidth = 24;
+
+private:
+    Point _origin;
+};
+
+class NavigationController : public ViewController {
+    Q_OBJECT
+public:
+    using Operation = NavigationControllerDelegate::Operation;
+
+    explicit NavigationController(ViewController *root = nullptr, QObject *parent = nullptr);
+    ~NavigationController() override;
+
+    // The stack takes the screen (as a child); pushing one already in it does nothing.
+    void pushViewController(ViewController *vc, bool animated);
+    // Popped screens are deleted once their transition ends unless given a new parent by then.
+    ViewController *popViewController(bool animated);
+    QList<ViewController *> popToViewController(ViewController *vc, bool animated);
+    QList<ViewController *> popToRootViewController(bool animated);
+    void setViewControllers(const QList<ViewController *> &vcs, bool animated = false);
+    QList<ViewController *> viewControllers() const;
+    ViewController *topViewController() const;
+    // The top screen, or what it (or the stack) presents over it.
+    ViewController *visibleViewController() const;
+
+    NavigationBar *navigationBar();
+    bool isNavigationBarHidden() const { return _barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+    GestureRecognizer *interactivePopGestureRecognizer();
+
+    NavigationControllerDelegate *delegate() const { return _delegate.get(); }
+    void setDelegate(NavigationControllerDelegate *d) { _delegate = d; }
+
+    // Whether a screen in the stack above the root hides the tab bar.
+    bool wantsBottomBarHidden() const;
+    // The tab bar's height under this stack (0 when hidden) and whether content shows through.
+    void setBottomBar(double height, bool translucent);
+
+    ViewController *childViewControllerForStatusBarStyle() const override;
+
+protected:
+    void loadView() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    QList<ViewController *> childrenForAppearance() const override;
+
+private:
+    friend class NavigationView;
+    void layoutContent();
+    void layoutChild(ViewController *vc);
+    void sync(Operation op, bool animated);
+    void transition(
+        ViewController *from, ViewController *to, Operation op, bool animated, bool interactive);
+    void finishTransition(ViewController *from, ViewController *to, bool completed, bool animated);
+    void dropLeftScreens();
+    void updateBar();
+    void updateTabBar(bool animated);
+    void interactivePan();
+
+    QList<QPointer<ViewController>> _stack;
+    QPointer<ViewController> _shown;
+    NavigationBar *_bar = nullptr;
+    bool _barHidden = false;
+    double _bottomBar = 0;
+    bool _bottomTranslucent = true;
+    WeakDelegate<NavigationControllerDelegate> _delegate;
+    ScreenEdgePanGesture *_popGesture = nullptr;
+    struct Interactive;
+    std::unique_ptr<Interactive> _interactive;
+};
+
+}  // namespace ui

@@ -1,0 +1,20 @@
+// The table's pending batch of row and section changes.
+#pragma once
+
+#include "TableView.h"
+
+namespace ui {
+
+struct TableView::Update {
+    QSet<int> deletedSections;
+    QSet<int> insertedSections;
+    QSet<int> reloadedSections;
+    QList<QPair<int, int>> sectionMoves;
+    QSet<IndexPath> deletedRows;
+    QSet<IndexPath> insertedRows;
+    QSet<IndexPath> reloadedRows;
+    QList<QPair<IndexPath, IndexPath>> rowMoves;
+    bool animated = false;
+};
+
+}  // namespace ui

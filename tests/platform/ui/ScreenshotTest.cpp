@@ -1,0 +1,127 @@
+// Pictures of whole screens: a navigation stack over a table under a tab bar.
+#include "Image.h"
+#include "Label.h"
+#include "NavigationBar.h"
+#include "NavigationController.h"
+#include "NavigationItem.h"
+#include "TabBarController.h"
+#include "TableView.h"
+#include "Window.h"
+#include "testing/Driver.h"
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+// A screen whose view is a grouped-looking table of settings.
+class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
+public:
+    explicit ListScreen(const QString &title) { setTitle(title); }
+    TableView *table = nullptr;
+
+protected:
+    void loadView() override
+    {
+        table = new TableView(Rect(0, 0, 375, 667), TableView::Style::Plain);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        setView(table);
+    }
+    int numberOfSectionsInTableView(TableView *) override { return 2; }
+    int numberOfRowsInSection(TableView *, int s) override { return s == 0 ? 3 : 12; }
+    QString titleForHeaderInSection(TableView *, int s) override
+    {
+        return s == 0 ? QStringLiteral("机构") : QStringLiteral("学员");
+    }
+    TableViewCell *cellForRowAtIndexPath(TableView *t, const IndexPath &ip) override
+    {
+        TableViewCell *c = t->dequeueReusableCellWithIdentifier("cell");
+        if (!c)
+            c = new TableViewCell(TableViewCell::Style::Value1, "cell");
+        c->textLabel()->setText(ip.section == 0 ? QStringLiteral("课程管理 %1").arg(ip.row + 1)
+                                                : QStringLiteral("学员 %1").arg(ip.row + 1));
+        c->detailTextLabel()->setText(QString::number(ip.row * 7));
+        c->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+        return c;
+    }
+};
+
+int countPixels(const QImage &png, QRect r, const std::function<bool(QColor)> &pred)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += pred(png.pixelColor(x, y));
+    return n;
+}
+
+}  // namespace
+
+TEST(Screenshots, NavigationStackWithATableUnderATabBar)
+{
+    testsupport::VirtualClockScope clock;
+    Window window;
+    window.makeKeyAndVisible();
+    auto *tabs = new TabBarController();
+    auto *home = new ListScreen(QStringLiteral("首页"));
+    auto *nav = new NavigationController(home);
+    nav->tabBarItem()->setTitle(QStringLiteral("首页"));
+    nav->tabBarItem()->setBadgeNumber(3);
+    auto *me = new ListScreen(QStringLiteral("我"));
+    me->tabBarItem()->setTitle(QStringLiteral("我"));
+    tabs->setViewControllers({nav, me});
+    tabs->installAsRootOf(&window);
+    auto *detail = new ListScreen(QStringLiteral("学员管理"));
+    detail->navigationItem()->setRightBarButtonItem(new BarButtonItem(QStringLiteral("添加")));
+    nav->pushViewController(detail, true);
+    test::finishAnimations();
+    test::layoutAll();
+
+    const QString stackPath = testsupport::appHome() + "/navigation-stack.png";
+    ASSERT_TRUE(test::savePng(nullptr, stackPath));
+    QImage png(stackPath);
+    ASSERT_EQ(png.size(), QSize(750, 1334));
+    // The table starts under the bar (its first header), not behind it.
+    EXPECT_EQ(detail->table->contentOffset().y(), -64);
+    EXPECT_EQ(detail->table->rectForHeaderInSection(0).top(), 0);
+    // Bar: near-white with a hairline; dark title glyphs in the middle; blue back and add.
+    EXPECT_GT(png.pixelColor(100, 60).lightness(), 240);
+    EXPECT_GT(
+        countPixels(png, QRect(280, 48, 190, 72), [](QColor c) { return c.lightness() < 80; }),
+        150);
+    auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 80; };
+    EXPECT_GT(countPixels(png, QRect(0, 48, 200, 72), blue), 100);  // chevron and "首页"
+    EXPECT_GT(countPixels(png, QRect(620, 48, 130, 72), blue), 50);  // "添加"
+    EXPECT_LT(png.pixelColor(400, 127).lightness(), 220);  // the shadow line
+    // Header band of the first section, then white rows with grey separators.
+    EXPECT_EQ(png.pixelColor(700, 128 + 20), QColor(247, 247, 247));
+    EXPECT_EQ(png.pixelColor(700, 128 + 56 + 40), QColor(Qt::white));
+    const int separatorY = 2 * (64 + 28 + 44) - 1;
+    EXPECT_EQ(png.pixelColor(400, separatorY), QColor(200, 199, 204));
+    EXPECT_EQ(png.pixelColor(10, separatorY), QColor(Qt::white));  // the left inset
+    // The pushed screen hides no tab bar (it did not ask): bar at the bottom, badge in red.
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    EXPECT_GT(countPixels(png, QRect(0, 1236, 375, 98), blue), 50);  // the selected tab
+    EXPECT_GT(countPixels(png, QRect(0, 1236, 375, 40),
+                  [](QColor c) { return c.red() > 240 && c.green() < 80; }),
+        50);
+
+    // The other tab, scrolled: plain headers stay pinned under the bar.
+    ASSERT_TRUE(test::tap(tabs->tabBar()->buttonAt(1)));
+    me->table->setContentOffset(Point(0, 200));
+    test::layoutAll();
+    const QString tabPath = testsupport::appHome() + "/tab-bar.png";
+    ASSERT_TRUE(test::savePng(nullptr, tabPath));
+    QImage tab(tabPath);
+    ASSERT_FALSE(tab.isNull());
+    EXPECT_EQ(me->table->headerViewForSection(1)->frame().top(), 200 + 20);
+    EXPECT_EQ(tab.pixelColor(700, 2 * 20 + 20), QColor(247, 247, 247));
+    EXPECT_GT(countPixels(tab, QRect(375, 1236, 375, 98), blue), 30);
+}

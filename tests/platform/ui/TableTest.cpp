@@ -1,0 +1,406 @@
+// The table: rows and sections from the data source, reuse, heights, updates, selection,
+// swipe buttons and the section index.
+#include "Button.h"
+#include "Label.h"
+#include "TableView.h"
+#include "Window.h"
+#include "testing/Driver.h"
+
+#include "TestSupport.h"
+#include "UiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+// Sections of named rows that the tests edit, with a log of delegate calls.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+public:
+    QList<QStringList> sections;
+    QStringList headers;
+    QStringList log;
+    QHash<QString, double> heights;
+    bool editable = true;
+    QStringList index;
+    int made = 0;
+
+    int numberOfSectionsInTableView(TableView *) override { return int(sections.size()); }
+    int numberOfRowsInSection(TableView *, int s) override { return int(sections.value(s).size()); }
+    TableViewCell *cellForRowAtIndexPath(TableView *t, const IndexPath &ip) override
+    {
+        TableViewCell *c = t->dequeueReusableCellWithIdentifier("row");
+        if (!c) {
+            c = new TableViewCell(TableViewCell::Style::Value1, "row");
+            ++made;
+        }
+        c->textLabel()->setText(sections[ip.section][ip.row]);
+        return c;
+    }
+    QString titleForHeaderInSection(TableView *, int s) override { return headers.value(s); }
+    bool canEditRowAtIndexPath(TableView *, const IndexPath &) override { return editable; }
+    void commitEditingStyle(TableView *t, TableViewCell::EditingStyle, const IndexPath &ip) override
+    {
+        log << "commit " + sections[ip.section][ip.row];
+        sections[ip.section].removeAt(ip.row);
+        t->deleteRowsAtIndexPaths({ip});
+    }
+    QStringList sectionIndexTitlesForTableView(TableView *) override { return index; }
+    double heightForRowAtIndexPath(TableView *, const IndexPath &ip) override
+    {
+        return heights.value(sections[ip.section][ip.row], kTableNoValue);
+    }
+    void didSelectRowAtIndexPath(TableView *, const IndexPath &ip) override
+    {
+        log << "select " + sections[ip.section][ip.row];
+    }
+    void didDeselectRowAtIndexPath(TableView *, const IndexPath &ip) override
+    {
+        log << "deselect " + sections[ip.section][ip.row];
+    }
+    IndexPath willSelectRowAtIndexPath(TableView *, const IndexPath &ip) override
+    {
+        return sections[ip.section][ip.row] == "locked" ? IndexPath() : ip;
+    }
+
+    static QStringList numbered(const QString &prefix, int n)
+    {
+        QStringList out;
+        for (int i = 0; i < n; ++i)
+            out << prefix + QString::number(i);
+        return out;
+    }
+};
+
+class Tables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.makeKeyAndVisible();
+        table = new TableView(Rect(0, 0, 375, 667), TableView::Style::Plain, &window);
+    }
+    void show()
+    {
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->layoutIfNeeded();
+    }
+    QStringList visibleTexts() const
+    {
+        QStringList out;
+        for (TableViewCell *c : table->visibleCells())
+            out << c->textLabel()->text();
+        return out;
+    }
+    testsupport::VirtualClockScope clock;
+    Rows rows;
+    Window window;
+    TableView *table = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Tables, RowsAndSectionsComeFromTheDataSourceWithHeaders)
+{
+    rows.sections = {{"a", "b"}, {}, {"c"}};
+    rows.headers = {"第一组", "", "第三组"};
+    show();
+    EXPECT_EQ(table->numberOfSections(), 3);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table->numberOfRowsInSection(1), 0);
+    EXPECT_EQ(visibleTexts(), QStringList({"a", "b", "c"}));
+    // Titled plain headers are 28 high, untitled ones take no room.
+    EXPECT_EQ(table->rectForHeaderInSection(0), Rect(0, 0, 375, 28));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), Rect(0, 72, 375, 44));
+    EXPECT_EQ(table->rectForHeaderInSection(2).top(), 116);
+    EXPECT_EQ(table->rectForRowAtIndexPath({2, 0}).top(), 144);
+    EXPECT_EQ(table->contentSize().height(), 188);
+    auto *header = dynamic_cast<TableViewHeaderFooterView *>(table->headerViewForSection(2));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->textLabel()->text(), "第三组");
+    EXPECT_EQ(table->indexPathForRowAtPoint(Point(10, 150)), (IndexPath{2, 0}));
+    EXPECT_FALSE(table->indexPathForRowAtPoint(Point(10, 120)).isValid());  // a header
+
+    rows.sections[1] = {"x"};
+    table->reloadData();
+    EXPECT_EQ(visibleTexts(), QStringList({"a", "b", "x", "c"}));
+}
+
+TEST_F(Tables, OnlyVisibleRowsHaveCellsAndCellsAreReused)
+{
+    rows.sections = {Rows::numbered("r", 1000)};
+    show();
+    const int shown = int(table->visibleCells().size());
+    EXPECT_EQ(shown, 16);  // 667 / 44, one partly shown
+    EXPECT_EQ(rows.made, shown);
+    table->setContentOffset(Point(0, 44 * 500));
+    EXPECT_EQ(table->visibleCells().first()->textLabel()->text(), "r500");
+    // Scrolling far made no new cells: the ones that left came back.
+    EXPECT_LE(rows.made, shown + 1);
+    EXPECT_LE(table->liveCellCount(), shown + 2);
+    for (TableViewCell *c : table->visibleCells())
+        EXPECT_EQ(table->rectForRowAtIndexPath(table->indexPathForCell(c)), c->frame());
+    // Cells without an identifier are not kept.
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("other"), nullptr);
+    table->registerClass<TableViewCell>("made");
+    TableViewCell *made = table->dequeueReusableCell("made", {0, 0});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->reuseIdentifier(), "made");
+    delete made;
+}
+
+TEST_F(Tables, HeightsFixedPerRowAndMeasuredFromSizingCells)
+{
+    rows.sections = {{"a", "tall", "b"}};
+    rows.heights["tall"] = 120;
+    table->setRowHeight(60);
+    show();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 1}), Rect(0, 60, 375, 120));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 2}).top(), 180);
+
+    // Automatic heights ask each cell; a subtitle cell with a long text grows.
+    struct Tall : TableViewCell {
+        Tall() : TableViewCell(Style::Subtitle, "tall") { }
+        Size sizeThatFits(const Size &s) const override
+        {
+            return Size(s.width(), 20 + textLabel()->text().size() * 10);
+        }
+    };
+    table->registerCell("tall", [] { return new Tall; });
+    EXPECT_EQ(table->heightForCellWithIdentifier(
+                  "tall", [](TableViewCell *c) { c->textLabel()->setText("12345"); }),
+        70);
+    rows.heights.clear();
+    table->setRowHeight(kAutomaticDimension);
+    table->reloadData();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 44);  // Value1 cells: standard
+}
+
+TEST_F(Tables, InsertDeleteAndMoveKeepCellsAndSelectionInStep)
+{
+    rows.sections = {{"a", "b", "c"}, {"d"}};
+    show();
+    table->selectRowAtIndexPath({0, 2}, false, TableView::ScrollPosition::None);
+    TableViewCell *cellC = table->cellForRowAtIndexPath({0, 2});
+
+    rows.sections[0] = {"n", "a", "c"};  // "b" deleted, "n" inserted at the top
+    table->beginUpdates();
+    table->deleteRowsAtIndexPaths({{0, 1}});
+    table->insertRowsAtIndexPaths({{0, 0}});
+    EXPECT_TRUE(table->endUpdates());
+    EXPECT_EQ(visibleTexts(), QStringList({"n", "a", "c", "d"}));
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, 2}), cellC);  // same cell, same row
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    EXPECT_EQ(cellC->frame().top(), 88);
+
+    rows.sections = {{"d"}, {"n", "a", "c"}};
+    table->moveSection(1, 0);
+    EXPECT_TRUE(table->lastUpdateWasConsistent());
+    EXPECT_EQ(visibleTexts(), QStringList({"d", "n", "a", "c"}));
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{1, 2}));
+
+    rows.sections[1] = {"a", "n", "c"};
+    table->moveRowAtIndexPath({1, 0}, {1, 1});
+    EXPECT_EQ(visibleTexts(), QStringList({"d", "a", "n", "c"}));
+
+    rows.sections.insert(1, {"s"});
+    table->insertSections({1}, TableView::RowAnimation::Fade);
+    test::finishAnimations();
+    EXPECT_EQ(visibleTexts(), QStringList({"d", "s", "a", "n", "c"}));
+    rows.sections.removeAt(0);
+    table->deleteSections({0});
+    EXPECT_EQ(visibleTexts(), QStringList({"s", "a", "n", "c"}));
+}
+
+TEST_F(Tables, UpdatesThatDisagreeWithTheDataSourceReloadInstead)
+{
+    rows.sections = {{"a", "b"}};
+    show();
+    struct Case {
+        const char *name;
+        QList<QStringList> data;
+        std::function<void(TableView *)> update;
+    };
+    const Case cases[] = {
+        {"insert without new data", {{"a", "b"}},
+            [](TableView *t) {
+                t->insertRowsAtIndexPaths({{0, 2}});
+            }},
+        {"delete past the end", {{"a"}},
+            [](TableView *t) {
+                t->deleteRowsAtIndexPaths({{0, 5}});
+            }},
+        {"section count off", {{"a", "b"}, {"c"}, {"d"}},
+            [](TableView *t) { t->insertSections({1}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.sections = c.data;
+        c.update(table);
+        EXPECT_FALSE(table->lastUpdateWasConsistent());
+        QStringList all;
+        for (const QStringList &s : c.data)
+            all += s;
+        EXPECT_EQ(visibleTexts(), all);
+    }
+}
+
+TEST_F(Tables, TapsSelectThroughTheDelegateAndDeselectTheOthers)
+{
+    rows.sections = {{"a", "locked", "c"}};
+    show();
+    ASSERT_TRUE(test::tap(table->cellForRowAtIndexPath({0, 0})));
+    EXPECT_EQ(rows.log, QStringList({"select a"}));
+    EXPECT_TRUE(table->cellForRowAtIndexPath({0, 0})->isSelected());
+    ASSERT_TRUE(test::tap(table->cellForRowAtIndexPath({0, 1})));  // refused
+    ASSERT_TRUE(test::tap(table->cellForRowAtIndexPath({0, 2})));
+    EXPECT_EQ(rows.log, QStringList({"select a", "deselect a", "select c"}));
+    EXPECT_EQ(table->indexPathsForSelectedRows(), QList<IndexPath>({{0, 2}}));
+    table->deselectRowAtIndexPath({0, 2}, true);
+    EXPECT_FALSE(table->cellForRowAtIndexPath({0, 2})->isSelected());
+    // A drag scrolls and selects nothing.
+    rows.sections = {Rows::numbered("r", 50)};
+    table->reloadData();
+    rows.log.clear();
+    ASSERT_TRUE(test::drag(table, Point(100, 400), Point(100, 200), 8, 0.2));
+    test::finishAnimations();
+    EXPECT_TRUE(rows.log.isEmpty());
+    EXPECT_GT(table->contentOffset().y(), 150);
+}
+
+TEST_F(Tables, SwipeOpensDeleteButtonsOneRowAtATime)
+{
+    rows.sections = {{"a", "b", "c"}};
+    show();
+    TableViewCell *a = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(test::drag(a, Point(300, 22), Point(150, 22), 8, 0.3));
+    test::finishAnimations();
+    ASSERT_TRUE(a->isSwipeOpen());
+    EXPECT_EQ(table->openSwipeCell(), a);
+    ASSERT_EQ(a->shownSwipeButtons().size(), 1);
+    EXPECT_EQ(a->shownSwipeButtons().first()->title(), "删除");
+
+    // Opening another row closes the first.
+    TableViewCell *b = table->cellForRowAtIndexPath({0, 1});
+    b->openSwipe(false);
+    test::finishAnimations();
+    EXPECT_FALSE(a->isSwipeOpen());
+    EXPECT_EQ(table->openSwipeCell(), b);
+    // A tap elsewhere only closes it.
+    ASSERT_TRUE(test::tap(table->cellForRowAtIndexPath({0, 2}), Point(20, 20)));
+    test::finishAnimations();
+    EXPECT_FALSE(b->isSwipeOpen());
+    EXPECT_TRUE(rows.log.isEmpty());
+
+    b->openSwipe(false);
+    test::finishAnimations();
+    ASSERT_TRUE(test::tap(b->shownSwipeButtons().first()));
+    EXPECT_EQ(rows.log, QStringList({"commit b"}));
+    EXPECT_EQ(visibleTexts(), QStringList({"a", "c"}));
+
+    // Rows that cannot be edited have nothing to swipe to.
+    rows.editable = false;
+    TableViewCell *c = table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(test::drag(c, Point(300, 22), Point(150, 22), 8, 0.3));
+    test::finishAnimations();
+    EXPECT_FALSE(c->isSwipeOpen());
+}
+
+TEST_F(Tables, CellsOwnSwipeButtonsAndDelegateActionsReachTheirHandlers)
+{
+    rows.sections = {{"a", "b"}};
+    struct Actions : Rows {
+        QList<TableViewRowAction> editActionsForRowAtIndexPath(
+            TableView *, const IndexPath &ip) override
+        {
+            if (ip.row != 1)
+                return {};
+            TableViewRowAction edit;
+            edit.style = TableViewRowAction::Style::Normal;
+            edit.title = "编辑";
+            edit.handler = [this](const IndexPath &at) { log << QString("edit %1").arg(at.row); };
+            return {edit};
+        }
+        void didTriggerSwipeButton(TableView *, TableViewCell *, int index) override
+        {
+            log << QString("own %1").arg(index);
+        }
+    } actions;
+    actions.sections = rows.sections;
+    table->setDataSource(&actions);
+    table->setDelegate(&actions);
+    table->layoutIfNeeded();
+
+    TableViewCell *b = table->cellForRowAtIndexPath({0, 1});
+    b->openSwipe(false);
+    ASSERT_EQ(b->shownSwipeButtons().size(), 1);
+    EXPECT_EQ(b->shownSwipeButtons().first()->title(), "编辑");
+    ASSERT_TRUE(test::tap(b->shownSwipeButtons().first()));
+    EXPECT_EQ(actions.log, QStringList({"edit 1"}));
+
+    TableViewCell *a = table->cellForRowAtIndexPath({0, 0});
+    auto *one = new Button();
+    one->setTitle("置顶");
+    one->setFrame(Rect(0, 0, 80, 44));
+    auto *two = new Button();
+    two->setTitle("删除");
+    two->setFrame(Rect(0, 0, 70, 44));
+    a->setRightSwipeButtons({one, two});
+    a->openSwipe(false);
+    test::finishAnimations();
+    EXPECT_EQ(a->swipeOffset(), 150);
+    // The first button lies outermost.
+    EXPECT_GT(test::screenPoint(one).x(), test::screenPoint(two).x());
+    ASSERT_TRUE(test::tap(two));
+    EXPECT_EQ(actions.log.last(), "own 1");
+}
+
+TEST_F(Tables, SectionIndexJumpsToTheNamedSection)
+{
+    for (int s = 0; s < 10; ++s)
+        rows.sections << Rows::numbered(QString(QChar('A' + s)), 8);
+    rows.headers = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
+    rows.index = rows.headers;
+    show();
+    ASSERT_TRUE(table->sectionIndexView());
+    EXPECT_FALSE(table->sectionIndexView()->isHidden());
+    table->jumpToSectionIndex(3);
+    EXPECT_EQ(table->contentOffset().y(), table->rectForSection(3).top());
+    // The header of the section at the top is pinned there.
+    EXPECT_EQ(table->headerViewForSection(3)->frame().top(), table->contentOffset().y());
+    // A tap on the index's last entry goes to the last section that still fits.
+    View *index = table->sectionIndexView();
+    ASSERT_TRUE(test::tap(index, Point(7, index->height() / 2 + 4 * 16 + 8)));
+    EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+}
+
+TEST_F(Tables, TableHeaderFooterAndBackgroundViewsTakeTheirPlaces)
+{
+    rows.sections = {{"a"}};
+    auto *header = new Label(Rect(0, 0, 375, 100));
+    header->setText("头部");
+    table->setTableHeaderView(header);
+    table->setTableFooterView(new View(Rect(0, 0, 375, 30)));
+    show();
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).top(), 100);
+    EXPECT_EQ(table->tableFooterView()->frame().top(), 144);
+    EXPECT_EQ(table->contentSize().height(), 174);
+
+    auto *empty = new Label();
+    empty->setText("暂无数据");
+    table->setBackgroundView(empty);
+    rows.sections = {{}};
+    table->reloadData();
+    EXPECT_EQ(empty->frame(), table->bounds());
+    EXPECT_TRUE(table->visibleCells().isEmpty());
+    EXPECT_EQ(test::findByText("暂无数据", table), empty);
+
+    // Grouped: a gap above the first section.
+    auto *grouped = new TableView(Rect(0, 0, 375, 400), TableView::Style::Grouped, &window);
+    rows.sections = {{"a", "b"}};
+    grouped->setDataSource(&rows);
+    grouped->layoutIfNeeded();
+    EXPECT_EQ(grouped->rectForRowAtIndexPath({0, 0}).top(), 18);
+    EXPECT_EQ(grouped->rectForRowAtIndexPath({0, 1}).top(), 62);
+}
