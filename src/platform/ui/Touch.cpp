@@ -200,4 +200,11 @@ void TouchDispatcher::recognizerFired(GestureRecognizer *g)
 
 void TouchDispatcher::recognizerFailed(GestureRecognizer *) { }
 
+void TouchDispatcher::resetForTesting()
+{
+    _lastUpTime = -1;
+    _lastUpPoint = Point();
+    _lastTapCount = 0;
+}
+
 }  // namespace ui

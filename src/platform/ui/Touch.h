@@ -44,6 +44,9 @@ public:
     void recognizerFired(GestureRecognizer *g);
     void recognizerFailed(GestureRecognizer *g);
 
+    // Forgets the last tap, so a test's first tap is never taken for a second one.
+    void resetForTesting();
+
 private:
     TouchDispatcher() = default;
     void deliver(Touch::Phase phase);
