@@ -22,6 +22,11 @@ bool Application::launch(const sys::Value &options)
     return ok;
 }
 
+Window *Application::keyWindow() const
+{
+    return _key;
+}
+
 void Application::setState(State state)
 {
     while (_state != state) {

@@ -79,7 +79,7 @@ public:
     void setBadgeNumber(int n);
 
     QList<Window *> windows() const;
-    Window *keyWindow() const { return _key; }
+    Window *keyWindow() const;
     void setKeyWindow(Window *w);
 
     bool isStatusBarHidden() const { return _statusBarHidden; }
