@@ -6,6 +6,7 @@
 #include "NSDictionaryJsonObject.h"
 #include "NSUserDefaultsnuvo.h"
 #include "PropertyList.h"
+#include "UserAPIAccount.h"
 #include "ZQDeployEnv.h"
 #include "ZQFileManager.h"
 #include "ZQPerson.h"
@@ -56,6 +57,13 @@ ZQUserAccount::ZQUserAccount(const QString &domain, QObject *parent)
 }
 
 ZQUserAccount::~ZQUserAccount() = default;
+
+std::shared_ptr<APIAccount> ZQUserAccount::apiAccount()
+{
+    if (!_apiAccount)
+        _apiAccount = std::make_shared<UserAPIAccount>(this);
+    return _apiAccount;
+}
 
 QString ZQUserAccount::getCacheKey() const
 {

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <memory>
+
+class APIAccount;
 class ZQPerson;
 
 class ZQUserAccount : public ZQData {
@@ -64,6 +67,9 @@ public:
     const QString &shortName() const { return _shortName; }
     qint64 auditStatus() const { return _auditStatus; }
     ZQPerson *person() const { return _person; }
+    // This account as the request queue sees it: one object for the account's whole life, so
+    // the queue can tell its requests from another account's.
+    std::shared_ptr<APIAccount> apiAccount();
 
 private:
     QString cacheFilePath() const;
@@ -78,4 +84,5 @@ private:
     QString _shortName;
     qint64 _auditStatus = 0;
     ZQPerson *_person = nullptr;  // child object
+    std::shared_ptr<APIAccount> _apiAccount;
 };

@@ -1,0 +1,36 @@
+#include "APISetup.h"
+
+#include "APIAccount.h"
+#include "APITask.h"
+#include "Common.h"
+#include "ZQPerson.h"
+#include "ZQUserAccount.h"
+
+namespace APISetup {
+
+void install()
+{
+    // Common is asked on every call rather than captured: it is made on first use and a test
+    // reset makes a new one.
+    APIAccountSource::setAccountProvider([]() -> std::shared_ptr<APIAccount> {
+        ZQUserAccount *account = Common::shareInstance()->curAccount();
+        return account ? account->apiAccount() : nullptr;
+    });
+    APIAccountSource::setCommonValuesProvider([] {
+        const Common *common = Common::shareInstance();
+        return APICommonValues{common->app_version(), common->api_version(), common->system_name(),
+            common->system_version(), common->device_uuid(), common->app_channel()};
+    });
+    ZQPerson::setRequestTaskMaker([](const QString &url, const sys::DictionaryPtr &postBody) {
+        return TaskItemPtr(APITask::initWithAPI(url, postBody));
+    });
+}
+
+void uninstall()
+{
+    APIAccountSource::setAccountProvider(nullptr);
+    APIAccountSource::setCommonValuesProvider(nullptr);
+    ZQPerson::setRequestTaskMaker(nullptr);
+}
+
+}  // namespace APISetup

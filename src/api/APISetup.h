@@ -1,0 +1,13 @@
+// Links the request layer to the account layer at start-up: the request queue signs with
+// Common's current account and values, and the account's person loads through APITask.
+#pragma once
+
+namespace APISetup {
+
+// Installs the providers of the request queue and ZQPerson's request task maker. Called once
+// by the app's start-up (and by tests); calling it again changes nothing.
+void install();
+// Removes them again (tests).
+void uninstall();
+
+}  // namespace APISetup
