@@ -1,5 +1,6 @@
 // The system-style action sheet: a title and buttons rising from the bottom in its own window
-// (destructive first, cancel last and apart); reports through a delegate or a callback.
+// (destructive first, cancel last and apart); reports through a delegate or a callback. Once
+// shown it belongs to its window, which deletes it soon after it closes (make it with new).
 #pragma once
 
 #include "View.h"

@@ -1,5 +1,6 @@
 // The system-style alert: title, message, buttons (cancel first), optional text inputs, shown
-// in its own window above the app; reports through a delegate or a completion callback.
+// in its own window above the app; reports through a delegate or a completion callback. Once
+// shown it belongs to its window, which deletes it soon after it closes (make it with new).
 #pragma once
 
 #include "View.h"

@@ -126,16 +126,13 @@ TextField::TextField(const Rect &frame, View *superview)
     : Control(frame, superview), _editor(new FieldEditor(this))
 {
     setContentVerticalAlignment(VerticalAlignment::Center);
-    // Made apart and added last: a button lays out its superview as it is built.
-    auto *clear = new Button(Button::Type::Custom);
-    _clearButton = clear;
+    _clearButton = new Button(Button::Type::Custom, this);
     _clearButton->setObjectName(QStringLiteral("TextFieldClearButton"));
     _clearButton->setTitle(QStringLiteral("×"));
     _clearButton->setTitleColor(Color::whiteColor());
     _clearButton->setBackgroundColor(Color::rgb(199, 199, 204));
     _clearButton->setCornerRadius(kClearButtonSize / 2);
     _clearButton->setHidden(true);
-    addSubview(clear);
     _clearButton->addTarget(
         this, [this](Control *) { clearTapped(); }, kTouchUpInside);
     applyLooks();
@@ -553,7 +550,6 @@ void TextField::updateOverlays()
     if (_rightView)
         _rightView->setHidden(!modeShows(_rightMode));
     setNeedsLayout();
-    layoutIfNeeded();
 }
 
 Rect TextField::clearButtonRect() const
