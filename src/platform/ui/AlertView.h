@@ -88,11 +88,14 @@ public:
     TextField *textFieldAtIndex(int index) const;
 
     void show();
-    bool isVisible() const { return _window != nullptr; }
+    bool isVisible() const;
     // Dismisses from code: the delegate hears the dismissal but no tap.
     void dismissWithClickedButtonIndex(int index, bool animated = true);
 
     void layoutSubviews() override;
+
+protected:
+    void draw(QPainter &painter, const Rect &rect) override;
 
 private:
     void build();
