@@ -72,6 +72,9 @@ public:
         p.setColor(QPalette::Base, Qt::transparent);
         setPalette(p);
         setAutoFillBackground(false);
+        // A child widget made after its window is on screen stays hidden until shown; it
+        // follows its view's visibility from then on.
+        show();
     }
 
 protected:
