@@ -11,6 +11,7 @@ namespace {
 constexpr double kRow = 57;
 constexpr double kMargin = 8;
 const Color kTint = Color::rgb(0, 122, 255);
+const Color kSeparator = Color::rgb(219, 219, 223);
 }  // namespace
 
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate,
@@ -99,11 +100,13 @@ void ActionSheet::build()
 {
     qDeleteAll(_buttons);
     _buttons.clear();
+    qDeleteAll(_separators);
+    _separators.clear();
     if (!_group) {
         _group = new View(Rect(), this);
         _group->setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
+        // Not clipped (a widget mask leaves jagged corners); its rows have no background.
         _group->setCornerRadius(4);
-        _group->setClipsToBounds(true);
         _titleLabel = new Label(Rect(), _group);
         _titleLabel->setFont(Font::system(13));
         _titleLabel->setTextColor(Color::rgb(143, 142, 148));
@@ -124,6 +127,11 @@ void ActionSheet::build()
         b->addTarget(
             this, [this, i](Control *) { tapped(i); }, Control::kTouchUpInside);
         _buttons.append(b);
+        if (!cancel) {
+            auto *line = new View(Rect(), _group);
+            line->setBackgroundColor(kSeparator);
+            _separators.append(line);
+        }
     }
     setNeedsLayout();
     layoutIfNeeded();
@@ -144,10 +152,17 @@ void ActionSheet::layoutSubviews()
     } else {
         _titleLabel->setFrame(Rect());
     }
+    // A hairline above every row of the group but a first row without a title over it.
+    int row = 0;
     for (int i = 0; i < _buttons.size(); ++i) {
         if (i == _cancelIndex)
             continue;
         _buttons[i]->setFrame(Rect(0, y, w, kRow));
+        if (row < _separators.size()) {
+            _separators[row]->setHidden(y == 0);
+            _separators[row]->setFrame(Rect(0, y, w, 0.5));
+        }
+        ++row;
         y += kRow;
     }
     _group->setFrame(Rect(0, 0, w, y));
@@ -231,6 +246,11 @@ void ActionSheet::dismiss(int index)
     window->close();
     if (_delegate)
         _delegate->didDismissWithButtonIndex(this, index);
+}
+
+bool ActionSheet::isVisible() const
+{
+    return _window != nullptr;
 }
 
 }  // namespace ui

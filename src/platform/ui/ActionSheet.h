@@ -1,5 +1,6 @@
 // The system-style action sheet: a title and buttons rising from the bottom in its own window
-// (destructive first, cancel last and apart); reports through a delegate or a callback.
+// (destructive first, cancel last and apart); reports through a delegate or a callback. Once
+// shown it belongs to its window, which deletes it soon after it closes (make it with new).
 #pragma once
 
 #include "View.h"
@@ -77,7 +78,7 @@ public:
     void showFromTabBar(View *tabBar) { showInView(tabBar); }
     void showFromToolbar(View *toolbar) { showInView(toolbar); }
     void showFromRect(const Rect &rect, View *view, bool animated);
-    bool isVisible() const { return _window != nullptr; }
+    bool isVisible() const;
     void dismissWithClickedButtonIndex(int index, bool animated = true);
     // What the system does when it takes the sheet away (the app leaves the foreground).
     void cancel();
@@ -98,6 +99,7 @@ private:
     int _cancelIndex = -1;
     int _destructiveIndex = -1;
     QList<Button *> _buttons;
+    QList<View *> _separators;
     Label *_titleLabel = nullptr;
     View *_group = nullptr;
     QPointer<PopupWindow> _window;

@@ -6,6 +6,8 @@
 #include "Screen.h"
 #include "TextField.h"
 
+#include <QPainter>
+
 namespace ui {
 
 namespace {
@@ -22,8 +24,9 @@ AlertView::AlertView(const QString &title, const QString &message, AlertViewDele
 {
     setObjectName(QStringLiteral("AlertView"));
     setBackgroundColor(Color::rgb(248, 248, 248, 0.98));
+    // Not clipped: a clipped view is cut by a widget mask, which leaves its corners jagged;
+    // nothing inside reaches the corners.
     setCornerRadius(7);
-    setClipsToBounds(true);
     if (!cancelButtonTitle.isEmpty()) {
         _titles.append(cancelButtonTitle);
         _cancelIndex = 0;
@@ -212,6 +215,21 @@ void AlertView::layoutSubviews()
         setFrame(f);
 }
 
+void AlertView::draw(QPainter &painter, const Rect &)
+{
+    // Hairlines above each button row and between side-by-side buttons.
+    painter.save();
+    painter.setPen(QPen(kSeparator.toQColor(), 0.5));
+    for (Button *b : std::as_const(_buttons)) {
+        const Rect f = b->frame();
+        painter.drawLine(QPointF(f.left(), f.top() + 0.25), QPointF(f.right(), f.top() + 0.25));
+        if (f.left() > 0)
+            painter.drawLine(
+                QPointF(f.left() + 0.25, f.top()), QPointF(f.left() + 0.25, f.bottom()));
+    }
+    painter.restore();
+}
+
 void AlertView::updateFirstOther()
 {
     const int first = firstOtherButtonIndex();
@@ -275,6 +293,11 @@ void AlertView::dismiss(int index)
     window->close();
     if (_delegate)
         _delegate->didDismissWithButtonIndex(this, index);
+}
+
+bool AlertView::isVisible() const
+{
+    return _window != nullptr;
 }
 
 }  // namespace ui

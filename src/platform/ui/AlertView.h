@@ -1,5 +1,6 @@
 // The system-style alert: title, message, buttons (cancel first), optional text inputs, shown
-// in its own window above the app; reports through a delegate or a completion callback.
+// in its own window above the app; reports through a delegate or a completion callback. Once
+// shown it belongs to its window, which deletes it soon after it closes (make it with new).
 #pragma once
 
 #include "View.h"
@@ -87,11 +88,14 @@ public:
     TextField *textFieldAtIndex(int index) const;
 
     void show();
-    bool isVisible() const { return _window != nullptr; }
+    bool isVisible() const;
     // Dismisses from code: the delegate hears the dismissal but no tap.
     void dismissWithClickedButtonIndex(int index, bool animated = true);
 
     void layoutSubviews() override;
+
+protected:
+    void draw(QPainter &painter, const Rect &rect) override;
 
 private:
     void build();

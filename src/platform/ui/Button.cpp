@@ -150,8 +150,9 @@ void Button::refresh()
     _title->setHidden(_title->text().isEmpty());
     _image->setHidden(img.isNull());
     invalidateIntrinsicContentSize();
+    // Deferred: a button made inside its superview's constructor must not lay out a
+    // half-built superview.
     setNeedsLayout();
-    layoutIfNeeded();
     update();
 }
 

@@ -1,5 +1,7 @@
 #include "DataDetector.h"
 
+#include "Clock.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -9,36 +11,45 @@ namespace ui {
 namespace {
 
 // Web addresses: an explicit scheme, "www.", or a bare host with a common top-level domain.
+// Their characters are ASCII only, so Chinese text or full-width punctuation after one ends it.
 const QRegularExpression &linkPattern()
 {
-    static const QRegularExpression re(
-        QStringLiteral(
-            R"((?<![\w@.\-])(?:(?:https?://)[^\s<>"'，。！？；：、（）【】]+)"
-            R"(|(?<![\w@.\-])(?:www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+)(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"
-            R"(|(?<![\w@.\-/])(?:[A-Za-z0-9\-]+\.)+(?:com|cn|net|org|edu|gov|io|info|me|cc|tv|co)(?![A-Za-z0-9\-])(?::\d+)?(?:[/?#][^\s<>"'，。！？；：、（）【】]*)?)"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re = [] {
+        const QString chars = QStringLiteral(R"([A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%])");
+        const QString before = QStringLiteral(R"((?<![A-Za-z0-9@.\-]))");
+        return QRegularExpression(before + QStringLiteral("https?://") + chars
+                + QStringLiteral("+|") + before
+                + QStringLiteral(R"(www\.[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)+(?::\d+)?(?:[/?#])")
+                + chars + QStringLiteral("*)?|")
+                + QStringLiteral(R"((?<![A-Za-z0-9@.\-/])(?:[A-Za-z0-9\-]+\.)+)")
+                + QStringLiteral(
+                    R"((?:com|cn|net|org|edu|gov|io|info|me|cc|tv|co)(?![A-Za-z0-9\-]))")
+                + QStringLiteral(R"((?::\d+)?(?:[/?#])") + chars + QStringLiteral("*)?"),
+            QRegularExpression::CaseInsensitiveOption);
+    }();
     return re;
 }
 
 const QRegularExpression &emailPattern()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"((?<![\w.+\-])[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}(?![A-Za-z]))"));
+        R"((?<![A-Za-z0-9._%+\-])[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,}(?![A-Za-z]))"));
     return re;
 }
 
-// Chinese mobile numbers, landlines with an area code, service numbers (400/800) and
-// international forms; digits may be grouped by spaces or hyphens. No digit may touch it.
+// Chinese mobile numbers, landlines with an area code (and an extension after "-" or "转"),
+// service numbers (400/800) and international forms; digits may be grouped by spaces or
+// hyphens. No digit or letter may touch it.
 const QRegularExpression &phonePattern()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"((?<![\d\w])(?:)"
+        QStringLiteral(R"((?<![A-Za-z0-9])(?:)"
                        R"((?:\+|00)86[\s\-]?1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
                        R"(|1[3-9]\d[\s\-]?\d{4}[\s\-]?\d{4})"
                        R"(|[48]00[\s\-]?\d{3}[\s\-]?\d{4})"
-                       R"(|\(?0\d{2,3}\)?[\s\-]?\d{7,8}(?:[\-转]\d{1,5})?)"
+                       R"(|\(?0\d{2,3}\)?[\s\-]?\d{7,8}(?:[\-转](?<ext>\d{1,5}))?)"
                        R"(|\+\d{1,3}[\s\-]?\d{2,4}[\s\-]?\d{3,4}[\s\-]?\d{3,4})"
-                       R"()(?![\d]))"));
+                       R"()(?!\d))"));
     return re;
 }
 
@@ -46,9 +57,10 @@ const QRegularExpression &phonePattern()
 const QRegularExpression &datePattern()
 {
     static const QRegularExpression re(QStringLiteral(
-        R"((?<!\d)(?:(?<y1>(?:19|20)\d{2})(?<sep>[\-/.])(?<m1>\d{1,2})\k<sep>(?<d1>\d{1,2})(?!\d))"
+        R"((?<!\d)(?:)"
+        R"((?<y1>(?:19|20)\d{2})(?<sep>[\-/.])(?<m1>\d{1,2})\k<sep>(?<d1>\d{1,2})(?!\d))"
         R"(|(?:(?<y2>(?:19|20)\d{2})年)?(?<m2>\d{1,2})月(?<d2>\d{1,2})[日号])"
-        R"((?:\s*(?<h>[01]?\d|2[0-3])[:：](?<min>[0-5]\d)(?!\d))?)"));
+        R"()(?:\s*(?<h>[01]?\d|2[0-3])[:：](?<min>[0-5]\d)(?!\d))?)"));
     return re;
 }
 
@@ -61,12 +73,19 @@ QString digitsOnly(const QString &s)
     return out;
 }
 
-// Trailing punctuation that ends a sentence is not part of a link.
+// Trailing punctuation that ends a sentence is not part of a link; a closing parenthesis
+// stays when the link opened one.
 int trimmedLinkLength(const QString &s)
 {
     int n = int(s.size());
-    while (n > 0 && QStringLiteral(".,;:!?)'\"").contains(s.at(n - 1)))
+    while (n > 0) {
+        const QChar c = s.at(n - 1);
+        if (c == u')' && s.left(n).count(u'(') >= s.left(n).count(u')'))
+            break;
+        if (!QStringLiteral(".,;:!?)'\"").contains(c))
+            break;
         --n;
+    }
     return n;
 }
 
@@ -86,16 +105,24 @@ void collect(QList<DataDetector::Match> &out, const QRegularExpression &re, cons
             match.url = QUrl(
                 found.contains(QStringLiteral("://")) ? found : QStringLiteral("http://") + found);
         } else if (type == DataDetector::kPhoneNumber) {
-            if (digitsOnly(found).size() < 7)
+            // An extension is dialled after a pause.
+            const QString ext = m.captured(QStringLiteral("ext"));
+            const QString number = digitsOnly(ext.isEmpty()
+                    ? found
+                    : found.left(m.capturedStart(QStringLiteral("ext")) - m.capturedStart(0) - 1));
+            if (number.size() < 7)
                 continue;
-            match.url = QUrl(QStringLiteral("tel:") + digitsOnly(found));
+            match.url = QUrl(QStringLiteral("tel:") + number
+                + (ext.isEmpty() ? QString() : QStringLiteral(",") + ext));
         } else if (type == DataDetector::kCalendarEvent) {
             const bool numeric = m.capturedStart(QStringLiteral("y1")) >= 0;
             int year
                 = (numeric ? m.captured(QStringLiteral("y1")) : m.captured(QStringLiteral("y2")))
                       .toInt();
             if (year == 0)
-                year = QDate::currentDate().year();
+                year = QDateTime::fromMSecsSinceEpoch(qint64(sys::Clock::now() * 1000))
+                           .date()
+                           .year();
             const int month
                 = (numeric ? m.captured(QStringLiteral("m1")) : m.captured(QStringLiteral("m2")))
                       .toInt();

@@ -1,5 +1,7 @@
 #include "DatePicker.h"
 
+#include "Clock.h"
+
 namespace ui {
 
 namespace {
@@ -17,9 +19,10 @@ DatePicker::DatePicker(const Rect &frame, View *superview)
         frame.isEmpty() ? Rect(frame.topLeft(), Size(320, PickerView::kDefaultHeight)) : frame,
         superview),
       _picker(new PickerView(Rect(0, 0, 320, PickerView::kDefaultHeight), this)),
-      _date(QDateTime::currentDateTime())
+      _date(QDateTime::fromMSecsSinceEpoch(qint64(sys::Clock::now() * 1000)))
 {
     _date.setTime(QTime(_date.time().hour(), _date.time().minute()));
+    _anchor = _date.date();
     _picker->setFont(Font::system(20));
     _picker->setDelegate(this);
     _picker->setDataSource(this);
@@ -38,6 +41,7 @@ void DatePicker::setDate(const QDateTime &date, bool animated)
     if (!date.isValid())
         return;
     _date = clamp(date);
+    _anchor = _date.date();
     _picker->reloadAllComponents();
     showDate(animated);
 }
@@ -96,22 +100,22 @@ QList<DatePicker::Wheel> DatePicker::wheels() const
 
 int DatePicker::firstYear() const
 {
-    return _min ? _min->date().year() : _date.date().year() - kOpenYears;
+    return _min ? _min->date().year() : _anchor.year() - kOpenYears;
 }
 
 int DatePicker::lastYear() const
 {
-    return _max ? _max->date().year() : _date.date().year() + kOpenYears;
+    return _max ? _max->date().year() : _anchor.year() + kOpenYears;
 }
 
 QDate DatePicker::firstDay() const
 {
-    return _min ? _min->date() : _date.date().addDays(-kOpenDays);
+    return _min ? _min->date() : _anchor.addDays(-kOpenDays);
 }
 
 int DatePicker::dayCount() const
 {
-    const QDate last = _max ? _max->date() : _date.date().addDays(kOpenDays);
+    const QDate last = _max ? _max->date() : _anchor.addDays(kOpenDays);
     return int(firstDay().daysTo(last)) + 1;
 }
 
@@ -152,7 +156,7 @@ QString DatePicker::titleForRow(PickerView *, int row, int component)
         return QStringLiteral("%1日").arg(row + 1);
     case Wheel::MonthDay: {
         const QDate d = firstDay().addDays(row);
-        if (d == QDate::currentDate())
+        if (d == QDateTime::fromMSecsSinceEpoch(qint64(sys::Clock::now() * 1000)).date())
             return QStringLiteral("今天");
         return QStringLiteral("%1月%2日 %3")
             .arg(d.month())
@@ -240,7 +244,8 @@ void DatePicker::didSelectRow(PickerView *, int row, int component)
         d = firstDay().addDays(row);
         break;
     case Wheel::Hour:
-        t = QTime(row, t.minute());
+        // A turned wheel puts the minutes on the interval's grid.
+        t = QTime(row, t.minute() / _minuteInterval * _minuteInterval);
         break;
     case Wheel::Minute:
         t = QTime(t.hour(), row * _minuteInterval);

@@ -58,6 +58,9 @@ private:
     PickerView *_picker = nullptr;
     Mode _mode = Mode::DateAndTime;
     QDateTime _date;
+    // The open wheels span a fixed stretch around this day, so turning them does not shift
+    // what their rows mean; set with the date from code.
+    QDate _anchor;
     std::optional<QDateTime> _min;
     std::optional<QDateTime> _max;
     int _minuteInterval = 1;

@@ -1,5 +1,6 @@
 #include "Popup.h"
 
+#include "Application.h"
 #include "Screen.h"
 #include "Touch.h"
 
@@ -14,7 +15,9 @@ QList<QPointer<PopupWindow>> &popups()
 }  // namespace
 
 PopupWindow::PopupWindow(std::function<void()> backdropTapped)
-    : Window(Screen::bounds()), _backdropTapped(std::move(backdropTapped))
+    : Window(Screen::bounds()),
+      _backdropTapped(std::move(backdropTapped)),
+      _previousKey(Application::shared().keyWindow())
 {
     setWindowLevel(kLevelAlert);
     setBackgroundColor(Color(0, 0, 0, 0.4));
@@ -31,7 +34,22 @@ void PopupWindow::close()
 {
     popups().removeAll(QPointer<PopupWindow>(this));
     popups().removeAll(QPointer<PopupWindow>());
+    const bool wasKey = isKeyWindow();
     setHidden(true);
+    if (wasKey) {
+        // The previous key window may have gone meanwhile (another popup closed first); the
+        // front popup still showing, or else the front visible window, takes the keys.
+        Window *next = _previousKey && !_previousKey->isHidden() ? _previousKey.data() : nullptr;
+        if (!next && !showing().isEmpty())
+            next = showing().last();
+        if (!next) {
+            const QList<Window *> windows = Screen::shared().windowsByLevel();
+            for (auto it = windows.crbegin(); it != windows.crend() && !next; ++it)
+                if (*it != this && !(*it)->isHidden() && (*it)->windowLevel() < kLevelAlert)
+                    next = *it;
+        }
+        Application::shared().setKeyWindow(next);
+    }
     deleteLater();
 }
 

@@ -4,6 +4,8 @@
 
 #include "Window.h"
 
+#include <QPointer>
+
 #include <functional>
 
 namespace ui {
@@ -22,6 +24,8 @@ public:
 
 private:
     std::function<void()> _backdropTapped;
+    // The key window before this popup took over: key again when the popup goes.
+    QPointer<Window> _previousKey;
 };
 
 }  // namespace ui

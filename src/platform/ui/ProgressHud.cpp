@@ -6,6 +6,7 @@
 #include "Dispatch.h"
 #include "Label.h"
 #include "ProgressView.h"
+#include "Timer.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -207,14 +208,29 @@ void ProgressHud::updateIndicator()
     setNeedsLayout();
 }
 
+ProgressHud::~ProgressHud()
+{
+    cancelDelayedHide();
+}
+
+void ProgressHud::cancelDelayedHide()
+{
+    if (_delayedHide)
+        _delayedHide->invalidate();
+    _delayedHide.reset();
+}
+
 void ProgressHud::show(bool animated)
 {
+    // A show cancels a hide still waiting for its delay, as the platform's overlay does.
+    cancelDelayedHide();
     ++_generation;
     _showing = true;
     _shownAt = sys::Clock::now();
     setHidden(false);
     updateIndicator();
-    layoutIfNeeded();
+    // Laid out on the next pass: the view it covers may still be in its constructor.
+    setNeedsLayout();
     if (animated)
         animate(kAnimation, [this] { setAlpha(1); });
     else
@@ -240,7 +256,12 @@ void ProgressHud::hide(bool animated)
 
 void ProgressHud::hide(bool animated, double afterDelay)
 {
-    sys::dispatchAfter(afterDelay, this, [this, animated] { hide(animated); });
+    // A later delayed hide replaces an earlier one.
+    cancelDelayedHide();
+    _delayedHide = sys::Timer::scheduled(afterDelay, false, this, [this, animated] {
+        _delayedHide.reset();
+        hide(animated);
+    });
 }
 
 void ProgressHud::finishHide(bool animated)

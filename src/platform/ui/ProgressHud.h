@@ -7,6 +7,11 @@
 #include "View.h"
 
 #include <functional>
+#include <memory>
+
+namespace sys {
+class Timer;
+}
 
 namespace ui {
 
@@ -21,6 +26,7 @@ public:
 
     // Covers `view`'s bounds (added to it); hidden until shown.
     explicit ProgressHud(View *view);
+    ~ProgressHud() override;
 
     // Makes an overlay on the view and shows it.
     static ProgressHud *showHudAddedTo(View *view, bool animated);
@@ -96,6 +102,7 @@ protected:
 private:
     void updateIndicator();
     void finishHide(bool animated);
+    void cancelDelayedHide();
 
     Mode _mode = Mode::Indeterminate;
     QString _labelText;
@@ -121,6 +128,7 @@ private:
     bool _showing = false;
     double _shownAt = 0;
     quint64 _generation = 0;
+    std::shared_ptr<sys::Timer> _delayedHide;
     ActivityIndicatorView *_spinner = nullptr;
     CircularProgressView *_ring = nullptr;
     Label *_label = nullptr;

@@ -72,6 +72,9 @@ public:
         p.setColor(QPalette::Base, Qt::transparent);
         setPalette(p);
         setAutoFillBackground(false);
+        // A child widget made after its window is on screen stays hidden until shown; it
+        // follows its view's visibility from then on.
+        show();
     }
 
 protected:
@@ -126,16 +129,13 @@ TextField::TextField(const Rect &frame, View *superview)
     : Control(frame, superview), _editor(new FieldEditor(this))
 {
     setContentVerticalAlignment(VerticalAlignment::Center);
-    // Made apart and added last: a button lays out its superview as it is built.
-    auto *clear = new Button(Button::Type::Custom);
-    _clearButton = clear;
+    _clearButton = new Button(Button::Type::Custom, this);
     _clearButton->setObjectName(QStringLiteral("TextFieldClearButton"));
     _clearButton->setTitle(QStringLiteral("×"));
     _clearButton->setTitleColor(Color::whiteColor());
     _clearButton->setBackgroundColor(Color::rgb(199, 199, 204));
     _clearButton->setCornerRadius(kClearButtonSize / 2);
     _clearButton->setHidden(true);
-    addSubview(clear);
     _clearButton->addTarget(
         this, [this](Control *) { clearTapped(); }, kTouchUpInside);
     applyLooks();
@@ -553,7 +553,6 @@ void TextField::updateOverlays()
     if (_rightView)
         _rightView->setHidden(!modeShows(_rightMode));
     setNeedsLayout();
-    layoutIfNeeded();
 }
 
 Rect TextField::clearButtonRect() const

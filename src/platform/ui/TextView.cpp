@@ -42,6 +42,9 @@ public:
         setPalette(p);
         viewport()->setAutoFillBackground(false);
         document()->setDocumentMargin(0);
+        // A child widget made after its window is on screen stays hidden until shown; it
+        // follows its view's visibility from then on.
+        show();
     }
 
 protected:

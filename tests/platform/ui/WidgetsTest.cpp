@@ -4,6 +4,7 @@
 #include "DrawingContext.h"
 #include "ImageView.h"
 #include "Label.h"
+#include "TextField.h"
 #include "Window.h"
 #include "testing/Driver.h"
 
@@ -141,6 +142,59 @@ TEST(ButtonTest, LaysOutImageAndTitleWithInsets)
     b.setImageEdgeInsets({});
     b.layoutIfNeeded();
     EXPECT_EQ(b.imageRect().x(), 10);
+}
+
+namespace {
+
+// A view whose layout needs members its constructor sets only after making its controls, as
+// many screens' views are written.
+class HalfBuiltParent : public View {
+public:
+    explicit HalfBuiltParent(View *superview) : View(Rect(0, 0, 300, 200), superview)
+    {
+        button = new Button(Button::Type::System, this);
+        button->setTitle(QStringLiteral("确定"));
+        field = new TextField(Rect(), this);
+        field->setText(QStringLiteral("文字"));
+        field->setClearButtonMode(TextField::ViewMode::Always);
+        _ready = true;
+    }
+    void layoutSubviews() override
+    {
+        if (!_ready)
+            ++layoutsWhileHalfBuilt;
+        ++layouts;
+        if (button)
+            button->setFrame(Rect(10, 10, 100, 40));
+        if (field)
+            field->setFrame(Rect(10, 60, 200, 30));
+    }
+    Button *button = nullptr;
+    TextField *field = nullptr;
+    int layouts = 0;
+    int layoutsWhileHalfBuilt = 0;
+
+private:
+    bool _ready = false;
+};
+
+}  // namespace
+
+TEST(ButtonTest, ControlsMadeInAHalfBuiltSuperviewDeferItsLayout)
+{
+    Window window;
+    auto *parent = new HalfBuiltParent(&window);
+    EXPECT_EQ(parent->layoutsWhileHalfBuilt, 0);
+    EXPECT_EQ(parent->layouts, 0);
+    // The deferred pass of the next event-loop turn lays everything out once it is built.
+    window.makeKeyAndVisible();
+    test::layoutAll();
+    EXPECT_EQ(parent->layoutsWhileHalfBuilt, 0);
+    EXPECT_GE(parent->layouts, 1);
+    EXPECT_EQ(parent->button->frame(), Rect(10, 10, 100, 40));
+    EXPECT_GT(parent->button->titleLabel()->frame().width(), 0);
+    EXPECT_FALSE(parent->field->clearButton()->isHidden());
+    EXPECT_GT(parent->field->clearButton()->frame().x(), 150);
 }
 
 TEST(ButtonTest, BackgroundImageStretchesPerState)
