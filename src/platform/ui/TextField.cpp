@@ -1,8 +1,6 @@
 #include "TextField.h"
 
 #include "Button.h"
-#include "NotificationCenter.h"
-#include "Pasteboard.h"
 #include "Touch.h"
 
 #include <QFocusEvent>
@@ -18,12 +16,6 @@ namespace {
 constexpr double kClearButtonSize = 19;
 constexpr double kBorderInset = 7;
 
-QPointer<View> &currentResponder()
-{
-    static QPointer<View> view;
-    return view;
-}
-
 Qt::Alignment qtAlignment(TextAlignment a)
 {
     switch (a) {
@@ -36,28 +28,6 @@ Qt::Alignment qtAlignment(TextAlignment a)
     }
 }
 }  // namespace
-
-View *TextInputResponder::current()
-{
-    return currentResponder();
-}
-
-bool TextInputResponder::takeOver(View *view)
-{
-    View *previous = currentResponder();
-    if (previous && previous != view) {
-        if (auto *r = dynamic_cast<TextInputResponder *>(previous); r && !r->resignFirstResponder())
-            return false;
-    }
-    currentResponder() = view;
-    return true;
-}
-
-void TextInputResponder::released(View *view)
-{
-    if (currentResponder() == view)
-        currentResponder() = nullptr;
-}
 
 // The Qt line edit inside a text field; every change goes through the field's rules.
 class FieldEditor : public QLineEdit {
@@ -84,41 +54,20 @@ protected:
             _field->returnPressed();
             return;
         }
-        if (e->matches(QKeySequence::Paste)) {
-            _field->paste();
-            return;
-        }
-        if (e->matches(QKeySequence::Cut)) {
-            _field->cut();
-            return;
-        }
-        if (e->matches(QKeySequence::Copy)) {
-            _field->copy();
-            return;
-        }
-        if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
-            return;  // an undo would bypass the delegate's rules
-        if (auto edit = editForKey(*e, _field->editState())) {
-            _field->perform(*edit);
-            return;
-        }
-        if (e->modifiers() & Qt::ControlModifier && !e->matches(QKeySequence::SelectAll))
-            return;
-        QLineEdit::keyPressEvent(e);
+        if (!_field->_input.handleKey(*e))
+            QLineEdit::keyPressEvent(e);
     }
 
     void inputMethodEvent(QInputMethodEvent *e) override
     {
-        if (auto edit = editForInputMethod(*e, _field->editState()))
-            _field->perform(*edit);
+        _field->_input.handleInputMethod(*e);
         e->accept();
     }
 
     void focusOutEvent(QFocusEvent *e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            _field->focusLost();
+        _field->_input.handleFocusOut(*e);
     }
 
 private:
@@ -126,7 +75,11 @@ private:
 };
 
 TextField::TextField(const Rect &frame, View *superview)
-    : Control(frame, superview), _editor(new FieldEditor(this))
+    : Control(frame, superview),
+      _editor(new FieldEditor(this)),
+      _input(this, *this,
+          {kTextDidBeginEditingNotification, kTextDidChangeNotification,
+              kTextDidEndEditingNotification})
 {
     setContentVerticalAlignment(VerticalAlignment::Center);
     _clearButton = new Button(Button::Type::Custom, this);
@@ -142,13 +95,7 @@ TextField::TextField(const Rect &frame, View *superview)
     updateOverlays();
 }
 
-TextField::~TextField()
-{
-    InputViewHost::hide(this);
-    released(this);
-    delete _inputView.data();
-    delete _accessoryView.data();
-}
+TextField::~TextField() = default;
 
 QString TextField::text() const
 {
@@ -157,7 +104,7 @@ QString TextField::text() const
 
 void TextField::setText(const QString &text)
 {
-    _marked.reset();
+    _input.unmark();
     _attributed.reset();
     _editor->setText(text);
     updateOverlays();
@@ -244,27 +191,18 @@ void TextField::setClearButtonMode(ViewMode mode)
     updateOverlays();
 }
 
-void TextField::adopt(QPointer<View> &slot, View *view, bool asSubview)
+void TextField::adoptOverlay(QPointer<View> &slot, View *view)
 {
     if (slot == view)
         return;
-    View *old = slot;
-    slot = view;
-    if (old) {
-        if (InputViewHost::isShowing(old))
-            InputViewHost::hide(this);
-        old->removeFromSuperview();
-        delete old;
-    }
-    if (view && asSubview)
+    _input.replaceOwnedView(slot, view);
+    if (view)
         addSubview(view);
-    else if (view)
-        view->removeFromSuperview();
 }
 
 void TextField::setLeftView(View *view)
 {
-    adopt(_leftView, view, true);
+    adoptOverlay(_leftView, view);
     updateOverlays();
 }
 
@@ -276,7 +214,7 @@ void TextField::setLeftViewMode(ViewMode mode)
 
 void TextField::setRightView(View *view)
 {
-    adopt(_rightView, view, true);
+    adoptOverlay(_rightView, view);
     updateOverlays();
 }
 
@@ -288,86 +226,70 @@ void TextField::setRightViewMode(ViewMode mode)
 
 void TextField::setInputView(View *view)
 {
-    adopt(_inputView, view, false);
-    if (_editing)
-        InputViewHost::show(this, _inputView, _accessoryView);
+    _input.setInputView(view);
 }
 
 void TextField::setInputAccessoryView(View *view)
 {
-    adopt(_accessoryView, view, false);
-    if (_editing)
-        InputViewHost::show(this, _inputView, _accessoryView);
+    _input.setAccessoryView(view);
 }
 
 bool TextField::becomeFirstResponder()
 {
-    if (_editing)
-        return true;
-    if (!isEnabled())
-        return false;
-    QPointer<TextField> self(this);
-    if (_delegate && !_delegate->textFieldShouldBeginEditing(this))
-        return false;
-    if (!self || !takeOver(this))
-        return false;
-    _editing = true;
-    if (_clearsOnBegin && !text().isEmpty())
-        setText(QString());
-    _editor->setFocus(Qt::OtherFocusReason);
-    if (_inputView || _accessoryView)
-        InputViewHost::show(this, _inputView, _accessoryView);
-    updateOverlays();
-    if (_delegate)
-        _delegate->textFieldDidBeginEditing(this);
-    if (!self)
-        return true;
-    sendActions(kEditingDidBegin);
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidBeginEditingNotification), this);
-    return true;
+    return _input.begin();
 }
 
 bool TextField::resignFirstResponder()
 {
-    if (!_editing)
-        return true;
-    QPointer<TextField> self(this);
-    if (_delegate && !_delegate->textFieldShouldEndEditing(this))
-        return false;
-    if (!self)
-        return true;
-    _editing = false;
-    _marked.reset();
-    released(this);
-    _resigning = true;
-    if (_editor->hasFocus())
-        _editor->clearFocus();
-    _resigning = false;
-    InputViewHost::hide(this);
-    updateOverlays();
-    if (_delegate)
-        _delegate->textFieldDidEndEditing(this);
-    if (!self)
-        return true;
-    sendActions(kEditingDidEnd);
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidEndEditingNotification), this);
-    return true;
+    return _input.end();
 }
 
-void TextField::focusLost()
+bool TextField::delegateShouldBeginEditing()
 {
-    // Focus taken away from outside (another widget, endEditing) ends editing even when the
-    // delegate would keep it: the keyboard is gone either way.
-    if (!_editing || _resigning)
-        return;
-    TextFieldDelegate *delegate = _delegate;
-    _delegate = nullptr;
-    QPointer<TextField> self(this);
-    resignFirstResponder();
-    if (self)
-        _delegate = delegate;
+    return !_delegate || _delegate->textFieldShouldBeginEditing(this);
+}
+
+void TextField::editingWillBegin()
+{
+    if (_clearsOnBegin && !text().isEmpty())
+        setText(QString());
+}
+
+void TextField::delegateDidBeginEditing()
+{
+    if (_delegate)
+        _delegate->textFieldDidBeginEditing(this);
+}
+
+bool TextField::delegateShouldEndEditing()
+{
+    return !_delegate || _delegate->textFieldShouldEndEditing(this);
+}
+
+void TextField::delegateDidEndEditing()
+{
+    if (_delegate)
+        _delegate->textFieldDidEndEditing(this);
+}
+
+bool TextField::delegateShouldChange(const TextRange &range, const QString &replacement)
+{
+    return !_delegate || _delegate->shouldChangeCharactersInRange(this, range, replacement);
+}
+
+void TextField::editingEvent(TextEditingEvent event)
+{
+    switch (event) {
+    case TextEditingEvent::Began:
+        sendActions(kEditingDidBegin);
+        break;
+    case TextEditingEvent::Changed:
+        sendActions(kEditingChanged);
+        break;
+    case TextEditingEvent::Ended:
+        sendActions(kEditingDidEnd);
+        break;
+    }
 }
 
 TextRange TextField::selectedRange() const
@@ -395,107 +317,44 @@ QString TextField::textInputModePrimaryLanguage() const
 
 void TextField::unmarkText()
 {
-    _marked.reset();
+    _input.unmark();
 }
 
-TextEditState TextField::editState() const
-{
-    return TextEditState{text(), selectedRange(), _marked};
-}
-
-bool TextField::perform(const TextEdit &edit)
-{
-    const QString before = text();
-    QPointer<TextField> self(this);
-    // While a composition changes, the delegate sees the range being composed as marked, and
-    // a commit as final text, so that rules which must wait for the commit can tell.
-    const std::optional<TextRange> markedBefore = _marked;
-    if (edit.marked)
-        _marked = edit.range;
-    else if (edit.commitsMarked)
-        _marked.reset();
-    const bool allowed = !_delegate
-        || _delegate->shouldChangeCharactersInRange(this, edit.range, edit.replacement);
-    if (!self)
-        return false;
-    if (edit.marked || edit.commitsMarked)
-        _marked = markedBefore;
-    if (text() != before) {
-        // The delegate rewrote the text itself; the edit's range no longer means anything.
-        _marked.reset();
-        userChangedText();
-        return false;
-    }
-    if (!allowed) {
-        if (edit.commitsMarked && _marked) {
-            replace(*_marked, QString(), std::nullopt);
-            userChangedText();
-        }
-        return false;
-    }
-    std::optional<TextRange> marked;
-    if (edit.marked)
-        marked = TextRange{edit.range.location, int(edit.replacement.size())};
-    replace(edit.range, edit.replacement, marked);
-    userChangedText();
-    return true;
-}
-
-void TextField::replace(
-    const TextRange &range, const QString &text, std::optional<TextRange> marked)
+void TextField::replaceInEditor(const TextRange &range, const QString &text)
 {
     _attributed.reset();
     _editor->setText(applyEdit(this->text(), TextEdit{range, text}));
     _editor->setCursorPosition(range.location + int(text.size()));
-    _marked = marked;
-}
-
-void TextField::userChangedText()
-{
-    updateOverlays();
-    QPointer<TextField> self(this);
-    sendActions(kEditingChanged);
-    if (!self)
-        return;
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidChangeNotification), this);
 }
 
 bool TextField::insertText(const QString &text)
 {
-    return perform(
-        TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
+    return _input.insertText(text);
 }
 
 bool TextField::deleteBackward()
 {
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    if (auto edit = editForKey(e, editState()))
-        return perform(*edit);
-    return false;
+    return _input.deleteBackward();
+}
+
+QString TextField::selectedTextForCopy() const
+{
+    return _editor->selectedText();
 }
 
 void TextField::copy()
 {
-    if (!_secure && _editor->hasSelectedText())
-        sys::Pasteboard::setString(_editor->selectedText());
+    _input.copy();
 }
 
 bool TextField::cut()
 {
-    if (_secure || !_editor->hasSelectedText())
-        return false;
-    const TextRange range = selectedRange();
-    sys::Pasteboard::setString(_editor->selectedText());
-    return perform(TextEdit{range, QString()});
+    return _input.cut();
 }
 
 bool TextField::paste()
 {
-    const QString s = sys::Pasteboard::string();
-    if (s.isNull())
-        return false;
-    return perform(TextEdit{selectedRange(), s});
+    return _input.paste();
 }
 
 void TextField::selectAll()
@@ -521,13 +380,13 @@ void TextField::clearTapped()
         return;
     if (!self)
         return;
-    _marked.reset();
+    _input.unmark();
     _attributed.reset();
     _editor->setText(QString());
-    if (!_editing)
+    if (!_input.isEditing())
         becomeFirstResponder();
     if (self)
-        userChangedText();
+        _input.announceChange();
 }
 
 bool TextField::modeShows(ViewMode mode) const
@@ -536,9 +395,9 @@ bool TextField::modeShows(ViewMode mode) const
     case ViewMode::Never:
         return false;
     case ViewMode::WhileEditing:
-        return _editing;
+        return _input.isEditing();
     case ViewMode::UnlessEditing:
-        return !_editing;
+        return !_input.isEditing();
     case ViewMode::Always:
         return true;
     }
@@ -608,7 +467,7 @@ void TextField::touchesEnded(const Touch &touch)
     if (!isEnabled() || !bounds().contains(p)
         || (_clearButton->isHidden() == false && clearButtonRect().contains(p)))
         return;
-    if (!_editing && !becomeFirstResponder())
+    if (!_input.isEditing() && !becomeFirstResponder())
         return;
     const QPoint inEditor = (p - textRectForBounds(bounds()).topLeft()).toPoint();
     _editor->setCursorPosition(_editor->cursorPositionAt(inEditor));

@@ -5,6 +5,7 @@
 #include "Control.h"
 #include "Font.h"
 #include "Text.h"
+#include "TextEditing.h"
 #include "TextInput.h"
 
 #include <QPointer>
@@ -47,12 +48,13 @@ public:
     static View *current();
 
 protected:
+    friend class TextEditing;
     // Makes `view` the current one, asking the previous one to resign; false when it refused.
     static bool takeOver(View *view);
     static void released(View *view);
 };
 
-class TextField : public Control, public TextInputResponder {
+class TextField : public Control, public TextInputResponder, private TextEditingHost {
     Q_OBJECT
 public:
     static constexpr const char *kTextDidBeginEditingNotification
@@ -117,9 +119,9 @@ public:
     ViewMode rightViewMode() const { return _rightMode; }
     void setRightViewMode(ViewMode mode);
     // Shown in the keyboard's place while editing (a picker, a toolbar); owned by the field.
-    View *inputView() const { return _inputView; }
+    View *inputView() const { return _input.inputView(); }
     void setInputView(View *view);
-    View *inputAccessoryView() const { return _accessoryView; }
+    View *inputAccessoryView() const { return _input.accessoryView(); }
     void setInputAccessoryView(View *view);
 
     TextFieldDelegate *delegate() const { return _delegate; }
@@ -127,14 +129,14 @@ public:
 
     bool becomeFirstResponder();
     bool resignFirstResponder() override;
-    bool isFirstResponder() const { return _editing; }
-    bool isEditing() const { return _editing; }
+    bool isFirstResponder() const { return _input.isEditing(); }
+    bool isEditing() const { return _input.isEditing(); }
 
     // Caret and selection (an empty range is the caret).
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange &range);
     // The composing text's range, none when nothing is being composed.
-    std::optional<TextRange> markedTextRange() const { return _marked; }
+    std::optional<TextRange> markedTextRange() const { return _input.markedRange(); }
     // The keyboard's language while this field edits ("zh-Hans" for Simplified Chinese).
     QString textInputModePrimaryLanguage() const;
     // Keeps the marked text as typed and ends the composition.
@@ -152,7 +154,7 @@ public:
     Rect clearButtonRect() const;
     Button *clearButton() const { return _clearButton; }
     // The Qt widget that edits (for focus checks in tests and accessibility).
-    QWidget *editorWidget() const;
+    QWidget *editorWidget() const override;
 
     void layoutSubviews() override;
     Size sizeThatFits(const Size &size) const override;
@@ -163,17 +165,28 @@ protected:
 
 private:
     friend class FieldEditor;
-    TextEditState editState() const;
-    bool perform(const TextEdit &edit);
-    void replace(const TextRange &range, const QString &text, std::optional<TextRange> marked);
-    void userChangedText();
+    QString editingText() const override { return text(); }
+    TextRange editingSelection() const override { return selectedRange(); }
+    QString selectedTextForCopy() const override;
+    void replaceInEditor(const TextRange &range, const QString &text) override;
+    bool canBeginEditing() const override { return isEnabled(); }
+    bool allowsCopy() const override { return !_secure; }
+    bool delegateShouldBeginEditing() override;
+    void delegateDidBeginEditing() override;
+    bool delegateShouldEndEditing() override;
+    void delegateDidEndEditing() override;
+    bool delegateShouldChange(const TextRange &range, const QString &replacement) override;
+    void editingWillBegin() override;
+    void editingStateChanged() override { updateOverlays(); }
+    void textDidChange() override { updateOverlays(); }
+    void editingEvent(TextEditingEvent event) override;
+
     void returnPressed();
-    void focusLost();
     void clearTapped();
     void updateOverlays();
     void applyLooks();
     bool modeShows(ViewMode mode) const;
-    void adopt(QPointer<View> &slot, View *view, bool asSubview);
+    void adoptOverlay(QPointer<View> &slot, View *view);
 
     FieldEditor *_editor = nullptr;
     Button *_clearButton = nullptr;
@@ -197,11 +210,7 @@ private:
     QPointer<View> _rightView;
     ViewMode _leftMode = ViewMode::Never;
     ViewMode _rightMode = ViewMode::Never;
-    QPointer<View> _inputView;
-    QPointer<View> _accessoryView;
-    std::optional<TextRange> _marked;
-    bool _editing = false;
-    bool _resigning = false;
+    TextEditing _input;
 };
 
 }  // namespace ui

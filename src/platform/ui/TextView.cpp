@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "EditMenu.h"
-#include "NotificationCenter.h"
 #include "Pasteboard.h"
 #include "Touch.h"
 #include "Window.h"
@@ -55,48 +54,26 @@ protected:
                 _view->copy();
             return;
         }
-        if (e->matches(QKeySequence::Paste)) {
-            _view->paste();
-            return;
-        }
-        if (e->matches(QKeySequence::Cut)) {
-            _view->cut();
-            return;
-        }
-        if (e->matches(QKeySequence::Copy)) {
-            _view->copy();
-            return;
-        }
-        if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo))
-            return;
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-            const TextEditState s = _view->editState();
-            _view->perform(TextEdit{s.marked ? *s.marked : s.selection, QStringLiteral("\n")});
+            const TextEditState s = _view->_input.state();
+            _view->_input.perform(
+                TextEdit{s.marked ? *s.marked : s.selection, QStringLiteral("\n")});
             return;
         }
-        if (auto edit = editForKey(*e, _view->editState())) {
-            _view->perform(*edit);
-            return;
-        }
-        if (e->modifiers() & Qt::ControlModifier && !e->matches(QKeySequence::SelectAll))
-            return;
-        QTextEdit::keyPressEvent(e);
+        if (!_view->_input.handleKey(*e))
+            QTextEdit::keyPressEvent(e);
     }
 
     void inputMethodEvent(QInputMethodEvent *e) override
     {
-        if (!isReadOnly()) {
-            if (auto edit = editForInputMethod(*e, _view->editState()))
-                _view->perform(*edit);
-        }
+        _view->_input.handleInputMethod(*e);
         e->accept();
     }
 
     void focusOutEvent(QFocusEvent *e) override
     {
         QTextEdit::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            _view->focusLost();
+        _view->_input.handleFocusOut(*e);
     }
 
 private:
@@ -104,23 +81,21 @@ private:
 };
 
 TextView::TextView(const Rect &frame, View *superview)
-    : View(frame, superview), _editor(new TextEditor(this))
+    : View(frame, superview),
+      _editor(new TextEditor(this)),
+      _input(this, *this,
+          {kTextDidBeginEditingNotification, kTextDidChangeNotification,
+              kTextDidEndEditingNotification})
 {
     setBackgroundColor(Color::whiteColor());
     connect(_editor, &QTextEdit::selectionChanged, this, [this] {
-        if (_delegate && _editing)
+        if (_delegate && _input.isEditing())
             _delegate->textViewDidChangeSelection(this);
     });
     applyLooks();
 }
 
-TextView::~TextView()
-{
-    InputViewHost::hide(this);
-    released(this);
-    delete _inputView.data();
-    delete _accessoryView.data();
-}
+TextView::~TextView() = default;
 
 QString TextView::text() const
 {
@@ -129,7 +104,7 @@ QString TextView::text() const
 
 void TextView::setText(const QString &text)
 {
-    _marked.reset();
+    _input.unmark();
     _attributed.reset();
     _editor->setPlainText(text);
     applyLooks();
@@ -181,7 +156,7 @@ void TextView::setTextAlignment(TextAlignment alignment)
 void TextView::setEditable(bool on)
 {
     _editable = on;
-    if (!on && _editing)
+    if (!on && _input.isEditing())
         resignFirstResponder();
     applyLooks();
     redetect();
@@ -298,95 +273,63 @@ std::optional<DataDetector::Match> TextView::itemAt(const Point &p) const
     return std::nullopt;
 }
 
-void TextView::adopt(QPointer<View> &slot, View *view)
-{
-    if (slot == view)
-        return;
-    View *old = slot;
-    slot = view;
-    if (old) {
-        if (InputViewHost::isShowing(old))
-            InputViewHost::hide(this);
-        old->removeFromSuperview();
-        delete old;
-    }
-    if (view)
-        view->removeFromSuperview();
-    if (_editing)
-        InputViewHost::show(this, _inputView, _accessoryView);
-}
-
 void TextView::setInputView(View *view)
 {
-    adopt(_inputView, view);
+    _input.setInputView(view);
 }
 
 void TextView::setInputAccessoryView(View *view)
 {
-    adopt(_accessoryView, view);
+    _input.setAccessoryView(view);
 }
 
 bool TextView::becomeFirstResponder()
 {
-    if (_editing)
-        return true;
-    if (!_editable)
-        return false;
-    QPointer<TextView> self(this);
-    if (_delegate && !_delegate->textViewShouldBeginEditing(this))
-        return false;
-    if (!self || !takeOver(this))
-        return false;
-    _editing = true;
-    _editor->setFocus(Qt::OtherFocusReason);
-    if (_inputView || _accessoryView)
-        InputViewHost::show(this, _inputView, _accessoryView);
-    if (_delegate)
-        _delegate->textViewDidBeginEditing(this);
-    if (!self)
-        return true;
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidBeginEditingNotification), this);
-    return true;
+    return _input.begin();
 }
 
 bool TextView::resignFirstResponder()
 {
-    if (!_editing)
-        return true;
-    QPointer<TextView> self(this);
-    if (_delegate && !_delegate->textViewShouldEndEditing(this))
-        return false;
-    if (!self)
-        return true;
-    _editing = false;
-    _marked.reset();
-    released(this);
-    _resigning = true;
-    if (_editor->hasFocus())
-        _editor->clearFocus();
-    _resigning = false;
-    InputViewHost::hide(this);
-    EditMenu::hide();
-    if (_delegate)
-        _delegate->textViewDidEndEditing(this);
-    if (!self)
-        return true;
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidEndEditingNotification), this);
-    return true;
+    return _input.end();
 }
 
-void TextView::focusLost()
+bool TextView::delegateShouldBeginEditing()
 {
-    if (!_editing || _resigning)
-        return;
-    TextViewDelegate *delegate = _delegate;
-    _delegate = nullptr;
-    QPointer<TextView> self(this);
-    resignFirstResponder();
-    if (self)
-        _delegate = delegate;
+    return !_delegate || _delegate->textViewShouldBeginEditing(this);
+}
+
+void TextView::delegateDidBeginEditing()
+{
+    if (_delegate)
+        _delegate->textViewDidBeginEditing(this);
+}
+
+bool TextView::delegateShouldEndEditing()
+{
+    return !_delegate || _delegate->textViewShouldEndEditing(this);
+}
+
+void TextView::delegateDidEndEditing()
+{
+    if (_delegate)
+        _delegate->textViewDidEndEditing(this);
+}
+
+bool TextView::delegateShouldChange(const TextRange &range, const QString &replacement)
+{
+    return !_delegate || _delegate->shouldChangeTextInRange(this, range, replacement);
+}
+
+void TextView::editingStateChanged()
+{
+    if (!_input.isEditing())
+        EditMenu::hide();
+}
+
+void TextView::textDidChange()
+{
+    if (_delegate)
+        _delegate->textViewDidChange(this);
 }
 
 TextRange TextView::selectedRange() const
@@ -413,54 +356,10 @@ QString TextView::textInputModePrimaryLanguage() const
 
 void TextView::unmarkText()
 {
-    _marked.reset();
+    _input.unmark();
 }
 
-TextEditState TextView::editState() const
-{
-    return TextEditState{text(), selectedRange(), _marked};
-}
-
-bool TextView::perform(const TextEdit &edit)
-{
-    if (!_editable)
-        return false;
-    const QString before = text();
-    QPointer<TextView> self(this);
-    // While a composition changes, the delegate sees the range being composed as marked, and
-    // a commit as final text, so that rules which must wait for the commit can tell.
-    const std::optional<TextRange> markedBefore = _marked;
-    if (edit.marked)
-        _marked = edit.range;
-    else if (edit.commitsMarked)
-        _marked.reset();
-    const bool allowed
-        = !_delegate || _delegate->shouldChangeTextInRange(this, edit.range, edit.replacement);
-    if (!self)
-        return false;
-    if (edit.marked || edit.commitsMarked)
-        _marked = markedBefore;
-    if (text() != before) {
-        _marked.reset();
-        userChangedText();
-        return false;
-    }
-    if (!allowed) {
-        if (edit.commitsMarked && _marked) {
-            replace(*_marked, QString(), std::nullopt);
-            userChangedText();
-        }
-        return false;
-    }
-    std::optional<TextRange> marked;
-    if (edit.marked)
-        marked = TextRange{edit.range.location, int(edit.replacement.size())};
-    replace(edit.range, edit.replacement, marked);
-    userChangedText();
-    return true;
-}
-
-void TextView::replace(const TextRange &range, const QString &text, std::optional<TextRange> marked)
+void TextView::replaceInEditor(const TextRange &range, const QString &text)
 {
     _attributed.reset();
     QTextCursor c(_editor->document());
@@ -470,56 +369,36 @@ void TextView::replace(const TextRange &range, const QString &text, std::optiona
     c.setPosition(range.location + int(text.size()));
     _editor->setTextCursor(c);
     _editor->ensureCursorVisible();
-    _marked = marked;
-}
-
-void TextView::userChangedText()
-{
-    QPointer<TextView> self(this);
-    if (_delegate)
-        _delegate->textViewDidChange(this);
-    if (!self)
-        return;
-    sys::NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kTextDidChangeNotification), this);
 }
 
 bool TextView::insertText(const QString &text)
 {
-    return perform(
-        TextEdit{_marked ? *_marked : selectedRange(), text, false, _marked.has_value()});
+    return _input.insertText(text);
 }
 
 bool TextView::deleteBackward()
 {
-    QKeyEvent e(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    if (auto edit = editForKey(e, editState()))
-        return perform(*edit);
-    return false;
+    return _input.deleteBackward();
+}
+
+QString TextView::selectedTextForCopy() const
+{
+    return _editor->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 void TextView::copy()
 {
-    QString selected = _editor->textCursor().selectedText();
-    if (!selected.isEmpty())
-        sys::Pasteboard::setString(selected.replace(QChar::ParagraphSeparator, u'\n'));
+    _input.copy();
 }
 
 bool TextView::cut()
 {
-    const TextRange range = selectedRange();
-    if (!_editable || range.length == 0)
-        return false;
-    copy();
-    return perform(TextEdit{range, QString()});
+    return _input.cut();
 }
 
 bool TextView::paste()
 {
-    const QString s = sys::Pasteboard::string();
-    if (s.isNull() || !_editable)
-        return false;
-    return perform(TextEdit{selectedRange(), s});
+    return _input.paste();
 }
 
 void TextView::selectAll()
@@ -657,7 +536,7 @@ void TextView::touchesEnded(const Touch &touch)
     }
     if (!_editable)
         return;
-    if (!_editing && !becomeFirstResponder())
+    if (!_input.isEditing() && !becomeFirstResponder())
         return;
     if (touch.tapCount >= 2) {
         showEditMenu();

@@ -39,7 +39,7 @@ public:
     }
 };
 
-class TextView : public View, public TextInputResponder {
+class TextView : public View, public TextInputResponder, private TextEditingHost {
     Q_OBJECT
 public:
     static constexpr const char *kTextDidBeginEditingNotification
@@ -86,9 +86,9 @@ public:
     void setLinkHandler(QObject *context, std::function<void(const QUrl &)> handler);
 
     // Shown in the keyboard's place while editing; owned by the view.
-    View *inputView() const { return _inputView; }
+    View *inputView() const { return _input.inputView(); }
     void setInputView(View *view);
-    View *inputAccessoryView() const { return _accessoryView; }
+    View *inputAccessoryView() const { return _input.accessoryView(); }
     void setInputAccessoryView(View *view);
 
     TextViewDelegate *delegate() const { return _delegate; }
@@ -96,11 +96,11 @@ public:
 
     bool becomeFirstResponder();
     bool resignFirstResponder() override;
-    bool isFirstResponder() const { return _editing; }
+    bool isFirstResponder() const { return _input.isEditing(); }
 
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange &range);
-    std::optional<TextRange> markedTextRange() const { return _marked; }
+    std::optional<TextRange> markedTextRange() const { return _input.markedRange(); }
     QString textInputModePrimaryLanguage() const;
     void unmarkText();
 
@@ -120,7 +120,7 @@ public:
     Point contentOffset() const;
     void setContentOffset(const Point &offset);
     void scrollRangeToVisible(const TextRange &range);
-    QWidget *editorWidget() const;
+    QWidget *editorWidget() const override;
 
     void layoutSubviews() override;
     Size sizeThatFits(const Size &size) const override;
@@ -130,14 +130,22 @@ public:
 
 private:
     friend class TextEditor;
-    TextEditState editState() const;
-    bool perform(const TextEdit &edit);
-    void replace(const TextRange &range, const QString &text, std::optional<TextRange> marked);
-    void userChangedText();
-    void focusLost();
+    QString editingText() const override { return text(); }
+    TextRange editingSelection() const override { return selectedRange(); }
+    QString selectedTextForCopy() const override;
+    void replaceInEditor(const TextRange &range, const QString &text) override;
+    bool canBeginEditing() const override { return _editable; }
+    bool acceptsEdits() const override { return _editable; }
+    bool delegateShouldBeginEditing() override;
+    void delegateDidBeginEditing() override;
+    bool delegateShouldEndEditing() override;
+    void delegateDidEndEditing() override;
+    bool delegateShouldChange(const TextRange &range, const QString &replacement) override;
+    void editingStateChanged() override;
+    void textDidChange() override;
+
     void applyLooks();
     void redetect();
-    void adopt(QPointer<View> &slot, View *view);
     int positionAt(const Point &p) const;
 
     TextEditor *_editor = nullptr;
@@ -157,15 +165,10 @@ private:
     QList<DataDetector::Match> _detected;
     QPointer<QObject> _linkContext;
     std::function<void(const QUrl &)> _linkHandler;
-    QPointer<View> _inputView;
-    QPointer<View> _accessoryView;
-    std::optional<TextRange> _marked;
-    bool _editing = false;
-    bool _resigning = false;
-    bool _formatting = false;
     Point _dragStart;
     Point _offsetAtStart;
     bool _dragged = false;
+    TextEditing _input;
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -235,4 +236,83 @@ TEST_F(TextInput, EditMenuOffersWhatTheStateAllowsAndCopiesThroughThePasteboard)
     EXPECT_TRUE(view->editMenuItems().contains(kMenuPaste));
     view->performMenuItem(kMenuPaste);
     EXPECT_EQ(view->text(), QStringLiteral("复制这段文字复制"));
+}
+
+TEST_F(TextInput, PasteboardRulesFollowSecureEntryAndEditability)
+{
+    auto *secure = new TextField(Rect(10, 100, 300, 40), &window);
+    secure->setSecureTextEntry(true);
+    secure->setText(QStringLiteral("secret"));
+    secure->setSelectedRange(TextRange{0, 3});
+    sys::Pasteboard::setString(QStringLiteral("before"));
+    secure->copy();
+    EXPECT_FALSE(secure->cut());
+    EXPECT_EQ(sys::Pasteboard::string(), QStringLiteral("before"));
+    EXPECT_EQ(secure->text(), QStringLiteral("secret"));
+
+    // A read-only view copies (paragraphs as newlines) but neither cuts nor pastes.
+    auto *reader = new TextView(Rect(10, 160, 300, 100), &window);
+    reader->setText(QStringLiteral("ab\ncd"));
+    reader->setEditable(false);
+    reader->selectAll();
+    EXPECT_FALSE(reader->cut());
+    reader->copy();
+    EXPECT_EQ(sys::Pasteboard::string(), QStringLiteral("ab\ncd"));
+    EXPECT_FALSE(reader->paste());
+    EXPECT_EQ(reader->text(), QStringLiteral("ab\ncd"));
+
+    // Cut through the key path of an editable view goes through the delegate's rule.
+    auto *view = new TextView(Rect(10, 270, 300, 100), &window);
+    view->setText(QStringLiteral("1234"));
+    ASSERT_TRUE(view->becomeFirstResponder());
+    view->setSelectedRange(TextRange{1, 2});
+    QKeyEvent cutKey(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    QApplication::sendEvent(view->editorWidget(), &cutKey);
+    EXPECT_EQ(view->text(), QStringLiteral("14"));
+    EXPECT_EQ(sys::Pasteboard::string(), QStringLiteral("23"));
+}
+
+TEST_F(TextInput, FocusTakenFromOutsideEndsEditingWithoutAskingTheDelegate)
+{
+    struct Sticky : TextFieldDelegate, TextViewDelegate {
+        QStringList heard;
+        bool textFieldShouldEndEditing(TextField *) override
+        {
+            return heard << "field should", false;
+        }
+        void textFieldDidEndEditing(TextField *) override { heard << "field did"; }
+        bool textViewShouldEndEditing(TextView *) override { return heard << "view should", false; }
+        void textViewDidEndEditing(TextView *) override { heard << "view did"; }
+    } sticky;
+    auto *field = new TextField(Rect(10, 100, 300, 40), &window);
+    auto *view = new TextView(Rect(10, 160, 300, 100), &window);
+    auto *other = new QLineEdit(&window);
+    other->show();
+    field->setDelegate(&sticky);
+    view->setDelegate(&sticky);
+    QStringList ended;
+    for (const char *name :
+        {TextField::kTextDidEndEditingNotification, TextView::kTextDidEndEditingNotification}) {
+        sys::NotificationCenter::defaultCenter().addObserver(&window, QString::fromLatin1(name),
+            nullptr, [&ended, field, view](const sys::Notification &n) {
+                ended << (n.sender == field ? "field" : n.sender == view ? "view" : "?");
+            });
+    }
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->resignFirstResponder());  // the delegate keeps it
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(field->isFirstResponder());
+    ASSERT_TRUE(view->becomeFirstResponder());
+    other->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(view->isFirstResponder());
+
+    EXPECT_EQ(sticky.heard, (QStringList{"field should"}));
+    EXPECT_EQ(ended, (QStringList{"field", "view"}));
+    // The delegate stays in place and is asked again next time.
+    EXPECT_EQ(field->delegate(), &sticky);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->resignFirstResponder());
+    EXPECT_EQ(sticky.heard.size(), 2);
+    sys::NotificationCenter::defaultCenter().removeObserver(&window);
 }
