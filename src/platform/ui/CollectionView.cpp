@@ -21,22 +21,14 @@ void CollectionViewCell::prepareForReuse()
 
 void CollectionViewCell::setBackgroundView(View *v)
 {
-    if (_background)
-        _background->deleteLater();
-    _background = v;
-    if (v)
-        insertSubview(v, 0);
-    setNeedsLayout();
+    if (replaceKeptSubview(_background, v, 0))
+        setNeedsLayout();
 }
 
 void CollectionViewCell::setSelectedBackgroundView(View *v)
 {
-    if (_selectedBackground)
-        _selectedBackground->deleteLater();
-    _selectedBackground = v;
-    if (v)
-        insertSubview(v, _background ? 1 : 0);
-    looks();
+    if (replaceKeptSubview(_selectedBackground, v, _background ? 1 : 0))
+        looks();
 }
 
 void CollectionViewCell::setSelected(bool on)
@@ -570,13 +562,8 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath &ip, bool animated)
 
 void CollectionView::setBackgroundView(View *v)
 {
-    if (_backgroundView)
-        _backgroundView->deleteLater();
-    _backgroundView = v;
-    if (v) {
-        insertSubview(v, 0);
+    if (replaceKeptSubview(_backgroundView, v, 0) && v)
         v->setFrame(bounds());
-    }
 }
 
 void CollectionView::touchesBegan(const Touch &touch)

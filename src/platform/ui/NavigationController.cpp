@@ -36,19 +36,6 @@ private:
 }  // namespace
 
 // The navigation controller's own view, which lays out the bar and the shown screen.
-class NavigationView : public View {
-public:
-    explicit NavigationView(NavigationController *nav) : _nav(nav) { }
-    void layoutSubviews() override
-    {
-        if (_nav)
-            _nav->layoutContent();
-    }
-
-private:
-    QPointer<NavigationController> _nav;
-};
-
 struct NavigationController::Interactive {
     QPointer<ViewController> from;
     QPointer<ViewController> to;
@@ -81,7 +68,7 @@ void ScreenEdgePanGesture::touchMoved(const Touch &t)
 }
 
 NavigationController::NavigationController(ViewController *root, QObject *parent)
-    : ViewController(parent), _interactive(std::make_unique<Interactive>(this))
+    : ContainerViewController(parent), _interactive(std::make_unique<Interactive>(this))
 {
     if (root)
         pushViewController(root, false);
@@ -91,11 +78,7 @@ NavigationController::~NavigationController() = default;
 
 void NavigationController::loadView()
 {
-    auto *v = new NavigationView(this);
-    v->setFrame(Rect(0, 0, 375, 667));
-    v->setBackgroundColor(Color::whiteColor());
-    v->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
-    setView(v);
+    View *v = loadContainerView();
     _bar = new NavigationBar(v);
     _bar->setBackAction(this, [this] { popViewController(true); });
     _bar->setFrame(Rect(0, 0, v->width(), _bar->height()));
@@ -451,41 +434,9 @@ void NavigationController::layoutChild(ViewController *vc)
     vc->setLayoutGuides(underTop ? barBottom : 0, underBottom ? _bottomBar : 0);
 }
 
-QList<ViewController *> NavigationController::childrenForAppearance() const
-{
-    return {};
-}
-
 ViewController *NavigationController::childViewControllerForStatusBarStyle() const
 {
     return topViewController();
-}
-
-// The stack's appearance is its shown screen's (children are timed by hand, see transition).
-void NavigationController::viewWillAppear(bool animated)
-{
-    if (_shown && !isTransitioning())
-        _shown->beginAppearanceTransition(true, animated);
-}
-
-void NavigationController::viewDidAppear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (_shown && !isTransitioning())
-        _shown->endAppearanceTransition();
-}
-
-void NavigationController::viewWillDisappear(bool animated)
-{
-    if (_shown && !isTransitioning())
-        _shown->beginAppearanceTransition(false, animated);
-}
-
-void NavigationController::viewDidDisappear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (_shown && !isTransitioning())
-        _shown->endAppearanceTransition();
 }
 
 void NavigationController::interactivePan()

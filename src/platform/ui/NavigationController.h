@@ -2,8 +2,8 @@
 // transitions, a delegate, and the swipe from the left edge that goes back.
 #pragma once
 
+#include "ContainerViewController.h"
 #include "Gesture.h"
-#include "ViewController.h"
 
 namespace ui {
 
@@ -47,7 +47,7 @@ private:
     Point _origin;
 };
 
-class NavigationController : public ViewController {
+class NavigationController : public ContainerViewController {
     Q_OBJECT
 public:
     using Operation = NavigationControllerDelegate::Operation;
@@ -84,15 +84,9 @@ public:
 
 protected:
     void loadView() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-    QList<ViewController *> childrenForAppearance() const override;
 
 private:
-    friend class NavigationView;
-    void layoutContent();
+    void layoutContent() override;
     void layoutChild(ViewController *vc);
     void sync(Operation op, bool animated);
     void transition(
@@ -104,7 +98,6 @@ private:
     void interactivePan();
 
     QList<QPointer<ViewController>> _stack;
-    QPointer<ViewController> _shown;
     NavigationBar *_bar = nullptr;
     bool _barHidden = false;
     double _bottomBar = 0;

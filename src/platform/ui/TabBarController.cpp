@@ -210,28 +210,11 @@ void TabBar::draw(QPainter &painter, const Rect &rect)
 }
 
 // The tab bar controller's own view, which lays out the bar and the shown tab.
-class TabBarView : public View {
-public:
-    explicit TabBarView(TabBarController *tabs) : _tabs(tabs) { }
-    void layoutSubviews() override
-    {
-        if (_tabs)
-            _tabs->layoutContent();
-    }
-
-private:
-    QPointer<TabBarController> _tabs;
-};
-
-TabBarController::TabBarController(QObject *parent) : ViewController(parent) { }
+TabBarController::TabBarController(QObject *parent) : ContainerViewController(parent) { }
 
 void TabBarController::loadView()
 {
-    auto *v = new TabBarView(this);
-    v->setFrame(Rect(0, 0, 375, 667));
-    v->setBackgroundColor(Color::whiteColor());
-    v->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
-    setView(v);
+    View *v = loadContainerView();
     _bar = new TabBar(v);
     _bar->setTapAction(this, [this](int index) { selectTabFromUser(index); });
     tabItemsChanged();
@@ -407,40 +390,9 @@ void TabBarController::layoutChild(ViewController *vc)
         Application::shared().isStatusBarHidden() ? 0 : kStatusBarHeight, under ? bar : 0);
 }
 
-QList<ViewController *> TabBarController::childrenForAppearance() const
-{
-    return {};
-}
-
 ViewController *TabBarController::childViewControllerForStatusBarStyle() const
 {
     return selectedViewController();
-}
-
-void TabBarController::viewWillAppear(bool animated)
-{
-    if (_shown)
-        _shown->beginAppearanceTransition(true, animated);
-}
-
-void TabBarController::viewDidAppear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (_shown)
-        _shown->endAppearanceTransition();
-}
-
-void TabBarController::viewWillDisappear(bool animated)
-{
-    if (_shown)
-        _shown->beginAppearanceTransition(false, animated);
-}
-
-void TabBarController::viewDidDisappear(bool animated)
-{
-    Q_UNUSED(animated);
-    if (_shown)
-        _shown->endAppearanceTransition();
 }
 
 }  // namespace ui

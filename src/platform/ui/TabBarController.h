@@ -2,8 +2,8 @@
 // delegate that may refuse a selection, and a bar that hides under pushed screens asking it.
 #pragma once
 
+#include "ContainerViewController.h"
 #include "View.h"
-#include "ViewController.h"
 
 namespace ui {
 
@@ -76,7 +76,7 @@ public:
     virtual void didSelectViewController(TabBarController *, ViewController *) { }
 };
 
-class TabBarController : public ViewController {
+class TabBarController : public ContainerViewController {
     Q_OBJECT
 public:
     explicit TabBarController(QObject *parent = nullptr);
@@ -103,21 +103,14 @@ public:
 
 protected:
     void loadView() override;
-    void viewWillAppear(bool animated) override;
-    void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
-    QList<ViewController *> childrenForAppearance() const override;
 
 private:
-    friend class TabBarView;
-    void layoutContent();
+    void layoutContent() override;
     void layoutChild(ViewController *vc);
     void show(int index);
 
     QList<QPointer<ViewController>> _tabs;
     int _selected = -1;
-    QPointer<ViewController> _shown;
     TabBar *_bar = nullptr;
     bool _barHidden = false;
     WeakDelegate<TabBarControllerDelegate> _delegate;

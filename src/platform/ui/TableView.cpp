@@ -567,15 +567,10 @@ void TableView::setTableFooterView(View *v)
 
 void TableView::setBackgroundView(View *v)
 {
-    if (_backgroundView == v)
+    if (!replaceKeptSubview(_backgroundView, v, 0))
         return;
-    if (_backgroundView)
-        _backgroundView->deleteLater();
-    _backgroundView = v;
-    if (v) {
-        insertSubview(v, 0);
+    if (v)
         v->setUserInteractionEnabled(v->isUserInteractionEnabled());
-    }
     placeTableViews();
 }
 

@@ -185,24 +185,16 @@ void TableViewCell::buildAccessory()
 
 void TableViewCell::setBackgroundView(View *v)
 {
-    if (_backgroundView)
-        _backgroundView->deleteLater();
-    _backgroundView = v;
-    if (v) {
-        insertSubview(v, 0);
+    if (replaceKeptSubview(_backgroundView, v, 0) && v)
         v->setFrame(bounds());
-    }
 }
 
 void TableViewCell::setSelectedBackgroundView(View *v)
 {
-    if (_selectedBackgroundView)
-        _selectedBackgroundView->deleteLater();
-    _selectedBackgroundView = v;
-    if (v) {
-        insertSubview(v, _backgroundView ? 1 : 0);
+    if (!replaceKeptSubview(_selectedBackgroundView, v, _backgroundView ? 1 : 0))
+        return;
+    if (v)
         v->setHidden(true);
-    }
     updateSelectionLooks();
 }
 

@@ -274,6 +274,18 @@ void View::insertSubview(View *view, int index)
     view->attachTo(this, index);
 }
 
+bool View::replaceKeptSubview(QPointer<View> &slot, View *view, int index)
+{
+    if (slot == view)
+        return false;
+    if (slot)
+        slot->deleteLater();
+    slot = view;
+    if (view)
+        insertSubview(view, index);
+    return true;
+}
+
 void View::insertSubviewAbove(View *view, View *sibling)
 {
     const int at = int(_subviews.indexOf(sibling));

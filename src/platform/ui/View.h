@@ -212,6 +212,9 @@ protected:
     // Draws the view's own content (after background, before border) in bounds coordinates.
     virtual void draw(QPainter &painter, const Rect &rect);
     void paintEvent(QPaintEvent *event) override;
+    // Puts `view` in a slot of a subview kept apart (a background): the one it replaces is
+    // deleted later and `view` goes in at `index`; false when `view` is already there.
+    bool replaceKeptSubview(QPointer<View> &slot, View *view, int index);
 
 private:
     friend class Animator;

@@ -1,6 +1,7 @@
 // The table: rows and sections from the data source, reuse, heights, updates, selection,
 // swipe buttons and the section index.
 #include "Button.h"
+#include "CollectionView.h"
 #include "Label.h"
 #include "TableView.h"
 #include "Window.h"
@@ -8,6 +9,9 @@
 
 #include "TestSupport.h"
 #include "UiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QEvent>
 
 #include <gtest/gtest.h>
 
@@ -403,4 +407,47 @@ TEST_F(Tables, TableHeaderFooterAndBackgroundViewsTakeTheirPlaces)
     grouped->layoutIfNeeded();
     EXPECT_EQ(grouped->rectForRowAtIndexPath({0, 0}).top(), 18);
     EXPECT_EQ(grouped->rectForRowAtIndexPath({0, 1}).top(), 62);
+}
+
+TEST_F(Tables, BackgroundViewsAreReplacedBelowTheContentAndKeptWhenSetAgain)
+{
+    struct Slot {
+        const char *name;
+        View *owner;
+        std::function<void(View *)> set;
+        std::function<View *()> get;
+        int index;  // where the view goes among the owner's subviews
+    };
+    auto *cell = new TableViewCell(TableViewCell::Style::Default, "c");
+    auto *item = new CollectionViewCell();
+    auto *grid = new CollectionView(Rect(0, 0, 375, 300), CollectionViewFlowLayout(), &window);
+    std::unique_ptr<TableViewCell> cellOwner(cell);
+    std::unique_ptr<CollectionViewCell> itemOwner(item);
+    cell->setBackgroundView(new View());
+    item->setBackgroundView(new View());
+    const QList<Slot> kept{
+        {"table", table, [this](View *v) { table->setBackgroundView(v); },
+            [this] { return table->backgroundView(); }, 0},
+        {"grid", grid, [grid](View *v) { grid->setBackgroundView(v); },
+            [grid] { return grid->backgroundView(); }, 0},
+        {"cell selected", cell, [cell](View *v) { cell->setSelectedBackgroundView(v); },
+            [cell] { return cell->selectedBackgroundView(); }, 1},
+        {"item selected", item, [item](View *v) { item->setSelectedBackgroundView(v); },
+            [item] { return item->selectedBackgroundView(); }, 1},
+    };
+    for (const Slot &slot : kept) {
+        SCOPED_TRACE(slot.name);
+        QPointer<View> first = new View();
+        slot.set(first);
+        slot.set(first);  // setting the same view again must not delete it
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(slot.get(), first.data());
+        QPointer<View> second = new View();
+        slot.set(second);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(first);
+        EXPECT_EQ(slot.get(), second.data());
+        EXPECT_EQ(slot.owner->subviews().indexOf(second.data()), slot.index);
+    }
 }
