@@ -189,15 +189,9 @@ sys::DictionaryPtr IMJSONAdapter::JSONDictionaryFromModel(
 sys::ValueTransformerPtr IMJSONAdapter::transformerForField(const sys::Field &field) const
 {
     using sys::FieldKind;
-    switch (field.kind) {
-    case FieldKind::Bool:
-    case FieldKind::Int32:
-    case FieldKind::Int64:
-    case FieldKind::UInt32:
-    case FieldKind::UInt64:
-    case FieldKind::Float:
-    case FieldKind::Double:
+    if (sys::isScalarKind(field.kind))
         return transformerForModelPropertiesOfObjCType(field.kind);
+    switch (field.kind) {
     case FieldKind::String:
         return NSStringJSONTransformer();
     case FieldKind::Dictionary:
@@ -207,10 +201,9 @@ sys::ValueTransformerPtr IMJSONAdapter::transformerForField(const sys::Field &fi
     case FieldKind::Model:
     case FieldKind::ModelArray:
         return sys::JsonAdapter::transformerForField(field);
-    case FieldKind::Value:
+    default:  // a plain value field takes the JSON as it comes
         return nullptr;
     }
-    return nullptr;
 }
 
 sys::Value IMJSONAdapter::nilValueForWriting(const sys::Field &field) const

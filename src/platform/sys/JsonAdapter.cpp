@@ -10,6 +10,16 @@ Error adapterError(
     return mappingError(kJsonAdapterErrorDomain, code, description, reason, input);
 }
 
+Error unresolvedKeyPathError(const QString &path, const Value &json)
+{
+    return adapterError(kJsonAdapterErrorInvalidJsonMapping,
+        QStringLiteral("Invalid JSON dictionary"),
+        QStringLiteral("JSON key path %1 could not be resolved because an "
+                       "incompatible JSON dictionary was supplied.")
+            .arg(path),
+        json);
+}
+
 void report(Error *out, Error e)
 {
     if (out)
@@ -26,14 +36,7 @@ bool storeValue(Model &model, const Field &field, const Value &v, Error *error)
             field.set(model, Value());
         return true;
     }
-    switch (field.kind) {
-    case FieldKind::Bool:
-    case FieldKind::Int32:
-    case FieldKind::Int64:
-    case FieldKind::UInt32:
-    case FieldKind::UInt64:
-    case FieldKind::Float:
-    case FieldKind::Double:
+    if (isScalarKind(field.kind)) {
         if (!v.isNumber() && !v.isString()) {
             report(error,
                 adapterError(kJsonAdapterErrorInvalidJsonMapping,
@@ -45,6 +48,8 @@ bool storeValue(Model &model, const Field &field, const Value &v, Error *error)
         }
         field.set(model, v);
         return true;
+    }
+    switch (field.kind) {
     case FieldKind::String:
         field.set(model, (v.isString() || v.isInt() || v.isDouble()) ? v : Value());
         return true;
@@ -68,8 +73,9 @@ bool storeValue(Model &model, const Field &field, const Value &v, Error *error)
         field.set(model, fits ? v : Value());
         return true;
     }
+    default:  // the scalar kinds, stored above
+        return true;
     }
-    return true;
 }
 
 QStringList components(const QString &keyPath)
@@ -180,13 +186,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
             for (const QString &path : field.jsonKeyPaths) {
                 Value part;
                 if (!valueForKeyPath(json, path, &part)) {
-                    report(error,
-                        adapterError(kJsonAdapterErrorInvalidJsonMapping,
-                            QStringLiteral("Invalid JSON dictionary"),
-                            QStringLiteral("JSON key path %1 could not be resolved because an "
-                                           "incompatible JSON dictionary was supplied.")
-                                .arg(path),
-                            json));
+                    report(error, unresolvedKeyPathError(path, json));
                     return nullptr;
                 }
                 if (!part.isNil())
@@ -196,13 +196,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
         } else {
             const QString &path = field.jsonKeyPaths.first();
             if (!valueForKeyPath(json, path, &value)) {
-                report(error,
-                    adapterError(kJsonAdapterErrorInvalidJsonMapping,
-                        QStringLiteral("Invalid JSON dictionary"),
-                        QStringLiteral("JSON key path %1 could not be resolved because an "
-                                       "incompatible JSON dictionary was supplied.")
-                            .arg(path),
-                        json));
+                report(error, unresolvedKeyPathError(path, json));
                 return nullptr;
             }
             if (value.isNil())

@@ -99,25 +99,20 @@ ValueTransformerPtr ValueTransformer::valueTransformerForName(const QString &nam
 
 ValueTransformerPtr ValueTransformer::booleanTransformer()
 {
+    // Both directions take any number to a boolean; only the failure's wording differs.
+    const auto toBool = [](const QString &failure) {
+        return [failure](const Value &v) -> TransformResult {
+            if (v.isNil())
+                return Value();
+            if (v.isNumber())
+                return Value(v.toBool());
+            return TransformResult::invalidInput(
+                v, failure, QStringLiteral("Expected a number, got: %1.").arg(v.description()));
+        };
+    };
     static const ValueTransformerPtr t = createReversible(
-        [](const Value &v) -> TransformResult {
-            if (v.isNil())
-                return Value();
-            if (v.isNumber())
-                return Value(v.toBool());
-            return TransformResult::invalidInput(v,
-                QStringLiteral("Could not convert number to boolean-backed number or vice-versa"),
-                QStringLiteral("Expected a number, got: %1.").arg(v.description()));
-        },
-        [](const Value &v) -> TransformResult {
-            if (v.isNil())
-                return Value();
-            if (v.isNumber())
-                return Value(v.toBool());
-            return TransformResult::invalidInput(v,
-                QStringLiteral("Could not convert boolean-backed number to number or vice-versa"),
-                QStringLiteral("Expected a number, got: %1.").arg(v.description()));
-        });
+        toBool(QStringLiteral("Could not convert number to boolean-backed number or vice-versa")),
+        toBool(QStringLiteral("Could not convert boolean-backed number to number or vice-versa")));
     return t;
 }
 

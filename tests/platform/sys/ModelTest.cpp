@@ -454,6 +454,13 @@ TEST(ValueTransformer, RegistryAndBooleanConverter)
     EXPECT_TRUE(boolean->transformedValue(Value()).value.isNil());
     EXPECT_FALSE(boolean->transformedValue("1").ok);
     EXPECT_TRUE(boolean->allowsReverseTransformation());
+    // The reverse way converts alike; each way's failure names its own direction.
+    EXPECT_EQ(boolean->reverseTransformedValue(3).value, Value(true));
+    const Error forward = boolean->transformedValue("1").error;
+    const Error reverse = boolean->reverseTransformedValue("1").error;
+    EXPECT_TRUE(forward.message.startsWith(QStringLiteral("Could not convert number to")));
+    EXPECT_TRUE(reverse.message.startsWith(QStringLiteral("Could not convert boolean-backed")));
+    EXPECT_EQ(sys::mappingErrorInput(reverse), Value("1"));
 
     EXPECT_FALSE(ValueTransformer::valueTransformerForName(QStringLiteral("Unknown")));
     auto once = ValueTransformer::create(
