@@ -172,6 +172,18 @@ ZQCNNetworkUtilProtocol::~ZQCNNetworkUtilProtocol() = default;
 // ---- executor ----
 
 struct ZQCNNetworkUtil::Call {
+    Call(Kind kind, const ZQCNRequestParamsPtr &params, Success success, Failure failure,
+        Retry retry, Progress progress, QObject *context)
+        : kind(kind),
+          params(params ? params : ZQCNRequestParams::init()),
+          success(std::move(success)),
+          failure(std::move(failure)),
+          retry(std::move(retry)),
+          progress(std::move(progress)),
+          hasContext(context != nullptr),
+          context(context)
+    { }
+
     Kind kind = Kind::Request;
     ZQCNRequestParamsPtr params;
     QString filePath;
@@ -273,47 +285,25 @@ ZQCNNetworkUtilProtocol *ZQCNNetworkUtil::delegate() const
 ZQCNNetRequestOperationPtr ZQCNNetworkUtil::doNetworkRequest(const ZQCNRequestParamsPtr &params,
     Success success, Failure failure, Retry retry, QObject *context)
 {
-    auto call = std::make_shared<Call>();
-    call->kind = Kind::Request;
-    call->params = params ? params : ZQCNRequestParams::init();
-    call->success = std::move(success);
-    call->failure = std::move(failure);
-    call->retry = std::move(retry);
-    call->hasContext = context != nullptr;
-    call->context = context;
-    return startCall(call);
+    return startCall(std::make_shared<Call>(Kind::Request, params, std::move(success),
+        std::move(failure), std::move(retry), Progress(), context));
 }
 
 ZQCNNetRequestOperationPtr ZQCNNetworkUtil::doDownloadResource(const ZQCNRequestParamsPtr &params,
     const QString &fileDownPath, Success success, Failure failure, Progress progress, Retry retry,
     QObject *context)
 {
-    auto call = std::make_shared<Call>();
-    call->kind = Kind::Download;
-    call->params = params ? params : ZQCNRequestParams::init();
+    auto call = std::make_shared<Call>(Kind::Download, params, std::move(success),
+        std::move(failure), std::move(retry), std::move(progress), context);
     call->filePath = fileDownPath;
-    call->success = std::move(success);
-    call->failure = std::move(failure);
-    call->retry = std::move(retry);
-    call->progress = std::move(progress);
-    call->hasContext = context != nullptr;
-    call->context = context;
     return startCall(call);
 }
 
 ZQCNNetRequestOperationPtr ZQCNNetworkUtil::doUploadResource(const ZQCNRequestParamsPtr &params,
     Success success, Failure failure, Progress progress, Retry retry, QObject *context)
 {
-    auto call = std::make_shared<Call>();
-    call->kind = Kind::Upload;
-    call->params = params ? params : ZQCNRequestParams::init();
-    call->success = std::move(success);
-    call->failure = std::move(failure);
-    call->retry = std::move(retry);
-    call->progress = std::move(progress);
-    call->hasContext = context != nullptr;
-    call->context = context;
-    return startCall(call);
+    return startCall(std::make_shared<Call>(Kind::Upload, params, std::move(success),
+        std::move(failure), std::move(retry), std::move(progress), context));
 }
 
 ZQCNNetRequestOperationPtr ZQCNNetworkUtil::startCall(const CallPtr &call)

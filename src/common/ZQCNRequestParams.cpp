@@ -78,7 +78,8 @@ void ZQCNRequestParams::appendGetParamValue(const sys::Value &value, const QStri
     setField(_urlGetParams, value, key);
 }
 
-void ZQCNRequestParams::appendPostParams(const sys::DictionaryPtr &params)
+void ZQCNRequestParams::appendParams(
+    const sys::DictionaryPtr &params, const sys::DictionaryPtr &target)
 {
     if (!params)
         return;
@@ -86,20 +87,18 @@ void ZQCNRequestParams::appendPostParams(const sys::DictionaryPtr &params)
         if (value.objectAs<ZQCNFileWrapper>())
             _fileParams->set(key, value);
         else
-            appendPostParamValue(value, key);
+            setField(target, value, key);
     }
+}
+
+void ZQCNRequestParams::appendPostParams(const sys::DictionaryPtr &params)
+{
+    appendParams(params, _urlPostParams);
 }
 
 void ZQCNRequestParams::appendGetParams(const sys::DictionaryPtr &params)
 {
-    if (!params)
-        return;
-    for (const auto &[key, value] : params->items()) {
-        if (value.objectAs<ZQCNFileWrapper>())
-            _fileParams->set(key, value);
-        else
-            appendGetParamValue(value, key);
-    }
+    appendParams(params, _urlGetParams);
 }
 
 void ZQCNRequestParams::appendFile(

@@ -100,6 +100,9 @@ public:
     static QString fieldText(const sys::Value &value);
 
 private:
+    // Files go to the file parameters whichever list the caller named.
+    void appendParams(const sys::DictionaryPtr &params, const sys::DictionaryPtr &target);
+
     QString _url;
     qint64 _httpMethod = kMethodPost;
     bool _needGzip = false;

@@ -249,28 +249,29 @@ double Calendar::dateFromComponents(
     return fromUDate(_cal->getTime(status));
 }
 
-double Calendar::addMonths(double secondsSince1970, int months) const
+namespace {
+double addToField(icu::Calendar &cal, double secondsSince1970, UCalendarDateFields field, int n)
 {
     UErrorCode status = U_ZERO_ERROR;
-    _cal->setTime(toUDate(secondsSince1970), status);
-    _cal->add(UCAL_MONTH, months, status);
-    return fromUDate(_cal->getTime(status));
+    cal.setTime(toUDate(secondsSince1970), status);
+    cal.add(field, n, status);
+    return fromUDate(cal.getTime(status));
+}
+}  // namespace
+
+double Calendar::addMonths(double secondsSince1970, int months) const
+{
+    return addToField(*_cal, secondsSince1970, UCAL_MONTH, months);
 }
 
 double Calendar::addDays(double secondsSince1970, int days) const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    _cal->setTime(toUDate(secondsSince1970), status);
-    _cal->add(UCAL_DATE, days, status);
-    return fromUDate(_cal->getTime(status));
+    return addToField(*_cal, secondsSince1970, UCAL_DATE, days);
 }
 
 double Calendar::addWeeks(double secondsSince1970, int weeks) const
 {
-    UErrorCode status = U_ZERO_ERROR;
-    _cal->setTime(toUDate(secondsSince1970), status);
-    _cal->add(UCAL_WEEK_OF_YEAR, weeks, status);
-    return fromUDate(_cal->getTime(status));
+    return addToField(*_cal, secondsSince1970, UCAL_WEEK_OF_YEAR, weeks);
 }
 
 DateComponents Calendar::difference(double from, double to) const

@@ -172,16 +172,10 @@ quint64 ImageLoader::loadImage(
                 return image;
             },
             [this, id, key](const DecodedImagePtr &image) {
-                if (!image) {
-                    _failed.insert(key);
-                    finish(id, nullptr,
-                        imageError(kImageErrorFileUnreadable,
-                            QStringLiteral("The file is missing or no picture")),
-                        ImageSource::None);
-                    return;
-                }
-                _failed.remove(key);
-                finish(id, image, Error(), ImageSource::None);
+                finishDecoded(id, key, image,
+                    imageError(kImageErrorFileUnreadable,
+                        QStringLiteral("The file is missing or no picture")),
+                    ImageSource::None);
             });
         return id;
     }
@@ -239,16 +233,22 @@ void ImageLoader::onFetched(quint64 id, const QByteArray &bytes, const Error &er
             return image;
         },
         [this, id, key](const DecodedImagePtr &image) {
-            if (!image) {
-                _failed.insert(key);
-                finish(id, nullptr,
-                    imageError(kImageErrorNotAnImage, QStringLiteral("The reply is no picture")),
-                    ImageSource::None);
-                return;
-            }
-            _failed.remove(key);
-            finish(id, image, Error(), ImageSource::Network);
+            finishDecoded(id, key, image,
+                imageError(kImageErrorNotAnImage, QStringLiteral("The reply is no picture")),
+                ImageSource::Network);
         });
+}
+
+void ImageLoader::finishDecoded(quint64 id, const QString &key, const DecodedImagePtr &image,
+    const Error &failure, ImageSource from)
+{
+    if (!image) {
+        _failed.insert(key);
+        finish(id, nullptr, failure, ImageSource::None);
+        return;
+    }
+    _failed.remove(key);
+    finish(id, image, Error(), from);
 }
 
 void ImageLoader::finish(

@@ -108,6 +108,10 @@ public:
 private:
     struct Load;
     void finish(quint64 id, const DecodedImagePtr &image, const Error &error, ImageSource from);
+    // Ends a load after decoding: no picture fails with `failure` and marks the URL failed; a
+    // picture clears the mark.
+    void finishDecoded(quint64 id, const QString &key, const DecodedImagePtr &image,
+        const Error &failure, ImageSource from);
     void startFetch(const std::shared_ptr<Load> &load);
     void onFetched(quint64 id, const QByteArray &bytes, const Error &error);
     // Runs `work` on a pool thread, then `then` on the main thread while this loader lives.

@@ -75,6 +75,8 @@ private:
         double constant = 0.0;
         bool basic = false;
         double coefficientFor(Sym s) const;
+        // Removes the cell of `s` and gives its coefficient (0 when the row has none).
+        double take(Sym s);
     };
     // An objective row with an index from symbol to cell, because the entering and ratio tests
     // look coefficients up on every level for every candidate.

@@ -66,6 +66,19 @@ void Solver::Objective::addRow(const Row &row, double factor)
         add(c.sym, factor * c.coeff);
 }
 
+double Solver::Row::take(Sym s)
+{
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].sym == s) {
+            const double c = cells[i].coeff;
+            cells[i] = cells.back();
+            cells.pop_back();
+            return c;
+        }
+    }
+    return 0.0;
+}
+
 double Solver::Objective::take(Sym s)
 {
     if (s >= where.size() || where[s] < 0)
@@ -143,19 +156,8 @@ void Solver::substitute(Sym s, const Row &src)
     std::vector<Sym> col;
     col.swap(_cols[s]);
     for (Sym r : col) {
-        double a = 0.0;
-        {
-            Row &row = _rows[r];
-            for (std::size_t i = 0; i < row.cells.size(); ++i) {
-                if (row.cells[i].sym == s) {
-                    a = row.cells[i].coeff;
-                    row.cells[i] = row.cells.back();
-                    row.cells.pop_back();
-                    break;
-                }
-            }
-            row.constant += a * src.constant;
-        }
+        const double a = _rows[r].take(s);
+        _rows[r].constant += a * src.constant;
         for (const Cell &c : src.cells)
             addCell(r, c.sym, a * c.coeff);
         if (restricted(r) && _rows[r].constant < -kInfeasibleEps)
@@ -178,16 +180,7 @@ void Solver::substitute(Sym s, const Row &src)
 
 void Solver::solveFor(Row &row, Sym s)
 {
-    double a = 0.0;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        if (row.cells[i].sym == s) {
-            a = row.cells[i].coeff;
-            row.cells[i] = row.cells.back();
-            row.cells.pop_back();
-            break;
-        }
-    }
-    const double f = -1.0 / a;
+    const double f = -1.0 / row.take(s);
     row.constant *= f;
     for (Cell &c : row.cells)
         c.coeff *= f;
@@ -424,16 +417,8 @@ void Solver::purgeSymbol(Sym s)
         takeRow(s);
     std::vector<Sym> col;
     col.swap(_cols[s]);
-    for (Sym r : col) {
-        Row &row = _rows[r];
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
-            if (row.cells[i].sym == s) {
-                row.cells[i] = row.cells.back();
-                row.cells.pop_back();
-                break;
-            }
-        }
-    }
+    for (Sym r : col)
+        _rows[r].take(s);
     for (Objective &o : _objective)
         o.take(s);
 }
