@@ -52,26 +52,18 @@ struct AccountObserver : ZQDataDelegate {
 };
 
 // The request layer wired as the app's start-up wires it, with every host on a local server.
-class APITaskTest : public apitest::FreshAppTest {
+class APITaskTest : public apitest::WiredAppTest {
 protected:
     void SetUp() override
     {
-        apitest::FreshAppTest::SetUp();
-        ASSERT_TRUE(_server.start());
-        QString base = _server.url().toString();
-        base.chop(1);
-        apitest::useHosts(base);
-        APISetup::install();
+        apitest::WiredAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         _server.routeReply(
             "", "/ok.do", Reply::json(R"({"code": 0, "msg": "好", "data": {"v": 1}})"));
         Reply slow = Reply::json(R"({"code": 0, "data": {"slow": 1}})");
         slow.delayMs = 300;
         _server.routeReply("", "/slow.do", slow);
-    }
-    void TearDown() override
-    {
-        APISetup::uninstall();
-        apitest::FreshAppTest::TearDown();
     }
 
     QString org(const QString &path) const
@@ -88,8 +80,6 @@ protected:
     {
         return _server.repliesSent() + _server.abandonedCount() >= count;
     }
-
-    testsupport::HttpTestServer _server;
 };
 
 }  // namespace

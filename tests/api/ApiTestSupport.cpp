@@ -1,5 +1,6 @@
 #include "ApiTestSupport.h"
 
+#include "APISetup.h"
 #include "AppHome.h"
 #include "DeployConfig.h"
 #include "Keychain.h"
@@ -45,6 +46,22 @@ void useHosts(const QString &baseUrl)
 {
     DeployConfig::setOverridesForTesting(hostsAt(baseUrl));
     ZQDeployEnv::sharedInstance()->updateURLs();
+}
+
+void WiredAppTest::SetUp()
+{
+    FreshAppTest::SetUp();
+    ASSERT_TRUE(_server.start());
+    QString base = _server.url().toString();
+    base.chop(1);
+    useHosts(base);
+    APISetup::install();
+}
+
+void WiredAppTest::TearDown()
+{
+    APISetup::uninstall();
+    FreshAppTest::TearDown();
 }
 
 }  // namespace apitest

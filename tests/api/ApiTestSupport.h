@@ -2,6 +2,7 @@
 // deployment hosts pointed at a local test server.
 #pragma once
 
+#include "HttpTestServer.h"
 #include "Value.h"
 
 #include <QString>
@@ -26,6 +27,15 @@ class FreshAppTest : public ::testing::Test {
 protected:
     void SetUp() override { resetAppState(); }
     void TearDown() override { resetAppState(); }
+};
+
+// A fresh install wired as the app's start-up wires it, with every host on a local server.
+class WiredAppTest : public FreshAppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    testsupport::HttpTestServer _server;
 };
 
 }  // namespace apitest

@@ -6,10 +6,11 @@
 #include "NSDictionaryModelArray.h"
 #include "NSStringJsonObject.h"
 
+#include "LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <mutex>
 
 using namespace NSDictionaryJsonObject;
 using sys::Array;
@@ -37,25 +38,6 @@ Value emptyDictionary()
 {
     return Dictionary::create(false);
 }
-
-// Keeps the texts of the messages the shared logger writes while it is attached.
-class CapturingSink : public sys::LogSink {
-public:
-    void write(const sys::LogMessage &message) override
-    {
-        std::lock_guard lock(_mutex);
-        _lines << message.text;
-    }
-    QStringList lines() const
-    {
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    QStringList _lines;
-};
 
 }  // namespace
 
@@ -312,7 +294,7 @@ TEST(JsonObjectEdits, ArrayEditsOnlyOnMutableArrays)
 
 TEST(JsonUtils, DecodeEncodeAndConvert)
 {
-    auto sink = std::make_shared<CapturingSink>();
+    auto sink = std::make_shared<testsupport::LogCapture>();
     sys::Logger::shared().addSink(sink);
 
     const Value list = JsonUtils::decode("[1,2]");

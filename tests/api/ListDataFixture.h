@@ -149,16 +149,13 @@ inline QByteArray okPage(const QByteArray &pageJson)
     return R"({"code": 0, "msg": "", "data": )" + pageJson + "}";
 }
 
-class ListDataTest : public apitest::FreshAppTest {
+class ListDataTest : public apitest::WiredAppTest {
 protected:
     void SetUp() override
     {
-        apitest::FreshAppTest::SetUp();
-        ASSERT_TRUE(_server.start());
-        QString base = _server.url().toString();
-        base.chop(1);
-        apitest::useHosts(base);
-        APISetup::install();
+        apitest::WiredAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Common::shareInstance()->mainAccount()->loginWithPerson(42, QStringLiteral("tok"),
             ZQUserAccount::kAccountTypeEmployee, nullptr, QStringLiteral("Sun"), 4);
         // Pages are answered by the cursor (and the filter) they ask for.
@@ -182,11 +179,6 @@ protected:
                         : QByteArray(R"({"code": 0, "msg": "", "data": {}})"));
             });
         }
-    }
-    void TearDown() override
-    {
-        APISetup::uninstall();
-        apitest::FreshAppTest::TearDown();
     }
 
     void page(const QString &cursor, const QByteArray &envelope, const QString &filter = {})
@@ -222,7 +214,6 @@ protected:
         return out;
     }
 
-    testsupport::HttpTestServer _server;
     std::map<QString, QByteArray> _pages;
     std::map<QString, QByteArray> _changeReplies;
     bool _dropPages = false;

@@ -2,35 +2,18 @@
 #include "ZQAction.h"
 #include "ZQCFAction.h"
 
+#include "LogCapture.h"
+
 #include <QObject>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 using sys::Dictionary;
 using sys::Value;
 
 namespace {
-
-class CaptureSink : public sys::LogSink {
-public:
-    void write(const sys::LogMessage &message) override
-    {
-        std::lock_guard lock(_mutex);
-        _lines << message.text;
-    }
-    QStringList lines() const
-    {
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    mutable std::mutex _mutex;
-    QStringList _lines;
-};
 
 // One call a listener received.
 struct Call {
@@ -126,7 +109,7 @@ TEST_F(ActionRouterTest, SchemeDecidesTheAnswer)
 
 TEST_F(ActionRouterTest, HostPathActionKeyAndPayload)
 {
-    auto sink = std::make_shared<CaptureSink>();
+    auto sink = std::make_shared<testsupport::LogCapture>();
     sys::Logger::shared().addSink(sink);
     sys::Logger::shared().setLevel(QStringLiteral("app"), sys::LogLevel::Info);
     router.setScheme(QStringLiteral("im"));
