@@ -8,7 +8,6 @@
 #include "Window.h"
 
 #include <QApplication>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -175,7 +174,7 @@ void View::setBackgroundColor(const Color &c)
 void View::setCornerRadius(double r)
 {
     _cornerRadius = std::max(0.0, r);
-    placeWidget();
+    updateRoundedClip();
     update();
 }
 
@@ -194,7 +193,7 @@ void View::setBorderColor(const Color &c)
 void View::setClipsToBounds(bool clips)
 {
     _clips = clips;
-    placeWidget();
+    updateRoundedClip();
     update();
 }
 
@@ -402,13 +401,6 @@ void View::placeWidget()
     const QRect px = pixelRect(r.translated(-origin));
     if (geometry() != px)
         setGeometry(px);
-    if (_clips && _cornerRadius > 0) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), px.size()), _cornerRadius, _cornerRadius);
-        setMask(QRegion(path.toFillPolygon().toPolygon()));
-    } else if (!mask().isEmpty()) {
-        clearMask();
-    }
 }
 
 void View::placeSubviewWidgets()

@@ -238,6 +238,10 @@ private:
     bool nearestTransformedAbove() const;
     double effectiveOpacity() const;
     void paintSubviewExtras(QPainter &p);
+    // Rounded clipping draws the view and its subviews through an antialiased rounded shape.
+    void updateRoundedClip();
+    // Renders the view and its subviews as the screen shows them, into an image at its origin.
+    void renderInto(QImage &image);
 
     Rect _bounds;
     Point _center;

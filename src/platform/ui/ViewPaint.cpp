@@ -4,6 +4,7 @@
 #include "ViewPrivate.h"
 #include "Window.h"
 
+#include <QGraphicsEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -39,7 +40,93 @@ QPainterPath roundedPath(const Rect &r, double radius)
         path.addRect(r);
     return path;
 }
+
+// Cuts an image of a view to its rounded bounds, with antialiased edges; `radius` in the
+// image's own pixels.
+void cutRounded(QImage &image, double radius)
+{
+    QImage shape(image.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    {
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillPath(roundedPath(Rect(0, 0, image.width(), image.height()), radius), Qt::black);
+    }
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, shape);
+}
+
+// Draws a view with its subviews through its rounded bounds, with antialiased edges (a widget
+// mask cuts whole pixels, and QPainter's clipping is not antialiased either). Qt leaves the
+// source empty when the view with the effect is the one being rendered: renderInto() cuts
+// those images itself.
+class RoundedClipEffect final : public QGraphicsEffect {
+public:
+    explicit RoundedClipEffect(double radius) : _radius(radius) { }
+    double radius() const { return _radius; }
+    void setRadius(double radius)
+    {
+        if (radius != _radius) {
+            _radius = radius;
+            update();
+        }
+    }
+
+protected:
+    void draw(QPainter *painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, NoPad);
+        const QRectF logical = sourceBoundingRect(Qt::LogicalCoordinates);
+        if (source.isNull() || logical.isEmpty())
+            return;
+        // The pixmap is in device pixels; the shape is cut at that resolution.
+        QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const double dpr = image.devicePixelRatio();
+        image.setDevicePixelRatio(1);
+        cutRounded(image, _radius * image.width() / logical.width());
+        image.setDevicePixelRatio(dpr);
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, image);
+        painter->restore();
+    }
+
+private:
+    double _radius;
+};
 }  // namespace
+
+void View::renderInto(QImage &image)
+{
+    OffscreenScope scope(this);
+    auto *effect = dynamic_cast<RoundedClipEffect *>(graphicsEffect());
+    if (!effect) {
+        render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return;
+    }
+    effect->setEnabled(false);
+    render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    effect->setEnabled(true);
+    const double dpr = image.devicePixelRatio();
+    image.setDevicePixelRatio(1);
+    cutRounded(image, effect->radius() * dpr);
+    image.setDevicePixelRatio(dpr);
+}
+
+void View::updateRoundedClip()
+{
+    auto *effect = dynamic_cast<RoundedClipEffect *>(graphicsEffect());
+    if (_clips && _cornerRadius > 0) {
+        if (effect)
+            effect->setRadius(_cornerRadius);
+        else
+            setGraphicsEffect(new RoundedClipEffect(_cornerRadius));
+    } else if (effect) {
+        setGraphicsEffect(nullptr);
+    }
+}
 
 Transform View::renderedTransform() const
 {
@@ -145,10 +232,7 @@ void View::paintSubviewExtras(QPainter &p)
                 QImage::Format_ARGB32_Premultiplied);
             img.setDevicePixelRatio(dpr);
             img.fill(Qt::transparent);
-            {
-                OffscreenScope scope(child);
-                child->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-            }
+            child->renderInto(img);
             p.save();
             p.translate(f.center());
             p.setTransform(t, true);
@@ -174,10 +258,7 @@ Image View::snapshot(double scale)
     QImage img(px, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(scale);
     img.fill(Qt::transparent);
-    {
-        OffscreenScope scope(this);
-        render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    }
+    renderInto(img);
     img.setDevicePixelRatio(1);
     return Image(img, scale);
 }

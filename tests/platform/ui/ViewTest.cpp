@@ -259,6 +259,48 @@ TEST(ViewLooks, SnapshotDrawsBackgroundCornersBordersAndChildren)
     EXPECT_EQ(fp.pixelColor(3, 10), QColor(Qt::white));
 }
 
+TEST(ViewLooks, RoundedClippingHasSmoothEdgesOverItsSubviews)
+{
+    // A circle that clips a square child: the corners are gone and the edge is antialiased
+    // (partly covered pixels), at every scale and also when nested in another clipping view.
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        View outer(Rect(0, 0, 60, 60));
+        outer.setCornerRadius(6);
+        outer.setClipsToBounds(true);
+        outer.setBackgroundColor(Color::whiteColor());
+        auto *circle = new View(Rect(10, 10, 40, 40), &outer);
+        circle->setCornerRadius(20);
+        circle->setClipsToBounds(true);
+        auto *fill = new View(Rect(0, 0, 40, 40), circle);
+        fill->setBackgroundColor(Color::red());
+        for (View *root : {static_cast<View *>(circle), &outer}) {
+            const QImage px = root->snapshot(scale).pixels();
+            const int off = root == circle ? 0 : int(10 * scale);
+            const int size = int(40 * scale);
+            const auto at = [&](int x, int y) { return px.pixelColor(off + x, off + y); };
+            EXPECT_EQ(at(size / 2, size / 2), QColor(Qt::red));
+            // Just inside the bounding square's corner lies outside the circle.
+            const QColor corner = at(int(2 * scale), int(2 * scale));
+            EXPECT_TRUE(root == circle ? corner.alpha() == 0 : corner == QColor(Qt::white))
+                << corner.name(QColor::HexArgb).toStdString();
+            int partial = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    const QColor c = at(x, y);
+                    const bool pureRed = c == QColor(Qt::red);
+                    const bool background
+                        = root == circle ? c.alpha() == 0 : c == QColor(Qt::white);
+                    if (!pureRed && !background)
+                        ++partial;
+                }
+            }
+            // A jagged edge has no blended pixels; a smooth one has them all round the circle.
+            EXPECT_GT(partial, int(2 * M_PI * 20 * scale * 0.8));
+        }
+    }
+}
+
 TEST(ViewLooks, TransformedSubviewsAreDrawnTransformed)
 {
     View v(Rect(0, 0, 40, 40));
