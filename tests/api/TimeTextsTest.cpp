@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DateTime.h"
 
+#include "RegionClockTest.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -18,18 +19,7 @@
 
 namespace {
 
-// zh_CN in Shanghai, with the clock stopped at Wednesday 2021-03-10 14:40:00.
-class TimeTextsTest : public ::testing::Test {
-protected:
-    static double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return testsupport::localTime(y, mo, d, h, mi, s);
-    }
-    static double now() { return sys::Clock::now(); }
-
-    testsupport::RegionScope _region{"zh_CN", "Asia/Shanghai"};
-    testsupport::VirtualClockScope _clock{at(2021, 3, 10, 14, 40)};
-};
+using TimeTextsTest = testsupport::RegionClockTest;
 
 }  // namespace
 

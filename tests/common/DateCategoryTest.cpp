@@ -5,24 +5,14 @@
 #include "Clock.h"
 #include "DateTime.h"
 
+#include "RegionClockTest.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// zh_CN in Shanghai, with the clock stopped at Wednesday 2021-03-10 14:40:00.
-class DateCategoryTest : public ::testing::Test {
-protected:
-    static double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
-    {
-        return testsupport::localTime(y, mo, d, h, mi, s);
-    }
-    static double now() { return sys::Clock::now(); }
-
-    testsupport::RegionScope _region{"zh_CN", "Asia/Shanghai"};
-    testsupport::VirtualClockScope _clock{at(2021, 3, 10, 14, 40)};
-};
+using DateCategoryTest = testsupport::RegionClockTest;
 
 }  // namespace
 
