@@ -58,8 +58,8 @@ qint64 APIInstitutionWrapper::POSTHttp(const QString &path, const sys::Dictionar
 qint64 APIInstitutionWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(false), APIWrapperFrame::Transport::HttpsPost,
-        url(path), parameter, std::move(success), std::move(failure), context);
+    return APIWrapperFrame::send(catalogue(false), APIWrapperFrame::Transport::HttpsPost, url(path),
+        parameter, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::cancelRequestWithID(qint64 taskID)
@@ -88,8 +88,8 @@ void APIInstitutionWrapper::loginEmployeeParam(const sys::DictionaryPtr &param,
 void APIInstitutionWrapper::forgotpwdWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/forgotpwd/codeWithCaptcha.do", param, std::move(success), std::move(failure),
-        context);
+    post(
+        "app/forgotpwd/codeWithCaptcha.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::forgotpwdmodifyWithParam(const sys::DictionaryPtr &param,
@@ -141,15 +141,15 @@ void APIInstitutionWrapper::getGlobalMobileSuccess(
     post("api/getGlobalMobile.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::netWorkScanValidateWithValue(const QString &value,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::netWorkScanValidateWithValue(
+    const QString &value, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("service/scanValidate.do", sys::Dictionary::create({{"value", text(value)}}),
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(const QString &scanUuid,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(
+    const QString &scanUuid, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("service/scanSuccess.do", sys::Dictionary::create({{"scanUuid", text(scanUuid)}}),
         std::move(success), std::move(failure), context);
@@ -173,8 +173,8 @@ void APIInstitutionWrapper::signInSuccess(
     post("app/integral/sign_in.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::feedBackWithContent(const QString &content, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::feedBackWithContent(
+    const QString &content, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("/service/advise.do", sys::Dictionary::create({{"content", text(content)}}),
         std::move(success), std::move(failure), context);
@@ -190,15 +190,13 @@ void APIInstitutionWrapper::setPermitOrderMessage(
 void APIInstitutionWrapper::getPermitOrderMessageSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/getMsgSendConfig.do", nullptr, std::move(success), std::move(failure),
-        context);
+    post("/service/getMsgSendConfig.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkOfflineInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getOffLineContent.do", nullptr, std::move(success), std::move(failure),
-        context);
+    post("service/getOffLineContent.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkShouldOfflineSwitchSuccess(
@@ -210,8 +208,7 @@ void APIInstitutionWrapper::netWorkShouldOfflineSwitchSuccess(
 void APIInstitutionWrapper::getMyAccountManagerInfosuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getManaTeacherInfo.do", nullptr, std::move(success), std::move(failure),
-        context);
+    post("service/getManaTeacherInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getIndexAuthWithSuc(

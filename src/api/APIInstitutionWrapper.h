@@ -39,8 +39,8 @@ public:
         APIFailureBlock failure, QObject *context);
     static void forgotpwdWithParam(const sys::DictionaryPtr &param, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static void forgotpwdmodifyWithParam(const sys::DictionaryPtr &param,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static void forgotpwdmodifyWithParam(const sys::DictionaryPtr &param, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static void registerGetCodeWithMobile(const QString &mobile, const QString &type,
         const QString &countrryCode, const QString &captcha, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
@@ -51,8 +51,8 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getGlobalMobileSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void netWorkScanValidateWithValue(const QString &value, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void netWorkScanValidateWithValue(
+        const QString &value, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void netWorkScanSuccessWithScanUuid(const QString &scanUuid, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
     static void netWorkLoginWithScanSuccess(
@@ -60,8 +60,8 @@ public:
     static void netWorkCancelLoginWithScanSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void signInSuccess(APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void feedBackWithContent(const QString &content, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void feedBackWithContent(
+        const QString &content, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void setPermitOrderMessage(
         bool value, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getPermitOrderMessageSuccess(
@@ -83,16 +83,16 @@ public:
     static void getCode(qint64 category, qint64 authCodeType, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
     static void bindBank(const QString &code, const QString &bankName, const QString &cardNo,
-        const QString &city, const QString &province, const QString &uname,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+        const QString &city, const QString &province, const QString &uname, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static void unbindBankCard(const QString &bankNo, const QString &code, const QString &cardNum,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void drawCashWithBankNo(const QString &bankNo, const QString &cardNo, double amount,
         const QString &code, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getProvinceListSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void getCityByPid(const QString &pid, APISuccessBlock success, APIFailureBlock failure,
-        QObject *context);
+    static void getCityByPid(
+        const QString &pid, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void validePayPasswordParam(const sys::DictionaryPtr &param, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
 
@@ -116,9 +116,8 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void baoMingWithParam(const sys::DictionaryPtr &param, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static void baoMingSendSmsPayWithMobile(const QString &mobile,
-        const QString &signUpPurchaseId, APISuccessBlock success, APIFailureBlock failure,
-        QObject *context);
+    static void baoMingSendSmsPayWithMobile(const QString &mobile, const QString &signUpPurchaseId,
+        APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void baoMingPayCashWithSignUpPurchaseId(const QString &signUpPurchaseId,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void baoMingGetPhotoWithSignUpPurchaseId(const QString &signUpPurchaseId,
@@ -128,8 +127,8 @@ public:
         APIFailureBlock failure, QObject *context);
     static void baoMingDetailWithSignUpPurchaseId(const QString &signUpPurchaseId,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void deletePhotoWithId(const QString &photoId, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void deletePhotoWithId(
+        const QString &photoId, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Orders.
     static void getOrderInfoSuccess(
@@ -172,9 +171,8 @@ public:
     // Recommended courses and teachers.
     static void getRecommendListSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void addRecommendCourseWithCourseIds(const QString &courseIds,
-        const QString &courseType, APISuccessBlock success, APIFailureBlock failure,
-        QObject *context);
+    static void addRecommendCourseWithCourseIds(const QString &courseIds, const QString &courseType,
+        APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void delRecommendCourseWithRecommendId(const QString &recommendIds,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void sortRecommendCourseWithIds(const QString &recommendIds, APISuccessBlock success,
@@ -208,8 +206,8 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getLessonListIn(const QString &time, const QString &searchStr,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void getLessonListInDay(const QString &time, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void getLessonListInDay(
+        const QString &time, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Grabbing students.
     static void getGrabStudentQualificationSuccess(
@@ -218,10 +216,10 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void grabStudentWithPurchaseId(const QString &purchaseId, const QString &teacherId,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void sendMsgToStudentWithPurchaseId(const QString &purchaseId,
-        const QString &teacherId, const QString &textContent, const QString &voiceUrl,
-        qint64 voiceLen, const QString &voiceStorageId, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void sendMsgToStudentWithPurchaseId(const QString &purchaseId, const QString &teacherId,
+        const QString &textContent, const QString &voiceUrl, qint64 voiceLen,
+        const QString &voiceStorageId, APISuccessBlock success, APIFailureBlock failure,
+        QObject *context);
     static void grabStudentFeedbackWithPurchaseId(const QString &purchaseId,
         const QString &teacherId, qint64 reasonId, const QString &textContent,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
@@ -242,18 +240,18 @@ public:
     // Type 3 reports a time-out, any other type a rejection.
     static void opportunityRejectWithDispatchId(qint64 dispatchId, qint64 type,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void dataSourceOfStudentWithPage(qint64 page, qint64 pageSize,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void dataSourceOfStudentDetailWithKey(const QString &key, APISuccessBlock success,
+    static void dataSourceOfStudentWithPage(qint64 page, qint64 pageSize, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static qint64 getOpportunityRemindWithTime(const QString &time, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void dataSourceOfStudentDetailWithKey(
+        const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 getOpportunityRemindWithTime(
+        const QString &time, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Call-back.
     static qint64 opportunityThridCallWithNumber(const QString &number, qint64 dispatchId,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static qint64 opportunityThridCallWithKey(const QString &key, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static qint64 opportunityThridCallWithKey(
+        const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void netWorkGetAllInstituionServiceCallSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void netWorkGetVirtualCallNumber(const QString &key, const QString &mobile,
@@ -272,12 +270,12 @@ public:
         APIFailureBlock failure, QObject *context);
     static void saveLessonTypeTask(const sys::DictionaryPtr &param, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static void getAllClassTypeWithLevel(const QString &level, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void getAllClassTypeWithLevel(
+        const QString &level, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getOrgCertificateInfoSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void saveOrgCertificateInfoTask(const sys::DictionaryPtr &param,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static void saveOrgCertificateInfoTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static void getInitTaskSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void saveInitTask(const sys::DictionaryPtr &param, APISuccessBlock success,
@@ -306,8 +304,8 @@ public:
         APIFailureBlock failure, QObject *context);
     static void getOpportunityPhoneSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void UpdateOpportunityPhoneTask(const sys::DictionaryPtr &param,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static void UpdateOpportunityPhoneTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
 
     // Reviews.
     static void getOrgStuCommentListWithType(qint64 type, qint64 nextCursor,
@@ -317,8 +315,8 @@ public:
     static void orgDeleteInviteCommentWithComment_id(const QString &commentId,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     // A blank time (null, or only white space and line breaks) is left out.
-    static void getOrgCommentWithPre_time(const QString &preTime, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void getOrgCommentWithPre_time(
+        const QString &preTime, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Home page, discover, launch advertisement.
     static qint64 homeGetDataWithSuccess(
@@ -345,8 +343,8 @@ public:
     // Type 1: page views; any other type: visitors.
     static void dataAnalysisWithType(qint64 type, const QString &range, const QString &unit,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void dataAnalysisSourceUvWithRange(const QString &range, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static void dataAnalysisSourceUvWithRange(
+        const QString &range, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void dataAnalysisDetailPvWithRange(const QString &range, qint64 page,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void dataTransformStatisticsWithSuccess(

@@ -31,8 +31,8 @@ void APIInstitutionWrapper::getDrawCashInfoSuccess(
     post("service/drawCashInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getCode(qint64 category, qint64 authCodeType,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::getCode(qint64 category, qint64 authCodeType, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("service/getCode.do",
         sys::Dictionary::create({{"category", integer(category)}, {"type", integer(authCodeType)}}),
@@ -44,9 +44,9 @@ void APIInstitutionWrapper::bindBank(const QString &code, const QString &bankNam
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("service/bindBank.do",
-        sys::Dictionary::create({{"bankName", text(bankName)}, {"code", text(code)},
-            {"card", text(cardNo)}, {"province", text(province)}, {"uname", text(uname)},
-            {"city", text(city)}}),
+        sys::Dictionary::create(
+            {{"bankName", text(bankName)}, {"code", text(code)}, {"card", text(cardNo)},
+                {"province", text(province)}, {"uname", text(uname)}, {"city", text(city)}}),
         std::move(success), std::move(failure), context);
 }
 
@@ -89,14 +89,12 @@ void APIInstitutionWrapper::getCityByPid(
 void APIInstitutionWrapper::validePayPasswordParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/finance/validatePayPwd.do", param, std::move(success), std::move(failure),
-        context);
+    post("app/finance/validatePayPwd.do", param, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount,
-    qint64 conditionVal, const QString &enableDate, const QString &disableDate,
-    qint64 maxDrawCountEveryone, APISuccessBlock success, APIFailureBlock failure,
-    QObject *context)
+void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, qint64 conditionVal,
+    const QString &enableDate, const QString &disableDate, qint64 maxDrawCountEveryone,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/coupon/add.do",
         sys::Dictionary::create({{"value", integer(value)}, {"totalCount", integer(totalCount)},
@@ -165,16 +163,16 @@ void APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(const QString &si
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/baoming/payByCash.do",
-        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::baoMingGetPhotoWithSignUpPurchaseId(const QString &signUpPurchaseId,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/baoming/getPayPicture.do",
-        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::baoMingSaveNoteWithSignUpPurchaseId(const QString &signUpPurchaseId,
@@ -191,8 +189,8 @@ void APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(const QString &sig
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/baoming/getCourseInfo.do",
-        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::deletePhotoWithId(
@@ -208,12 +206,13 @@ void APIInstitutionWrapper::getOrderInfoSuccess(
     post("service/getOrgOrderInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(qint64 pageNum,
-    qint64 orderStatus, qint64 pageSize, qint64 courseType, const QString &key,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(qint64 pageNum, qint64 orderStatus,
+    qint64 pageSize, qint64 courseType, const QString &key, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     // 200 and 0 stand for "all statuses" and "all course types": the server wants them absent.
-    auto p = sys::Dictionary::create({{"pageNum", integer(pageNum)}, {"pageSize", integer(pageSize)}});
+    auto p
+        = sys::Dictionary::create({{"pageNum", integer(pageNum)}, {"pageSize", integer(pageSize)}});
     if (orderStatus != 200)
         p->set("orderStatus", integer(orderStatus));
     if (courseType != 0)
@@ -253,9 +252,8 @@ QString APIInstitutionWrapper::getOrderDetailUrl(const QString &purchaseId, qint
     QString token = account ? account->authToken() : QString();
     if (token.isNull())
         token = QStringLiteral("(null)");
-    const auto enc = [](const QString &value) {
-        return NSStringURLEncoding::URLEncodedString(value);
-    };
+    const auto enc
+        = [](const QString &value) { return NSStringURLEncoding::URLEncodedString(value); };
     return sys::format("%@/service/jumpOrderCenter.do?purchaseId=%@&tid=%lld&auth_token=%@&uuid=%@",
         ZQDeployEnv::sharedInstance()->hostOrgApi(), enc(purchaseId), teacherId, enc(token),
         enc(APIAccountSource::commonValues().device_uuid));

@@ -16,8 +16,8 @@ qint64 post(const QString &path, const sys::DictionaryPtr &parameter, APISuccess
 
 }  // namespace
 
-void APIInstitutionWrapper::createOrgTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::createOrgTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     // Lower-case "orginfo", unlike the certification paths: the server's own spelling.
     post("app/orginfo/save.do", param, std::move(success), std::move(failure), context);
@@ -29,14 +29,14 @@ void APIInstitutionWrapper::getServiceBaseInfoSuccess(
     post("/service/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::saveLogoTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::saveLogoTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("/service/uploadLogo.do", param, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::saveNameTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::saveNameTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("/service/updateShortName.do", param, std::move(success), std::move(failure), context);
 }
@@ -53,8 +53,8 @@ void APIInstitutionWrapper::saveLessonTypeTask(const sys::DictionaryPtr &param,
     post("service/updateSubject.do", param, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getAllClassTypeWithLevel(const QString &level,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::getAllClassTypeWithLevel(
+    const QString &level, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("api/getSubjectList.do", sys::Dictionary::create({{"level", text(level)}}),
         std::move(success), std::move(failure), context);
@@ -78,14 +78,14 @@ void APIInstitutionWrapper::getInitTaskSuccess(
     post("app/index/initTask/get.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::saveInitTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::saveInitTask(const sys::DictionaryPtr &param, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("app/index/initTask/save.do", param, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::inviteTeacher(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::inviteTeacher(const sys::DictionaryPtr &param, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("app/index/teacher/invite.do", param, std::move(success), std::move(failure), context);
 }
@@ -174,15 +174,15 @@ void APIInstitutionWrapper::orgReplyStuCommentWithComment_id(const QString &comm
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::orgDeleteInviteCommentWithComment_id(const QString &commentId,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::orgDeleteInviteCommentWithComment_id(
+    const QString &commentId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("service/delInviteComment.do", sys::Dictionary::create({{"comment_id", text(commentId)}}),
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getOrgCommentWithPre_time(const QString &preTime,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::getOrgCommentWithPre_time(
+    const QString &preTime, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     auto p = sys::Dictionary::create();
     if (!preTime.isNull() && !NSStringutils::isBlankString(preTime))
@@ -249,12 +249,12 @@ void APIInstitutionWrapper::dataAnalysisWithType(qint64 type, const QString &ran
     const QString &unit, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post(type == 1 ? QStringLiteral("/service/orgPv.do") : QStringLiteral("/service/orgUv.do"),
-        sys::Dictionary::create({{"range", text(range)}, {"unit", text(unit)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"range", text(range)}, {"unit", text(unit)}}), std::move(success),
+        std::move(failure), context);
 }
 
-void APIInstitutionWrapper::dataAnalysisSourceUvWithRange(const QString &range,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::dataAnalysisSourceUvWithRange(
+    const QString &range, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("/service/orgSourceUv.do", sys::Dictionary::create({{"range", text(range)}}),
         std::move(success), std::move(failure), context);

@@ -36,9 +36,9 @@ void APIInstitutionWrapper::grabStudentWithPurchaseId(const QString &purchaseId,
 }
 
 void APIInstitutionWrapper::sendMsgToStudentWithPurchaseId(const QString &purchaseId,
-    const QString &teacherId, const QString &textContent, const QString &voiceUrl,
-    qint64 voiceLen, const QString &voiceStorageId, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+    const QString &teacherId, const QString &textContent, const QString &voiceUrl, qint64 voiceLen,
+    const QString &voiceStorageId, APISuccessBlock success, APIFailureBlock failure,
+    QObject *context)
 {
     // All six always travel: a text message sends "" for the voice values and 0 as length.
     post("app/rtb/sendMsg.do",
@@ -49,8 +49,8 @@ void APIInstitutionWrapper::sendMsgToStudentWithPurchaseId(const QString &purcha
 }
 
 void APIInstitutionWrapper::grabStudentFeedbackWithPurchaseId(const QString &purchaseId,
-    const QString &teacherId, qint64 reasonId, const QString &textContent,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+    const QString &teacherId, qint64 reasonId, const QString &textContent, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     post("app/rtb/feedback.do",
         sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)},
@@ -116,21 +116,21 @@ void APIInstitutionWrapper::dataSourceOfStudentWithPage(qint64 page, qint64 page
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::dataSourceOfStudentDetailWithKey(const QString &key,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::dataSourceOfStudentDetailWithKey(
+    const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/recommend/opportunityDetail.do", sys::Dictionary::create({{"key", text(key)}}),
         std::move(success), std::move(failure), context);
 }
 
-qint64 APIInstitutionWrapper::getOpportunityRemindWithTime(const QString &time,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+qint64 APIInstitutionWrapper::getOpportunityRemindWithTime(
+    const QString &time, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     auto p = sys::Dictionary::create();
     if (!time.isNull())
         p->set("time", time);
-    return post("app/recommend/opportunityRemind.do", p, std::move(success), std::move(failure),
-        context);
+    return post(
+        "app/recommend/opportunityRemind.do", p, std::move(success), std::move(failure), context);
 }
 
 qint64 APIInstitutionWrapper::opportunityThridCallWithNumber(const QString &number,
@@ -142,8 +142,8 @@ qint64 APIInstitutionWrapper::opportunityThridCallWithNumber(const QString &numb
         std::move(success), std::move(failure), context);
 }
 
-qint64 APIInstitutionWrapper::opportunityThridCallWithKey(const QString &key,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+qint64 APIInstitutionWrapper::opportunityThridCallWithKey(
+    const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return post("app/recommend/opportunityCall.do", sys::Dictionary::create({{"key", text(key)}}),
         std::move(success), std::move(failure), context);
@@ -152,14 +152,14 @@ qint64 APIInstitutionWrapper::opportunityThridCallWithKey(const QString &key,
 void APIInstitutionWrapper::netWorkGetAllInstituionServiceCallSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/recommend/getMobileList.do", nullptr, std::move(success), std::move(failure),
-        context);
+    post(
+        "app/recommend/getMobileList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::netWorkGetVirtualCallNumber(const QString &key,
-    const QString &mobile, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+void APIInstitutionWrapper::netWorkGetVirtualCallNumber(const QString &key, const QString &mobile,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     post("app/recommend/opportunityNewCall.do",
-        sys::Dictionary::create({{"key", text(key)}, {"mobile", text(mobile)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"key", text(key)}, {"mobile", text(mobile)}}), std::move(success),
+        std::move(failure), context);
 }

@@ -47,8 +47,8 @@ qint64 APITeacherWrapper::POSTHttps(const QString &path, const sys::DictionaryPt
         parameter, std::move(success), std::move(failure), context);
 }
 
-qint64 APITeacherWrapper::getChatCardInfoWithUrl(const QString &url, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+qint64 APITeacherWrapper::getChatCardInfoWithUrl(
+    const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return POSTHttp("im/cardInfo", sys::Dictionary::create({{"url", APIParameters::text(url)}}),
         std::move(success), std::move(failure), context);

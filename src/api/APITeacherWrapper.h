@@ -22,6 +22,6 @@ public:
     static qint64 POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
-    static qint64 getChatCardInfoWithUrl(const QString &url, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static qint64 getChatCardInfoWithUrl(
+        const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 };

@@ -32,8 +32,8 @@ qint64 get(const QString &path, const sys::DictionaryPtr &parameter, APISuccessB
     return APIWrapper::GETHTTP(path, parameter, std::move(success), std::move(failure), context);
 }
 
-sys::DictionaryPtr history(const QString &idKey, const QString &id, qint64 chatType, qint64 page,
-    qint64 timestamp)
+sys::DictionaryPtr history(
+    const QString &idKey, const QString &id, qint64 chatType, qint64 page, qint64 timestamp)
 {
     return sys::Dictionary::create({{idKey, text(id)}, {"last_timestamp", integer(timestamp)},
         {"time_type", 2}, {"chat_type", chatType}, {"page_size", 10}, {"cur_page", integer(page)}});
@@ -50,8 +50,8 @@ qint64 APIWrapper::GETHTTP(const QString &path, const sys::DictionaryPtr &parame
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::Get,
-        APIWrapperFrame::getUrl(path, parameter), nullptr, std::move(success),
-        std::move(failure), context);
+        APIWrapperFrame::getUrl(path, parameter), nullptr, std::move(success), std::move(failure),
+        context);
 }
 
 qint64 APIWrapper::POSTHttp(const QString &path, const sys::DictionaryPtr &parameter,
@@ -68,8 +68,8 @@ qint64 APIWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &para
         parameter, std::move(success), std::move(failure), context);
 }
 
-qint64 APIWrapper::getCourseListWithTeacherID(const QString &teacherId, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+qint64 APIWrapper::getCourseListWithTeacherID(
+    const QString &teacherId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return post("/purchase/getTeacherCourse.do",
         sys::Dictionary::create({{"teacher_user_id", text(teacherId)}}), std::move(success),
@@ -79,8 +79,8 @@ qint64 APIWrapper::getCourseListWithTeacherID(const QString &teacherId, APISucce
 qint64 APIWrapper::getMoneyThreshold(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("/purchase/moneyThreshold.do", nullptr, std::move(success), std::move(failure),
-        context);
+    return post(
+        "/purchase/moneyThreshold.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 qint64 APIWrapper::createPayUrlWithID(const QString &teacherId, const QString &courseID,
@@ -88,10 +88,10 @@ qint64 APIWrapper::createPayUrlWithID(const QString &teacherId, const QString &c
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return post("/purchase/createPayUrl.do",
-        sys::Dictionary::create({{"teacher_user_id", text(teacherId)},
-            {"course_id", text(courseID)}, {"course_name", text(courseName)},
-            {"hours", real(hours)}, {"lesson_way", text(lessonWay)},
-            {"pay_money", real(payMoney)}}),
+        sys::Dictionary::create(
+            {{"teacher_user_id", text(teacherId)}, {"course_id", text(courseID)},
+                {"course_name", text(courseName)}, {"hours", real(hours)},
+                {"lesson_way", text(lessonWay)}, {"pay_money", real(payMoney)}}),
         std::move(success), std::move(failure), context);
 }
 
@@ -108,8 +108,8 @@ void APIWrapper::teacherListSuccess(
     get("/purchase/teacherList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
-void APIWrapper::teacherUnfinishedP2POrder(const QString &teacherId, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+void APIWrapper::teacherUnfinishedP2POrder(
+    const QString &teacherId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     auto p = sys::Dictionary::create();
     if (!teacherId.isNull())
@@ -117,8 +117,8 @@ void APIWrapper::teacherUnfinishedP2POrder(const QString &teacherId, APISuccessB
     get("/purchase/unFinishList.do", p, std::move(success), std::move(failure), context);
 }
 
-void APIWrapper::purchaseDetail(const QString &purchaseId, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
+void APIWrapper::purchaseDetail(
+    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     auto p = sys::Dictionary::create();
     if (!purchaseId.isNull())
@@ -127,8 +127,7 @@ void APIWrapper::purchaseDetail(const QString &purchaseId, APISuccessBlock succe
 }
 
 qint64 APIWrapper::createSubmitPayUrlWithTimeLength(float timeLength, float payMoney,
-    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure,
-    QObject *context)
+    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return post("/purchase/createSubmitPayUrl.do",
         sys::Dictionary::create({{"purchase_id", text(purchaseId)}, {"length", real(timeLength)},
@@ -136,9 +135,8 @@ qint64 APIWrapper::createSubmitPayUrlWithTimeLength(float timeLength, float payM
         std::move(success), std::move(failure), context);
 }
 
-qint64 APIWrapper::createSubmitPayUrlWithSerialNumber(const QString &serialNumber,
-    float payMoney, const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure,
-    QObject *context)
+qint64 APIWrapper::createSubmitPayUrlWithSerialNumber(const QString &serialNumber, float payMoney,
+    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return post("/purchase/createSubmitPayUrl.do",
         sys::Dictionary::create({{"purchase_id", text(purchaseId)},
@@ -224,8 +222,8 @@ qint64 APIWrapper::destroyGroupWithEname(
         std::move(success), std::move(failure), context);
 }
 
-qint64 APIWrapper::setGroupDNDWithEname(const QString &ename, bool status,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+qint64 APIWrapper::setGroupDNDWithEname(const QString &ename, bool status, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     return post("/im/setGroupDND",
         sys::Dictionary::create({{"im_group_id", text(ename)}, {"status", flag(status)}}),
@@ -239,16 +237,16 @@ qint64 APIWrapper::getHisttoryMessage(const QString &chatName, qint64 page, qint
         std::move(success), std::move(failure), context);
 }
 
-qint64 APIWrapper::getGroupHisttoryMessage(const QString &groupId, qint64 page,
-    qint64 timestamp, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+qint64 APIWrapper::getGroupHisttoryMessage(const QString &groupId, qint64 page, qint64 timestamp,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("/im/history", history("group_id", groupId, 2, page, timestamp),
-        std::move(success), std::move(failure), context);
+    return post("/im/history", history("group_id", groupId, 2, page, timestamp), std::move(success),
+        std::move(failure), context);
 }
 
-qint64 APIWrapper::updateRemarkName(const QString &userId, qint64 type,
-    const QString &remarkName, std::function<void()> success,
-    std::function<void(const sys::Error &)> failure, QObject *context)
+qint64 APIWrapper::updateRemarkName(const QString &userId, qint64 type, const QString &remarkName,
+    std::function<void()> success, std::function<void(const sys::Error &)> failure,
+    QObject *context)
 {
     ZQIMManagerInterface *im = ZQIMManagerInterface::shareInstance();
     const std::shared_ptr<User> user = im ? im->getUser(userId.toLongLong(), type) : nullptr;

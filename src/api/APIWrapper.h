@@ -38,8 +38,8 @@ public:
     static qint64 createPayUrlWithID(const QString &teacherId, const QString &courseID,
         const QString &courseName, float hours, const QString &lessonWay, float payMoney,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static qint64 checkPayStatus(const QString &url, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static qint64 checkPayStatus(
+        const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void teacherListSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void teacherUnfinishedP2POrder(const QString &teacherId, APISuccessBlock success,
@@ -52,13 +52,13 @@ public:
     static qint64 createSubmitPayUrlWithSerialNumber(const QString &serialNumber, float payMoney,
         const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure,
         QObject *context);
-    static qint64 checkStatus(const QString &url, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
+    static qint64 checkStatus(
+        const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Share information, chat permission, notification report.
     // For share types other than 6 a user number is sent as a one-element list.
-    static qint64 getShareInfo(qint64 shareType, const QString &userNumber,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 getShareInfo(qint64 shareType, const QString &userNumber, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static qint64 setPermitChat(
         bool permit, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static qint64 getPermitChatSuccess(
@@ -70,16 +70,16 @@ public:
     // IM calls of the app API that no screen uses any more.
     static qint64 loginWithUserName(const QString &userName, const QString &pwd,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static qint64 getInfoWithEname(const QString &ename, APISuccessBlock success,
+    static qint64 getInfoWithEname(
+        const QString &ename, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 getGroupInfoWithEname(
+        const QString &ename, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 getGroupMemberWithEname(
+        const QString &ename, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 destroyGroupWithEname(
+        const QString &ename, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    static qint64 setGroupDNDWithEname(const QString &ename, bool status, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static qint64 getGroupInfoWithEname(const QString &ename, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
-    static qint64 getGroupMemberWithEname(const QString &ename, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
-    static qint64 destroyGroupWithEname(const QString &ename, APISuccessBlock success,
-        APIFailureBlock failure, QObject *context);
-    static qint64 setGroupDNDWithEname(const QString &ename, bool status,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static qint64 getHisttoryMessage(const QString &chatName, qint64 page, qint64 timestamp,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static qint64 getGroupHisttoryMessage(const QString &groupId, qint64 page, qint64 timestamp,

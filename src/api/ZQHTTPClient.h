@@ -58,8 +58,8 @@ public:
     QUrl resolvedURL(const QString &path) const;
 
 private:
-    void handleResponse(const sys::HttpResponse &response, const Success &success,
-        const Failure &failure) const;
+    void handleResponse(
+        const sys::HttpResponse &response, const Success &success, const Failure &failure) const;
     quint64 failLater(const sys::Error &error, Failure failure, QObject *context);
 
     QUrl _baseURL;

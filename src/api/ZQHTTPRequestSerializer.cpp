@@ -51,8 +51,8 @@ QString bareFileName(const QString &fileName)
 
 }  // namespace
 
-void ZQMultipartFormData::appendPartWithFileData(const QByteArray &data, const QString &name,
-    const QString &fileName, const QString &mimeType)
+void ZQMultipartFormData::appendPartWithFileData(
+    const QByteArray &data, const QString &name, const QString &fileName, const QString &mimeType)
 {
     sys::HttpFilePart part;
     part.name = name;
@@ -94,8 +94,8 @@ QString ZQHTTPRequestSerializer::timestampNow()
     return QString::number(qint64(std::trunc(sinceReference)));
 }
 
-QString ZQHTTPRequestSerializer::generateSignature(const QString &url, const QString &authToken,
-    const QString &timestamp, const QString &appkey)
+QString ZQHTTPRequestSerializer::generateSignature(
+    const QString &url, const QString &authToken, const QString &timestamp, const QString &appkey)
 {
     // The path components as the platform splits them, "/" being a component of its own,
     // joined; then one leading "/" goes. The query plays no part.
@@ -145,8 +145,7 @@ sys::HttpRequest ZQHTTPRequestSerializer::requestBySerializingRequest(
     const sys::HttpRequest &request, const sys::DictionaryPtr &parameters) const
 {
     sys::HttpRequest serialized = request;
-    const sys::HttpFields fields
-        = fieldsOf(mergedParameters(request.url.toString(), parameters));
+    const sys::HttpFields fields = fieldsOf(mergedParameters(request.url.toString(), parameters));
     const bool inQuery = request.method == sys::HttpMethod::Get
         || request.method == sys::HttpMethod::Head || request.method == sys::HttpMethod::Delete;
     if (inQuery)

@@ -142,8 +142,8 @@ TEST_F(EndpointFrameTest, CodeElevenSignsOutOnlyOnTheInstitutionFormPost)
     std::vector<BlockRecord> others(4);
     APIInstitutionWrapper::getTeacherCourseInfoSuccess(
         successInto(&others[0]), failureInto(&others[0]), &_context);
-    APIInstitutionWrapper::POSTHttps("service/advise.do", nullptr, successInto(&others[1]),
-        failureInto(&others[1]), &_context);
+    APIInstitutionWrapper::POSTHttps(
+        "service/advise.do", nullptr, successInto(&others[1]), failureInto(&others[1]), &_context);
     APIWrapper::getMoneyThreshold(successInto(&others[2]), failureInto(&others[2]), &_context);
     APITeacherWrapper::getChatCardInfoWithUrl(
         "u", successInto(&others[3]), failureInto(&others[3]), &_context);
@@ -201,7 +201,8 @@ TEST_F(EndpointFrameTest, PushReportSucceedsOnCodeOneOnly)
 {
     int answer = 0;
     _server.route("POST", "/push/open", [&answer](const testsupport::RecordedRequest &) {
-        return Reply::json(QStringLiteral(R"({"code": %1, "data": {"n": 3}})").arg(answer).toUtf8());
+        return Reply::json(
+            QStringLiteral(R"({"code": %1, "data": {"n": 3}})").arg(answer).toUtf8());
     });
     for (const auto &[code, success] : std::vector<std::pair<int, bool>>{{1, true}, {0, false}}) {
         SCOPED_TRACE(code);

@@ -313,7 +313,8 @@ TEST_P(EndpointTableTest, SendsItsMethodPathAndParameters)
     BlockRecord record;
     c.call(successInto(&record), failureInto(&record), &_context);
     ASSERT_TRUE(waitFor(record));
-    EXPECT_EQ(record.successes, 1) << record.error.code << " " << record.error.message.toStdString();
+    EXPECT_EQ(record.successes, 1)
+        << record.error.code << " " << record.error.message.toStdString();
     EXPECT_EQ(NSDictionaryJsonObject::integerValueForKey(record.data, "ok", 0), 1);
     ASSERT_EQ(_server.requestCount(), 1);
 
@@ -345,6 +346,8 @@ TEST_P(EndpointTableTest, SendsItsMethodPathAndParameters)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEndpoints, EndpointTableTest, ::testing::ValuesIn(kCases),
-    [](const ::testing::TestParamInfo<EndpointCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EndpointCase> &info) {
+        return std::string(info.param.name);
+    });
 
 }  // namespace

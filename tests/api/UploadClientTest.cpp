@@ -132,7 +132,8 @@ TEST_F(UploadClientTest, VoiceUploadToStorageSendsSignedPartsAndABareFileName)
         Reply::json(R"({"code": 0, "result": {"storage_id": "s1", "url": "http://v/1.mp3"}})"));
     const QString path = writeFile("voice.mp3", QByteArray(4096, 'v'));
     Outcome outcome;
-    ZQHTTPClient::shareInstance()->POST(ZQHTTPClient::kStorageUploadPath,
+    ZQHTTPClient::shareInstance()->POST(
+        ZQHTTPClient::kStorageUploadPath,
         sys::Dictionary::create({{"uuid", "caller-uuid"}, {"kind", "voice"}}),
         [&path](ZQMultipartFormData &form) {
             // Even a caller that passes the full path sends only the file's own name.
@@ -171,7 +172,8 @@ TEST_F(UploadClientTest, FileUploadToTheInstitutionApiWhileSignedOut)
     ZQHTTPClient::clearCookie();
     ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
     Outcome outcome;
-    client.POST(ZQHTTPClient::kFileUploadPath, nullptr,
+    client.POST(
+        ZQHTTPClient::kFileUploadPath, nullptr,
         [](ZQMultipartFormData &form) {
             form.appendPartWithFileData(QByteArray("jpeg"), ZQHTTPClient::kAttachmentName,
                 QStringLiteral("C:\\Users\\me\\logo.jpg"), QStringLiteral("image/jpeg"));
@@ -187,15 +189,16 @@ TEST_F(UploadClientTest, FileUploadToTheInstitutionApiWhileSignedOut)
     EXPECT_EQ(sent.part("attachment")->fileName, QStringLiteral("logo.jpg"));
     EXPECT_EQ(sent.part("auth_token"), nullptr);
     EXPECT_EQ(part(sent, "uuid"), QStringLiteral("UUID-1"));
-    EXPECT_EQ(part(sent, "signature"), md5("(null)fupload.do" + part(sent, "timestamp") + "ab12CD34"));
+    EXPECT_EQ(
+        part(sent, "signature"), md5("(null)fupload.do" + part(sent, "timestamp") + "ab12CD34"));
 }
 
 TEST_F(UploadClientTest, UndecodableRepliesAndUnreadableFilesFail)
 {
     _server.routeReply("POST", "/storage/empty", Reply::json(""));
     _server.routeReply("POST", "/storage/html", Reply::text("<html/>"));
-    for (const auto &[path, code] :
-        std::vector<std::pair<QString, qint64>>{{"/storage/empty", -2001}, {"/storage/html", -2002}}) {
+    for (const auto &[path, code] : std::vector<std::pair<QString, qint64>>{
+             {"/storage/empty", -2001}, {"/storage/html", -2002}}) {
         SCOPED_TRACE(path.toStdString());
         Outcome outcome;
         ZQHTTPClient::shareInstance()->POST(
@@ -207,8 +210,8 @@ TEST_F(UploadClientTest, UndecodableRepliesAndUnreadableFilesFail)
 
     ZQMultipartFormData form;
     sys::Error error;
-    EXPECT_FALSE(form.appendPartWithFileURL(
-        QDir(testsupport::appHome()).filePath("missing.mp3"), "attachment", "", "audio/mp3", &error));
+    EXPECT_FALSE(form.appendPartWithFileURL(QDir(testsupport::appHome()).filePath("missing.mp3"),
+        "attachment", "", "audio/mp3", &error));
     EXPECT_EQ(error.code, sys::UrlError::kFileDoesNotExist);
     EXPECT_TRUE(form.parts().isEmpty());
 }
