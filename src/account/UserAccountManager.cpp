@@ -1,6 +1,7 @@
 #include "UserAccountManager.h"
 
 #include "APIAccount.h"
+#include "APIInstitutionWrapper.h"
 #include "AlertView.h"
 #include "CustomURLCache.h"
 #include "Dispatch.h"
@@ -11,8 +12,18 @@
 
 #include <QPointer>
 
+#include <mutex>
+
 UserAccountManager *UserAccountManager::defaultManager()
 {
+    // The institution API's code 11 reaches the shared manager from the layer below through
+    // this handler; it asks for the manager anew each time, since tests replace it.
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        APIInstitutionWrapper::setAuthorityChangedHandler([](const sys::Error &error) {
+            UserAccountManager::defaultManager()->logOutForAuthorityChanged(error);
+        });
+    });
     return sys::Singleton<UserAccountManager>::instance();
 }
 

@@ -8,7 +8,8 @@
 #include "Clock.h"
 #include "DateTime.h"
 
-#include "ChinaTimeTest.h"
+#include "RegionClockTest.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@
 
 namespace {
 
-class TimeTextsTest : public testsupport::ChinaTimeTest { };
+using TimeTextsTest = testsupport::RegionClockTest;
 
 }  // namespace
 

@@ -5,13 +5,14 @@
 #include "Clock.h"
 #include "DateTime.h"
 
-#include "ChinaTimeTest.h"
+#include "RegionClockTest.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class DateCategoryTest : public testsupport::ChinaTimeTest { };
+using DateCategoryTest = testsupport::RegionClockTest;
 
 }  // namespace
 

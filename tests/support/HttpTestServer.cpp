@@ -273,14 +273,27 @@ QUrl HttpTestServer::url(const QString &pathAndQuery) const
                     .arg(pathAndQuery));
 }
 
+void HttpTestServer::addRoute(Route route)
+{
+    // A later route for the same method and path replaces the earlier one, so a test can change
+    // what the server answers half-way.
+    for (Route &r : _routes) {
+        if (r.method == route.method && r.path == route.path && r.prefix == route.prefix) {
+            r = std::move(route);
+            return;
+        }
+    }
+    _routes.push_back(std::move(route));
+}
+
 void HttpTestServer::route(const QByteArray &method, const QString &path, Handler handler)
 {
-    _routes.push_back({method.toUpper(), path, false, std::move(handler)});
+    addRoute({method.toUpper(), path, false, std::move(handler)});
 }
 
 void HttpTestServer::routePrefix(const QByteArray &method, const QString &prefix, Handler handler)
 {
-    _routes.push_back({method.toUpper(), prefix, true, std::move(handler)});
+    addRoute({method.toUpper(), prefix, true, std::move(handler)});
 }
 
 void HttpTestServer::setFallback(Handler handler)

@@ -97,7 +97,8 @@ public:
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
 
     // Method "" matches any method. Exact routes win over prefix routes, longer prefixes over
-    // shorter; the fallback answers the rest (404 unless set).
+    // shorter; the fallback answers the rest (404 unless set). Routing the same method and path
+    // again replaces the earlier route.
     void route(const QByteArray &method, const QString &path, Handler handler);
     void routePrefix(const QByteArray &method, const QString &prefix, Handler handler);
     void setFallback(Handler handler);
@@ -131,6 +132,7 @@ private:
     Reply dispatch(const RecordedRequest &request);
 
     QTcpServer *_server = nullptr;
+    void addRoute(Route route);
     std::vector<Route> _routes;
     Handler _fallback;
     std::vector<RecordedRequest> _requests;

@@ -1,5 +1,7 @@
 #include "ScrollView.h"
 
+#include "RunLoop.h"
+
 #include "Animator.h"
 #include "Gesture.h"
 #include "Screen.h"
@@ -83,6 +85,8 @@ ScrollView::ScrollView(const Rect &frame, View *superview)
 
 ScrollView::~ScrollView()
 {
+    if (_dragging)
+        sys::RunLoop::setTracking(false);
     if (_motionTimer)
         Animator::shared().cancel(_motionTimer);
     if (_indicatorTimer)
@@ -260,6 +264,8 @@ void ScrollView::panned()
             endMotion(false);
         _tracking = true;
         _dragging = true;
+        // Timers of the default mode wait while a finger drags content, as on the device.
+        sys::RunLoop::setTracking(true);
         _dragStartOffset = contentOffset();
         _lockedAxis = 0;
         if (_directionalLock) {
@@ -291,6 +297,7 @@ void ScrollView::dragEnded(const Point &velocity)
 {
     _tracking = false;
     _dragging = false;
+    sys::RunLoop::setTracking(false);
     // Observers go first: a refresh header that starts changes the insets the content
     // settles into.
     notify(ScrollEvent::DidEndDragging);

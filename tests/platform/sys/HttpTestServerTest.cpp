@@ -114,6 +114,16 @@ TEST_F(HttpTestServerTest, RoutesPreferExactThenLongestPrefixThenFallback)
     }
 }
 
+TEST_F(HttpTestServerTest, RoutingAPathAgainReplacesItsReply)
+{
+    server.routeReply("GET", QStringLiteral("/v"), Reply::text("first"));
+    server.routeReply("GET", QStringLiteral("/v"), Reply::text("second"));
+    socket.write("GET /v HTTP/1.1\r\nHost: a\r\nContent-Length: 0\r\n\r\n");
+    const QList<QByteArray> replies = readReplies(1);
+    ASSERT_EQ(replies.size(), 1);
+    EXPECT_TRUE(replies[0].endsWith("second"));
+}
+
 TEST_F(HttpTestServerTest, MalformedRequestGetsBadRequest)
 {
     socket.write("NONSENSE\r\n\r\n");

@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QWheelEvent>
 
+#include "RunLoop.h"
+#include "Timer.h"
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -85,10 +88,22 @@ TEST_F(Scrolling, AFlickDeceleratesAndTellsTheDelegateInOrder)
         test::advance(0.05);
         test::moveTo(start + Point(0, d));
     }
+    // A default-mode timer waits while the finger drags, a common-mode one keeps running.
+    EXPECT_TRUE(sys::RunLoop::isTracking());
+    int defaultTicks = 0;
+    int commonTicks = 0;
+    auto waiting = sys::Timer::scheduled(0.1, false, scroll, [&] { ++defaultTicks; });
+    auto running = sys::Timer::scheduled(
+        0.1, false, scroll, [&] { ++commonTicks; }, sys::Timer::Mode::Common);
     test::advance(0.3);
+    EXPECT_EQ(defaultTicks, 0);
+    EXPECT_EQ(commonTicks, 1);
     test::moveTo(start + Point(0, 101));
     test::release(start + Point(0, 101));
     EXPECT_EQ(log.events, QStringList({"willBeginDragging", "didEndDragging 0"}));
+    EXPECT_FALSE(sys::RunLoop::isTracking());
+    test::advance(0.01);
+    EXPECT_EQ(defaultTicks, 1);
 }
 
 TEST_F(Scrolling, EdgesBounceBackAndClampWithoutBouncing)

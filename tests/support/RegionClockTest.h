@@ -1,5 +1,5 @@
-// A fixture for texts of dates and times: zh_CN in Shanghai, with the clock stopped at
-// Wednesday 2021-03-10 14:40:00.
+// Fixture of tests of dates and times: zh_CN in Shanghai, with the clock stopped at Wednesday
+// 2021-03-10 14:40:00.
 #pragma once
 
 #include "Clock.h"
@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-class ChinaTimeTest : public ::testing::Test {
+class RegionClockTest : public ::testing::Test {
 protected:
     static double at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
     {

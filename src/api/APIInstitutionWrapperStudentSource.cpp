@@ -1,0 +1,165 @@
+// Student source endpoints of the institution catalogue.
+#include "APIInstitutionWrapper.h"
+#include "APIParameters.h"
+
+using namespace APIParameters;
+
+namespace {
+
+qint64 post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
+{
+    return APIInstitutionWrapper::POSTHttp(
+        path, parameter, std::move(success), std::move(failure), context);
+}
+
+}  // namespace
+
+void APIInstitutionWrapper::getGrabStudentQualificationSuccess(
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/auth.do", nullptr, std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::getGrabStudentTotalCountSuccess(
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/getHeader.do", nullptr, std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::grabStudentWithPurchaseId(const QString &purchaseId,
+    const QString &teacherId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/bid.do",
+        sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::sendMsgToStudentWithPurchaseId(const QString &purchaseId,
+    const QString &teacherId, const QString &textContent, const QString &voiceUrl, qint64 voiceLen,
+    const QString &voiceStorageId, APISuccessBlock success, APIFailureBlock failure,
+    QObject *context)
+{
+    // All six always travel: a text message sends "" for the voice values and 0 as length.
+    post("app/rtb/sendMsg.do",
+        sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)},
+            {"text", text(textContent)}, {"voiceUrl", text(voiceUrl)},
+            {"voiceLen", integer(voiceLen)}, {"storageId", text(voiceStorageId)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::grabStudentFeedbackWithPurchaseId(const QString &purchaseId,
+    const QString &teacherId, qint64 reasonId, const QString &textContent, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/feedback.do",
+        sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)},
+            {"reason", integer(reasonId)}, {"text", text(textContent)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::isReceivePushStudentSuccess(
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/receivePush.do", nullptr, std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::setReceivePushStudent(
+    bool receive, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/setReceivePush.do",
+        sys::Dictionary::create({{"push", receive ? "true" : "false"}}), std::move(success),
+        std::move(failure), context);
+}
+
+void APIInstitutionWrapper::uploadVoiceSuccess(
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/rtb/upload.do", nullptr, std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::opportunityPendingWithSuccess(
+    APISuccessBlock success, APIFailureBlock failue, QObject *context)
+{
+    post("app/recommend/pending2.do", nullptr, std::move(success), std::move(failue), context);
+}
+
+qint64 APIInstitutionWrapper::opportunityListWithPage(
+    qint64 page, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return post("app/recommend/list2.do", sys::Dictionary::create({{"page", integer(page)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::opportunityAcceptWithDispathId(
+    qint64 dispatchId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/recommend/accept2.do",
+        sys::Dictionary::create({{"dispatch_id", integer(dispatchId)}}), std::move(success),
+        std::move(failure), context);
+}
+
+void APIInstitutionWrapper::opportunityRejectWithDispatchId(qint64 dispatchId, qint64 type,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post(type == 3 ? QStringLiteral("app/recommend/timeOut.do")
+                   : QStringLiteral("app/recommend/reject2.do"),
+        sys::Dictionary::create({{"dispatch_id", integer(dispatchId)}}), std::move(success),
+        std::move(failure), context);
+}
+
+void APIInstitutionWrapper::dataSourceOfStudentWithPage(qint64 page, qint64 pageSize,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/recommend/opportunityList.do",
+        sys::Dictionary::create({{"page", integer(page)}, {"pageSize", integer(pageSize)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::dataSourceOfStudentDetailWithKey(
+    const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/recommend/opportunityDetail.do", sys::Dictionary::create({{"key", text(key)}}),
+        std::move(success), std::move(failure), context);
+}
+
+qint64 APIInstitutionWrapper::getOpportunityRemindWithTime(
+    const QString &time, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    auto p = sys::Dictionary::create();
+    if (!time.isNull())
+        p->set("time", time);
+    return post(
+        "app/recommend/opportunityRemind.do", p, std::move(success), std::move(failure), context);
+}
+
+qint64 APIInstitutionWrapper::opportunityThridCallWithNumber(const QString &number,
+    qint64 dispatchId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return post("app/recommend/call.do",
+        sys::Dictionary::create({{"useMobile", number.isEmpty() ? QStringLiteral("") : number},
+            {"dispatch_id", QString::number(dispatchId)}}),
+        std::move(success), std::move(failure), context);
+}
+
+qint64 APIInstitutionWrapper::opportunityThridCallWithKey(
+    const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return post("app/recommend/opportunityCall.do", sys::Dictionary::create({{"key", text(key)}}),
+        std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::netWorkGetAllInstituionServiceCallSuccess(
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post(
+        "app/recommend/getMobileList.do", nullptr, std::move(success), std::move(failure), context);
+}
+
+void APIInstitutionWrapper::netWorkGetVirtualCallNumber(const QString &key, const QString &mobile,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    post("app/recommend/opportunityNewCall.do",
+        sys::Dictionary::create({{"key", text(key)}, {"mobile", text(mobile)}}), std::move(success),
+        std::move(failure), context);
+}

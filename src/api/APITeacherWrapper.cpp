@@ -1,0 +1,55 @@
+#include "APITeacherWrapper.h"
+
+#include "APIParameters.h"
+#include "ZQDeployEnv.h"
+
+namespace {
+
+APIWrapperFrame::Catalogue catalogue()
+{
+    APIWrapperFrame::Catalogue c;
+    c.domain = APITeacherWrapper::kErrorDomain;
+    c.envelope = APIWrapperFrame::Envelope::Teacher;
+    return c;
+}
+
+QString url(const QString &path)
+{
+    return APIWrapperFrame::joinBase(ZQDeployEnv::sharedInstance()->hostMainStation(), path);
+}
+
+}  // namespace
+
+sys::Error APITeacherWrapper::errorWithCode(qint64 code, const QString &reason)
+{
+    return APIWrapperFrame::errorWithCode(kErrorDomain, code, reason);
+}
+
+qint64 APITeacherWrapper::GETHTTP(const QString &path, const sys::DictionaryPtr &parameter,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::Get,
+        APIWrapperFrame::getUrl(url(path), parameter), nullptr, std::move(success),
+        std::move(failure), context);
+}
+
+qint64 APITeacherWrapper::POSTHttp(const QString &path, const sys::DictionaryPtr &parameter,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::Post, url(path),
+        parameter, std::move(success), std::move(failure), context);
+}
+
+qint64 APITeacherWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::HttpsPost, url(path),
+        parameter, std::move(success), std::move(failure), context);
+}
+
+qint64 APITeacherWrapper::getChatCardInfoWithUrl(
+    const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return POSTHttp("im/cardInfo", sys::Dictionary::create({{"url", APIParameters::text(url)}}),
+        std::move(success), std::move(failure), context);
+}

@@ -1,0 +1,147 @@
+#include "ZQHTTPClient.h"
+
+#include "CustomURLCache.h"
+#include "Dispatch.h"
+#include "Reachability.h"
+#include "Singleton.h"
+#include "UrlError.h"
+#include "ZQDeployEnv.h"
+
+#include <QPointer>
+
+void ZQHTTPClient::clearCookie()
+{
+    sys::HttpClient::clearCookies();
+}
+
+ZQHTTPClient *ZQHTTPClient::shareInstance()
+{
+    return sys::Singleton<ZQHTTPClient>::instance();
+}
+
+ZQHTTPClient::ZQHTTPClient(QObject *parent)
+    : ZQHTTPClient(ZQDeployEnv::sharedInstance()->hostTApi(), parent)
+{ }
+
+ZQHTTPClient::ZQHTTPClient(const QString &baseURL, QObject *parent)
+    : sys::HttpClient(parent), _baseURL(baseURL)
+{
+    // A base without a trailing "/" would lose its last segment when a path is resolved.
+    if (!_baseURL.path().endsWith(u'/'))
+        _baseURL.setPath(_baseURL.path() + u'/');
+}
+
+ZQHTTPClient::~ZQHTTPClient() = default;
+
+QUrl ZQHTTPClient::resolvedURL(const QString &path) const
+{
+    return _baseURL.resolved(QUrl(path));
+}
+
+quint64 ZQHTTPClient::POST(const QString &path, const sys::DictionaryPtr &parameters,
+    const ZQHTTPRequestSerializer::BodyBlock &body, Success success, Failure failure,
+    QObject *context)
+{
+    sys::Error error;
+    const sys::HttpRequest request = _requestSerializer.multipartFormRequestWithMethod(
+        sys::HttpMethod::Post, resolvedURL(path).toString(), parameters, body, &error);
+    if (error)
+        return failLater(error, std::move(failure), context);
+    return HTTPRequestOperationWithRequest(
+        request, std::move(success), std::move(failure), context);
+}
+
+quint64 ZQHTTPClient::POST(const QString &path, const sys::DictionaryPtr &parameters,
+    Success success, Failure failure, QObject *context)
+{
+    const sys::HttpRequest request = _requestSerializer.requestBySerializingRequest(
+        sys::HttpRequest(sys::HttpMethod::Post, resolvedURL(path)), parameters);
+    return HTTPRequestOperationWithRequest(
+        request, std::move(success), std::move(failure), context);
+}
+
+quint64 ZQHTTPClient::GET(const QString &path, const sys::DictionaryPtr &parameters,
+    Success success, Failure failure, QObject *context)
+{
+    const sys::HttpRequest request = _requestSerializer.requestBySerializingRequest(
+        sys::HttpRequest(sys::HttpMethod::Get, resolvedURL(path)), parameters);
+    return HTTPRequestOperationWithRequest(
+        request, std::move(success), std::move(failure), context);
+}
+
+quint64 ZQHTTPClient::HTTPRequestOperationWithRequest(
+    const sys::HttpRequest &request, Success success, Failure failure, QObject *context)
+{
+    if (sys::Reachability::shared()->currentStatus() == sys::Reachability::Status::NotReachable) {
+        // Offline the answer may only come from the cache; answers to posts are never cached,
+        // so an upload fails rather than reporting an old reply as its own.
+        CustomURLCache *cache = CustomURLCache::sharedURLCache();
+        std::optional<CachedURLResponse> cached;
+        if (cache && request.method == sys::HttpMethod::Get) {
+            URLRequest lookup;
+            lookup.url = request.fullUrl();
+            lookup.cachePolicy = URLRequestCachePolicy::ReturnCacheDataDontLoad;
+            lookup.timeoutInterval = request.timeoutSeconds;
+            cached = cache->cachedResponseForRequest(lookup);
+        }
+        if (!cached) {
+            return failLater(sys::UrlError::make(sys::UrlError::kNotConnectedToInternet,
+                                 QStringLiteral("The Internet connection appears to be offline.")),
+                std::move(failure), context);
+        }
+        sys::HttpResponse response;
+        response.status = cached->statusCode;
+        response.headers = cached->headers;
+        response.url = cached->url;
+        response.body = cached->data;
+        const bool hasContext = context != nullptr;
+        QPointer<QObject> guard(context);
+        QPointer<const ZQHTTPClient> self(this);
+        sys::dispatchMain(this,
+            [self, hasContext, guard, response, success = std::move(success),
+                failure = std::move(failure)] {
+                if (self && (!hasContext || guard))
+                    self->handleResponse(response, success, failure);
+            });
+        return 0;
+    }
+    QPointer<const ZQHTTPClient> self(this);
+    return send(request, context,
+        [self, success = std::move(success), failure = std::move(failure)](
+            const sys::HttpResponse &response) {
+            if (self)
+                self->handleResponse(response, success, failure);
+        });
+}
+
+void ZQHTTPClient::handleResponse(
+    const sys::HttpResponse &response, const Success &success, const Failure &failure) const
+{
+    // Any status with a decodable body is a reply: the callers read its own fields.
+    if (response.error && response.error.domain != sys::UrlError::kHttpStatusDomain) {
+        if (failure)
+            failure(response, response.error);
+        return;
+    }
+    sys::Error error;
+    const sys::Value reply
+        = _responseSerializer.responseObjectForResponse(response, response.body, &error);
+    if (error) {
+        if (failure)
+            failure(response, error);
+        return;
+    }
+    if (success)
+        success(response, reply);
+}
+
+quint64 ZQHTTPClient::failLater(const sys::Error &error, Failure failure, QObject *context)
+{
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> guard(context);
+    sys::dispatchMain(this, [hasContext, guard, error, failure = std::move(failure)] {
+        if ((!hasContext || guard) && failure)
+            failure(sys::HttpResponse(), error);
+    });
+    return 0;
+}

@@ -1,0 +1,28 @@
+#include "ZQIMManagerInterface.h"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+ZQIMManagerInterface::Provider g_provider;
+
+}  // namespace
+
+ZQIMManagerInterface::~ZQIMManagerInterface() = default;
+
+ZQIMManagerInterface *ZQIMManagerInterface::shareInstance()
+{
+    Provider provider;
+    {
+        std::lock_guard lock(g_mutex);
+        provider = g_provider;
+    }
+    return provider ? provider() : nullptr;
+}
+
+void ZQIMManagerInterface::setProvider(Provider provider)
+{
+    std::lock_guard lock(g_mutex);
+    g_provider = std::move(provider);
+}
