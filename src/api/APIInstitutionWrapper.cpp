@@ -21,13 +21,6 @@ QString url(const QString &path)
     return APIWrapperFrame::joinBase(ZQDeployEnv::sharedInstance()->hostOrgApi(), path);
 }
 
-void post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    APIInstitutionWrapper::POSTHttp(
-        path, parameter, std::move(success), std::move(failure), context);
-}
-
 QString orDefaultCountry(const QString &countryCode)
 {
     return countryCode.isEmpty() ? QStringLiteral("86") : countryCode;
@@ -76,26 +69,26 @@ void APIInstitutionWrapper::setAuthorityChangedHandler(
 void APIInstitutionWrapper::loginMasterParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orgInfo/login.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/orgInfo/login.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::loginEmployeeParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orgInfo/cascadeLogin.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/orgInfo/cascadeLogin.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::forgotpwdWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post(
+    POSTHttp(
         "app/forgotpwd/codeWithCaptcha.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::forgotpwdmodifyWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/forgotpwd/modify.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/forgotpwd/modify.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::registerGetCodeWithMobile(const QString &mobile, const QString &type,
@@ -108,7 +101,7 @@ void APIInstitutionWrapper::registerGetCodeWithMobile(const QString &mobile, con
         p->set("captcha", captcha);
     if (!type.isNull())
         p->set("type", type);
-    post("app/registry/codeWithCaptcha.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("app/registry/codeWithCaptcha.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::registerVerifyCodeWithMobile(const QString &mobile,
@@ -119,7 +112,7 @@ void APIInstitutionWrapper::registerVerifyCodeWithMobile(const QString &mobile,
         {{"mobile", text(mobile)}, {"countryCode", orDefaultCountry(countrryCode)}});
     if (!code.isEmpty())
         p->set("code", code);
-    post("app/registry/valCode.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("app/registry/valCode.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::registerAccountWithPassWord(const QString &password,
@@ -132,87 +125,90 @@ void APIInstitutionWrapper::registerAccountWithPassWord(const QString &password,
         p->set("smMobile", smMobile);
     if (!symbol.isNull())
         p->set("symbol", symbol);
-    post("app/registry/regist.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("app/registry/regist.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getGlobalMobileSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("api/getGlobalMobile.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("api/getGlobalMobile.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkScanValidateWithValue(
     const QString &value, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/scanValidate.do", sys::Dictionary::create({{"value", text(value)}}),
+    POSTHttp("service/scanValidate.do", sys::Dictionary::create({{"value", text(value)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(
     const QString &scanUuid, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/scanSuccess.do", sys::Dictionary::create({{"scanUuid", text(scanUuid)}}),
+    POSTHttp("service/scanSuccess.do", sys::Dictionary::create({{"scanUuid", text(scanUuid)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkLoginWithScanSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/scanLogin.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/scanLogin.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkCancelLoginWithScanSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/scanCancel.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/scanCancel.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::signInSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/integral/sign_in.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/integral/sign_in.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::feedBackWithContent(
     const QString &content, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/advise.do", sys::Dictionary::create({{"content", text(content)}}),
+    POSTHttp("/service/advise.do", sys::Dictionary::create({{"content", text(content)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::setPermitOrderMessage(
     bool value, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/msgSendConfig.do", sys::Dictionary::create({{"value", flag(value)}}),
+    POSTHttp("/service/msgSendConfig.do", sys::Dictionary::create({{"value", flag(value)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getPermitOrderMessageSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/getMsgSendConfig.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "/service/getMsgSendConfig.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkOfflineInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getOffLineContent.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "service/getOffLineContent.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkShouldOfflineSwitchSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/offLineSwitch.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/offLineSwitch.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getMyAccountManagerInfosuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getManaTeacherInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "service/getManaTeacherInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getIndexAuthWithSuc(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/auth.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/auth.do", nullptr, std::move(success), std::move(failure), context);
 }

@@ -4,40 +4,29 @@
 
 using namespace APIParameters;
 
-namespace {
-
-void post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    APIInstitutionWrapper::POSTHttp(
-        path, parameter, std::move(success), std::move(failure), context);
-}
-
-}  // namespace
-
 void APIInstitutionWrapper::getCourseFilterParamsSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/searchParam.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/course/searchParam.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getCourseCategorySuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/list.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/course/group/list.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::addCourseCategoryWithCategoryName(
     const QString &categoryName, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/add.do", sys::Dictionary::create({{"name", text(categoryName)}}),
+    POSTHttp("app/course/group/add.do", sys::Dictionary::create({{"name", text(categoryName)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::editCourseCategoryWithCategoryId(const QString &categoryId,
     const QString &categoryName, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/edit.do",
+    POSTHttp("app/course/group/edit.do",
         sys::Dictionary::create({{"groupId", text(categoryId)}, {"name", text(categoryName)}}),
         std::move(success), std::move(failure), context);
 }
@@ -45,14 +34,14 @@ void APIInstitutionWrapper::editCourseCategoryWithCategoryId(const QString &cate
 void APIInstitutionWrapper::delCourseCategoryWithId(
     const QString &categoryId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/del.do", sys::Dictionary::create({{"groupId", text(categoryId)}}),
+    POSTHttp("app/course/group/del.do", sys::Dictionary::create({{"groupId", text(categoryId)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::relateCourses(const QString &courseIds, const QString &toCategory,
     const QString &toCourseType, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/relate.do",
+    POSTHttp("app/course/group/relate.do",
         sys::Dictionary::create({{"groupId", text(toCategory)}, {"courseType", text(toCourseType)},
             {"courseIds", text(courseIds)}}),
         std::move(success), std::move(failure), context);
@@ -61,14 +50,14 @@ void APIInstitutionWrapper::relateCourses(const QString &courseIds, const QStrin
 void APIInstitutionWrapper::sortCategoryWithIds(
     const QString &groupIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/group/order.do", sys::Dictionary::create({{"groupIds", text(groupIds)}}),
+    POSTHttp("app/course/group/order.do", sys::Dictionary::create({{"groupIds", text(groupIds)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getShareInfoByCourseId(const QString &courseId,
     const QString &courseType, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/share.do",
+    POSTHttp("app/course/share.do",
         sys::Dictionary::create({{"courseId", text(courseId)}, {"courseType", text(courseType)}}),
         std::move(success), std::move(failure), context);
 }
@@ -76,7 +65,7 @@ void APIInstitutionWrapper::getShareInfoByCourseId(const QString &courseId,
 void APIInstitutionWrapper::getShareInfoByCourseNumber(
     const QString &courseNumber, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("appClassCourse/shareCourse.do",
+    POSTHttp("appClassCourse/shareCourse.do",
         sys::Dictionary::create({{"courseNumber", text(courseNumber)}}), std::move(success),
         std::move(failure), context);
 }
@@ -84,13 +73,14 @@ void APIInstitutionWrapper::getShareInfoByCourseNumber(
 void APIInstitutionWrapper::getRecommendListSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/recommend/list.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "app/course/recommend/list.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::addRecommendCourseWithCourseIds(const QString &courseIds,
     const QString &courseType, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/recommend/add.do",
+    POSTHttp("app/course/recommend/add.do",
         sys::Dictionary::create({{"courseIds", text(courseIds)}, {"courseType", text(courseType)}}),
         std::move(success), std::move(failure), context);
 }
@@ -98,7 +88,7 @@ void APIInstitutionWrapper::addRecommendCourseWithCourseIds(const QString &cours
 void APIInstitutionWrapper::delRecommendCourseWithRecommendId(
     const QString &recommendIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/recommend/del.do",
+    POSTHttp("app/course/recommend/del.do",
         sys::Dictionary::create({{"recommendIds", text(recommendIds)}}), std::move(success),
         std::move(failure), context);
 }
@@ -106,7 +96,7 @@ void APIInstitutionWrapper::delRecommendCourseWithRecommendId(
 void APIInstitutionWrapper::sortRecommendCourseWithIds(
     const QString &recommendIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/course/recommend/order.do",
+    POSTHttp("app/course/recommend/order.do",
         sys::Dictionary::create({{"recommendIds", text(recommendIds)}}), std::move(success),
         std::move(failure), context);
 }
@@ -114,7 +104,7 @@ void APIInstitutionWrapper::sortRecommendCourseWithIds(
 void APIInstitutionWrapper::addRecommendTeacherWithTeacherIds(
     const QString &teacherIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/teacher/recommend/add.do",
+    POSTHttp("app/teacher/recommend/add.do",
         sys::Dictionary::create({{"teacherIds", text(teacherIds)}}), std::move(success),
         std::move(failure), context);
 }
@@ -122,7 +112,7 @@ void APIInstitutionWrapper::addRecommendTeacherWithTeacherIds(
 void APIInstitutionWrapper::delRecommendTeacherWithTeacherIds(
     const QString &teacherIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/teacher/recommend/del.do",
+    POSTHttp("app/teacher/recommend/del.do",
         sys::Dictionary::create({{"teacherIds", text(teacherIds)}}), std::move(success),
         std::move(failure), context);
 }
@@ -130,7 +120,7 @@ void APIInstitutionWrapper::delRecommendTeacherWithTeacherIds(
 void APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds(
     const QString &teacherIds, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/teacher/recommend/order.do",
+    POSTHttp("app/teacher/recommend/order.do",
         sys::Dictionary::create({{"teacherIds", text(teacherIds)}}), std::move(success),
         std::move(failure), context);
 }
@@ -138,7 +128,7 @@ void APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds(
 void APIInstitutionWrapper::getTeacherListSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getTeacherList.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/getTeacherList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkSearchCourseListWithpageNum(qint64 pageNum, qint64 queryStatus,
@@ -150,13 +140,13 @@ void APIInstitutionWrapper::netWorkSearchCourseListWithpageNum(qint64 pageNum, q
             {"classType", integer(classType)}, {"pageSize", integer(pageSize)}});
     if (!content.isNull())
         p->set("content", content);
-    post("appClassCourse/search.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("appClassCourse/search.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkDeleteCourseWithCourseNumber(
     const QString &courseNumber, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("appClassCourse/deleteClassCourse.do",
+    POSTHttp("appClassCourse/deleteClassCourse.do",
         sys::Dictionary::create({{"courseNumber", text(courseNumber)}}), std::move(success),
         std::move(failure), context);
 }
@@ -165,7 +155,7 @@ void APIInstitutionWrapper::netWorkResumeCourseWithCourseNumber(
     const QString &courseNumber, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     // The server's names are the other way round: resuming is "suspendEnrolling".
-    post("appClassCourse/suspendEnrolling.do",
+    POSTHttp("appClassCourse/suspendEnrolling.do",
         sys::Dictionary::create({{"courseNumber", text(courseNumber)}}), std::move(success),
         std::move(failure), context);
 }
@@ -173,7 +163,7 @@ void APIInstitutionWrapper::netWorkResumeCourseWithCourseNumber(
 void APIInstitutionWrapper::netWorkSuspendCourseWithCourseNumber(
     const QString &courseNumber, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("appClassCourse/suspendEnrolled.do",
+    POSTHttp("appClassCourse/suspendEnrolled.do",
         sys::Dictionary::create({{"courseNumber", text(courseNumber)}}), std::move(success),
         std::move(failure), context);
 }
@@ -182,7 +172,7 @@ void APIInstitutionWrapper::netWorkEditCourseStudentNumberWithCourseNumber(
     const QString &courseNumber, qint64 editNumber, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("appClassCourse/editCourseStuNum.do",
+    POSTHttp("appClassCourse/editCourseStuNum.do",
         sys::Dictionary::create(
             {{"courseNumber", text(courseNumber)}, {"editNumber", integer(editNumber)}}),
         std::move(success), std::move(failure), context);
@@ -192,7 +182,7 @@ void APIInstitutionWrapper::netWorkCourseStudentNumberListWithCourseNumber(
     const QString &courseNumber, qint64 pageNum, APISuccessBlock success, APIFailureBlock failure,
     QObject *context)
 {
-    post("appClassCourse/getSignedList.do",
+    POSTHttp("appClassCourse/getSignedList.do",
         sys::Dictionary::create(
             {{"courseNumber", text(courseNumber)}, {"pageNum", integer(pageNum)}}),
         std::move(success), std::move(failure), context);
@@ -201,7 +191,7 @@ void APIInstitutionWrapper::netWorkCourseStudentNumberListWithCourseNumber(
 void APIInstitutionWrapper::getDateListHaveLessonsInYear(const QString &year, const QString &month,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/lesson/mark.do",
+    POSTHttp("app/lesson/mark.do",
         sys::Dictionary::create({{"year", text(year)}, {"month", text(month)}}), std::move(success),
         std::move(failure), context);
 }
@@ -209,7 +199,7 @@ void APIInstitutionWrapper::getDateListHaveLessonsInYear(const QString &year, co
 void APIInstitutionWrapper::getLessonListIn(const QString &time, const QString &searchStr,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/lesson/search.do",
+    POSTHttp("app/lesson/search.do",
         sys::Dictionary::create({{"time", text(time)}, {"query", text(searchStr)}}),
         std::move(success), std::move(failure), context);
 }
@@ -217,7 +207,7 @@ void APIInstitutionWrapper::getLessonListIn(const QString &time, const QString &
 void APIInstitutionWrapper::getLessonListInDay(
     const QString &time, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/lesson/list.do",
+    POSTHttp("app/lesson/list.do",
         sys::Dictionary::create({{"time", text(time)}, {"next_cursor", "1"}}), std::move(success),
         std::move(failure), context);
 }

@@ -8,33 +8,22 @@
 
 using namespace APIParameters;
 
-namespace {
-
-void post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    APIInstitutionWrapper::POSTHttp(
-        path, parameter, std::move(success), std::move(failure), context);
-}
-
-}  // namespace
-
 void APIInstitutionWrapper::getBankListSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getBankList.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/getBankList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getDrawCashInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/drawCashInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/drawCashInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getCode(qint64 category, qint64 authCodeType, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("service/getCode.do",
+    POSTHttp("service/getCode.do",
         sys::Dictionary::create({{"category", integer(category)}, {"type", integer(authCodeType)}}),
         std::move(success), std::move(failure), context);
 }
@@ -43,7 +32,7 @@ void APIInstitutionWrapper::bindBank(const QString &code, const QString &bankNam
     const QString &cardNo, const QString &city, const QString &province, const QString &uname,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/bindBank.do",
+    POSTHttp("service/bindBank.do",
         sys::Dictionary::create(
             {{"bankName", text(bankName)}, {"code", text(code)}, {"card", text(cardNo)},
                 {"province", text(province)}, {"uname", text(uname)}, {"city", text(city)}}),
@@ -60,14 +49,14 @@ void APIInstitutionWrapper::unbindBankCard(const QString &bankNo, const QString 
         p->set("code", code);
     if (!cardNum.isNull())
         p->set("cardNum", cardNum);
-    post("service/unbindBankCard.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("service/unbindBankCard.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::drawCashWithBankNo(const QString &bankNo, const QString &cardNo,
     double amount, const QString &code, APISuccessBlock success, APIFailureBlock failure,
     QObject *context)
 {
-    post("service/drawCash.do",
+    POSTHttp("service/drawCash.do",
         sys::Dictionary::create({{"bankNo", text(bankNo)}, {"cardNum", text(cardNo)},
             {"amount", sys::format("%.2f", amount)}, {"code", text(code)}}),
         std::move(success), std::move(failure), context);
@@ -76,27 +65,28 @@ void APIInstitutionWrapper::drawCashWithBankNo(const QString &bankNo, const QStr
 void APIInstitutionWrapper::getProvinceListSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getProvince.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/getProvince.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getCityByPid(
     const QString &pid, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getCityByPid.do", sys::Dictionary::create({{"area_id", text(pid)}}),
+    POSTHttp("service/getCityByPid.do", sys::Dictionary::create({{"area_id", text(pid)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::validePayPasswordParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/finance/validatePayPwd.do", param, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "app/finance/validatePayPwd.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, qint64 conditionVal,
     const QString &enableDate, const QString &disableDate, qint64 maxDrawCountEveryone,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/coupon/add.do",
+    POSTHttp("app/coupon/add.do",
         sys::Dictionary::create({{"value", integer(value)}, {"totalCount", integer(totalCount)},
             {"requireVal", integer(conditionVal)}, {"effectTime", text(enableDate)},
             {"expireTime", text(disableDate)}, {"maxRecvCount", integer(maxDrawCountEveryone)}}),
@@ -106,54 +96,55 @@ void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, 
 void APIInstitutionWrapper::messageInfoWithSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/message/info.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/message/info.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::messageRecordsWithPage(
     qint64 page, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/message/records.do", sys::Dictionary::create({{"page", integer(page)}}),
+    POSTHttp("app/message/records.do", sys::Dictionary::create({{"page", integer(page)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::messageSwitchStatus(
     bool status, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/message/switchStatus.do", sys::Dictionary::create({{"status", flag(status)}}),
+    POSTHttp("app/message/switchStatus.do", sys::Dictionary::create({{"status", flag(status)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::messageCreatePurchaseWithSMSCount(
     qint64 smsCount, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", integer(smsCount)}}),
-        std::move(success), std::move(failure), context);
+    POSTHttp("app/message/genPurchase.do",
+        sys::Dictionary::create({{"smsCount", integer(smsCount)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getOrgCourses(
     bool isAll, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/getOrgCourses.do", sys::Dictionary::create({{"isAll", flag(isAll)}}),
+    POSTHttp("app/baoming/getOrgCourses.do", sys::Dictionary::create({{"isAll", flag(isAll)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getH5PayUrlSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/getH5Pay.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/baoming/getH5Pay.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::baoMingWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/signup.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/baoming/signup.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::baoMingSendSmsPayWithMobile(const QString &mobile,
     const QString &signUpPurchaseId, APISuccessBlock success, APIFailureBlock failure,
     QObject *context)
 {
-    post("app/baoming/sendSms.do",
+    POSTHttp("app/baoming/sendSms.do",
         sys::Dictionary::create(
             {{"mobile", text(mobile)}, {"signupPurchaseId", text(signUpPurchaseId)}}),
         std::move(success), std::move(failure), context);
@@ -162,7 +153,7 @@ void APIInstitutionWrapper::baoMingSendSmsPayWithMobile(const QString &mobile,
 void APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(const QString &signUpPurchaseId,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/payByCash.do",
+    POSTHttp("app/baoming/payByCash.do",
         sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -170,7 +161,7 @@ void APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(const QString &si
 void APIInstitutionWrapper::baoMingGetPhotoWithSignUpPurchaseId(const QString &signUpPurchaseId,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/getPayPicture.do",
+    POSTHttp("app/baoming/getPayPicture.do",
         sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -179,7 +170,7 @@ void APIInstitutionWrapper::baoMingSaveNoteWithSignUpPurchaseId(const QString &s
     const QString &remark, const QString &storageIds, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/addOrgSignupStorage.do",
+    POSTHttp("app/baoming/addOrgSignupStorage.do",
         sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)},
             {"remark", text(remark)}, {"storageIds", text(storageIds)}}),
         std::move(success), std::move(failure), context);
@@ -188,7 +179,7 @@ void APIInstitutionWrapper::baoMingSaveNoteWithSignUpPurchaseId(const QString &s
 void APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(const QString &signUpPurchaseId,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/getCourseInfo.do",
+    POSTHttp("app/baoming/getCourseInfo.do",
         sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -196,14 +187,15 @@ void APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(const QString &sig
 void APIInstitutionWrapper::deletePhotoWithId(
     const QString &photoId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", text(photoId)}}),
+    POSTHttp("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", text(photoId)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getOrderInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getOrgOrderInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp(
+        "service/getOrgOrderInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(qint64 pageNum, qint64 orderStatus,
@@ -219,20 +211,21 @@ void APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(qint64 pageNum, qi
         p->set("courseType", integer(courseType));
     if (!key.isNull())
         p->set("key", key);
-    post("app/orderinfo/query.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("app/orderinfo/query.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkOrderDetailInfoWithPurchaseId(
     qint64 purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orderinfo/detail.do", sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}),
-        std::move(success), std::move(failure), context);
+    POSTHttp("app/orderinfo/detail.do",
+        sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkOrderDetailGetRefundMoneyWithPurchaseId(
     qint64 purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orderinfo/getRefundMoney.do",
+    POSTHttp("app/orderinfo/getRefundMoney.do",
         sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -240,8 +233,9 @@ void APIInstitutionWrapper::netWorkOrderDetailGetRefundMoneyWithPurchaseId(
 void APIInstitutionWrapper::netWorkOrderRefundMoneyWithPurchaseId(
     qint64 purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orderinfo/refund.do", sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}),
-        std::move(success), std::move(failure), context);
+    POSTHttp("app/orderinfo/refund.do",
+        sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 QString APIInstitutionWrapper::getOrderDetailUrl(const QString &purchaseId, qint64 teacherId)

@@ -5,163 +5,152 @@
 
 using namespace APIParameters;
 
-namespace {
-
-qint64 post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    return APIInstitutionWrapper::POSTHttp(
-        path, parameter, std::move(success), std::move(failure), context);
-}
-
-}  // namespace
-
 void APIInstitutionWrapper::createOrgTask(const sys::DictionaryPtr &param, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
     // Lower-case "orginfo", unlike the certification paths: the server's own spelling.
-    post("app/orginfo/save.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/orginfo/save.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getServiceBaseInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("/service/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveLogoTask(const sys::DictionaryPtr &param, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("/service/uploadLogo.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/service/uploadLogo.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveNameTask(const sys::DictionaryPtr &param, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("/service/updateShortName.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/service/updateShortName.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveSummaryTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/updateSummery.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/service/updateSummery.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveLessonTypeTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/updateSubject.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("service/updateSubject.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getAllClassTypeWithLevel(
     const QString &level, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("api/getSubjectList.do", sys::Dictionary::create({{"level", text(level)}}),
+    POSTHttp("api/getSubjectList.do", sys::Dictionary::create({{"level", text(level)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getOrgCertificateInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orgInfo/getIdInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/orgInfo/getIdInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveOrgCertificateInfoTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/orgInfo/saveIdInfo.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/orgInfo/saveIdInfo.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getInitTaskSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/index/initTask/get.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/index/initTask/get.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::saveInitTask(const sys::DictionaryPtr &param, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("app/index/initTask/save.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/index/initTask/save.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::inviteTeacher(const sys::DictionaryPtr &param, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("app/index/teacher/invite.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/index/teacher/invite.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::addVoiceInfoDetail(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/voice/add.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/voice/add.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getVoiceInfoDetailSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/voice/detail.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/voice/detail.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::deleteVoiceWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/voice/delete.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/voice/delete.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::setPhotosSortTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/photoSort.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/service/photoSort.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::deletePhotosTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/deletePhoto.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/service/deletePhoto.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getServiceTelphoneWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::setServiceTelphoneWithParam(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getHasPhone400Success(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/has400.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("/service/has400.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::UpdatePhone400Task(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/app/auth/update400.do", param, std::move(success), std::move(failure), context);
+    POSTHttp("/app/auth/update400.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getOpportunityPhoneSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/app/auth/getOpportunityPhone.do", nullptr, std::move(success), std::move(failure),
+    POSTHttp("/app/auth/getOpportunityPhone.do", nullptr, std::move(success), std::move(failure),
         context);
 }
 
 void APIInstitutionWrapper::UpdateOpportunityPhoneTask(const sys::DictionaryPtr &param,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/app/auth/updateOpportunityPhone.do", param, std::move(success), std::move(failure),
+    POSTHttp("/app/auth/updateOpportunityPhone.do", param, std::move(success), std::move(failure),
         context);
 }
 
 void APIInstitutionWrapper::getOrgStuCommentListWithType(qint64 type, qint64 nextCursor,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getCommentContent.do",
+    POSTHttp("service/getCommentContent.do",
         sys::Dictionary::create({{"type", integer(type)}, {"next_cursor", integer(nextCursor)}}),
         std::move(success), std::move(failure), context);
 }
@@ -169,7 +158,7 @@ void APIInstitutionWrapper::getOrgStuCommentListWithType(qint64 type, qint64 nex
 void APIInstitutionWrapper::orgReplyStuCommentWithComment_id(const QString &commentId,
     const QString &info, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/repStuComment.do",
+    POSTHttp("service/repStuComment.do",
         sys::Dictionary::create({{"comment_id", text(commentId)}, {"info", text(info)}}),
         std::move(success), std::move(failure), context);
 }
@@ -177,8 +166,9 @@ void APIInstitutionWrapper::orgReplyStuCommentWithComment_id(const QString &comm
 void APIInstitutionWrapper::orgDeleteInviteCommentWithComment_id(
     const QString &commentId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/delInviteComment.do", sys::Dictionary::create({{"comment_id", text(commentId)}}),
-        std::move(success), std::move(failure), context);
+    POSTHttp("service/delInviteComment.do",
+        sys::Dictionary::create({{"comment_id", text(commentId)}}), std::move(success),
+        std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getOrgCommentWithPre_time(
@@ -187,32 +177,32 @@ void APIInstitutionWrapper::getOrgCommentWithPre_time(
     auto p = sys::Dictionary::create();
     if (!preTime.isNull() && !NSStringutils::isBlankString(preTime))
         p->set("pre_time", preTime);
-    post("service/getCommentNum.do", p, std::move(success), std::move(failure), context);
+    POSTHttp("service/getCommentNum.do", p, std::move(success), std::move(failure), context);
 }
 
 qint64 APIInstitutionWrapper::homeGetDataWithSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("service/getData.do", nullptr, std::move(success), std::move(failure), context);
+    return POSTHttp("service/getData.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getBannerInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getAdInfo.do", sys::Dictionary::create({{"ad_pos", 124}}), std::move(success),
+    POSTHttp("service/getAdInfo.do", sys::Dictionary::create({{"ad_pos", 124}}), std::move(success),
         std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getRecentVisitorSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/index/getVisitor.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/index/getVisitor.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getBaseInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/index/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/index/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getTeacherCourseInfoSuccess(
@@ -224,31 +214,31 @@ void APIInstitutionWrapper::getTeacherCourseInfoSuccess(
 void APIInstitutionWrapper::getDiscoverListInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/discover2.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/discover2.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getLaunchAdSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/getKaiPing.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("/service/getKaiPing.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getPVInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("service/getPV.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("service/getPV.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::dataAnalysisSummaryWithSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/orgDataCenter.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("/service/orgDataCenter.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::dataAnalysisWithType(qint64 type, const QString &range,
     const QString &unit, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post(type == 1 ? QStringLiteral("/service/orgPv.do") : QStringLiteral("/service/orgUv.do"),
+    POSTHttp(type == 1 ? QStringLiteral("/service/orgPv.do") : QStringLiteral("/service/orgUv.do"),
         sys::Dictionary::create({{"range", text(range)}, {"unit", text(unit)}}), std::move(success),
         std::move(failure), context);
 }
@@ -256,14 +246,14 @@ void APIInstitutionWrapper::dataAnalysisWithType(qint64 type, const QString &ran
 void APIInstitutionWrapper::dataAnalysisSourceUvWithRange(
     const QString &range, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/orgSourceUv.do", sys::Dictionary::create({{"range", text(range)}}),
+    POSTHttp("/service/orgSourceUv.do", sys::Dictionary::create({{"range", text(range)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::dataAnalysisDetailPvWithRange(const QString &range, qint64 page,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/orgDetailPv.do",
+    POSTHttp("/service/orgDetailPv.do",
         sys::Dictionary::create({{"range", text(range)}, {"page", integer(page)}}),
         std::move(success), std::move(failure), context);
 }
@@ -271,5 +261,5 @@ void APIInstitutionWrapper::dataAnalysisDetailPvWithRange(const QString &range, 
 void APIInstitutionWrapper::dataTransformStatisticsWithSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("/service/orgTransRate.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("/service/orgTransRate.do", nullptr, std::move(success), std::move(failure), context);
 }

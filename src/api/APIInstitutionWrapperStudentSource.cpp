@@ -4,33 +4,22 @@
 
 using namespace APIParameters;
 
-namespace {
-
-qint64 post(const QString &path, const sys::DictionaryPtr &parameter, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    return APIInstitutionWrapper::POSTHttp(
-        path, parameter, std::move(success), std::move(failure), context);
-}
-
-}  // namespace
-
 void APIInstitutionWrapper::getGrabStudentQualificationSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/auth.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/rtb/auth.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::getGrabStudentTotalCountSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/getHeader.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/rtb/getHeader.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::grabStudentWithPurchaseId(const QString &purchaseId,
     const QString &teacherId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/bid.do",
+    POSTHttp("app/rtb/bid.do",
         sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)}}),
         std::move(success), std::move(failure), context);
 }
@@ -41,7 +30,7 @@ void APIInstitutionWrapper::sendMsgToStudentWithPurchaseId(const QString &purcha
     QObject *context)
 {
     // All six always travel: a text message sends "" for the voice values and 0 as length.
-    post("app/rtb/sendMsg.do",
+    POSTHttp("app/rtb/sendMsg.do",
         sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)},
             {"text", text(textContent)}, {"voiceUrl", text(voiceUrl)},
             {"voiceLen", integer(voiceLen)}, {"storageId", text(voiceStorageId)}}),
@@ -52,7 +41,7 @@ void APIInstitutionWrapper::grabStudentFeedbackWithPurchaseId(const QString &pur
     const QString &teacherId, qint64 reasonId, const QString &textContent, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/feedback.do",
+    POSTHttp("app/rtb/feedback.do",
         sys::Dictionary::create({{"purchaseId", text(purchaseId)}, {"teacherId", text(teacherId)},
             {"reason", integer(reasonId)}, {"text", text(textContent)}}),
         std::move(success), std::move(failure), context);
@@ -61,13 +50,13 @@ void APIInstitutionWrapper::grabStudentFeedbackWithPurchaseId(const QString &pur
 void APIInstitutionWrapper::isReceivePushStudentSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/receivePush.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/rtb/receivePush.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::setReceivePushStudent(
     bool receive, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/setReceivePush.do",
+    POSTHttp("app/rtb/setReceivePush.do",
         sys::Dictionary::create({{"push", receive ? "true" : "false"}}), std::move(success),
         std::move(failure), context);
 }
@@ -75,26 +64,26 @@ void APIInstitutionWrapper::setReceivePushStudent(
 void APIInstitutionWrapper::uploadVoiceSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/rtb/upload.do", nullptr, std::move(success), std::move(failure), context);
+    POSTHttp("app/rtb/upload.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::opportunityPendingWithSuccess(
     APISuccessBlock success, APIFailureBlock failue, QObject *context)
 {
-    post("app/recommend/pending2.do", nullptr, std::move(success), std::move(failue), context);
+    POSTHttp("app/recommend/pending2.do", nullptr, std::move(success), std::move(failue), context);
 }
 
 qint64 APIInstitutionWrapper::opportunityListWithPage(
     qint64 page, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("app/recommend/list2.do", sys::Dictionary::create({{"page", integer(page)}}),
+    return POSTHttp("app/recommend/list2.do", sys::Dictionary::create({{"page", integer(page)}}),
         std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::opportunityAcceptWithDispathId(
     qint64 dispatchId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/recommend/accept2.do",
+    POSTHttp("app/recommend/accept2.do",
         sys::Dictionary::create({{"dispatch_id", integer(dispatchId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -102,8 +91,8 @@ void APIInstitutionWrapper::opportunityAcceptWithDispathId(
 void APIInstitutionWrapper::opportunityRejectWithDispatchId(qint64 dispatchId, qint64 type,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post(type == 3 ? QStringLiteral("app/recommend/timeOut.do")
-                   : QStringLiteral("app/recommend/reject2.do"),
+    POSTHttp(type == 3 ? QStringLiteral("app/recommend/timeOut.do")
+                       : QStringLiteral("app/recommend/reject2.do"),
         sys::Dictionary::create({{"dispatch_id", integer(dispatchId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -111,7 +100,7 @@ void APIInstitutionWrapper::opportunityRejectWithDispatchId(qint64 dispatchId, q
 void APIInstitutionWrapper::dataSourceOfStudentWithPage(qint64 page, qint64 pageSize,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/recommend/opportunityList.do",
+    POSTHttp("app/recommend/opportunityList.do",
         sys::Dictionary::create({{"page", integer(page)}, {"pageSize", integer(pageSize)}}),
         std::move(success), std::move(failure), context);
 }
@@ -119,7 +108,7 @@ void APIInstitutionWrapper::dataSourceOfStudentWithPage(qint64 page, qint64 page
 void APIInstitutionWrapper::dataSourceOfStudentDetailWithKey(
     const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/recommend/opportunityDetail.do", sys::Dictionary::create({{"key", text(key)}}),
+    POSTHttp("app/recommend/opportunityDetail.do", sys::Dictionary::create({{"key", text(key)}}),
         std::move(success), std::move(failure), context);
 }
 
@@ -129,14 +118,14 @@ qint64 APIInstitutionWrapper::getOpportunityRemindWithTime(
     auto p = sys::Dictionary::create();
     if (!time.isNull())
         p->set("time", time);
-    return post(
+    return POSTHttp(
         "app/recommend/opportunityRemind.do", p, std::move(success), std::move(failure), context);
 }
 
 qint64 APIInstitutionWrapper::opportunityThridCallWithNumber(const QString &number,
     qint64 dispatchId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("app/recommend/call.do",
+    return POSTHttp("app/recommend/call.do",
         sys::Dictionary::create({{"useMobile", number.isEmpty() ? QStringLiteral("") : number},
             {"dispatch_id", QString::number(dispatchId)}}),
         std::move(success), std::move(failure), context);
@@ -145,21 +134,22 @@ qint64 APIInstitutionWrapper::opportunityThridCallWithNumber(const QString &numb
 qint64 APIInstitutionWrapper::opportunityThridCallWithKey(
     const QString &key, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return post("app/recommend/opportunityCall.do", sys::Dictionary::create({{"key", text(key)}}),
-        std::move(success), std::move(failure), context);
+    return POSTHttp("app/recommend/opportunityCall.do",
+        sys::Dictionary::create({{"key", text(key)}}), std::move(success), std::move(failure),
+        context);
 }
 
 void APIInstitutionWrapper::netWorkGetAllInstituionServiceCallSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post(
+    POSTHttp(
         "app/recommend/getMobileList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkGetVirtualCallNumber(const QString &key, const QString &mobile,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    post("app/recommend/opportunityNewCall.do",
+    POSTHttp("app/recommend/opportunityNewCall.do",
         sys::Dictionary::create({{"key", text(key)}, {"mobile", text(mobile)}}), std::move(success),
         std::move(failure), context);
 }
