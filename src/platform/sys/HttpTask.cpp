@@ -1,5 +1,8 @@
 #include "HttpTask.h"
 
+#include "Clock.h"
+#include "Timer.h"
+
 #include "AppHome.h"
 #include "Json.h"
 #include "UrlError.h"
@@ -48,8 +51,6 @@ HttpTask::HttpTask(HttpClient *client, quint64 id, const HttpRequest &request, Q
       _context(context),
       _handlers(std::move(handlers))
 {
-    _idleTimer.setSingleShot(true);
-    connect(&_idleTimer, &QTimer::timeout, this, [this] { stopWith(Stop::TimedOut); });
     connect(context, &QObject::destroyed, this, [this] { stopWith(Stop::ContextGone); });
 }
 
@@ -234,8 +235,15 @@ void HttpTask::failEarly(const Error &error)
 
 void HttpTask::touch()
 {
-    if (_request.timeoutSeconds > 0 && _stop == Stop::None)
-        _idleTimer.start(int(_request.timeoutSeconds * 1000));
+    if (_request.timeoutSeconds <= 0 || _stop != Stop::None)
+        return;
+    // Common mode: a time-out keeps counting while a scroll view is dragged.
+    if (_idleTimer && _idleTimer->isValid())
+        _idleTimer->setFireDate(Clock::now() + _request.timeoutSeconds);
+    else
+        _idleTimer = Timer::scheduled(
+            _request.timeoutSeconds, false, this, [this] { stopWith(Stop::TimedOut); },
+            Timer::Mode::Common);
 }
 
 void HttpTask::stopWith(Stop reason)
@@ -243,7 +251,8 @@ void HttpTask::stopWith(Stop reason)
     if (_stop != Stop::None)
         return;
     _stop = reason;
-    _idleTimer.stop();
+    if (_idleTimer)
+        _idleTimer->invalidate();
     if (_reply && !_reply->isFinished())
         _reply->abort();
 }
@@ -351,7 +360,8 @@ Error HttpTask::errorFor(QNetworkReply::NetworkError code) const
 
 void HttpTask::onFinished()
 {
-    _idleTimer.stop();
+    if (_idleTimer)
+        _idleTimer->invalidate();
     if (!_reply)
         return;
     if (_stop == Stop::None && _reply->bytesAvailable() > 0)

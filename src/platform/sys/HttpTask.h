@@ -8,11 +8,12 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
-#include <QTimer>
 
 #include <memory>
 
 namespace sys {
+
+class Timer;
 
 class HttpTask final : public QObject {
     Q_OBJECT
@@ -53,7 +54,7 @@ private:
     QPointer<QObject> _context;
     HttpClient::Handlers _handlers;
     QPointer<QNetworkReply> _reply;
-    QTimer _idleTimer;
+    std::shared_ptr<Timer> _idleTimer;
     std::unique_ptr<Compression::Decoder> _decoder;
     std::unique_ptr<QSaveFile> _file;
     QByteArray _body;

@@ -5,13 +5,13 @@
 
 // The notification centre lands from a parallel branch; until then the Qt signal alone
 // announces changes.
+#include "Dispatch.h"
 #include "NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
-#include <QTimer>
 
 #include <map>
 
@@ -110,10 +110,6 @@ void flushAll()
 UserDefaults::UserDefaults(const QString &name, const QString &path)
     : _name(name), _path(path), _values(Dictionary::create()), _registered(Dictionary::create())
 {
-    _timer = new QTimer(this);
-    _timer->setSingleShot(true);
-    _timer->setInterval(kWriteDelayMs);
-    connect(_timer, &QTimer::timeout, this, [this] { synchronize(); });
     load();
 }
 
@@ -229,12 +225,13 @@ void UserDefaults::scheduleWrite()
             return;
         _writeScheduled = true;
     }
+    auto schedule
+        = [this] { dispatchAfter(kWriteDelayMs / 1000.0, this, [this] { synchronize(); }); };
     if (QThread::currentThread() == thread()) {
-        _timer->start();
+        schedule();
         return;
     }
-    QMetaObject::invokeMethod(
-        this, [this] { _timer->start(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, schedule, Qt::QueuedConnection);
 }
 
 bool UserDefaults::synchronize()

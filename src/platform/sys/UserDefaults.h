@@ -8,8 +8,6 @@
 #include <QObject>
 #include <QString>
 
-class QTimer;
-
 namespace sys {
 
 class UserDefaults final : public QObject {
@@ -80,7 +78,6 @@ private:
     DictionaryPtr _registered;
     bool _dirty = false;
     bool _writeScheduled = false;
-    QTimer *_timer = nullptr;
 };
 
 }  // namespace sys

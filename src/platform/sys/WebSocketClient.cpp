@@ -1,5 +1,7 @@
 #include "WebSocketClient.h"
 
+#include "Timer.h"
+
 #include "UrlError.h"
 
 #include <QNetworkRequest>
@@ -33,18 +35,23 @@ Error socketError(QAbstractSocket::SocketError code, const QString &text)
 
 }  // namespace
 
-WebSocketClient::WebSocketClient(QObject *parent) : QObject(parent)
+WebSocketClient::WebSocketClient(QObject *parent) : QObject(parent) { }
+
+void WebSocketClient::openTimedOut()
 {
-    _openTimer.setSingleShot(true);
-    connect(&_openTimer, &QTimer::timeout, this, [this] {
-        if (_state != State::Connecting || !_socket)
-            return;
-        _timedOut = true;
-        fail(UrlError::make(UrlError::kTimedOut, QStringLiteral("the connection timed out")));
-        _socket->abort();
-        // An abort before the TCP connection exists emits no disconnect of its own.
-        finish();
-    });
+    if (_state != State::Connecting || !_socket)
+        return;
+    _timedOut = true;
+    fail(UrlError::make(UrlError::kTimedOut, QStringLiteral("the connection timed out")));
+    _socket->abort();
+    // An abort before the TCP connection exists emits no disconnect of its own.
+    finish();
+}
+
+void WebSocketClient::stopOpenTimer()
+{
+    if (_openTimer)
+        _openTimer->invalidate();
 }
 
 WebSocketClient::~WebSocketClient()
@@ -64,8 +71,10 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
     QNetworkRequest request(url);
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
+    stopOpenTimer();
     if (timeoutSeconds >= 0)
-        _openTimer.start(int(timeoutSeconds * 1000));
+        _openTimer = Timer::scheduled(
+            timeoutSeconds, false, this, [this] { openTimedOut(); }, Timer::Mode::Common);
     socket->open(request);
 }
 
@@ -73,7 +82,7 @@ void WebSocketClient::attach(QWebSocket *socket)
 {
     _socket = socket;
     connect(socket, &QWebSocket::connected, this, [this] {
-        _openTimer.stop();
+        stopOpenTimer();
         _state = State::Open;
         emit opened();
     });
@@ -98,7 +107,7 @@ void WebSocketClient::attach(QWebSocket *socket)
 
 void WebSocketClient::detach()
 {
-    _openTimer.stop();
+    stopOpenTimer();
     if (!_socket)
         return;
     QWebSocket *socket = _socket;
@@ -121,7 +130,7 @@ void WebSocketClient::finish()
 {
     if (!_socket)
         return;
-    _openTimer.stop();
+    stopOpenTimer();
     QWebSocket *socket = _socket;
     // Qt may report a failed handshake (refused, reset) by a disconnect before, or instead
     // of, its error signal; an unopened connection that ends is a failure either way.
@@ -150,7 +159,7 @@ void WebSocketClient::close(int code, const QString &reason)
     if (_state == State::Connecting) {
         // No handshake yet, so no close frame can go out; end it here, as a close, not a
         // failure.
-        _openTimer.stop();
+        stopOpenTimer();
         _state = State::Closing;
         _socket->abort();
         finish();

@@ -2,12 +2,13 @@
 // signal, or through callbacks bound to a context object.
 #pragma once
 
+#include <memory>
+
 #include "Error.h"
 #include "HttpRequest.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -15,6 +16,8 @@
 class QWebSocket;
 
 namespace sys {
+
+class Timer;
 
 class WebSocketClient : public QObject {
     Q_OBJECT
@@ -65,7 +68,9 @@ private:
     QWebSocket *_socket = nullptr;
     State _state = State::Closed;
     QUrl _url;
-    QTimer _openTimer;
+    void openTimedOut();
+    void stopOpenTimer();
+    std::shared_ptr<Timer> _openTimer;
     bool _allowInvalidCertificates = false;
     bool _failed = false;
     bool _timedOut = false;
