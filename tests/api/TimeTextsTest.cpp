@@ -82,6 +82,10 @@ TEST_F(TimeTextsTest, ParsingFormattingAndMondayWeeks)
     EXPECT_EQ(TimeUtils::weekInYear(at(2021, 1, 4)), 1);
     EXPECT_EQ(TimeUtils::yearOfWeek(at(2021, 1, 4)), 2021);
     EXPECT_EQ(TimeUtils::weekInYear(at(2021, 12, 31)), 52);
+    // A week that starts in December but holds its Thursday in January belongs to the new year.
+    EXPECT_EQ(TimeUtils::weekInYear(at(2024, 12, 30, 9)), 1);
+    EXPECT_EQ(TimeUtils::yearOfWeek(at(2024, 12, 30, 9)), 2025);
+    EXPECT_EQ(TimeUtils::weekInYear(at(2020, 12, 31, 23, 59)), 53);
 }
 
 TEST_F(TimeTextsTest, TimeAgoWithPartsOfTheDay)

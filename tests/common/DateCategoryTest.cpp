@@ -77,6 +77,33 @@ TEST_F(DateCategoryTest, ClockTimesWithAndWithoutDayPeriods)
     EXPECT_EQ(NSDateCategory::formattedTimeFromTimeInterval(secs * 1000), "09:05");
 }
 
+// Today's midnight is built from the calendar year, not the week-based year, so the days
+// around New Year (when the two differ) still read as today and yesterday.
+TEST_F(DateCategoryTest, ClockTimesAroundNewYear)
+{
+    sys::Clock::setVirtual(true, at(2024, 12, 31, 10, 0));
+    EXPECT_EQ(NSDateCategory::formattedTimeWithAMPM(at(2024, 12, 31, 8, 30), false), "08:30");
+    EXPECT_EQ(NSDateCategory::formattedTimeWithAMPM(at(2024, 12, 30, 22, 0), false), "昨天22:00");
+    EXPECT_EQ(NSDateCategory::formattedTimeWithAMPM(at(2024, 12, 31, 8, 30), true), "上午08:30");
+    EXPECT_EQ(NSDateCategory::formattedTimeWithAMPM(at(2024, 12, 29, 22, 0), false), "2024-12-29");
+
+    sys::Clock::setVirtual(true, at(2025, 1, 1, 10, 0));
+    EXPECT_EQ(NSDateZQCF::zqcf_formattedTimeWithAMPM(at(2025, 1, 1, 9, 15), false), "09:15");
+    EXPECT_EQ(NSDateZQCF::zqcf_formattedTimeWithAMPM(at(2024, 12, 31, 23, 30), false), "昨天23:30");
+    EXPECT_EQ(NSDateCategory::formattedTime(at(2025, 1, 1, 9, 15)), "09:15");
+}
+
+TEST_F(DateCategoryTest, TwelveHourClockFollowsTheLocale)
+{
+    EXPECT_FALSE(NSDateZQCF::zqcf_isAMPM());
+    sys::DeviceLocale::setLocaleId("en_US");
+    EXPECT_TRUE(NSDateCategory::isAMPM());
+    EXPECT_TRUE(NSDateZQCF::zqcf_isAMPM());
+    // formattedTime then takes the day-period forms.
+    EXPECT_EQ(NSDateCategory::formattedTime(at(2021, 3, 10, 18, 30)), "晚上06:30");
+    EXPECT_EQ(NSDateZQCF::zqcf_formattedTime(at(2021, 3, 10, 0, 0)), "凌晨12:00");
+}
+
 TEST_F(DateCategoryTest, MinuteDescriptionAndDayTexts)
 {
     EXPECT_EQ(NSDateCategory::minuteDescription(now() - 60), "下午2:39");

@@ -76,6 +76,7 @@ public:
                 {
                     field(QStringLiteral("count"), &Declared::count).json(QStringLiteral("count")),
                     field(QStringLiteral("title"), &Declared::title).json(QStringLiteral("title")),
+                    field(QStringLiteral("on"), &Declared::on).json(QStringLiteral("on")),
                     field(QStringLiteral("code"), &Declared::code)
                         .json(QStringLiteral("code"))
                         .transform(sys::ValueTransformer::create([](const Value &v) {
@@ -88,6 +89,7 @@ public:
     qint64 count = 0;
     QString title;
     QString code;
+    bool on = true;
 };
 
 Value json(const char *text)
@@ -231,6 +233,37 @@ TEST(IMJSONAdapter, DeclaringClassTakesValuesAsTheyAre)
 
     Error error;
     EXPECT_FALSE(IMJSONAdapter::modelOfClass<Declared>(json(R"({"count":[1]})"), &error));
+    EXPECT_FALSE(error.domain.isEmpty());
+}
+
+// Without a converter a truth value reads a number or the leading character of a text.
+TEST(IMJSONAdapter, DeclaringClassReadsTruthValuesFromTexts)
+{
+    struct Case {
+        const char *json;
+        bool on;
+    };
+    const Case cases[] = {
+        {R"({"on":"yes"})", true},
+        {R"({"on":"True"})", true},
+        {R"({"on":" +007"})", true},
+        {R"({"on":"no"})", false},
+        {R"({"on":"0"})", false},
+        {R"({"on":"-00"})", false},
+        {R"({"on":""})", false},
+        {R"({"on":2})", true},
+        {R"({"on":0})", false},
+        {R"({"on":null})", true},  // a null leaves the field as it was
+        {R"({})", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.json);
+        auto m = IMJSONAdapter::modelOfClass<Declared>(json(c.json));
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->on, c.on);
+    }
+    Error error;
+    EXPECT_FALSE(IMJSONAdapter::modelOfClass<Declared>(json(R"({"on":{"a":1}})"), &error));
     EXPECT_FALSE(error.domain.isEmpty());
 }
 
