@@ -63,6 +63,7 @@ QString Utils::getTimeStringSicence(quint64 time, quint64 reference)
     return getTimeStringSicenceDate(time, double(reference));
 }
 
+// As with the list rows' times, a text that does not parse shows no time instead of one of 1970.
 QString Utils::getDisplayTimeString(const QString &text)
 {
     sys::DateFormatter f;

@@ -115,6 +115,7 @@ TEST_F(TimeTextsTest, TimeAgoWithPartsOfTheDay)
     EXPECT_EQ(Utils::getTimeString(r - 45), "45秒前");
     EXPECT_EQ(Utils::getTimeStringSicence(r - 125, r), "2分钟前");
     EXPECT_EQ(Utils::getDisplayTimeString("2021-03-10 14:39:15"), "45秒前");
+    EXPECT_EQ(Utils::getDisplayTimeString("2021-03-10"), "");
 
     const int hours[] = {5, 6, 12, 13, 18, 19};
     const char *words[] = {"凌晨", "上午", "上午", "下午", "下午", "晚上"};
