@@ -97,8 +97,8 @@ sys::DictionaryPtr ActionRouterBase::readQuery(const QString &query)
 bool ActionRouterBase::sendTotarget(QObject *target, const QString &url)
 {
     const UrlParts parts = splitUrl(url);
-    if (!parts.hasScheme || _scheme.isNull()
-        || parts.scheme.compare(_scheme, Qt::CaseInsensitive) != 0)
+    // Compared exactly as written, like the host and the path below.
+    if (!parts.hasScheme || _scheme.isNull() || parts.scheme != _scheme)
         return false;
     if (_host.isNull()) {
         const sys::DictionaryPtr data = parts.hasQuery ? readQuery(parts.query) : nullptr;

@@ -10,8 +10,12 @@
 #include "ZQUrl.h"
 #include "ZQUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -219,4 +223,33 @@ TEST(DocumentsPath, SamePointerAndUtf8Text)
     EXPECT_FALSE(expected.endsWith(u'/'));
     EXPECT_EQ(std::strlen(first), size_t(expected.toUtf8().size()));
     EXPECT_TRUE(QDir(expected).exists());
+    // Set by the test below for its own run of this test in a folder with a non-ASCII name.
+    if (qEnvironmentVariableIsSet("ORBILO_TEST_NON_ASCII_HOME")) {
+        EXPECT_TRUE(expected.contains(QString::fromUtf8("文档é")));
+        EXPECT_GT(std::strlen(first), size_t(expected.size()));  // bytes, not characters
+    }
+}
+
+// The path is looked up once per process, so a non-ASCII home needs a process of its own.
+TEST(DocumentsPath, NonAsciiPathIsUtf8AndFitsItsBuffer)
+{
+    if (qEnvironmentVariableIsSet("ORBILO_TEST_NON_ASCII_HOME"))
+        GTEST_SKIP() << "already the child run";
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString tmp = parent.filePath(QString::fromUtf8("文档é"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("ORBILO_TEST_NON_ASCII_HOME"), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=DocumentsPath.SamePointerAndUtf8Text")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }

@@ -99,6 +99,9 @@ TEST_F(ActionRouterTest, SchemeDecidesTheAnswer)
     EXPECT_FALSE(router.sendTotarget(nullptr, QStringLiteral("other://open")));
     EXPECT_FALSE(router.sendTotarget(nullptr, QStringLiteral("open?a=1")));
     EXPECT_FALSE(router.sendTotarget(nullptr, QString()));
+    // The scheme is compared as written.
+    EXPECT_FALSE(router.sendTotarget(nullptr, QStringLiteral("DEMO://open")));
+    EXPECT_FALSE(router.sendTotarget(nullptr, QStringLiteral("Demo://open")));
     EXPECT_TRUE(calls.empty());
     // Event names keep their case, unlike a normalising URL parser.
     watch(QStringLiteral("openChat"));
