@@ -2,6 +2,7 @@
 
 #include "Bundle.h"
 #include "Device.h"
+#include "Logger.h"
 #include "NSDictionaryJsonObject.h"
 #include "UIDeviceIdentifierAddition.h"
 #include "ZQUserAccount.h"
@@ -37,7 +38,11 @@ Common::Common()
               .toString(QString(""));
 }
 
-Common::~Common() = default;
+Common::~Common()
+{
+    // The shared configuration lives as long as the process; seeing this line means it did not.
+    sys::logInfo("app", "Common dealloc");
+}
 
 ZQUserAccount *Common::mainAccount()
 {

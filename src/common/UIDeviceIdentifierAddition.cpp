@@ -5,6 +5,7 @@
 #include "Device.h"
 #include "Json.h"
 #include "Keychain.h"
+#include "Logger.h"
 #include "Value.h"
 
 #include <QMutex>
@@ -216,7 +217,12 @@ QString getAnalyticsUDID()
     if (udid.isEmpty())
         return QString();
     sys::Value object(sys::Dictionary::create({{QStringLiteral("oid"), udid}}));
-    return QString::fromUtf8(sys::Json::serialize(object, sys::Json::WriteOptions{true}));
+    const QString text
+        = QString::fromUtf8(sys::Json::serialize(object, sys::Json::WriteOptions{true}));
+    // Shown on the console so that a device can be matched with the analytics service's
+    // records; it is the analytics identifier, not the device UUID of the requests.
+    sys::logInfo("common", "%@", text);
+    return text;
 }
 
 void setAnalyticsDeviceIdentifierSource(std::function<QString()> source)

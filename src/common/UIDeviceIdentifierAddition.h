@@ -48,7 +48,8 @@ bool iphone5Screen();
 bool isIos7();
 
 // The usage-analytics service's device identifier as the pretty-printed JSON object
-// {"oid": id}; null while no analytics service has been connected (or it has no identifier).
+// {"oid": id}, also written to the console log; null while no analytics service has been
+// connected (or it has no identifier).
 QString getAnalyticsUDID();
 // Connects the analytics service: `source` answers its device identifier. Empty disconnects.
 void setAnalyticsDeviceIdentifierSource(std::function<QString()> source);

@@ -142,6 +142,8 @@ TEST_F(AccountTest, ForeignOrDamagedCachesRestoreNoLogin)
         EXPECT_TRUE(a->authToken().isEmpty()) << c.name;
         EXPECT_EQ(a->hostUrl(), ZQDeployEnv::sharedInstance()->hostIApi()) << c.name;
         EXPECT_EQ(a->appKey(), ZQUserAccount::builtInAppKey()) << c.name;
+        EXPECT_EQ(a->accountType(), cache->value("account_type").toInt())
+            << "the read type stays: " << c.name;
     }
     apitest::resetAppState();
     QFile junk(cachePath());
@@ -150,6 +152,21 @@ TEST_F(AccountTest, ForeignOrDamagedCachesRestoreNoLogin)
     junk.close();
     EXPECT_EQ(account()->personId(), 0);
     EXPECT_EQ(account()->hostUrl(), ZQDeployEnv::sharedInstance()->hostIApi());
+}
+
+TEST_F(AccountTest, ARestoredLoginWithoutAuditStatusOrCodesReadsTheirDefaults)
+{
+    sys::DictionaryPtr cache = validCache();
+    cache->remove("audit_status");
+    cache->remove("auth");
+    cache->remove("short_name");
+    writeCache(cache);
+    ZQUserAccount *a = account();
+    EXPECT_EQ(a->personId(), 5000000001);
+    EXPECT_EQ(a->auditStatus(), 4);
+    EXPECT_EQ(a->authTable(), nullptr);
+    EXPECT_FALSE(a->isAuthorized(23));
+    EXPECT_EQ(a->shortName(), "");
 }
 
 TEST_F(AccountTest, AChangeOfServerDropsTheCachedLogin)

@@ -8,6 +8,8 @@
 #include "ZQUserAccount.h"
 
 #include "AppHome.h"
+#include "LogCapture.h"
+#include "Logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,4 +138,17 @@ TEST_F(DeployEnvTest, CommonReadsTheBuildAndDeviceOnceAndOwnsOneMainAccount)
     EXPECT_EQ(common->app_channel(), "orbilo");
     EXPECT_FALSE(common->is_company());
     EXPECT_FALSE(common->app_version().isEmpty());
+}
+
+TEST_F(DeployEnvTest, DestroyingTheSharedConfigurationIsLogged)
+{
+    Common::shareInstance();
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
+    sys::Logger::shared().setLevel(QStringLiteral("app"), sys::LogLevel::Info);
+    apitest::restartApp();
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(sink);
+    sys::Logger::shared().resetLevels();
+    EXPECT_EQ(sink->lines().count("Common dealloc"), 1);
 }

@@ -195,6 +195,20 @@ TEST_F(StorageTest, PerAccountSuitesFollowTheLoginNames)
     EXPECT_EQ(Nuvo::getStundetSourceNum(), 4);
 }
 
+TEST_F(StorageTest, SuiteNamesBeginWithTheStoredCountryCode)
+{
+    Nuvo::setLoginUserName("13800000001");
+    Nuvo::setEmployeeLoginUserName("emp01");
+    Nuvo::setPurchaseThreshold(300);
+    sys::UserDefaults::standard().setValue(Nuvo::kCountryCodeKey, sys::Value("+86"));
+    EXPECT_EQ(Nuvo::zqDefaultUserDefaults()->suiteName(), "+8613800000001");
+    EXPECT_EQ(Nuvo::getUserDefaultsByAccountType(2)->suiteName(), "+86emp01");
+    EXPECT_EQ(Nuvo::getPurchaseThreshold(), 1000) << "another suite than the bare name's";
+    sys::UserDefaults::standard().removeObjectForKey(Nuvo::kCountryCodeKey);
+    EXPECT_EQ(Nuvo::zqDefaultUserDefaults()->suiteName(), "13800000001");
+    EXPECT_EQ(Nuvo::getPurchaseThreshold(), 300);
+}
+
 TEST_F(StorageTest, TheRemainingPerAccountKeysReadTheirDefaultsAndRoundTrip)
 {
     Nuvo::setLoginUserName("m1");

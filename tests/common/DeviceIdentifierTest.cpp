@@ -7,6 +7,8 @@
 #include "Device.h"
 #include "Json.h"
 #include "Keychain.h"
+#include "LogCapture.h"
+#include "Logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,9 +154,16 @@ TEST_F(DeviceIdentifierTest, ScreenAndSystemChecks)
 
 TEST_F(DeviceIdentifierTest, AnalyticsIdentifierNeedsTheAnalyticsService)
 {
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
+    sys::Logger::shared().setLevel(QStringLiteral("common"), sys::LogLevel::Info);
     EXPECT_TRUE(ID::getAnalyticsUDID().isNull());
     ID::setAnalyticsDeviceIdentifierSource([] { return QStringLiteral("a1b2"); });
     const QString text = ID::getAnalyticsUDID();
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(sink);
+    sys::Logger::shared().resetLevels();
+    EXPECT_TRUE(sink->lines().contains(text)) << "the text also goes to the console log";
     const sys::Value parsed = sys::Json::parse(text.toUtf8());
     ASSERT_TRUE(parsed.isDictionary());
     EXPECT_EQ(parsed.dictionary()->count(), 1);
