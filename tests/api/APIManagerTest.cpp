@@ -240,7 +240,8 @@ TEST_F(APIManagerTest, AnEmptyTokenIsSentAsAnEmptyValue)
 {
     _account->token = QStringLiteral("");
     const QString sent = _manager.signatureApiWithGet(url("/app/list.do"), account());
-    EXPECT_TRUE(QUrl(sent).query().split(u'&').contains(QStringLiteral("auth_token"))) << sent;
+    EXPECT_TRUE(QUrl(sent).query().split(u'&').contains(QStringLiteral("auth_token")))
+        << sent.toStdString();
     auto body = sys::Dictionary::create();
     _manager.signatureApiWithPost(url("/app/save.do"), body, account());
     ASSERT_TRUE(body->contains("auth_token"));
