@@ -3,6 +3,7 @@
 #include "APIAccount.h"
 #include "APITask.h"
 #include "Common.h"
+#include "CustomURLCache.h"
 #include "ZQPerson.h"
 #include "ZQUserAccount.h"
 
@@ -24,6 +25,10 @@ void install()
     ZQPerson::setRequestTaskMaker([](const QString &url, const sys::DictionaryPtr &postBody) {
         return TaskItemPtr(APITask::initWithAPI(url, postBody));
     });
+    // The app's answers live in its own cache, which the sign-outs empty and the upload
+    // client's offline mode reads.
+    if (!CustomURLCache::sharedURLCache())
+        CustomURLCache::setSharedURLCache(CustomURLCache::standardURLCache());
 }
 
 void uninstall()
@@ -31,6 +36,8 @@ void uninstall()
     APIAccountSource::setAccountProvider(nullptr);
     APIAccountSource::setCommonValuesProvider(nullptr);
     ZQPerson::setRequestTaskMaker(nullptr);
+    if (CustomURLCache::sharedURLCache() == CustomURLCache::standardURLCache())
+        CustomURLCache::setSharedURLCache(nullptr);
 }
 
 }  // namespace APISetup

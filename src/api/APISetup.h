@@ -4,7 +4,8 @@
 
 namespace APISetup {
 
-// Installs the providers of the request queue and ZQPerson's request task maker. Called once
+// Installs the providers of the request queue, ZQPerson's request task maker and, when none is
+// installed yet, the standard URL cache as the shared one. Called once
 // by the app's start-up (and by tests); calling it again changes nothing.
 void install();
 // Removes them again (tests).

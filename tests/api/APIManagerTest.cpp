@@ -211,6 +211,43 @@ TEST_F(APIManagerTest, FiveRunAndTheRestWaitInArrivalOrder)
     EXPECT_EQ(seen, QStringList({"0", "2", "3", "4", "5"}));
 }
 
+TEST_F(APIManagerTest, AWaitingRequestIsSignedWithTheTokenOfTheMomentItStarts)
+{
+    for (int i = 0; i < 5; ++i)
+        get("/slow");
+    const qint64 later = _manager.requestAPIWithPost(
+        url("/ok"), sys::Dictionary::create({{"n", "6"}}), &_context, recorder());
+    ASSERT_EQ(_manager.waitConnectionQueue().size(), 1u);
+    signIn(QStringLiteral("tok-late"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return deliveriesFor(later) == 1; }));
+
+    int early = 0;
+    for (const RecordedRequest &r : _server.requests()) {
+        if (r.formField("n") == QStringLiteral("6")) {
+            EXPECT_EQ(r.formField("auth_token"), QStringLiteral("tok-late"));
+            EXPECT_EQ(r.formField("signature"),
+                APIManager::computeSignature(url("/ok"), QStringLiteral("tok-late"),
+                    r.formField("timestamp"), account()->appKey()));
+        } else {
+            ++early;
+            EXPECT_TRUE(r.queryItem("auth_token").isNull()) << "signed before the sign-in";
+        }
+    }
+    EXPECT_EQ(early, 5);
+}
+
+TEST_F(APIManagerTest, AnEmptyTokenIsSentAsAnEmptyValue)
+{
+    _account->token = QStringLiteral("");
+    const QString sent = _manager.signatureApiWithGet(url("/app/list.do"), account());
+    EXPECT_TRUE(QUrl(sent).query().split(u'&').contains(QStringLiteral("auth_token")))
+        << sent.toStdString();
+    auto body = sys::Dictionary::create();
+    _manager.signatureApiWithPost(url("/app/save.do"), body, account());
+    ASSERT_TRUE(body->contains("auth_token"));
+    EXPECT_EQ(body->value("auth_token").toString(), QStringLiteral(""));
+}
+
 TEST_F(APIManagerTest, ACallbackMayQueueAndCancelRequests)
 {
     qint64 victim = 0;

@@ -5,6 +5,7 @@
 #include "ApiTestSupport.h"
 #include "AppHome.h"
 #include "Common.h"
+#include "CustomURLCache.h"
 #include "DeployConfig.h"
 #include "HttpTestServer.h"
 #include "TaskQueue.h"
@@ -260,6 +261,18 @@ TEST_F(APITaskTest, SignedInElsewhereSignsTheAccountOutAndFailsItsOtherRequests)
     late.delayMs = 800;
     _server.routeReply("", "/late.do", late);
 
+    // The start-up wiring installs the app's URL cache; an answer kept for this account must
+    // not outlive its sign-out.
+    CustomURLCache *cache = CustomURLCache::sharedURLCache();
+    ASSERT_EQ(cache, CustomURLCache::standardURLCache());
+    URLRequest listRequest;
+    listRequest.url = QUrl(org("/list.do?page=1"));
+    CachedURLResponse answer;
+    answer.url = listRequest.url;
+    answer.data = R"({"code": 0, "data": {"list": [1]}})";
+    cache->storeCachedResponse(answer, listRequest);
+    ASSERT_TRUE(cache->cachedResponseForRequest(listRequest).has_value());
+
     QueueWatcher kickWatcher;
     auto kickQueue = TaskQueue::create();
     kickQueue->setDelegate(&kickWatcher);
@@ -281,5 +294,6 @@ TEST_F(APITaskTest, SignedInElsewhereSignsTheAccountOutAndFailsItsOtherRequests)
         EXPECT_EQ(finish.result["msg"].toString(), kElsewhere);
     }
     EXPECT_FALSE(QFile::exists(sys::AppHome::documents() + "/user_account_main"));
+    EXPECT_FALSE(cache->cachedResponseForRequest(listRequest).has_value());
     account()->removeDelegate(&observer);
 }

@@ -150,3 +150,31 @@ TEST(TaskQueueTest, CancelAndCleanStopOnlyTheRunningTask)
     EXPECT_EQ(lone->resultError(), 9);
     EXPECT_EQ(lone->delegate(), nullptr);
 }
+
+TEST(TaskQueueTest, TheNextTaskIsPreparedFromItsPredecessorsResult)
+{
+    // As a photo upload hands its storage id to the request that follows it.
+    struct Preparer : TaskItemDelegate {
+        void taskWillStart(TaskItem *task) override
+        {
+            const std::shared_ptr<TaskQueue> queue = task->taskQueue();
+            ASSERT_NE(queue, nullptr);
+            seen.push_back(
+                queue->result().isNil() ? QStringLiteral("nil") : queue->result().toString());
+        }
+        std::vector<QString> seen;
+    } preparer;
+    std::vector<QString> log;
+    auto q = TaskQueue::create();
+    auto upload = std::make_shared<StepTask>(&log, "upload");
+    auto save = std::make_shared<StepTask>(&log, "save");
+    upload->setDelegate(&preparer);
+    save->setDelegate(&preparer);
+    q->addTaskItem(upload);
+    q->addTaskItem(save);
+    q->start();
+    upload->TaskCompleted(0, sys::Value("storage-7"));
+    EXPECT_EQ(preparer.seen, (std::vector<QString>{"nil", "storage-7"}));
+    EXPECT_TRUE(q->result().isNil()) << "kept only while the completion is handled";
+    EXPECT_EQ(save->taskStatus(), TaskItem::kStatusRunning);
+}
