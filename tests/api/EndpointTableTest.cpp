@@ -11,13 +11,15 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using apitest::BlockRecord;
 using testsupport::RecordedRequest;
 
 namespace {
 
-using Call = std::function<void(APISuccessBlock, APIFailureBlock, QObject *)>;
+// The task id of the operations that return one, nothing for the others.
+using Call = std::function<std::optional<qint64>(APISuccessBlock, APIFailureBlock, QObject *)>;
 using Fields = std::map<QString, QString>;
 
 struct EndpointCase {
@@ -39,7 +41,13 @@ std::ostream &operator<<(std::ostream &os, const EndpointCase &c)
 using I = APIInstitutionWrapper;
 using A = APIWrapper;
 
-#define CALL(expr) [](APISuccessBlock s, APIFailureBlock f, QObject *c) { expr; }
+#define CALL(expr)                                                                                 \
+    [](APISuccessBlock s, APIFailureBlock f, QObject *c) -> std::optional<qint64> {                \
+        expr;                                                                                      \
+        return std::nullopt;                                                                       \
+    }
+#define TASK(expr)                                                                                 \
+    [](APISuccessBlock s, APIFailureBlock f, QObject *c) -> std::optional<qint64> { return expr; }
 
 sys::DictionaryPtr dict(std::initializer_list<std::pair<const QString, sys::Value>> items)
 {
@@ -192,20 +200,23 @@ const std::vector<EndpointCase> kCases = {
     {"setReceivePushNo", CALL(I::setReceivePushStudent(false, s, f, c)), "POST", "/app/rtb/setReceivePush.do", {{"push", "false"}}},
     {"uploadVoice", CALL(I::uploadVoiceSuccess(s, f, c)), "POST", "/app/rtb/upload.do", {}},
     {"opportunityPending", CALL(I::opportunityPendingWithSuccess(s, f, c)), "POST", "/app/recommend/pending2.do", {}},
-    {"opportunityList", CALL(I::opportunityListWithPage(2, s, f, c)), "POST", "/app/recommend/list2.do", {{"page", "2"}}},
+    {"opportunityList", TASK(I::opportunityListWithPage(2, s, f, c)), "POST", "/app/recommend/list2.do", {{"page", "2"}}},
     {"opportunityAccept", CALL(I::opportunityAcceptWithDispathId(9007199254740993LL, s, f, c)),
         "POST", "/app/recommend/accept2.do", {{"dispatch_id", "9007199254740993"}}},
     {"opportunityReject", CALL(I::opportunityRejectWithDispatchId(8, 1, s, f, c)), "POST", "/app/recommend/reject2.do", {{"dispatch_id", "8"}}},
+    {"opportunityRejectTypeFour", CALL(I::opportunityRejectWithDispatchId(8, 4, s, f, c)), "POST", "/app/recommend/reject2.do", {{"dispatch_id", "8"}}},
     {"opportunityTimeOut", CALL(I::opportunityRejectWithDispatchId(8, 3, s, f, c)), "POST", "/app/recommend/timeOut.do", {{"dispatch_id", "8"}}},
     {"studentSourceList", CALL(I::dataSourceOfStudentWithPage(1, 20, s, f, c)), "POST", "/app/recommend/opportunityList.do", {{"page", "1"}, {"pageSize", "20"}}},
     {"studentSourceDetail", CALL(I::dataSourceOfStudentDetailWithKey("k1", s, f, c)), "POST", "/app/recommend/opportunityDetail.do", {{"key", "k1"}}},
-    {"opportunityRemind", CALL(I::getOpportunityRemindWithTime("1700000000", s, f, c)), "POST", "/app/recommend/opportunityRemind.do", {{"time", "1700000000"}}},
-    {"opportunityRemindNoTime", CALL(I::getOpportunityRemindWithTime(QString(), s, f, c)), "POST", "/app/recommend/opportunityRemind.do", {}},
-    {"thirdCallNumber", CALL(I::opportunityThridCallWithNumber("139", 9007199254740993LL, s, f, c)),
+    {"opportunityRemind", TASK(I::getOpportunityRemindWithTime("1700000000", s, f, c)), "POST", "/app/recommend/opportunityRemind.do", {{"time", "1700000000"}}},
+    {"opportunityRemindNoTime", TASK(I::getOpportunityRemindWithTime(QString(), s, f, c)), "POST", "/app/recommend/opportunityRemind.do", {}},
+    {"thirdCallNumber", TASK(I::opportunityThridCallWithNumber("139", 9007199254740993LL, s, f, c)),
         "POST", "/app/recommend/call.do", {{"useMobile", "139"}, {"dispatch_id", "9007199254740993"}}},
-    {"thirdCallNoNumber", CALL(I::opportunityThridCallWithNumber(QString(), 5, s, f, c)),
+    {"thirdCallNoNumber", TASK(I::opportunityThridCallWithNumber(QString(), 5, s, f, c)),
         "POST", "/app/recommend/call.do", {{"useMobile", ""}, {"dispatch_id", "5"}}},
-    {"thirdCallKey", CALL(I::opportunityThridCallWithKey("k1", s, f, c)), "POST", "/app/recommend/opportunityCall.do", {{"key", "k1"}}},
+    {"thirdCallEmptyNumber", TASK(I::opportunityThridCallWithNumber("", 5, s, f, c)),
+        "POST", "/app/recommend/call.do", {{"useMobile", ""}, {"dispatch_id", "5"}}},
+    {"thirdCallKey", TASK(I::opportunityThridCallWithKey("k1", s, f, c)), "POST", "/app/recommend/opportunityCall.do", {{"key", "k1"}}},
     {"serviceCallList", CALL(I::netWorkGetAllInstituionServiceCallSuccess(s, f, c)), "POST", "/app/recommend/getMobileList.do", {}},
     {"virtualCallNumber", CALL(I::netWorkGetVirtualCallNumber("k1", "138", s, f, c)),
         "POST", "/app/recommend/opportunityNewCall.do", {{"key", "k1"}, {"mobile", "138"}}},
@@ -246,7 +257,7 @@ const std::vector<EndpointCase> kCases = {
     {"commentNumBlank", CALL(I::getOrgCommentWithPre_time(" \n\t ", s, f, c)), "POST", "/service/getCommentNum.do", {}},
 
     // Home, discover, launch advertisement.
-    {"homeData", CALL(I::homeGetDataWithSuccess(s, f, c)), "POST", "/service/getData.do", {}},
+    {"homeData", TASK(I::homeGetDataWithSuccess(s, f, c)), "POST", "/service/getData.do", {}},
     {"banner", CALL(I::getBannerInfoSuccess(s, f, c)), "POST", "/service/getAdInfo.do", {{"ad_pos", "124"}}},
     {"recentVisitor", CALL(I::getRecentVisitorSuccess(s, f, c)), "POST", "/app/index/getVisitor.do", {}},
     {"baseInfo", CALL(I::getBaseInfoSuccess(s, f, c)), "POST", "/app/index/getBaseInfo.do", {}},
@@ -264,40 +275,40 @@ const std::vector<EndpointCase> kCases = {
     {"transformStatistics", CALL(I::dataTransformStatisticsWithSuccess(s, f, c)), "POST", "//service/orgTransRate.do", {}},
 
     // App API: relative paths under the account's host.
-    {"courseListOfTeacher", CALL(A::getCourseListWithTeacherID("t1", s, f, c)), "POST", "/app/purchase/getTeacherCourse.do", {{"teacher_user_id", "t1"}}},
-    {"moneyThreshold", CALL(A::getMoneyThreshold(s, f, c)), "POST", "/app/purchase/moneyThreshold.do", {}},
-    {"createPayUrl", CALL(A::createPayUrlWithID("t1", "c1", "钢琴课", 1.5f, "1", 0.1f, s, f, c)),
+    {"courseListOfTeacher", TASK(A::getCourseListWithTeacherID("t1", s, f, c)), "POST", "/app/purchase/getTeacherCourse.do", {{"teacher_user_id", "t1"}}},
+    {"moneyThreshold", TASK(A::getMoneyThreshold(s, f, c)), "POST", "/app/purchase/moneyThreshold.do", {}},
+    {"createPayUrl", TASK(A::createPayUrlWithID("t1", "c1", "钢琴课", 1.5f, "1", 0.1f, s, f, c)),
         "POST", "/app/purchase/createPayUrl.do", {{"teacher_user_id", "t1"}, {"course_id", "c1"}, {"course_name", "钢琴课"}, {"hours", "1.5"}, {"lesson_way", "1"}, {"pay_money", "0.1"}}},
-    {"checkPayStatus", CALL(A::checkPayStatus("https://pay/x?a=1", s, f, c)), "POST", "/app/purchase/checkPayStatus.do", {{"url", "https://pay/x?a=1"}}},
+    {"checkPayStatus", TASK(A::checkPayStatus("https://pay/x?a=1", s, f, c)), "POST", "/app/purchase/checkPayStatus.do", {{"url", "https://pay/x?a=1"}}},
     {"teacherListApp", CALL(A::teacherListSuccess(s, f, c)), "GET", "/app/purchase/teacherList.do", {}, "&api="},
     {"unfinishedOrder", CALL(A::teacherUnfinishedP2POrder("t1", s, f, c)), "GET", "/app/purchase/unFinishList.do", {{"teacher_user_id", "t1"}}, "teacher_user_id=t1&&api="},
     {"unfinishedOrderNoTeacher", CALL(A::teacherUnfinishedP2POrder(QString(), s, f, c)), "GET", "/app/purchase/unFinishList.do", {}, "&api="},
     {"purchaseDetail", CALL(A::purchaseDetail("p 1", s, f, c)), "GET", "/app/purchase/detail.do", {{"purchase_id", "p 1"}}, "purchase_id=p%201&&api="},
-    {"submitPayByLength", CALL(A::createSubmitPayUrlWithTimeLength(2.5f, 100, "p1", s, f, c)),
+    {"submitPayByLength", TASK(A::createSubmitPayUrlWithTimeLength(2.5f, 100, "p1", s, f, c)),
         "POST", "/app/purchase/createSubmitPayUrl.do", {{"purchase_id", "p1"}, {"length", "2.5"}, {"pay_money", "100"}}},
-    {"submitPayBySerial", CALL(A::createSubmitPayUrlWithSerialNumber("s1", 99.9f, "p1", s, f, c)),
+    {"submitPayBySerial", TASK(A::createSubmitPayUrlWithSerialNumber("s1", 99.9f, "p1", s, f, c)),
         "POST", "/app/purchase/createSubmitPayUrl.do", {{"purchase_id", "p1"}, {"serial_number", "s1"}, {"pay_money", "99.9"}}},
-    {"checkStatus", CALL(A::checkStatus("https://q/x?a=1&b=2", s, f, c)), "GET", "/app/purchase/checkStatus.do", {{"url", "https://q/x?a=1&b=2"}},
+    {"checkStatus", TASK(A::checkStatus("https://q/x?a=1&b=2", s, f, c)), "GET", "/app/purchase/checkStatus.do", {{"url", "https://q/x?a=1&b=2"}},
         "url=https%3A%2F%2Fq%2Fx%3Fa%3D1%26b%3D2&&api="},
-    {"shareInfoOwn", CALL(A::getShareInfo(6, "123", s, f, c)), "POST", "/app/user/share.do", {{"share_type", "6"}}},
-    {"shareInfoOther", CALL(A::getShareInfo(3, "123", s, f, c)), "POST", "/app/user/share.do", {{"share_type", "3"}, {"user_number[]", "123"}}},
-    {"setPermitChat", CALL(A::setPermitChat(true, s, f, c)), "POST", "/app/im/setPermitChat.do", {{"org_permit", "1"}}},
-    {"getPermitChat", CALL(A::getPermitChatSuccess(s, f, c)), "POST", "/app/im/getPermitChat.do", {}},
-    {"pushAnalyze", CALL(A::pushAnalyze("cc1", "open", s, f, c)), "POST", "/push/open", {{"cc", "cc1"}, {"type", "open"}, {"push_channel", "1"}}},
-    {"pushAnalyzeNoCc", CALL(A::pushAnalyze(QString(), "open", s, f, c)), "POST", "/push/open", {{"type", "open"}, {"push_channel", "1"}}},
-    {"imLogin", CALL(A::loginWithUserName("138", "pw", s, f, c)), "POST", "/app/auth/login.do", {{"mobile", "138"}, {"password", "pw"}}},
-    {"imUserInfo", CALL(A::getInfoWithEname("e1", s, f, c)), "POST", "/app/user/infoByIM", {{"mobile", "e1"}}},
-    {"imGroupInfo", CALL(A::getGroupInfoWithEname("g1", s, f, c)), "POST", "/app/im/groupInfo", {{"im_group_id", "g1"}}},
-    {"imGroupMember", CALL(A::getGroupMemberWithEname("g1", s, f, c)), "POST", "/app/im/groupMember", {{"im_group_id", "g1"}}},
-    {"imDestroyGroup", CALL(A::destroyGroupWithEname("g1", s, f, c)), "POST", "/app/im/delMember", {{"im_group_id", "g1"}}},
-    {"imGroupDND", CALL(A::setGroupDNDWithEname("g1", false, s, f, c)), "POST", "/app/im/setGroupDND", {{"im_group_id", "g1"}, {"status", "0"}}},
-    {"imHistory", CALL(A::getHisttoryMessage("e1", 3, 1700000000123LL, s, f, c)), "POST", "/app/im/history",
+    {"shareInfoOwn", TASK(A::getShareInfo(6, "123", s, f, c)), "POST", "/app/user/share.do", {{"share_type", "6"}}},
+    {"shareInfoOther", TASK(A::getShareInfo(3, "123", s, f, c)), "POST", "/app/user/share.do", {{"share_type", "3"}, {"user_number[]", "123"}}},
+    {"setPermitChat", TASK(A::setPermitChat(true, s, f, c)), "POST", "/app/im/setPermitChat.do", {{"org_permit", "1"}}},
+    {"getPermitChat", TASK(A::getPermitChatSuccess(s, f, c)), "POST", "/app/im/getPermitChat.do", {}},
+    {"pushAnalyze", TASK(A::pushAnalyze("cc1", "open", s, f, c)), "POST", "/push/open", {{"cc", "cc1"}, {"type", "open"}, {"push_channel", "1"}}},
+    {"pushAnalyzeNoCc", TASK(A::pushAnalyze(QString(), "open", s, f, c)), "POST", "/push/open", {{"type", "open"}, {"push_channel", "1"}}},
+    {"imLogin", TASK(A::loginWithUserName("138", "pw", s, f, c)), "POST", "/app/auth/login.do", {{"mobile", "138"}, {"password", "pw"}}},
+    {"imUserInfo", TASK(A::getInfoWithEname("e1", s, f, c)), "POST", "/app/user/infoByIM", {{"mobile", "e1"}}},
+    {"imGroupInfo", TASK(A::getGroupInfoWithEname("g1", s, f, c)), "POST", "/app/im/groupInfo", {{"im_group_id", "g1"}}},
+    {"imGroupMember", TASK(A::getGroupMemberWithEname("g1", s, f, c)), "POST", "/app/im/groupMember", {{"im_group_id", "g1"}}},
+    {"imDestroyGroup", TASK(A::destroyGroupWithEname("g1", s, f, c)), "POST", "/app/im/delMember", {{"im_group_id", "g1"}}},
+    {"imGroupDND", TASK(A::setGroupDNDWithEname("g1", false, s, f, c)), "POST", "/app/im/setGroupDND", {{"im_group_id", "g1"}, {"status", "0"}}},
+    {"imHistory", TASK(A::getHisttoryMessage("e1", 3, 1700000000123LL, s, f, c)), "POST", "/app/im/history",
         {{"chat_easemob_name", "e1"}, {"last_timestamp", "1700000000123"}, {"time_type", "2"}, {"chat_type", "1"}, {"page_size", "10"}, {"cur_page", "3"}}},
-    {"imGroupHistory", CALL(A::getGroupHisttoryMessage("g1", 1, 5, s, f, c)), "POST", "/app/im/history",
+    {"imGroupHistory", TASK(A::getGroupHisttoryMessage("g1", 1, 5, s, f, c)), "POST", "/app/im/history",
         {{"group_id", "g1"}, {"last_timestamp", "5"}, {"time_type", "2"}, {"chat_type", "2"}, {"page_size", "10"}, {"cur_page", "1"}}},
 
     // Teacher API on the main web station.
-    {"chatCardInfo", CALL(APITeacherWrapper::getChatCardInfoWithUrl("https://x/c", s, f, c)), "POST", "/im/cardInfo", {{"url", "https://x/c"}}},
+    {"chatCardInfo", TASK(APITeacherWrapper::getChatCardInfoWithUrl("https://x/c", s, f, c)), "POST", "/im/cardInfo", {{"url", "https://x/c"}}},
 };
 // clang-format on
 
@@ -311,8 +322,14 @@ TEST_P(EndpointTableTest, SendsItsMethodPathAndParameters)
     _server.routeReply("POST", "/push/open",
         testsupport::Reply::json(R"({"code": 1, "data": {"ok": 1, "info": {"ok": 1}}})"));
     BlockRecord record;
-    c.call(successInto(&record), failureInto(&record), &_context);
+    const std::optional<qint64> taskID
+        = c.call(successInto(&record), failureInto(&record), &_context);
     ASSERT_TRUE(waitFor(record));
+    if (taskID) {
+        // The id handed back at once is the one of the request that went out.
+        EXPECT_GT(*taskID, 0);
+        EXPECT_EQ(quint64(*taskID), record.taskID);
+    }
     EXPECT_EQ(record.successes, 1)
         << record.error.code << " " << record.error.message.toStdString();
     EXPECT_EQ(NSDictionaryJsonObject::integerValueForKey(record.data, "ok", 0), 1);

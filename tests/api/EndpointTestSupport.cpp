@@ -48,6 +48,7 @@ APISuccessBlock EndpointTest::successInto(BlockRecord *record)
     return [record](const HTTPRequestPtr &request, const sys::Value &data) {
         ++record->successes;
         record->url = request->url();
+        record->taskID = request->taskID();
         record->data = data;
     };
 }
@@ -57,6 +58,7 @@ APIFailureBlock EndpointTest::failureInto(BlockRecord *record)
     return [record](const HTTPRequestPtr &request, const sys::Error &error) {
         ++record->failures;
         record->url = request->url();
+        record->taskID = request->taskID();
         record->error = error;
     };
 }

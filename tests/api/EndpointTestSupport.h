@@ -42,6 +42,8 @@ struct BlockRecord {
     sys::Error error;
     // The URL the request left with (the signed URL; a POST's without query).
     QString url;
+    // The id of the request that carried the call.
+    quint64 taskID = 0;
     int calls() const { return successes + failures; }
 };
 

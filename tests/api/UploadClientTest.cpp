@@ -155,6 +155,17 @@ TEST_F(UploadClientTest, VoiceUploadToStorageSendsSignedPartsAndABareFileName)
     EXPECT_EQ(file->contentType, QByteArray("audio/mp3"));
     EXPECT_EQ(file->data.size(), 4096);
     EXPECT_FALSE(sent.body.contains(QDir(testsupport::appHome()).absolutePath().toUtf8()));
+    // Text parts in ascending key order, the file part after them.
+    QStringList textParts;
+    for (const testsupport::MultipartPart &p : sent.parts) {
+        if (p.fileName.isEmpty())
+            textParts.append(p.name);
+    }
+    QStringList ascending = textParts;
+    ascending.sort();
+    EXPECT_EQ(textParts, ascending);
+    EXPECT_EQ(textParts.size(), 10);
+    EXPECT_EQ(sent.parts.last().name, QStringLiteral("attachment"));
 
     EXPECT_EQ(part(sent, "uuid"), QStringLiteral("caller-uuid")) << "the caller's entry wins";
     EXPECT_EQ(part(sent, "kind"), QStringLiteral("voice"));
@@ -168,9 +179,16 @@ TEST_F(UploadClientTest, VoiceUploadToStorageSendsSignedPartsAndABareFileName)
 TEST_F(UploadClientTest, FileUploadToTheInstitutionApiWhileSignedOut)
 {
     _server.routeReply("POST", "/fupload.do", Reply::json(R"({"code": 1, "message": "太大"})"));
+    _server.routeReply(
+        "GET", "/web/page", Reply::text("ok").header("Set-Cookie", "session=web1; Path=/"));
     _account->token = QString();
-    ZQHTTPClient::clearCookie();
     ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
+    // A cookie left by an earlier page of the same host must not travel with the upload.
+    bool visited = false;
+    client.send(sys::HttpRequest(sys::HttpMethod::Get, client.resolvedURL("/web/page")), &_context,
+        [&visited](const sys::HttpResponse &) { visited = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&visited] { return visited; }));
+    ZQHTTPClient::clearCookie();
     Outcome outcome;
     client.POST(
         ZQHTTPClient::kFileUploadPath, nullptr,
@@ -186,6 +204,7 @@ TEST_F(UploadClientTest, FileUploadToTheInstitutionApiWhileSignedOut)
     EXPECT_EQ(NSDictionaryAPIResponse::message(outcome.reply).toString(), QStringLiteral("太大"));
 
     const RecordedRequest &sent = _server.lastRequest();
+    EXPECT_TRUE(sent.header("Cookie").isEmpty()) << sent.header("Cookie").constData();
     EXPECT_EQ(sent.part("attachment")->fileName, QStringLiteral("logo.jpg"));
     EXPECT_EQ(sent.part("auth_token"), nullptr);
     EXPECT_EQ(part(sent, "uuid"), QStringLiteral("UUID-1"));
