@@ -106,8 +106,8 @@ bool ZQCNUploadLogFilesManager::uploadFileWithFilePath(const QString &filePath)
                 guard->_uploadFiles.removeAll(filePath);
         },
         [guard, filePath](const sys::Error &error, const ZQCNRequestParamsPtr &) {
-            ZQCFLog::error(
-                QStringLiteral("upload error file11:%@ (%@)"), filePath, error.description());
+            ZQCFLog::error(QStringLiteral("upload error file11:%@"), filePath);
+            ZQCFLog::debug(QStringLiteral("log upload failed: %@"), error.description());
             if (guard)
                 guard->_uploadFiles.removeAll(filePath);
         },

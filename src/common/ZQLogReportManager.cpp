@@ -234,6 +234,22 @@ void ZQLogReportManager::endBackgroundTask()
     });
 }
 
+QUrl ZQLogReportManager::batchUrl() const
+{
+    QString base = serviceUrl().trimmed();
+    if (base.isEmpty())
+        return {};
+    if (!base.contains(QStringLiteral("://")))
+        base = QStringLiteral("https://") + base;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    const QUrl url(base + QString::fromLatin1(kBatchPath));
+    // The records carry the user's id, place and device: never in the clear.
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return {};
+    return url;
+}
+
 QByteArray ZQLogReportManager::batchBody(const std::vector<ZQLogMessagePtr> &messages) const
 {
     const QString key = aesKey();
@@ -253,23 +269,20 @@ QByteArray ZQLogReportManager::batchBody(const std::vector<ZQLogMessagePtr> &mes
 void ZQLogReportManager::sendLogMsg(const std::vector<ZQLogMessagePtr> &messages)
 {
     const QByteArray body = batchBody(messages);
-    QString base = serviceUrl();
-    if (!base.isEmpty() && !base.contains(QStringLiteral("://")))
-        base = QStringLiteral("https://") + base;
+    const QUrl url = batchUrl();
     std::shared_ptr<ZQLogReportTransport> transport;
     {
         std::lock_guard lock(_settingsMutex);
         transport = _transport;
     }
-    if (body.isEmpty() || base.isEmpty() || !transport) {
+    if (body.isEmpty() || url.isEmpty() || !transport) {
         sys::logWarning(kLogName, "statistics not sent: %@",
             body.isEmpty() ? QStringLiteral("no key")
-                           : (base.isEmpty() ? QStringLiteral("no service URL")
-                                             : QStringLiteral("no transport")));
+                           : (url.isEmpty() ? QStringLiteral("no https service URL")
+                                            : QStringLiteral("no transport")));
         sendFinished(messages, false);
         return;
     }
-    const QUrl url(base + QString::fromLatin1(kBatchPath));
     // The transport lives on the main thread; its answer comes back to the "LogReport" queue.
     sys::dispatchMain(this, [this, transport, url, body, messages] {
         QPointer<ZQLogReportManager> guard(this);

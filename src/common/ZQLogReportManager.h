@@ -6,6 +6,7 @@
 #include "ZQLogReportTransport.h"
 
 #include <QObject>
+#include <QUrl>
 
 #include <atomic>
 #include <functional>
@@ -88,6 +89,9 @@ public:
     // The request body for these records: a JSON array of Base64 texts of each record's
     // enciphered compact JSON, in order; empty when the key is missing or a record fails.
     QByteArray batchBody(const std::vector<ZQLogMessagePtr> &messages) const;
+    // The batch endpoint of the service URL (a bare host means https); empty when no URL is
+    // set or it names another scheme than https.
+    QUrl batchUrl() const;
 
 private:
     friend class sys::Singleton<ZQLogReportManager>;

@@ -181,6 +181,34 @@ TEST(LogPersistence, AddsDrainsInOrderAndKeepsRecordsOnDisk)
     clearStore();
 }
 
+TEST(LogPersistence, StoredRecordsSendTheKeysTheyWereMadeWith)
+{
+    clearStore();
+    auto *store = ZQLogPersistence::shareInstance();
+    ZQLogMessage bare;
+    bare.eventType = ZQLogMessage::kEventTypeEvent;
+    ZQLogMessage full = bare;
+    full.event_time = 1700000000123;
+    full.user_id = QStringLiteral("42");
+    full.user_city_id = QStringLiteral("");  // set, though empty
+    full.app_channel = QStringLiteral("store");
+    full.event_attr = sys::Dictionary::create({{QStringLiteral("event_id"), QStringLiteral("e")}});
+    ASSERT_TRUE(store->addLogMessage(bare));
+    ASSERT_TRUE(store->addLogMessage(full));
+    const auto read = store->getMessages(10);
+    ASSERT_EQ(read.size(), 2u);
+    // What goes to the service after the round trip is what would have gone before it.
+    EXPECT_EQ(sys::Value(read[0]->toDictionary()), sys::Value(bare.toDictionary()));
+    EXPECT_EQ(sys::Value(read[1]->toDictionary()), sys::Value(full.toDictionary()));
+    const auto sent = read[0]->toDictionary();
+    EXPECT_EQ(sent->value(QStringLiteral("user_id")), sys::Value(QStringLiteral("")));
+    for (const char *key : {"user_city_id", "app_type", "app_channel", "event_time", "event_attr"})
+        EXPECT_FALSE(sent->contains(QString::fromLatin1(key))) << key;
+    EXPECT_EQ(read[1]->toDictionary()->value(QStringLiteral("user_city_id")),
+        sys::Value(QStringLiteral("")));
+    clearStore();
+}
+
 // ---- AES ----
 
 TEST(AES128, MatchesVectorsAndKeyRule)
@@ -298,6 +326,41 @@ TEST_F(UploadTest, NothingIsSentWithoutKeyUrlOrTransport)
     EXPECT_TRUE(transport->requests.empty());
     EXPECT_EQ(stored(), 10);
     EXPECT_FALSE(manager->isReporting());
+    clearStore();
+}
+
+TEST_F(UploadTest, RecordsTravelOnlyOverHttps)
+{
+    struct Case {
+        const char *setting;
+        const char *expected;  // the batch URL; empty: nothing is sent
+    };
+    const Case cases[] = {
+        {"stat.example.test", "https://stat.example.test/batch_event.gif"},
+        {"https://stat.example.test/", "https://stat.example.test/batch_event.gif"},
+        {"HTTPS://stat.example.test/v1", "https://stat.example.test/v1/batch_event.gif"},
+        {"http://stat.example.test", ""},
+        {"ftp://stat.example.test", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting);
+        clearStore();
+        transport->requests.clear();
+        manager->setServiceUrl(QString::fromLatin1(c.setting));
+        add(1);
+        manager->triggerNextReportAsyn(true);
+        settle();
+        const QString expected = QString::fromLatin1(c.expected);
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(transport->requests.empty());
+            EXPECT_EQ(stored(), 1);
+            EXPECT_FALSE(manager->isReporting());
+        } else {
+            ASSERT_EQ(transport->requests.size(), 1u);
+            EXPECT_EQ(transport->requests.front().url, QUrl(expected));
+            EXPECT_EQ(stored(), 0);
+        }
+    }
     clearStore();
 }
 

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DateTime.h"
 #include "HttpTestServer.h"
+#include "LogCapture.h"
 #include "Logger.h"
 #include "Reachability.h"
 #include "Singleton.h"
@@ -327,12 +328,19 @@ TEST_F(LogUploadTest, RunningUploadsAreNotRepeatedAndFailedOnesWait)
     failing = true;
     delayMs = 100;
     writeRolled(QStringLiteral("a.txt"), "line a\n");
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
     uploader->checkAndStartUploadWithDirPath(dir());
     uploader->checkAndStartUploadWithDirPath(dir());
     EXPECT_EQ(uploader->uploadFiles(), QStringList{path("a.txt")});
     ASSERT_TRUE(testsupport::waitUntil([this] { return uploader->uploadFiles().isEmpty(); }));
+    sys::Logger::shared().removeSink(sink);
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(path("a.txt")));
+    // The failure is logged with the file's path, in the module's own words.
+    EXPECT_TRUE(
+        sink->lines().contains(QStringLiteral("error:upload error file11:") + path("a.txt")))
+        << sink->lines().join(u'\n').toStdString();
 
     failing = false;
     uploader->checkAndStartUploadWithDirPath(dir());
