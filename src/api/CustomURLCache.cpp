@@ -237,6 +237,31 @@ std::optional<CachedURLResponse> CustomURLCache::cachedResponseForRequest(const 
     return found;
 }
 
+void CustomURLCache::storeLoadedAnswer(
+    const sys::HttpRequest &request, const sys::HttpResponse &response)
+{
+    CustomURLCache *cache = sharedURLCache();
+    if (!cache || request.method != sys::HttpMethod::Get || response.status != 200
+        || !response.error.isNull() || !response.filePath.isEmpty())
+        return;
+    for (const auto &[name, value] : response.headers) {
+        if (name.compare("Cache-Control", Qt::CaseInsensitive) == 0
+            && value.toLower().contains("no-store"))
+            return;
+    }
+    if (response.body.size() > cache->_diskCapacity / 20)
+        return;
+    URLRequest key;
+    key.url = request.fullUrl();
+    key.timeoutInterval = request.timeoutSeconds;
+    CachedURLResponse answer;
+    answer.url = response.url.isEmpty() ? key.url : response.url;
+    answer.statusCode = response.status;
+    answer.headers = response.headers;
+    answer.data = response.body;
+    cache->storeCachedResponse(answer, key);
+}
+
 void CustomURLCache::storeCachedResponse(
     const CachedURLResponse &response, const URLRequest &request)
 {

@@ -74,6 +74,12 @@ public:
     // account's reply outlives the process on disk.
     void storeCachedResponse(const CachedURLResponse &response, const URLRequest &request);
     void removeCachedResponseForRequest(const URLRequest &request);
+    // What the URL-loading code does with every answer it receives, so that the same GET asked
+    // again (offline, say) finds it: a GET answered with status 200 is stored in the shared
+    // cache, if one is installed, unless the server forbids it ("Cache-Control: no-store") or
+    // it is larger than a twentieth of the disk capacity.
+    static void storeLoadedAnswer(
+        const sys::HttpRequest &request, const sys::HttpResponse &response);
     // Everything, memory and disk (sign-out).
     void removeAllCachedResponses();
 

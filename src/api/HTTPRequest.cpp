@@ -1,5 +1,7 @@
 #include "HTTPRequest.h"
 
+#include "CustomURLCache.h"
+
 #include "Bundle.h"
 #include "Device.h"
 #include "Dispatch.h"
@@ -195,7 +197,13 @@ void HTTPRequest::startRequest(ResultCallback resultCallback)
 
     std::weak_ptr<HTTPRequest> weak = weak_from_this();
     sys::HttpClient::Handlers handlers;
-    handlers.completion = [weak](const sys::HttpResponse &response) {
+    // GET answers go to the URL cache as the loading system's own step, whoever waits for them.
+    std::shared_ptr<const sys::HttpRequest> cacheable;
+    if (request.method == sys::HttpMethod::Get)
+        cacheable = std::make_shared<const sys::HttpRequest>(request);
+    handlers.completion = [weak, cacheable](const sys::HttpResponse &response) {
+        if (cacheable)
+            CustomURLCache::storeLoadedAnswer(*cacheable, response);
         if (auto self = weak.lock())
             self->onResponse(response);
     };

@@ -105,10 +105,15 @@ quint64 ZQHTTPClient::HTTPRequestOperationWithRequest(
             });
         return 0;
     }
+    std::shared_ptr<const sys::HttpRequest> cacheable;
+    if (request.method == sys::HttpMethod::Get)
+        cacheable = std::make_shared<const sys::HttpRequest>(request);
     QPointer<const ZQHTTPClient> self(this);
     return send(request, context,
-        [self, success = std::move(success), failure = std::move(failure)](
+        [self, cacheable, success = std::move(success), failure = std::move(failure)](
             const sys::HttpResponse &response) {
+            if (cacheable)
+                CustomURLCache::storeLoadedAnswer(*cacheable, response);
             if (self)
                 self->handleResponse(response, success, failure);
         });

@@ -1,3 +1,4 @@
+#include "CustomURLCache.h"
 #include "HTTPRequest.h"
 #include "HTTPResult.h"
 #include "HttpTestServer.h"
@@ -265,6 +266,40 @@ TEST_F(HTTPTransportTest, SendsTheAppsUserAgentAndLanguages)
     EXPECT_TRUE(agent.contains("; iOS ")) << agent.constData();
     EXPECT_TRUE(agent.contains("Scale/")) << agent.constData();
     EXPECT_TRUE(_server.lastRequest().header("Accept-Language").contains(";q=1"));
+}
+
+// The answers of GETs land in the shared URL cache as the loading system would store them, so the
+// same GET with a new timestamp and signature finds them; refused and failed answers do not.
+TEST_F(HTTPTransportTest, SuccessfulGetAnswersAreStoredInTheSharedURLCache)
+{
+    CustomURLCache cache(1 << 20, 1 << 20, QStringLiteral("transport-test-cache.db"));
+    CustomURLCache::setSharedURLCache(&cache);
+    _server.routeReply("GET", "/kept", Reply::json(R"({"code": 0, "n": 1})"));
+    _server.routeReply(
+        "GET", "/private", Reply::json(R"({"code": 0})").header("Cache-Control", "no-store"));
+    _server.routeReply("GET", "/broken", Reply::json(R"({"code": 0})", 500));
+    _server.routeReply("POST", "/kept", Reply::json(R"({"code": 0})"));
+    const auto withQuery = [this](const QString &path, const QString &stamp) {
+        return _server.url(path).toString() + "?id=7&timestamp=" + stamp + "&signature=s" + stamp;
+    };
+    for (const char *path : {"/kept", "/private", "/broken"})
+        run(HTTPRequest::initWithUrl(withQuery(path, "1"), HTTPRequest::kTypeGet));
+    run(HTTPRequest::initWithUrl(
+        _server.url("/kept").toString() + "?id=8", HTTPRequest::kTypePost));
+    CustomURLCache::setSharedURLCache(nullptr);
+
+    const auto lookup = [&](const QString &url) {
+        URLRequest request;
+        request.url = QUrl(url);
+        return cache.cachedResponseForRequest(request);
+    };
+    const auto kept = lookup(withQuery("/kept", "2"));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->data, R"({"code": 0, "n": 1})");
+    EXPECT_FALSE(lookup(withQuery("/private", "2"))) << "the server forbade storing it";
+    EXPECT_FALSE(lookup(withQuery("/broken", "2"))) << "a failed answer is not kept";
+    EXPECT_FALSE(lookup(_server.url("/kept").toString() + "?id=8"))
+        << "answers to posts are not kept";
 }
 
 }  // namespace

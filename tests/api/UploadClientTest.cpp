@@ -240,15 +240,17 @@ TEST_F(UploadClientTest, OfflineOnlyTheCacheAnswers)
     CustomURLCache cache(1 << 20, 1 << 20, QStringLiteral("upload-test-cache.db"));
     CustomURLCache::setSharedURLCache(&cache);
     ZQHTTPClient *client = ZQHTTPClient::shareInstance();
-    const sys::HttpRequest get = client->requestSerializer().requestBySerializingRequest(
-        sys::HttpRequest(sys::HttpMethod::Get, client->resolvedURL("/storage/info")),
-        sys::Dictionary::create({{"id", "1"}}));
-    CachedURLResponse stored;
-    stored.url = get.fullUrl();
-    stored.data = R"({"code": 0, "result": {"cached": 1}})";
-    URLRequest key;
-    key.url = get.fullUrl();
-    cache.storeCachedResponse(stored, key);
+    // Online, the answer is stored as it arrives; offline, the same GET with a later timestamp
+    // and another signature finds it.
+    _server.routeReply(
+        "GET", "/storage/info", Reply::json(R"({"code": 0, "result": {"cached": 1}})"));
+    Outcome online;
+    client->GET("/storage/info", sys::Dictionary::create({{"id", "1"}}), successInto(&online),
+        failureInto(&online), &_context);
+    ASSERT_TRUE(waitFor(online));
+    ASSERT_EQ(online.successes, 1);
+    ASSERT_EQ(_server.requestCount(), 1);
+    testsupport::VirtualClockScope later(sys::Clock::now() + 5);
 
     sys::Reachability::shared()->setForcedStatus(sys::Reachability::Status::NotReachable);
     Outcome upload;
@@ -269,7 +271,7 @@ TEST_F(UploadClientTest, OfflineOnlyTheCacheAnswers)
                   NSDictionaryAPIResponse::result(cached.reply), "cached", 0),
         1);
     EXPECT_EQ(uncached.failures, 1);
-    EXPECT_EQ(_server.requestCount(), 0);
+    EXPECT_EQ(_server.requestCount(), 1);
 }
 
 }  // namespace
