@@ -8,6 +8,8 @@
 #include "Format.h"
 #include "HttpClient.h"
 #include "Logger.h"
+#include "NSArrayHanZiLog.h"
+#include "NSDictionaryHanZiLog.h"
 #include "NSErrorAPIResponse.h"
 #include "RequestLogMasking.h"
 #include "UrlError.h"
@@ -279,9 +281,15 @@ void HTTPRequest::requestHandleSuc(const sys::Value &reply, const sys::HttpRespo
         sys::logInfo("app", "response:%ld %@ taskID:%lu", qint64(response.status),
             RequestLogMasking::maskedUrl(response.url.toString()), _taskID);
     }
+    // Replies stay out of the logs above debug level, and even there only in the readable form
+    // that masks tokens, passwords, codes and card numbers.
     if (logs(sys::LogFlag::Debug)) {
-        sys::logDebug("app", "结果：%@",
-            reply.isBytes() ? QString::fromUtf8(reply.toBytes()) : reply.description());
+        if (auto dictionary = reply.dictionary())
+            sys::logDebug("app", "结果：%@", NSDictionaryHanZiLog::hanZiLogStr(dictionary));
+        else if (auto array = reply.array())
+            sys::logDebug("app", "结果：%@", NSArrayHanZiLog::hanZiLogStr(array));
+        else
+            sys::logDebug("app", "结果：%ld bytes", qint64(reply.toBytes().size()));
     }
     _isFinish = true;
     if (!_resultCallback || _isCancel)

@@ -14,10 +14,11 @@ sys::Value ZQURLResponseSerialization::responseObjectForResponse(
             *error = sys::Error(kErrorDomain, kEmptyBodyCode, kEmptyBodyText, kEmptyBodyText);
         return sys::Value();
     }
-    // Reply bodies may carry personal data: they stay out of the logs above debug level.
+    // Reply bodies may carry tokens and personal data: the raw text never reaches a log; the
+    // transport logs the parsed reply in its masked readable form.
     if (sys::Logger::shared().isEnabled(sys::LogFlag::Debug, QStringLiteral("app")))
-        sys::logDebug("app", "responseObjectForResponse:%@,response:%@ %ld",
-            QString::fromUtf8(data), RequestLogMasking::maskedUrl(response.url.toString()),
+        sys::logDebug("app", "responseObjectForResponse:%ld bytes,response:%@ %ld",
+            qint64(data.size()), RequestLogMasking::maskedUrl(response.url.toString()),
             qint64(response.status));
     sys::Value value = sys::Json::parse(data, {.mutableContainers = true, .allowFragments = false});
     if (!value.isDictionary() && !value.isArray()) {

@@ -3,6 +3,8 @@
 #include "HTTPResult.h"
 #include "HttpTestServer.h"
 #include "Json.h"
+#include "LogCapture.h"
+#include "Logger.h"
 #include "NSErrorAPIResponse.h"
 #include "TestSupport.h"
 #include "ZQURLResponseSerialization.h"
@@ -300,6 +302,28 @@ TEST_F(HTTPTransportTest, SuccessfulGetAnswersAreStoredInTheSharedURLCache)
     EXPECT_FALSE(lookup(withQuery("/broken", "2"))) << "a failed answer is not kept";
     EXPECT_FALSE(lookup(_server.url("/kept").toString() + "?id=8"))
         << "answers to posts are not kept";
+}
+
+// Even at debug level a reply reaches the log only masked: a login answer's token and password
+// and a card number under any key never appear, while its ordinary fields stay readable.
+TEST_F(HTTPTransportTest, RepliesAreLoggedOnlyInTheirMaskedForm)
+{
+    _server.routeReply("GET", "/login",
+        Reply::json(R"({"code": 0, "data": {"auth_token": "tok-SECRET-123",)"
+                    R"( "password": "pw-SECRET", "name": "王老师", "note": "4111111111111111"}})"));
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
+    sys::Logger::shared().setLevel(QStringLiteral("app"), sys::LogLevel::Debug);
+    const Outcome outcome = run(get("/login"));
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(sink);
+    sys::Logger::shared().resetLevels();
+
+    ASSERT_TRUE(outcome.result);
+    const QString all = sink->lines().join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("王老师"))) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("SECRET"))) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("4111111111111111"))) << "a card number anywhere";
 }
 
 }  // namespace
