@@ -1,8 +1,7 @@
 #include "HTTPRequest.h"
 
-#include "CustomURLCache.h"
-
 #include "Bundle.h"
+#include "CustomURLCache.h"
 #include "Device.h"
 #include "Dispatch.h"
 #include "Format.h"
