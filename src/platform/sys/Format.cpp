@@ -16,7 +16,7 @@ namespace {
 // asking for gigabytes.
 constexpr int kMaxWidth = 4096;
 
-struct Spec {
+struct Directive {
     QString flags;  // any of "-+ 0#", in the order written
     int width = -1;
     int precision = -1;
@@ -215,38 +215,38 @@ quint64 cutToLength(quint64 bits, const QString &length, bool isSigned)
     return cut;
 }
 
-QString cFormat(const char *spec, auto value)
+QString cFormat(const char *directive, auto value)
 {
     CLocaleScope locale;
     char small[128];
-    const int n = std::snprintf(small, sizeof small, spec, value);
+    const int n = std::snprintf(small, sizeof small, directive, value);
     if (n < 0)
         return {};
     if (n < int(sizeof small))
         return QString::fromLatin1(small, n);
     QByteArray big(n + 1, Qt::Uninitialized);
-    std::snprintf(big.data(), size_t(big.size()), spec, value);
+    std::snprintf(big.data(), size_t(big.size()), directive, value);
     big.chop(1);
     return QString::fromLatin1(big);
 }
 
 // Builds a C conversion from parsed parts only: nothing of the caller's text reaches snprintf.
-QByteArray cSpec(const Spec &s, const char *length, char conversion)
+QByteArray cDirective(const Directive &s, const char *length, char conversion)
 {
-    QByteArray spec("%");
+    QByteArray directive("%");
     for (QChar f : s.flags)
-        if (!spec.contains(char(f.unicode())))
-            spec += char(f.unicode());
+        if (!directive.contains(char(f.unicode())))
+            directive += char(f.unicode());
     if (s.width >= 0)
-        spec += QByteArray::number(s.width);
+        directive += QByteArray::number(s.width);
     if (s.precision >= 0)
-        spec += '.' + QByteArray::number(s.precision);
-    spec += length;
-    spec += conversion;
-    return spec;
+        directive += '.' + QByteArray::number(s.precision);
+    directive += length;
+    directive += conversion;
+    return directive;
 }
 
-QString padded(QString text, const Spec &s)
+QString padded(QString text, const Directive &s)
 {
     if (s.precision >= 0 && text.size() > s.precision)
         text.truncate(s.precision);
@@ -272,7 +272,7 @@ QString characterText(const FormatArg &a, bool wide)
     return QString::fromUcs4(&c, 1);
 }
 
-QString convert(const Spec &s, const FormatArg &a)
+QString convert(const Directive &s, const FormatArg &a)
 {
     const char c = char(s.conversion.unicode());
     switch (c) {
@@ -281,7 +281,7 @@ QString convert(const Spec &s, const FormatArg &a)
     case 'D': {
         const QString length = c == 'D' ? QStringLiteral("l") : s.length;
         const auto v = qint64(cutToLength(quint64(integerOf(a)), length, true));
-        return cFormat(cSpec(s, "ll", 'd').constData(), static_cast<long long>(v));
+        return cFormat(cDirective(s, "ll", 'd').constData(), static_cast<long long>(v));
     }
     case 'u':
     case 'U':
@@ -293,7 +293,8 @@ QString convert(const Spec &s, const FormatArg &a)
         const QString length = longForm ? QStringLiteral("l") : s.length;
         const quint64 v = cutToLength(quint64(integerOf(a)), length, false);
         const char conversion = c == 'U' ? 'u' : c == 'O' ? 'o' : c;
-        return cFormat(cSpec(s, "ll", conversion).constData(), static_cast<unsigned long long>(v));
+        return cFormat(
+            cDirective(s, "ll", conversion).constData(), static_cast<unsigned long long>(v));
     }
     case 'f':
     case 'F':
@@ -303,11 +304,11 @@ QString convert(const Spec &s, const FormatArg &a)
     case 'G':
     case 'a':
     case 'A':
-        return cFormat(cSpec(s, "", c).constData(), doubleOf(a));
+        return cFormat(cDirective(s, "", c).constData(), doubleOf(a));
     case 'c':
     case 'C': {
         const bool wide = c == 'C' || s.length == u"l";
-        return padded(characterText(a, wide), Spec{s.flags, s.width, -1, {}, {}});
+        return padded(characterText(a, wide), Directive{s.flags, s.width, -1, {}, {}});
     }
     case 's':
     case 'S':
@@ -318,7 +319,7 @@ QString convert(const Spec &s, const FormatArg &a)
         const bool isNumber = a.kind() == FormatArg::Kind::Int || a.kind() == FormatArg::Kind::UInt
             || a.kind() == FormatArg::Kind::Bool || a.kind() == FormatArg::Kind::Double;
         const void *p = isNumber ? reinterpret_cast<const void *>(quintptr(integerOf(a))) : a.ref();
-        return padded(pointerText(p), Spec{s.flags, s.width, -1, {}, {}});
+        return padded(pointerText(p), Directive{s.flags, s.width, -1, {}, {}});
     }
     default:
         return {};
@@ -387,7 +388,7 @@ QString formatArgs(const QString &fmt, const std::vector<FormatArg> &args)
             continue;
         }
 
-        Spec spec;
+        Directive directive;
         bool missing = false;
         qsizetype position = -1;
         {
@@ -400,30 +401,31 @@ QString formatArgs(const QString &fmt, const std::vector<FormatArg> &args)
         }
         while (i < n && QStringView(u"-+ 0#'").contains(fmt.at(i))) {
             if (fmt.at(i) != u'\'')
-                spec.flags += fmt.at(i);
+                directive.flags += fmt.at(i);
             ++i;
         }
         if (i < n && fmt.at(i) == u'*') {
             ++i;
-            spec.width = starValue(i, missing);
-            if (spec.width < 0 && !missing) {
-                spec.flags += u'-';
-                spec.width = -spec.width;
+            directive.width = starValue(i, missing);
+            if (directive.width < 0 && !missing) {
+                directive.flags += u'-';
+                directive.width = -directive.width;
             }
         } else {
-            spec.width = readNumber(fmt, i);
+            directive.width = readNumber(fmt, i);
         }
         if (i < n && fmt.at(i) == u'.') {
             ++i;
             if (i < n && fmt.at(i) == u'*') {
                 ++i;
-                spec.precision = std::max(-1, starValue(i, missing));
+                directive.precision = std::max(-1, starValue(i, missing));
             } else {
-                spec.precision = std::max(0, readNumber(fmt, i));
+                directive.precision = std::max(0, readNumber(fmt, i));
             }
         }
-        while (i < n && QStringView(u"hlqLztj").contains(fmt.at(i)) && spec.length.size() < 2) {
-            spec.length += fmt.at(i);
+        while (
+            i < n && QStringView(u"hlqLztj").contains(fmt.at(i)) && directive.length.size() < 2) {
+            directive.length += fmt.at(i);
             ++i;
         }
         if (i >= n || !isConversion(fmt.at(i))) {
@@ -431,11 +433,11 @@ QString formatArgs(const QString &fmt, const std::vector<FormatArg> &args)
             out += QStringView(fmt).mid(percent, i - percent);
             continue;
         }
-        spec.conversion = fmt.at(i++);
+        directive.conversion = fmt.at(i++);
         const FormatArg *arg = position >= 0 ? argAt(position) : argAt(next++);
-        if (!arg || missing || spec.conversion == u'n')
+        if (!arg || missing || directive.conversion == u'n')
             continue;
-        out += convert(spec, *arg);
+        out += convert(directive, *arg);
     }
     return out;
 }

@@ -220,7 +220,7 @@ TEST(Solver, EditVariablesFollowSuggestionsWithinRequiredBounds)
 // optimum as a solver built from scratch from what is left.
 TEST(Solver, IncrementalChangesMatchAFreshSolve)
 {
-    struct Spec {
+    struct RowPlan {
         std::vector<std::pair<int, double>> terms;
         double constant;
         Relation relation;
@@ -234,40 +234,40 @@ TEST(Solver, IncrementalChangesMatchAFreshSolve)
         std::vector<Variable> vars;
         for (int i = 0; i < 8; ++i)
             vars.push_back(s.newVariable());
-        std::vector<Spec> live;
-        auto build = [&vars](const Spec &spec) {
-            Expression e(spec.constant);
-            for (auto [i, c] : spec.terms)
+        std::vector<RowPlan> live;
+        auto build = [&vars](const RowPlan &plan) {
+            Expression e(plan.constant);
+            for (auto [i, c] : plan.terms)
                 e.add(vars[i], c);
             return e;
         };
         for (int step = 0; step < 60; ++step) {
             const int op = rng.bounded(10);
             if (op < 6 || live.empty()) {
-                Spec spec;
+                RowPlan plan;
                 const int n = 1 + rng.bounded(3);
                 for (int k = 0; k < n; ++k)
-                    spec.terms.push_back({rng.bounded(8), double(rng.bounded(-3, 4))});
-                spec.constant = double(rng.bounded(-100, 100));
-                spec.relation = Relation(rng.bounded(3));
-                spec.priority = priorities[rng.bounded(int(priorities.size()))];
-                spec.ref = s.addConstraint(build(spec), spec.relation, spec.priority);
-                if (spec.ref.isValid()) {
-                    live.push_back(spec);
+                    plan.terms.push_back({rng.bounded(8), double(rng.bounded(-3, 4))});
+                plan.constant = double(rng.bounded(-100, 100));
+                plan.relation = Relation(rng.bounded(3));
+                plan.priority = priorities[rng.bounded(int(priorities.size()))];
+                plan.ref = s.addConstraint(build(plan), plan.relation, plan.priority);
+                if (plan.ref.isValid()) {
+                    live.push_back(plan);
                 } else {
-                    ASSERT_TRUE(Priority::isRequired(spec.priority));
+                    ASSERT_TRUE(Priority::isRequired(plan.priority));
                 }
             } else if (op < 8) {
                 const int i = rng.bounded(int(live.size()));
                 ASSERT_TRUE(s.removeConstraint(live[i].ref));
                 live.erase(live.begin() + i);
             } else {
-                Spec &spec = live[rng.bounded(int(live.size()))];
+                RowPlan &plan = live[rng.bounded(int(live.size()))];
                 const double c = double(rng.bounded(-100, 100));
-                if (s.setConstant(spec.ref, c)) {
-                    spec.constant = c;
+                if (s.setConstant(plan.ref, c)) {
+                    plan.constant = c;
                 } else {
-                    ASSERT_TRUE(Priority::isRequired(spec.priority));
+                    ASSERT_TRUE(Priority::isRequired(plan.priority));
                 }
             }
             ASSERT_EQ(s.checkInvariants(), QString()) << round << " " << step;
@@ -275,17 +275,17 @@ TEST(Solver, IncrementalChangesMatchAFreshSolve)
         // Violations per priority level, weakest last: the fresh solve must match them.
         auto violations = [&](const std::function<double(Variable)> &value) {
             std::map<double, double, std::greater<>> perLevel;
-            for (const Spec &spec : live) {
-                double v = spec.constant;
-                for (auto [i, c] : spec.terms)
+            for (const RowPlan &plan : live) {
+                double v = plan.constant;
+                for (auto [i, c] : plan.terms)
                     v += c * value(vars[i]);
-                double bad = spec.relation == Relation::Equal ? std::abs(v)
-                    : spec.relation == Relation::LessOrEqual  ? std::max(0.0, v)
+                double bad = plan.relation == Relation::Equal ? std::abs(v)
+                    : plan.relation == Relation::LessOrEqual  ? std::max(0.0, v)
                                                               : std::max(0.0, -v);
-                if (Priority::isRequired(spec.priority)) {
+                if (Priority::isRequired(plan.priority)) {
                     EXPECT_LT(bad, 1e-6) << round;
                 }
-                perLevel[spec.priority] += bad;
+                perLevel[plan.priority] += bad;
             }
             return perLevel;
         };
@@ -293,11 +293,11 @@ TEST(Solver, IncrementalChangesMatchAFreshSolve)
         std::vector<Variable> freshVars;
         for (int i = 0; i < 8; ++i)
             freshVars.push_back(fresh.newVariable());
-        for (const Spec &spec : live) {
-            Expression e(spec.constant);
-            for (auto [i, c] : spec.terms)
+        for (const RowPlan &plan : live) {
+            Expression e(plan.constant);
+            for (auto [i, c] : plan.terms)
                 e.add(freshVars[i], c);
-            ASSERT_TRUE(fresh.addConstraint(e, spec.relation, spec.priority).isValid());
+            ASSERT_TRUE(fresh.addConstraint(e, plan.relation, plan.priority).isValid());
         }
         const auto got = violations([&s](Variable v) { return s.value(v); });
         const auto want = violations([&fresh, &vars, &freshVars](Variable v) {
