@@ -2,6 +2,8 @@
 // travel with every request; the app's signed-in account and shared configuration provide them.
 #pragma once
 
+#include "Value.h"
+
 #include <QString>
 
 #include <functional>
@@ -30,6 +32,11 @@ struct APICommonValues {
     QString system_version;
     QString device_uuid;
     QString app_channel;
+
+    // The common parameters of a signed request: these values, "timestamp", "signature" and,
+    // when there is one (an empty token too), "auth_token".
+    sys::DictionaryPtr signedParameters(
+        const QString &timestamp, const QString &signature, const QString &authToken) const;
 };
 
 namespace APIAccountSource {

@@ -365,19 +365,9 @@ sys::DictionaryPtr APIManager::commonParams(const QString &fullUrl, APIAccount *
     const APICommonValues common = APIAccountSource::commonValues();
     const QString token = account ? account->authToken() : QString();
     const QString timestamp = QString::number(qint64(std::floor(sys::Clock::now())));
-    auto params = sys::Dictionary::create(true);
-    params->set(kTimestampKey, timestamp);
-    params->set(kSignatureKey,
-        computeSignature(fullUrl, token, timestamp, account ? account->appKey() : QString()));
-    params->set(QStringLiteral("version"), common.app_version);
-    params->set(QStringLiteral("api"), common.api_version);
-    params->set(QStringLiteral("platform"), common.system_name);
-    params->set(QStringLiteral("os"), common.system_version);
-    params->set(QStringLiteral("uuid"), common.device_uuid);
-    params->set(QStringLiteral("channel"), common.app_channel);
-    if (!token.isNull())
-        params->set(kAuthTokenKey, token);
-    return params;
+    return common.signedParameters(timestamp,
+        computeSignature(fullUrl, token, timestamp, account ? account->appKey() : QString()),
+        token);
 }
 
 QString APIManager::signatureApiWithGet(const QString &url, APIAccount *account) const

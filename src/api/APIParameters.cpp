@@ -23,4 +23,18 @@ sys::Value real(float value)
     return QString::number(double(value), 'g', 7).toDouble();
 }
 
+void appendFormFields(const QString &key, const sys::Value &value, sys::HttpFields *fields,
+    const std::function<std::optional<QString>(const sys::Value &)> &leafText)
+{
+    if (auto d = value.dictionary()) {
+        for (const auto &[sub, item] : d->items())
+            appendFormFields(key.isEmpty() ? sub : key + u'[' + sub + u']', item, fields, leafText);
+    } else if (auto a = value.array()) {
+        for (const auto &item : a->items())
+            appendFormFields(key + QStringLiteral("[]"), item, fields, leafText);
+    } else if (const std::optional<QString> text = leafText(value)) {
+        fields->append({key, *text});
+    }
+}
+
 }  // namespace APIParameters

@@ -1,9 +1,13 @@
 // The parameter forms of the endpoint catalogues: how an operation's arguments become values.
 #pragma once
 
+#include "HttpRequest.h"
 #include "Value.h"
 
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 namespace APIParameters {
 
@@ -15,5 +19,11 @@ sys::Value integer(qint64 value);
 sys::Value flag(bool value);
 // A single-precision number written as its shortest description (seven significant digits).
 sys::Value real(float value);
+
+// Appends a parameter tree as form fields: nested containers travel as key[sub]=value and
+// key[]=value, the form servers read. `leafText` writes a leaf's text, or nothing to leave the
+// leaf out.
+void appendFormFields(const QString &key, const sys::Value &value, sys::HttpFields *fields,
+    const std::function<std::optional<QString>(const sys::Value &)> &leafText);
 
 }  // namespace APIParameters

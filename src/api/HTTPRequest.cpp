@@ -1,5 +1,6 @@
 #include "HTTPRequest.h"
 
+#include "APIParameters.h"
 #include "Bundle.h"
 #include "CustomURLCache.h"
 #include "Device.h"
@@ -73,20 +74,6 @@ QString formText(const sys::Value &value)
     return value.toString(QStringLiteral(""));
 }
 
-// Nested containers travel as key[sub]=value and key[]=value, the form servers read.
-void flatten(const QString &key, const sys::Value &value, sys::HttpFields *fields)
-{
-    if (auto d = value.dictionary()) {
-        for (const auto &[sub, item] : d->items())
-            flatten(key.isEmpty() ? sub : key + u'[' + sub + u']', item, fields);
-    } else if (auto a = value.array()) {
-        for (const auto &item : a->items())
-            flatten(key + QStringLiteral("[]"), item, fields);
-    } else if (!value.isNil()) {
-        fields->append({key, formText(value)});
-    }
-}
-
 sys::Value responseInfo(const sys::HttpResponse &response)
 {
     auto info = sys::Dictionary::create(true);
@@ -155,7 +142,12 @@ bool HTTPRequest::buildRequest(sys::HttpRequest *request) const
     request->url = url;
     request->timeoutSeconds = _timeout;
     sys::HttpFields fields;
-    flatten(QString(), _parameters, &fields);
+    APIParameters::appendFormFields(
+        QString(), _parameters, &fields, [](const sys::Value &value) -> std::optional<QString> {
+            if (value.isNil())
+                return std::nullopt;
+            return formText(value);
+        });
     if (_type == kTypeGet) {
         request->method = sys::HttpMethod::Get;
         request->query = fields;

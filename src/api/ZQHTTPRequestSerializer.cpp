@@ -1,6 +1,7 @@
 #include "ZQHTTPRequestSerializer.h"
 
 #include "APIAccount.h"
+#include "APIParameters.h"
 #include "Clock.h"
 #include "NSStringMD5Addition.h"
 #include "UrlError.h"
@@ -21,24 +22,15 @@ QString formText(const sys::Value &value)
     return value.description();
 }
 
-// Nested containers travel as key[sub]=value and key[]=value, as the request queue sends them.
-void flatten(const QString &key, const sys::Value &value, sys::HttpFields *fields)
-{
-    if (auto d = value.dictionary()) {
-        for (const auto &[sub, item] : d->items())
-            flatten(key.isEmpty() ? sub : key + u'[' + sub + u']', item, fields);
-    } else if (auto a = value.array()) {
-        for (const auto &item : a->items())
-            flatten(key + QStringLiteral("[]"), item, fields);
-    } else if (!value.isNothing()) {
-        fields->append({key, formText(value)});
-    }
-}
-
 sys::HttpFields fieldsOf(const sys::DictionaryPtr &parameters)
 {
     sys::HttpFields fields;
-    flatten(QString(), sys::Value(parameters), &fields);
+    APIParameters::appendFormFields(QString(), sys::Value(parameters), &fields,
+        [](const sys::Value &value) -> std::optional<QString> {
+            if (value.isNothing())
+                return std::nullopt;
+            return formText(value);
+        });
     return fields;
 }
 
@@ -117,19 +109,8 @@ sys::DictionaryPtr ZQHTTPRequestSerializer::commonParams(const QString &url) con
     const APICommonValues common = APIAccountSource::commonValues();
     const QString token = account ? account->authToken() : QString();
     const QString timestamp = timestampNow();
-    auto params = sys::Dictionary::create(true);
-    params->set(QStringLiteral("timestamp"), timestamp);
-    params->set(QStringLiteral("signature"),
-        generateSignature(url, token, timestamp, account ? account->appKey() : QString()));
-    params->set(QStringLiteral("version"), common.app_version);
-    params->set(QStringLiteral("api"), common.api_version);
-    params->set(QStringLiteral("platform"), common.system_name);
-    params->set(QStringLiteral("os"), common.system_version);
-    params->set(QStringLiteral("uuid"), common.device_uuid);
-    params->set(QStringLiteral("channel"), common.app_channel);
-    if (!token.isNull())
-        params->set(QStringLiteral("auth_token"), token);
-    return params;
+    return common.signedParameters(timestamp,
+        generateSignature(url, token, timestamp, account ? account->appKey() : QString()), token);
 }
 
 sys::DictionaryPtr ZQHTTPRequestSerializer::mergedParameters(
