@@ -14,9 +14,6 @@
 
 namespace {
 
-const QString kTimestampKey = QStringLiteral("timestamp");
-const QString kSignatureKey = QStringLiteral("signature");
-const QString kAuthTokenKey = QStringLiteral("auth_token");
 const QString kMsgKey = QStringLiteral("msg");
 
 // The shared queue with its fixed capacity, made through the resettable singleton.
