@@ -39,26 +39,36 @@ struct LayoutAtom {
 class Constraint;
 using ConstraintPtr = std::shared_ptr<Constraint>;
 
+// The attribute names of the fluent language, for the maker (which starts a constraint) and the
+// constraint (which adds more attributes to itself: `m.left().right().equalTo(parent)`); both
+// answer `attribute`.
+template <typename Self> class AttributeSelectors {
+public:
+    Constraint &left() { return self().attribute(Attr::Left); }
+    Constraint &right() { return self().attribute(Attr::Right); }
+    Constraint &top() { return self().attribute(Attr::Top); }
+    Constraint &bottom() { return self().attribute(Attr::Bottom); }
+    Constraint &leading() { return self().attribute(Attr::Leading); }
+    Constraint &trailing() { return self().attribute(Attr::Trailing); }
+    Constraint &width() { return self().attribute(Attr::Width); }
+    Constraint &height() { return self().attribute(Attr::Height); }
+    Constraint &centerX() { return self().attribute(Attr::CenterX); }
+    Constraint &centerY() { return self().attribute(Attr::CenterY); }
+    Constraint &edges() { return self().attribute(Attr::Edges); }
+    Constraint &size() { return self().attribute(Attr::Size); }
+    Constraint &center() { return self().attribute(Attr::Center); }
+
+private:
+    Self &self() { return static_cast<Self &>(*this); }
+};
+
 // A constraint made for one node: one equation per attribute (edges make four), sharing the
 // target, relation, multiplier and priority.
-class Constraint : public std::enable_shared_from_this<Constraint> {
+class Constraint : public std::enable_shared_from_this<Constraint>,
+                   public AttributeSelectors<Constraint> {
 public:
     Constraint(LayoutEngine *engine, LayoutNode *node);
 
-    // More attributes of the same constraint (`m.left().right().equalTo(parent)`).
-    Constraint &left() { return attribute(Attr::Left); }
-    Constraint &right() { return attribute(Attr::Right); }
-    Constraint &top() { return attribute(Attr::Top); }
-    Constraint &bottom() { return attribute(Attr::Bottom); }
-    Constraint &leading() { return attribute(Attr::Leading); }
-    Constraint &trailing() { return attribute(Attr::Trailing); }
-    Constraint &width() { return attribute(Attr::Width); }
-    Constraint &height() { return attribute(Attr::Height); }
-    Constraint &centerX() { return attribute(Attr::CenterX); }
-    Constraint &centerY() { return attribute(Attr::CenterY); }
-    Constraint &edges() { return attribute(Attr::Edges); }
-    Constraint &size() { return attribute(Attr::Size); }
-    Constraint &center() { return attribute(Attr::Center); }
     Constraint &attribute(Attr attr);
 
     // The same attribute of `node`, or its `attr` (a compound one maps part to part).
@@ -121,23 +131,10 @@ private:
 };
 
 // What a make/remake/update function receives: each call starts a new constraint for the node.
-class ConstraintMaker {
+class ConstraintMaker : public AttributeSelectors<ConstraintMaker> {
 public:
     ConstraintMaker(LayoutEngine *engine, LayoutNode *node) : _engine(engine), _node(node) { }
 
-    Constraint &left() { return attribute(Attr::Left); }
-    Constraint &right() { return attribute(Attr::Right); }
-    Constraint &top() { return attribute(Attr::Top); }
-    Constraint &bottom() { return attribute(Attr::Bottom); }
-    Constraint &leading() { return attribute(Attr::Leading); }
-    Constraint &trailing() { return attribute(Attr::Trailing); }
-    Constraint &width() { return attribute(Attr::Width); }
-    Constraint &height() { return attribute(Attr::Height); }
-    Constraint &centerX() { return attribute(Attr::CenterX); }
-    Constraint &centerY() { return attribute(Attr::CenterY); }
-    Constraint &edges() { return attribute(Attr::Edges); }
-    Constraint &size() { return attribute(Attr::Size); }
-    Constraint &center() { return attribute(Attr::Center); }
     Constraint &attribute(Attr attr);
 
     LayoutNode *node() const { return _node; }
