@@ -1,6 +1,6 @@
 // The application's entry point. The screens arrive with the UI layer; until then the app opens
 // its home folder and shows an empty portrait window.
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <QApplication>
 #include <QWidget>

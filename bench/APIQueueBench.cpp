@@ -1,9 +1,9 @@
 // Overhead of the request queue (sign, queue, parse, deliver) next to raw QNetworkAccessManager
 // round trips to the same local keep-alive server, 10,000 GETs each, five at a time.
-#include "APIManager.h"
-#include "AppHome.h"
-#include "HTTPRequest.h"
-#include "HttpClient.h"
+#include "api/APIManager.h"
+#include "api/HTTPRequest.h"
+#include "sys/AppHome.h"
+#include "sys/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,5 +1,5 @@
 // Parse speed of a ~1 MB API reply: sys::Json::parse next to QJsonDocument.
-#include "Json.h"
+#include "sys/Json.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

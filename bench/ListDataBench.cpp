@@ -1,10 +1,10 @@
 // Paged list data with N items: a first page of N taken in and cached, and the cache written and
 // read on its own. Each should grow linearly with N.
-#include "AppHome.h"
-#include "Common.h"
-#include "TaskQueue.h"
-#include "ZQListData.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/TaskQueue.h"
+#include "api/ZQListData.h"
+#include "api/ZQUserAccount.h"
+#include "sys/AppHome.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // Layout of a 200-node screen: rows of labels stacked vertically, built from scratch and
 // re-solved after one constant changes.
-#include "LayoutEngine.h"
+#include "ui/layout/LayoutEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // A table of 10,000 rows of varying heights: reloading it and scrolling through it, with only
 // the visible rows owning cells.
-#include "Label.h"
-#include "TableView.h"
-#include "Window.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 

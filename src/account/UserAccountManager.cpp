@@ -1,14 +1,14 @@
-#include "UserAccountManager.h"
+#include "account/UserAccountManager.h"
 
-#include "APIAccount.h"
-#include "APIInstitutionWrapper.h"
-#include "AlertView.h"
-#include "CustomURLCache.h"
-#include "Dispatch.h"
-#include "Logger.h"
-#include "NSErrorAPIResponse.h"
-#include "Singleton.h"
-#include "UIAlertViewBlock.h"
+#include "api/APIAccount.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/CustomURLCache.h"
+#include "api/NSErrorAPIResponse.h"
+#include "common/AlertView.h"
+#include "common/UIAlertViewBlock.h"
+#include "sys/Dispatch.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // code 11, which first shows one alert however many requests fail at once.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QObject>
 #include <QString>

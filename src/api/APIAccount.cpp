@@ -1,4 +1,4 @@
-#include "APIAccount.h"
+#include "api/APIAccount.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // travel with every request; the app's signed-in account and shared configuration provide them.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

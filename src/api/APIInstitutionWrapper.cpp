@@ -1,8 +1,8 @@
-#include "APIInstitutionWrapper.h"
+#include "api/APIInstitutionWrapper.h"
 
-#include "APIManager.h"
-#include "APIParameters.h"
-#include "ZQDeployEnv.h"
+#include "api/APIManager.h"
+#include "api/APIParameters.h"
+#include "api/ZQDeployEnv.h"
 
 using namespace APIParameters;
 

@@ -2,7 +2,7 @@
 // request manager against the institution API address and ending in exactly one block.
 #pragma once
 
-#include "APIWrapperFrame.h"
+#include "api/APIWrapperFrame.h"
 
 #include <QString>
 

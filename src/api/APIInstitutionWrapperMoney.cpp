@@ -1,10 +1,10 @@
 // Money, sign-up and order endpoints of the institution catalogue.
-#include "APIAccount.h"
-#include "APIInstitutionWrapper.h"
-#include "APIParameters.h"
-#include "Format.h"
-#include "NSStringURLEncoding.h"
-#include "ZQDeployEnv.h"
+#include "api/APIAccount.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APIParameters.h"
+#include "api/NSStringURLEncoding.h"
+#include "api/ZQDeployEnv.h"
+#include "sys/Format.h"
 
 using namespace APIParameters;
 

@@ -1,7 +1,7 @@
 // Profile, review, home and statistics endpoints of the institution catalogue.
-#include "APIInstitutionWrapper.h"
-#include "APIParameters.h"
-#include "NSStringutils.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APIParameters.h"
+#include "api/NSStringutils.h"
 
 using namespace APIParameters;
 

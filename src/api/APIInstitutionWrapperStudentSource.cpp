@@ -1,6 +1,6 @@
 // Student source endpoints of the institution catalogue.
-#include "APIInstitutionWrapper.h"
-#include "APIParameters.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APIParameters.h"
 
 using namespace APIParameters;
 

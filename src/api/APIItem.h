@@ -1,7 +1,7 @@
 // One request of the request queue: its account, transport request, callbacks, URL and body.
 #pragma once
 
-#include "HTTPRequest.h"
+#include "api/HTTPRequest.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -1,11 +1,11 @@
-#include "APIManager.h"
+#include "api/APIManager.h"
 
-#include "APIAccount.h"
-#include "Clock.h"
-#include "CustomURLCache.h"
-#include "JsonUtils.h"
-#include "NSStringMD5Addition.h"
-#include "Singleton.h"
+#include "api/APIAccount.h"
+#include "api/CustomURLCache.h"
+#include "api/JsonUtils.h"
+#include "common/NSStringMD5Addition.h"
+#include "sys/Clock.h"
+#include "sys/Singleton.h"
 
 #include <QUrl>
 

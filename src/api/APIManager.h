@@ -4,7 +4,7 @@
 // account out and fails that account's requests.
 #pragma once
 
-#include "APIItem.h"
+#include "api/APIItem.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "APIParameters.h"
+#include "api/APIParameters.h"
 
 namespace APIParameters {
 

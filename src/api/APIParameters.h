@@ -1,8 +1,8 @@
 // The parameter forms of the endpoint catalogues: how an operation's arguments become values.
 #pragma once
 
-#include "HttpRequest.h"
-#include "Value.h"
+#include "sys/HttpRequest.h"
+#include "sys/Value.h"
 
 #include <QString>
 

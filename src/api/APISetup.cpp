@@ -1,11 +1,11 @@
-#include "APISetup.h"
+#include "api/APISetup.h"
 
-#include "APIAccount.h"
-#include "APITask.h"
-#include "Common.h"
-#include "CustomURLCache.h"
-#include "ZQPerson.h"
-#include "ZQUserAccount.h"
+#include "api/APIAccount.h"
+#include "api/APITask.h"
+#include "api/Common.h"
+#include "api/CustomURLCache.h"
+#include "api/ZQPerson.h"
+#include "api/ZQUserAccount.h"
 
 namespace APISetup {
 

@@ -1,8 +1,8 @@
-#include "APITask.h"
+#include "api/APITask.h"
 
-#include "APIManager.h"
-#include "HTTPResult.h"
-#include "Logger.h"
+#include "api/APIManager.h"
+#include "api/HTTPResult.h"
+#include "sys/Logger.h"
 
 std::shared_ptr<APITask> APITask::initWithAPI(const QString &api)
 {

@@ -2,7 +2,7 @@
 // with the result's code and the whole reply envelope.
 #pragma once
 
-#include "TaskItem.h"
+#include "api/TaskItem.h"
 
 #include <QPointer>
 #include <QString>

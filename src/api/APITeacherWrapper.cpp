@@ -1,7 +1,7 @@
-#include "APITeacherWrapper.h"
+#include "api/APITeacherWrapper.h"
 
-#include "APIParameters.h"
-#include "ZQDeployEnv.h"
+#include "api/APIParameters.h"
+#include "api/ZQDeployEnv.h"
 
 namespace {
 

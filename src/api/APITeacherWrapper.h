@@ -2,7 +2,7 @@
 // its one endpoint; replies carry their payload under "info" inside "data".
 #pragma once
 
-#include "APIWrapperFrame.h"
+#include "api/APIWrapperFrame.h"
 
 #include <QString>
 

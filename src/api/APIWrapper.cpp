@@ -1,10 +1,10 @@
-#include "APIWrapper.h"
+#include "api/APIWrapper.h"
 
-#include "APIParameters.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "ZQDeployEnv.h"
-#include "ZQIMManagerInterface.h"
+#include "api/APIParameters.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQIMManagerInterface.h"
+#include "sys/Logger.h"
 
 #include <QPointer>
 

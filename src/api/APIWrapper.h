@@ -3,7 +3,7 @@
 // the push report, older IM calls), and the remark-name call through the IM facade.
 #pragma once
 
-#include "APIWrapperFrame.h"
+#include "api/APIWrapperFrame.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "APIWrapperFrame.h"
+#include "api/APIWrapperFrame.h"
 
-#include "APIManager.h"
-#include "Logger.h"
-#include "NSDictionaryQueryString.h"
+#include "api/APIManager.h"
+#include "api/NSDictionaryQueryString.h"
+#include "sys/Logger.h"
 
 #include <mutex>
 

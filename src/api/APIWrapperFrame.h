@@ -2,10 +2,10 @@
 // the request manager, and the mapping of a finished request to exactly one of two blocks.
 #pragma once
 
-#include "Error.h"
-#include "HTTPRequest.h"
-#include "HTTPResult.h"
-#include "Value.h"
+#include "api/HTTPRequest.h"
+#include "api/HTTPResult.h"
+#include "sys/Error.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "Common.h"
+#include "api/Common.h"
 
-#include "Bundle.h"
-#include "Device.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "UIDeviceIdentifierAddition.h"
-#include "ZQUserAccount.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/ZQUserAccount.h"
+#include "common/UIDeviceIdentifierAddition.h"
+#include "sys/Bundle.h"
+#include "sys/Device.h"
+#include "sys/Logger.h"
 
 Common *Common::shareInstance()
 {

@@ -2,7 +2,7 @@
 // request, and the owner of the one signed-in account (domain "main").
 #pragma once
 
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 #include <QString>
 

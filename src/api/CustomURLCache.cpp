@@ -1,10 +1,10 @@
-#include "CustomURLCache.h"
+#include "api/CustomURLCache.h"
 
-#include "AppHome.h"
-#include "Clock.h"
-#include "Database.h"
-#include "Json.h"
-#include "Logger.h"
+#include "sys/AppHome.h"
+#include "sys/Clock.h"
+#include "sys/Database.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFileInfo>

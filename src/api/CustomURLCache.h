@@ -3,8 +3,8 @@
 // choose a cache policy of their own.
 #pragma once
 
-#include "HttpRequest.h"
-#include "Value.h"
+#include "sys/HttpRequest.h"
+#include "sys/Value.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "DeployConfig.h"
+#include "api/DeployConfig.h"
 
-#include "Bundle.h"
-#include "Logger.h"
+#include "sys/Bundle.h"
+#include "sys/Logger.h"
 
 #include <QMutex>
 #include <QRegularExpression>

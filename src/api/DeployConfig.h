@@ -2,7 +2,7 @@
 // property list "DeployConfig" among the app's resources, which a deployment may replace.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "EdgeInsetsValue.h"
+#include "api/EdgeInsetsValue.h"
 
-#include "Format.h"
+#include "sys/Format.h"
 
 bool EdgeInsetsValue::isEqualTo(const sys::Object &other) const
 {

@@ -1,8 +1,8 @@
 // Edge insets boxed as a value object, so that dictionaries can hold them.
 #pragma once
 
-#include "Geometry.h"
-#include "Value.h"
+#include "sys/Value.h"
+#include "ui/Geometry.h"
 
 class EdgeInsetsValue : public sys::Object {
 public:

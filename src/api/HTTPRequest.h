@@ -3,10 +3,10 @@
 // one result callback unless it is cancelled.
 #pragma once
 
-#include "Error.h"
-#include "HTTPResult.h"
-#include "HttpRequest.h"
-#include "Value.h"
+#include "api/HTTPResult.h"
+#include "sys/Error.h"
+#include "sys/HttpRequest.h"
+#include "sys/Value.h"
 
 #include <QString>
 

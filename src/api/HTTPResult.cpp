@@ -1,9 +1,9 @@
-#include "HTTPResult.h"
+#include "api/HTTPResult.h"
 
-#include "HTTPRequest.h"
-#include "JsonUtils.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSErrorAPIResponse.h"
+#include "api/HTTPRequest.h"
+#include "api/JsonUtils.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSErrorAPIResponse.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // (or raw bytes) and the transport error, with the readings of the servers' envelopes.
 #pragma once
 
-#include "Error.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "JsonUtils.h"
+#include "api/JsonUtils.h"
 
-#include "ZQCFJSONUtils.h"
+#include "common/ZQCFJSONUtils.h"
 
-#include "Json.h"
-#include "Logger.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 int jsonTypeOfObject(const sys::Value &value)
 {

@@ -1,7 +1,7 @@
 // Decoding and encoding of the app's JSON trees, and the JSON type code of any value.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "LoginUserData.h"
+#include "api/LoginUserData.h"
 
 LoginUserData::LoginUserData(QObject *parent) : ZQData(parent) { }
 

@@ -1,7 +1,7 @@
 // The sign-in form's data handed from the login screen to the account manager.
 #pragma once
 
-#include "ZQData.h"
+#include "api/ZQData.h"
 
 class LoginUserData : public ZQData {
     Q_OBJECT

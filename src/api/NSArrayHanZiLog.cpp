@@ -1,8 +1,8 @@
-#include "NSArrayHanZiLog.h"
+#include "api/NSArrayHanZiLog.h"
 
-#include "NSDictionaryHanZiLog.h"
-#include "ReplyLogMasking.h"
-#include "ValueReading.h"
+#include "api/NSDictionaryHanZiLog.h"
+#include "api/ReplyLogMasking.h"
+#include "common/ValueReading.h"
 
 namespace NSArrayHanZiLog {
 

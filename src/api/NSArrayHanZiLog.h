@@ -1,7 +1,7 @@
 // An array as indented, readable text for logs ("[<count>个", a line per element, "]").
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "NSArrayHeadDic.h"
+#include "api/NSArrayHeadDic.h"
 
-#include "NSDictionaryJsonObject.h"
-#include "NSStringdetectionLegal.h"
-#include "ZQContactInfoProtocol.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSStringdetectionLegal.h"
+#include "api/ZQContactInfoProtocol.h"
 
 namespace NSArrayHeadDic {
 

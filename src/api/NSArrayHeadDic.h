@@ -2,7 +2,7 @@
 // index at the side.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "NSArrayJsonObject.h"
+#include "api/NSArrayJsonObject.h"
 
-#include "JsonUtils.h"
+#include "api/JsonUtils.h"
 
 namespace NSArrayJsonObject {
 

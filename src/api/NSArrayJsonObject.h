@@ -1,7 +1,7 @@
 // The app's editors and readers of JSON arrays; edits act only on mutable arrays.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSArrayJsonObject {
 

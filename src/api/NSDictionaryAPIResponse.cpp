@@ -1,6 +1,6 @@
-#include "NSDictionaryAPIResponse.h"
+#include "api/NSDictionaryAPIResponse.h"
 
-#include "NSDictionaryJsonObject.h"
+#include "api/NSDictionaryJsonObject.h"
 
 namespace NSDictionaryAPIResponse {
 

@@ -2,7 +2,7 @@
 // "result" entries of the upload endpoints' replies.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSDictionaryAPIResponse {
 

@@ -1,8 +1,8 @@
-#include "NSDictionaryDictionaryExtending.h"
+#include "api/NSDictionaryDictionaryExtending.h"
 
-#include "EdgeInsetsValue.h"
-#include "StructuredValueKeys.h"
-#include "ValueReading.h"
+#include "api/EdgeInsetsValue.h"
+#include "api/StructuredValueKeys.h"
+#include "common/ValueReading.h"
 
 #include <QMutex>
 

@@ -3,8 +3,8 @@
 // gives the zero value.
 #pragma once
 
-#include "Geometry.h"
-#include "Value.h"
+#include "sys/Value.h"
+#include "ui/Geometry.h"
 
 #include <QByteArray>
 #include <QPointF>

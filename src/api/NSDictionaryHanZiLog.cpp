@@ -1,8 +1,8 @@
-#include "NSDictionaryHanZiLog.h"
+#include "api/NSDictionaryHanZiLog.h"
 
-#include "NSArrayHanZiLog.h"
-#include "ReplyLogMasking.h"
-#include "ValueReading.h"
+#include "api/NSArrayHanZiLog.h"
+#include "api/ReplyLogMasking.h"
+#include "common/ValueReading.h"
 
 namespace NSDictionaryHanZiLog {
 

@@ -2,7 +2,7 @@
 // and card numbers are masked (ReplyLogMasking).
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "NSDictionaryJsonObject.h"
+#include "api/NSDictionaryJsonObject.h"
 
-#include "JsonUtils.h"
-#include "ValueReading.h"
+#include "api/JsonUtils.h"
+#include "common/ValueReading.h"
 
 #include <charconv>
 

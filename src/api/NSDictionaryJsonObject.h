@@ -4,7 +4,7 @@
 // only on mutable dictionaries.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

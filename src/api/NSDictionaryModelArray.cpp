@@ -1,6 +1,6 @@
-#include "NSDictionaryModelArray.h"
+#include "api/NSDictionaryModelArray.h"
 
-#include "IMJSONAdapter.h"
+#include "common/IMJSONAdapter.h"
 
 namespace NSDictionaryModelArray {
 

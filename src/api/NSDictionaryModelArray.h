@@ -1,8 +1,8 @@
 // Reads the array under a key of a JSON dictionary as a list of models through the IM adapter.
 #pragma once
 
-#include "Model.h"
-#include "Value.h"
+#include "sys/Model.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "NSDictionaryQueryString.h"
+#include "api/NSDictionaryQueryString.h"
 
-#include "NSStringURLEncoding.h"
+#include "api/NSStringURLEncoding.h"
 
 namespace NSDictionaryQueryString {
 

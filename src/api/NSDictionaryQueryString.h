@@ -1,7 +1,7 @@
 // A dictionary written as a query text and read back from one.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

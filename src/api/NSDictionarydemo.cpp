@@ -1,4 +1,4 @@
-#include "NSDictionarydemo.h"
+#include "api/NSDictionarydemo.h"
 
 namespace NSDictionarydemo {
 

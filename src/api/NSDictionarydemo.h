@@ -1,7 +1,7 @@
 // A list-core sizing hook of an old demo screen, kept because its name is part of the app.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSDictionarydemo {
 

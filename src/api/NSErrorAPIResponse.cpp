@@ -1,6 +1,6 @@
-#include "NSErrorAPIResponse.h"
+#include "api/NSErrorAPIResponse.h"
 
-#include "Format.h"
+#include "sys/Format.h"
 
 namespace NSErrorAPIResponse {
 

@@ -2,7 +2,7 @@
 // as failure reason, and the text a screen shows for any error.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "NSMutableDictionaryDictionaryExtending.h"
+#include "api/NSMutableDictionaryDictionaryExtending.h"
 
-#include "EdgeInsetsValue.h"
-#include "StructuredValueKeys.h"
+#include "api/EdgeInsetsValue.h"
+#include "api/StructuredValueKeys.h"
 
 namespace NSMutableDictionaryDictionaryExtending {
 

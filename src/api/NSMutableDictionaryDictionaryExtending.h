@@ -2,8 +2,8 @@
 // mutable dictionaries. A null key (or a frozen dictionary) changes nothing.
 #pragma once
 
-#include "Geometry.h"
-#include "Value.h"
+#include "sys/Value.h"
+#include "ui/Geometry.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "NSObjectCategory.h"
+#include "api/NSObjectCategory.h"
 
 namespace NSObjectCategory {
 

@@ -1,7 +1,7 @@
 // Whether a value is something other than the JSON null.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSObjectCategory {
 

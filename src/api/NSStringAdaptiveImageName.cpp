@@ -1,7 +1,7 @@
-#include "NSStringAdaptiveImageName.h"
+#include "api/NSStringAdaptiveImageName.h"
 
-#include "Format.h"
-#include "Screen.h"
+#include "sys/Format.h"
+#include "ui/Screen.h"
 
 namespace NSStringAdaptiveImageName {
 

@@ -1,6 +1,6 @@
-#include "NSStringExchange.h"
+#include "api/NSStringExchange.h"
 
-#include "Format.h"
+#include "sys/Format.h"
 
 namespace NSStringExchange {
 

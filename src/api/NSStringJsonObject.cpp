@@ -1,6 +1,6 @@
-#include "NSStringJsonObject.h"
+#include "api/NSStringJsonObject.h"
 
-#include "Json.h"
+#include "sys/Json.h"
 
 namespace NSStringJsonObject {
 

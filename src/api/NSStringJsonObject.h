@@ -1,7 +1,7 @@
 // JSON value of a text, for the app's readers.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

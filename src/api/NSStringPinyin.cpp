@@ -1,4 +1,4 @@
-#include "NSStringPinyin.h"
+#include "api/NSStringPinyin.h"
 
 #include <QMutex>
 

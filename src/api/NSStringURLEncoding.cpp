@@ -1,6 +1,6 @@
-#include "NSStringURLEncoding.h"
+#include "api/NSStringURLEncoding.h"
 
-#include "Utils.h"
+#include "api/Utils.h"
 
 namespace NSStringURLEncoding {
 

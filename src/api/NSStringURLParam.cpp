@@ -1,6 +1,6 @@
-#include "NSStringURLParam.h"
+#include "api/NSStringURLParam.h"
 
-#include "Logger.h"
+#include "sys/Logger.h"
 
 namespace NSStringURLParam {
 

@@ -1,7 +1,7 @@
 // The parameters of a page or action URL, as written (not decoded).
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

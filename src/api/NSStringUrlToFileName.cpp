@@ -1,8 +1,8 @@
-#include "NSStringUrlToFileName.h"
+#include "api/NSStringUrlToFileName.h"
 
-#include "Format.h"
-#include "NSStringMD5Addition.h"
-#include "PathText.h"
+#include "common/NSStringMD5Addition.h"
+#include "common/PathText.h"
+#include "sys/Format.h"
 
 namespace NSStringUrlToFileName {
 

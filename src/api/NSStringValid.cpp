@@ -1,6 +1,6 @@
-#include "NSStringValid.h"
+#include "api/NSStringValid.h"
 
-#include "NSStringZQCF.h"
+#include "common/NSStringZQCF.h"
 
 namespace NSStringValid {
 

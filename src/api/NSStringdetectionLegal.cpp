@@ -1,6 +1,6 @@
-#include "NSStringdetectionLegal.h"
+#include "api/NSStringdetectionLegal.h"
 
-#include "NSStringZQCF.h"
+#include "common/NSStringZQCF.h"
 
 namespace NSStringdetectionLegal {
 

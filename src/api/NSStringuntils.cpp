@@ -1,6 +1,6 @@
-#include "NSStringuntils.h"
+#include "api/NSStringuntils.h"
 
-#include "NSStringutils.h"
+#include "api/NSStringutils.h"
 
 namespace NSStringuntils {
 

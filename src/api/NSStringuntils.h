@@ -1,8 +1,8 @@
 // The second copy of the app's URL check, and text measures with fractions kept.
 #pragma once
 
-#include "Geometry.h"
-#include "Text.h"
+#include "ui/Geometry.h"
+#include "ui/Text.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "NSStringutils.h"
+#include "api/NSStringutils.h"
 
-#include "NSStringURLEncoding.h"
-#include "NSStringZQCF.h"
+#include "api/NSStringURLEncoding.h"
+#include "common/NSStringZQCF.h"
 
 #include <QRegularExpression>
 

@@ -2,8 +2,8 @@
 // text measures of hand-made layouts (sizes in points).
 #pragma once
 
-#include "Geometry.h"
-#include "Value.h"
+#include "sys/Value.h"
+#include "ui/Geometry.h"
 
 #include <QString>
 #include <QStringList>

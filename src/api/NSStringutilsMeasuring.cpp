@@ -1,9 +1,9 @@
 // The text measures of NSStringutils.
-#include "NSStringutils.h"
+#include "api/NSStringutils.h"
 
-#include "Font.h"
-#include "Label.h"
-#include "Text.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/Text.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
-#include "NSUserDefaultsnuvo.h"
+#include "api/NSUserDefaultsnuvo.h"
 
-#include "Common.h"
-#include "Keychain.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSStringMD5Addition.h"
-#include "Singleton.h"
-#include "UserDefaults.h"
-#include "UserInfoModel.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/UserInfoModel.h"
+#include "api/ZQUserAccount.h"
+#include "common/NSStringMD5Addition.h"
+#include "sys/Keychain.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
+#include "sys/UserDefaults.h"
 
 namespace NSUserDefaultsnuvo {
 

@@ -3,7 +3,7 @@
 // keychain; the defaults files hold the rest.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

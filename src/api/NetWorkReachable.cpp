@@ -1,7 +1,7 @@
-#include "NetWorkReachable.h"
+#include "api/NetWorkReachable.h"
 
-#include "NotificationCenter.h"
-#include "Reachability.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Reachability.h"
 
 #include <QNetworkInformation>
 #include <QUrl>

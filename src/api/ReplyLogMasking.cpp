@@ -1,6 +1,6 @@
-#include "ReplyLogMasking.h"
+#include "api/ReplyLogMasking.h"
 
-#include "LogMasker.h"
+#include "sys/LogMasker.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // their key or by their digits.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "RequestLogMasking.h"
+#include "api/RequestLogMasking.h"
 
-#include "LogMasker.h"
+#include "sys/LogMasker.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // codes and card numbers never reach a log sink, whatever the level.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "TaskItem.h"
+#include "api/TaskItem.h"
 
-#include "TaskQueue.h"
+#include "api/TaskQueue.h"
 
 TaskItem::~TaskItem() = default;
 

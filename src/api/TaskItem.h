@@ -2,8 +2,8 @@
 // its end once through TaskCompleted.
 #pragma once
 
-#include "Value.h"
-#include "WeakAnchor.h"
+#include "api/WeakAnchor.h"
+#include "sys/Value.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "TaskQueue.h"
+#include "api/TaskQueue.h"
 
 std::shared_ptr<TaskQueue> TaskQueue::create()
 {

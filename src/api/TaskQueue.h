@@ -2,9 +2,9 @@
 // the run ended. Always held by shared_ptr (TaskQueue::create), so a run keeps itself alive.
 #pragma once
 
-#include "TaskItem.h"
-#include "Value.h"
-#include "WeakAnchor.h"
+#include "api/TaskItem.h"
+#include "api/WeakAnchor.h"
+#include "sys/Value.h"
 
 #include <memory>
 #include <vector>

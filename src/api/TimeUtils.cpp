@@ -1,8 +1,8 @@
-#include "TimeUtils.h"
+#include "api/TimeUtils.h"
 
-#include "Clock.h"
-#include "DateTime.h"
-#include "Format.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
+#include "sys/Format.h"
 
 #include <cmath>
 

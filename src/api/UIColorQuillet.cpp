@@ -1,4 +1,4 @@
-#include "UIColorQuillet.h"
+#include "api/UIColorQuillet.h"
 
 namespace UIColorQuillet {
 

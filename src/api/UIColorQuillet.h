@@ -1,7 +1,7 @@
 // Colours written as 0xAARRGGBB numbers, as most screens write theirs.
 #pragma once
 
-#include "Color.h"
+#include "ui/Color.h"
 
 namespace UIColorQuillet {
 

@@ -1,4 +1,4 @@
-#include "UIColorUtils.h"
+#include "api/UIColorUtils.h"
 
 namespace UIColorUtils {
 

@@ -1,7 +1,7 @@
 // The application's colour from a packed 0xAARRGGBB value.
 #pragma once
 
-#include "Color.h"
+#include "ui/Color.h"
 
 namespace UIColorUtils {
 

@@ -1,6 +1,6 @@
-#include "UserAPIAccount.h"
+#include "api/UserAPIAccount.h"
 
-#include "ZQUserAccount.h"
+#include "api/ZQUserAccount.h"
 
 UserAPIAccount::UserAPIAccount(ZQUserAccount *account) : _account(account) { }
 

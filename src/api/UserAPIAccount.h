@@ -2,7 +2,7 @@
 // and its sign-out for the queue's code 900006.
 #pragma once
 
-#include "APIAccount.h"
+#include "api/APIAccount.h"
 
 #include <QPointer>
 

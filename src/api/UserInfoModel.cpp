@@ -1,6 +1,6 @@
-#include "UserInfoModel.h"
+#include "api/UserInfoModel.h"
 
-#include "NSDictionaryJsonObject.h"
+#include "api/NSDictionaryJsonObject.h"
 
 const sys::FieldTable &UserInfoModel::fields()
 {

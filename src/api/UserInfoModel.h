@@ -1,7 +1,7 @@
 // The stored login answer ("LoginUserInfo") as a model.
 #pragma once
 
-#include "Model.h"
+#include "sys/Model.h"
 
 #include <QString>
 

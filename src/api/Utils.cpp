@@ -1,12 +1,12 @@
-#include "Utils.h"
+#include "api/Utils.h"
 
-#include "AudioPlayer.h"
-#include "Bundle.h"
-#include "Clock.h"
-#include "DateTime.h"
-#include "Format.h"
-#include "Logger.h"
-#include "PercentCoding.h"
+#include "sys/AudioPlayer.h"
+#include "sys/Bundle.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
+#include "sys/Format.h"
+#include "sys/Logger.h"
+#include "sys/PercentCoding.h"
 
 #include <QRegularExpression>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // encoding, checks of numbers, versions and mobile numbers, and a few date values.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <memory>
 

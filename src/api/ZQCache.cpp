@@ -1,10 +1,10 @@
-#include "ZQCache.h"
+#include "api/ZQCache.h"
 
-#include "Common.h"
-#include "Logger.h"
-#include "ObjectCache.h"
-#include "Singleton.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/ZQUserAccount.h"
+#include "sys/Logger.h"
+#include "sys/ObjectCache.h"
+#include "sys/Singleton.h"
 
 #include <QSemaphore>
 

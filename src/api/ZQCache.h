@@ -2,7 +2,7 @@
 // system's memory-and-disk object cache; keys are compared by their description text.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

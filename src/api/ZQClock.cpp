@@ -1,6 +1,6 @@
-#include "ZQClock.h"
+#include "api/ZQClock.h"
 
-#include "Clock.h"
+#include "sys/Clock.h"
 
 #include <cmath>
 

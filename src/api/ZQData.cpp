@@ -1,8 +1,8 @@
-#include "ZQData.h"
+#include "api/ZQData.h"
 
-#include "Common.h"
-#include "ZQDataFactory.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/ZQDataFactory.h"
+#include "api/ZQUserAccount.h"
 
 ZQData::ZQData(QObject *parent) : ZQData(parent, true) { }
 

@@ -2,8 +2,8 @@
 // pass of events, cache hooks, and registration in the process-wide ZQDataFactory.
 #pragma once
 
-#include "Value.h"
-#include "WeakAnchor.h"
+#include "api/WeakAnchor.h"
+#include "sys/Value.h"
 
 #include <QObject>
 #include <QPointer>

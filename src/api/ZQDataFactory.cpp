@@ -1,10 +1,10 @@
-#include "ZQDataFactory.h"
+#include "api/ZQDataFactory.h"
 
-#include "Common.h"
-#include "Logger.h"
-#include "Singleton.h"
-#include "ZQData.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/ZQData.h"
+#include "api/ZQUserAccount.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
 
 ZQDataFactory *ZQDataFactory::shareInstance()
 {

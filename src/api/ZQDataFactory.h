@@ -2,8 +2,8 @@
 // broadcast messages. The signed-in account is never registered.
 #pragma once
 
-#include "Singleton.h"
-#include "Value.h"
+#include "sys/Singleton.h"
+#include "sys/Value.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "ZQDeployEnv.h"
+#include "api/ZQDeployEnv.h"
 
-#include "AppHome.h"
-#include "DeployConfig.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "PropertyList.h"
-#include "Singleton.h"
+#include "api/DeployConfig.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "sys/AppHome.h"
+#include "sys/Logger.h"
+#include "sys/PropertyList.h"
+#include "sys/Singleton.h"
 
 #include <QDir>
 #include <QFileInfo>

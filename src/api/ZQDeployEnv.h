@@ -2,8 +2,8 @@
 // server endpoints from the deployment's configuration (DeployConfig).
 #pragma once
 
-#include "Singleton.h"
-#include "Value.h"
+#include "sys/Singleton.h"
+#include "sys/Value.h"
 
 #include <QString>
 

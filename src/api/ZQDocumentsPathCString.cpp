@@ -1,6 +1,6 @@
-#include "ZQDocumentsPathCString.h"
+#include "api/ZQDocumentsPathCString.h"
 
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <QDir>
 

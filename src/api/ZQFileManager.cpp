@@ -1,9 +1,9 @@
-#include "ZQFileManager.h"
+#include "api/ZQFileManager.h"
 
-#include "AppHome.h"
-#include "Common.h"
-#include "NSStringMD5Addition.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/ZQUserAccount.h"
+#include "common/NSStringMD5Addition.h"
+#include "sys/AppHome.h"
 
 #include <QDir>
 #include <QFile>

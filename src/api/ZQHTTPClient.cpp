@@ -1,11 +1,11 @@
-#include "ZQHTTPClient.h"
+#include "api/ZQHTTPClient.h"
 
-#include "CustomURLCache.h"
-#include "Dispatch.h"
-#include "Reachability.h"
-#include "Singleton.h"
-#include "UrlError.h"
-#include "ZQDeployEnv.h"
+#include "api/CustomURLCache.h"
+#include "api/ZQDeployEnv.h"
+#include "sys/Dispatch.h"
+#include "sys/Reachability.h"
+#include "sys/Singleton.h"
+#include "sys/UrlError.h"
 
 #include <QPointer>
 

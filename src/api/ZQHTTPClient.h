@@ -3,9 +3,9 @@
 // the network is unreachable it answers only from the URL cache.
 #pragma once
 
-#include "HttpClient.h"
-#include "ZQHTTPRequestSerializer.h"
-#include "ZQURLResponseSerialization.h"
+#include "api/ZQHTTPRequestSerializer.h"
+#include "api/ZQURLResponseSerialization.h"
+#include "sys/HttpClient.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,10 +1,10 @@
-#include "ZQHTTPRequestSerializer.h"
+#include "api/ZQHTTPRequestSerializer.h"
 
-#include "APIAccount.h"
-#include "APIParameters.h"
-#include "Clock.h"
-#include "NSStringMD5Addition.h"
-#include "UrlError.h"
+#include "api/APIAccount.h"
+#include "api/APIParameters.h"
+#include "common/NSStringMD5Addition.h"
+#include "sys/Clock.h"
+#include "sys/UrlError.h"
 
 #include <QFileInfo>
 #include <QUrl>

@@ -3,9 +3,9 @@
 // parameters; multipart bodies whose file parts carry a bare file name.
 #pragma once
 
-#include "Error.h"
-#include "HttpRequest.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/HttpRequest.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "ZQIMManagerInterface.h"
+#include "api/ZQIMManagerInterface.h"
 
 #include <mutex>
 

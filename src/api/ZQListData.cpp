@@ -1,12 +1,12 @@
-#include "ZQListData.h"
+#include "api/ZQListData.h"
 
-#include "AtomicWrite.h"
-#include "JsonUtils.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSStringJsonObject.h"
-#include "ValueReading.h"
-#include "ZQFileManager.h"
+#include "api/JsonUtils.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSStringJsonObject.h"
+#include "api/ZQFileManager.h"
+#include "common/ValueReading.h"
+#include "sys/AtomicWrite.h"
+#include "sys/Logger.h"
 
 #include <QFile>
 

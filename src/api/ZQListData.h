@@ -3,8 +3,8 @@
 // and reports every step to its observers.
 #pragma once
 
-#include "TaskQueue.h"
-#include "ZQData.h"
+#include "api/TaskQueue.h"
+#include "api/ZQData.h"
 
 #include <QPointer>
 #include <QString>

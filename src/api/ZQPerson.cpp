@@ -1,11 +1,11 @@
-#include "ZQPerson.h"
+#include "api/ZQPerson.h"
 
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "TaskQueue.h"
-#include "ZQDeployEnv.h"
-#include "ZQFileManager.h"
-#include "ZQUserAccount.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/TaskQueue.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQFileManager.h"
+#include "api/ZQUserAccount.h"
+#include "sys/Logger.h"
 
 #include <QFile>
 

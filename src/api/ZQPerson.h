@@ -2,8 +2,8 @@
 // in the person's folder while it belongs to its account.
 #pragma once
 
-#include "TaskItem.h"
-#include "ZQSimpleData.h"
+#include "api/TaskItem.h"
+#include "api/ZQSimpleData.h"
 
 #include <functional>
 

@@ -1,8 +1,8 @@
-#include "ZQSimpleCacheData.h"
+#include "api/ZQSimpleCacheData.h"
 
-#include "NSDictionaryJsonObject.h"
-#include "TaskQueue.h"
-#include "ZQClock.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/TaskQueue.h"
+#include "api/ZQClock.h"
 
 ZQSimpleCacheData::ZQSimpleCacheData(QObject *parent) : ZQSimpleData(parent) { }
 

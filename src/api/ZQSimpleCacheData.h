@@ -2,8 +2,8 @@
 // with "last_modify", is younger than dataCacheTime seconds.
 #pragma once
 
-#include "TaskItem.h"
-#include "ZQSimpleData.h"
+#include "api/TaskItem.h"
+#include "api/ZQSimpleData.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-#include "ZQSimpleData.h"
+#include "api/ZQSimpleData.h"
 
-#include "AtomicWrite.h"
-#include "JsonUtils.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSStringJsonObject.h"
-#include "ZQFileManager.h"
+#include "api/JsonUtils.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSStringJsonObject.h"
+#include "api/ZQFileManager.h"
+#include "sys/AtomicWrite.h"
+#include "sys/Logger.h"
 
 #include <QFile>
 

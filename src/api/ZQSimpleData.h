@@ -2,8 +2,8 @@
 // replaces with the reply's "data", cached as JSON text in the account's person folder.
 #pragma once
 
-#include "TaskQueue.h"
-#include "ZQData.h"
+#include "api/TaskQueue.h"
+#include "api/ZQData.h"
 
 #include <QPointer>
 

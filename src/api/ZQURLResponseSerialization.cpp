@@ -1,8 +1,8 @@
-#include "ZQURLResponseSerialization.h"
+#include "api/ZQURLResponseSerialization.h"
 
-#include "Json.h"
-#include "Logger.h"
-#include "RequestLogMasking.h"
+#include "api/RequestLogMasking.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 sys::Value ZQURLResponseSerialization::responseObjectForResponse(
     const sys::HttpResponse &response, const QByteArray &data, sys::Error *error) const

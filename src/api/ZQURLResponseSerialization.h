@@ -2,9 +2,9 @@
 // containers with null values and empty arrays dropped; empty and unparsable bodies are errors.
 #pragma once
 
-#include "Error.h"
-#include "HttpRequest.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/HttpRequest.h"
+#include "sys/Value.h"
 
 #include <QString>
 

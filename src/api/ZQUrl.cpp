@@ -1,7 +1,7 @@
-#include "ZQUrl.h"
+#include "api/ZQUrl.h"
 
-#include "Format.h"
-#include "NSDictionaryJsonObject.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "sys/Format.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // A URL split into scheme, host, path and the list of values of each query key.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,15 +1,15 @@
-#include "ZQUserAccount.h"
+#include "api/ZQUserAccount.h"
 
-#include "DeployConfig.h"
-#include "Keychain.h"
-#include "Logger.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSUserDefaultsnuvo.h"
-#include "PropertyList.h"
-#include "UserAPIAccount.h"
-#include "ZQDeployEnv.h"
-#include "ZQFileManager.h"
-#include "ZQPerson.h"
+#include "api/DeployConfig.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSUserDefaultsnuvo.h"
+#include "api/UserAPIAccount.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQFileManager.h"
+#include "api/ZQPerson.h"
+#include "sys/Keychain.h"
+#include "sys/Logger.h"
+#include "sys/PropertyList.h"
 
 #include <QFile>
 

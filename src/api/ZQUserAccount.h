@@ -2,7 +2,7 @@
 // short name and audit status, the API host and signing key; cached in "user_account_main".
 #pragma once
 
-#include "ZQData.h"
+#include "api/ZQData.h"
 
 #include <QString>
 

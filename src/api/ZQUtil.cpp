@@ -1,13 +1,13 @@
-#include "ZQUtil.h"
+#include "api/ZQUtil.h"
 
-#include "Bundle.h"
-#include "DateTime.h"
-#include "Format.h"
-#include "Logger.h"
-#include "NSDateCategory.h"
-#include "NSStringZQCF.h"
-#include "PropertyList.h"
-#include "ZQDocumentsPathCString.h"
+#include "api/ZQDocumentsPathCString.h"
+#include "common/NSDateCategory.h"
+#include "common/NSStringZQCF.h"
+#include "sys/Bundle.h"
+#include "sys/DateTime.h"
+#include "sys/Format.h"
+#include "sys/Logger.h"
+#include "sys/PropertyList.h"
 
 qint64 ZQUtil::getFakeLocalID()
 {

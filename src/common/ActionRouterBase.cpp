@@ -1,7 +1,7 @@
-#include "ActionRouterBase.h"
+#include "common/ActionRouterBase.h"
 
-#include "Logger.h"
-#include "PercentCoding.h"
+#include "sys/Logger.h"
+#include "sys/PercentCoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and query reading, and the choice of event name and payload.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

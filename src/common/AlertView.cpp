@@ -1,6 +1,6 @@
-#include "AlertView.h"
+#include "common/AlertView.h"
 
-#include "UIAlertViewBlock.h"
+#include "common/UIAlertViewBlock.h"
 
 AlertViewDelegate::~AlertViewDelegate() = default;
 

@@ -1,9 +1,9 @@
-#include "CacheToolSupport.h"
+#include "common/CacheToolSupport.h"
 
-#include "ZQFileManagerTool.h"
+#include "common/ZQFileManagerTool.h"
 
-#include "Dispatch.h"
-#include "Logger.h"
+#include "sys/Dispatch.h"
+#include "sys/Logger.h"
 
 #include <QFileInfo>
 

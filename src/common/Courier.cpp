@@ -1,7 +1,7 @@
-#include "Courier.h"
+#include "common/Courier.h"
 
-#include "Json.h"
-#include "Logger.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 #include <memory>
 

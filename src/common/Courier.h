@@ -2,7 +2,7 @@
 // "courier" URLs, native code calls the page's global `Courier` object with script text.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QObject>
 #include <QPointer>

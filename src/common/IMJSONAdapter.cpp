@@ -1,7 +1,7 @@
-#include "IMJSONAdapter.h"
+#include "common/IMJSONAdapter.h"
 
-#include "Format.h"
-#include "ValueReading.h"
+#include "common/ValueReading.h"
+#include "sys/Format.h"
 
 #include <mutex>
 

@@ -3,9 +3,9 @@
 // dates only from their own kind) and writing that keeps empty object fields as null.
 #pragma once
 
-#include "JsonAdapter.h"
-#include "Model.h"
-#include "ValueTransformer.h"
+#include "sys/JsonAdapter.h"
+#include "sys/Model.h"
+#include "sys/ValueTransformer.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "NSArrayZQCF.h"
+#include "common/NSArrayZQCF.h"
 
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
 namespace {
 

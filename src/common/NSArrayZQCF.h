@@ -1,7 +1,7 @@
 // The foundation module's safe array reads: never out of range, results are new frozen arrays.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "NSDataAES128.h"
+#include "common/NSDataAES128.h"
 
-#include "Crypto.h"
+#include "sys/Crypto.h"
 
 namespace NSDataAES128 {
 

@@ -1,10 +1,10 @@
-#include "NSDateCategory.h"
+#include "common/NSDateCategory.h"
 
-#include "NSDateFormatterCategory.h"
-#include "NSDateTexts.h"
+#include "common/NSDateFormatterCategory.h"
+#include "common/NSDateTexts.h"
 
-#include "Clock.h"
-#include "DateTime.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "NSDateFormatterCategory.h"
+#include "common/NSDateFormatterCategory.h"
 
-#include "DateTime.h"
+#include "sys/DateTime.h"
 
 namespace {
 

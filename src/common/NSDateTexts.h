@@ -2,7 +2,7 @@
 // through its own module's shared formatter.
 #pragma once
 
-#include "Format.h"
+#include "sys/Format.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "NSDateZQCF.h"
+#include "common/NSDateZQCF.h"
 
-#include "NSDateTexts.h"
+#include "common/NSDateTexts.h"
 
-#include "DateTime.h"
+#include "sys/DateTime.h"
 
 namespace NSDateZQCF {
 

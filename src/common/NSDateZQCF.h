@@ -2,9 +2,9 @@
 // modules; its texts go through the foundation module's own shared formatter.
 #pragma once
 
-#include "NSDateCategory.h"
+#include "common/NSDateCategory.h"
 
-#include "DateTime.h"
+#include "sys/DateTime.h"
 
 namespace NSDateZQCF {
 

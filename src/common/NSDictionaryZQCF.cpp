@@ -1,6 +1,6 @@
-#include "NSDictionaryZQCF.h"
+#include "common/NSDictionaryZQCF.h"
 
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
 namespace NSDictionaryZQCF {
 

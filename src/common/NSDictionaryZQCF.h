@@ -1,7 +1,7 @@
 // The foundation module's dictionary merge and value-kind check.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSDictionaryZQCF {
 

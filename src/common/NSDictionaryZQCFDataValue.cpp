@@ -1,6 +1,6 @@
-#include "NSDictionaryZQCFDataValue.h"
+#include "common/NSDictionaryZQCFDataValue.h"
 
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
 namespace NSDictionaryZQCFDataValue {
 

@@ -2,7 +2,7 @@
 // (absent, null, another kind) gives the default; containers come back as frozen copies.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "NSErrorcommon.h"
+#include "common/NSErrorcommon.h"
 
 namespace NSErrorcommon {
 

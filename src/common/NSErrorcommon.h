@@ -1,7 +1,7 @@
 // The common module's error constructor and the text it shows for an error.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 namespace NSErrorcommon {
 

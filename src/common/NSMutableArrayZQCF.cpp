@@ -1,4 +1,4 @@
-#include "NSMutableArrayZQCF.h"
+#include "common/NSMutableArrayZQCF.h"
 
 namespace NSMutableArrayZQCF {
 

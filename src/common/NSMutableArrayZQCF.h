@@ -1,7 +1,7 @@
 // The foundation module's safe array edits: nil objects and bad indexes change nothing.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 namespace NSMutableArrayZQCF {
 

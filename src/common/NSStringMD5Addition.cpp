@@ -1,6 +1,6 @@
-#include "NSStringMD5Addition.h"
+#include "common/NSStringMD5Addition.h"
 
-#include "Crypto.h"
+#include "sys/Crypto.h"
 
 namespace NSStringMD5Addition {
 

@@ -1,6 +1,6 @@
-#include "NSStringZQCF.h"
+#include "common/NSStringZQCF.h"
 
-#include "Format.h"
+#include "sys/Format.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "NSStringZQCFEncoding.h"
+#include "common/NSStringZQCFEncoding.h"
 
 #include <QStringDecoder>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "NSStringZQCFError.h"
+#include "common/NSStringZQCFError.h"
 
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
 namespace NSStringZQCFError {
 

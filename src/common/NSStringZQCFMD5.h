@@ -1,7 +1,7 @@
 // The foundation module's name for the MD5 text of a string.
 #pragma once
 
-#include "NSStringMD5Addition.h"
+#include "common/NSStringMD5Addition.h"
 
 namespace NSStringZQCFMD5 {
 

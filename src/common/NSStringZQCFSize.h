@@ -1,9 +1,9 @@
 // Text measuring of the foundation module: the size a text takes in a font within a box.
 #pragma once
 
-#include "Font.h"
-#include "Geometry.h"
-#include "Text.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/Text.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "NSStringZQCFVersion.h"
+#include "common/NSStringZQCFVersion.h"
 
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
 #include <QStringList>
 

@@ -1,11 +1,11 @@
-#include "SystemAlertView.h"
+#include "common/SystemAlertView.h"
 
-#include "AlertView.h"  // the common interface (this folder's)
-#include "Dispatch.h"
-#include "TextField.h"
+#include "common/AlertView.h"  // the common interface (this folder's)
+#include "sys/Dispatch.h"
+#include "ui/TextField.h"
 
 // The UI layer's header has the same name as the common one, so it is reached by its path.
-#include "../platform/ui/AlertView.h"
+#include "ui/AlertView.h"
 
 // The two style lists are the same, in the same order.
 static_assert(int(AlertView::Style::LoginAndPasswordInput)

@@ -2,7 +2,7 @@
 // other button's state and the input fields' texts go through the common interface.
 #pragma once
 
-#include "AlertView.h"
+#include "common/AlertView.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "UIAlertViewBlock.h"
+#include "common/UIAlertViewBlock.h"
 
 namespace UIAlertViewBlock {
 

@@ -2,7 +2,7 @@
 // delegate and calls the block with the tapped button's index.
 #pragma once
 
-#include "AlertView.h"
+#include "common/AlertView.h"
 
 #include <functional>
 

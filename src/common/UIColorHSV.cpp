@@ -1,4 +1,4 @@
-#include "UIColorHSV.h"
+#include "common/UIColorHSV.h"
 
 #include <algorithm>
 #include <cmath>

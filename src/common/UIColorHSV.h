@@ -2,7 +2,7 @@
 // degrees (0 to 360; -1 for black), saturation and value from 0 to 1.
 #pragma once
 
-#include "Color.h"
+#include "ui/Color.h"
 
 namespace UIColorHSV {
 

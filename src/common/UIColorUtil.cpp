@@ -1,4 +1,4 @@
-#include "UIColorUtil.h"
+#include "common/UIColorUtil.h"
 
 namespace UIColorUtil {
 

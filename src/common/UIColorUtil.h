@@ -1,7 +1,7 @@
 // Colours from six-digit hexadecimal texts, on which the app's named palette is built.
 #pragma once
 
-#include "Color.h"
+#include "ui/Color.h"
 
 #include <QString>
 

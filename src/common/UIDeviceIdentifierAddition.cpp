@@ -1,12 +1,12 @@
-#include "UIDeviceIdentifierAddition.h"
+#include "common/UIDeviceIdentifierAddition.h"
 
-#include "Bundle.h"
-#include "Crypto.h"
-#include "Device.h"
-#include "Json.h"
-#include "Keychain.h"
-#include "Logger.h"
-#include "Value.h"
+#include "sys/Bundle.h"
+#include "sys/Crypto.h"
+#include "sys/Device.h"
+#include "sys/Json.h"
+#include "sys/Keychain.h"
+#include "sys/Logger.h"
+#include "sys/Value.h"
 
 #include <QMutex>
 #include <QNetworkInterface>

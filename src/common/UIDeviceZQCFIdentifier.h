@@ -2,7 +2,7 @@
 // zqcf_ names, sharing the one keychain item of the device UUID.
 #pragma once
 
-#include "UIDeviceIdentifierAddition.h"
+#include "common/UIDeviceIdentifierAddition.h"
 
 namespace UIDeviceZQCFIdentifier {
 

@@ -1,11 +1,11 @@
-#include "UIImageViewAliyun.h"
+#include "common/UIImageViewAliyun.h"
 
-#include "AppHome.h"
-#include "Bundle.h"
-#include "Format.h"
-#include "ImageView.h"
-#include "PathText.h"
-#include "Screen.h"
+#include "common/PathText.h"
+#include "sys/AppHome.h"
+#include "sys/Bundle.h"
+#include "sys/Format.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 
 #include <QDir>
 #include <QFileInfo>

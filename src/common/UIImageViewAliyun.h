@@ -2,8 +2,8 @@
 // at, with the screen's scale.
 #pragma once
 
-#include "Geometry.h"
-#include "Image.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ValueReading.h"
+#include "common/ValueReading.h"
 
-#include "NumericText.h"
+#include "sys/NumericText.h"
 
 #include <cmath>
 #include <limits>

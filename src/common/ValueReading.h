@@ -2,7 +2,7 @@
 // numbers read as the platform's numeric string reads do, with saturation at the type's range.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

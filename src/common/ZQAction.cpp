@@ -1,6 +1,6 @@
-#include "ZQAction.h"
+#include "common/ZQAction.h"
 
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 ZQAction *ZQAction::shareInstance()
 {

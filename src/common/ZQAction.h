@@ -2,8 +2,8 @@
 // calls the listeners registered for that name with the event's payload.
 #pragma once
 
-#include "ActionListeners.h"
-#include "ActionRouterBase.h"
+#include "common/ActionListeners.h"
+#include "common/ActionRouterBase.h"
 
 #include <functional>
 #include <vector>

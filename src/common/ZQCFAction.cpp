@@ -1,6 +1,6 @@
-#include "ZQCFAction.h"
+#include "common/ZQCFAction.h"
 
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 ZQCFAction *ZQCFAction::shareInstance()
 {

@@ -2,8 +2,8 @@
 // reply block, and which can fire an event by name without a URL.
 #pragma once
 
-#include "ActionListeners.h"
-#include "ActionRouterBase.h"
+#include "common/ActionListeners.h"
+#include "common/ActionRouterBase.h"
 
 #include <functional>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "ZQCFCacheManagerTool.h"
+#include "common/ZQCFCacheManagerTool.h"
 
-#include "CacheToolSupport.h"
-#include "ZQCFFileManagerTool.h"
+#include "common/CacheToolSupport.h"
+#include "common/ZQCFFileManagerTool.h"
 
-#include "ConcurrentQueue.h"
+#include "sys/ConcurrentQueue.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 // The foundation module's twin of the web page bridge: the same messages, one implementation.
 #pragma once
 
-#include "Courier.h"
+#include "common/Courier.h"
 
 using ZQCFCourier = Courier;

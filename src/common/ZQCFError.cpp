@@ -1,9 +1,9 @@
-#include "ZQCFError.h"
+#include "common/ZQCFError.h"
 
-#include "NSStringZQCF.h"
-#include "NSStringZQCFError.h"
-#include "UrlError.h"
-#include "ZQCFErrorConfig.h"
+#include "common/NSStringZQCF.h"
+#include "common/NSStringZQCFError.h"
+#include "common/ZQCFErrorConfig.h"
+#include "sys/UrlError.h"
 
 void ZQCFError::configDefaultWithDomain(
     const QString &domain, const QString &query, const QString &subsystem, const QString &platform)

@@ -2,7 +2,7 @@
 // and the last four digits of an underlying error's code.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ZQCFErrorConfig.h"
+#include "common/ZQCFErrorConfig.h"
 
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 ZQCFErrorConfig *ZQCFErrorConfig::sharedInstance()
 {

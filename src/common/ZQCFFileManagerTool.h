@@ -1,6 +1,6 @@
 // The foundation module's file tool: the same operations as the common module's.
 #pragma once
 
-#include "ZQFileManagerTool.h"
+#include "common/ZQFileManagerTool.h"
 
 using ZQCFFileManagerTool = ZQFileManagerTool;

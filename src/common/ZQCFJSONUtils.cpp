@@ -1,6 +1,6 @@
-#include "ZQCFJSONUtils.h"
+#include "common/ZQCFJSONUtils.h"
 
-#include "Json.h"
+#include "sys/Json.h"
 
 QByteArray ZQCFJSONUtils::ZQCF_jsonToData(const sys::Value &json)
 {

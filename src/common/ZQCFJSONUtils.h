@@ -1,7 +1,7 @@
 // The foundation module's JSON conversions: frozen containers in, nothing logged.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ZQCFLog.h"
+#include "common/ZQCFLog.h"
 
-#include "Logger.h"
-#include "SystemLogSink.h"
+#include "sys/Logger.h"
+#include "sys/SystemLogSink.h"
 
 #include <atomic>
 #include <mutex>

@@ -2,8 +2,8 @@
 // mask, writing through the shared leveled logger.
 #pragma once
 
-#include "Format.h"
-#include "LogSink.h"
+#include "sys/Format.h"
+#include "sys/LogSink.h"
 
 #include <QString>
 

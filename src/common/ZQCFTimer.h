@@ -1,6 +1,6 @@
 // The foundation module's weak-target timer: the same timer as the common module's.
 #pragma once
 
-#include "ZQTimer.h"
+#include "common/ZQTimer.h"
 
 using ZQCFTimer = ZQTimer;

@@ -1,7 +1,7 @@
-#include "ZQCNLogCacheManager.h"
+#include "common/ZQCNLogCacheManager.h"
 
-#include "ZQCFFileManagerTool.h"
-#include "ZQCFLog.h"
+#include "common/ZQCFFileManagerTool.h"
+#include "common/ZQCFLog.h"
 
 #include <QFileInfo>
 

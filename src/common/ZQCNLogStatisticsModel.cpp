@@ -1,11 +1,11 @@
-#include "ZQCNLogStatisticsModel.h"
+#include "common/ZQCNLogStatisticsModel.h"
 
-#include "Clock.h"
-#include "Format.h"
-#include "LogMasker.h"
-#include "NSDateZQCF.h"
-#include "UIDeviceZQCFIdentifier.h"
-#include "ZQCNNetworkUtil.h"
+#include "common/NSDateZQCF.h"
+#include "common/UIDeviceZQCFIdentifier.h"
+#include "common/ZQCNNetworkUtil.h"
+#include "sys/Clock.h"
+#include "sys/Format.h"
+#include "sys/LogMasker.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // URL, how long it took and how it ended, and its line in the request log.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QString>
 

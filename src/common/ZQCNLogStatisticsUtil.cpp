@@ -1,14 +1,14 @@
-#include "ZQCNLogStatisticsUtil.h"
+#include "common/ZQCNLogStatisticsUtil.h"
 
-#include "Clock.h"
-#include "DateTime.h"
-#include "NSDateZQCF.h"
-#include "Singleton.h"
-#include "ZQCFFileManagerTool.h"
-#include "ZQCFLog.h"
-#include "ZQCNLogCacheManager.h"
-#include "ZQCNLogStatisticsModel.h"
-#include "ZQCNUploadLogFilesManager.h"
+#include "common/NSDateZQCF.h"
+#include "common/ZQCFFileManagerTool.h"
+#include "common/ZQCFLog.h"
+#include "common/ZQCNLogCacheManager.h"
+#include "common/ZQCNLogStatisticsModel.h"
+#include "common/ZQCNUploadLogFilesManager.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
+#include "sys/Singleton.h"
 
 #include <QFile>
 

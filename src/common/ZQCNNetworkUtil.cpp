@@ -1,11 +1,11 @@
-#include "ZQCNNetworkUtil.h"
+#include "common/ZQCNNetworkUtil.h"
 
-#include "Dispatch.h"
-#include "HttpClient.h"
-#include "Json.h"
-#include "Reachability.h"
-#include "Singleton.h"
-#include "UrlError.h"
+#include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
+#include "sys/Json.h"
+#include "sys/Reachability.h"
+#include "sys/Singleton.h"
+#include "sys/UrlError.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // and keeps the current network type as a short text.
 #pragma once
 
-#include "Error.h"
-#include "ZQCNRequestParams.h"
+#include "common/ZQCNRequestParams.h"
+#include "sys/Error.h"
 
 #include <QObject>
 #include <QPointer>

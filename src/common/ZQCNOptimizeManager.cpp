@@ -1,7 +1,7 @@
-#include "ZQCNOptimizeManager.h"
+#include "common/ZQCNOptimizeManager.h"
 
-#include "NotificationCenter.h"
-#include "Singleton.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Singleton.h"
 
 ZQCNOptimizeManager *ZQCNOptimizeManager::sharedInstance()
 {

@@ -1,6 +1,6 @@
-#include "ZQCNRequestParams.h"
+#include "common/ZQCNRequestParams.h"
 
-#include "HttpRequest.h"
+#include "sys/HttpRequest.h"
 
 namespace {
 

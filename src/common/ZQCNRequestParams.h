@@ -2,7 +2,7 @@
 // fields, file parts, header fields, time-out and the retries still allowed.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "ZQCNUploadLogFilesManager.h"
+#include "common/ZQCNUploadLogFilesManager.h"
 
-#include "Bundle.h"
-#include "Logger.h"
-#include "Singleton.h"
-#include "ZQCFFileManagerTool.h"
-#include "ZQCFLog.h"
-#include "ZQCNLogCacheManager.h"
-#include "ZQCNNetworkUtil.h"
+#include "common/ZQCFFileManagerTool.h"
+#include "common/ZQCFLog.h"
+#include "common/ZQCNLogCacheManager.h"
+#include "common/ZQCNNetworkUtil.h"
+#include "sys/Bundle.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
 
 #include <QFileInfo>
 #include <QPointer>

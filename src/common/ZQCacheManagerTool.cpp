@@ -1,13 +1,13 @@
-#include "ZQCacheManagerTool.h"
+#include "common/ZQCacheManagerTool.h"
 
-#include "CacheToolSupport.h"
-#include "ZQFileManagerTool.h"
+#include "common/CacheToolSupport.h"
+#include "common/ZQFileManagerTool.h"
 
-#include "ConcurrentQueue.h"
-#include "DiskCache.h"
-#include "ImageLoader.h"
-#include "Logger.h"
-#include "MemoryCache.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/DiskCache.h"
+#include "sys/ImageLoader.h"
+#include "sys/Logger.h"
+#include "sys/MemoryCache.h"
 
 #include <QDir>
 #include <QFileInfo>

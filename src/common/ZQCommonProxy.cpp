@@ -1,9 +1,9 @@
-#include "ZQCommonProxy.h"
+#include "common/ZQCommonProxy.h"
 
-#include "ZQCacheManagerTool.h"
+#include "common/ZQCacheManagerTool.h"
 
-#include "Logger.h"
-#include "Singleton.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
 
 #include <QObject>
 

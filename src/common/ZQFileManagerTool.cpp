@@ -1,8 +1,8 @@
-#include "ZQFileManagerTool.h"
+#include "common/ZQFileManagerTool.h"
 
-#include "AppHome.h"
-#include "Bundle.h"
-#include "Logger.h"
+#include "sys/AppHome.h"
+#include "sys/Bundle.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QDirIterator>

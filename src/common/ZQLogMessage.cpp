@@ -1,6 +1,6 @@
-#include "ZQLogMessage.h"
+#include "common/ZQLogMessage.h"
 
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <mutex>
 

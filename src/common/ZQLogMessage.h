@@ -2,8 +2,8 @@
 // statistics service.
 #pragma once
 
-#include "Model.h"
-#include "ModelDatabase.h"
+#include "sys/Model.h"
+#include "sys/ModelDatabase.h"
 
 #include <memory>
 

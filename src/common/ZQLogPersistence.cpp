@@ -1,6 +1,6 @@
-#include "ZQLogPersistence.h"
+#include "common/ZQLogPersistence.h"
 
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 ZQLogPersistence *ZQLogPersistence::shareInstance()
 {

@@ -1,7 +1,7 @@
 // The statistics records' store: adds, counts, reads a batch and deletes sent records.
 #pragma once
 
-#include "ZQLogMessage.h"
+#include "common/ZQLogMessage.h"
 
 #include <vector>
 

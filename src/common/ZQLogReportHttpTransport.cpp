@@ -1,8 +1,8 @@
-#include "ZQLogReportHttpTransport.h"
+#include "common/ZQLogReportHttpTransport.h"
 
-#include "Dispatch.h"
-#include "HttpClient.h"
-#include "UrlError.h"
+#include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
+#include "sys/UrlError.h"
 
 ZQLogReportHttpTransport::ZQLogReportHttpTransport(sys::HttpClient *client) : _client(client)
 {

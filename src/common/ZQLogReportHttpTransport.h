@@ -2,7 +2,7 @@
 // taken as raw bytes.
 #pragma once
 
-#include "ZQLogReportTransport.h"
+#include "common/ZQLogReportTransport.h"
 
 #include <QObject>
 #include <QPointer>

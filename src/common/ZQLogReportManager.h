@@ -2,8 +2,8 @@
 // batches of individually enciphered records, one request at a time, only over Wi-Fi.
 #pragma once
 
-#include "ZQLogMessage.h"
-#include "ZQLogReportTransport.h"
+#include "common/ZQLogMessage.h"
+#include "common/ZQLogReportTransport.h"
 
 #include <QObject>
 #include <QUrl>

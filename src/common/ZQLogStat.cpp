@@ -1,10 +1,10 @@
-#include "ZQLogStat.h"
+#include "common/ZQLogStat.h"
 
-#include "Bundle.h"
-#include "Clock.h"
-#include "Device.h"
-#include "Singleton.h"
-#include "ZQLogReportManager.h"
+#include "common/ZQLogReportManager.h"
+#include "sys/Bundle.h"
+#include "sys/Clock.h"
+#include "sys/Device.h"
+#include "sys/Singleton.h"
 
 #include <atomic>
 #include <cmath>

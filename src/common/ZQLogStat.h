@@ -2,7 +2,7 @@
 // their referrer and time on page, each turned into a record for the batch upload.
 #pragma once
 
-#include "ZQLogMessage.h"
+#include "common/ZQLogMessage.h"
 
 #include <QString>
 

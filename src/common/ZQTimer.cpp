@@ -1,4 +1,4 @@
-#include "ZQTimer.h"
+#include "common/ZQTimer.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>

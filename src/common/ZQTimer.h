@@ -2,7 +2,7 @@
 // timer is still scheduled.
 #pragma once
 
-#include "Timer.h"
+#include "sys/Timer.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,9 +1,9 @@
-#include "ZQUpdateManager.h"
+#include "common/ZQUpdateManager.h"
 
-#include "Bundle.h"
-#include "HttpClient.h"
-#include "Logger.h"
-#include "Singleton.h"
+#include "sys/Bundle.h"
+#include "sys/HttpClient.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
 
 #include <QUrl>
 

@@ -1,15 +1,15 @@
 // Code 11 on an institution form POST, end to end: one alert with the server's message for
 // however many requests fail at once, the sign-out when it is dismissed, and no block called.
-#include "APIAccount.h"
-#include "APIInstitutionWrapper.h"
-#include "APIManager.h"
-#include "AlertView.h"
-#include "DeployConfig.h"
-#include "HttpTestServer.h"
-#include "Singleton.h"
-#include "TestSupport.h"
-#include "UserAccountManager.h"
-#include "ZQDeployEnv.h"
+#include "account/UserAccountManager.h"
+#include "api/APIAccount.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APIManager.h"
+#include "api/DeployConfig.h"
+#include "api/ZQDeployEnv.h"
+#include "common/AlertView.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
+#include "sys/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "UserAccountManager.h"
-#include "APIAccount.h"
-#include "AlertView.h"
-#include "NSErrorAPIResponse.h"
-#include "TestSupport.h"
+#include "account/UserAccountManager.h"
+#include "api/APIAccount.h"
+#include "api/NSErrorAPIResponse.h"
+#include "common/AlertView.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "APIManager.h"
-#include "APIAccount.h"
-#include "HttpTestServer.h"
-#include "NSStringMD5Addition.h"
-#include "TestSupport.h"
+#include "api/APIManager.h"
+#include "api/APIAccount.h"
+#include "common/NSStringMD5Addition.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "ApiTestSupport.h"
+#include "api/ApiTestSupport.h"
 
-#include "AppHome.h"
-#include "Common.h"
-#include "DeployConfig.h"
-#include "Keychain.h"
-#include "NSUserDefaultsnuvo.h"
-#include "PropertyList.h"
-#include "ZQDataFactory.h"
-#include "ZQDeployEnv.h"
-#include "ZQPerson.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/NSUserDefaultsnuvo.h"
+#include "api/ZQDataFactory.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQPerson.h"
+#include "api/ZQUserAccount.h"
+#include "sys/AppHome.h"
+#include "sys/Keychain.h"
+#include "sys/PropertyList.h"
 
 #include <QFile>
 

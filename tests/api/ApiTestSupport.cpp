@@ -1,12 +1,12 @@
-#include "ApiTestSupport.h"
+#include "api/ApiTestSupport.h"
 
-#include "APISetup.h"
-#include "AppHome.h"
-#include "DeployConfig.h"
-#include "Keychain.h"
-#include "Singleton.h"
-#include "UserDefaults.h"
-#include "ZQDeployEnv.h"
+#include "api/APISetup.h"
+#include "api/DeployConfig.h"
+#include "api/ZQDeployEnv.h"
+#include "sys/AppHome.h"
+#include "sys/Keychain.h"
+#include "sys/Singleton.h"
+#include "sys/UserDefaults.h"
 
 #include <QDir>
 

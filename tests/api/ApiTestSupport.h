@@ -2,8 +2,8 @@
 // deployment hosts pointed at a local test server.
 #pragma once
 
-#include "HttpTestServer.h"
-#include "Value.h"
+#include "support/HttpTestServer.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,16 +1,16 @@
-#include "ApiTestSupport.h"
+#include "api/ApiTestSupport.h"
 
-#include "AppHome.h"
-#include "Clock.h"
-#include "Common.h"
-#include "JsonUtils.h"
-#include "TaskQueue.h"
-#include "TestSupport.h"
-#include "ZQDataFactory.h"
-#include "ZQDeployEnv.h"
-#include "ZQPerson.h"
-#include "ZQSimpleCacheData.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/JsonUtils.h"
+#include "api/TaskQueue.h"
+#include "api/ZQDataFactory.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQPerson.h"
+#include "api/ZQSimpleCacheData.h"
+#include "api/ZQUserAccount.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/Clock.h"
 
 #include <QFile>
 

@@ -1,15 +1,15 @@
-#include "ApiTestSupport.h"
+#include "api/ApiTestSupport.h"
 
-#include "Common.h"
-#include "DeployConfig.h"
-#include "Device.h"
-#include "PropertyList.h"
-#include "ZQDeployEnv.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQUserAccount.h"
+#include "sys/Device.h"
+#include "sys/PropertyList.h"
 
-#include "AppHome.h"
-#include "LogCapture.h"
-#include "Logger.h"
+#include "support/LogCapture.h"
+#include "sys/AppHome.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>

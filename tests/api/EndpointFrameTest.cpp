@@ -1,15 +1,15 @@
 // The frame the three catalogues share: GET URLs, the envelope mapped to one block, error
 // domains, the code-11 rule, cancellation, the push report's rule, the remark name through the
 // IM facade and the order-centre address.
-#include "APIInstitutionWrapper.h"
-#include "APITeacherWrapper.h"
-#include "APIWrapper.h"
-#include "EndpointTestSupport.h"
-#include "Json.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSErrorAPIResponse.h"
-#include "TestSupport.h"
-#include "ZQIMManagerInterface.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APITeacherWrapper.h"
+#include "api/APIWrapper.h"
+#include "api/EndpointTestSupport.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSErrorAPIResponse.h"
+#include "api/ZQIMManagerInterface.h"
+#include "support/TestSupport.h"
+#include "sys/Json.h"
 
 #include <QUrlQuery>
 

@@ -1,11 +1,11 @@
 // Every endpoint of the three catalogues against the local server: method, path as sent and
 // exactly the parameters of its own (the common parameters aside), then the success block.
-#include "APIInstitutionWrapper.h"
-#include "APITeacherWrapper.h"
-#include "APIWrapper.h"
-#include "EndpointTestSupport.h"
-#include "NSDictionaryJsonObject.h"
-#include "TestSupport.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APITeacherWrapper.h"
+#include "api/APIWrapper.h"
+#include "api/EndpointTestSupport.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "support/TestSupport.h"
 
 #include <QUrl>
 

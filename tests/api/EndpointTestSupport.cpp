@@ -1,7 +1,7 @@
-#include "EndpointTestSupport.h"
+#include "api/EndpointTestSupport.h"
 
-#include "APIManager.h"
-#include "TestSupport.h"
+#include "api/APIManager.h"
+#include "support/TestSupport.h"
 
 namespace apitest {
 

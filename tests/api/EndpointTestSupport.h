@@ -2,10 +2,10 @@
 // account provider with a token, and recorders of the two blocks.
 #pragma once
 
-#include "APIAccount.h"
-#include "APIWrapperFrame.h"
-#include "ApiTestSupport.h"
-#include "HttpTestServer.h"
+#include "api/APIAccount.h"
+#include "api/APIWrapperFrame.h"
+#include "api/ApiTestSupport.h"
+#include "support/HttpTestServer.h"
 
 #include <QObject>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "CustomURLCache.h"
-#include "HTTPRequest.h"
-#include "HTTPResult.h"
-#include "HttpTestServer.h"
-#include "Json.h"
-#include "LogCapture.h"
-#include "Logger.h"
-#include "NSErrorAPIResponse.h"
-#include "TestSupport.h"
-#include "ZQURLResponseSerialization.h"
+#include "api/CustomURLCache.h"
+#include "api/HTTPRequest.h"
+#include "api/HTTPResult.h"
+#include "api/NSErrorAPIResponse.h"
+#include "api/ZQURLResponseSerialization.h"
+#include "support/HttpTestServer.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "JsonUtils.h"
-#include "Logger.h"
-#include "Model.h"
-#include "NSArrayJsonObject.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSDictionaryModelArray.h"
-#include "NSStringJsonObject.h"
+#include "api/JsonUtils.h"
+#include "api/NSArrayJsonObject.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSDictionaryModelArray.h"
+#include "api/NSStringJsonObject.h"
+#include "sys/Logger.h"
+#include "sys/Model.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ListDataFixture.h"
+#include "api/ListDataFixture.h"
 
 #include <gtest/gtest.h>
 

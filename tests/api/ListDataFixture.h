@@ -2,15 +2,15 @@
 // hand), and a fixture with a signed-in account and every host on that server.
 #pragma once
 
-#include "APISetup.h"
-#include "APITask.h"
-#include "ApiTestSupport.h"
-#include "Common.h"
-#include "HttpTestServer.h"
-#include "TestSupport.h"
-#include "ZQDeployEnv.h"
-#include "ZQListData.h"
-#include "ZQUserAccount.h"
+#include "api/APISetup.h"
+#include "api/APITask.h"
+#include "api/ApiTestSupport.h"
+#include "api/Common.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQListData.h"
+#include "api/ZQUserAccount.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
 
 #include <map>
 #include <set>

@@ -1,10 +1,10 @@
-#include "ListDataFixture.h"
+#include "api/ListDataFixture.h"
 
-#include "APIManager.h"
-#include "AppHome.h"
-#include "AtomicWrite.h"
-#include "JsonUtils.h"
-#include "ZQFileManager.h"
+#include "api/APIManager.h"
+#include "api/JsonUtils.h"
+#include "api/ZQFileManager.h"
+#include "sys/AppHome.h"
+#include "sys/AtomicWrite.h"
 
 #include <QDir>
 #include <QFile>

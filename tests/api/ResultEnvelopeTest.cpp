@@ -1,8 +1,8 @@
-#include "HTTPRequest.h"
-#include "HTTPResult.h"
-#include "Json.h"
-#include "NSDictionaryAPIResponse.h"
-#include "NSErrorAPIResponse.h"
+#include "api/HTTPRequest.h"
+#include "api/HTTPResult.h"
+#include "api/NSDictionaryAPIResponse.h"
+#include "api/NSErrorAPIResponse.h"
+#include "sys/Json.h"
 
 #include <gtest/gtest.h>
 

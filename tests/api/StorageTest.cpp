@@ -1,14 +1,14 @@
-#include "ApiTestSupport.h"
+#include "api/ApiTestSupport.h"
 
-#include "AppHome.h"
-#include "Common.h"
-#include "NSUserDefaultsnuvo.h"
-#include "TestSupport.h"
-#include "UserDefaults.h"
-#include "UserInfoModel.h"
-#include "ZQCache.h"
-#include "ZQFileManager.h"
-#include "ZQUserAccount.h"
+#include "api/Common.h"
+#include "api/NSUserDefaultsnuvo.h"
+#include "api/UserInfoModel.h"
+#include "api/ZQCache.h"
+#include "api/ZQFileManager.h"
+#include "api/ZQUserAccount.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "TaskQueue.h"
+#include "api/TaskQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "NSObjectCategory.h"
-#include "NSStringValid.h"
-#include "NSStringdetectionLegal.h"
-#include "NSStringuntils.h"
-#include "NSStringutils.h"
+#include "api/NSObjectCategory.h"
+#include "api/NSStringValid.h"
+#include "api/NSStringdetectionLegal.h"
+#include "api/NSStringuntils.h"
+#include "api/NSStringutils.h"
 
 #include <gtest/gtest.h>
 

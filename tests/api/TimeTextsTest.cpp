@@ -1,15 +1,15 @@
-#include "TimeUtils.h"
-#include "UIColorUtils.h"
+#include "api/TimeUtils.h"
+#include "api/UIColorUtils.h"
 
-#include "AudioPlayer.h"
-#include "Utils.h"
+#include "api/Utils.h"
+#include "sys/AudioPlayer.h"
 
-#include "Bundle.h"
-#include "Clock.h"
-#include "DateTime.h"
+#include "sys/Bundle.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
 
-#include "RegionClockTest.h"
-#include "TestSupport.h"
+#include "support/RegionClockTest.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

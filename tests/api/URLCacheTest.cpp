@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "CustomURLCache.h"
-#include "NetWorkReachable.h"
-#include "NotificationCenter.h"
-#include "Reachability.h"
-#include "TestSupport.h"
+#include "api/CustomURLCache.h"
+#include "api/NetWorkReachable.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Reachability.h"
 
 #include <QDir>
 #include <QObject>

@@ -1,17 +1,17 @@
 // The upload client: its own signature and 2001-based timestamp, multipart uploads to the two
 // endpoints with a bare file name, reply decoding, and the offline rule.
-#include "APIManager.h"
-#include "Clock.h"
-#include "CustomURLCache.h"
-#include "EndpointTestSupport.h"
-#include "NSDictionaryAPIResponse.h"
-#include "NSDictionaryJsonObject.h"
-#include "NSStringMD5Addition.h"
-#include "Reachability.h"
-#include "TestSupport.h"
-#include "UrlError.h"
-#include "ZQDeployEnv.h"
-#include "ZQHTTPClient.h"
+#include "api/APIManager.h"
+#include "api/CustomURLCache.h"
+#include "api/EndpointTestSupport.h"
+#include "api/NSDictionaryAPIResponse.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQHTTPClient.h"
+#include "common/NSStringMD5Addition.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
+#include "sys/Reachability.h"
+#include "sys/UrlError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Logger.h"
-#include "ZQAction.h"
-#include "ZQCFAction.h"
+#include "common/ZQAction.h"
+#include "common/ZQCFAction.h"
+#include "sys/Logger.h"
 
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 #include <QObject>
 

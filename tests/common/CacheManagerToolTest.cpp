@@ -1,13 +1,13 @@
-#include "ZQCFCacheManagerTool.h"
-#include "ZQCacheManagerTool.h"
-#include "ZQFileManagerTool.h"
+#include "common/ZQCFCacheManagerTool.h"
+#include "common/ZQCacheManagerTool.h"
+#include "common/ZQFileManagerTool.h"
 
-#include "ConcurrentQueue.h"
-#include "DiskCache.h"
-#include "Dispatch.h"
-#include "ImageLoader.h"
-#include "MemoryCache.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/DiskCache.h"
+#include "sys/Dispatch.h"
+#include "sys/ImageLoader.h"
+#include "sys/MemoryCache.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "HttpTestServer.h"
-#include "ImageView.h"
-#include "Screen.h"
-#include "TestSupport.h"
-#include "UIColorHSV.h"
-#include "UIColorUtil.h"
-#include "UIImageViewAliyun.h"
+#include "common/UIColorHSV.h"
+#include "common/UIColorUtil.h"
+#include "common/UIImageViewAliyun.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 
 #include <QBuffer>
 #include <QDir>

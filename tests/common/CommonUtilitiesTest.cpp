@@ -1,10 +1,10 @@
-#include "Crypto.h"
-#include "NSErrorcommon.h"
-#include "NSStringMD5Addition.h"
-#include "NSStringZQCFError.h"
-#include "NSStringZQCFMD5.h"
-#include "UIAlertViewBlock.h"
-#include "ZQCFJSONUtils.h"
+#include "common/NSErrorcommon.h"
+#include "common/NSStringMD5Addition.h"
+#include "common/NSStringZQCFError.h"
+#include "common/NSStringZQCFMD5.h"
+#include "common/UIAlertViewBlock.h"
+#include "common/ZQCFJSONUtils.h"
+#include "sys/Crypto.h"
 
 #include <gtest/gtest.h>
 

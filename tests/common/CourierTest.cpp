@@ -1,6 +1,6 @@
-#include "Courier.h"
-#include "Json.h"
-#include "ZQCFCourier.h"
+#include "common/Courier.h"
+#include "common/ZQCFCourier.h"
+#include "sys/Json.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
-#include "NSDateCategory.h"
-#include "NSDateFormatterCategory.h"
-#include "NSDateZQCF.h"
+#include "common/NSDateCategory.h"
+#include "common/NSDateFormatterCategory.h"
+#include "common/NSDateZQCF.h"
 
-#include "Clock.h"
-#include "DateTime.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
 
-#include "RegionClockTest.h"
-#include "TestSupport.h"
+#include "support/RegionClockTest.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

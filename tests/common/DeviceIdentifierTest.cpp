@@ -1,14 +1,14 @@
-#include "UIDeviceIdentifierAddition.h"
-#include "UIDeviceZQCFIdentifier.h"
+#include "common/UIDeviceIdentifierAddition.h"
+#include "common/UIDeviceZQCFIdentifier.h"
 
-#include "AppHome.h"
-#include "Bundle.h"
-#include "Crypto.h"
-#include "Device.h"
-#include "Json.h"
-#include "Keychain.h"
-#include "LogCapture.h"
-#include "Logger.h"
+#include "support/LogCapture.h"
+#include "sys/AppHome.h"
+#include "sys/Bundle.h"
+#include "sys/Crypto.h"
+#include "sys/Device.h"
+#include "sys/Json.h"
+#include "sys/Keychain.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>

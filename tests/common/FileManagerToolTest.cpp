@@ -1,9 +1,9 @@
-#include "ZQCFFileManagerTool.h"
-#include "ZQFileManagerTool.h"
+#include "common/ZQCFFileManagerTool.h"
+#include "common/ZQFileManagerTool.h"
 
-#include "AppHome.h"
-#include "Bundle.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/Bundle.h"
 
 #include <QDir>
 #include <QFile>

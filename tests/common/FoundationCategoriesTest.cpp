@@ -1,10 +1,10 @@
-#include "NSArrayZQCF.h"
-#include "NSDictionaryZQCF.h"
-#include "NSDictionaryZQCFDataValue.h"
-#include "NSMutableArrayZQCF.h"
-#include "NSStringZQCF.h"
-#include "NSStringZQCFEncoding.h"
-#include "NSStringZQCFVersion.h"
+#include "common/NSArrayZQCF.h"
+#include "common/NSDictionaryZQCF.h"
+#include "common/NSDictionaryZQCFDataValue.h"
+#include "common/NSMutableArrayZQCF.h"
+#include "common/NSStringZQCF.h"
+#include "common/NSStringZQCFEncoding.h"
+#include "common/NSStringZQCFVersion.h"
 
 #include <gtest/gtest.h>
 

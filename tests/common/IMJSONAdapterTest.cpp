@@ -1,6 +1,6 @@
-#include "IMJSONAdapter.h"
-#include "Format.h"
-#include "Json.h"
+#include "common/IMJSONAdapter.h"
+#include "sys/Format.h"
+#include "sys/Json.h"
 
 #include <gtest/gtest.h>
 

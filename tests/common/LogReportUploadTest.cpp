@@ -1,18 +1,18 @@
 // The statistics batch upload end to end: records stored, sent over the HTTP transport to a
 // local TLS server that deciphers them, and the network monitor deciding when.
-#include "Crypto.h"
-#include "HttpClient.h"
-#include "HttpTestServer.h"
-#include "Json.h"
-#include "NSDataAES128.h"
-#include "Reachability.h"
-#include "SerialQueue.h"
-#include "Singleton.h"
-#include "TestCertificate.h"
-#include "TestSupport.h"
-#include "ZQLogPersistence.h"
-#include "ZQLogReportHttpTransport.h"
-#include "ZQLogReportManager.h"
+#include "common/NSDataAES128.h"
+#include "common/ZQLogPersistence.h"
+#include "common/ZQLogReportHttpTransport.h"
+#include "common/ZQLogReportManager.h"
+#include "support/HttpTestServer.h"
+#include "support/TestCertificate.h"
+#include "support/TestSupport.h"
+#include "sys/Crypto.h"
+#include "sys/HttpClient.h"
+#include "sys/Json.h"
+#include "sys/Reachability.h"
+#include "sys/SerialQueue.h"
+#include "sys/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "Clock.h"
-#include "SerialQueue.h"
-#include "Singleton.h"
-#include "ZQLogPersistence.h"
-#include "ZQLogReportManager.h"
-#include "ZQLogStat.h"
+#include "common/ZQLogPersistence.h"
+#include "common/ZQLogReportManager.h"
+#include "common/ZQLogStat.h"
+#include "sys/Clock.h"
+#include "sys/SerialQueue.h"
+#include "sys/Singleton.h"
 
 #include <gtest/gtest.h>
 

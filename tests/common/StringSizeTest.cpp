@@ -1,4 +1,4 @@
-#include "NSStringZQCFSize.h"
+#include "common/NSStringZQCFSize.h"
 
 #include <gtest/gtest.h>
 

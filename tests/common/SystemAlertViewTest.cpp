@@ -1,13 +1,13 @@
 // The common alert interface shown as the UI layer's alert, through the alert-block helper.
-#include "SystemAlertView.h"
-#include "UIAlertViewBlock.h"
+#include "common/SystemAlertView.h"
+#include "common/UIAlertViewBlock.h"
 
-#include "Button.h"
-#include "Popup.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Button.h"
+#include "ui/Popup.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 

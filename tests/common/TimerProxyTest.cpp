@@ -1,11 +1,11 @@
-#include "ZQCFTimer.h"
-#include "ZQCacheManagerTool.h"
-#include "ZQCommonProxy.h"
-#include "ZQTimer.h"
+#include "common/ZQCFTimer.h"
+#include "common/ZQCacheManagerTool.h"
+#include "common/ZQCommonProxy.h"
+#include "common/ZQTimer.h"
 
-#include "Clock.h"
-#include "Singleton.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
+#include "sys/Singleton.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
-#include "ZQCFError.h"
-#include "Singleton.h"
-#include "UrlError.h"
-#include "ZQCFErrorConfig.h"
+#include "common/ZQCFError.h"
+#include "common/ZQCFErrorConfig.h"
+#include "sys/Singleton.h"
+#include "sys/UrlError.h"
 
 #include <gtest/gtest.h>
 

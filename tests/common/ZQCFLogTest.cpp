@@ -1,6 +1,6 @@
-#include "ZQCFLog.h"
+#include "common/ZQCFLog.h"
 
-#include "Logger.h"
+#include "sys/Logger.h"
 
 #include <QMutex>
 #include <QStringList>

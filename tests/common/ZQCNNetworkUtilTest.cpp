@@ -1,12 +1,12 @@
 // The module request executor and its request params, against the local test server.
-#include "ZQCNNetworkUtil.h"
-#include "AppHome.h"
-#include "HttpTestServer.h"
-#include "Reachability.h"
-#include "Singleton.h"
-#include "TestSupport.h"
-#include "UrlError.h"
-#include "ZQCNRequestParams.h"
+#include "common/ZQCNNetworkUtil.h"
+#include "common/ZQCNRequestParams.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/Reachability.h"
+#include "sys/Singleton.h"
+#include "sys/UrlError.h"
 
 #include <QCoreApplication>
 #include <QFile>

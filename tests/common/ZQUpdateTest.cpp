@@ -1,11 +1,11 @@
 // The app update check against a local TLS upgrade service.
-#include "Bundle.h"
-#include "HttpClient.h"
-#include "HttpTestServer.h"
-#include "Singleton.h"
-#include "TestCertificate.h"
-#include "TestSupport.h"
-#include "ZQUpdateManager.h"
+#include "common/ZQUpdateManager.h"
+#include "support/HttpTestServer.h"
+#include "support/TestCertificate.h"
+#include "support/TestSupport.h"
+#include "sys/Bundle.h"
+#include "sys/HttpClient.h"
+#include "sys/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "HttpMessageParser.h"
+#include "support/HttpMessageParser.h"
 
-#include "Json.h"
+#include "sys/Json.h"
 
 #include <QIODevice>
 #include <QUrl>

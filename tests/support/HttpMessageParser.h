@@ -2,7 +2,7 @@
 // by length or chunked, then the form and multipart views of the body.
 #pragma once
 
-#include "HttpTestServer.h"
+#include "support/HttpTestServer.h"
 
 class QIODevice;
 

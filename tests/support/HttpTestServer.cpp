@@ -1,7 +1,7 @@
-#include "HttpTestServer.h"
+#include "support/HttpTestServer.h"
 
-#include "Compression.h"
-#include "HttpMessageParser.h"
+#include "support/HttpMessageParser.h"
+#include "sys/Compression.h"
 
 #include <QHostAddress>
 #include <QSslConfiguration>

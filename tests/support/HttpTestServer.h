@@ -2,7 +2,7 @@
 // loop: routes requests to scripted handlers and records every request it parsed.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QList>

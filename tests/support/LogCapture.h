@@ -1,7 +1,7 @@
 // A log sink that keeps the text of every message it is given, for tests of what gets logged.
 #pragma once
 
-#include "LogSink.h"
+#include "sys/LogSink.h"
 
 #include <QStringList>
 

@@ -2,8 +2,8 @@
 // 2021-03-10 14:40:00.
 #pragma once
 
-#include "Clock.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
 
 #include <gtest/gtest.h>
 

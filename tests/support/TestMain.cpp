@@ -1,7 +1,7 @@
 // Shared main of every test binary: an offscreen QApplication and a fresh app home.
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

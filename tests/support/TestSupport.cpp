@@ -1,9 +1,9 @@
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
-#include "DateTime.h"
+#include "sys/DateTime.h"
 
-#include "Clock.h"
-#include "RunLoop.h"
+#include "sys/Clock.h"
+#include "sys/RunLoop.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

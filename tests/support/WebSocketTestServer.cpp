@@ -1,4 +1,4 @@
-#include "WebSocketTestServer.h"
+#include "support/WebSocketTestServer.h"
 
 #include <QHostAddress>
 #include <QNetworkRequest>

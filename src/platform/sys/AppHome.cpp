@@ -1,4 +1,4 @@
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "AtomicWrite.h"
+#include "sys/AtomicWrite.h"
 
 #include <QFile>
 #include <QSaveFile>

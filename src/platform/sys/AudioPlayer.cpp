@@ -1,4 +1,4 @@
-#include "AudioPlayer.h"
+#include "sys/AudioPlayer.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>

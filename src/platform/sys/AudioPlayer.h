@@ -1,7 +1,7 @@
 // Plays one sound file, telling a delegate when it finished or could not be decoded.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QObject>
 #include <QPointer>

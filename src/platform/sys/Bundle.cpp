@@ -1,7 +1,7 @@
-#include "Bundle.h"
+#include "sys/Bundle.h"
 
-#include "Logger.h"
-#include "PropertyList.h"
+#include "sys/Logger.h"
+#include "sys/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The app package: its identity and versions, its resource folder and the property lists in it.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 #include <QStringList>

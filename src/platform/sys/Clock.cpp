@@ -1,7 +1,7 @@
-#include "Clock.h"
+#include "sys/Clock.h"
 
-#include "ClockDetail.h"
-#include "TimerScheduler.h"
+#include "sys/ClockDetail.h"
+#include "sys/TimerScheduler.h"
 
 #include <QDebug>
 

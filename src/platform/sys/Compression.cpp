@@ -1,4 +1,4 @@
-#include "Compression.h"
+#include "sys/Compression.h"
 
 #include <zlib.h>
 

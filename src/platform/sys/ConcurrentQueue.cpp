@@ -1,4 +1,4 @@
-#include "ConcurrentQueue.h"
+#include "sys/ConcurrentQueue.h"
 
 #include <QThreadPool>
 

@@ -1,4 +1,4 @@
-#include "ConsoleLogSink.h"
+#include "sys/ConsoleLogSink.h"
 
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 // Log sink that writes lines to the console (standard error unless given another stream).
 #pragma once
 
-#include "LogSink.h"
+#include "sys/LogSink.h"
 
 #include <atomic>
 #include <cstdio>

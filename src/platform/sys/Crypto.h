@@ -1,7 +1,7 @@
 // Digests, Base64, AES-128 and random bytes over OpenSSL, with failures as error values.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "Database.h"
+#include "sys/Database.h"
 
-#include "Json.h"
-#include "Logger.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 #include <sqlite3.h>
 

@@ -2,8 +2,8 @@
 // and errors as values. A connection is used by one thread at a time (DatabaseQueue sees to it).
 #pragma once
 
-#include "Error.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/Value.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "DatabaseQueue.h"
+#include "sys/DatabaseQueue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // the queue's own thread; results come back synchronously or as queued calls on the main thread.
 #pragma once
 
-#include "Database.h"
-#include "Dispatch.h"
-#include "SerialQueue.h"
+#include "sys/Database.h"
+#include "sys/Dispatch.h"
+#include "sys/SerialQueue.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "sys/DateTime.h"
 
 #include <QLocale>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "DecodedImage.h"
+#include "sys/DecodedImage.h"
 
 #include <QBuffer>
 #include <QImageReader>

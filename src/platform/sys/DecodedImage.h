@@ -1,7 +1,7 @@
 // A decoded picture: every frame of it with its delay, plus the bytes it was decoded from.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "Device.h"
+#include "sys/Device.h"
 
-#include "AppHome.h"
-#include "Logger.h"
+#include "sys/AppHome.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>

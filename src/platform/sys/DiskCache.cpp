@@ -1,6 +1,6 @@
-#include "DiskCache.h"
+#include "sys/DiskCache.h"
 
-#include "Crypto.h"
+#include "sys/Crypto.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "Dispatch.h"
+#include "sys/Dispatch.h"
 
-#include "Timer.h"
+#include "sys/Timer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "sys/Error.h"
 
 namespace sys {
 

@@ -2,7 +2,7 @@
 // description of the code), an optional failure reason of the app's own and extra information.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 // "%.2f", "%1$@", "%011ld" ...).
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QChar>

@@ -1,7 +1,7 @@
-#include "HttpClient.h"
+#include "sys/HttpClient.h"
 
-#include "HttpTask.h"
-#include "Logger.h"
+#include "sys/HttpTask.h"
+#include "sys/Logger.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>

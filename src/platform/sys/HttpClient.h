@@ -3,7 +3,7 @@
 // context is gone).
 #pragma once
 
-#include "HttpRequest.h"
+#include "sys/HttpRequest.h"
 
 #include <QObject>
 

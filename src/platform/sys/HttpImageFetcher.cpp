@@ -1,7 +1,7 @@
-#include "HttpImageFetcher.h"
+#include "sys/HttpImageFetcher.h"
 
-#include "HttpClient.h"
-#include "UrlError.h"
+#include "sys/HttpClient.h"
+#include "sys/UrlError.h"
 
 namespace sys {
 

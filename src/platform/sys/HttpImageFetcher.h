@@ -1,7 +1,7 @@
 // Image fetcher over the app's HttpClient: its certificate policy, shared cookies and cancel.
 #pragma once
 
-#include "ImageLoader.h"
+#include "sys/ImageLoader.h"
 
 #include <QPointer>
 #include <QSet>

@@ -1,7 +1,7 @@
-#include "HttpRequest.h"
+#include "sys/HttpRequest.h"
 
-#include "Json.h"
-#include "UrlError.h"
+#include "sys/Json.h"
+#include "sys/UrlError.h"
 
 #include <QFileInfo>
 #include <QUrlQuery>

@@ -1,8 +1,8 @@
 // Plain values of the HTTP client: a request with its body, and the response with its error.
 #pragma once
 
-#include "Error.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "HttpTask.h"
+#include "sys/HttpTask.h"
 
-#include "Clock.h"
-#include "Timer.h"
+#include "sys/Clock.h"
+#include "sys/Timer.h"
 
-#include "AppHome.h"
-#include "Json.h"
-#include "UrlError.h"
+#include "sys/AppHome.h"
+#include "sys/Json.h"
+#include "sys/UrlError.h"
 
 #include <QFileInfo>
 #include <QHttpMultiPart>

@@ -2,8 +2,8 @@
 // the body and delivers the single result. Internal to the HTTP client.
 #pragma once
 
-#include "Compression.h"
-#include "HttpClient.h"
+#include "sys/Compression.h"
+#include "sys/HttpClient.h"
 
 #include <QNetworkReply>
 #include <QPointer>

@@ -1,12 +1,12 @@
-#include "ImageLoader.h"
+#include "sys/ImageLoader.h"
 
-#include "AppHome.h"
-#include "ConcurrentQueue.h"
-#include "Crypto.h"
-#include "DiskCache.h"
-#include "Dispatch.h"
-#include "HttpImageFetcher.h"
-#include "MemoryCache.h"
+#include "sys/AppHome.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/Crypto.h"
+#include "sys/DiskCache.h"
+#include "sys/Dispatch.h"
+#include "sys/HttpImageFetcher.h"
+#include "sys/MemoryCache.h"
 
 #include <QCoreApplication>
 #include <QFile>

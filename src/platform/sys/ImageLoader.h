@@ -2,8 +2,8 @@
 // it off the main thread and delivers on the main thread.
 #pragma once
 
-#include "DecodedImage.h"
-#include "Error.h"
+#include "sys/DecodedImage.h"
+#include "sys/Error.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "Json.h"
+#include "sys/Json.h"
 
-#include "WriteTrail.h"
+#include "sys/WriteTrail.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>

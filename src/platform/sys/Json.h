@@ -2,7 +2,7 @@
 // deterministic key order.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "JsonAdapter.h"
+#include "sys/JsonAdapter.h"
 
 namespace sys {
 

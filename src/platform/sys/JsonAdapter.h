@@ -2,9 +2,9 @@
 // class's field table. Subclasses adjust the converters chosen by field kind.
 #pragma once
 
-#include "Model.h"
-#include "Value.h"
-#include "ValueTransformer.h"
+#include "sys/Model.h"
+#include "sys/Value.h"
+#include "sys/ValueTransformer.h"
 
 #include <memory>
 #include <vector>

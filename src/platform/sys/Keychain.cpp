@@ -1,8 +1,8 @@
-#include "Keychain.h"
+#include "sys/Keychain.h"
 
-#include "AppHome.h"
-#include "Crypto.h"
-#include "Logger.h"
+#include "sys/AppHome.h"
+#include "sys/Crypto.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // sealed with AES-128-CBC and an HMAC under a per-install key kept in its own owner-only file.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 #include <QByteArray>
 #include <QString>

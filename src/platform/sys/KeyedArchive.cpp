@@ -1,8 +1,8 @@
-#include "KeyedArchive.h"
+#include "sys/KeyedArchive.h"
 
-#include "WriteTrail.h"
+#include "sys/WriteTrail.h"
 
-#include "AtomicWrite.h"
+#include "sys/AtomicWrite.h"
 
 #include <QHash>
 #include <QLoggingCategory>

@@ -2,7 +2,7 @@
 // registry, for caches and drafts that outlive the process.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "Logger.h"
+#include "sys/Logger.h"
 
-#include "LogMasker.h"
+#include "sys/LogMasker.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // from a background thread of the logger's own.
 #pragma once
 
-#include "Format.h"
-#include "LogSink.h"
+#include "sys/Format.h"
+#include "sys/LogSink.h"
 
 #include <QString>
 #include <QStringList>

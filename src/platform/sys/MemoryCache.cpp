@@ -1,4 +1,4 @@
-#include "MemoryCache.h"
+#include "sys/MemoryCache.h"
 
 namespace sys {
 

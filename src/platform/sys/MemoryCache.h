@@ -2,7 +2,7 @@
 // recently used entries first.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QHash>
 #include <QString>

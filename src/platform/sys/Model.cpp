@@ -1,4 +1,4 @@
-#include "Model.h"
+#include "sys/Model.h"
 
 namespace sys {
 

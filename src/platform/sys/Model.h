@@ -2,8 +2,8 @@
 // adapter, the table mappers, equality, description and copying all work from.
 #pragma once
 
-#include "Value.h"
-#include "ValueTransformer.h"
+#include "sys/Value.h"
+#include "sys/ValueTransformer.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "ModelDatabase.h"
+#include "sys/ModelDatabase.h"
 
-#include "Json.h"
-#include "Logger.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -6,9 +6,9 @@
 // the values travel in `args` and are always bound, never written into the text.
 #pragma once
 
-#include "DatabaseQueue.h"
-#include "Model.h"
-#include "TableMapping.h"
+#include "sys/DatabaseQueue.h"
+#include "sys/Model.h"
+#include "sys/TableMapping.h"
 
 #include <QString>
 

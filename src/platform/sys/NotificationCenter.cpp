@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "sys/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // Broadcasts named notifications to the observers registered for them, on the posting thread.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "NumericText.h"
+#include "sys/NumericText.h"
 
 #include <charconv>
 #include <cmath>

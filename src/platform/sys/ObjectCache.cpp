@@ -1,12 +1,12 @@
-#include "ObjectCache.h"
+#include "sys/ObjectCache.h"
 
-#include "AppHome.h"
-#include "Crypto.h"
-#include "DiskCache.h"
-#include "Dispatch.h"
-#include "KeyedArchive.h"
-#include "MemoryCache.h"
-#include "SerialQueue.h"
+#include "sys/AppHome.h"
+#include "sys/Crypto.h"
+#include "sys/DiskCache.h"
+#include "sys/Dispatch.h"
+#include "sys/KeyedArchive.h"
+#include "sys/MemoryCache.h"
+#include "sys/SerialQueue.h"
 
 #include <QPointer>
 #include <QRegularExpression>

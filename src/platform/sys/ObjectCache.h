@@ -2,7 +2,7 @@
 // from any thread, asynchronous ones in order on the cache's own serial queue.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Operation.h"
+#include "sys/Operation.h"
 
 namespace sys {
 

@@ -1,6 +1,6 @@
-#include "OperationQueue.h"
+#include "sys/OperationQueue.h"
 
-#include "Operation.h"
+#include "sys/Operation.h"
 
 #include <QThread>
 

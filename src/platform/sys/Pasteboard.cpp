@@ -1,6 +1,6 @@
-#include "Pasteboard.h"
+#include "sys/Pasteboard.h"
 
-#include "Logger.h"
+#include "sys/Logger.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "PercentCoding.h"
+#include "sys/PercentCoding.h"
 
 #include <QStringDecoder>
 

@@ -1,8 +1,8 @@
-#include "PropertyList.h"
+#include "sys/PropertyList.h"
 
-#include "WriteTrail.h"
+#include "sys/WriteTrail.h"
 
-#include "AtomicWrite.h"
+#include "sys/AtomicWrite.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 // date (ISO 8601 UTC, whole seconds) and data (base64).
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QByteArray>
 #include <QString>

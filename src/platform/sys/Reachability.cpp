@@ -1,6 +1,6 @@
-#include "Reachability.h"
+#include "sys/Reachability.h"
 
-#include "NotificationCenter.h"
+#include "sys/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QNetworkInformation>

@@ -1,6 +1,6 @@
-#include "RollingFileLogSink.h"
+#include "sys/RollingFileLogSink.h"
 
-#include "AppHome.h"
+#include "sys/AppHome.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 // grows too large or too old, and deleting the oldest beyond a cap.
 #pragma once
 
-#include "LogSink.h"
+#include "sys/LogSink.h"
 
 #include <QFile>
 #include <QMutex>

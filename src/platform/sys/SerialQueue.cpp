@@ -1,4 +1,4 @@
-#include "SerialQueue.h"
+#include "sys/SerialQueue.h"
 
 #include <condition_variable>
 #include <deque>

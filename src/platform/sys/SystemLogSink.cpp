@@ -1,4 +1,4 @@
-#include "SystemLogSink.h"
+#include "sys/SystemLogSink.h"
 
 #include <QCoreApplication>
 

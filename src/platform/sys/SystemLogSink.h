@@ -1,7 +1,7 @@
 // Log sink that hands lines to the system log (syslog(3)) under the app's name.
 #pragma once
 
-#include "LogSink.h"
+#include "sys/LogSink.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "TableMapping.h"
+#include "sys/TableMapping.h"
 
 #include <map>
 #include <memory>

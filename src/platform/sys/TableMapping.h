@@ -2,7 +2,7 @@
 // columns (column name = field name), declared once per class next to its field table.
 #pragma once
 
-#include "Model.h"
+#include "sys/Model.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "Timer.h"
+#include "sys/Timer.h"
 
-#include "Clock.h"
-#include "ClockDetail.h"
-#include "RunLoop.h"
-#include "TimerScheduler.h"
+#include "sys/Clock.h"
+#include "sys/ClockDetail.h"
+#include "sys/RunLoop.h"
+#include "sys/TimerScheduler.h"
 
 #include <algorithm>
 

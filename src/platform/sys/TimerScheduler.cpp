@@ -1,8 +1,8 @@
-#include "TimerScheduler.h"
+#include "sys/TimerScheduler.h"
 
-#include "ClockDetail.h"
-#include "Dispatch.h"
-#include "Timer.h"
+#include "sys/ClockDetail.h"
+#include "sys/Dispatch.h"
+#include "sys/Timer.h"
 
 #include <QCoreApplication>
 #include <QThread>

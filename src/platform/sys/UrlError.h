@@ -2,7 +2,7 @@
 // the ones the app's error texts switch on.
 #pragma once
 
-#include "Error.h"
+#include "sys/Error.h"
 
 namespace sys::UrlError {
 

@@ -1,6 +1,6 @@
-#include "UrlOpener.h"
+#include "sys/UrlOpener.h"
 
-#include "Bundle.h"
+#include "sys/Bundle.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

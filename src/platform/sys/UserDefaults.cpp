@@ -1,12 +1,12 @@
-#include "UserDefaults.h"
+#include "sys/UserDefaults.h"
 
-#include "AppHome.h"
-#include "PropertyList.h"
+#include "sys/AppHome.h"
+#include "sys/PropertyList.h"
 
 // The notification centre lands from a parallel branch; until then the Qt signal alone
 // announces changes.
-#include "Dispatch.h"
-#include "NotificationCenter.h"
+#include "sys/Dispatch.h"
+#include "sys/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // "<suite>.plist" under the app's preferences folder, with coalesced writes.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QMutex>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "Value.h"
+#include "sys/Value.h"
 
-#include "NumericText.h"
+#include "sys/NumericText.h"
 
 #include <QLocale>
 #include <QtGlobal>

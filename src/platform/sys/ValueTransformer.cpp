@@ -1,4 +1,4 @@
-#include "ValueTransformer.h"
+#include "sys/ValueTransformer.h"
 
 #include <QHash>
 

@@ -2,8 +2,8 @@
 // process-wide registry of converters by name.
 #pragma once
 
-#include "Error.h"
-#include "Value.h"
+#include "sys/Error.h"
+#include "sys/Value.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "WebSocketClient.h"
+#include "sys/WebSocketClient.h"
 
-#include "Timer.h"
+#include "sys/Timer.h"
 
-#include "UrlError.h"
+#include "sys/UrlError.h"
 
 #include <QNetworkRequest>
 #include <QSslError>

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "Error.h"
-#include "HttpRequest.h"
+#include "sys/Error.h"
+#include "sys/HttpRequest.h"
 
 #include <QObject>
 #include <QPointer>

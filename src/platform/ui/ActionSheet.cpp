@@ -1,9 +1,9 @@
-#include "ActionSheet.h"
+#include "ui/ActionSheet.h"
 
-#include "Button.h"
-#include "Label.h"
-#include "Popup.h"
-#include "Screen.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Popup.h"
+#include "ui/Screen.h"
 
 namespace ui {
 

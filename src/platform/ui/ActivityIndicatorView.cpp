@@ -1,6 +1,6 @@
-#include "ActivityIndicatorView.h"
+#include "ui/ActivityIndicatorView.h"
 
-#include "Timer.h"
+#include "sys/Timer.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // The spinning wheel of twelve spokes shown while something loads.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <memory>
 

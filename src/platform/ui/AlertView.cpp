@@ -1,10 +1,10 @@
-#include "AlertView.h"
+#include "ui/AlertView.h"
 
-#include "Button.h"
-#include "Label.h"
-#include "Popup.h"
-#include "Screen.h"
-#include "TextField.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Popup.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
 
 #include <QPainter>
 

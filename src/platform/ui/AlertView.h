@@ -3,7 +3,7 @@
 // shown it belongs to its window, which deletes it soon after it closes (make it with new).
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <QPointer>
 

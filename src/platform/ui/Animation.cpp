@@ -1,6 +1,6 @@
-#include "Animation.h"
+#include "ui/Animation.h"
 
-#include "Animator.h"
+#include "ui/Animator.h"
 
 #include <QColor>
 #include <QPointF>

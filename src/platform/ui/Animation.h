@@ -1,7 +1,7 @@
 // View animations (blocks of property changes) and layer animations, run on the animation clock.
 #pragma once
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "Animator.h"
+#include "ui/Animator.h"
 
-#include "Clock.h"
-#include "Timer.h"
-#include "View.h"
-#include "ViewPrivate.h"
+#include "sys/Clock.h"
+#include "sys/Timer.h"
+#include "ui/View.h"
+#include "ui/ViewPrivate.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 // The engine that steps view and layer animations and the gesture timers on one clock.
 #pragma once
 
-#include "Animation.h"
+#include "ui/Animation.h"
 
 #include <QObject>
 #include <QPointer>

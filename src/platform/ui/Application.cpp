@@ -1,7 +1,7 @@
-#include "Application.h"
+#include "ui/Application.h"
 
-#include "Screen.h"
-#include "Window.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
 namespace ui {
 

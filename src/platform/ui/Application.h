@@ -1,7 +1,7 @@
 // The running application: its delegate, life-cycle state, icon badge and windows.
 #pragma once
 
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <QObject>
 #include <QPointer>

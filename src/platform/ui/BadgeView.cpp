@@ -1,4 +1,4 @@
-#include "BadgeView.h"
+#include "ui/BadgeView.h"
 
 #include <cmath>
 

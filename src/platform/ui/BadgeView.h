@@ -1,8 +1,8 @@
 // A red pill with a count or a short text ("99+" past 99); hidden when empty or zero.
 #pragma once
 
-#include "Label.h"
-#include "View.h"
+#include "ui/Label.h"
+#include "ui/View.h"
 
 namespace ui {
 

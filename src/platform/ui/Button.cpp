@@ -1,7 +1,7 @@
-#include "Button.h"
+#include "ui/Button.h"
 
-#include "ImageView.h"
-#include "Label.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 
 #include <QPainter>
 

@@ -1,8 +1,8 @@
 // A control with a title and an image per state, a background image and edge insets.
 #pragma once
 
-#include "Control.h"
-#include "Text.h"
+#include "ui/Control.h"
+#include "ui/Text.h"
 
 #include <QMap>
 

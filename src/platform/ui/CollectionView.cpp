@@ -1,6 +1,6 @@
-#include "CollectionView.h"
+#include "ui/CollectionView.h"
 
-#include "Logger.h"
+#include "sys/Logger.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // header and footer views, and selection.
 #pragma once
 
-#include "IndexPath.h"
-#include "ScrollView.h"
+#include "ui/IndexPath.h"
+#include "ui/ScrollView.h"
 
 #include <QHash>
 #include <QSet>

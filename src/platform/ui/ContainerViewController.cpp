@@ -1,6 +1,6 @@
-#include "ContainerViewController.h"
+#include "ui/ContainerViewController.h"
 
-#include "View.h"
+#include "ui/View.h"
 
 namespace ui {
 

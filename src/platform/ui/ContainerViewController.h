@@ -2,7 +2,7 @@
 // appearance itself: the base of the navigation and tab containers.
 #pragma once
 
-#include "ViewController.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 

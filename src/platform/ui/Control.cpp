@@ -1,6 +1,6 @@
-#include "Control.h"
+#include "ui/Control.h"
 
-#include "Touch.h"
+#include "ui/Touch.h"
 
 namespace ui {
 

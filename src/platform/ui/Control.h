@@ -1,7 +1,7 @@
 // A view that turns touches into target-action events and has enabled/selected/highlighted state.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <functional>
 

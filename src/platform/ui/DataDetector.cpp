@@ -1,6 +1,6 @@
-#include "DataDetector.h"
+#include "ui/DataDetector.h"
 
-#include "Clock.h"
+#include "sys/Clock.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // detectors do for text views.
 #pragma once
 
-#include "TextInput.h"
+#include "ui/TextInput.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "DatePicker.h"
+#include "ui/DatePicker.h"
 
-#include "Clock.h"
+#include "sys/Clock.h"
 
 namespace ui {
 

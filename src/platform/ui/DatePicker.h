@@ -2,8 +2,8 @@
 // minimum and maximum; turning a wheel sends value-changed.
 #pragma once
 
-#include "Control.h"
-#include "PickerView.h"
+#include "ui/Control.h"
+#include "ui/PickerView.h"
 
 #include <QDateTime>
 

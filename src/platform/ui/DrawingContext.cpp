@@ -1,4 +1,4 @@
-#include "DrawingContext.h"
+#include "ui/DrawingContext.h"
 
 #include <QtMath>
 

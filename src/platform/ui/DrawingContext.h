@@ -2,10 +2,10 @@
 // text drawn into it give an Image.
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
-#include "Image.h"
-#include "Text.h"
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,8 +1,8 @@
-#include "EditMenu.h"
+#include "ui/EditMenu.h"
 
-#include "Button.h"
-#include "Label.h"
-#include "Window.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
 
 namespace ui {
 

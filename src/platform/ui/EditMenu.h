@@ -1,7 +1,7 @@
 // The edit menu ("复制", "粘贴" and friends): a dark bar of buttons over a text selection.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <QStringList>
 

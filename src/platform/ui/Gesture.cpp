@@ -1,7 +1,7 @@
-#include "Gesture.h"
+#include "ui/Gesture.h"
 
-#include "Animator.h"
-#include "View.h"
+#include "ui/Animator.h"
+#include "ui/View.h"
 
 #include <QLineF>
 

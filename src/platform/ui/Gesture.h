@@ -2,8 +2,8 @@
 // require-to-fail ordering.
 #pragma once
 
-#include "Geometry.h"
-#include "Touch.h"
+#include "ui/Geometry.h"
+#include "ui/Touch.h"
 
 #include <QObject>
 #include <QPointer>

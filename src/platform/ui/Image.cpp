@@ -1,6 +1,6 @@
-#include "Image.h"
+#include "ui/Image.h"
 
-#include "Device.h"
+#include "sys/Device.h"
 
 #include <QBuffer>
 #include <QFileInfo>

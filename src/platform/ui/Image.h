@@ -1,8 +1,8 @@
 // An immutable bitmap with a scale (points = pixels / scale), cap insets and a rendering mode.
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
+#include "ui/Color.h"
+#include "ui/Geometry.h"
 
 #include <QImage>
 #include <QList>

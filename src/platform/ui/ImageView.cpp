@@ -1,7 +1,7 @@
-#include "ImageView.h"
+#include "ui/ImageView.h"
 
-#include "Animator.h"
-#include "ImageLoader.h"
+#include "sys/ImageLoader.h"
+#include "ui/Animator.h"
 
 #include <QPainter>
 

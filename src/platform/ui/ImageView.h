@@ -1,8 +1,8 @@
 // Shows an image by a content mode; plays frame lists and animated images (GIF).
 #pragma once
 
-#include "Image.h"
-#include "View.h"
+#include "ui/Image.h"
+#include "ui/View.h"
 
 class QUrl;
 

@@ -1,7 +1,7 @@
-#include "Keyboard.h"
+#include "ui/Keyboard.h"
 
-#include "NotificationCenter.h"
-#include "Screen.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Screen.h"
 
 #include <QApplication>
 #include <QWidget>

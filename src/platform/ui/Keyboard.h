@@ -2,8 +2,8 @@
 // losing it makes it "hide", with the platform's notifications and an end frame from the device.
 #pragma once
 
-#include "Geometry.h"
-#include "Value.h"
+#include "sys/Value.h"
+#include "ui/Geometry.h"
 
 #include <QObject>
 #include <QPointer>

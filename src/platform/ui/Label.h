@@ -1,8 +1,8 @@
 // A read-only text view: plain or attributed text, lines, truncation and shrinking to fit.
 #pragma once
 
-#include "Text.h"
-#include "View.h"
+#include "ui/Text.h"
+#include "ui/View.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "NavigationBar.h"
+#include "ui/NavigationBar.h"
 
-#include "Button.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "NavigationItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,8 +2,8 @@
 // back button, over a tinted, translucent or image background with a shadow line.
 #pragma once
 
-#include "Font.h"
-#include "View.h"
+#include "ui/Font.h"
+#include "ui/View.h"
 
 #include <functional>
 

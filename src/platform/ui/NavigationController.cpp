@@ -1,16 +1,16 @@
-#include "NavigationController.h"
+#include "ui/NavigationController.h"
 
 // Application.h's inline window accessors need the complete type.
-#include "Window.h"
+#include "ui/Window.h"
 
-#include "Animation.h"
-#include "Application.h"
-#include "Logger.h"
-#include "NavigationBar.h"
-#include "NavigationItem.h"
-#include "TabBarController.h"
-#include "Transition.h"
-#include "View.h"
+#include "sys/Logger.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/TabBarController.h"
+#include "ui/Transition.h"
+#include "ui/View.h"
 
 #include <cmath>
 

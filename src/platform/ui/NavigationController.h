@@ -2,8 +2,8 @@
 // transitions, a delegate, and the swipe from the left edge that goes back.
 #pragma once
 
-#include "ContainerViewController.h"
-#include "Gesture.h"
+#include "ui/ContainerViewController.h"
+#include "ui/Gesture.h"
 
 namespace ui {
 

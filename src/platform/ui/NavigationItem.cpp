@@ -1,6 +1,6 @@
-#include "NavigationItem.h"
+#include "ui/NavigationItem.h"
 
-#include "View.h"
+#include "ui/View.h"
 
 namespace ui {
 

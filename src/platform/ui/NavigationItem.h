@@ -1,8 +1,8 @@
 // The items bars show for a screen: bar buttons, a screen's navigation item and its tab item.
 #pragma once
 
-#include "Color.h"
-#include "Image.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
 
 #include <QObject>
 #include <QPointer>

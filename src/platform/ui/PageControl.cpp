@@ -1,6 +1,6 @@
-#include "PageControl.h"
+#include "ui/PageControl.h"
 
-#include "Touch.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 

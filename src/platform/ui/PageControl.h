@@ -2,7 +2,7 @@
 // one page that way.
 #pragma once
 
-#include "Control.h"
+#include "ui/Control.h"
 
 namespace ui {
 

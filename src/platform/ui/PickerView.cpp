@@ -1,8 +1,8 @@
-#include "PickerView.h"
+#include "ui/PickerView.h"
 
-#include "Animation.h"
-#include "Label.h"
-#include "Touch.h"
+#include "ui/Animation.h"
+#include "ui/Label.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 

@@ -2,8 +2,8 @@
 // delegate, a drag or a tap selects, and the selected row sits between two lines in the middle.
 #pragma once
 
-#include "Font.h"
-#include "View.h"
+#include "ui/Font.h"
+#include "ui/View.h"
 
 namespace ui {
 

@@ -1,8 +1,8 @@
-#include "Popup.h"
+#include "ui/Popup.h"
 
-#include "Application.h"
-#include "Screen.h"
-#include "Touch.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/Touch.h"
 
 namespace ui {
 

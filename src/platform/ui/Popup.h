@@ -2,7 +2,7 @@
 // with a dimmed backdrop; one per popup, stacked in showing order.
 #pragma once
 
-#include "Window.h"
+#include "ui/Window.h"
 
 #include <QPointer>
 

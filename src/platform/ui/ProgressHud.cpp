@@ -1,12 +1,12 @@
-#include "ProgressHud.h"
+#include "ui/ProgressHud.h"
 
-#include "ActivityIndicatorView.h"
-#include "Animation.h"
-#include "Clock.h"
-#include "Dispatch.h"
-#include "Label.h"
-#include "ProgressView.h"
-#include "Timer.h"
+#include "sys/Clock.h"
+#include "sys/Dispatch.h"
+#include "sys/Timer.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Animation.h"
+#include "ui/Label.h"
+#include "ui/ProgressView.h"
 
 #include <QPainter>
 #include <QRadialGradient>

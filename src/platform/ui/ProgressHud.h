@@ -3,8 +3,8 @@
 // before its minimum show time) and can be found on its view again.
 #pragma once
 
-#include "Font.h"
-#include "View.h"
+#include "ui/Font.h"
+#include "ui/View.h"
 
 #include <functional>
 #include <memory>

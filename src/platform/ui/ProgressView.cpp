@@ -1,8 +1,8 @@
-#include "ProgressView.h"
+#include "ui/ProgressView.h"
 
-#include "Animation.h"
-#include "Dispatch.h"
-#include "Font.h"
+#include "sys/Dispatch.h"
+#include "ui/Animation.h"
+#include "ui/Font.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // page's load progress.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "RefreshView.h"
+#include "ui/RefreshView.h"
 
-#include "Animation.h"
-#include "Animator.h"
-#include "Label.h"
-#include "ScrollView.h"
+#include "ui/Animation.h"
+#include "ui/Animator.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // footer that loads more when the content's end comes into view (or is pulled up past it).
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <QMap>
 

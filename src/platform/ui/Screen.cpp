@@ -1,10 +1,10 @@
-#include "Screen.h"
+#include "ui/Screen.h"
 
-#include "Device.h"
-#include "Image.h"
-#include "Keyboard.h"
-#include "Touch.h"
-#include "Window.h"
+#include "sys/Device.h"
+#include "ui/Image.h"
+#include "ui/Keyboard.h"
+#include "ui/Touch.h"
+#include "ui/Window.h"
 
 #include <QMouseEvent>
 

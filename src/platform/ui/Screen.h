@@ -2,7 +2,7 @@
 // input into touches.
 #pragma once
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <QWidget>
 

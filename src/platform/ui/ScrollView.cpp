@@ -1,11 +1,11 @@
-#include "ScrollView.h"
+#include "ui/ScrollView.h"
 
-#include "RunLoop.h"
+#include "sys/RunLoop.h"
 
-#include "Animator.h"
-#include "Gesture.h"
-#include "Screen.h"
-#include "Window.h"
+#include "ui/Animator.h"
+#include "ui/Gesture.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
 #include <QWheelEvent>
 

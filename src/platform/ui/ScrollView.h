@@ -2,9 +2,9 @@
 // bouncing, paging, zooming, wheel input on the desktop, and a delegate told of each step.
 #pragma once
 
-#include "Gesture.h"
-#include "View.h"
-#include "WeakDelegate.h"
+#include "ui/Gesture.h"
+#include "ui/View.h"
+#include "ui/WeakDelegate.h"
 
 namespace ui {
 

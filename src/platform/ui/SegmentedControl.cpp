@@ -1,7 +1,7 @@
-#include "SegmentedControl.h"
+#include "ui/SegmentedControl.h"
 
-#include "Text.h"
-#include "Touch.h"
+#include "ui/Text.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 #include <QPainterPath>

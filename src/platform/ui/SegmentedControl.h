@@ -1,8 +1,8 @@
 // A row of segments with titles or images, one selected; a tap selects and sends value-changed.
 #pragma once
 
-#include "Control.h"
-#include "Font.h"
+#include "ui/Control.h"
+#include "ui/Font.h"
 
 namespace ui {
 

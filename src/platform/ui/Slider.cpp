@@ -1,6 +1,6 @@
-#include "Slider.h"
+#include "ui/Slider.h"
 
-#include "Touch.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // A slider: a thumb dragged along a track between a minimum and a maximum value.
 #pragma once
 
-#include "Control.h"
+#include "ui/Control.h"
 
 namespace ui {
 

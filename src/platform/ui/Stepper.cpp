@@ -1,7 +1,7 @@
-#include "Stepper.h"
+#include "ui/Stepper.h"
 
-#include "Timer.h"
-#include "Touch.h"
+#include "sys/Timer.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 

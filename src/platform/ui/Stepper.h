@@ -1,7 +1,7 @@
 // A minus/plus pair that steps a value within a range; holding a button repeats the step.
 #pragma once
 
-#include "Control.h"
+#include "ui/Control.h"
 
 #include <memory>
 

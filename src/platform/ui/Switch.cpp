@@ -1,6 +1,6 @@
-#include "Switch.h"
+#include "ui/Switch.h"
 
-#include "Touch.h"
+#include "ui/Touch.h"
 
 #include <QPainter>
 

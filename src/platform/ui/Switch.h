@@ -1,7 +1,7 @@
 // An on/off switch: a rounded track with a thumb; a tap flips it and sends value-changed.
 #pragma once
 
-#include "Control.h"
+#include "ui/Control.h"
 
 namespace ui {
 

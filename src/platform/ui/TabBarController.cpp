@@ -1,15 +1,15 @@
-#include "TabBarController.h"
+#include "ui/TabBarController.h"
 
 // Application.h's inline window accessors need the complete type.
-#include "Window.h"
+#include "ui/Window.h"
 
-#include "Application.h"
-#include "BadgeView.h"
-#include "Control.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
+#include "ui/Application.h"
+#include "ui/BadgeView.h"
+#include "ui/Control.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 
 #include <QPainter>
 

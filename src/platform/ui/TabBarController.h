@@ -2,8 +2,8 @@
 // delegate that may refuse a selection, and a bar that hides under pushed screens asking it.
 #pragma once
 
-#include "ContainerViewController.h"
-#include "View.h"
+#include "ui/ContainerViewController.h"
+#include "ui/View.h"
 
 namespace ui {
 

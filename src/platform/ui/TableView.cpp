@@ -1,8 +1,8 @@
-#include "TableView.h"
+#include "ui/TableView.h"
 
-#include "Label.h"
-#include "Logger.h"
-#include "TableViewPrivate.h"
+#include "sys/Logger.h"
+#include "ui/Label.h"
+#include "ui/TableViewPrivate.h"
 
 #include <QPainter>
 

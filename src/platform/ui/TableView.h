@@ -3,9 +3,9 @@
 // buttons and a side section index.
 #pragma once
 
-#include "IndexPath.h"
-#include "ScrollView.h"
-#include "TableViewCell.h"
+#include "ui/IndexPath.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,11 +1,11 @@
-#include "TableViewCell.h"
+#include "ui/TableViewCell.h"
 
-#include "Animation.h"
-#include "Button.h"
-#include "Gesture.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "TableView.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Gesture.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -2,7 +2,7 @@
 // looks, a separator, and buttons revealed by swiping the row to the left.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // The table's pending batch of row and section changes.
 #pragma once
 
-#include "TableView.h"
+#include "ui/TableView.h"
 
 namespace ui {
 

@@ -1,12 +1,12 @@
 // The table's row and section updates, selection by touch, swipe buttons, editing, scrolling
 // to rows and the side section index.
-#include "Animation.h"
-#include "Button.h"
-#include "Font.h"
-#include "Label.h"
-#include "Logger.h"
-#include "TableView.h"
-#include "TableViewPrivate.h"
+#include "sys/Logger.h"
+#include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewPrivate.h"
 
 #include <QPainter>
 

@@ -2,10 +2,10 @@
 // it.
 #pragma once
 
-#include "Color.h"
-#include "Font.h"
-#include "Geometry.h"
-#include "Image.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
 
 #include <QString>
 #include <QStringList>

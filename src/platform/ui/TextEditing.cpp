@@ -1,8 +1,8 @@
-#include "TextEditing.h"
+#include "ui/TextEditing.h"
 
-#include "NotificationCenter.h"
-#include "Pasteboard.h"
-#include "TextField.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Pasteboard.h"
+#include "ui/TextField.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

@@ -2,7 +2,7 @@
 // through the delegate with input-method composition, the pasteboard, keys and input views.
 #pragma once
 
-#include "TextInput.h"
+#include "ui/TextInput.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "TextField.h"
+#include "ui/TextField.h"
 
-#include "Button.h"
-#include "Touch.h"
+#include "ui/Button.h"
+#include "ui/Touch.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>

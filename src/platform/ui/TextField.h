@@ -2,11 +2,11 @@
 // refuse each change, editing events, overlay views, and an input view in the keyboard's place.
 #pragma once
 
-#include "Control.h"
-#include "Font.h"
-#include "Text.h"
-#include "TextEditing.h"
-#include "TextInput.h"
+#include "ui/Control.h"
+#include "ui/Font.h"
+#include "ui/Text.h"
+#include "ui/TextEditing.h"
+#include "ui/TextInput.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "TextInput.h"
+#include "ui/TextInput.h"
 
-#include "Screen.h"
-#include "Window.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

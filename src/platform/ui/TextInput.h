@@ -2,7 +2,7 @@
 // that turn key presses and input-method events into (range, replacement) changes.
 #pragma once
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <QString>
 

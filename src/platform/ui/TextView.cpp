@@ -1,10 +1,10 @@
-#include "TextView.h"
+#include "ui/TextView.h"
 
-#include "Application.h"
-#include "EditMenu.h"
-#include "Pasteboard.h"
-#include "Touch.h"
-#include "Window.h"
+#include "sys/Pasteboard.h"
+#include "ui/Application.h"
+#include "ui/EditMenu.h"
+#include "ui/Touch.h"
+#include "ui/Window.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFocusEvent>

@@ -2,8 +2,8 @@
 // growing inputs, detected links, phone numbers and dates, the edit menu and the pasteboard.
 #pragma once
 
-#include "DataDetector.h"
-#include "TextField.h"
+#include "ui/DataDetector.h"
+#include "ui/TextField.h"
 
 #include <QUrl>
 

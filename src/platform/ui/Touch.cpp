@@ -1,10 +1,10 @@
-#include "Touch.h"
+#include "ui/Touch.h"
 
-#include "Animator.h"
-#include "Gesture.h"
-#include "Screen.h"
-#include "View.h"
-#include "Window.h"
+#include "ui/Animator.h"
+#include "ui/Gesture.h"
+#include "ui/Screen.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 
 #include <QLineF>
 

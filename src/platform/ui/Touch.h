@@ -1,7 +1,7 @@
 // A finger on the screen and the dispatcher that hit-tests it and feeds views and gestures.
 #pragma once
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "Transition.h"
+#include "ui/Transition.h"
 
-#include "Animation.h"
-#include "View.h"
-#include "ViewController.h"
+#include "ui/Animation.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 

@@ -2,7 +2,7 @@
 // supplies custom animators for presenting and dismissing.
 #pragma once
 
-#include "Geometry.h"
+#include "ui/Geometry.h"
 
 #include <QPointer>
 

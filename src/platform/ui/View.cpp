@@ -1,11 +1,11 @@
-#include "View.h"
+#include "ui/View.h"
 
-#include "TextField.h"
+#include "ui/TextField.h"
 
-#include "Animator.h"
-#include "Gesture.h"
-#include "ViewPrivate.h"
-#include "Window.h"
+#include "ui/Animator.h"
+#include "ui/Gesture.h"
+#include "ui/ViewPrivate.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // A rectangle of the screen in points: geometry, looks, subviews, layout, touches and hit-testing.
 #pragma once
 
-#include "Color.h"
-#include "Geometry.h"
-#include "Image.h"
-#include "LayoutEngine.h"
-#include "LayoutNode.h"
+#include "ui/Color.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
+#include "ui/layout/LayoutEngine.h"
+#include "ui/layout/LayoutNode.h"
 
 #include <QHash>
 #include <QPointer>

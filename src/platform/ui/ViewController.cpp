@@ -1,18 +1,18 @@
-#include "ViewController.h"
+#include "ui/ViewController.h"
 
 // Application.h's inline window accessors need the complete type.
-#include "Window.h"
+#include "ui/Window.h"
 
-#include "Application.h"
-#include "Logger.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "NotificationCenter.h"
-#include "Screen.h"
-#include "ScrollView.h"
-#include "TabBarController.h"
-#include "Transition.h"
-#include "Window.h"
+#include "sys/Logger.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TabBarController.h"
+#include "ui/Transition.h"
+#include "ui/Window.h"
 
 namespace ui {
 

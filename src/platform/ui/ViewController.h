@@ -2,9 +2,9 @@
 // bar items, layout guides, status-bar wishes and modal presentation.
 #pragma once
 
-#include "Geometry.h"
-#include "Transition.h"
-#include "WeakDelegate.h"
+#include "ui/Geometry.h"
+#include "ui/Transition.h"
+#include "ui/WeakDelegate.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // Layout of View: layout passes, autoresizing, fitting sizes and constraints.
-#include "View.h"
+#include "ui/View.h"
 
 #include <QMetaObject>
 

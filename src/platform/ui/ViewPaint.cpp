@@ -1,8 +1,8 @@
 // Painting, snapshots and layer-animation bookkeeping of View.
-#include "Animator.h"
-#include "View.h"
-#include "ViewPrivate.h"
-#include "Window.h"
+#include "ui/Animator.h"
+#include "ui/View.h"
+#include "ui/ViewPrivate.h"
+#include "ui/Window.h"
 
 #include <QGraphicsEffect>
 #include <QPainter>

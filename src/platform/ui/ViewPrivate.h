@@ -1,8 +1,8 @@
 // Internal state of views shared by the view, its painting and the animator.
 #pragma once
 
-#include "Animation.h"
-#include "View.h"
+#include "ui/Animation.h"
+#include "ui/View.h"
 
 #include <optional>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "Window.h"
+#include "ui/Window.h"
 
-#include "Application.h"
-#include "Screen.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 // A window: the root of a view tree, stacked on the screen by its level; one is the key window.
 #pragma once
 
-#include "View.h"
+#include "ui/View.h"
 
 #include <QPointer>
 

@@ -1,4 +1,4 @@
-#include "Bundle.h"
+#include "sys/Bundle.h"
 
 #include <gtest/gtest.h>
 

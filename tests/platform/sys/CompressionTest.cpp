@@ -1,5 +1,5 @@
 // Gzip and deflate round trips and the streaming decoder's edge cases.
-#include "Compression.h"
+#include "sys/Compression.h"
 
 #include <gtest/gtest.h>
 

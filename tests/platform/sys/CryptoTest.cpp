@@ -1,4 +1,4 @@
-#include "Crypto.h"
+#include "sys/Crypto.h"
 
 #include <gtest/gtest.h>
 

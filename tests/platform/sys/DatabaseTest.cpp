@@ -1,7 +1,7 @@
-#include "Database.h"
-#include "DatabaseQueue.h"
+#include "sys/Database.h"
+#include "sys/DatabaseQueue.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "Device.h"
-#include "AppHome.h"
+#include "sys/Device.h"
+#include "sys/AppHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Dispatch.h"
-#include "ConcurrentQueue.h"
-#include "TestSupport.h"
+#include "sys/Dispatch.h"
+#include "support/TestSupport.h"
+#include "sys/ConcurrentQueue.h"
 
 #include <QObject>
 #include <QPointer>

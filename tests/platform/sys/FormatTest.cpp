@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "sys/Format.h"
 
 #include <QObject>
 #include <QProcess>

@@ -1,11 +1,11 @@
 // The HTTP client against the local test server.
-#include "HttpClient.h"
-#include "AppHome.h"
-#include "Compression.h"
-#include "HttpTestServer.h"
-#include "TestCertificate.h"
-#include "TestSupport.h"
-#include "UrlError.h"
+#include "sys/HttpClient.h"
+#include "support/HttpTestServer.h"
+#include "support/TestCertificate.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/Compression.h"
+#include "sys/UrlError.h"
 
 #include <QElapsedTimer>
 #include <QFile>

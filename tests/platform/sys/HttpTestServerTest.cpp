@@ -1,7 +1,7 @@
 // The test server itself, spoken to over a raw socket: request framing it must get right for
 // the client tests to mean anything.
-#include "HttpTestServer.h"
-#include "TestSupport.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -1,13 +1,13 @@
-#include "ImageLoader.h"
-#include "AppHome.h"
-#include "DiskCache.h"
-#include "HttpClient.h"
-#include "HttpImageFetcher.h"
-#include "HttpTestServer.h"
-#include "MemoryCache.h"
-#include "TestCertificate.h"
-#include "TestSupport.h"
-#include "UrlError.h"
+#include "sys/ImageLoader.h"
+#include "support/HttpTestServer.h"
+#include "support/TestCertificate.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/DiskCache.h"
+#include "sys/HttpClient.h"
+#include "sys/HttpImageFetcher.h"
+#include "sys/MemoryCache.h"
+#include "sys/UrlError.h"
 
 #include <QBuffer>
 #include <QDir>

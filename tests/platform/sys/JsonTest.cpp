@@ -1,4 +1,4 @@
-#include "Json.h"
+#include "sys/Json.h"
 
 #include <gtest/gtest.h>
 

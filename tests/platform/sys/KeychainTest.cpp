@@ -1,6 +1,6 @@
-#include "Keychain.h"
-#include "AppHome.h"
-#include "Crypto.h"
+#include "sys/Keychain.h"
+#include "sys/AppHome.h"
+#include "sys/Crypto.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "KeyedArchive.h"
+#include "sys/KeyedArchive.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QLoggingCategory>

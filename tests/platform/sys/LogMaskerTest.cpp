@@ -1,4 +1,4 @@
-#include "LogMasker.h"
+#include "sys/LogMasker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Logger.h"
-#include "ConsoleLogSink.h"
-#include "LogMasker.h"
-#include "RollingFileLogSink.h"
-#include "SystemLogSink.h"
+#include "sys/Logger.h"
+#include "sys/ConsoleLogSink.h"
+#include "sys/LogMasker.h"
+#include "sys/RollingFileLogSink.h"
+#include "sys/SystemLogSink.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
-#include "ModelDatabase.h"
-#include "Json.h"
+#include "sys/ModelDatabase.h"
+#include "sys/Json.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Model.h"
-#include "JsonAdapter.h"
-#include "ValueTransformer.h"
+#include "sys/Model.h"
+#include "sys/JsonAdapter.h"
+#include "sys/ValueTransformer.h"
 
 #include <gtest/gtest.h>
 

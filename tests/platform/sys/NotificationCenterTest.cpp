@@ -1,5 +1,5 @@
-#include "NotificationCenter.h"
-#include "TestSupport.h"
+#include "sys/NotificationCenter.h"
+#include "support/TestSupport.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "ObjectCache.h"
-#include "AppHome.h"
-#include "DiskCache.h"
-#include "KeyedArchive.h"
-#include "MemoryCache.h"
-#include "TestSupport.h"
+#include "sys/ObjectCache.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/DiskCache.h"
+#include "sys/KeyedArchive.h"
+#include "sys/MemoryCache.h"
 
 #include <QCoreApplication>
 #include <QDir>

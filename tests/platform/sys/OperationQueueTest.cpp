@@ -1,6 +1,6 @@
-#include "OperationQueue.h"
-#include "Operation.h"
-#include "TestSupport.h"
+#include "sys/OperationQueue.h"
+#include "support/TestSupport.h"
+#include "sys/Operation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Pasteboard.h"
+#include "sys/Pasteboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "PropertyList.h"
+#include "sys/PropertyList.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

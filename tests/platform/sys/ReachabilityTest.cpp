@@ -1,7 +1,7 @@
 // Reachability forced offline and back, with the change signal.
-#include "Reachability.h"
-#include "NotificationCenter.h"
-#include "TestSupport.h"
+#include "sys/Reachability.h"
+#include "support/TestSupport.h"
+#include "sys/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "RollingFileLogSink.h"
-#include "AppHome.h"
+#include "sys/RollingFileLogSink.h"
+#include "sys/AppHome.h"
 
 #include <QDateTime>
 #include <QFile>

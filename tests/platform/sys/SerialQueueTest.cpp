@@ -1,6 +1,6 @@
-#include "SerialQueue.h"
-#include "Dispatch.h"
-#include "TestSupport.h"
+#include "sys/SerialQueue.h"
+#include "support/TestSupport.h"
+#include "sys/Dispatch.h"
 
 #include <gtest/gtest.h>
 

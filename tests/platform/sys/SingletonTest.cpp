@@ -1,4 +1,4 @@
-#include "Singleton.h"
+#include "sys/Singleton.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "Timer.h"
-#include "Clock.h"
-#include "Dispatch.h"
-#include "RunLoop.h"
-#include "TestSupport.h"
+#include "sys/Timer.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
+#include "sys/Dispatch.h"
+#include "sys/RunLoop.h"
 
 #include <QObject>
 

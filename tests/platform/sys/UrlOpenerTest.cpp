@@ -1,5 +1,5 @@
-#include "UrlOpener.h"
-#include "TestSupport.h"
+#include "sys/UrlOpener.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "UserDefaults.h"
+#include "sys/UserDefaults.h"
 
-#include "AppHome.h"
-#include "PropertyList.h"
-#include "TestSupport.h"
+#include "support/TestSupport.h"
+#include "sys/AppHome.h"
+#include "sys/PropertyList.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include "NotificationCenter.h"
+#include "sys/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Value.h"
+#include "sys/Value.h"
 
 #include <gtest/gtest.h>
 

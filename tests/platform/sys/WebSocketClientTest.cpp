@@ -1,8 +1,8 @@
 // The WebSocket client against the local WebSocket server.
-#include "WebSocketClient.h"
-#include "TestSupport.h"
-#include "UrlError.h"
-#include "WebSocketTestServer.h"
+#include "sys/WebSocketClient.h"
+#include "support/TestSupport.h"
+#include "support/WebSocketTestServer.h"
+#include "sys/UrlError.h"
 
 #include <QHostAddress>
 #include <QTcpServer>

@@ -1,18 +1,18 @@
 // System-style alerts and action sheets: button indexes, taps through the real event path,
 // dismissal from code, text-input styles and the first other button, the key window after.
-#include "ActionSheet.h"
-#include "AlertView.h"
-#include "Application.h"
-#include "Button.h"
-#include "Label.h"
-#include "Popup.h"
-#include "Screen.h"
-#include "TextField.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Popup.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,11 +1,11 @@
 // View and layer animations on the virtual clock: stepping, completion order, interruption.
-#include "Animation.h"
-#include "Animator.h"
-#include "View.h"
-#include "testing/Driver.h"
+#include "ui/Animation.h"
+#include "ui/Animator.h"
+#include "ui/View.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Views pinned with constraints: cases in a table, intrinsic sizes of labels and images,
 // run-time updates (animated), remake and removal, and the cost of a layout pass.
-#include "Animation.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Animation.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QElapsedTimer>
 

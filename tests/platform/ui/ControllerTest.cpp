@@ -1,21 +1,21 @@
 // Screens and their containers: appearance order for push, pop, present, dismiss and tab
 // switches, stack edits, the swipe back, bars and custom transitions.
-#include "Animation.h"
-#include "Application.h"
-#include "BadgeView.h"
-#include "Button.h"
-#include "Label.h"
-#include "NavigationBar.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "NotificationCenter.h"
-#include "TabBarController.h"
-#include "Transition.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/BadgeView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TabBarController.h"
+#include "ui/Transition.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

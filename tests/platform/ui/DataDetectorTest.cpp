@@ -1,12 +1,12 @@
 // Detection of links, e-mail addresses, phone numbers and dates in text, and the text view's
 // link taps.
-#include "DataDetector.h"
-#include "TextView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/DataDetector.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

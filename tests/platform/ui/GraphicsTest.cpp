@@ -1,12 +1,12 @@
 // Colours, fonts and text measuring, images and the drawing context.
-#include "Color.h"
-#include "DrawingContext.h"
-#include "Font.h"
-#include "Image.h"
-#include "Text.h"
+#include "ui/Color.h"
+#include "ui/DrawingContext.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QPainter>

@@ -1,11 +1,11 @@
 // Touches, controls and gestures driven through the screen's Qt window.
-#include "Button.h"
-#include "Gesture.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Button.h"
+#include "ui/Gesture.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,18 @@
 // The progress and toast overlay on the virtual clock (minimum show time, delayed hide, finding
 // it again, touches) and the controls' value-changed events.
-#include "ActivityIndicatorView.h"
-#include "Button.h"
-#include "Label.h"
-#include "ProgressHud.h"
-#include "SegmentedControl.h"
-#include "Slider.h"
-#include "Stepper.h"
-#include "Switch.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/ProgressHud.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Slider.h"
+#include "ui/Stepper.h"
+#include "ui/Switch.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,13 +1,13 @@
 // Pickers: rows from a data source, selection from code and by turning a wheel, and the date
 // picker's modes, bounds, minute interval and value-changed events.
-#include "DatePicker.h"
-#include "Label.h"
-#include "PickerView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/DatePicker.h"
+#include "ui/Label.h"
+#include "ui/PickerView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

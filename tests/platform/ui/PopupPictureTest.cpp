@@ -1,17 +1,17 @@
 // Pictures of an alert, an action sheet, a toast and a picker on the screen, checked by size
 // and a few pixels. With ORBILO_SHOT_DIR set the pictures are also saved there as PNGs.
-#include "ActionSheet.h"
-#include "AlertView.h"
-#include "Button.h"
-#include "Label.h"
-#include "PickerView.h"
-#include "ProgressHud.h"
-#include "Screen.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/PickerView.h"
+#include "ui/ProgressHud.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

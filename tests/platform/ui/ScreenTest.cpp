@@ -1,16 +1,16 @@
 // Keyboard notifications and a small sample screen rendered to PNG.
-#include "Screen.h"
-#include "BadgeView.h"
-#include "Button.h"
-#include "ImageView.h"
-#include "Keyboard.h"
-#include "Label.h"
-#include "NotificationCenter.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Screen.h"
+#include "sys/NotificationCenter.h"
+#include "ui/BadgeView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,16 +1,16 @@
 // Pictures of whole screens: a navigation stack over a table under a tab bar.
-#include "Image.h"
-#include "Label.h"
-#include "NavigationBar.h"
-#include "NavigationController.h"
-#include "NavigationItem.h"
-#include "TabBarController.h"
-#include "TableView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TabBarController.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QImage>
 

@@ -1,23 +1,23 @@
 // Scroll views, pull to refresh, collections and page controls.
-#include "Animator.h"
-#include "CollectionView.h"
-#include "Label.h"
-#include "PageControl.h"
-#include "RefreshView.h"
-#include "Screen.h"
-#include "ScrollView.h"
-#include "TableView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Animator.h"
+#include "ui/CollectionView.h"
+#include "ui/Label.h"
+#include "ui/PageControl.h"
+#include "ui/RefreshView.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QWheelEvent>
 
-#include "RunLoop.h"
-#include "Timer.h"
+#include "sys/RunLoop.h"
+#include "sys/Timer.h"
 
 #include <gtest/gtest.h>
 

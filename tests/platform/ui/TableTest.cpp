@@ -1,14 +1,14 @@
 // The table: rows and sections from the data source, reuse, heights, updates, selection,
 // swipe buttons and the section index.
-#include "Button.h"
-#include "CollectionView.h"
-#include "Label.h"
-#include "TableView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/Button.h"
+#include "ui/CollectionView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,18 +1,18 @@
 // Text field and text view editing: delegate rules with input-method composition, the caret
 // after filtered input, input views and the pasteboard.
-#include "Button.h"
-#include "EditMenu.h"
-#include "NotificationCenter.h"
-#include "Pasteboard.h"
-#include "PickerView.h"
-#include "Screen.h"
-#include "TextField.h"
-#include "TextView.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "sys/NotificationCenter.h"
+#include "sys/Pasteboard.h"
+#include "ui/Button.h"
+#include "ui/EditMenu.h"
+#include "ui/PickerView.h"
+#include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

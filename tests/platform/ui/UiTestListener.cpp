@@ -1,6 +1,6 @@
 // Resets the UI layer's process-wide touch state before every test, so tests stay independent
 // in any order.
-#include "Touch.h"
+#include "ui/Touch.h"
 
 #include <gtest/gtest.h>
 

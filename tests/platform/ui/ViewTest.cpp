@@ -1,12 +1,12 @@
 // Views: geometry, hierarchy and hooks, layout, autoresizing, hit-testing, conversion, snapshots.
-#include "View.h"
-#include "Animator.h"
-#include "Application.h"
-#include "Screen.h"
-#include "Window.h"
+#include "ui/View.h"
+#include "ui/Animator.h"
+#include "ui/Application.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

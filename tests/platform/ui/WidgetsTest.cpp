@@ -1,15 +1,15 @@
 // Labels, buttons, image views and badges.
-#include "BadgeView.h"
-#include "Button.h"
-#include "DrawingContext.h"
-#include "ImageView.h"
-#include "Label.h"
-#include "TextField.h"
-#include "Window.h"
-#include "testing/Driver.h"
+#include "ui/BadgeView.h"
+#include "ui/Button.h"
+#include "ui/DrawingContext.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
-#include "TestSupport.h"
-#include "UiTestSupport.h"
+#include "platform/ui/UiTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QUrl>

@@ -1,6 +1,6 @@
-#include "LayoutConstraint.h"
+#include "ui/layout/LayoutConstraint.h"
 
-#include "LayoutEngine.h"
+#include "ui/layout/LayoutEngine.h"
 
 namespace ui::layout {
 

@@ -2,10 +2,10 @@
 // that change their offset or uninstall themselves later.
 #pragma once
 
-#include "Expression.h"
-#include "LayoutError.h"
-#include "LayoutNode.h"
-#include "Solver.h"
+#include "ui/layout/Expression.h"
+#include "ui/layout/LayoutError.h"
+#include "ui/layout/LayoutNode.h"
+#include "ui/layout/Solver.h"
 
 #include <QMarginsF>
 #include <QPointF>

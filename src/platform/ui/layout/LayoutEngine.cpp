@@ -1,4 +1,4 @@
-#include "LayoutEngine.h"
+#include "ui/layout/LayoutEngine.h"
 
 #include <QLoggingCategory>
 

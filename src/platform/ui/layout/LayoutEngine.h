@@ -2,10 +2,10 @@
 // assigns the solved frames, in parent coordinates, to the nodes it lays out.
 #pragma once
 
-#include "LayoutConstraint.h"
-#include "LayoutError.h"
-#include "LayoutNode.h"
-#include "Solver.h"
+#include "ui/layout/LayoutConstraint.h"
+#include "ui/layout/LayoutError.h"
+#include "ui/layout/LayoutNode.h"
+#include "ui/layout/Solver.h"
 
 #include <functional>
 #include <memory>

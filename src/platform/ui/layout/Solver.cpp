@@ -1,6 +1,6 @@
-#include "Solver.h"
+#include "ui/layout/Solver.h"
 
-#include "SolverNumbers.h"
+#include "ui/layout/SolverNumbers.h"
 
 #include <algorithm>
 #include <cmath>

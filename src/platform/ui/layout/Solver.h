@@ -2,8 +2,8 @@
 // priorities (every priority level strictly dominates all weaker ones).
 #pragma once
 
-#include "Expression.h"
-#include "LayoutError.h"
+#include "ui/layout/Expression.h"
+#include "ui/layout/LayoutError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The tableau half of Solver: rows, columns, pivots and the primal and dual simplex.
-#include "Solver.h"
+#include "ui/layout/Solver.h"
 
-#include "SolverNumbers.h"
+#include "ui/layout/SolverNumbers.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "Driver.h"
+#include "ui/testing/Driver.h"
 
-#include "Animator.h"
-#include "Button.h"
-#include "Label.h"
-#include "Screen.h"
-#include "View.h"
-#include "Window.h"
+#include "ui/Animator.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // steps the clock and saves pictures of windows and views.
 #pragma once
 
-#include "Geometry.h"
-#include "Image.h"
+#include "ui/Geometry.h"
+#include "ui/Image.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "WebView.h"
+#include "ui/web/WebView.h"
 
-#include "Touch.h"
+#include "ui/Touch.h"
 
 #include <QApplication>
 #include <QMouseEvent>

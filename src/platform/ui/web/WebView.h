@@ -3,8 +3,8 @@
 // loading them.
 #pragma once
 
-#include "Error.h"
-#include "View.h"
+#include "sys/Error.h"
+#include "ui/View.h"
 
 #include <QNetworkCookie>
 #include <QUrl>

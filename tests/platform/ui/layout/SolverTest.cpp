@@ -1,4 +1,4 @@
-#include "Solver.h"
+#include "ui/layout/Solver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The web view on Qt WebEngine, offscreen: a local page, script evaluation and the app's own
 // URL scheme caught before it loads.
-#include "WebView.h"
-#include "Window.h"
+#include "ui/web/WebView.h"
+#include "ui/Window.h"
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
