@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -313,26 +314,51 @@ DictionaryPtr Dictionary::create(
     return d;
 }
 
-DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
-{
-    auto d = std::make_shared<Dictionary>();
-    d->_mutable = isMutable;
-    const size_t n = entries.size();
-    // Sort positions rather than entries, so each entry moves once, straight into place.
-    // Objects are small and often nearly sorted: an insertion sort is stable and cheap there.
-    constexpr size_t kSmall = 32;
-    uint32_t small[kSmall];
-    std::vector<uint32_t> large;
-    uint32_t *order = small;
-    if (n > kSmall) {
-        large.resize(n);
-        order = large.data();
+namespace {
+
+// The key order of objects recently sorted on this thread, recognised by the identity of their
+// keys: replies repeat one shape thousands of times and the JSON reader shares one QString per
+// key, so a repeat costs pointer comparisons instead of a sort. A memo holds its keys, so a
+// buffer it compares with can neither be freed and reused nor change (shared text is never
+// written in place): the same buffer and length mean the same text.
+struct OrderMemo {
+    std::vector<QString> keys;
+    std::vector<uint32_t> order;
+
+    bool matches(std::span<const Dictionary::Entry> entries) const
+    {
+        if (keys.size() != entries.size())
+            return false;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].constData() != entries[i].first.constData()
+                || keys[i].size() != entries[i].first.size())
+                return false;
+        }
+        return true;
     }
+};
+
+constexpr size_t kMemoSlots = 16;
+constexpr size_t kMinMemoKeys = 4;  // smaller objects sort as fast as they are recognised
+constexpr size_t kMaxMemoKeys = 64;
+thread_local std::array<OrderMemo, kMemoSlots> t_orderMemo;
+
+OrderMemo &memoSlotFor(std::span<const Dictionary::Entry> entries)
+{
+    const auto first = reinterpret_cast<quintptr>(entries.front().first.constData());
+    return t_orderMemo[(first / sizeof(void *) + entries.size() * 31) % kMemoSlots];
+}
+
+// Positions of the entries in stable key order.
+void sortPositions(std::span<const Dictionary::Entry> entries, uint32_t *order)
+{
+    const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i)
         order[i] = uint32_t(i);
     const auto less
         = [&entries](uint32_t a, uint32_t b) { return entries[a].first < entries[b].first; };
-    if (n <= kSmall) {
+    // Objects are small: an insertion sort is stable and cheap there.
+    if (n <= 32) {
         for (size_t i = 1; i < n; ++i) {
             const uint32_t x = order[i];
             size_t j = i;
@@ -342,6 +368,37 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
         }
     } else {
         std::stable_sort(order, order + n, less);
+    }
+}
+
+}  // namespace
+
+DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
+{
+    auto d = std::make_shared<Dictionary>();
+    d->_mutable = isMutable;
+    const size_t n = entries.size();
+    if (n == 0)
+        return d;
+    // Positions are sorted rather than entries, so each entry moves once, straight into place.
+    std::vector<uint32_t> storage;
+    const uint32_t *order = nullptr;
+    OrderMemo *memo = nullptr;
+    if (n >= kMinMemoKeys && n <= kMaxMemoKeys) {
+        memo = &memoSlotFor(entries);
+        if (memo->matches(entries))
+            order = memo->order.data();
+    }
+    if (!order) {
+        storage.resize(n);
+        sortPositions(entries, storage.data());
+        if (memo) {
+            memo->keys.clear();
+            for (const Entry &e : entries)
+                memo->keys.push_back(e.first);
+            memo->order = storage;
+        }
+        order = storage.data();
     }
     d->_items.reserve(n);
     for (size_t i = 0; i < n; ++i) {
