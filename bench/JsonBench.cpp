@@ -224,8 +224,10 @@ void BM_WideStdMapLookup(benchmark::State &state)
     for (auto _ : state) {
         qint64 sum = 0;
         for (const QString &k : keys) {
+            // As the old Dictionary::value did: a copy of the value, nil when absent.
             auto it = map.find(k);
-            sum += it == map.end() ? 0 : it->second.toInt();
+            const sys::Value v = it == map.end() ? sys::Value() : it->second;
+            sum += v.toInt();
         }
         benchmark::DoNotOptimize(sum);
     }
