@@ -1,6 +1,7 @@
 // The object-to-table mapper next to raw SQLite on the same message-shaped schema, in one run:
 // inserts of 100k rows in one transaction, updates by row id and selects by row id. Report the
-// mapper's rate as a fraction of raw prepared statements.
+// mapper's rate as a fraction of raw prepared statements. Wall time: the mapper works on its
+// database queue's thread.
 #include "sys/AppHome.h"
 #include "sys/ModelDatabase.h"
 
@@ -251,12 +252,12 @@ void BM_MapperSelectByRowId(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapperInsert)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawUpdateByRowId)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapperUpdateByRowId)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawSelectByRowId)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapperSelectByRowId)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapperInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawUpdateByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapperUpdateByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawSelectByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapperSelectByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
