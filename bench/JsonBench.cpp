@@ -1,11 +1,18 @@
-// Parse speed of a ~1 MB API reply: sys::Json::parse next to QJsonDocument.
+// A ~1 MB API reply, in one run on the same bytes: sys::Json::parse next to QJsonDocument and
+// RapidJSON's own DOM, writing it back, reading every field of it, and lookups in a dictionary
+// of a few hundred keys next to the std::map the values used to be stored in. Report ratios;
+// run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true.
 #include "sys/Json.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+
+#include <map>
 
 namespace {
 
@@ -86,14 +93,15 @@ void BM_QJsonDocumentParse(benchmark::State &state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
-// QJsonDocument parses lazily into its binary form; walking to a QVariant is the fair
-// comparison with a tree of values.
-void BM_QJsonDocumentToVariant(benchmark::State &state)
+void BM_RapidJsonDom(benchmark::State &state)
 {
     const QByteArray &bytes = reply();
     for (auto _ : state) {
-        QVariant v = QJsonDocument::fromJson(bytes).object().toVariantMap();
-        benchmark::DoNotOptimize(v);
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+        benchmark::DoNotOptimize(doc);
+        if (doc.HasParseError())
+            state.SkipWithError("parse failed");
     }
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
@@ -110,12 +118,133 @@ void BM_SysJsonSerialize(benchmark::State &state)
     state.SetBytesProcessed(written);
 }
 
+void BM_QJsonDocumentSerialize(benchmark::State &state)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(reply());
+    qint64 written = 0;
+    for (auto _ : state) {
+        QByteArray out = doc.toJson(QJsonDocument::Compact);
+        written += out.size();
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(written);
+}
+
+// Every field of every list item read through key lookups, as a list screen's models do.
+void BM_SysJsonReadEveryField(benchmark::State &state)
+{
+    const sys::Value root = sys::Json::parse(reply());
+    const QString kId = QStringLiteral("id"), kStudent = QStringLiteral("student_id"),
+                  kName = QStringLiteral("name"), kCourse = QStringLiteral("course"),
+                  kPrice = QStringLiteral("price"), kPaid = QStringLiteral("paid"),
+                  kRemark = QStringLiteral("remark"), kAvatar = QStringLiteral("avatar"),
+                  kCreated = QStringLiteral("created"), kTags = QStringLiteral("tags"),
+                  kLessons = QStringLiteral("lessons"), kNo = QStringLiteral("no"),
+                  kLen = QStringLiteral("len"), kTeacher = QStringLiteral("teacher");
+    for (auto _ : state) {
+        qint64 sum = 0;
+        const auto list = root["data"]["list"].array();
+        for (const sys::Value &item : list->items()) {
+            sum += item[kId].toInt() + item[kStudent].toInt() + item[kName].toString().size()
+                + item[kCourse].toString().size() + qint64(item[kPrice].toDouble())
+                + item[kPaid].toBool() + item[kRemark].toString().size() + item[kAvatar].isNothing()
+                + item[kCreated].toInt() + item[kTags].array()->count();
+            for (const sys::Value &lesson : item[kLessons].array()->items())
+                sum += lesson[kNo].toInt() + lesson[kLen].toInt() + lesson[kTeacher][kId].toInt()
+                    + lesson[kTeacher][kName].toString().size();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+void BM_QJsonDocumentReadEveryField(benchmark::State &state)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(reply());
+    const QString kId = QStringLiteral("id"), kStudent = QStringLiteral("student_id"),
+                  kName = QStringLiteral("name"), kCourse = QStringLiteral("course"),
+                  kPrice = QStringLiteral("price"), kPaid = QStringLiteral("paid"),
+                  kRemark = QStringLiteral("remark"), kAvatar = QStringLiteral("avatar"),
+                  kCreated = QStringLiteral("created"), kTags = QStringLiteral("tags"),
+                  kLessons = QStringLiteral("lessons"), kNo = QStringLiteral("no"),
+                  kLen = QStringLiteral("len"), kTeacher = QStringLiteral("teacher");
+    for (auto _ : state) {
+        qint64 sum = 0;
+        const QJsonArray list
+            = doc.object()[QStringLiteral("data")][QStringLiteral("list")].toArray();
+        for (const QJsonValue &v : list) {
+            const QJsonObject item = v.toObject();
+            sum += item[kId].toInteger() + item[kStudent].toInteger()
+                + item[kName].toString().size() + item[kCourse].toString().size()
+                + qint64(item[kPrice].toDouble()) + item[kPaid].toBool()
+                + item[kRemark].toString().size() + item[kAvatar].isNull()
+                + item[kCreated].toInteger() + item[kTags].toArray().size();
+            for (const QJsonValue &l : item[kLessons].toArray()) {
+                const QJsonObject lesson = l.toObject();
+                sum += lesson[kNo].toInteger() + lesson[kLen].toInteger()
+                    + lesson[kTeacher][kId].toInteger() + lesson[kTeacher][kName].toString().size();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+// A dictionary of a few hundred keys (a settings or lookup table), every key looked up.
+constexpr int kWideKeys = 300;
+
+QStringList wideKeys()
+{
+    QStringList keys;
+    for (int i = 0; i < kWideKeys; ++i)
+        keys << QStringLiteral("field_%1_%2").arg((i * 7919) % kWideKeys).arg(i % 13);
+    return keys;
+}
+
+void BM_WideDictionaryLookup(benchmark::State &state)
+{
+    const QStringList keys = wideKeys();
+    auto dict = sys::Dictionary::create();
+    for (int i = 0; i < keys.size(); ++i)
+        dict->set(keys[i], i);
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (const QString &k : keys)
+            sum += dict->value(k).toInt();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(qint64(state.iterations()) * kWideKeys);
+}
+
+// The same lookups in the node-based map the values used before.
+void BM_WideStdMapLookup(benchmark::State &state)
+{
+    const QStringList keys = wideKeys();
+    std::map<QString, sys::Value> map;
+    for (int i = 0; i < keys.size(); ++i)
+        map.insert_or_assign(keys[i], sys::Value(i));
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (const QString &k : keys) {
+            // As the old Dictionary::value did: a copy of the value, nil when absent.
+            auto it = map.find(k);
+            const sys::Value v = it == map.end() ? sys::Value() : it->second;
+            sum += v.toInt();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(qint64(state.iterations()) * kWideKeys);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SysJsonParseFrozen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysJsonParseMutable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QJsonDocumentToVariant)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysJsonSerialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentSerialize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SysJsonReadEveryField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QJsonDocumentReadEveryField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WideDictionaryLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WideStdMapLookup)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

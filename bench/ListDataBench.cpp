@@ -5,6 +5,7 @@
 #include "api/ZQListData.h"
 #include "api/ZQUserAccount.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -99,5 +100,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The cache writes still queued land before the temporary home goes.
+    sys::FileWriteQueue::shared().drain();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "api/NSStringJsonObject.h"
 #include "api/ZQFileManager.h"
 #include "common/ValueReading.h"
-#include "sys/AtomicWrite.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
 
 #include <QFile>
@@ -435,8 +435,11 @@ void ZQListData::saveCache()
         cache->set(kPreCursorKey, _mPreCursor);
     cache->set(kTotalNumKey, _mTotalNum);
     const QByteArray json = JsonUtils::encode(sys::Value(cache));
-    if (json.isNull() || !sys::writeFileAtomically(path, json))
+    // The disk write happens on the file queue: a refresh on the main thread never waits for it.
+    if (json.isNull())
         sys::logDebug("app", "list cache not written");
+    else
+        sys::FileWriteQueue::shared().write(path, json);
 }
 
 void ZQListData::loadCache()
@@ -444,7 +447,7 @@ void ZQListData::loadCache()
     const QString path = cacheFilePath();
     QByteArray bytes;
     sys::Value cache;
-    if (!path.isNull() && QFile::exists(path) && sys::readWholeFile(path, &bytes))
+    if (!path.isNull() && sys::FileWriteQueue::shared().read(path, &bytes))
         cache = NSStringJsonObject::jsonValue(QString::fromUtf8(bytes));
     if (!cache.isDictionary()) {
         _status = kStatusNone;

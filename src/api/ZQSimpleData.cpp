@@ -4,7 +4,7 @@
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSStringJsonObject.h"
 #include "api/ZQFileManager.h"
-#include "sys/AtomicWrite.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
 
 #include <QFile>
@@ -66,7 +66,9 @@ void ZQSimpleData::saveCache()
     if (path.isNull())
         return;
     const QByteArray json = JsonUtils::encode(sys::Value(data()));
-    const bool ok = !json.isNull() && sys::writeFileAtomically(path, json);
+    const bool ok = !json.isNull();
+    if (ok)
+        sys::FileWriteQueue::shared().write(path, json);
     sys::logInfo("app", "write file succ %d", ok ? 1 : 0);
 }
 
@@ -77,7 +79,7 @@ void ZQSimpleData::loadCache()
         return;
     QByteArray bytes;
     QString text;
-    if (QFile::exists(path) && sys::readWholeFile(path, &bytes))
+    if (sys::FileWriteQueue::shared().read(path, &bytes))
         text = QString::fromUtf8(bytes);
     _data = NSStringJsonObject::jsonValue(text).dictionary();
 }

@@ -4,6 +4,7 @@
 #include "api/DeployConfig.h"
 #include "api/ZQDeployEnv.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Keychain.h"
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
@@ -14,6 +15,8 @@ namespace apitest {
 
 void restartApp()
 {
+    // Quitting lets the cache writes still queued land first.
+    sys::FileWriteQueue::shared().drain();
     sys::Singletons::resetAll();
     sys::UserDefaults::resetForTesting();
 }

@@ -5,6 +5,7 @@
 #include "api/ZQFileManager.h"
 #include "sys/AppHome.h"
 #include "sys/AtomicWrite.h"
+#include "sys/FileWriteQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,10 @@ using namespace listtest;
 
 namespace {
 
+// The file on disk, once the queued cache writes have landed.
 sys::Value readCacheFile(const QString &path)
 {
+    sys::FileWriteQueue::shared().drain();
     QByteArray bytes;
     if (!sys::readWholeFile(path, &bytes))
         return sys::Value();
@@ -285,6 +288,24 @@ TEST_F(ListDataTest, TenThousandItemsLoadAndComeBackFromTheCache)
     restored.loadCache();
     ASSERT_EQ(restored.list()->count(), 10000);
     EXPECT_EQ(restored.list()->at(9999)["id"].toInt(), 10000);
+}
+
+TEST_F(ListDataTest, CacheWritesLeaveTheMainThreadAndAReadSeesTheNewestAtOnce)
+{
+    PagedList list;
+    const QString path = list.cacheFilePath();
+    // A burst of saves, each read back at once: the newest list answers, whatever is on disk.
+    for (int i = 1; i <= 50; ++i) {
+        list.setList(sys::Array::create({sys::Value(sys::Dictionary::create({{"id", i}}))}));
+        list.saveCache();
+        PagedList restored;
+        restored.loadCache();
+        ASSERT_EQ(ids(restored), std::vector<qint64>{i});
+    }
+    // Quitting drains the queue: the file holds the last save.
+    sys::FileWriteQueue::shared().drain();
+    EXPECT_EQ(sys::FileWriteQueue::shared().pendingFileCount(), 0);
+    EXPECT_EQ(readCacheFile(path)["list"].at(0)["id"].toInt(), 50);
 }
 
 TEST(ListDataCursorTest, TheNextCursorIsTheLeadingIntegerPlusOne)

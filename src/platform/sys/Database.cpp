@@ -226,6 +226,7 @@ void Database::close()
     if (!_db)
         return;
     // Statements are owned by callers through unique_ptr and end before the connection.
+    clearStatementCache();
     sqlite3_close_v2(_db);
     _db = nullptr;
     _transactionDepth = 0;
@@ -262,6 +263,33 @@ std::unique_ptr<Statement> Database::prepare(const QString &sql)
         return nullptr;
     }
     return std::unique_ptr<Statement>(new Statement(this, stmt));
+}
+
+std::shared_ptr<Statement> Database::cachedStatement(const QString &sql)
+{
+    // Texts are written in code, so few; the bound only guards against a caller that varies.
+    constexpr qsizetype kMaxKept = 128;
+    std::shared_ptr<Statement> kept = _statements.value(sql);
+    if (kept && kept.use_count() > 2)
+        return std::shared_ptr<Statement>(prepare(sql));
+    if (!kept) {
+        std::unique_ptr<Statement> fresh = prepare(sql);
+        if (!fresh)
+            return nullptr;
+        if (_statements.size() >= kMaxKept)
+            _statements.clear();
+        kept = std::shared_ptr<Statement>(std::move(fresh));
+        _statements.insert(sql, kept);
+    }
+    // The lease shares ownership with the cache and resets the statement when it ends, so a
+    // kept statement never holds a read open or a bound value between uses.
+    Statement *raw = kept.get();
+    return std::shared_ptr<Statement>(raw, [kept = std::move(kept)](Statement *s) { s->reset(); });
+}
+
+void Database::clearStatementCache()
+{
+    _statements.clear();
 }
 
 bool Database::execute(const QString &sql, const SqlArgs &args)

@@ -5,6 +5,7 @@
 #include "sys/Error.h"
 #include "sys/Value.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,12 @@ public:
     const Error &lastError() const { return _lastError; }
 
     std::unique_ptr<Statement> prepare(const QString &sql);
+    // The statement of `sql` kept on this connection: prepared on first use, then handed out
+    // again for the same text, reset and unbound once the caller lets go of it. While one use
+    // is still stepping (a nested call with the same text) the next gets a fresh statement.
+    std::shared_ptr<Statement> cachedStatement(const QString &sql);
+    // Forgets the kept statements; the schema changed (uses still running finish on theirs).
+    void clearStatementCache();
     // One statement with its arguments bound, stepped to its end.
     bool execute(const QString &sql, const SqlArgs &args = {});
     // Every row as a dictionary; nullopt on error.
@@ -116,6 +123,7 @@ private:
     QString _path;
     Error _lastError;
     int _transactionDepth = 0;
+    QHash<QString, std::shared_ptr<Statement>> _statements;
 };
 
 }  // namespace sys

@@ -1,5 +1,7 @@
 #include "sys/Format.h"
 
+#include "sys/NumericText.h"
+
 #include <QObject>
 
 #include <algorithm>
@@ -151,16 +153,8 @@ qint64 integerOf(const FormatArg &a)
         return a.intValue();
     case FormatArg::Kind::UInt:
         return qint64(a.uintValue());
-    case FormatArg::Kind::Double: {
-        const double d = a.doubleValue();
-        if (d != d)
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(d);
-    }
+    case FormatArg::Kind::Double:
+        return NumericText::saturatedInteger(a.doubleValue());
     case FormatArg::Kind::Value:
         return static_cast<const Value *>(a.ref())->toInt();
     case FormatArg::Kind::String:

@@ -2,14 +2,21 @@
 
 #include "sys/WriteTrail.h"
 
-#include <rapidjson/error/en.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <QStringDecoder>
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stream.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <locale.h>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,95 +28,128 @@ namespace {
 // Deeper trees are refused: both the value tree's destructor and the writer recurse.
 constexpr int kMaxDepth = 512;
 
-// Builds the value tree from the reader's events with an explicit stack, so nesting depth costs
-// no native stack.
+// Strings keep every character: QString::fromUtf8 would drop a leading U+FEFF, so "\uFEFFa"
+// and "a" would read as the same key.
+QString stringFromUtf8(const char *s, size_t length)
+{
+    if (length >= 3 && memcmp(s, "\xEF\xBB\xBF", 3) == 0) {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(QByteArrayView(s, qsizetype(length)));
+    }
+    return QString::fromUtf8(s, qsizetype(length));
+}
+
+// A JSON number's text (already checked against the grammar) as a value: integers that fit
+// 64 bits exactly, every other number as the correctly rounded double. False when the number
+// is beyond the range of a double.
+bool numberFromText(const char *s, size_t length, Value *out)
+{
+    const char *end = s + length;
+    const bool integral
+        = std::find_if(s, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end;
+    if (integral) {
+        qint64 i = 0;
+        const auto r = std::from_chars(s, end, i);
+        if (r.ec == std::errc() && r.ptr == end) {
+            *out = Value(i);
+            return true;
+        }
+    }
+    double d = 0;
+    const auto r = std::from_chars(s, end, d);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Either beyond the largest double or below half the smallest: strtod tells which
+        // (infinity or a signed zero), read in the C form whatever the process locale.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const std::string text(s, length);
+        d = strtod_l(text.c_str(), nullptr, cLocale);
+    } else if (r.ec != std::errc() || r.ptr != end) {
+        return false;
+    }
+    if (std::isinf(d))
+        return false;
+    *out = Value(d);
+    return true;
+}
+
+// Builds the value tree from the reader's events. Members and items of the open containers
+// wait on one shared stack; a closing bracket moves its members into a container sized
+// exactly, so nesting costs no native stack and parsing allocates once per container.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
 public:
-    explicit TreeBuilder(bool mutableContainers) : _mutable(mutableContainers) { }
+    explicit TreeBuilder(bool mutableContainers) : _mutable(mutableContainers)
+    {
+        _entries.reserve(256);
+    }
 
     bool Null() { return add(Value::null()); }
     bool Bool(bool b) { return add(Value(b)); }
-    bool Int(int i) { return add(Value(qint64(i))); }
-    bool Uint(unsigned u) { return add(Value(qint64(u))); }
-    bool Int64(int64_t i) { return add(Value(qint64(i))); }
-    bool Uint64(uint64_t u)
+    bool RawNumber(const char *s, rapidjson::SizeType length, bool)
     {
-        if (u > uint64_t(std::numeric_limits<qint64>::max()))
-            return add(Value(double(u)));
-        return add(Value(qint64(u)));
+        Value v;
+        if (!numberFromText(s, length, &v)) {
+            _numberTooBig = true;
+            return false;
+        }
+        return add(std::move(v));
     }
-    bool Double(double d) { return add(Value(d)); }
     bool String(const char *s, rapidjson::SizeType length, bool)
     {
-        return add(Value(QString::fromUtf8(s, qsizetype(length))));
+        return add(Value(stringFromUtf8(s, length)));
     }
     bool Key(const char *s, rapidjson::SizeType length, bool)
     {
-        _stack.back().key = internedKey(std::string_view(s, length));
+        _entries.emplace_back(internedKey(std::string_view(s, length)), Value());
         return true;
     }
-    bool StartObject()
+    bool StartObject() { return enter(true); }
+    bool EndObject(rapidjson::SizeType count)
     {
-        if (!enter())
-            return false;
-        _stack.push_back({Dictionary::create(true), nullptr, {}});
-        return true;
+        const std::span<Dictionary::Entry> members(_entries.end() - count, _entries.end());
+        Value d(Dictionary::createMovingFrom(members, _mutable));
+        _entries.resize(_entries.size() - count);
+        return leave(std::move(d));
     }
-    bool EndObject(rapidjson::SizeType) { return leave(); }
-    bool StartArray()
+    bool StartArray() { return enter(false); }
+    bool EndArray(rapidjson::SizeType count)
     {
-        if (!enter())
-            return false;
-        _stack.push_back({nullptr, Array::create(true), {}});
-        return true;
+        std::vector<Value> items;
+        items.reserve(count);
+        for (auto it = _entries.end() - count; it != _entries.end(); ++it)
+            items.push_back(std::move(it->second));
+        _entries.resize(_entries.size() - count);
+        return leave(Value(Array::createFrom(std::move(items), _mutable)));
     }
-    bool EndArray(rapidjson::SizeType) { return leave(); }
 
     bool tooDeep() const { return _tooDeep; }
+    bool numberTooBig() const { return _numberTooBig; }
     Value takeRoot() { return std::move(_root); }
 
 private:
-    struct Frame {
-        DictionaryPtr dictionary;
-        ArrayPtr array;
-        QString key;
-    };
-
-    bool enter()
+    bool enter(bool isObject)
     {
-        if (int(_stack.size()) >= kMaxDepth) {
+        if (_open.size() >= size_t(kMaxDepth)) {
             _tooDeep = true;
             return false;
         }
+        _open.push_back(isObject);
         return true;
     }
 
-    bool leave()
+    bool leave(Value container)
     {
-        Frame frame = std::move(_stack.back());
-        _stack.pop_back();
-        // Children are complete before their parent, so freezing here never blocks an edit.
-        if (frame.dictionary) {
-            if (!_mutable)
-                frame.dictionary->freeze();
-            return add(Value(std::move(frame.dictionary)));
-        }
-        if (!_mutable)
-            frame.array->freeze();
-        return add(Value(std::move(frame.array)));
+        _open.pop_back();
+        return add(std::move(container));
     }
 
     bool add(Value v)
     {
-        if (_stack.empty()) {
+        if (_open.empty())
             _root = std::move(v);
-            return true;
-        }
-        Frame &top = _stack.back();
-        if (top.dictionary)
-            top.dictionary->set(top.key, v);
+        else if (_open.back())
+            _entries.back().second = std::move(v);  // the member its key opened
         else
-            top.array->append(v);
+            _entries.emplace_back(QString(), std::move(v));
         return true;
     }
 
@@ -118,11 +158,11 @@ private:
     QString internedKey(std::string_view utf8)
     {
         if (utf8.size() > kMaxInternedKey)
-            return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            return stringFromUtf8(utf8.data(), utf8.size());
         auto it = _keys.find(utf8);
         if (it != _keys.end())
             return it->second;
-        QString key = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        QString key = stringFromUtf8(utf8.data(), utf8.size());
         if (_keys.size() < kMaxInternedKeys)
             _keys.emplace(std::string(utf8), key);
         return key;
@@ -136,10 +176,14 @@ private:
     static constexpr size_t kMaxInternedKey = 64;
     static constexpr size_t kMaxInternedKeys = 4096;
     std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> _keys;
-    std::vector<Frame> _stack;
+    // Members (with their keys) and items (keyless) of the open containers, innermost last.
+    std::vector<Dictionary::Entry> _entries;
+    // Per open container: an object (true) or an array.
+    std::vector<bool> _open;
     Value _root;
     bool _mutable;
     bool _tooDeep = false;
+    bool _numberTooBig = false;
 };
 
 void setError(QString *error, const QString &message)
@@ -319,24 +363,30 @@ private:
 
 Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
 {
-    const char *begin = json.constData();
-    size_t size = size_t(json.size());
     size_t skipped = 0;
-    if (size >= 3 && json.startsWith("\xEF\xBB\xBF")) {
-        begin += 3;
-        size -= 3;
+    if (json.startsWith("\xEF\xBB\xBF"))
         skipped = 3;
-    }
-    rapidjson::MemoryStream stream(begin, size);
+    // Parsed in place in a private copy: strings and numbers are read where they stand instead
+    // of through the reader's scratch stack.
+    QByteArray buffer(json.constData() + skipped, json.size() - qsizetype(skipped));
+    const size_t size = size_t(buffer.size());
+    rapidjson::InsituStringStream stream(buffer.data());
     TreeBuilder builder(options.mutableContainers);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag
-        | rapidjson::kParseValidateEncodingFlag;
+    // Numbers come as text and are converted here: the reader's own full-precision conversion
+    // misreads or crashes on some inputs.
+    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseInsituFlag
+        | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     if (result.IsError()) {
-        const QString why = builder.tooDeep()
-            ? QStringLiteral("nesting deeper than %1").arg(kMaxDepth)
-            : QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
+        QString why;
+        if (builder.tooDeep())
+            why = QStringLiteral("nesting deeper than %1").arg(kMaxDepth);
+        else if (builder.numberTooBig())
+            why = QString::fromUtf8(
+                rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
+        else
+            why = QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
         setError(error,
             QStringLiteral("Invalid JSON at offset %1: %2")
                 .arg(result.Offset() + skipped)

@@ -37,12 +37,15 @@ qint64 rowIdOf(const TableMapping &mapping, const Model &record)
     return f ? f->get(record).toInt() : 0;
 }
 
-QString selectList(const TableMapping &mapping)
+// One statement with its arguments, through the connection's kept statement for the text.
+bool executeKept(Database &db, const QString &sql, const SqlArgs &args)
 {
-    QStringList parts{QStringLiteral("rowid")};
-    for (const Field *f : mapping.columns())
-        parts << q(f->name);
-    return parts.join(QLatin1Char(','));
+    const std::shared_ptr<Statement> stmt = db.cachedStatement(sql);
+    if (!stmt || !stmt->bindAll(args))
+        return false;
+    Statement::Step s;
+    while ((s = stmt->step()) == Statement::Step::Row) { }
+    return s == Statement::Step::Done;
 }
 
 }  // namespace
@@ -109,6 +112,8 @@ bool ModelDatabase::ensureTableOn(Database &db, const TableMapping &mapping)
     for (const Field *f : mapping.columns()) {
         if (existing.contains(f->name, Qt::CaseInsensitive))
             continue;
+        // Kept statements were prepared against the old columns.
+        db.clearStatementCache();
         if (!db.execute(
                 QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                     .arg(q(mapping.tableName()), q(f->name), TableMapping::columnType(f->kind))))
@@ -285,28 +290,19 @@ bool ModelDatabase::insertOn(Database &db, Model &record)
     if (!ensureTableOn(db, mapping))
         return false;
     const qint64 rowId = rowIdOf(mapping, record);
-    QStringList names;
-    QStringList marks;
     SqlArgs args;
-    if (rowId > 0) {
-        names << QStringLiteral("\"rowid\"");
-        marks << QStringLiteral("?");
+    args.reserve(mapping.columns().size() + 1);
+    if (rowId > 0)
         args.push_back(rowId);
-    }
     bool ok = true;
     for (const Field *f : mapping.columns()) {
-        names << q(f->name);
-        marks << QStringLiteral("?");
         args.push_back(columnValue(*f, record, &ok));
         if (!ok)
             return false;
     }
-    const QString sql
-        = QStringLiteral("%1 INTO %2 (%3) VALUES (%4)")
-              .arg(rowId > 0 ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
-                  q(mapping.tableName()), names.join(QLatin1Char(',')),
-                  marks.join(QLatin1Char(',')));
-    if (!db.execute(sql, args))
+    // Nested models are stored above, before this statement is taken, so a nested insert of
+    // the same class never finds it bound halfway.
+    if (!executeKept(db, mapping.insertSql(rowId > 0), args))
         return false;
     if (const Field *f = mapping.rowIdField())
         f->set(record, Value(db.lastInsertRowId()));
@@ -336,19 +332,16 @@ bool ModelDatabase::updateOn(
     const TableMapping &mapping = TableMapping::of(record.fieldTable());
     if (!ensureTableOn(db, mapping))
         return false;
-    QStringList sets;
     SqlArgs args;
+    args.reserve(mapping.columns().size() + whereArgs.size());
     bool ok = true;
     for (const Field *f : mapping.columns()) {
-        sets << q(f->name) + QStringLiteral("=?");
         args.push_back(columnValue(*f, record, &ok));
         if (!ok)
             return false;
     }
     args.insert(args.end(), whereArgs.begin(), whereArgs.end());
-    return db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                          .arg(q(mapping.tableName()), sets.join(QLatin1Char(',')), where),
-        args);
+    return executeKept(db, mapping.updateSqlPrefix() + where, args);
 }
 
 bool ModelDatabase::update(const Model &record)
@@ -412,7 +405,9 @@ std::vector<ModelPtr> ModelDatabase::selectOn(
     Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args)
 {
     std::vector<ModelPtr> out;
-    auto stmt = db.prepare(sql);
+    // Rows are read to the end before the next use of the text; a nested read of the same
+    // text meanwhile gets a statement of its own.
+    const std::shared_ptr<Statement> stmt = db.cachedStatement(sql);
     if (!stmt || !stmt->bindAll(args))
         return out;
     while (stmt->step() == Statement::Step::Row)
@@ -424,8 +419,7 @@ std::vector<ModelPtr> ModelDatabase::selectOn(
 std::vector<ModelPtr> ModelDatabase::search(const FieldTable &table, const Query &query)
 {
     const TableMapping &mapping = TableMapping::of(table);
-    QString sql
-        = QStringLiteral("SELECT %1 FROM %2").arg(selectList(mapping), q(mapping.tableName()));
+    QString sql = mapping.selectSql();
     if (!query.condition.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + query.condition;
     if (!query.orderBy.trimmed().isEmpty())

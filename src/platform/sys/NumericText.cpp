@@ -45,6 +45,19 @@ qint64 leadingInteger(const QString &s)
     return acc == kMin ? std::numeric_limits<qint64>::max() : -acc;
 }
 
+qint64 saturatedInteger(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    // 2^63 is exact as a double; every double below it in magnitude converts without overflow.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (d >= kLimit)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -kLimit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
 double leadingDouble(const QString &s)
 {
     const qsizetype n = s.size();

@@ -1,5 +1,7 @@
 #include "sys/TableMapping.h"
 
+#include "sys/Database.h"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -47,6 +49,29 @@ TableMapping::TableMapping(
         if (f)
             _columns.push_back(f);
     }
+    const auto q = [](const QString &identifier) { return Database::quoteIdentifier(identifier); };
+    QStringList quoted;
+    QStringList marks;
+    QStringList sets;
+    QStringList selected{QStringLiteral("rowid")};
+    for (const Field *f : _columns) {
+        quoted << q(f->name);
+        marks << QStringLiteral("?");
+        sets << q(f->name) + QStringLiteral("=?");
+        selected << q(f->name);
+    }
+    const QString quotedTable = q(_tableName);
+    _insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(quotedTable, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    quoted.prepend(QStringLiteral("\"rowid\""));
+    marks.prepend(QStringLiteral("?"));
+    _insertWithRowIdSql
+        = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+              .arg(quotedTable, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    _updateSqlPrefix
+        = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(quotedTable, sets.join(QLatin1Char(',')));
+    _selectSql
+        = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quotedTable);
 }
 
 const TableMapping &TableMapping::of(const FieldTable &table)

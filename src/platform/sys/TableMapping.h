@@ -39,6 +39,16 @@ public:
     // row id and cannot be updated or deleted by it).
     const Field *rowIdField() const { return _rowId; }
 
+    // Statement texts of the mapping, built once: "INSERT [OR REPLACE] INTO t (...) VALUES
+    // (?...)" (with the row id first when `withRowId`), "UPDATE t SET c=?,... WHERE " (the
+    // caller appends its condition) and "SELECT rowid,c,... FROM t".
+    const QString &insertSql(bool withRowId) const
+    {
+        return withRowId ? _insertWithRowIdSql : _insertSql;
+    }
+    const QString &updateSqlPrefix() const { return _updateSqlPrefix; }
+    const QString &selectSql() const { return _selectSql; }
+
     // SQL column type for a field: integers and flags "integer", floating-point "double",
     // dates "double" (seconds since 1970), everything else "text".
     static QString columnType(FieldKind kind);
@@ -50,6 +60,10 @@ private:
     QString _tableName;
     std::vector<const Field *> _columns;
     const Field *_rowId = nullptr;
+    QString _insertSql;
+    QString _insertWithRowIdSql;
+    QString _updateSqlPrefix;
+    QString _selectSql;
 };
 
 }  // namespace sys

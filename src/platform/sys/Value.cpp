@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -96,16 +97,8 @@ qint64 Value::toInt(qint64 def) const
         return std::get<bool>(_v) ? 1 : 0;
     case Type::Int:
         return std::get<qint64>(_v);
-    case Type::Double: {
-        const double d = std::get<double>(_v);
-        if (!std::isfinite(d))
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return std::numeric_limits<qint64>::max();
-        if (d <= -9.2233720368547758e18)
-            return std::numeric_limits<qint64>::min();
-        return qint64(d);
-    }
+    case Type::Double:
+        return NumericText::saturatedInteger(std::get<double>(_v));
     case Type::String:
         return NumericText::leadingInteger(std::get<QString>(_v));
     case Type::Nil:
@@ -239,20 +232,18 @@ bool Value::operator==(const Value &other) const
 Value Value::deepCopy(bool mutableContainers) const
 {
     if (auto d = dictionary()) {
-        auto out = Dictionary::create(true);
+        std::vector<Dictionary::Entry> entries;
+        entries.reserve(size_t(d->count()));
         for (const auto &[k, v] : d->items())
-            out->set(k, v.deepCopy(mutableContainers));
-        if (!mutableContainers)
-            out->freeze();
-        return out;
+            entries.emplace_back(k, v.deepCopy(mutableContainers));
+        return Dictionary::createMovingFrom(entries, mutableContainers);
     }
     if (auto a = array()) {
-        auto out = Array::create(true);
+        std::vector<Value> items;
+        items.reserve(size_t(a->count()));
         for (const auto &v : a->items())
-            out->append(v.deepCopy(mutableContainers));
-        if (!mutableContainers)
-            out->freeze();
-        return out;
+            items.push_back(v.deepCopy(mutableContainers));
+        return Array::createFrom(std::move(items), mutableContainers);
     }
     return *this;
 }
@@ -294,6 +285,15 @@ QString Value::description() const
 
 // ---- Dictionary ----
 
+namespace {
+
+bool keyLess(const Dictionary::Entry &e, const QString &key)
+{
+    return e.first < key;
+}
+
+}  // namespace
+
 DictionaryPtr Dictionary::create(bool isMutable)
 {
     auto d = std::make_shared<Dictionary>();
@@ -305,18 +305,139 @@ DictionaryPtr Dictionary::create(
     std::initializer_list<std::pair<const QString, Value>> items, bool isMutable)
 {
     auto d = std::make_shared<Dictionary>();
+    d->_items.reserve(items.size());
     for (const auto &it : items) {
         if (!it.second.isNil())
-            d->_items.insert_or_assign(it.first, it.second);
+            d->insertOrAssign(it.first, it.second);
     }
     d->_mutable = isMutable;
     return d;
 }
 
+namespace {
+
+// The key order of objects recently sorted on this thread, recognised by the identity of their
+// keys: replies repeat one shape thousands of times and the JSON reader shares one QString per
+// key, so a repeat costs pointer comparisons instead of a sort. A memo holds its keys, so a
+// buffer it compares with can neither be freed and reused nor change (shared text is never
+// written in place): the same buffer and length mean the same text.
+struct OrderMemo {
+    std::vector<QString> keys;
+    std::vector<uint32_t> order;
+
+    bool matches(std::span<const Dictionary::Entry> entries) const
+    {
+        if (keys.size() != entries.size())
+            return false;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].constData() != entries[i].first.constData()
+                || keys[i].size() != entries[i].first.size())
+                return false;
+        }
+        return true;
+    }
+};
+
+constexpr size_t kMemoSlots = 16;
+constexpr size_t kMinMemoKeys = 4;  // smaller objects sort as fast as they are recognised
+constexpr size_t kMaxMemoKeys = 64;
+thread_local std::array<OrderMemo, kMemoSlots> t_orderMemo;
+
+OrderMemo &memoSlotFor(std::span<const Dictionary::Entry> entries)
+{
+    const auto first = reinterpret_cast<quintptr>(entries.front().first.constData());
+    return t_orderMemo[(first / sizeof(void *) + entries.size() * 31) % kMemoSlots];
+}
+
+// Positions of the entries in stable key order.
+void sortPositions(std::span<const Dictionary::Entry> entries, uint32_t *order)
+{
+    const size_t n = entries.size();
+    for (size_t i = 0; i < n; ++i)
+        order[i] = uint32_t(i);
+    const auto less
+        = [&entries](uint32_t a, uint32_t b) { return entries[a].first < entries[b].first; };
+    // Objects are small: an insertion sort is stable and cheap there.
+    if (n <= 32) {
+        for (size_t i = 1; i < n; ++i) {
+            const uint32_t x = order[i];
+            size_t j = i;
+            for (; j > 0 && less(x, order[j - 1]); --j)
+                order[j] = order[j - 1];
+            order[j] = x;
+        }
+    } else {
+        std::stable_sort(order, order + n, less);
+    }
+}
+
+}  // namespace
+
+DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
+{
+    auto d = std::make_shared<Dictionary>();
+    d->_mutable = isMutable;
+    const size_t n = entries.size();
+    if (n == 0)
+        return d;
+    // Positions are sorted rather than entries, so each entry moves once, straight into place.
+    std::vector<uint32_t> storage;
+    const uint32_t *order = nullptr;
+    OrderMemo *memo = nullptr;
+    if (n >= kMinMemoKeys && n <= kMaxMemoKeys) {
+        memo = &memoSlotFor(entries);
+        if (memo->matches(entries))
+            order = memo->order.data();
+    }
+    if (!order) {
+        storage.resize(n);
+        sortPositions(entries, storage.data());
+        if (memo) {
+            memo->keys.clear();
+            for (const Entry &e : entries)
+                memo->keys.push_back(e.first);
+            memo->order = storage;
+        }
+        order = storage.data();
+    }
+    d->_items.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        // Of equal keys (adjacent, in input order) the last one wins.
+        if (i + 1 < n && entries[order[i]].first == entries[order[i + 1]].first)
+            continue;
+        Entry &e = entries[order[i]];
+        if (!e.second.isNil())
+            d->_items.push_back(std::move(e));
+    }
+    return d;
+}
+
+const Value *Dictionary::find(const QString &key) const
+{
+    auto it = std::lower_bound(_items.begin(), _items.end(), key, keyLess);
+    if (it == _items.end() || it->first != key)
+        return nullptr;
+    return &it->second;
+}
+
+Dictionary::Map::iterator Dictionary::lowerBound(const QString &key)
+{
+    return std::lower_bound(_items.begin(), _items.end(), key, keyLess);
+}
+
+void Dictionary::insertOrAssign(const QString &key, const Value &v)
+{
+    auto it = lowerBound(key);
+    if (it != _items.end() && it->first == key)
+        it->second = v;
+    else
+        _items.emplace(it, key, v);
+}
+
 Value Dictionary::value(const QString &key) const
 {
-    auto it = _items.find(key);
-    return it == _items.end() ? Value() : it->second;
+    const Value *v = find(key);
+    return v ? *v : Value();
 }
 
 QStringList Dictionary::keys() const
@@ -334,10 +455,13 @@ bool Dictionary::set(const QString &key, const Value &v)
         qWarning("sys::Dictionary: edit of a frozen dictionary refused");
         return false;
     }
-    if (v.isNil())
-        _items.erase(key);
-    else
-        _items.insert_or_assign(key, v);
+    if (v.isNil()) {
+        auto it = lowerBound(key);
+        if (it != _items.end() && it->first == key)
+            _items.erase(it);
+    } else {
+        insertOrAssign(key, v);
+    }
     return true;
 }
 
@@ -347,7 +471,9 @@ bool Dictionary::remove(const QString &key)
         qWarning("sys::Dictionary: edit of a frozen dictionary refused");
         return false;
     }
-    _items.erase(key);
+    auto it = lowerBound(key);
+    if (it != _items.end() && it->first == key)
+        _items.erase(it);
     return true;
 }
 
@@ -363,8 +489,23 @@ bool Dictionary::addEntries(const Dictionary &other)
 {
     if (!_mutable)
         return false;
-    for (const auto &[k, v] : other._items)
-        _items.insert_or_assign(k, v);
+    if (&other == this)
+        return true;
+    // Both sides are sorted: one merge, the other side winning on equal keys.
+    Map merged;
+    merged.reserve(_items.size() + other._items.size());
+    auto a = _items.begin();
+    auto b = other._items.begin();
+    while (a != _items.end() || b != other._items.end()) {
+        if (b == other._items.end() || (a != _items.end() && a->first < b->first)) {
+            merged.push_back(std::move(*a++));
+        } else {
+            if (a != _items.end() && a->first == b->first)
+                ++a;
+            merged.push_back(*b++);
+        }
+    }
+    _items = std::move(merged);
     return true;
 }
 
@@ -384,7 +525,7 @@ DictionaryPtr Dictionary::copy() const
 
 // ---- Array ----
 
-ArrayPtr Array::create(bool isMutable)
+ArrayPtr Array::createEmpty(bool isMutable)
 {
     auto a = std::make_shared<Array>();
     a->_mutable = isMutable;
@@ -395,6 +536,15 @@ ArrayPtr Array::create(std::initializer_list<Value> items, bool isMutable)
 {
     auto a = std::make_shared<Array>();
     a->_items.assign(items.begin(), items.end());
+    a->_mutable = isMutable;
+    return a;
+}
+
+ArrayPtr Array::createFrom(std::vector<Value> &&items, bool isMutable)
+{
+    auto a = std::make_shared<Array>();
+    a->_items = std::move(items);
+    std::erase_if(a->_items, [](const Value &v) { return v.isNil(); });
     a->_mutable = isMutable;
     return a;
 }

@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <map>
+#include <concepts>
 #include <memory>
+#include <span>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -131,14 +133,20 @@ private:
 };
 
 // String-keyed map with reference semantics; keys iterate in sorted order, so output that
-// walks a dictionary is deterministic.
+// walks a dictionary is deterministic. Stored as one vector of entries sorted by key: a parsed
+// object costs one allocation for its entries instead of one per member, and lookups are a
+// binary search over contiguous keys.
 class Dictionary {
 public:
-    using Map = std::map<QString, Value>;
+    using Entry = std::pair<QString, Value>;
+    using Map = std::vector<Entry>;
 
     static DictionaryPtr create(bool isMutable = true);
     static DictionaryPtr create(
         std::initializer_list<std::pair<const QString, Value>> items, bool isMutable = true);
+    // Takes the entries (moved out of `entries`) in any order; a repeated key keeps its last
+    // value and a nil value is left out, as a run of set() calls would.
+    static DictionaryPtr createMovingFrom(std::span<Entry> entries, bool isMutable = true);
 
     bool isMutable() const { return _mutable; }
     // Freezes the container (parsers build mutable, then freeze). Cannot be undone.
@@ -146,7 +154,7 @@ public:
 
     qsizetype count() const { return qsizetype(_items.size()); }
     bool isEmpty() const { return _items.empty(); }
-    bool contains(const QString &key) const { return _items.count(key) != 0; }
+    bool contains(const QString &key) const { return find(key) != nullptr; }
     Value value(const QString &key) const;
     QStringList keys() const;
     const Map &items() const { return _items; }
@@ -162,6 +170,10 @@ public:
     DictionaryPtr copy() const;
 
 private:
+    const Value *find(const QString &key) const;
+    Map::iterator lowerBound(const QString &key);
+    void insertOrAssign(const QString &key, const Value &v);
+
     Map _items;
     bool _mutable = true;
 };
@@ -169,8 +181,16 @@ private:
 // Array with reference semantics and a mutable flag.
 class Array {
 public:
-    static ArrayPtr create(bool isMutable = true);
+    static ArrayPtr create() { return createEmpty(true); }
+    // Only a real bool picks this overload: a braced list such as create({1}) must build [1]
+    // with every compiler, never an empty array flagged by a converted element.
+    template <std::same_as<bool> Bool> static ArrayPtr create(Bool isMutable)
+    {
+        return createEmpty(isMutable);
+    }
     static ArrayPtr create(std::initializer_list<Value> items, bool isMutable = true);
+    // Takes the items; nil items are left out, as append() would.
+    static ArrayPtr createFrom(std::vector<Value> &&items, bool isMutable = true);
 
     bool isMutable() const { return _mutable; }
     void freeze() { _mutable = false; }
@@ -192,6 +212,8 @@ public:
     ArrayPtr copy() const;
 
 private:
+    static ArrayPtr createEmpty(bool isMutable);
+
     std::vector<Value> _items;
     bool _mutable = true;
 };

@@ -284,3 +284,96 @@ TEST(Json, TopLevelScalarsAreWrittenAsFragments)
     EXPECT_EQ(writeOk(Value(7)), "7");
     EXPECT_EQ(writeOk(Value::null()), "null");
 }
+
+TEST(Json, NumbersAreReadExactlyOrRefusedNeverMisreadOrCrashing)
+{
+    enum Kind { Int, Double, TooBig };
+    struct Case {
+        QByteArray text;
+        Kind kind;
+        qint64 i = 0;
+        double d = 0;
+    };
+    const QByteArray zeros330(330, '0');
+    const Case cases[] = {
+        // Inputs that once crashed the reader or came back as wrong numbers.
+        {"128.74836467836484838364836483643636483648e-336", Double, 0, 0.0},
+        {"0." + zeros330 + "1", Double, 0, 0.0},
+        {"0." + zeros330, Double, 0, 0.0},
+        {"1." + zeros330 + "1", Double, 0, 1.0},
+        {"0e50", Double, 0, 0.0},
+        {"0E-23", Double, 0, 0.0},
+        {"0." + QByteArray(23, '0'), Double, 0, 0.0},
+        {"1844674407370955161561", Double, 0, 1844674407370955161561.0},
+        {"-1844674407370955161561", Double, 0, -1844674407370955161561.0},
+        {"2e308", TooBig},
+        {"-2e308", TooBig},
+        {"1" + QByteArray(309, '0'), TooBig},
+        {"1.7976931348623159e308", TooBig},
+        // Correct rounding at the edges of the range and of the significand.
+        {"1.7976931348623157e308", Double, 0, 1.7976931348623157e308},
+        {"2.2250738585072011e-308", Double, 0, 2.2250738585072011e-308},
+        {"4.9e-324", Double, 0, 4.9406564584124654e-324},
+        {"2.4703282292062328e-324", Double, 0, 4.9406564584124654e-324},
+        {"2e-324", Double, 0, 0.0},
+        {"1e-400", Double, 0, 0.0},
+        {"9007199254740993.0", Double, 0, 9007199254740992.0},
+        {"9007199254740993e0", Double, 0, 9007199254740992.0},
+        {"0.1", Double, 0, 0.1},
+        {"123456789012345678901234567890e-10", Double, 0, 12345678901234567890.1234567890},
+        // Integers keep all 64 bits; beyond them they become doubles.
+        {"-9223372036854775808", Int, std::numeric_limits<qint64>::min()},
+        {"9223372036854775807", Int, std::numeric_limits<qint64>::max()},
+        {"-9223372036854775809", Double, 0, -9223372036854775808.0},
+        {"-0", Int, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.left(60).toStdString());
+        QString error;
+        const Value v = Json::parse("[" + c.text + "]", {}, &error);
+        if (c.kind == TooBig) {
+            EXPECT_TRUE(v.isNil());
+            EXPECT_TRUE(error.contains("offset 1")) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(v.isArray()) << error.toStdString();
+        const Value n = v.at(0);
+        if (c.kind == Int) {
+            EXPECT_TRUE(n.isInt());
+            EXPECT_EQ(n.toInt(), c.i);
+        } else {
+            EXPECT_TRUE(n.isDouble());
+            EXPECT_EQ(n.toDouble(), c.d);
+        }
+    }
+    // A negative number too small for a double keeps its sign.
+    EXPECT_TRUE(std::signbit(parseOk("[-1e-400]").at(0).toDouble()));
+}
+
+TEST(Json, StringsAndKeysKeepALeadingByteOrderMark)
+{
+    const Value v = parseOk("{\"\\uFEFFa\":1,\"a\":2,\"\xEF\xBB\xBF"
+                            "b\":3,\"s\":\"\\uFEFFx\",\"t\":\"\xEF\xBB\xBFy\"}");
+    const auto d = v.dictionary();
+    ASSERT_EQ(d->count(), 5);
+    EXPECT_EQ(d->value(QString(QChar(0xFEFF)) + "a").toInt(), 1);
+    EXPECT_EQ(d->value("a").toInt(), 2);
+    EXPECT_EQ(d->value(QString(QChar(0xFEFF)) + "b").toInt(), 3);
+    EXPECT_EQ(v["s"].toString(), QString(QChar(0xFEFF)) + "x");
+    EXPECT_EQ(v["t"].toString(), QString(QChar(0xFEFF)) + "y");
+    EXPECT_EQ(parseOk(writeOk(v)), v);
+}
+
+TEST(Json, DuplicateKeysKeepTheLastValueInLargeObjects)
+{
+    // Past the size where objects are sorted differently, and with the repeats apart.
+    QByteArray text = "{";
+    for (int i = 0; i < 100; ++i)
+        text += "\"k" + QByteArray::number(99 - i) + "\":" + QByteArray::number(i) + ",";
+    text += R"("k5":"last","k50":null})";
+    const Value v = parseOk(text);
+    EXPECT_EQ(v.dictionary()->count(), 100);
+    EXPECT_EQ(v["k5"].toString(), "last");
+    EXPECT_TRUE(v["k50"].isNull());
+    EXPECT_EQ(v["k0"].toInt(), 99);
+}

@@ -344,3 +344,47 @@ TEST_F(ModelDatabaseTest, InsertAllIsAllOrNothingAndThreadsShareTheStore)
         t.join();
     EXPECT_EQ(store->count(Message::fields()), 90);
 }
+
+TEST_F(ModelDatabaseTest, KeptStatementsAreReusedSharedSafelyAndDroppedWhenColumnsAreAdded)
+{
+    insertIds({QStringLiteral("a"), QStringLiteral("b")});
+    const QString sql
+        = QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE sender>=? ORDER BY sender");
+    store->exclusive([&](Database &db) {
+        const Statement *first = nullptr;
+        {
+            auto stmt = db.cachedStatement(sql);
+            first = stmt.get();
+            ASSERT_TRUE(stmt->bindAll({1}));
+            ASSERT_EQ(stmt->step(), Statement::Step::Row);
+            // A second use while the first still steps gets a statement of its own.
+            auto nested = db.cachedStatement(sql);
+            EXPECT_NE(nested.get(), first);
+            ASSERT_TRUE(nested->bindAll({2}));
+            ASSERT_EQ(nested->step(), Statement::Step::Row);
+            EXPECT_EQ(nested->textAt(0), "b");
+            EXPECT_EQ(stmt->textAt(0), "a");
+            ASSERT_EQ(stmt->step(), Statement::Step::Row);
+            EXPECT_EQ(stmt->textAt(0), "b");
+        }
+        // Released: the kept one comes back, reset and unbound.
+        auto again = db.cachedStatement(sql);
+        EXPECT_EQ(again.get(), first);
+        ASSERT_TRUE(again->bindAll({2}));
+        ASSERT_EQ(again->step(), Statement::Step::Row);
+        EXPECT_EQ(again->textAt(0), "b");
+    });
+
+    // An older table gains its missing columns: statements kept from before see them too.
+    const std::shared_ptr<ModelDatabase> older = ModelDatabase::open(dir, QStringLiteral("older"));
+    ASSERT_TRUE(older->execute(QStringLiteral(
+        "CREATE TABLE IMMESSAGE (\"rowid\" integer primary key autoincrement, msgId text)")));
+    const QString all = QStringLiteral("SELECT * FROM IMMESSAGE");
+    older->exclusive([&](Database &db) { EXPECT_EQ(db.cachedStatement(all)->columnCount(), 2); });
+    auto m = makeMessage(QStringLiteral("new"), 7);
+    ASSERT_TRUE(older->insert(*m));
+    older->exclusive([&](Database &db) { EXPECT_EQ(db.cachedStatement(all)->columnCount(), 8); });
+    const auto back = older->searchSingleOf<Message>({QStringLiteral("msgId=?"), {"new"}});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sender, 7);
+}

@@ -1,7 +1,11 @@
 #include "sys/Value.h"
 
+#include "sys/Format.h"
+#include "sys/NumericText.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,4 +158,101 @@ TEST(Value, CarriesModelObjects)
     EXPECT_EQ(v.objectAs<Point>()->x, 3);
     EXPECT_EQ(v, Value(ObjectPtr(std::make_shared<Point>(3))));
     EXPECT_EQ(v.description(), "<Point>");
+}
+
+TEST(Value, ManyKeysStayFindableAndSortedWhileEditedThroughASharedReference)
+{
+    const auto dict = Dictionary::create();
+    const Value shared(dict);
+    // Keys set in a scrambled order, then read back through the other reference.
+    constexpr int kCount = 600;
+    for (int i = 0; i < kCount; ++i) {
+        const int n = (i * 7919) % kCount;
+        ASSERT_TRUE(dict->set(QStringLiteral("key%1").arg(n, 4, 10, QChar(u'0')), n));
+    }
+    ASSERT_EQ(shared.dictionary()->count(), kCount);
+    for (int n = 0; n < kCount; ++n)
+        EXPECT_EQ(shared[QStringLiteral("key%1").arg(n, 4, 10, QChar(u'0'))].toInt(-1), n);
+    EXPECT_TRUE(shared["key"].isNil());
+    EXPECT_TRUE(shared["key9999"].isNil());
+
+    // Overwrites, removals (also by nil) and merges through the shared value.
+    auto edit = shared.dictionary();
+    EXPECT_TRUE(edit->set("key0001", "one"));
+    EXPECT_TRUE(edit->remove("key0002"));
+    EXPECT_TRUE(edit->set("key0003", Value()));
+    EXPECT_TRUE(edit->remove("absent"));
+    EXPECT_TRUE(edit->addEntries(*Dictionary::create({{"key0004", 44}, {"zzz", true}, {"a", 1}})));
+    EXPECT_EQ(dict->count(), kCount - 2 + 2);
+    EXPECT_EQ(dict->value("key0001").toString(), "one");
+    EXPECT_FALSE(dict->contains("key0002"));
+    EXPECT_FALSE(dict->contains("key0003"));
+    EXPECT_EQ(dict->value("key0004").toInt(), 44);
+    EXPECT_TRUE(dict->value("zzz").toBool());
+
+    const QStringList keys = dict->keys();
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.front(), "a");
+    EXPECT_EQ(keys.back(), "zzz");
+    EXPECT_EQ(keys.size(), dict->count());
+
+    // A frozen copy keeps the entries and refuses edits; the original stays editable.
+    const auto frozen = dict->copy();
+    EXPECT_FALSE(frozen->set("key0005", 5));
+    EXPECT_EQ(frozen->value("key0005").toInt(), 5);
+    EXPECT_TRUE(dict->set("key0005", 55));
+    EXPECT_EQ(frozen->value("key0005").toInt(), 5);
+    EXPECT_EQ(Value(frozen).deepCopy(true), Value(frozen));
+}
+
+TEST(Value, BracedArraysHoldTheirElementsWithEveryCompiler)
+{
+    const auto one = Array::create({1});
+    ASSERT_EQ(one->count(), 1);
+    EXPECT_TRUE(one->at(0).isInt());
+    EXPECT_EQ(one->at(0).toInt(), 1);
+    EXPECT_TRUE(one->isMutable());
+
+    const auto truth = Array::create({true});
+    ASSERT_EQ(truth->count(), 1);
+    EXPECT_TRUE(truth->at(0).isBool());
+
+    const auto frozenPair = Array::create({0, "x"}, false);
+    EXPECT_EQ(frozenPair->count(), 2);
+    EXPECT_FALSE(frozenPair->isMutable());
+
+    const auto frozenEmpty = Array::create(false);
+    EXPECT_TRUE(frozenEmpty->isEmpty());
+    EXPECT_FALSE(frozenEmpty->isMutable());
+    EXPECT_TRUE(Array::create()->isMutable());
+}
+
+TEST(Value, DoublesBecomeIntegersBySaturating)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        double d;
+        qint64 i;
+    } cases[] = {
+        {3.9, 3},
+        {-3.9, -3},
+        {9007199254740993.0, 9007199254740992},
+        {9223372036854774784.0, 9223372036854774784},  // the largest double below 2^63
+        {9223372036854775808.0, kMax},
+        {-9223372036854775808.0, kMin},
+        {1e300, kMax},
+        {-1e300, kMin},
+        {kInf, kMax},
+        {-kInf, kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.d);
+        EXPECT_EQ(NumericText::saturatedInteger(c.d), c.i);
+        // The value reader and the formatter share the rule.
+        EXPECT_EQ(Value(c.d).toInt(), c.i);
+        EXPECT_EQ(format("%lld", c.d), QString::number(c.i));
+    }
 }
