@@ -33,10 +33,11 @@ int paddingLines(const ui::Label *label)
     if (line <= 0)
         return 0;
     const double box = double(line) * label->numberOfLines();
-    const double textHeight = std::min<double>(box,
-        ui::boundingSize(
-            text, label->font(), ui::Size(label->width(), box), kMeasure, label->lineBreakMode())
-            .height());
+    // Single precision on both sides, as the line height is, so whole lines divide exactly.
+    const float measured = float(ui::boundingSize(
+        text, label->font(), ui::Size(label->width(), box), kMeasure, label->lineBreakMode())
+                                     .height());
+    const double textHeight = std::min<double>(box, measured);
     return int((box - textHeight) / line);
 }
 }  // namespace

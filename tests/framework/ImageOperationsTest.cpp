@@ -124,20 +124,26 @@ TEST(ImageCreation, TextAndViewSnapshots)
 
 TEST(ImageCutting, ScalingCuttingAndTheTopLeftPart)
 {
-    const Image wide = UIImageutils::imageWithColor(Color::red(), Size(200, 100)).withScale(1);
+    const Image wide = Image::solid(Color::red(), Size(200, 100), 1);
     const Image scaled = UIImageZQUIImage::scaleTo(wide, Size(20, 10));
     EXPECT_EQ(scaled.pixels().size(), QSize(20, 10));
     EXPECT_EQ(UIImagecompressionSize::imageToSize(wide, Size(20, 10)), scaled);
     EXPECT_EQ(UIImagenuvo::zq_imageScaleToSize(wide, Size(20, 10)), scaled);
 
     // 200 x 100 to 50 x 50: scaled to 100 x 50, the left half kept.
-    const Image halves = coordinates(200, 100);
-    const Image part = UIImageZQUIImage::topAndLeftPartImage(halves, 50, 50);
+    QImage halves(200, 100, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::blue);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            halves.setPixel(x, y, qRgb(255, 0, 0));
+    const Image part = UIImageZQUIImage::topAndLeftPartImage(Image(halves, 1), 50, 50);
     EXPECT_EQ(part.size(), Size(50, 50));
-    EXPECT_LT(qRed(part.pixels().pixel(49, 0)), qRed(halves.pixels().pixel(199, 0)) / 2 + 8);
+    EXPECT_EQ(QColor(part.pixels().pixel(10, 10)), QColor(Qt::red));
+    EXPECT_GT(qRed(part.pixels().pixel(47, 40)), 200);
+    EXPECT_LT(qBlue(part.pixels().pixel(47, 40)), 60);
 
-    const Image cut = UIImageZQUIImage::subImage(
-        UIImageutils::imageWithColor(Color::blue(), Size(30, 30)).withScale(1), 10, 0, 30, 30);
+    const Image cut
+        = UIImageZQUIImage::subImage(Image::solid(Color::blue(), Size(30, 30), 1), 10, 0, 30, 30);
     EXPECT_EQ(cut.size(), Size(30, 30));
     EXPECT_EQ(cut.pixels().pixelColor(9, 5).alpha(), 0);
     EXPECT_EQ(cut.pixels().pixelColor(10, 5), QColor(Qt::blue));
@@ -180,7 +186,7 @@ TEST(ImageOrientation, FixTurnsEveryOrientationUpright)
 
 TEST(ImageOrientation, JpegExifOrientationIsReadNotApplied)
 {
-    const Image source = UIImageutils::imageWithColor(Color::red(), Size(40, 20)).withScale(1);
+    const Image source = Image::solid(Color::red(), Size(40, 20), 1);
     const Image rotated = Image::fromData(jpegWithOrientation(source, 6));
     ASSERT_FALSE(rotated.isNull());
     EXPECT_EQ(rotated.orientation(), Image::Orientation::Right);

@@ -71,7 +71,7 @@ TEST(LabelHtml, TagsAreRemovedAndNothingIsLoaded)
         {"<b>x</b>", "x"},
         {"<a href=\"http://x\">link</a> after", "link after"},
         {"a<br>b<br>c", "abc"},
-        {"1 < 2", "1 "},
+        {"1 < 2", "1 < 2"},
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(UILabelutils::filterHTML(in), out) << in.toStdString();

@@ -79,6 +79,9 @@ AttributedString AttributedString::fromHtml(const QString &html)
             if (!fragment.isValid())
                 continue;
             const QTextCharFormat f = fragment.charFormat();
+            // Pictures are left out: their sources are never loaded.
+            if (f.isImageFormat())
+                continue;
             TextAttributes a;
             const double size = f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize;
             a.font = Font::system(size, weightOf(f.fontWeight()));
