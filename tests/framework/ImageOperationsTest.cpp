@@ -215,8 +215,9 @@ TEST(ImageData, JpegUnderALimitReencodesOnlyAboveIt)
     for (const Case &c : cases) {
         const auto quality = UIImagecompressionSize::recompressionQuality(c.length, c.limit);
         ASSERT_EQ(quality.has_value(), c.quality.has_value()) << c.length;
-        if (quality)
+        if (quality) {
             EXPECT_DOUBLE_EQ(*quality, *c.quality) << c.length;
+        }
     }
     // A real photo-like image over a limit of 0 comes back at a lower quality.
     QImage noise(300, 300, QImage::Format_RGB32);

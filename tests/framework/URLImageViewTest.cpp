@@ -4,6 +4,7 @@
 #include "framework/AsynImageView.h"
 #include "framework/ZQBorderView.h"
 #include "sys/ImageLoader.h"
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Animator.h"
 #include "ui/DrawingContext.h"
 #include "ui/ImageView.h"

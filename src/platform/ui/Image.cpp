@@ -423,7 +423,7 @@ QByteArray Image::pngData() const
         return out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    d->pixels.save(&buffer, "PNG");
+    orientedPixels().save(&buffer, "PNG");
     return out;
 }
 
@@ -434,13 +434,15 @@ QByteArray Image::jpegData(double quality) const
         return out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    d->pixels.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", int(quality * 100));
+    orientedPixels()
+        .convertToFormat(QImage::Format_RGB32)
+        .save(&buffer, "JPEG", int(quality * 100));
     return out;
 }
 
 bool Image::savePng(const QString &path) const
 {
-    return !isNull() && d->pixels.save(path, "PNG");
+    return !isNull() && orientedPixels().save(path, "PNG");
 }
 
 bool Image::operator==(const Image &o) const

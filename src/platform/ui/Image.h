@@ -84,6 +84,7 @@ public:
     // a template image is drawn in `tint` when one is given.
     void draw(QPainter &painter, const Rect &target, const Color *tint = nullptr) const;
 
+    // Encoded upright.
     QByteArray pngData() const;
     QByteArray jpegData(double quality) const;
     bool savePng(const QString &path) const;
