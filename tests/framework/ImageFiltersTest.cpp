@@ -153,7 +153,8 @@ TEST(FrostedGlass, BadInputLogsAndGivesNothing)
     sys::Logger::shared().removeSink(capture);
     const QStringList lines = capture->lines();
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("*** error: invalid size: (0.50 x 10.00)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith("*** error: invalid size: (0.50 x 10.00)"))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains("0.5")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].startsWith("*** error: maskImage must be backed by a CGImage"))
         << lines[1].toStdString();

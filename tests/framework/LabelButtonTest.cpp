@@ -29,7 +29,8 @@ TEST(LabelMeasure, RoundsLikeTheScreensExpect)
 {
     Label label(Rect(0, 0, 100, 20));
     label.setFont(Font::system(15));
-    label.setText(QStringLiteral("机构名称 Orbilo"));
+    label.setText(QStringLiteral("机构名称 Orbilo 教育平台"));
+    label.setLineBreakMode(LineBreak::WordWrap);
     const double width = UILabelutils::labelLength(&label, label.text());
     EXPECT_EQ(UILabelutils::labelLength(&label), std::ceil(float(width)));
     EXPECT_EQ(UILabelutils::labelLength(&label, label.text(), Font::system(15)), width);
