@@ -3,16 +3,13 @@
 #pragma once
 
 #include "sys/Value.h"
+#include "ui/View.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
-
-namespace ui {
-class View;
-}
 
 // The optional hook of a view made by nibLoader.
 class NibLoadable {
