@@ -248,6 +248,7 @@ void removeAllSubviews(ui::View *view)
     // A removed view belongs to the caller, and nobody here holds it any more.
     while (!view->subviews().isEmpty()) {
         ui::View *last = view->subviews().last();
+        last->removeConstraints();
         last->removeFromSuperview();
         last->deleteLater();
     }

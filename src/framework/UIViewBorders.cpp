@@ -102,6 +102,8 @@ void removeAllBorders(ui::View *view)
     const QList<ui::View *> subviews = view->subviews();
     for (ui::View *child : subviews) {
         if (qobject_cast<BorderLineView *>(child)) {
+            // Its constraints name this view, which may be gone before the line is deleted.
+            child->removeConstraints();
             child->removeFromSuperview();
             child->deleteLater();
         }

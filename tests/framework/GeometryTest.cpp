@@ -115,6 +115,8 @@ TEST(ViewTree, SearchesAndTheOwningScreen)
     // The root view itself is not asked: its superview's screen answers.
     EXPECT_EQ(UIViewBasic::viewController(inner.view()), &outer);
     EXPECT_EQ(UIViewBasic::viewController(outer.view()), nullptr);
+    // Each screen deletes its own view.
+    inner.view()->removeFromSuperview();
 
     View empty;
     UIViewBasic::removeAllSubviews(&empty);

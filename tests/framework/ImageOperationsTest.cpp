@@ -79,7 +79,7 @@ TEST(ImageCreation, TintingKeepsTheImageTransparencyInEveryMode)
     pixels.fill(Qt::transparent);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
-            pixels.setPixel(x, y, qRgb(128, 128, 128));
+            pixels.setPixel(x, y, qRgb(60, 60, 60));
     const Image image(pixels, 1);
     const Color orange = Color::rgb(255, 145, 0);
     // Destination-in alone: a flat silhouette in the colour.
