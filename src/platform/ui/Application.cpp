@@ -135,6 +135,7 @@ void Application::resetForTests()
     _badge = 0;
     _statusBarHidden = false;
     _idleTimerDisabled = false;
+    _orientation = Orientation::Portrait;
 }
 
 }  // namespace ui

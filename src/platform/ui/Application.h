@@ -55,6 +55,7 @@ class Application : public QObject {
     Q_OBJECT
 public:
     enum class State { Active, Inactive, Background };
+    enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
     static Application &shared();
 
@@ -84,6 +85,14 @@ public:
 
     bool isStatusBarHidden() const { return _statusBarHidden; }
     void setStatusBarHidden(bool hidden) { _statusBarHidden = hidden; }
+    // The app runs in portrait; tests may turn it.
+    Orientation statusBarOrientation() const { return _orientation; }
+    void setStatusBarOrientation(Orientation o) { _orientation = o; }
+    bool isLandscape() const
+    {
+        return _orientation == Orientation::LandscapeLeft
+            || _orientation == Orientation::LandscapeRight;
+    }
     bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool on) { _idleTimerDisabled = on; }
 
@@ -111,6 +120,7 @@ private:
     QPointer<Window> _key;
     bool _statusBarHidden = false;
     bool _idleTimerDisabled = false;
+    Orientation _orientation = Orientation::Portrait;
 };
 
 }  // namespace ui

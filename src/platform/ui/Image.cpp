@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
+#include <QTransform>
 
 #include <cmath>
 
@@ -55,6 +56,43 @@ Image loadSvg(const QString &path)
     renderer.render(&p, QRectF(QPointF(0, 0), pixels.size()));
     p.end();
     return Image(pixels, scale);
+}
+
+Image::Orientation orientationOf(QImageIOHandler::Transformations t)
+{
+    using O = Image::Orientation;
+    switch (int(t)) {
+    case QImageIOHandler::TransformationMirror:
+        return O::UpMirrored;
+    case QImageIOHandler::TransformationRotate180:
+        return O::Down;
+    case QImageIOHandler::TransformationFlip:
+        return O::DownMirrored;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return O::LeftMirrored;
+    case QImageIOHandler::TransformationRotate90:
+        return O::Right;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return O::RightMirrored;
+    case QImageIOHandler::TransformationRotate270:
+        return O::Left;
+    default:
+        return O::Up;
+    }
+}
+
+Image readOriented(QImageReader &reader, double scale)
+{
+    reader.setAutoTransform(false);
+    const QImage pixels = reader.read();
+    const QImageIOHandler::Transformations t = reader.transformation();
+    return Image(pixels, scale).withOrientation(orientationOf(t));
+}
+
+bool sideways(Image::Orientation o)
+{
+    using O = Image::Orientation;
+    return o == O::Left || o == O::Right || o == O::LeftMirrored || o == O::RightMirrored;
 }
 
 // The best file for the device scale first, then the others from sharpest down.
@@ -164,14 +202,17 @@ Image Image::fromFile(const QString &path)
         scale = 2;
     else if (base.endsWith(QLatin1String("@3x")))
         scale = 3;
-    return Image(QImage(path), scale);
+    QImageReader reader(path);
+    return readOriented(reader, scale);
 }
 
 Image Image::fromData(const QByteArray &data, double scale)
 {
-    QImage pixels;
-    pixels.loadFromData(data);
-    return Image(pixels, scale);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readOriented(reader, scale);
 }
 
 Image Image::animated(const QList<Image> &frames, double duration)
@@ -223,7 +264,33 @@ Size Image::size() const
 {
     if (isNull())
         return Size(0, 0);
-    return Size(d->pixels.width() / d->scale, d->pixels.height() / d->scale);
+    const Size stored(d->pixels.width() / d->scale, d->pixels.height() / d->scale);
+    return sideways(d->orientation) ? Size(stored.height(), stored.width()) : stored;
+}
+
+Image Image::withOrientation(Orientation orientation) const
+{
+    Image img = *this;
+    if (img.d && img.d->orientation != orientation)
+        img.d->orientation = orientation;
+    return img;
+}
+
+QImage Image::orientedPixels() const
+{
+    if (isNull() || d->orientation == Orientation::Up)
+        return pixels();
+    using O = Orientation;
+    const O o = d->orientation;
+    // Mirror or flip first, then a quarter turn clockwise where one is needed (EXIF's order).
+    const bool mirror = o == O::UpMirrored || o == O::Down || o == O::RightMirrored;
+    const bool flip = o == O::DownMirrored || o == O::Down || o == O::LeftMirrored;
+    QImage out = d->pixels.mirrored(mirror, flip);
+    if (o == O::Left)
+        out = d->pixels.transformed(QTransform().rotate(270));
+    else if (sideways(o))
+        out = out.transformed(QTransform().rotate(90));
+    return out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 const QImage &Image::pixels() const
@@ -305,8 +372,9 @@ void Image::draw(QPainter &painter, const Rect &target, const Color *tint) const
 {
     if (isNull() || target.isEmpty())
         return;
-    const QImage src
-        = (tint && d->mode == RenderingMode::Template) ? tinted(*tint).pixels() : d->pixels;
+    const QImage src = (tint && d->mode == RenderingMode::Template) ? tinted(*tint).pixels()
+        : d->orientation == Orientation::Up                         ? d->pixels
+                                                                    : orientedPixels();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!isResizable()) {
@@ -355,7 +423,7 @@ QByteArray Image::pngData() const
         return out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    d->pixels.save(&buffer, "PNG");
+    orientedPixels().save(&buffer, "PNG");
     return out;
 }
 
@@ -366,13 +434,15 @@ QByteArray Image::jpegData(double quality) const
         return out;
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    d->pixels.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", int(quality * 100));
+    orientedPixels()
+        .convertToFormat(QImage::Format_RGB32)
+        .save(&buffer, "JPEG", int(quality * 100));
     return out;
 }
 
 bool Image::savePng(const QString &path) const
 {
-    return !isNull() && d->pixels.save(path, "PNG");
+    return !isNull() && orientedPixels().save(path, "PNG");
 }
 
 bool Image::operator==(const Image &o) const

@@ -17,6 +17,17 @@ class Image {
 public:
     enum class RenderingMode { Automatic, Original, Template };
     enum class ResizingMode { Tile, Stretch };
+    // How the stored pixels are turned to be seen upright (a camera photo's EXIF orientation).
+    enum class Orientation {
+        Up,
+        Down,
+        Left,
+        Right,
+        UpMirrored,
+        DownMirrored,
+        LeftMirrored,
+        RightMirrored
+    };
 
     Image() = default;  // null
     Image(const QImage &pixels, double scale = 1.0);
@@ -24,6 +35,7 @@ public:
     // Loads "name" from the asset folders: name@3x/@2x/plain PNG or JPEG (the best for the
     // device scale first), or name.svg rendered at the device scale. Null when missing.
     static Image named(const QString &name);
+    // Raster files keep their EXIF orientation rather than turning the pixels.
     static Image fromFile(const QString &path);
     static Image fromData(const QByteArray &data, double scale = 1.0);
     // An animated image: frames shown in turn over `duration` seconds.
@@ -43,7 +55,11 @@ public:
     static void setDeviceScale(double scale);
 
     bool isNull() const { return !d || d->pixels.isNull(); }
-    Size size() const;  // in points
+    Size size() const;  // in points, as seen upright
+    Orientation orientation() const { return d ? d->orientation : Orientation::Up; }
+    Image withOrientation(Orientation orientation) const;
+    // The stored pixels turned upright (the pixels themselves for an up image).
+    QImage orientedPixels() const;
     double scale() const { return d ? d->scale : 1.0; }
     const QImage &pixels() const;
 
@@ -68,6 +84,7 @@ public:
     // a template image is drawn in `tint` when one is given.
     void draw(QPainter &painter, const Rect &target, const Color *tint = nullptr) const;
 
+    // Encoded upright.
     QByteArray pngData() const;
     QByteArray jpegData(double quality) const;
     bool savePng(const QString &path) const;
@@ -82,6 +99,7 @@ private:
         EdgeInsets capInsets;
         ResizingMode resizing = ResizingMode::Tile;
         RenderingMode mode = RenderingMode::Automatic;
+        Orientation orientation = Orientation::Up;
         QList<Image> frames;
         double duration = 0;
     };

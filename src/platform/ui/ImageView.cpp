@@ -112,8 +112,7 @@ Image ImageView::currentFrame() const
     return _image;
 }
 
-namespace {
-Image toImage(const sys::DecodedImagePtr &decoded, double scale)
+Image ImageView::imageFromDecoded(const sys::DecodedImagePtr &decoded, double scale)
 {
     if (!decoded || decoded->frames().isEmpty())
         return Image();
@@ -128,14 +127,16 @@ Image toImage(const sys::DecodedImagePtr &decoded, double scale)
     }
     return Image::animated(frames, duration);
 }
-}  // namespace
+
+double ImageView::scaleOfUrl(const QUrl &url)
+{
+    const QString file = url.fileName();
+    return file.contains(QLatin1String("@3x.")) ? 3 : file.contains(QLatin1String("@2x.")) ? 2 : 1;
+}
 
 void ImageView::setImageWithUrl(const QUrl &url, const Image &placeholder)
 {
-    const QString file = url.fileName();
-    const double scale = file.contains(QLatin1String("@3x.")) ? 3
-        : file.contains(QLatin1String("@2x."))                ? 2
-                                                              : 1;
+    const double scale = scaleOfUrl(url);
     sys::DecodedImagePtr holder;
     if (!placeholder.isNull())
         holder = sys::DecodedImage::fromImage(placeholder.pixels());
@@ -144,7 +145,7 @@ void ImageView::setImageWithUrl(const QUrl &url, const Image &placeholder)
     sys::ImageLoader::shared().setImageWithUrl(this, url, holder, 0,
         [self, holder, scale, placeholderScale](const sys::DecodedImagePtr &img) {
             if (self)
-                self->setImage(toImage(img, img == holder ? placeholderScale : scale));
+                self->setImage(imageFromDecoded(img, img == holder ? placeholderScale : scale));
         });
 }
 

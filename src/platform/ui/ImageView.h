@@ -4,6 +4,8 @@
 #include "ui/Image.h"
 #include "ui/View.h"
 
+#include "sys/DecodedImage.h"
+
 class QUrl;
 
 namespace ui {
@@ -38,6 +40,10 @@ public:
     // cancels the load. An "@2x"/"@3x" file name gives the picture that scale.
     void setImageWithUrl(const QUrl &url, const Image &placeholder = Image());
     void cancelImageLoad();
+    // A loaded picture as an image (frames for an animated one) at `scale`.
+    static Image imageFromDecoded(const sys::DecodedImagePtr &decoded, double scale);
+    // The scale an image at `url` gets: 3 or 2 for an "@3x."/"@2x." file name, else 1.
+    static double scaleOfUrl(const QUrl &url);
 
     Size sizeThatFits(const Size &size) const override;
     Size intrinsicContentSize() const override;

@@ -2,6 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -37,6 +39,62 @@ void TextAttributes::mergeFrom(const TextAttributes &over)
         attachment = over.attachment;
         attachmentBounds = over.attachmentBounds;
     }
+}
+
+namespace {
+// An HTML reader that resolves no resource: a display text must not reach files or the net.
+class DisplayOnlyDocument final : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        Q_UNUSED(type);
+        Q_UNUSED(name);
+        return QVariant();
+    }
+};
+
+Font::Weight weightOf(int qtWeight)
+{
+    if (qtWeight >= QFont::Bold)
+        return Font::Weight::Bold;
+    if (qtWeight >= QFont::DemiBold)
+        return Font::Weight::Semibold;
+    if (qtWeight >= QFont::Medium)
+        return Font::Weight::Medium;
+    return Font::Weight::Regular;
+}
+}  // namespace
+
+AttributedString AttributedString::fromHtml(const QString &html)
+{
+    DisplayOnlyDocument doc;
+    doc.setHtml(html);
+    AttributedString out;
+    const double defaultSize = Font().pointSize();
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        if (block != doc.begin())
+            out.append(QStringLiteral("\n"));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat f = fragment.charFormat();
+            // Pictures are left out: their sources are never loaded.
+            if (f.isImageFormat())
+                continue;
+            TextAttributes a;
+            const double size = f.fontPointSize() > 0 ? f.fontPointSize() : defaultSize;
+            a.font = Font::system(size, weightOf(f.fontWeight()));
+            if (f.foreground().style() != Qt::NoBrush)
+                a.color = Color::fromQColor(f.foreground().color());
+            if (f.fontUnderline())
+                a.underline = true;
+            if (f.fontStrikeOut())
+                a.strikethrough = true;
+            out.append(fragment.text(), a);
+        }
+    }
+    return out;
 }
 
 AttributedString::AttributedString(const QString &text, const TextAttributes &attributes)

@@ -62,6 +62,9 @@ public:
 
     AttributedString() = default;
     AttributedString(const QString &text, const TextAttributes &attributes = {});
+    // Display text read from HTML: the text with its fonts, colours and underlines; nothing
+    // the HTML names (images, style sheets, links) is loaded or followed.
+    static AttributedString fromHtml(const QString &html);
     // An inline image as one character.
     static AttributedString attachment(const Image &image, const Rect &bounds = Rect());
 

@@ -4,6 +4,7 @@
 
 #include "ui/Animator.h"
 #include "ui/Gesture.h"
+#include "ui/ViewController.h"
 #include "ui/ViewPrivate.h"
 #include "ui/Window.h"
 
@@ -601,6 +602,16 @@ Transform View::presentationTransform() const
 Color View::presentationBackground() const
 {
     return _presentation->background.value_or(_background);
+}
+
+ViewController *View::owningController() const
+{
+    return _owner;
+}
+
+void View::setOwningController(ViewController *controller)
+{
+    _owner = controller;
 }
 
 }  // namespace ui

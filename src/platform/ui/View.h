@@ -18,6 +18,7 @@
 namespace ui {
 
 class Window;
+class ViewController;
 class GestureRecognizer;
 class LayerAnimation;
 struct Touch;
@@ -105,6 +106,10 @@ public:
     void setMultipleTouchEnabled(bool on) { _multipleTouch = on; }
     bool isExclusiveTouch() const { return _exclusiveTouch; }
     void setExclusiveTouch(bool on) { _exclusiveTouch = on; }
+
+    // The screen whose root view this is (the view's next responder); null for other views.
+    ViewController *owningController() const;
+    void setOwningController(ViewController *controller);
 
     // Hierarchy; the superview owns its subviews (a removed view belongs to the caller).
     View *superview() const { return _superview; }
@@ -269,6 +274,7 @@ private:
     double _hugging[2] = {250, 250};
     double _compression[2] = {750, 750};
     View *_superview = nullptr;
+    QPointer<ViewController> _owner;
     QList<View *> _subviews;
     QList<QPointer<GestureRecognizer>> _gestures;
     QHash<QString, std::any> _attached;

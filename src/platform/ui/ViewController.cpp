@@ -89,9 +89,13 @@ void ViewController::setView(View *view)
 {
     if (_view == view)
         return;
+    if (_view && _view->owningController() == this)
+        _view->setOwningController(nullptr);
     if (_view && !_view->superview())
         _view->deleteLater();
     _view = view;
+    if (_view)
+        _view->setOwningController(this);
 }
 
 void ViewController::setTitle(const QString &title)
