@@ -255,16 +255,25 @@ TEST_F(FakeIMServerTest, SendIsStoredWithGrowingIdsEchoedSignAndPushedToTheRecei
     EXPECT_EQ(student->frame("message_new", 1)["message_type"].toString(), "message_new");
     EXPECT_EQ(org->count("message_new"), 0);  // the sending session has its answer instead
 
+    // A scripted card answer carries the card body and stores the message as a card.
+    const QString card = QStringLiteral("{\"title\":\"课程\",\"type\":1}");
+    server.scriptCardReply(card);
+    org->request("message_send_req", orgSend(body, "card"), "5");
+    EXPECT_EQ(
+        RawClient::response(org->frame("message_send_res", 2))["data"]["body"].toString(), card);
+    EXPECT_EQ(server.store().messages().back().msgType, 5);
+    EXPECT_EQ(server.store().messages().back().body, card);
+
     // A send in another user's name, or with another account's token, is refused unstored.
     org->request(
         "message_send_req", sendParams("org-token", kStudent, 2, kOrg, 6, 0, body, "s3"), "3");
     org->request(
         "message_send_req", sendParams("stu-token", kOrg, 6, kStudent, 2, 0, body, "s4"), "4");
-    EXPECT_EQ(RawClient::response(org->frame("message_send_res", 2))["code"].toInt(),
-        FakeIMServer::kRefusedCode);
     EXPECT_EQ(RawClient::response(org->frame("message_send_res", 3))["code"].toInt(),
         FakeIMServer::kRefusedCode);
-    EXPECT_EQ(server.store().messages().size(), 2u);
+    EXPECT_EQ(RawClient::response(org->frame("message_send_res", 4))["code"].toInt(),
+        FakeIMServer::kRefusedCode);
+    EXPECT_EQ(server.store().messages().size(), 3u);
 }
 
 TEST_F(FakeIMServerTest, PullReturnsExactlyTheMissedMessagesMinusExclusions)
