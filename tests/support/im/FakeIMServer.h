@@ -17,9 +17,12 @@
 // JSON text of the envelope {"code","msg","data":{"msg_id","create_at"[,"body"]},"ts"}); and
 // "message_pull_req" with "message_pull_res". Frames of a session that has not logged in, or
 // whose "token" differs from its login, get the refusal kRefusedCode (requests) or nothing.
-// A stored message pushes {"message_type":"message_new"} to every other open session of its
-// recipients. The "param" text of requests is read as "key=value" pairs joined by "&", each
-// value percent-decoded.
+// A stored message pushes {"message_type":"message_new"} to every open session of its
+// recipients (the receiver, or every member of a group) and of its sender, except the session
+// that sent it. Pulls return single-chat messages of the user above "user_last_msg_id" and, of
+// the groups listed in "groups_last_msg_id" that the user belongs to, the messages above each
+// "last_msg_id"; both minus "exclude_msg_ids". The "param" text of requests is read as "key=value"
+// pairs joined by "&", each value percent-decoded.
 //
 // The REST side (HTTPS with a self-signed certificate made at start) serves every IM path with
 // the envelope {"code","msg","data","ts"}; a request needs "im_version" and the "auth_token" of
