@@ -69,22 +69,67 @@ void WebSocketTestServer::abortAll()
         client->abort();
 }
 
+QWebSocket *WebSocketTestServer::client(int clientId) const
+{
+    for (auto it = _ids.begin(); it != _ids.end(); ++it) {
+        if (it.value() == clientId)
+            return it.key();
+    }
+    return nullptr;
+}
+
+bool WebSocketTestServer::sendTextTo(int clientId, const QString &text)
+{
+    QWebSocket *c = client(clientId);
+    if (c)
+        c->sendTextMessage(text);
+    return c != nullptr;
+}
+
+bool WebSocketTestServer::closeClient(int clientId, int code, const QString &reason)
+{
+    QWebSocket *c = client(clientId);
+    if (c)
+        c->close(QWebSocketProtocol::CloseCode(code), reason);
+    return c != nullptr;
+}
+
+bool WebSocketTestServer::abortClient(int clientId)
+{
+    QWebSocket *c = client(clientId);
+    if (c)
+        c->abort();
+    return c != nullptr;
+}
+
+QList<int> WebSocketTestServer::clientIds() const
+{
+    QList<int> ids;
+    for (QWebSocket *c : _clients)
+        ids.append(_ids.value(c));
+    return ids;
+}
+
 void WebSocketTestServer::onNewConnection()
 {
     while (QWebSocket *client = _server->nextPendingConnection()) {
         client->setParent(this);
         ++_connectionCount;
         _clients.append(client);
+        const int clientId = _connectionCount;
+        _ids.insert(client, clientId);
         const QNetworkRequest handshake = client->request();
         _lastPath = handshake.url().path();
         _lastHeaders.clear();
         for (const QByteArray &name : handshake.rawHeaderList())
             _lastHeaders.append({name, handshake.rawHeader(name)});
-        connect(
-            client, &QWebSocket::textMessageReceived, this, [this, client](const QString &text) {
+        connect(client, &QWebSocket::textMessageReceived, this,
+            [this, client, clientId](const QString &text) {
                 _texts.append(text);
                 emit textReceived(text);
-                if (_handler) {
+                if (_clientHandler) {
+                    _clientHandler(clientId, text);
+                } else if (_handler) {
                     if (const auto answer = _handler(text))
                         client->sendTextMessage(*answer);
                 } else if (_echo) {
@@ -94,13 +139,16 @@ void WebSocketTestServer::onNewConnection()
         connect(client, &QWebSocket::binaryMessageReceived, this,
             [this, client](const QByteArray &data) {
                 _binary.append(data);
-                if (_echo && !_handler)
+                if (_echo && !_handler && !_clientHandler)
                     client->sendBinaryMessage(data);
             });
-        connect(client, &QWebSocket::disconnected, this, [this, client] {
+        connect(client, &QWebSocket::disconnected, this, [this, client, clientId] {
             _clients.removeAll(client);
+            _ids.remove(client);
             client->deleteLater();
+            emit clientDisconnected(clientId);
         });
+        emit clientConnected(clientId);
     }
 }
 

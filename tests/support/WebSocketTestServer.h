@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -34,6 +35,10 @@ public:
     // Echo is the default answer; a handler replaces it, an empty handler means silence.
     void setEcho(bool echo) { _echo = echo; }
     void setTextHandler(TextHandler handler) { _handler = std::move(handler); }
+    // Per-client handling: every text frame goes here with the id of the client that sent it,
+    // and neither echo nor the text handler answers. Ids count from 1 in connection order.
+    using ClientTextHandler = std::function<void(int clientId, const QString &)>;
+    void setClientTextHandler(ClientTextHandler handler) { _clientHandler = std::move(handler); }
 
     const QStringList &receivedTexts() const { return _texts; }
     const QList<QByteArray> &receivedBinary() const { return _binary; }
@@ -49,14 +54,26 @@ public:
     // Drops every client's TCP connection without a close frame.
     void abortAll();
 
+    // One client by id; false when it is no longer connected.
+    bool sendTextTo(int clientId, const QString &text);
+    bool closeClient(int clientId, int code, const QString &reason);
+    bool abortClient(int clientId);
+    QList<int> clientIds() const;
+
 signals:
     void textReceived(const QString &text);
+    void clientConnected(int clientId);
+    void clientDisconnected(int clientId);
 
 private:
     void onNewConnection();
 
     QWebSocketServer *_server;
+    QWebSocket *client(int clientId) const;
+
     QList<QWebSocket *> _clients;
+    QHash<QWebSocket *, int> _ids;
+    ClientTextHandler _clientHandler;
     QStringList _texts;
     QList<QByteArray> _binary;
     bool _echo = true;

@@ -1,0 +1,607 @@
+// The fake IM server spoken to directly, through raw WebSocket frames and HTTPS form posts, so
+// that its own reading of the protocol is what is tested.
+#include "support/im/FakeIMServer.h"
+#include "support/TestSupport.h"
+#include "sys/Crypto.h"
+#include "sys/Json.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::FakeIMFault;
+using testsupport::FakeIMFrame;
+using testsupport::FakeIMServer;
+using testsupport::waitUntil;
+using Kind = FakeIMFault::Kind;
+
+namespace {
+
+const QString kWord = QStringLiteral("test-word");
+const QString kDevice = QStringLiteral("6F1C2B8E-0000-4000-8000-000000000001");
+constexpr qint64 kOrg = 100;  // the institution, role 6
+constexpr qint64 kStudent = 200;  // a student, role 2
+constexpr qint64 kGroup = 900;
+
+testsupport::FakeIMMember member(qint64 number, qint64 role)
+{
+    testsupport::FakeIMMember m;
+    m.number = number;
+    m.role = role;
+    return m;
+}
+
+QString paramText(const std::vector<std::pair<QString, QString>> &params)
+{
+    QStringList pairs;
+    for (const auto &[key, value] : params)
+        pairs << key + QLatin1Char('=') + QString::fromUtf8(QUrl::toPercentEncoding(value));
+    return pairs.join(QLatin1Char('&'));
+}
+
+// One raw WebSocket client speaking the frames as JSON objects.
+class RawClient {
+public:
+    explicit RawClient(const QUrl &url)
+    {
+        QObject::connect(&_socket, &QWebSocket::textMessageReceived, &_context,
+            [this](const QString &text) { received.push_back(sys::Json::parse(text.toUtf8())); });
+        QObject::connect(&_socket, &QWebSocket::disconnected, &_context, [this] {
+            closed = true;
+            closeCode = int(_socket.closeCode());
+        });
+        _socket.open(url);
+        waitUntil([this] { return _socket.state() == QAbstractSocket::ConnectedState; });
+    }
+
+    bool isOpen() const { return _socket.state() == QAbstractSocket::ConnectedState; }
+    void send(const sys::Value &frame) { _socket.sendTextMessage(sys::Json::serialize(frame)); }
+
+    void login(qint64 number, qint64 role, const QString &token)
+    {
+        _number = number;
+        _role = role;
+        _token = token;
+        send(sys::Dictionary::create({{"message_type", "session_record"},
+            {"user_number", QString::number(number)}, {"user_role", QString::number(role)},
+            {"device", kDevice}, {"token", token}, {"end_type", 2}, {"im_version", "4.3.0"}}));
+    }
+
+    void request(const QString &type, const QString &param, const QString &sign)
+    {
+        send(sys::Dictionary::create(
+            {{"message_type", type}, {"user_number", QString::number(_number)},
+                {"user_role", QString::number(_role)}, {"param", param}, {"sign", sign},
+                {"token", _token}, {"end_type", 2}, {"im_version", "4.3.0"}}));
+    }
+
+    void heartbeat()
+    {
+        send(sys::Dictionary::create({{"message_type", "heart_beat"},
+            {"user_number", QString::number(_number)}, {"user_role", QString::number(_role)},
+            {"token", _token}, {"end_type", 2}, {"im_version", "4.3.0"}}));
+    }
+
+    int count(const QString &type) const
+    {
+        return int(std::count_if(received.begin(), received.end(),
+            [&](const sys::Value &f) { return f["message_type"].toString() == type; }));
+    }
+    // The n-th frame of a type (waiting for it), or nil.
+    sys::Value frame(const QString &type, int n = 0)
+    {
+        waitUntil([&] { return count(type) > n; });
+        int seen = 0;
+        for (const sys::Value &f : received) {
+            if (f["message_type"].toString() == type && seen++ == n)
+                return f;
+        }
+        return {};
+    }
+    static sys::Value response(const sys::Value &frame)
+    {
+        return sys::Json::parse(frame["response"].toString().toUtf8());
+    }
+
+    std::vector<sys::Value> received;
+    bool closed = false;
+    int closeCode = 0;
+
+private:
+    QObject _context;
+    QWebSocket _socket;
+    qint64 _number = 0;
+    qint64 _role = 0;
+    QString _token;
+};
+
+class FakeIMServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        server.setSocketTokenWord(kWord);
+        server.store().addAccount(
+            {kOrg, 6, QStringLiteral("org-token"), QStringLiteral("星光培训"), {}});
+        server.store().addAccount(
+            {kStudent, 2, QStringLiteral("stu-token"), QStringLiteral("李明"), {}});
+        testsupport::FakeIMGroup group;
+        group.id = kGroup;
+        group.name = QStringLiteral("钢琴一班");
+        group.ownerNumber = kOrg;
+        group.ownerRole = 6;
+        group.members = {member(kOrg, 6), member(kStudent, 2)};
+        server.store().addGroup(group);
+    }
+
+    std::unique_ptr<RawClient> loggedIn(qint64 number, qint64 role)
+    {
+        auto client = std::make_unique<RawClient>(server.webSocketUrl());
+        client->login(number, role, server.loginToken(kDevice, number, role));
+        const sys::Value answer = client->frame(QStringLiteral("session_record_res"));
+        EXPECT_EQ(RawClient::response(answer)["code"].toInt(-1), 0);
+        return client;
+    }
+
+    static QString sendParams(const QString &authToken, qint64 sender, qint64 senderRole,
+        qint64 receiver, qint64 receiverRole, qint64 chatType, const QString &body,
+        const QString &sign)
+    {
+        return paramText({{"auth_token", authToken}, {"sender", QString::number(sender)},
+            {"sender_r", QString::number(senderRole)}, {"receiver", QString::number(receiver)},
+            {"receiver_r", QString::number(receiverRole)}, {"body", body},
+            {"chat_t", QString::number(chatType)}, {"msg_t", "0"}, {"sign", sign},
+            {"im_version", "4.3.0"}});
+    }
+
+    QString orgSend(const QString &body, const QString &sign)
+    {
+        return sendParams(QStringLiteral("org-token"), kOrg, 6, kStudent, 2, 0, body, sign);
+    }
+
+    // A form POST over HTTPS that trusts only the server's own certificate; the reply's JSON,
+    // or nil when the connection failed.
+    sys::Value post(const QString &path, const std::vector<std::pair<QString, QString>> &fields,
+        QNetworkReply::NetworkError *error = nullptr)
+    {
+        QNetworkRequest request(QUrl(server.httpsBaseUrl() + path));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({server.certificate()});
+        request.setSslConfiguration(tls);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        QNetworkReply *reply = network.post(request, paramText(fields).toUtf8());
+        waitUntil([reply] { return reply->isFinished(); }, 10000);
+        if (error)
+            *error = reply->error();
+        const sys::Value json = sys::Json::parse(reply->readAll());
+        reply->deleteLater();
+        return json;
+    }
+
+    sys::Value orgPost(const QString &path, std::vector<std::pair<QString, QString>> fields = {})
+    {
+        fields.insert(fields.begin(), {"auth_token", "org-token"});
+        fields.push_back({"im_version", "4.3.0"});
+        return post(path, fields);
+    }
+
+    FakeIMServer server;
+    QNetworkAccessManager network;
+};
+
+TEST_F(FakeIMServerTest, LoginIsCheckedByTokenAndAccount)
+{
+    struct Case {
+        const char *name;
+        qint64 number;
+        qint64 role;
+        QString token;
+        bool accepted;
+    };
+    const QString good = server.loginToken(kDevice, kOrg, 6);
+    const std::vector<Case> cases = {
+        {"right token", kOrg, 6, good, true},
+        {"token of another word", kOrg, 6,
+            sys::Crypto::md5Hex(kDevice + QStringLiteral("other") + QStringLiteral("1006")), false},
+        {"token of another role", kOrg, 2, good, false},
+        {"unknown account", 555, 6, server.loginToken(kDevice, 555, 6), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RawClient client(server.webSocketUrl());
+        client.login(c.number, c.role, c.token);
+        const sys::Value answer = RawClient::response(client.frame("session_record_res"));
+        EXPECT_EQ(answer["code"].toInt(-1) == 0, c.accepted);
+        // Only a logged-in session is answered a heartbeat.
+        client.heartbeat();
+        client.login(c.number, c.role, c.token);
+        client.frame("session_record_res", 1);
+        EXPECT_EQ(client.count("heart_beat"), c.accepted ? 1 : 0);
+    }
+}
+
+TEST_F(FakeIMServerTest, SendIsStoredWithGrowingIdsEchoedSignAndPushedToTheReceiver)
+{
+    auto org = loggedIn(kOrg, 6);
+    auto student = loggedIn(kStudent, 2);
+    const QString body = QStringLiteral("{\n  \"content\" : \"你好 & a=b%\",\n  \"type\" : 0\n}");
+    org->request("message_send_req", orgSend(body, "s1"), "1700000000.000001");
+    org->request("message_send_req", orgSend(body, "s2"), "1700000000.000002");
+
+    const sys::Value first = org->frame("message_send_res", 0);
+    const sys::Value second = org->frame("message_send_res", 1);
+    EXPECT_EQ(first["sign"].toString(), "1700000000.000001");
+    EXPECT_EQ(second["sign"].toString(), "1700000000.000002");
+    const sys::Value a = RawClient::response(first);
+    const sys::Value b = RawClient::response(second);
+    EXPECT_EQ(a["code"].toInt(-1), 0);
+    EXPECT_TRUE(a["data"]["msg_id"].isInt());
+    EXPECT_GT(b["data"]["msg_id"].toInt(), a["data"]["msg_id"].toInt());
+    EXPECT_GT(a["data"]["create_at"].toInt(), 0);
+
+    ASSERT_EQ(server.store().messages().size(), 2u);
+    const auto &stored = server.store().messages().front();
+    EXPECT_EQ(stored.body, body);
+    EXPECT_EQ(stored.sign, "s1");
+    EXPECT_EQ(stored.sender, kOrg);
+    EXPECT_EQ(stored.receiver, kStudent);
+    EXPECT_EQ(student->frame("message_new", 1)["message_type"].toString(), "message_new");
+    EXPECT_EQ(org->count("message_new"), 0);  // the sending session has its answer instead
+
+    // A scripted card answer carries the card body and stores the message as a card.
+    const QString card = QStringLiteral("{\"title\":\"课程\",\"type\":1}");
+    server.scriptCardReply(card);
+    org->request("message_send_req", orgSend(body, "card"), "5");
+    EXPECT_EQ(
+        RawClient::response(org->frame("message_send_res", 2))["data"]["body"].toString(), card);
+    EXPECT_EQ(server.store().messages().back().msgType, 5);
+    EXPECT_EQ(server.store().messages().back().body, card);
+
+    // A send in another user's name, or with another account's token, is refused unstored.
+    org->request(
+        "message_send_req", sendParams("org-token", kStudent, 2, kOrg, 6, 0, body, "s3"), "3");
+    org->request(
+        "message_send_req", sendParams("stu-token", kOrg, 6, kStudent, 2, 0, body, "s4"), "4");
+    EXPECT_EQ(RawClient::response(org->frame("message_send_res", 3))["code"].toInt(),
+        FakeIMServer::kRefusedCode);
+    EXPECT_EQ(RawClient::response(org->frame("message_send_res", 4))["code"].toInt(),
+        FakeIMServer::kRefusedCode);
+    EXPECT_EQ(server.store().messages().size(), 3u);
+}
+
+TEST_F(FakeIMServerTest, PullReturnsExactlyTheMissedMessagesMinusExclusions)
+{
+    auto org = loggedIn(kOrg, 6);
+    const auto toOrg = [&](qint64 chatType, qint64 receiver) {
+        testsupport::FakeIMMessage m;
+        m.sender = kStudent;
+        m.senderRole = 2;
+        m.receiver = receiver;
+        m.receiverRole = chatType == 1 ? 0 : 6;
+        m.chatType = chatType;
+        m.body = QStringLiteral("{\"type\":0,\"content\":\"x\"}");
+        return server.injectMessage(m).id;
+    };
+    const qint64 m1 = toOrg(0, kOrg);
+    const qint64 m2 = toOrg(0, kOrg);
+    const qint64 g1 = toOrg(1, kGroup);
+    const qint64 m3 = toOrg(0, kOrg);
+    const qint64 g2 = toOrg(1, kGroup);
+    toOrg(0, 777);  // someone else's chat: never in the org's pull
+    EXPECT_TRUE(waitUntil([&] { return org->count("message_new") == 5; }));
+
+    const QString groups
+        = QStringLiteral("[{\"group_id\":\"%1\",\"last_msg_id\":\"%2\"}]").arg(kGroup).arg(g1);
+    org->request("message_pull_req",
+        paramText({{"auth_token", "org-token"}, {"user_last_msg_id", QString::number(m1)},
+            {"im_version", "4.3.0"}, {"groups_last_msg_id", groups},
+            {"exclude_msg_ids", QString::number(m3) + ","}}),
+        "9");
+    const sys::Value pulled = org->frame("message_pull_res");
+    EXPECT_EQ(pulled["sign"].toString(), "9");
+    const sys::Value data = RawClient::response(pulled)["data"];
+    std::vector<qint64> ids;
+    for (const sys::Value &m : data["msgs"].array()->items())
+        ids.push_back(m["msg_id"].toInt());
+    EXPECT_EQ(ids, (std::vector<qint64>{m2, g2}));
+    EXPECT_EQ(data["groups"].at(0)["group_id"].toInt(), kGroup);
+    EXPECT_EQ(data["unread_number"].at(0)["num"].toInt(), 1);
+    QStringList userNumbers;
+    for (const sys::Value &u : data["users"].array()->items())
+        userNumbers << u["user_number"].toString();
+    EXPECT_EQ(userNumbers, (QStringList{"100", "200"}));
+
+    // The same pull over REST gives the same messages.
+    const sys::Value rest = orgPost("/tessel/polling",
+        {{"user_last_msg_id", QString::number(m1)}, {"exclude_msg_ids", QString::number(m3) + ","},
+            {"groups_last_msg_id", groups}});
+    EXPECT_EQ(rest["data"]["msgs"], data["msgs"]);
+}
+
+TEST_F(FakeIMServerTest, InjectedMessageAndKickReachOnlyTheirSessions)
+{
+    auto org = loggedIn(kOrg, 6);
+    auto student = loggedIn(kStudent, 2);
+    testsupport::FakeIMMessage m;
+    m.sender = kStudent;
+    m.senderRole = 2;
+    m.receiver = kOrg;
+    m.receiverRole = 6;
+    server.injectMessage(m);
+    org->frame("message_new");
+    // The sender's own sessions hear of it too.
+    EXPECT_TRUE(waitUntil([&] { return student->count("message_new") == 1; }));
+    EXPECT_EQ(server.pushMessageNew(std::make_pair(kOrg, qint64(6))), 1);
+    org->frame("message_new", 1);
+
+    EXPECT_EQ(server.kickSessions(std::make_pair(kStudent, qint64(2)), 4001), 1);
+    ASSERT_TRUE(waitUntil([&] { return student->closed; }));
+    EXPECT_EQ(student->closeCode, 4001);
+    EXPECT_TRUE(org->isOpen());
+}
+
+TEST_F(FakeIMServerTest, SocketFaultScriptsBehaveAsNamed)
+{
+    struct Case {
+        const char *name;
+        FakeIMFault fault;
+        int answers;  // "message_send_res" frames that arrive
+        bool stored;
+        bool connectionLost;
+        qint64 code;  // of the first answer; -1 when it has no "code"
+    };
+    const std::vector<Case> cases = {
+        {"refuse 510005", FakeIMFault::refuse(510005, "elsewhere"), 1, false, false, 510005},
+        {"missing code", FakeIMFault::of(Kind::MissingCode), 1, true, false, -1},
+        {"extra key", FakeIMFault::of(Kind::ExtraKey), 1, true, false, 0},
+        {"text payload", FakeIMFault::of(Kind::TextPayload), 1, true, false, 0},
+        {"delay", FakeIMFault::delay(300), 1, true, false, 0},
+        {"drop before store", FakeIMFault::of(Kind::DropBeforeStore), 0, false, true, 0},
+        {"drop after store", FakeIMFault::of(Kind::DropAfterStore), 0, true, true, 0},
+        {"duplicate answer", FakeIMFault::of(Kind::DuplicateAnswer), 2, true, false, 0},
+        {"lost answer", FakeIMFault::of(Kind::NoAnswer), 0, true, false, 0},
+        {"close", FakeIMFault::close(4000), 0, false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto org = loggedIn(kOrg, 6);
+        const size_t before = server.store().messages().size();
+        ASSERT_TRUE(server.scriptFault("message_send_req", c.fault));
+        org->request("message_send_req", orgSend("{}", c.name), "1");
+        // A heartbeat behind the send: its answer shows the send was handled (frames are
+        // answered in order), except a delayed answer, which is waited for.
+        org->heartbeat();
+        if (c.connectionLost) {
+            ASSERT_TRUE(waitUntil([&] { return org->closed; }));
+        } else {
+            org->frame("heart_beat");
+            if (c.fault.kind == Kind::Delay) {
+                EXPECT_EQ(org->count("message_send_res"), 0);
+            }
+            waitUntil([&] { return org->count("message_send_res") >= c.answers; });
+        }
+        EXPECT_EQ(server.store().messages().size() - before, c.stored ? 1u : 0u);
+        EXPECT_EQ(org->count("message_send_res"), c.answers);
+        if (c.answers > 0) {
+            const sys::Value env = RawClient::response(org->frame("message_send_res"));
+            EXPECT_EQ(env["code"].isNil() ? -1 : env["code"].toInt(), c.code);
+            EXPECT_EQ(env.dictionary()->contains("extra"), c.fault.kind == Kind::ExtraKey);
+            EXPECT_EQ(env["data"].isString(), c.fault.kind == Kind::TextPayload);
+        }
+        // One-shot: the next send is answered normally.
+        if (!c.connectionLost) {
+            org->request("message_send_req", orgSend("{}", "next"), "2");
+            ASSERT_TRUE(waitUntil([&] { return org->count("message_send_res") > c.answers; }));
+        }
+    }
+}
+
+TEST_F(FakeIMServerTest, LoginAndPullFaults)
+{
+    // An ignored login is never answered; a refused one is refused; both only once.
+    ASSERT_TRUE(server.scriptFault("session_record", FakeIMFault::of(Kind::Ignore)));
+    ASSERT_TRUE(server.scriptFault("session_record", FakeIMFault::refuse(7, "busy")));
+    RawClient client(server.webSocketUrl());
+    const QString token = server.loginToken(kDevice, kOrg, 6);
+    client.login(kOrg, 6, token);
+    client.login(kOrg, 6, token);
+    client.login(kOrg, 6, token);
+    EXPECT_EQ(RawClient::response(client.frame("session_record_res", 0))["code"].toInt(), 7);
+    EXPECT_EQ(RawClient::response(client.frame("session_record_res", 1))["code"].toInt(-1), 0);
+    EXPECT_EQ(client.count("session_record_res"), 2);
+
+    // A close on every pull until cleared: the reconnecting client meets it again.
+    ASSERT_TRUE(server.scriptFault("message_pull_req", FakeIMFault::close(1001, false)));
+    const QString pull = paramText({{"auth_token", "org-token"}, {"user_last_msg_id", "0"}});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto org = loggedIn(kOrg, 6);
+        org->request("message_pull_req", pull, "p");
+        ASSERT_TRUE(waitUntil([&] { return org->closed; }));
+        EXPECT_EQ(org->closeCode, 1001);
+    }
+    server.clearFaults("message_pull_req");
+    auto org = loggedIn(kOrg, 6);
+    org->request("message_pull_req", pull, "p");
+    EXPECT_EQ(RawClient::response(org->frame("message_pull_res"))["code"].toInt(-1), 0);
+
+    // Socket-only faults cannot be scripted on a REST path.
+    EXPECT_FALSE(server.scriptFault("/tessel/polling", FakeIMFault::of(Kind::NoAnswer)));
+}
+
+TEST_F(FakeIMServerTest, RestChecksTokenAndVersionAndRecordsRequests)
+{
+    EXPECT_EQ(post("/tessel/syncConfig", {{"auth_token", "nope"}, {"im_version", "4.3.0"}})["code"]
+                  .toInt(),
+        FakeIMServer::kRefusedCode);
+    EXPECT_EQ(post("/tessel/syncConfig", {{"auth_token", "org-token"}})["code"].toInt(),
+        FakeIMServer::kRefusedCode);
+    const sys::Value config = orgPost("/tessel/syncConfig");
+    EXPECT_EQ(config["code"].toInt(-1), 0);
+    EXPECT_EQ(config["data"]["polling_delta"].at(4).toInt(), 10);
+    ASSERT_EQ(server.requestsTo("/tessel/syncConfig").size(), 3u);
+    EXPECT_EQ(server.requests().back().formField("auth_token"), "org-token");
+
+    // History: the 30 newest below eid, oldest first, with the conversation's first id.
+    std::vector<qint64> ids;
+    for (int i = 0; i < 35; ++i) {
+        testsupport::FakeIMMessage m;
+        m.sender = i % 2 ? kOrg : kStudent;
+        m.senderRole = i % 2 ? 6 : 2;
+        m.receiver = i % 2 ? kStudent : kOrg;
+        m.receiverRole = i % 2 ? 2 : 6;
+        ids.push_back(server.store().storeMessage(m).id);
+    }
+    const sys::Value page = orgPost("/tessel/getMsg",
+        {{"eid", QString::number(ids[34])}, {"user_number", "200"}, {"user_role", "2"},
+            {"exclude_msgs", QString::number(ids[33])}});
+    const auto msgs = page["data"]["msgs"].array();
+    ASSERT_EQ(msgs->count(), 30);
+    EXPECT_EQ(msgs->at(0)["msg_id"].toInt(), ids[3]);  // ids[33] excluded
+    EXPECT_EQ(msgs->at(29)["msg_id"].toInt(), ids[32]);
+    EXPECT_EQ(page["data"]["info"]["fid"].toInt(), ids[0]);
+}
+
+TEST_F(FakeIMServerTest, RestRoutesChangeTheStore)
+{
+    // Remark name with its index letter; blacklist; contact lists.
+    const sys::Value remark = orgPost("/tessel/setRemarkName",
+        {{"user_number", "200"}, {"user_role", "2"}, {"remark_name", "王同学"}});
+    EXPECT_EQ(remark["data"]["remark_header"].toString(), "W");
+    orgPost("/tessel/addBlack", {{"user_number", "200"}, {"user_role", "2"}});
+    const sys::Value contacts = orgPost("/tessel/getMyContacts");
+    EXPECT_EQ(contacts["data"]["black_list"].at(0)["remark_name"].toString(), "王同学");
+    EXPECT_EQ(contacts["data"]["student_list"].array()->count(), 0);
+    EXPECT_EQ(contacts["data"]["group_list"].at(0)["is_admin"].toInt(), 1);
+
+    // Group: members by page and role, a member's change refused, the owner's accepted.
+    for (qint64 n = 300; n < 325; ++n) {
+        testsupport::FakeIMUser user;
+        user.number = n;
+        user.role = 2;
+        user.name = QStringLiteral("学生%1").arg(n);
+        server.store().addUser(user);
+        server.store().addMember(kGroup, member(n, 2));
+    }
+    const sys::Value page2 = orgPost("/tessel/getGroupMembers",
+        {{"group_id", "900"}, {"page", "2"}, {"page_size", "20"}, {"user_role", "2"}});
+    EXPECT_EQ(page2["data"]["list"].array()->count(), 6);  // 26 students, 20 on page 1
+    EXPECT_EQ(page2["data"]["has_more"].toInt(), 0);
+    EXPECT_EQ(post("/tessel/setGroupName",
+                  {{"auth_token", "stu-token"}, {"group_id", "900"}, {"group_name", "x"},
+                      {"im_version", "4.3.0"}})["code"]
+                  .toInt(),
+        FakeIMServer::kRefusedCode);
+    EXPECT_EQ(
+        orgPost("/tessel/setGroupName", {{"group_id", "900"}, {"group_name", "钢琴二班"}})["code"]
+            .toInt(-1),
+        0);
+    EXPECT_EQ(server.store().group(kGroup)->name, "钢琴二班");
+
+    // Automatic replies: add, choose, list; naming another owner is refused.
+    const qint64 id = orgPost("/tessel/addAutoResponse",
+        {{"user_number", "100"}, {"user_role", "6"}, {"content", "稍后回复"}})["data"]["id"]
+                          .toInt();
+    orgPost("/tessel/setAutoResponse",
+        {{"user_number", "100"}, {"user_role", "6"}, {"content_id", QString::number(id)}});
+    const sys::Value list
+        = orgPost("/tessel/getAutoResponseList", {{"user_number", "100"}, {"user_role", "6"}});
+    EXPECT_EQ(list["data"]["setting"]["content_id"].toInt(), id);
+    EXPECT_EQ(list["data"]["list"].at(0)["selected"].toInt(), 1);
+    EXPECT_EQ(
+        orgPost("/tessel/getAutoResponseList", {{"user_number", "200"}, {"user_role", "2"}})["code"]
+            .toInt(),
+        FakeIMServer::kRefusedCode);
+}
+
+TEST_F(FakeIMServerTest, UploadKeepsTheBytesAndServesThemBack)
+{
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    const auto field = [multipart](const QByteArray &name, const QByteArray &value) {
+        QHttpPart part;
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
+        part.setBody(value);
+        multipart->append(part);
+    };
+    field("auth_token", "org-token");
+    field("im_version", "4.3.0");
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+        "form-data; name=\"attachment\"; filename=\"tessel-1.000000.jpg\"");
+    file.setHeader(QNetworkRequest::ContentTypeHeader, "image/*");
+    const QByteArray bytes("\x89PNG\r\n\x1a\n-bytes", 14);
+    file.setBody(bytes);
+    multipart->append(file);
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({server.certificate()});
+    QNetworkRequest request(QUrl(server.httpsBaseUrl() + "/storage/uploadImage"));
+    request.setSslConfiguration(tls);
+    QNetworkReply *reply = network.post(request, multipart);
+    multipart->setParent(reply);
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+    const sys::Value answer = sys::Json::parse(reply->readAll());
+    reply->deleteLater();
+    ASSERT_EQ(answer["code"].toInt(-1), 0);
+    ASSERT_EQ(server.store().uploads().size(), 1u);
+    EXPECT_EQ(server.store().uploads().front().data, bytes);
+
+    QNetworkRequest get(QUrl(answer["data"]["url"].toString() + "?im_version=4.3.0"));
+    get.setSslConfiguration(tls);
+    QNetworkReply *download = network.get(get);
+    ASSERT_TRUE(waitUntil([download] { return download->isFinished(); }, 10000));
+    EXPECT_EQ(download->readAll(), bytes);
+    download->deleteLater();
+}
+
+TEST_F(FakeIMServerTest, RestFaultScriptsBehaveAsNamed)
+{
+    struct Case {
+        const char *name;
+        FakeIMFault fault;
+        bool answered;
+        bool stored;
+        qint64 code;  // -1: no "code"
+    };
+    // Qt sends a request again when its connection closes unanswered, so the drops are scripted
+    // until cleared and every attempt meets them.
+    const std::vector<Case> cases = {
+        {"refuse", FakeIMFault::refuse(510005, "elsewhere"), true, false, 510005},
+        {"missing code", FakeIMFault::of(Kind::MissingCode), true, true, -1},
+        {"extra key", FakeIMFault::of(Kind::ExtraKey), true, true, 0},
+        {"text payload", FakeIMFault::of(Kind::TextPayload), true, true, 0},
+        {"delay", FakeIMFault::delay(100), true, true, 0},
+        {"drop before store", FakeIMFault::of(Kind::DropBeforeStore, false), false, false, 0},
+        {"drop after store", FakeIMFault::of(Kind::DropAfterStore, false), false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = server.store().messages().size();
+        const size_t requestsBefore = server.requestsTo("/tessel/sendMsg").size();
+        ASSERT_TRUE(server.scriptFault("/tessel/sendMsg", c.fault));
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        const sys::Value answer = post("/tessel/sendMsg",
+            {{"auth_token", "org-token"}, {"sender", "100"}, {"sender_r", "6"}, {"receiver", "200"},
+                {"receiver_r", "2"}, {"body", "{}"}, {"chat_t", "0"}, {"msg_t", "0"},
+                {"sign", c.name}, {"im_version", "4.3.0"}},
+            &error);
+        server.clearFaults("/tessel/sendMsg");
+        const size_t attempts = server.requestsTo("/tessel/sendMsg").size() - requestsBefore;
+        EXPECT_EQ(error == QNetworkReply::NoError, c.answered);
+        EXPECT_EQ(server.store().messages().size() - before, c.stored ? attempts : 0u);
+        if (c.answered) {
+            EXPECT_EQ(attempts, 1u);
+            EXPECT_EQ(answer["code"].isNil() ? -1 : answer["code"].toInt(), c.code);
+            EXPECT_EQ(answer["data"].isString(), c.fault.kind == Kind::TextPayload);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Server-side state of the fake IM service: accounts, users, groups, contacts, messages and the
+// rest, with the queries its socket frames and REST routes answer from. No transport here.
+#pragma once
+
+#include "sys/Value.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace testsupport {
+
+// A person as (user number, role); roles: 0 teacher, 2 student, 6 institution, 7 customer
+// service, 100 system secretary.
+using FakeIMUserKey = QPair<qint64, qint64>;
+
+// Someone who can sign in: a socket login and every REST call name this account.
+struct FakeIMAccount {
+    qint64 number = 0;
+    qint64 role = 6;
+    QString imToken;  // the "auth_token" its requests must carry
+    QString name;
+    QString avatar;
+};
+
+struct FakeIMUser {
+    qint64 number = 0;
+    qint64 role = 0;
+    QString name;
+    QString avatar;
+    QString nameHeader;
+    qint64 onlineStatus = 0;
+};
+
+struct FakeIMMember {
+    qint64 number = 0;
+    qint64 role = 0;
+    bool isAdmin = false;
+    bool isMajor = false;  // a major teacher of the group's course
+    qint64 msgStatus = 0;
+    qint64 pushStatus = 0;  // 1: pushes off
+    qint64 joinTime = 0;
+    QString remarkName;  // the member's own remark name for the group
+};
+
+struct FakeIMGroup {
+    qint64 id = 0;
+    QString name;
+    QString avatar;
+    QString description;
+    QString nameHeader;
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    qint64 maxUsers = 500;
+    qint64 createTime = 0;
+    qint64 status = 0;
+    qint64 isPublic = 0;
+    qint64 approval = 0;
+    QString course;
+    QString courseArrange;
+    QString orderUrl;
+    std::vector<FakeIMMember> members;
+
+    const FakeIMMember *member(qint64 number, qint64 role) const;
+    FakeIMMember *member(qint64 number, qint64 role);
+};
+
+// One entry of an owner's contact list; `blacklisted` puts it on the owner's black list.
+struct FakeIMContact {
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    qint64 number = 0;
+    qint64 role = 0;
+    QString remarkName;
+    QString remarkHeader;
+    bool blacklisted = false;
+    qint64 createTime = 0;
+};
+
+// A stored chat message. `id` is given by the store and only grows; body and ext are JSON texts
+// as the client sent them.
+struct FakeIMMessage {
+    qint64 id = 0;
+    qint64 sender = 0;
+    qint64 senderRole = 0;
+    qint64 receiver = 0;  // the group id in a group chat
+    qint64 receiverRole = 0;
+    qint64 chatType = 0;  // 0 single, 1 group
+    qint64 msgType = 0;  // 0 text, 1 image, 2 audio, 3 location, 4 notification, 5 card, ...
+    QString body;
+    QString ext;  // empty: none
+    QString sign;
+    qint64 createAt = 0;  // set from sys::Clock when stored with 0
+};
+
+struct FakeIMNotice {
+    qint64 id = 0;
+    qint64 groupId = 0;
+    QString content;
+    qint64 creatorNumber = 0;
+    qint64 creatorRole = 0;
+    qint64 createTime = 0;
+};
+
+// Bytes kept by an upload route; served back at `url`.
+struct FakeIMUpload {
+    qint64 id = 0;
+    QString route;  // the upload path it came through
+    QString fileName;
+    QByteArray contentType;
+    QByteArray data;
+    qint64 length = 0;  // audio: the announced length in seconds
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    QString url;
+};
+
+// A file registered in a group from an upload.
+struct FakeIMGroupFile {
+    qint64 id = 0;
+    qint64 groupId = 0;
+    qint64 storageId = 0;
+    QString fileName;
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    qint64 createTime = 0;
+};
+
+struct FakeIMAutoReply {
+    qint64 id = 0;
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    QString content;
+    qint64 createTime = 0;
+};
+
+struct FakeIMAutoReplySetting {
+    bool enable = false;
+    qint64 contentId = 0;
+    qint64 vipLevel = 0;
+};
+
+class FakeIMStore : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeIMStore(QObject *parent = nullptr);
+
+    // --- Filling (each call emits changed()) ---
+    // An account is also a user; adding one again replaces it.
+    void addAccount(const FakeIMAccount &account);
+    void addUser(const FakeIMUser &user);
+    // Adding a group again replaces it; members listed in it are kept as given.
+    void addGroup(const FakeIMGroup &group);
+    bool addMember(qint64 groupId, const FakeIMMember &member);
+    void addContact(const FakeIMContact &contact);
+    void setUnreadCount(FakeIMUserKey user, qint64 groupId, qint64 count);
+    // The configuration "data" of "/tessel/syncConfig"; by default polling_delta [2,4,6,8,10],
+    // close_polling 0 and an empty sys_user.
+    void setConfig(const sys::Value &config);
+    void setPollingDelta(const std::vector<qint64> &seconds);
+    void setSysUser(
+        const QString &name, qint64 number, qint64 role);  // "administrators", "kefu", "sys"
+    void setAutoReplyVipLevel(FakeIMUserKey owner, qint64 level);
+    // Stores a message under the next id (and the current time when createAt is 0).
+    FakeIMMessage storeMessage(FakeIMMessage message);
+
+    // --- Reading ---
+    const std::vector<FakeIMAccount> &accounts() const { return _accounts; }
+    const FakeIMAccount *account(qint64 number, qint64 role) const;
+    const FakeIMAccount *accountByToken(const QString &imToken) const;
+    const FakeIMUser *user(qint64 number, qint64 role) const;
+    const std::map<FakeIMUserKey, FakeIMUser> &users() const { return _users; }
+    const FakeIMGroup *group(qint64 id) const;
+    const std::map<qint64, FakeIMGroup> &groups() const { return _groups; }
+    const std::vector<FakeIMContact> &contacts() const { return _contacts; }
+    const FakeIMContact *contact(FakeIMUserKey owner, FakeIMUserKey other) const;
+    const std::vector<FakeIMMessage> &messages() const { return _messages; }
+    const FakeIMMessage *message(qint64 id) const;
+    qint64 lastMessageId() const { return _lastMessageId; }
+    const std::vector<FakeIMNotice> &notices() const { return _notices; }
+    const std::vector<FakeIMUpload> &uploads() const { return _uploads; }
+    const FakeIMUpload *upload(qint64 id) const;
+    const std::vector<FakeIMGroupFile> &groupFiles() const { return _files; }
+    const std::vector<FakeIMAutoReply> &autoReplies() const { return _autoReplies; }
+    FakeIMAutoReplySetting autoReplySetting(FakeIMUserKey owner) const;
+    const std::vector<QPair<FakeIMUserKey, FakeIMUserKey>> &recentContacts() const
+    {
+        return _recent;
+    }
+    sys::Value config() const { return _config; }
+    // The stored count, else the group's messages above `afterId` not sent by the user.
+    qint64 unreadCount(FakeIMUserKey user, qint64 groupId, qint64 afterId) const;
+
+    // The people a message goes to: the receiver of a single chat, every member of a group.
+    std::vector<FakeIMUserKey> recipients(const FakeIMMessage &message) const;
+    // Whether the message is one the user may see (sender, receiver or group member).
+    bool concerns(const FakeIMMessage &message, FakeIMUserKey user) const;
+
+    // --- JSON forms the routes answer with ---
+    sys::Value messageJson(const FakeIMMessage &message) const;
+    // A user as seen by `viewer` (remark name and header from the viewer's contact row).
+    sys::Value userJson(FakeIMUserKey user, FakeIMUserKey viewer) const;
+    // A group with the viewer's own membership (is_admin 1 for an administrator, msg and push
+    // status, join time, can_quit, can_dismiss).
+    sys::Value groupJson(const FakeIMGroup &group, FakeIMUserKey viewer) const;
+    sys::Value memberJson(const FakeIMGroup &group, const FakeIMMember &member) const;
+    sys::Value noticeJson(const FakeIMNotice &notice) const;
+    sys::Value groupFileJson(const FakeIMGroupFile &file, FakeIMUserKey viewer) const;
+
+    // --- Changes made by the routes (each emits changed()) ---
+    FakeIMContact &contactRow(FakeIMUserKey owner, FakeIMUserKey other);
+    FakeIMGroup *editGroup(qint64 id);
+    bool removeGroup(qint64 id);
+    void updateAccountProfile(FakeIMUserKey account, const QString &name, const QString &avatar);
+    void addRecentContact(FakeIMUserKey owner, FakeIMUserKey other);
+    FakeIMNotice addNotice(FakeIMNotice notice);
+    bool removeNotice(qint64 noticeId, qint64 groupId);
+    // Its url becomes `urlPrefix` followed by the new id.
+    FakeIMUpload addUpload(FakeIMUpload upload, const QString &urlPrefix);
+    FakeIMGroupFile addGroupFile(FakeIMGroupFile file);
+    bool removeGroupFile(qint64 fileId, qint64 groupId);
+    FakeIMAutoReply addAutoReply(FakeIMAutoReply reply);
+    FakeIMAutoReply *editAutoReply(FakeIMUserKey owner, qint64 id);
+    bool removeAutoReply(FakeIMUserKey owner, qint64 id);
+    void setAutoReplySetting(FakeIMUserKey owner, const FakeIMAutoReplySetting &setting);
+    void clearUnreadCount(FakeIMUserKey user, qint64 groupId);
+    // Tells listeners after a route edited a record through a pointer it was given.
+    void touch() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    // Emitted after every change of the store, so tests wait on it instead of sleeping.
+    void changed();
+
+private:
+    std::vector<FakeIMAccount> _accounts;
+    std::map<FakeIMUserKey, FakeIMUser> _users;
+    std::map<qint64, FakeIMGroup> _groups;
+    std::vector<FakeIMContact> _contacts;
+    std::vector<FakeIMMessage> _messages;
+    qint64 _lastMessageId = 0;
+    std::map<std::pair<FakeIMUserKey, qint64>, qint64> _unread;
+    sys::Value _config;
+    std::vector<FakeIMNotice> _notices;
+    std::vector<FakeIMUpload> _uploads;
+    std::vector<FakeIMGroupFile> _files;
+    std::vector<FakeIMAutoReply> _autoReplies;
+    std::map<FakeIMUserKey, FakeIMAutoReplySetting> _autoReplySettings;
+    std::vector<QPair<FakeIMUserKey, FakeIMUserKey>> _recent;
+    qint64 _nextId = 1;  // notices, uploads, files and automatic replies
+};
+
+}  // namespace testsupport
