@@ -310,7 +310,8 @@ public:
                     .arg(to->superview() == ctx->containerView());
         to->setAlpha(0);
         animate(
-            0.5, [to] { to->setAlpha(1); }, [ctx](bool) { ctx->completeTransition(true); });
+            ctx->containerView(), 0.5, [to] { to->setAlpha(1); },
+            [ctx](bool) { ctx->completeTransition(true); });
     }
     void animationEnded(bool completed) override
     {
