@@ -24,7 +24,7 @@ using namespace ui;
 namespace {
 
 // Room the outer side bearings of a text's first and last glyph may leave, in points.
-constexpr double kBearings = 2;
+constexpr double kBearings = 3;
 
 // A screen whose view is a grouped-looking table of settings.
 class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
