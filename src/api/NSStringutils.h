@@ -10,7 +10,6 @@
 
 namespace ui {
 class Font;
-class Label;
 }  // namespace ui
 
 namespace NSStringutils {
@@ -46,7 +45,6 @@ double stringLengthWithFont(const QString &text, const ui::Font &font);
 double stringHeightWithFont(const QString &text, const ui::Font &font, double width);
 // Bounding size wrapped within `size`, fractions kept.
 ui::Size stringSizeWithFont(const QString &text, const ui::Font &font, const ui::Size &size);
-// The label's text as the lines it breaks into within its bounds, with its font.
-QStringList getSeparatedLinesFromLabel(const ui::Label *label);
+// The lines of a label's text are measured by framework/NSStringutilsLabel.h.
 
 }  // namespace NSStringutils

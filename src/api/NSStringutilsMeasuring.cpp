@@ -2,7 +2,6 @@
 #include "api/NSStringutils.h"
 
 #include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/Text.h"
 
 #include <cmath>
@@ -39,21 +38,6 @@ double stringHeightWithFont(const QString &text, const ui::Font &font, double wi
 ui::Size stringSizeWithFont(const QString &text, const ui::Font &font, const ui::Size &size)
 {
     return ui::boundingSize(text, font, size, kOptions);
-}
-
-QStringList getSeparatedLinesFromLabel(const ui::Label *label)
-{
-    if (!label)
-        return {};
-    ui::TextLayout::Options options;
-    options.font = label->font();
-    options.width = label->bounds().width();
-    options.height = label->bounds().height();
-    const ui::TextLayout layout(ui::AttributedString(label->text()), options);
-    QStringList lines;
-    for (const ui::TextLine &line : layout.lines())
-        lines << label->text().mid(line.start, line.length);
-    return lines;
 }
 
 }  // namespace NSStringutils

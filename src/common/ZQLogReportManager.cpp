@@ -62,7 +62,7 @@ QSemaphore &ZQLogReportManager::reportSemaphore()
     return *semaphore;
 }
 
-ZQLogReportManager::ZQLogReportManager()
+ZQLogReportManager::ZQLogReportManager() : _guard(this)
 {
     _serviceUrl = sys::Bundle::objectForInfoDictionaryKey(QString::fromLatin1(kServiceUrlInfoKey))
                       .toString();
@@ -227,7 +227,8 @@ void ZQLogReportManager::endBackgroundTask()
     const qint64 id = _backgroundTaskId.exchange(kInvalidBackgroundTask);
     if (id == kInvalidBackgroundTask)
         return;
-    sys::dispatchMain(this, [this, id] {
+    // On the worker: the weak reference was taken on the main thread, and is read only there.
+    sys::dispatchMain(_guard, [this, id] {
         std::lock_guard lock(_settingsMutex);
         if (_backgroundTasks.end)
             _backgroundTasks.end(id);
@@ -284,21 +285,26 @@ void ZQLogReportManager::sendLogMsg(const std::vector<ZQLogMessagePtr> &messages
         return;
     }
     // The transport lives on the main thread; its answer comes back to the "LogReport" queue.
-    sys::dispatchMain(this, [this, transport, url, body, messages] {
-        QPointer<ZQLogReportManager> guard(this);
+    sys::dispatchMain(_guard, [this, transport, url, body, messages] {
+        const QPointer<ZQLogReportManager> guard = _guard;
         transport->postJson(
             url, body, kRequestTimeoutSeconds,
             [guard, messages](const QByteArray &) {
                 if (guard)
-                    reportQueue().async(
-                        [guard = guard.data(), messages] { guard->sendFinished(messages, true); });
+                    guard->queueSendFinished(messages, true);
             },
             [guard, messages](const QString &, qint64, const QString &) {
                 if (guard)
-                    reportQueue().async(
-                        [guard = guard.data(), messages] { guard->sendFinished(messages, false); });
+                    guard->queueSendFinished(messages, false);
             });
     });
+}
+
+void ZQLogReportManager::queueSendFinished(const std::vector<ZQLogMessagePtr> &messages, bool ok)
+{
+    // Like every piece of work on the queue, this one may use the manager: its destructor lets
+    // the queue finish before anything is freed.
+    reportQueue().async([this, messages, ok] { sendFinished(messages, ok); });
 }
 
 void ZQLogReportManager::sendFinished(const std::vector<ZQLogMessagePtr> &messages, bool ok)

@@ -6,6 +6,7 @@
 #include "common/ZQLogReportTransport.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 #include <atomic>
@@ -102,6 +103,8 @@ private:
     void sendLogMsg(const std::vector<ZQLogMessagePtr> &messages);
     void sendFinished(const std::vector<ZQLogMessagePtr> &messages, bool ok);
     void endBackgroundTask();
+    // On the main thread: hands the transport's answer to the queue.
+    void queueSendFinished(const std::vector<ZQLogMessagePtr> &messages, bool ok);
 
     std::atomic<unsigned> _reportPolicy{1};
     std::atomic<unsigned> _batchSize{10};
@@ -112,6 +115,9 @@ private:
     std::atomic<qint64> _backgroundTaskId{kInvalidBackgroundTask};
     std::atomic<bool> _launchFlag{false};
     std::shared_ptr<sys::Timer> _timer;
+    // Taken on the main thread when the manager is made; the queue's work passes copies of it
+    // to sys::dispatchMain and never reads it.
+    const QPointer<ZQLogReportManager> _guard;
 
     mutable std::mutex _settingsMutex;
     QString _serviceUrl;

@@ -146,6 +146,38 @@ TEST_F(LogReportUploadTest, RefusedBatchesStayUntilTheServiceTakesThem)
         batches[1], (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")}));
 }
 
+namespace {
+// Holds the request's answer until the test gives it.
+class HeldTransport : public ZQLogReportTransport {
+public:
+    void postJson(const QUrl &, const QByteArray &, int, Success ok, Failure) override
+    {
+        success = std::move(ok);
+    }
+    Success success;
+};
+}  // namespace
+
+TEST_F(LogReportUploadTest, AnAnswerAfterTheManagerIsGoneIsDropped)
+{
+    auto transport = std::make_shared<HeldTransport>();
+    manager->setTransport(transport);
+    manager->reachabilityStatusChanged(ZQLogReportManager::StatusWiFi);
+    manager->setReportPolicy(2);
+    add(0, 2);
+    // The worker hands the batch to the main thread, where the held transport takes it.
+    manager->triggerNextReportAsyn(true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bool(transport->success); }));
+    sys::Singleton<ZQLogReportManager>::reset();
+    manager = ZQLogReportManager::shareInstance();
+    transport->success(QByteArrayLiteral("GIF89a"));
+    ZQLogReportManager::reportQueue().sync([] {});
+    testsupport::processEvents();
+    // Nobody was left to delete the sent records: they wait for the next manager.
+    EXPECT_EQ(stored(), 2);
+    EXPECT_FALSE(manager->isReporting());
+}
+
 TEST(LogReportHttpTransport, StatusesOutsideTwoHundredFailAndNoServerFails)
 {
     testsupport::HttpTestServer server;

@@ -44,13 +44,6 @@ Image scene(const Size &size)
     return context.image();
 }
 
-QString screenshotPath(const QString &name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/screenshots";
-    QDir().mkpath(dir);
-    return dir + "/" + name;
-}
-
 double luminance(const QImage &image)
 {
     double sum = 0;
@@ -259,8 +252,8 @@ TEST(AsynTouches, NoTargetNoTouchesThenDarkenedWhilePressed)
     EXPECT_TRUE(view->imageView()->isHighlighted());
     EXPECT_FALSE(view->imageView()->highlightedImage().isNull());
     const Image pressed = test::grab(view);
-    ASSERT_TRUE(pressed.savePng(screenshotPath("asyn-image-pressed@2x.png")));
-    ASSERT_TRUE(plain.savePng(screenshotPath("asyn-image@2x.png")));
+    ASSERT_TRUE(pressed.savePng(testsupport::screenshotPath("asyn-image-pressed@2x.png")));
+    ASSERT_TRUE(plain.savePng(testsupport::screenshotPath("asyn-image@2x.png")));
     EXPECT_LT(luminance(pressed.pixels()), luminance(plain.pixels()) * 0.7);
     test::release(at);
     EXPECT_EQ(taps, 1);
@@ -284,7 +277,7 @@ TEST(BorderViewPicture, HalfPointGreyBorder)
     label->setText(QStringLiteral("机构简介"));
     window.makeKeyAndVisible();
     const Image shot = test::grab(box);
-    ASSERT_TRUE(shot.savePng(screenshotPath("zq-border-view@2x.png")));
+    ASSERT_TRUE(shot.savePng(testsupport::screenshotPath("zq-border-view@2x.png")));
     // At @2x the half-point border is one device pixel of grey 221 all round.
     EXPECT_EQ(shot.pixels().size(), QSize(400, 120));
     EXPECT_NEAR(qRed(shot.pixels().pixel(200, 0)), 221, 12);

@@ -1,10 +1,18 @@
-// Shared main of every test binary: an offscreen QApplication and a fresh app home.
+// Shared main of every test binary: an offscreen application (QApplication where the binary
+// shows widgets, QGuiApplication in the widget-free layers) and a fresh app home.
 #include "support/TestSupport.h"
 
 #include "sys/AppHome.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
+
+#ifdef ORBILO_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -33,9 +41,9 @@ int main(int argc, char **argv)
     // Debian's GStreamer set lacks the decoders the app's sounds need; FFmpeg has them.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Orbilo"));
-    QApplication::setApplicationName(QStringLiteral("OrbiloTests"));
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("Orbilo"));
+    TestApplication::setApplicationName(QStringLiteral("OrbiloTests"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

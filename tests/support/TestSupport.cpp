@@ -6,8 +6,10 @@
 #include "sys/RunLoop.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 
 namespace testsupport {
@@ -31,6 +33,18 @@ void processEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString screenshotPath(const QString &fileName)
+{
+    QString folder = qEnvironmentVariable("ORBILO_SCREENSHOTS");
+    if (folder.isEmpty()) {
+        const QString binary
+            = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        folder = QString::fromUtf8(ORBILO_BUILD_DIR) + QStringLiteral("/screenshots/") + binary;
+    }
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
 }
 
 VirtualClockScope::VirtualClockScope()

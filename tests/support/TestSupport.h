@@ -17,6 +17,11 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 // Runs pending events once (queued calls, deferred deletes).
 void processEvents();
 
+// Where a screenshot test writes its picture `fileName`: the folder $ORBILO_SCREENSHOTS when
+// set, else build/screenshots/<test binary>. The folder is made when missing and outlives the
+// run, so a developer can open the pictures afterwards.
+QString screenshotPath(const QString &fileName);
+
 // Switches the clock to virtual time for one test (starting at `startWall`, or the real now)
 // and back to real time at the end of the scope, leaving run-loop tracking off.
 class VirtualClockScope {

@@ -63,25 +63,25 @@ double springValue(double damping, double velocity, double t)
         * (std::cos(wd * t) + (zeta * omega - velocity) / wd * std::sin(wd * t));
 }
 
-void animate(double duration, const std::function<void()> &animations,
+void animate(QObject *context, double duration, const std::function<void()> &animations,
     const std::function<void(bool)> &completion)
 {
     AnimationOptions o;
     o.duration = duration;
-    animate(o, animations, completion);
+    animate(context, o, animations, completion);
 }
 
-void animate(const AnimationOptions &options, const std::function<void()> &animations,
-    const std::function<void(bool)> &completion)
+void animate(QObject *context, const AnimationOptions &options,
+    const std::function<void()> &animations, const std::function<void(bool)> &completion)
 {
     Animator &a = Animator::shared();
-    a.beginRecording(options, completion);
+    a.beginRecording(options, context, completion);
     if (animations)
         animations();
     a.endRecording();
 }
 
-void animateSpring(double duration, double delay, double damping, double velocity,
+void animateSpring(QObject *context, double duration, double delay, double damping, double velocity,
     const std::function<void()> &animations, const std::function<void(bool)> &completion)
 {
     AnimationOptions o;
@@ -89,7 +89,7 @@ void animateSpring(double duration, double delay, double damping, double velocit
     o.delay = delay;
     o.springDamping = damping > 0 ? damping : 1;
     o.springVelocity = velocity;
-    animate(o, animations, completion);
+    animate(context, o, animations, completion);
 }
 
 void performWithoutAnimation(const std::function<void()> &changes)

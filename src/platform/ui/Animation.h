@@ -38,12 +38,15 @@ struct AnimationOptions {
 
 // Runs `animations`, animating every animatable property it changes (frame, bounds, centre,
 // alpha, transform, background colour) from what is on screen to the new value; `completion`
-// gets whether the animations ran to their end. It is always called later, never inside.
-void animate(double duration, const std::function<void()> &animations,
+// gets whether the animations ran to their end. It is never called inside this call, and only
+// while `context` lives: once the context is gone the completion is dropped (a null context
+// never hears back). Animations cut short by their view's destruction end with false, from the
+// event loop, never from inside the destructor of the view or of whatever owned it.
+void animate(QObject *context, double duration, const std::function<void()> &animations,
     const std::function<void(bool)> &completion = {});
-void animate(const AnimationOptions &options, const std::function<void()> &animations,
-    const std::function<void(bool)> &completion = {});
-void animateSpring(double duration, double delay, double damping, double velocity,
+void animate(QObject *context, const AnimationOptions &options,
+    const std::function<void()> &animations, const std::function<void(bool)> &completion = {});
+void animateSpring(QObject *context, double duration, double delay, double damping, double velocity,
     const std::function<void()> &animations, const std::function<void(bool)> &completion = {});
 void performWithoutAnimation(const std::function<void()> &changes);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -36,6 +37,7 @@ Rect mix(const Rect &a, const Rect &b, double p)
 }  // namespace
 
 struct Animator::Group {
+    QPointer<QObject> context;
     std::function<void(bool)> completion;
     int pending = 0;
     bool finished = true;
@@ -149,9 +151,11 @@ void Animator::cancel(int id)
     _timers.erase(it);
 }
 
-void Animator::beginRecording(const AnimationOptions &options, std::function<void(bool)> completion)
+void Animator::beginRecording(
+    const AnimationOptions &options, QObject *context, std::function<void(bool)> completion)
 {
     auto g = std::make_shared<Group>();
+    g->context = context;
     g->completion = std::move(completion);
     _recording.emplace_back(options, g);
 }
@@ -166,13 +170,7 @@ void Animator::endRecording()
     if (g->pending == 0 && !g->done) {
         g->done = true;
         // Even with nothing to animate the completion runs later, never inside the call.
-        QMetaObject::invokeMethod(
-            this,
-            [g] {
-                if (g->completion)
-                    g->completion(true);
-            },
-            Qt::QueuedConnection);
+        complete(g, Delivery::Later);
     }
 }
 
@@ -291,7 +289,7 @@ void Animator::viewDestroyed(View *view)
         if ((*it)->rawView == view) {
             auto g = (*it)->group;
             it = _anims.erase(it);
-            finishGroupMember(g, true);
+            finishGroupMember(g, false, Delivery::Later);
         } else {
             ++it;
         }
@@ -317,15 +315,33 @@ void Animator::tick()
     ensureTicking();
 }
 
-void Animator::finishGroupMember(const std::shared_ptr<Group> &g, bool finished)
+void Animator::finishGroupMember(const std::shared_ptr<Group> &g, bool finished, Delivery delivery)
 {
     if (!finished)
         g->finished = false;
     if (--g->pending == 0 && g->closed && !g->done) {
         g->done = true;
-        if (g->completion)
-            g->completion(g->finished);
+        complete(g, delivery);
     }
+}
+
+void Animator::complete(const std::shared_ptr<Group> &g, Delivery delivery)
+{
+    if (!g->completion)
+        return;
+    // A dropped completion is released at once: what it holds may hold other things alive.
+    auto run = [g] {
+        auto completion = std::exchange(g->completion, {});
+        if (g->context && completion)
+            completion(g->finished);
+    };
+    if (delivery == Delivery::Now) {
+        run();
+        return;
+    }
+    // The context is looked at only when the call runs: by then a context that was being
+    // destroyed is gone, and the completion with it.
+    QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
 }
 
 void Animator::step(double t)

@@ -40,7 +40,8 @@ public:
     // Used by views and the animate() functions.
     enum Property { Frame, Bounds, Alpha, Transform, Background };
     bool isRecording() const { return !_recording.empty(); }
-    void beginRecording(const AnimationOptions &options, std::function<void(bool)> completion);
+    void beginRecording(
+        const AnimationOptions &options, QObject *context, std::function<void(bool)> completion);
     void endRecording();
     void beginSuppressing() { ++_suppressed; }
     void endSuppressing() { --_suppressed; }
@@ -48,6 +49,8 @@ public:
     bool record(View *view, int property, const QVariant &from, const QVariant &to);
     void addLayerAnimation(View *view, const LayerAnimation &a, const QString &key);
     void removeLayerAnimation(View *view, const QString &key, bool finished);
+    // Ends the view's animations as not finished; their completions wait for the event loop,
+    // since the view's owners may be half destroyed by now.
     void viewDestroyed(View *view);
 
 public:
@@ -60,7 +63,10 @@ private:
     void tick();
     void ensureTicking();
     void step(double to);
-    void finishGroupMember(const std::shared_ptr<Group> &g, bool finished);
+    enum class Delivery { Now, Later };
+    void finishGroupMember(
+        const std::shared_ptr<Group> &g, bool finished, Delivery delivery = Delivery::Now);
+    void complete(const std::shared_ptr<Group> &g, Delivery delivery);
     void stepLayers(View *view, double t);
 
     std::shared_ptr<sys::Timer> _frame;

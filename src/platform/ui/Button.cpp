@@ -184,7 +184,10 @@ void Button::layoutSubviews()
     const Rect content = insetRect(bounds(), _contentInsets);
     Size t = titleSize();
     const Size i = currentImage().size();
-    t.setWidth(std::min(t.width(), std::max(0.0, content.width() - i.width())));
+    // Insets that push the title right take room from it: a tight button truncates the title
+    // rather than clipping its last glyph.
+    const double titleShift = std::max(0.0, _titleInsets.left - _titleInsets.right);
+    t.setWidth(std::min(t.width(), std::max(0.0, content.width() - i.width() - titleShift)));
     const double total = t.width() + i.width();
     double x = content.left();
     switch (contentHorizontalAlignment()) {

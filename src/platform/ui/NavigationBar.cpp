@@ -49,6 +49,10 @@ NavigationBar::NavigationBar(View *superview)
     _titleLabel->setObjectName(QStringLiteral("navigationTitle"));
     _backButton->setObjectName(QStringLiteral("backButton"));
     _backButton->titleLabel()->setFont(Font::system(kItemFontSize));
+    // The chevron sits 4 points in from the bar's margin and the title 8 points right of it:
+    // the button's own width must include both, see layoutSubviews.
+    _backButton->setContentHorizontalAlignment(Control::HorizontalAlignment::Left);
+    _backButton->setContentEdgeInsets(EdgeInsets{0, 4, 0, 0});
     _backButton->setTitleEdgeInsets(EdgeInsets{0, 4, 0, -4});
     _backButton->addTarget(
         this,
@@ -236,8 +240,12 @@ void NavigationBar::layoutSubviews()
     const double w = width();
     double left = kEdgeMargin;
     if (!_backButton->isHidden()) {
-        Size s = _backButton->sizeThatFits(Size(w / 3, kBarHeight));
-        _backButton->setFrame(Rect(left, top, std::min(s.width() + 8, w / 3), kBarHeight));
+        // The fitting size leaves out the title insets; a widget clips its children, so the
+        // button widens by as far as they move the title right, or the last glyph is cut.
+        const Size s = _backButton->sizeThatFits(Size(w / 3, kBarHeight));
+        const EdgeInsets in = _backButton->titleEdgeInsets();
+        const double shift = std::max(0.0, in.left - in.right);
+        _backButton->setFrame(Rect(left, top, std::min(s.width() + shift, w / 3), kBarHeight));
         left = _backButton->frame().right() + kItemSpacing;
     }
     for (View *v : std::as_const(_leftViews)) {

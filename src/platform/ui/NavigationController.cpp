@@ -391,7 +391,8 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
         bar->setFrame(hidden ? shown : shown.translated(0, -shown.height()));
         QPointer<NavigationBar> guard = bar;
         animate(
-            0.25, [&] { bar->setFrame(hidden ? shown.translated(0, -shown.height()) : shown); },
+            this, 0.25,
+            [&] { bar->setFrame(hidden ? shown.translated(0, -shown.height()) : shown); },
             [this, guard](bool) {
                 if (guard)
                     guard->setHidden(_barHidden);
@@ -483,7 +484,7 @@ void NavigationController::interactivePan()
     else
         ctx->cancelInteractiveTransition();
     animate(
-        0.2 * (finish ? 1 - progress : progress) + 0.05,
+        this, 0.2 * (finish ? 1 - progress : progress) + 0.05,
         [&] {
             from->view()->setFrame(finish ? fromStart.translated(w, 0) : fromStart);
             to->view()->setFrame(finish ? toEnd : toEnd.translated(-w / 3, 0));

@@ -94,7 +94,7 @@ public:
         _selected = qBound(0, row, int(_rows.size()) - 1);
         const double target = _selected * _rowHeight;
         if (animated) {
-            animate(0.2, [this, target] {
+            animate(this, 0.2, [this, target] {
                 _offset = target;
                 place();
             });

@@ -232,7 +232,7 @@ void ProgressHud::show(bool animated)
     // Laid out on the next pass: the view it covers may still be in its constructor.
     setNeedsLayout();
     if (animated)
-        animate(kAnimation, [this] { setAlpha(1); });
+        animate(this, kAnimation, [this] { setAlpha(1); });
     else
         setAlpha(1);
 }
@@ -287,7 +287,7 @@ void ProgressHud::finishHide(bool animated)
     };
     if (animated)
         animate(
-            kAnimation, [this] { setAlpha(0); }, done);
+            this, kAnimation, [this] { setAlpha(0); }, done);
     else {
         setAlpha(0);
         done(true);

@@ -113,7 +113,7 @@ void WebProgressView::setProgress(double progress, bool animated)
     if (progress >= 1) {
         QPointer<WebProgressView> self(this);
         animate(
-            AnimationOptions{animated ? kFadeDuration : 0, animated ? kFadeDelay : 0},
+            this, AnimationOptions{animated ? kFadeDuration : 0, animated ? kFadeDelay : 0},
             [this] { setAlpha(0); },
             [self](bool finished) {
                 if (self && finished && self->_progress >= 1) {

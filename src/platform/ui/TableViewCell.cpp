@@ -443,7 +443,7 @@ void TableViewCell::openSwipe(bool animated)
         _table->cellWillOpenSwipe(this);
     _swipeOffset = buttonsWidth();
     if (animated) {
-        animate(0.2, [this] { layoutSubviews(); });
+        animate(this, 0.2, [this] { layoutSubviews(); });
     } else {
         setNeedsLayout();
         layoutIfNeeded();
@@ -472,7 +472,7 @@ void TableViewCell::closeSwipe(bool animated)
     if (animated) {
         QPointer<TableViewCell> self = this;
         animate(
-            0.2, [this] { layoutSubviews(); },
+            this, 0.2, [this] { layoutSubviews(); },
             [self, finish](bool) {
                 if (self)
                     finish();

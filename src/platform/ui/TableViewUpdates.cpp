@@ -265,7 +265,7 @@ void TableView::applyUpdate(bool animated)
             performWithoutAnimation([&] { cell->setAlpha(0); });
         }
     }
-    animate(0.3, [&] {
+    animate(this, 0.3, [&] {
         for (auto it = finalFrames.cbegin(); it != finalFrames.cend(); ++it) {
             it.key()->setFrame(it.value());
             it.key()->setAlpha(1);

@@ -4,6 +4,8 @@
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
+#include <QCoreApplication>
+
 namespace ui {
 
 TransitionContext::TransitionContext(View *container, ViewController *from, ViewController *to,
@@ -52,6 +54,7 @@ void TransitionContext::completeTransition(bool didComplete)
     _completed = true;
     if (!didComplete)
         _cancelled = true;
+    QObject::disconnect(_containerGone);
     // Locals keep this context and its animator alive to the end of the call.
     auto self = std::move(_self);
     auto animator = std::move(_animator);
@@ -87,7 +90,7 @@ public:
         }
         QPointer<View> fromGuard = from;
         animate(
-            transitionDuration(ctx),
+            ctx->containerView(), transitionDuration(ctx),
             [&] {
                 to->setFrame(toEnd);
                 if (from)
@@ -116,7 +119,8 @@ public:
         if (_dismiss) {
             const Rect start = from->frame();
             animate(
-                transitionDuration(ctx), [&] { from->setFrame(start.translated(0, h)); },
+                ctx->containerView(), transitionDuration(ctx),
+                [&] { from->setFrame(start.translated(0, h)); },
                 [ctx](bool) { ctx->completeTransition(true); });
             return;
         }
@@ -124,7 +128,7 @@ public:
             = ctx->finalFrameForViewController(ctx->viewControllerForKey(TransitionContext::To));
         to->setFrame(end.translated(0, h));
         animate(
-            transitionDuration(ctx), [&] { to->setFrame(end); },
+            ctx->containerView(), transitionDuration(ctx), [&] { to->setFrame(end); },
             [ctx](bool) { ctx->completeTransition(true); });
     }
 
@@ -144,7 +148,8 @@ public:
             moving->setAlpha(0);
         QPointer<View> guard = moving;
         animate(
-            transitionDuration(ctx), [&] { moving->setAlpha(_dismiss ? 0 : alpha); },
+            ctx->containerView(), transitionDuration(ctx),
+            [&] { moving->setAlpha(_dismiss ? 0 : alpha); },
             [ctx, guard, alpha](bool) {
                 if (guard)
                     guard->setAlpha(alpha);
@@ -188,6 +193,16 @@ void runTransition(const std::shared_ptr<TransitionContext> &context,
     }
     context->_self = context;
     context->_animator = animator;
+    // The animators' completions are bound to the container view; once it is gone they never
+    // run, so the context lets go of itself instead of waiting for them forever.
+    View *container = context->containerView();
+    context->_containerGone = QObject::connect(container, &QObject::destroyed,
+        QCoreApplication::instance(), [weak = std::weak_ptr<TransitionContext>(context)] {
+            if (auto ctx = weak.lock()) {
+                ctx->_self.reset();
+                ctx->_animator.reset();
+            }
+        });
     animator->animateTransition(context.get());
 }
 

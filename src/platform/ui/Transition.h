@@ -4,6 +4,7 @@
 
 #include "ui/Geometry.h"
 
+#include <QMetaObject>
 #include <QPointer>
 
 #include <functional>
@@ -52,9 +53,11 @@ private:
     bool _cancelled = false;
     bool _completed = false;
     std::function<void(bool)> _done;
-    // Held from the start of an animated transition until it completes.
+    // Held from the start of an animated transition until it completes or its container view
+    // is destroyed (then nothing can complete it any more).
     std::shared_ptr<TransitionContext> _self;
     std::shared_ptr<AnimatedTransitioning> _animator;
+    QMetaObject::Connection _containerGone;
     friend void runTransition(
         const std::shared_ptr<TransitionContext> &, const std::shared_ptr<AnimatedTransitioning> &);
 };

@@ -33,7 +33,7 @@ TEST_F(Animations, ModelChangesAtOnceWhileTheScreenSteps)
     v.setAlpha(0);
     std::optional<bool> done;
     animate(
-        linear(1.0),
+        &v, linear(1.0),
         [&] {
             v.setAlpha(1);
             v.setFrame(Rect(100, 0, 100, 100));
@@ -59,14 +59,14 @@ TEST_F(Animations, CompletionsComeInTheOrderAnimationsEnd)
     View a, b, c, d;
     QStringList order;
     animate(
-        linear(0.3), [&] { a.setAlpha(0.5); }, [&](bool) { order << "a"; });
+        &a, linear(0.3), [&] { a.setAlpha(0.5); }, [&](bool) { order << "a"; });
     animate(
-        linear(0.1), [&] { b.setAlpha(0.5); }, [&](bool) { order << "b"; });
+        &b, linear(0.1), [&] { b.setAlpha(0.5); }, [&](bool) { order << "b"; });
     animate(
-        linear(0.1, 0.05), [&] { c.setAlpha(0.5); }, [&](bool) { order << "c"; });
+        &c, linear(0.1, 0.05), [&] { c.setAlpha(0.5); }, [&](bool) { order << "c"; });
     // Nothing changes: the completion runs on the next turn of the event loop, never inside.
     animate(
-        linear(0.2), [&] { d.setAlpha(1); }, [&](bool f) { order << (f ? "d" : "d!"); });
+        &d, linear(0.2), [&] { d.setAlpha(1); }, [&](bool f) { order << (f ? "d" : "d!"); });
     EXPECT_TRUE(order.isEmpty());
     testsupport::processEvents();
     EXPECT_EQ(order, QStringList({"d"}));
@@ -79,10 +79,10 @@ TEST_F(Animations, ANewAnimationOfThePropertyInterruptsTheOld)
     View v;
     std::optional<bool> first, second;
     animate(
-        linear(1), [&] { v.setAlpha(0); }, [&](bool f) { first = f; });
+        &v, linear(1), [&] { v.setAlpha(0); }, [&](bool f) { first = f; });
     test::advance(0.5);
     animate(
-        linear(1), [&] { v.setAlpha(1); }, [&](bool f) { second = f; });
+        &v, linear(1), [&] { v.setAlpha(1); }, [&](bool f) { second = f; });
     ASSERT_TRUE(first.has_value());
     EXPECT_FALSE(*first);
     // The new animation starts where the screen was.
@@ -94,11 +94,11 @@ TEST_F(Animations, ANewAnimationOfThePropertyInterruptsTheOld)
     // A change outside any animation block shows at once and ends a running animation.
     std::optional<bool> third;
     animate(
-        linear(1), [&] { v.setAlpha(0); }, [&](bool f) { third = f; });
+        &v, linear(1), [&] { v.setAlpha(0); }, [&](bool f) { third = f; });
     v.setAlpha(0.3);
     EXPECT_EQ(v.presentationAlpha(), 0.3);
     EXPECT_FALSE(third.value_or(true));
-    performWithoutAnimation([&] { animate(linear(1), [&] { v.setAlpha(0.9); }); });
+    performWithoutAnimation([&] { animate(&v, linear(1), [&] { v.setAlpha(0.9); }); });
     EXPECT_EQ(v.presentationAlpha(), 0.9);
 }
 
@@ -120,7 +120,7 @@ TEST_F(Animations, CurvesAndSpringsEndOnTheTarget)
     View v;
     bool done = false;
     animateSpring(
-        0.8, 0, 0.6, 0, [&] { v.setTransform(makeTranslation(0, -59)); },
+        &v, 0.8, 0, 0.6, 0, [&] { v.setTransform(makeTranslation(0, -59)); },
         [&](bool) { done = true; });
     test::advance(0.9);
     EXPECT_TRUE(done);
@@ -204,9 +204,9 @@ TEST_F(Animations, FinishAllEndsEverythingFinite)
     View v;
     int done = 0;
     animate(
-        linear(5), [&] { v.setAlpha(0.2); }, [&](bool) { ++done; });
+        &v, linear(5), [&] { v.setAlpha(0.2); }, [&](bool) { ++done; });
     animate(
-        linear(10, 2), [&] { v.setBackgroundColor(Color::red()); }, [&](bool) { ++done; });
+        &v, linear(10, 2), [&] { v.setBackgroundColor(Color::red()); }, [&](bool) { ++done; });
     test::finishAnimations();
     EXPECT_EQ(done, 2);
     EXPECT_EQ(Animator::shared().runningCount(), 0);

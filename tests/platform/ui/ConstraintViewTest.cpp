@@ -116,7 +116,7 @@ TEST(ConstraintViews, UpdateAnimatesRemakeAndRemoveReplace)
     o.duration = 1;
     o.curve = Curve::Linear;
     animate(
-        o, [&] { parent.layoutIfNeeded(); }, [&](bool) { done = true; });
+        &parent, o, [&] { parent.layoutIfNeeded(); }, [&](bool) { done = true; });
     EXPECT_EQ(v->frame(), Rect(100, 0, 50, 50));
     test::advance(0.5);
     EXPECT_NEAR(v->presentationFrame().x(), 50, 2);

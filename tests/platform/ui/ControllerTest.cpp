@@ -168,9 +168,24 @@ TEST_F(Controllers, NavigationBarShowsTitlesItemsAndBackButton)
     EXPECT_TRUE(test::tap(bar->rightViews().first()));
     EXPECT_TRUE(tapped);
 
+    // The back title lies wholly inside its button (a widget clips what sticks out), for a
+    // short title and for one that the bar cuts to a third of its width.
+    auto titleInside = [bar] {
+        bar->layoutIfNeeded();
+        Button *back = bar->backButton();
+        const Rect title = back->titleLabel()->frame();
+        return title.left() >= 0 && title.right() <= back->bounds().width() + 1e-9;
+    };
+    EXPECT_TRUE(titleInside());
+    a->navigationItem()->setBackBarButtonItem(
+        new BarButtonItem(QStringLiteral("返回机构管理的首页和全部课程")));
+    EXPECT_TRUE(titleInside());
+    EXPECT_LE(bar->backButton()->frame().width(), 375.0 / 3);
+
     // The back item of the screen below names the back button; a hidden back button hides.
     a->navigationItem()->setBackBarButtonItem(new BarButtonItem(QStringLiteral("返回")));
     EXPECT_EQ(bar->backButton()->title(), "返回");
+    EXPECT_TRUE(titleInside());
     b->navigationItem()->setHidesBackButton(true);
     EXPECT_TRUE(bar->backButton()->isHidden());
     b->navigationItem()->setHidesBackButton(false);
@@ -310,7 +325,8 @@ public:
                     .arg(to->superview() == ctx->containerView());
         to->setAlpha(0);
         animate(
-            0.5, [to] { to->setAlpha(1); }, [ctx](bool) { ctx->completeTransition(true); });
+            ctx->containerView(), 0.5, [to] { to->setAlpha(1); },
+            [ctx](bool) { ctx->completeTransition(true); });
     }
     void animationEnded(bool completed) override
     {

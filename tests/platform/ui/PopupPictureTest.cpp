@@ -1,5 +1,5 @@
 // Pictures of an alert, an action sheet, a toast and a picker on the screen, checked by size
-// and a few pixels. With ORBILO_SHOT_DIR set the pictures are also saved there as PNGs.
+// and a few pixels; every picture is kept as a PNG (see testsupport::screenshotPath).
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -14,7 +14,6 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <algorithm>
 
@@ -27,9 +26,7 @@ namespace {
 QImage shot(const QString &name)
 {
     const Image image = test::grab();
-    const QString dir = qEnvironmentVariable("ORBILO_SHOT_DIR");
-    if (!dir.isEmpty())
-        image.savePng(QDir(dir).filePath(name + QStringLiteral(".png")));
+    EXPECT_TRUE(image.savePng(testsupport::screenshotPath(name + QStringLiteral(".png"))));
     return image.pixels();
 }
 

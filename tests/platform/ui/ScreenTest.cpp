@@ -109,7 +109,7 @@ TEST(SampleScreen, RendersAtTheDeviceScaleWithSharpAssetsAndChineseText)
     button->setTitle(QStringLiteral("立即报名"));
     test::layoutAll();
 
-    const QString path = testsupport::appHome() + "/sample-screen.png";
+    const QString path = testsupport::screenshotPath("sample-screen.png");
     ASSERT_TRUE(test::savePng(nullptr, path));
     QImage png(path);
     ASSERT_FALSE(png.isNull());
@@ -141,8 +141,5 @@ TEST(SampleScreen, RendersAtTheDeviceScaleWithSharpAssetsAndChineseText)
     EXPECT_GT(count(QRectF(2 * b.left(), 2 * b.top(), 2 * b.width(), 2 * b.height()).toRect(),
                   [](QColor c) { return c.lightness() > 220; }),
         20);
-    // A copy for people to look at when asked for.
-    if (qEnvironmentVariableIsSet("ORBILO_SCREENSHOTS"))
-        png.save(qEnvironmentVariable("ORBILO_SCREENSHOTS") + "/sample-screen.png");
     Image::setSearchPaths({});
 }

@@ -1,11 +1,14 @@
 // Pictures of whole screens: a navigation stack over a table under a tab bar.
+#include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Screen.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/Text.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -19,6 +22,9 @@
 using namespace ui;
 
 namespace {
+
+// Room the outer side bearings of a text's first and last glyph may leave, in points.
+constexpr double kBearings = 3;
 
 // A screen whose view is a grouped-looking table of settings.
 class ListScreen : public ViewController, public TableViewDataSource, public TableViewDelegate {
@@ -62,6 +68,37 @@ int countPixels(const QImage &png, QRect r, const std::function<bool(QColor)> &p
     return n;
 }
 
+// The box of the pixels inside `r` that pass `pred`.
+QRect inkBox(const QImage &png, QRect r, const std::function<bool(QColor)> &pred)
+{
+    QRect box;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (pred(png.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A label's text drawn whole: its glyphs' pixels span the width the text measures, less the
+// outer side bearings. A glyph clipped by a too-narrow parent makes the span fall short, which
+// a count of coloured pixels does not notice.
+void expectDrawnWhole(
+    const QImage &png, const Label *label, const std::function<bool(QColor)> &pred)
+{
+    ASSERT_NE(label, nullptr);
+    const double scale = png.width() / Screen::size().width();
+    const Rect onScreen = label->convertRectTo(label->bounds(), nullptr);
+    // Where the glyphs could be drawn if nothing clipped them, with a margin either side.
+    const QRect area = QRectF(scale * (onScreen.left() - 4), scale * onScreen.top(),
+        scale * (onScreen.width() + 8), scale * onScreen.height())
+                           .toRect();
+    const QRect ink = inkBox(png, area, pred);
+    const double measured = lineWidth(label->text(), label->font()) * scale;
+    ASSERT_FALSE(ink.isEmpty()) << label->text().toStdString();
+    EXPECT_GE(ink.width(), measured - kBearings * scale) << label->text().toStdString();
+    EXPECT_LE(ink.width(), measured + scale) << label->text().toStdString();
+}
+
 }  // namespace
 
 TEST(Screenshots, NavigationStackWithATableUnderATabBar)
@@ -84,7 +121,7 @@ TEST(Screenshots, NavigationStackWithATableUnderATabBar)
     test::finishAnimations();
     test::layoutAll();
 
-    const QString stackPath = testsupport::appHome() + "/navigation-stack.png";
+    const QString stackPath = testsupport::screenshotPath("navigation-stack.png");
     ASSERT_TRUE(test::savePng(nullptr, stackPath));
     QImage png(stackPath);
     ASSERT_EQ(png.size(), QSize(750, 1334));
@@ -99,6 +136,18 @@ TEST(Screenshots, NavigationStackWithATableUnderATabBar)
     auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 80; };
     EXPECT_GT(countPixels(png, QRect(0, 48, 200, 72), blue), 100);  // chevron and "首页"
     EXPECT_GT(countPixels(png, QRect(620, 48, 130, 72), blue), 50);  // "添加"
+    // Each text of the bar is drawn whole, the back button's title too.
+    View *bar = nav->navigationBar();
+    auto *back = dynamic_cast<Button *>(test::findById(QStringLiteral("backButton"), bar));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->titleLabel()->text(), QStringLiteral("首页"));
+    expectDrawnWhole(png, back->titleLabel(), blue);
+    View *add = test::findByText(QStringLiteral("添加"), bar);
+    auto *addButton = dynamic_cast<Button *>(add);
+    expectDrawnWhole(png, addButton ? addButton->titleLabel() : dynamic_cast<Label *>(add), blue);
+    expectDrawnWhole(png,
+        dynamic_cast<Label *>(test::findById(QStringLiteral("navigationTitle"), bar)),
+        [](QColor c) { return c.lightness() < 128; });
     EXPECT_LT(png.pixelColor(400, 127).lightness(), 220);  // the shadow line
     // Header band of the first section, then white rows with grey separators.
     EXPECT_EQ(png.pixelColor(700, 128 + 20), QColor(247, 247, 247));
@@ -117,7 +166,7 @@ TEST(Screenshots, NavigationStackWithATableUnderATabBar)
     ASSERT_TRUE(test::tap(tabs->tabBar()->buttonAt(1)));
     me->table->setContentOffset(Point(0, 200));
     test::layoutAll();
-    const QString tabPath = testsupport::appHome() + "/tab-bar.png";
+    const QString tabPath = testsupport::screenshotPath("tab-bar.png");
     ASSERT_TRUE(test::savePng(nullptr, tabPath));
     QImage tab(tabPath);
     ASSERT_FALSE(tab.isNull());

@@ -1,5 +1,5 @@
 // The common alert interface shown as the UI layer's alert, through the alert-block helper.
-#include "common/SystemAlertView.h"
+#include "framework/SystemAlertView.h"
 #include "common/UIAlertViewBlock.h"
 
 #include "ui/Button.h"

@@ -1,4 +1,4 @@
-#include "api/NSStringAdaptiveImageName.h"
+#include "framework/NSStringAdaptiveImageName.h"
 
 #include "sys/Format.h"
 #include "ui/Screen.h"

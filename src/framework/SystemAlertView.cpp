@@ -1,11 +1,9 @@
-#include "common/SystemAlertView.h"
+#include "framework/SystemAlertView.h"
 
-#include "common/AlertView.h"  // the common interface (this folder's)
+#include "common/AlertView.h"
 #include "sys/Dispatch.h"
-#include "ui/TextField.h"
-
-// The UI layer's header has the same name as the common one, so it is reached by its path.
 #include "ui/AlertView.h"
+#include "ui/TextField.h"
 
 // The two style lists are the same, in the same order.
 static_assert(int(AlertView::Style::LoginAndPasswordInput)
