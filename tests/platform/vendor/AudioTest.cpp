@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 #include "sys/Clock.h"
 #include "vendor/AudioSession.h"
+#include "vendor/CameraSource.h"
 #include "vendor/Microphone.h"
 #include "vendor/testing/FakeMicrophone.h"
 #include "vendor/testing/Fakes.h"
@@ -89,4 +90,26 @@ TEST(QtMicrophoneTest, StartFailsWithoutAnInputDevice)
     const sys::Error error = microphone.start();
     EXPECT_TRUE(error.is(Microphone::kErrorDomain, Microphone::NoInputDevice));
     EXPECT_FALSE(microphone.isRunning());
+}
+
+TEST(CameraSourceTest, StillSourceRepeatsItsPictureOnTheClock)
+{
+    testsupport::VirtualClockScope clock;
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    StillImageSource source(picture, 10);
+    EXPECT_EQ(source.kind(), CameraSource::Kind::StillImage);
+    QList<QImage> frames;
+    QObject::connect(&source, &CameraSource::frameReady, &source,
+        [&frames](const QImage &frame) { frames.append(frame); });
+    ASSERT_TRUE(source.start().isNull());
+    sys::Clock::advance(0.35);
+    EXPECT_EQ(frames.size(), 3);
+    EXPECT_EQ(frames.constFirst(), picture);
+    source.stop();
+    sys::Clock::advance(1);
+    EXPECT_EQ(frames.size(), 3);
+    // Without a camera the default source is the still one, never a pretend camera.
+    if (!CameraSource::isCameraAvailable())
+        EXPECT_EQ(CameraSource::create()->kind(), CameraSource::Kind::StillImage);
 }
