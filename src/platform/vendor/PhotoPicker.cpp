@@ -153,7 +153,7 @@ void DesktopPhotoPicker::takePhoto(
     // One session per still; it deletes itself with the camera once the capture answered.
     auto *camera = new QCamera(chosen);
     auto *session = new QMediaCaptureSession(camera);
-    auto *capture = new QImageCapture(camera);
+    auto *capture = new QImageCapture(session);
     session->setCamera(camera);
     session->setImageCapture(capture);
     auto answered = std::make_shared<bool>(false);
