@@ -27,18 +27,18 @@ TEST(AudioSessionTest, KeepsWhatWasSet)
     EXPECT_EQ(session.outputOverride(), AudioSession::OutputOverride::Speaker);
     EXPECT_TRUE(session.isActive());
 
-    testing::FakePermissions *permissions = testing::installFakePermissions();
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
     EXPECT_EQ(session.recordPermission(), AudioSession::RecordPermission::Undetermined);
     permissions->setStatus(PermissionKind::Microphone, PermissionStatus::Denied);
     EXPECT_EQ(session.recordPermission(), AudioSession::RecordPermission::Denied);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
     session.reset();
 }
 
 TEST(FakeMicrophoneTest, BuffersArePacedByVirtualTimeAndStopAtStop)
 {
     testsupport::VirtualClockScope clock;
-    testing::FakeMicrophone *mic = testing::installFakeMicrophone();
+    vendor::testing::FakeMicrophone *mic = vendor::testing::installFakeMicrophone();
     Microphone &microphone = Microphone::shared();
     microphone.setFormat({8000, 1});
     microphone.setBufferSize(1600);  // 800 samples: 0.1 s
@@ -81,7 +81,7 @@ TEST(FakeMicrophoneTest, BuffersArePacedByVirtualTimeAndStopAtStop)
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(mic->buffersMade(), 3);
     microphone.setBufferHandler(nullptr);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(QtMicrophoneTest, StartFailsWithoutAnInputDevice)
@@ -110,6 +110,7 @@ TEST(CameraSourceTest, StillSourceRepeatsItsPictureOnTheClock)
     sys::Clock::advance(1);
     EXPECT_EQ(frames.size(), 3);
     // Without a camera the default source is the still one, never a pretend camera.
-    if (!CameraSource::isCameraAvailable())
+    if (!CameraSource::isCameraAvailable()) {
         EXPECT_EQ(CameraSource::create()->kind(), CameraSource::Kind::StillImage);
+    }
 }

@@ -51,7 +51,7 @@ public:
 
 TEST(LocationTest, FailsWithNeitherASourceNorAFixedPlace)
 {
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
     DesktopLocationService service([](QObject *) { return nullptr; });
     QObject owner;
     Listener listener;
@@ -66,7 +66,7 @@ TEST(LocationTest, FailsWithNeitherASourceNorAFixedPlace)
 
 TEST(LocationTest, FakeReportsScriptedPlacesUntilStopped)
 {
-    testing::FakeLocationService *fake = testing::installFakeLocationService();
+    vendor::testing::FakeLocationService *fake = vendor::testing::installFakeLocationService();
     fake->setLocations({{31.2397, 121.4998}});
     QObject owner;
     Listener listener;
@@ -77,7 +77,7 @@ TEST(LocationTest, FakeReportsScriptedPlacesUntilStopped)
     LocationService::shared().stopUpdates();
     testsupport::processEvents();
     EXPECT_EQ(listener.locations.size(), 1);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(MapSearchTest, AnswersFromThePlaceTable)

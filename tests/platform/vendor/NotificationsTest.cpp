@@ -57,12 +57,12 @@ TEST(NotificationsTest, LocalNotificationsArriveAtTheirFireDateUnlessCancelled)
 
 TEST(NotificationsTest, AllowedTypesFollowThePermission)
 {
-    testing::FakePermissions *permissions = testing::installFakePermissions();
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
     EXPECT_EQ(Notifications::shared().allowedTypes(), Notifications::None);
     permissions->setStatus(PermissionKind::Notifications, PermissionStatus::Authorized);
     EXPECT_EQ(Notifications::shared().allowedTypes(),
         Notifications::Badge | Notifications::Sound | Notifications::Alert);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(NotificationsTest, BadgeShowsInTheWindowTitle)

@@ -3,6 +3,7 @@
 #include "sys/AppHome.h"
 #include "sys/UrlOpener.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -26,7 +27,7 @@ class DesktopPermissionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing::uninstallFakes();
+        vendor::testing::uninstallFakes();
         QFile::remove(VendorFiles::folder() + QLatin1Char('/') + DesktopPermissions::kFileName);
         window.setBackgroundColor(ui::Color::whiteColor());
         window.makeKeyAndVisible();
@@ -109,10 +110,10 @@ TEST_F(DesktopPermissionsTest, AnswerIsStoredEvenWhenTheAskerIsGone)
 
 TEST(FakePermissions, ScriptedAnswersAreRecorded)
 {
-    testing::FakePermissions *fake = testing::installFakePermissions();
-    fake->setAnswer(PermissionKind::Photos, testing::FakePermissions::Answer::Grant);
-    fake->setAnswer(PermissionKind::Location, testing::FakePermissions::Answer::Deny);
-    fake->setAnswer(PermissionKind::Contacts, testing::FakePermissions::Answer::Never);
+    vendor::testing::FakePermissions *fake = vendor::testing::installFakePermissions();
+    fake->setAnswer(PermissionKind::Photos, vendor::testing::FakePermissions::Answer::Grant);
+    fake->setAnswer(PermissionKind::Location, vendor::testing::FakePermissions::Answer::Deny);
+    fake->setAnswer(PermissionKind::Contacts, vendor::testing::FakePermissions::Answer::Never);
     QObject context;
     QMap<PermissionKind, bool> answers;
     for (PermissionKind kind :
@@ -127,12 +128,12 @@ TEST(FakePermissions, ScriptedAnswersAreRecorded)
     EXPECT_FALSE(answers.contains(PermissionKind::Contacts));
     EXPECT_EQ(fake->status(PermissionKind::Location), PermissionStatus::Denied);
     EXPECT_EQ(fake->requests().size(), 3);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(SystemUrls, DiallingAndSettingsAreRecordedNotLaunched)
 {
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
     sys::UrlOpener &opener = sys::UrlOpener::shared();
     opener.reset();
     EXPECT_TRUE(SystemUrls::dial(QStringLiteral("+86 10 1234-5678")));
@@ -148,7 +149,7 @@ TEST(SystemUrls, DiallingAndSettingsAreRecordedNotLaunched)
 
 TEST(PermissionSettingsWindowTest, ChoicesChangeTheStatuses)
 {
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
     Permissions::shared().setStatus(PermissionKind::Location, PermissionStatus::Denied);
     PermissionSettingsWindow window;
     QComboBox *location = window.choice(int(PermissionKind::Location));

@@ -38,7 +38,7 @@ Saved save(const QImage &image)
 
 TEST(PhotoLibraryTest, SavedPictureComesBackThroughItsAssetUrl)
 {
-    testing::FakePermissions *permissions = testing::installFakePermissions();
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
     permissions->setStatus(PermissionKind::Photos, PermissionStatus::Authorized);
     const Saved saved = save(picture());
     ASSERT_TRUE(saved.error.isNull()) << saved.error.description().toStdString();
@@ -75,12 +75,12 @@ TEST(PhotoLibraryTest, SavedPictureComesBackThroughItsAssetUrl)
         ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
         EXPECT_TRUE(error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AssetNotFound));
     }
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(PhotoLibraryTest, DeniedOrFailedSavesCompleteWithAnError)
 {
-    testing::FakePermissions *permissions = testing::installFakePermissions();
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
     permissions->setStatus(PermissionKind::Photos, PermissionStatus::Denied);
     Saved saved = save(picture());
     EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AccessDenied));
@@ -88,7 +88,7 @@ TEST(PhotoLibraryTest, DeniedOrFailedSavesCompleteWithAnError)
 
     // Not determined: asked first; a refusal fails the same way.
     permissions->setStatus(PermissionKind::Photos, PermissionStatus::NotDetermined);
-    permissions->setAnswer(PermissionKind::Photos, testing::FakePermissions::Answer::Deny);
+    permissions->setAnswer(PermissionKind::Photos, vendor::testing::FakePermissions::Answer::Deny);
     saved = save(picture());
     EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AccessDenied));
     EXPECT_EQ(permissions->requests().size(), 1);
@@ -96,7 +96,7 @@ TEST(PhotoLibraryTest, DeniedOrFailedSavesCompleteWithAnError)
     permissions->setStatus(PermissionKind::Photos, PermissionStatus::Authorized);
     saved = save(QImage());
     EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::WriteFailed));
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(PhotoPickerTest, DoneTextsAndFakeAnswers)
@@ -108,7 +108,7 @@ TEST(PhotoPickerTest, DoneTextsAndFakeAnswers)
     EXPECT_EQ(dialog.directory().absolutePath(), QDir(PhotoLibrary::folder()).absolutePath());
     EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
 
-    testing::FakePhotoPicker *picker = testing::installFakePhotoPicker();
+    vendor::testing::FakePhotoPicker *picker = vendor::testing::installFakePhotoPicker();
     picker->setFixtures({picture(), picture(), picture()});
     QObject context;
     std::optional<PickResult> result;
@@ -123,5 +123,5 @@ TEST(PhotoPickerTest, DoneTextsAndFakeAnswers)
     ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
     EXPECT_TRUE(result->cancelled);
     EXPECT_TRUE(result->images.isEmpty());
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }

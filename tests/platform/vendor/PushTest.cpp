@@ -139,7 +139,7 @@ TEST(PushInboxTest, LaunchPayloadFromTheCommandLine)
 
 TEST(FakePushClientTest, ScriptsBindErrors)
 {
-    testing::FakePushClient *fake = testing::installFakePushClient();
+    vendor::testing::FakePushClient *fake = vendor::testing::installFakePushClient();
     fake->setBindErrorCode(30607);
     QObject context;
     std::optional<PushBinding> binding;
@@ -148,12 +148,12 @@ TEST(FakePushClientTest, ScriptsBindErrors)
     EXPECT_EQ(binding->errorCode, 30607);
     EXPECT_TRUE(binding->channelId.isEmpty());
     EXPECT_FALSE(PushClient::shared().isBound());
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
 
 TEST(NotificationsTest, RemoteRegistrationAnswersWithThePushToken)
 {
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
     DelegateScope scope;
     Notifications::shared().registerForRemoteNotifications();
     EXPECT_TRUE(scope.delegate.tokens.isEmpty());

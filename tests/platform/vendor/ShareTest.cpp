@@ -21,7 +21,7 @@ class ShareKitTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testing::uninstallFakes();
+        vendor::testing::uninstallFakes();
         sys::UrlOpener::shared().reset();
         kit.registerApp(
             QStringLiteral("kit-key"),
@@ -115,7 +115,7 @@ TEST_F(ShareKitTest, SocialPlatformNeedsItsApp)
 
 TEST(FakeShareKitTest, RecordsSharesAndScriptsACancel)
 {
-    testing::FakeShareKit *fake = testing::installFakeShareKit();
+    vendor::testing::FakeShareKit *fake = vendor::testing::installFakeShareKit();
     fake->setOutcome(ShareState::Cancel);
     ShareParameters parameters;
     parameters.setCommon(
@@ -130,5 +130,5 @@ TEST(FakeShareKitTest, RecordsSharesAndScriptsACancel)
     EXPECT_EQ(states, (QList<ShareState>{ShareState::Begin, ShareState::Cancel}));
     ASSERT_EQ(fake->shares().size(), 1);
     EXPECT_EQ(fake->shares()[0].platform, SharePlatform::QQFriend);
-    testing::uninstallFakes();
+    vendor::testing::uninstallFakes();
 }
