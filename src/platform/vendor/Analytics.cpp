@@ -8,6 +8,7 @@
 #include "sys/Logger.h"
 #include "vendor/Recorded.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace vendor {
@@ -35,6 +36,7 @@ void Analytics::record(
     entry->set(QStringLiteral("time"), sys::Value(sys::Clock::now()));
     entry->freeze();
     _records.append(entry);
+    QDir().mkpath(sys::AppHome::caches());
     QFile file(filePath());
     if (!file.open(QIODevice::Append)) {
         sys::logWarning("vendor", "cannot record analytics: %@", file.errorString());
