@@ -88,7 +88,8 @@ QString Notifications::scheduleLocalNotification(LocalNotification notification)
 QList<LocalNotification> Notifications::scheduledLocalNotifications() const
 {
     QList<LocalNotification> notifications;
-    for (const sys::Value &item : storedList()->items()) {
+    const sys::ArrayPtr list = storedList();
+    for (const sys::Value &item : list->items()) {
         if (sys::DictionaryPtr dictionary = item.dictionary())
             notifications.append(LocalNotification::fromDictionary(*dictionary));
     }

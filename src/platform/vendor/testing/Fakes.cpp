@@ -10,12 +10,6 @@
 namespace vendor::testing {
 
 namespace {
-QObject &answerContext()
-{
-    static QObject context;
-    return context;
-}
-
 template <class Fn> void later(QObject *context, Fn fn)
 {
     sys::dispatchMain(QPointer<QObject>(context), std::function<void()>(std::move(fn)));
