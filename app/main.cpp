@@ -1,6 +1,8 @@
 // The application's entry point. The screens arrive with the UI layer; until then the app opens
 // its home folder and shows an empty portrait window.
 #include "sys/AppHome.h"
+#include "vendor/PushInbox.h"
+#include "vendor/SystemUrls.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,6 +17,15 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
     sys::AppHome::documents();
+    vendor::SystemUrls::installSettingsWindow();
+    // Push payloads sent by scripts/push.sh while the app runs; the launch payload of --push is
+    // read by PushInbox::launchOptions when the start-up hands options to the delegate.
+    vendor::PushInbox pushInbox;
+    if (vendor::PushInbox::wantsSocket(QApplication::arguments())) {
+        QString error;
+        if (!pushInbox.listen(&error))
+            qWarning("push socket: %s", qPrintable(error));
+    }
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Orbilo"));

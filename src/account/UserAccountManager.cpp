@@ -9,6 +9,7 @@
 #include "sys/Dispatch.h"
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
+#include "vendor/CrashReporter.h"
 
 #include <QPointer>
 
@@ -27,7 +28,17 @@ UserAccountManager *UserAccountManager::defaultManager()
     return sys::Singleton<UserAccountManager>::instance();
 }
 
-UserAccountManager::UserAccountManager() = default;
+UserAccountManager::UserAccountManager()
+{
+    // The signed-out state the crash reporter must know until the account manager's sign-in
+    // work replaces this with the full user-info update.
+    _services.updateCrashReporter = [] {
+        vendor::CrashReporter &reporter = vendor::CrashReporter::shared();
+        reporter.setUserIdentifier(QStringLiteral("0"));
+        reporter.setUserValue(QStringLiteral("0"), QStringLiteral("userNumber"));
+        reporter.setUserValue(QStringLiteral("000"), QStringLiteral("auth_token"));
+    };
+}
 
 UserAccountManager::~UserAccountManager() = default;
 

@@ -3,6 +3,7 @@
 #include "api/NSErrorAPIResponse.h"
 #include "common/AlertView.h"
 #include "support/TestSupport.h"
+#include "vendor/CrashReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,22 @@ TEST_F(UserAccountManagerTest, WithoutAnAlertPresenterTheSignOutStillHappens)
     _manager.logOutForAuthorityChanged(NSErrorAPIResponse::errorWithCode(11, "x"));
     EXPECT_EQ(_account->logouts, std::vector<qint64>{12});
     EXPECT_FALSE(_manager.isAuthorityAlertShowing());
+}
+
+TEST(UserAccountManagerCrashReporter, SignOutTellsTheCrashReporterTheSignedOutState)
+{
+    APIAccountSource::setAccountProvider([] { return std::shared_ptr<APIAccount>(); });
+    vendor::CrashReporter &reporter = vendor::CrashReporter::shared();
+    reporter.reset();
+    reporter.setUserIdentifier(QStringLiteral("1001"));
+    UserAccountManager manager;
+    manager.logOutCallback();
+    EXPECT_EQ(reporter.userIdentifier(), QStringLiteral("0"));
+    EXPECT_EQ(reporter.userValues().value(QStringLiteral("userNumber")), QStringLiteral("0"));
+    // "000" is kept, masked like every value under a token key.
+    EXPECT_TRUE(reporter.userValues().contains(QStringLiteral("auth_token")));
+    reporter.reset();
+    APIAccountSource::setAccountProvider(nullptr);
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ bool isWeb(const QString &scheme)
 
 QStringList UrlOpener::defaultInstalledSchemes()
 {
+    // "app-settings" is the system's settings page of this app (a window of the desktop stand-in).
     return {QStringLiteral("tel"), QStringLiteral("telprompt"), QStringLiteral("sms"),
-        QStringLiteral("mailto")};
+        QStringLiteral("mailto"), QStringLiteral("app-settings")};
 }
 
 UrlOpener::UrlOpener(QObject *parent) : QObject(parent), _installed(defaultInstalledSchemes()) { }

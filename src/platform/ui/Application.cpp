@@ -74,6 +74,12 @@ void Application::receiveRemoteNotification(const sys::Value &userInfo)
         _delegate->didReceiveRemoteNotification(this, userInfo);
 }
 
+void Application::receiveLocalNotification(const sys::Value &notification)
+{
+    if (_delegate)
+        _delegate->didReceiveLocalNotification(this, notification);
+}
+
 void Application::registerDeviceToken(const QByteArray &token)
 {
     if (_delegate)

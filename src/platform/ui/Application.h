@@ -39,6 +39,12 @@ public:
         Q_UNUSED(app);
         Q_UNUSED(userInfo);
     }
+    // A local notification reached its fire date (its stored dictionary).
+    virtual void didReceiveLocalNotification(Application *app, const sys::Value &notification)
+    {
+        Q_UNUSED(app);
+        Q_UNUSED(notification);
+    }
     virtual void didRegisterForRemoteNotifications(Application *app, const QByteArray &token)
     {
         Q_UNUSED(app);
@@ -73,6 +79,7 @@ public:
 
     bool openUrl(const QUrl &url, const sys::Value &options = sys::Value());
     void receiveRemoteNotification(const sys::Value &userInfo);
+    void receiveLocalNotification(const sys::Value &notification);
     void registerDeviceToken(const QByteArray &token);
     void failToRegister(const QString &error);
 

@@ -1,0 +1,125 @@
+#include "vendor/CameraSource.h"
+
+#include "sys/Timer.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <algorithm>
+
+namespace vendor {
+
+bool CameraSource::isCameraAvailable()
+{
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+bool CameraSource::isFrontCameraAvailable()
+{
+    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
+    return std::any_of(inputs.cbegin(), inputs.cend(),
+        [](const QCameraDevice &d) { return d.position() == QCameraDevice::FrontFace; });
+}
+
+std::unique_ptr<CameraSource> CameraSource::create(bool frontCamera)
+{
+    if (isCameraAvailable())
+        return std::make_unique<QtCameraSource>(frontCamera);
+    return std::make_unique<StillImageSource>();
+}
+
+namespace {
+QImage noCameraPicture()
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(0x30, 0x30, 0x30));
+    QPainter painter(&image);
+    painter.setPen(QColor(0xCC, 0xCC, 0xCC));
+    QFont font = painter.font();
+    font.setPixelSize(32);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QStringLiteral("无相机"));
+    return image;
+}
+}  // namespace
+
+StillImageSource::StillImageSource(QImage picture, double framesPerSecond)
+    : _picture(picture.isNull() ? noCameraPicture() : std::move(picture)),
+      _interval(1.0 / std::max(1.0, framesPerSecond))
+{ }
+
+StillImageSource::~StillImageSource()
+{
+    stop();
+}
+
+sys::Error StillImageSource::start()
+{
+    if (!_timer) {
+        _timer = sys::Timer::scheduled(
+            _interval, true, this, [this] { Q_EMIT frameReady(_picture); },
+            sys::Timer::Mode::Common);
+    }
+    return sys::Error();
+}
+
+void StillImageSource::stop()
+{
+    if (_timer)
+        _timer->invalidate();
+    _timer.reset();
+}
+
+QtCameraSource::QtCameraSource(bool frontCamera)
+{
+    QCameraDevice chosen = QMediaDevices::defaultVideoInput();
+    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+        if (frontCamera && device.position() == QCameraDevice::FrontFace)
+            chosen = device;
+    }
+    if (chosen.isNull())
+        return;
+    _camera = new QCamera(chosen, this);
+    _session = new QMediaCaptureSession(this);
+    _sink = new QVideoSink(this);
+    _session->setCamera(_camera);
+    _session->setVideoSink(_sink);
+    connect(_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        const QImage image = frame.toImage();
+        if (!image.isNull())
+            Q_EMIT frameReady(image);
+    });
+}
+
+QtCameraSource::~QtCameraSource()
+{
+    stop();
+}
+
+sys::Error QtCameraSource::start()
+{
+    if (!_camera)
+        return sys::Error(kErrorDomain, 1, QStringLiteral("no camera"));
+    _camera->start();
+    if (_camera->error() != QCamera::NoError)
+        return sys::Error(kErrorDomain, 2, _camera->errorString());
+    return sys::Error();
+}
+
+void QtCameraSource::stop()
+{
+    if (_camera)
+        _camera->stop();
+}
+
+bool QtCameraSource::isRunning() const
+{
+    return _camera && _camera->isActive();
+}
+
+}  // namespace vendor

@@ -1,0 +1,187 @@
+#include "vendor/PhotoPicker.h"
+
+#include "sys/Dispatch.h"
+#include "sys/Format.h"
+#include "vendor/PhotoLibrary.h"
+
+#include <QCamera>
+#include <QCameraDevice>
+#include <QFileInfo>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaDevices>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+namespace vendor {
+
+namespace {
+std::unique_ptr<PhotoPicker> &installed()
+{
+    static std::unique_ptr<PhotoPicker> picker;
+    return picker;
+}
+
+void complete(
+    const QPointer<QObject> &context, const PhotoPicker::Completion &completion, PickResult result)
+{
+    sys::dispatchMain(context, [completion, result = std::move(result)] {
+        if (completion)
+            completion(result);
+    });
+}
+}  // namespace
+
+PhotoPicker &PhotoPicker::shared()
+{
+    std::unique_ptr<PhotoPicker> &picker = installed();
+    if (!picker)
+        picker = std::make_unique<DesktopPhotoPicker>();
+    return *picker;
+}
+
+void PhotoPicker::setShared(std::unique_ptr<PhotoPicker> picker)
+{
+    installed() = std::move(picker);
+}
+
+PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum)
+    : QFileDialog(parent), _maximum(std::max(1, maximum))
+{
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    setDirectory(PhotoLibrary::folder());
+    setNameFilter(QStringLiteral("Images (*.jpg *.JPG *.jpeg *.png *.PNG)"));
+    setFileMode(_maximum > 1 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    setWindowTitle(QStringLiteral("Photos"));
+    connect(this, &QFileDialog::currentChanged, this, [this] { updateDoneText(); });
+    updateDoneText();
+}
+
+QString PhotoFileDialog::doneText(int chosen, int maximum)
+{
+    if (chosen <= 0)
+        return sys::format("0/%lu完成", qint64(maximum));
+    return sys::format("%lu/%lu完成", qint64(chosen), qint64(maximum));
+}
+
+QString PhotoFileDialog::tooManyText(int maximum)
+{
+    return sys::format("最多只能选择%lu张图片", qint64(maximum));
+}
+
+QStringList PhotoFileDialog::chosenFiles() const
+{
+    QStringList files;
+    for (const QString &path : selectedFiles()) {
+        if (QFileInfo(path).isFile())
+            files.append(path);
+    }
+    return files;
+}
+
+void PhotoFileDialog::updateDoneText()
+{
+    setLabelText(QFileDialog::Accept, doneText(int(chosenFiles().size()), _maximum));
+}
+
+void PhotoFileDialog::accept()
+{
+    if (chosenFiles().size() > _maximum) {
+        _refusal = tooManyText(_maximum);
+        QMessageBox::information(this, windowTitle(), _refusal);
+        return;
+    }
+    QFileDialog::accept();
+}
+
+void DesktopPhotoPicker::pickImages(
+    QWidget *parent, int maximum, QObject *context, Completion completion)
+{
+    auto *dialog = new PhotoFileDialog(parent, maximum);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QObject> guard(context);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, guard, completion](int code) {
+        PickResult result;
+        result.cancelled = code != QDialog::Accepted;
+        if (!result.cancelled) {
+            for (const QString &path : dialog->selectedFiles()) {
+                QImage image(path);
+                if (!image.isNull())
+                    result.images.append(image);
+            }
+        }
+        complete(guard, completion, result);
+    });
+    dialog->open();
+}
+
+bool DesktopPhotoPicker::isCameraAvailable() const
+{
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
+bool DesktopPhotoPicker::isFrontCameraAvailable() const
+{
+    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+        if (device.position() == QCameraDevice::FrontFace)
+            return true;
+    }
+    return false;
+}
+
+void DesktopPhotoPicker::takePhoto(
+    QWidget *parent, bool frontCamera, QObject *context, Completion completion)
+{
+    Q_UNUSED(parent);
+    QPointer<QObject> guard(context);
+    QCameraDevice chosen = QMediaDevices::defaultVideoInput();
+    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
+        if (frontCamera == (device.position() == QCameraDevice::FrontFace))
+            chosen = device;
+    }
+    if (chosen.isNull()) {
+        PickResult result;
+        result.error = sys::Error(kErrorDomain, CameraUnavailable, QStringLiteral("no camera"),
+            QStringLiteral("相机不可用"));
+        complete(guard, completion, result);
+        return;
+    }
+    // One session per still; it deletes itself with the camera once the capture answered.
+    auto *camera = new QCamera(chosen);
+    auto *session = new QMediaCaptureSession(camera);
+    auto *capture = new QImageCapture(session);
+    session->setCamera(camera);
+    session->setImageCapture(capture);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(capture, &QImageCapture::imageCaptured, camera,
+        [camera, guard, completion, answered](int, const QImage &image) {
+            if (std::exchange(*answered, true))
+                return;
+            PickResult result;
+            result.images.append(image);
+            complete(guard, completion, result);
+            camera->deleteLater();
+        });
+    QObject::connect(capture, &QImageCapture::errorOccurred, camera,
+        [camera, guard, completion, answered](int, QImageCapture::Error, const QString &message) {
+            if (std::exchange(*answered, true))
+                return;
+            PickResult result;
+            result.error
+                = sys::Error(kErrorDomain, CaptureFailed, message, QStringLiteral("拍照失败"));
+            complete(guard, completion, result);
+            camera->deleteLater();
+        });
+    QObject::connect(capture, &QImageCapture::readyForCaptureChanged, camera,
+        [capture, asked = std::make_shared<bool>(false)](bool ready) {
+            if (ready && !std::exchange(*asked, true))
+                capture->capture();
+        });
+    camera->start();
+}
+
+}  // namespace vendor

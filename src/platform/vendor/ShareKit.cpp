@@ -1,0 +1,243 @@
+#include "vendor/ShareKit.h"
+
+#include "sys/Dispatch.h"
+#include "sys/Pasteboard.h"
+#include "sys/UrlOpener.h"
+
+#include <QUrlQuery>
+
+namespace vendor {
+
+namespace {
+std::unique_ptr<ShareKit> &installed()
+{
+    static std::unique_ptr<ShareKit> kit;
+    return kit;
+}
+
+QString text(const sys::DictionaryPtr &content, const QString &key)
+{
+    return content ? content->value(key).toString() : QString();
+}
+}  // namespace
+
+void ShareParameters::setCommon(const QString &text, const sys::Value &images, const QUrl &url,
+    const QString &title, ShareContentType type)
+{
+    _common = sys::Dictionary::create();
+    if (!text.isNull())
+        _common->set(kText, sys::Value(text));
+    if (!images.isNothing())
+        _common->set(kImages, images);
+    if (url.isValid() && !url.isEmpty())
+        _common->set(kUrl, sys::Value(url.toString()));
+    if (!title.isNull())
+        _common->set(kTitle, sys::Value(title));
+    _common->set(kType, sys::Value(int(type)));
+}
+
+void ShareParameters::setEntry(int platform, const sys::DictionaryPtr &entry)
+{
+    _entries.insert(platform, entry ? entry : sys::Dictionary::create());
+}
+
+sys::DictionaryPtr ShareParameters::contentFor(int platform) const
+{
+    return _entries.value(platform, _common);
+}
+
+ShareKit &ShareKit::shared()
+{
+    std::unique_ptr<ShareKit> &kit = installed();
+    if (!kit)
+        kit = std::make_unique<DesktopShareKit>();
+    return *kit;
+}
+
+void ShareKit::setShared(std::unique_ptr<ShareKit> kit)
+{
+    installed() = std::move(kit);
+}
+
+sys::Error ShareKit::failure(const QString &message)
+{
+    return sys::Error(kErrorDomain, 0, message, QString(),
+        sys::Value(sys::Dictionary::create({{kErrorMessageKey, sys::Value(message)}}, false)));
+}
+
+QString DesktopShareKit::vendorScheme(int platform)
+{
+    switch (vendorOf(platform)) {
+    case SharePlatform::SinaWeibo:
+        return QStringLiteral("sinaweibo");
+    case SharePlatform::WeChat:
+        return QStringLiteral("weixin");
+    case SharePlatform::QQ:
+        return QStringLiteral("mqq");
+    default:
+        return QString();
+    }
+}
+
+int DesktopShareKit::vendorOf(int platform)
+{
+    switch (platform) {
+    case SharePlatform::SinaWeibo:
+        return SharePlatform::SinaWeibo;
+    case SharePlatform::WeChatSession:
+    case SharePlatform::WeChatTimeline:
+    case SharePlatform::WeChat:
+        return SharePlatform::WeChat;
+    case SharePlatform::QQFriend:
+    case SharePlatform::QZone:
+    case SharePlatform::QQ:
+        return SharePlatform::QQ;
+    default:
+        return 0;
+    }
+}
+
+void DesktopShareKit::registerApp(const QString &appKey, const QList<int> &platforms,
+    ImportHook importHook, ConfigurationHook configurationHook)
+{
+    _registered = !appKey.isEmpty();
+    _platforms = platforms;
+    _configurations.clear();
+    QList<int> vendors;
+    for (int platform : platforms) {
+        const int vendor = vendorOf(platform);
+        if (vendor && !vendors.contains(vendor))
+            vendors.append(vendor);
+    }
+    for (int vendor : std::as_const(vendors)) {
+        if (importHook)
+            importHook(vendor);
+        sys::DictionaryPtr configuration = sys::Dictionary::create();
+        if (configurationHook)
+            configurationHook(vendor, configuration);
+        _configurations.insert(vendor, configuration);
+    }
+}
+
+QString DesktopShareKit::returnScheme(int vendor) const
+{
+    const sys::DictionaryPtr configuration = _configurations.value(vendor);
+    switch (vendor) {
+    case SharePlatform::WeChat:
+        return text(configuration, kAppIdKey).toLower();
+    case SharePlatform::QQ: {
+        const QString id = text(configuration, kAppIdKey);
+        return id.isEmpty() ? QString() : QStringLiteral("tencent") + id;
+    }
+    case SharePlatform::SinaWeibo: {
+        const QString key = text(configuration, kAppKeyKey);
+        return key.isEmpty() ? QString() : QStringLiteral("wb") + key;
+    }
+    default:
+        return QString();
+    }
+}
+
+void DesktopShareKit::finish(const QPointer<QObject> &context, const StateHandler &handler,
+    ShareState state, const sys::Value &entity, const sys::Error &error)
+{
+    sys::dispatchMain(context, [handler, state, entity, error] {
+        if (handler)
+            handler(state, sys::Value(), entity, error);
+    });
+}
+
+void DesktopShareKit::share(
+    int platform, const ShareParameters &parameters, QObject *context, StateHandler handler)
+{
+    QPointer<QObject> guard(context);
+    const sys::DictionaryPtr content = parameters.contentFor(platform);
+    const sys::Value entity(content);
+    if (!_registered) {
+        finish(guard, handler, ShareState::Fail, entity, failure(QStringLiteral("分享未初始化")));
+        return;
+    }
+    if (!_platforms.contains(platform)) {
+        finish(guard, handler, ShareState::Fail, entity, failure(QStringLiteral("不支持该平台")));
+        return;
+    }
+    const QString title = text(content, ShareParameters::kTitle);
+    const QString body = text(content, ShareParameters::kText);
+    const QString link = text(content, ShareParameters::kUrl);
+    sys::UrlOpener &opener = sys::UrlOpener::shared();
+
+    if (platform == SharePlatform::Copy) {
+        sys::Pasteboard::setString(link.isEmpty() ? body : link);
+        finish(guard, handler, ShareState::Success, entity);
+        return;
+    }
+    if (platform == SharePlatform::Mail || platform == SharePlatform::SMS) {
+        QUrl url;
+        QUrlQuery query;
+        const QString message = link.isEmpty() ? body : body + QLatin1Char(' ') + link;
+        if (platform == SharePlatform::Mail) {
+            url.setScheme(QStringLiteral("mailto"));
+            query.addQueryItem(QStringLiteral("subject"), title);
+        } else {
+            url.setScheme(QStringLiteral("sms"));
+        }
+        query.addQueryItem(QStringLiteral("body"), message);
+        url.setQuery(query);
+        if (opener.openURL(url))
+            finish(guard, handler, ShareState::Success, entity);
+        else
+            finish(guard, handler, ShareState::Fail, entity, failure(kNotInstalledMessage));
+        return;
+    }
+    const QString scheme = vendorScheme(platform);
+    const int vendor = vendorOf(platform);
+    QUrl url;
+    url.setScheme(scheme);
+    url.setHost(QStringLiteral("share"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("platform"), QString::number(platform));
+    query.addQueryItem(QStringLiteral("title"), title);
+    query.addQueryItem(QStringLiteral("text"), body);
+    query.addQueryItem(QStringLiteral("url"), link);
+    query.addQueryItem(QStringLiteral("return"), returnScheme(vendor));
+    url.setQuery(query);
+    if (scheme.isEmpty() || !opener.canOpenURL(url)) {
+        finish(guard, handler, ShareState::Fail, entity, failure(kNotInstalledMessage));
+        return;
+    }
+    // A newer share to the same vendor replaces one still waiting for its answer, which is
+    // told it was cancelled.
+    if (_pending.contains(vendor)) {
+        const Pending old = _pending.take(vendor);
+        finish(old.context, old.handler, ShareState::Cancel, old.entity);
+    }
+    _pending.insert(vendor, Pending{guard, handler, entity});
+    finish(guard, handler, ShareState::Begin, entity);
+    opener.openURL(url);
+}
+
+bool DesktopShareKit::handleOpenUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    for (auto it = _configurations.cbegin(); it != _configurations.cend(); ++it) {
+        const QString expected = returnScheme(it.key());
+        if (expected.isEmpty() || expected.toLower() != scheme)
+            continue;
+        if (_pending.contains(it.key())) {
+            const Pending pending = _pending.take(it.key());
+            const QString result = QUrlQuery(url).queryItemValue(QStringLiteral("result"));
+            if (result == QLatin1String("cancel"))
+                finish(pending.context, pending.handler, ShareState::Cancel, pending.entity);
+            else if (result == QLatin1String("success"))
+                finish(pending.context, pending.handler, ShareState::Success, pending.entity);
+            else
+                finish(pending.context, pending.handler, ShareState::Fail, pending.entity,
+                    failure(QUrlQuery(url).queryItemValue(
+                        QStringLiteral("message"), QUrl::FullyDecoded)));
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace vendor

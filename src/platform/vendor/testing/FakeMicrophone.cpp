@@ -1,0 +1,66 @@
+#include "vendor/testing/FakeMicrophone.h"
+
+#include "sys/SerialQueue.h"
+#include "sys/Timer.h"
+
+#include <cmath>
+
+namespace vendor::testing {
+
+FakeMicrophone::FakeMicrophone()
+    : _queue(std::make_unique<sys::SerialQueue>(QStringLiteral("vendor.fake-microphone")))
+{ }
+
+FakeMicrophone::~FakeMicrophone()
+{
+    stop();
+    _queue->sync([] {});
+}
+
+void FakeMicrophone::setLevels(double average, double peak)
+{
+    _average = average;
+    _peak = peak;
+}
+
+QByteArray FakeMicrophone::synthesize() const
+{
+    // Alternating +peak and -peak: a square wave whose mean magnitude is the peak itself; the
+    // scripted average is reported as set.
+    QByteArray pcm(bufferSize(), Qt::Uninitialized);
+    auto *samples = reinterpret_cast<qint16 *>(pcm.data());
+    const auto amplitude = qint16(std::lround(_peak * 32767.0));
+    for (int i = 0; i < pcm.size() / 2; ++i)
+        samples[i] = (i % 2) ? qint16(-amplitude) : amplitude;
+    return pcm;
+}
+
+sys::Error FakeMicrophone::start()
+{
+    if (_timer)
+        return sys::Error(kErrorDomain, AlreadyRunning, QStringLiteral("already recording"));
+    if (_startError)
+        return _startError;
+    const double seconds
+        = double(bufferSize()) / double(format().bytesPerFrame() * format().sampleRate);
+    const quint64 current = generation();
+    _timer = sys::Timer::scheduled(
+        seconds, true, &_context,
+        [this, current] {
+            ++_made;
+            _queue->async([this, current, pcm = synthesize()] { deliver(current, pcm); });
+        },
+        sys::Timer::Mode::Common);
+    return sys::Error();
+}
+
+void FakeMicrophone::stop()
+{
+    if (!_timer)
+        return;
+    _timer->invalidate();
+    _timer.reset();
+    closeGeneration();
+}
+
+}  // namespace vendor::testing

@@ -1,0 +1,226 @@
+#include "vendor/testing/Fakes.h"
+
+#include "sys/Dispatch.h"
+#include "vendor/Microphone.h"
+#include "vendor/PhotoLibrary.h"
+#include "vendor/testing/FakeMicrophone.h"
+
+#include <QPointer>
+
+namespace vendor::testing {
+
+namespace {
+template <class Fn> void later(QObject *context, Fn fn)
+{
+    sys::dispatchMain(QPointer<QObject>(context), std::function<void()>(std::move(fn)));
+}
+}  // namespace
+
+void FakePermissions::request(PermissionKind kind, QObject *context, Completion completion)
+{
+    _requests.append(kind);
+    const PermissionStatus current = status(kind);
+    if (current != PermissionStatus::NotDetermined) {
+        later(context, [completion, current] {
+            if (completion)
+                completion(current == PermissionStatus::Authorized);
+        });
+        return;
+    }
+    const Answer answer = _answers.value(kind, Answer::Never);
+    if (answer == Answer::Never)
+        return;
+    const bool granted = answer == Answer::Grant;
+    setStatus(kind, granted ? PermissionStatus::Authorized : PermissionStatus::Denied);
+    later(context, [completion, granted] {
+        if (completion)
+            completion(granted);
+    });
+}
+
+void FakePhotoPicker::pickImages(QWidget *, int maximum, QObject *context, Completion completion)
+{
+    _maximums.append(maximum);
+    PickResult result;
+    result.cancelled = _cancel;
+    if (!_cancel)
+        result.images = _fixtures.mid(0, maximum);
+    later(context, [completion, result] {
+        if (completion)
+            completion(result);
+    });
+}
+
+void FakePhotoPicker::takePhoto(QWidget *, bool, QObject *context, Completion completion)
+{
+    PickResult result;
+    if (!_camera)
+        result.error = sys::Error(kErrorDomain, CameraUnavailable, QStringLiteral("no camera"));
+    else if (_cancel)
+        result.cancelled = true;
+    else
+        result.images = _fixtures.mid(0, 1);
+    later(context, [completion, result] {
+        if (completion)
+            completion(result);
+    });
+}
+
+void FakePushClient::setIds(const QString &appId, const QString &userId, const QString &channelId)
+{
+    _ids.appId = appId;
+    _ids.userId = userId;
+    _ids.channelId = channelId;
+}
+
+void FakePushClient::registerWithKey(const QString &apiKey, Mode)
+{
+    _keys.append(apiKey);
+}
+
+void FakePushClient::bind(QObject *context, BindCompletion completion)
+{
+    PushBinding binding = _bindError ? PushBinding() : _ids;
+    binding.errorCode = _bindError;
+    binding.requestId = QString::number(++_binds);
+    _bound = _bindError == 0;
+    later(context, [completion, binding] {
+        if (completion)
+            completion(binding);
+    });
+}
+
+void FakePushClient::unbind(QObject *context, UnbindCompletion completion)
+{
+    const int code = _unbindError;
+    if (code == 0)
+        _bound = false;
+    later(context, [completion, code, id = QString::number(++_unbinds)] {
+        if (completion)
+            completion(code, id);
+    });
+}
+
+void FakeShareKit::setOutcome(ShareState state, const QString &errorMessage)
+{
+    _state = state;
+    _message = errorMessage;
+}
+
+void FakeShareKit::registerApp(
+    const QString &appKey, const QList<int> &platforms, ImportHook, ConfigurationHook)
+{
+    _appKey = appKey;
+    _platforms = platforms;
+}
+
+void FakeShareKit::share(
+    int platform, const ShareParameters &parameters, QObject *context, StateHandler handler)
+{
+    _shares.append(Share{platform, parameters});
+    const sys::Value entity(parameters.contentFor(platform));
+    const ShareState state = _state;
+    const sys::Error error = state == ShareState::Fail ? failure(_message) : sys::Error();
+    later(context, [handler, entity, state, error] {
+        if (!handler)
+            return;
+        handler(ShareState::Begin, sys::Value(), entity, sys::Error());
+        handler(state, sys::Value(), entity, error);
+    });
+}
+
+bool FakeShareKit::handleOpenUrl(const QUrl &url)
+{
+    return !_returnScheme.isEmpty() && url.scheme().toLower() == _returnScheme;
+}
+
+void FakeLocationService::setListener(QObject *owner, LocationListener *listener)
+{
+    _owner = owner;
+    _listener = owner ? listener : nullptr;
+}
+
+void FakeLocationService::startUpdates()
+{
+    ++_starts;
+    _updating = true;
+    const quint64 run = ++_run;
+    const QList<Coordinate> locations = _locations;
+    const sys::Error failure = _failure;
+    later(&_context, [this, run, locations, failure] {
+        for (const Coordinate &c : locations) {
+            if (run != _run || !_owner || !_listener)
+                return;
+            _listener->didUpdateLocation(c);
+        }
+        if (failure && run == _run && _owner && _listener)
+            _listener->didFailWithError(failure);
+    });
+}
+
+void FakeLocationService::stopUpdates()
+{
+    _updating = false;
+    ++_run;
+}
+
+FakePermissions *installFakePermissions()
+{
+    auto fake = std::make_unique<FakePermissions>();
+    FakePermissions *raw = fake.get();
+    Permissions::setShared(std::move(fake));
+    return raw;
+}
+
+FakePhotoPicker *installFakePhotoPicker()
+{
+    auto fake = std::make_unique<FakePhotoPicker>();
+    FakePhotoPicker *raw = fake.get();
+    PhotoPicker::setShared(std::move(fake));
+    return raw;
+}
+
+FakePushClient *installFakePushClient()
+{
+    auto fake = std::make_unique<FakePushClient>();
+    FakePushClient *raw = fake.get();
+    PushClient::setShared(std::move(fake));
+    return raw;
+}
+
+FakeShareKit *installFakeShareKit()
+{
+    auto fake = std::make_unique<FakeShareKit>();
+    FakeShareKit *raw = fake.get();
+    ShareKit::setShared(std::move(fake));
+    return raw;
+}
+
+FakeLocationService *installFakeLocationService()
+{
+    auto fake = std::make_unique<FakeLocationService>();
+    FakeLocationService *raw = fake.get();
+    LocationService::setShared(std::move(fake));
+    return raw;
+}
+
+FakeMicrophone *installFakeMicrophone()
+{
+    auto fake = std::make_unique<FakeMicrophone>();
+    FakeMicrophone *raw = fake.get();
+    Microphone::setShared(std::move(fake));
+    return raw;
+}
+
+void uninstallFakes()
+{
+    Permissions::setShared(nullptr);
+    PhotoPicker::setShared(nullptr);
+    PushClient::setShared(nullptr);
+    ShareKit::setShared(nullptr);
+    LocationService::setShared(nullptr);
+    Microphone::setShared(nullptr);
+    PhotoLibrary::setShared(nullptr);
+}
+
+}  // namespace vendor::testing

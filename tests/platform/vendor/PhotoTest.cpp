@@ -1,0 +1,127 @@
+#include "support/TestSupport.h"
+#include "vendor/PhotoLibrary.h"
+#include "vendor/PhotoPicker.h"
+#include "vendor/testing/Fakes.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace vendor;
+
+namespace {
+QImage picture()
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(0xFC, 0x7E, 0x23));
+    return image;
+}
+
+struct Saved {
+    bool done = false;
+    QUrl url;
+    sys::Error error;
+};
+
+Saved save(const QImage &image)
+{
+    Saved saved;
+    QObject context;
+    PhotoLibrary::shared().saveImage(
+        image, &context, [&saved](const QUrl &url, const sys::Error &e) {
+            saved = {true, url, e};
+        });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return saved.done; }));
+    return saved;
+}
+}  // namespace
+
+TEST(PhotoLibraryTest, SavedPictureComesBackThroughItsAssetUrl)
+{
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
+    permissions->setStatus(PermissionKind::Photos, PermissionStatus::Authorized);
+    const Saved saved = save(picture());
+    ASSERT_TRUE(saved.error.isNull()) << saved.error.description().toStdString();
+    EXPECT_EQ(saved.url.scheme(), QStringLiteral("assets-library"));
+    const QString id = PhotoLibrary::assetIdOf(saved.url);
+    ASSERT_FALSE(id.isEmpty());
+    const QFileInfo file(PhotoLibrary::folder() + QStringLiteral("/%1.JPG").arg(id));
+    EXPECT_TRUE(file.exists());
+
+    // The scheme is compared case-insensitively; the id in either case.
+    const QUrl shouted(
+        QStringLiteral("ASSETS-LIBRARY://asset/asset.JPG?id=%1&ext=JPG").arg(id.toLower()));
+    std::optional<PhotoAsset> found;
+    QObject context;
+    PhotoLibrary::shared().assetForUrl(
+        shouted, &context, [&found](const PhotoAsset &asset) { found = asset; }, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return found.has_value(); }));
+    const QImage image = found->fullScreenImage();
+    EXPECT_EQ(image.size(), QSize(40, 30));
+
+    // Unknown ids, and ids that would lead out of the folder, are errors.
+    for (const QString &url : {QStringLiteral("assets-library://asset/asset.JPG?id=NOPE&ext=JPG"),
+             QStringLiteral("assets-library://asset/asset.JPG?id=../../x&ext=JPG"),
+             QStringLiteral("file:///etc/passwd")}) {
+        SCOPED_TRACE(url.toStdString());
+        sys::Error error;
+        bool answered = false;
+        PhotoLibrary::shared().assetForUrl(
+            QUrl(url), &context, [&answered](const PhotoAsset &) { answered = true; },
+            [&](const sys::Error &e) {
+                error = e;
+                answered = true;
+            });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+        EXPECT_TRUE(error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AssetNotFound));
+    }
+    vendor::testing::uninstallFakes();
+}
+
+TEST(PhotoLibraryTest, DeniedOrFailedSavesCompleteWithAnError)
+{
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
+    permissions->setStatus(PermissionKind::Photos, PermissionStatus::Denied);
+    Saved saved = save(picture());
+    EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AccessDenied));
+    EXPECT_TRUE(saved.url.isEmpty());
+
+    // Not determined: asked first; a refusal fails the same way.
+    permissions->setStatus(PermissionKind::Photos, PermissionStatus::NotDetermined);
+    permissions->setAnswer(PermissionKind::Photos, vendor::testing::FakePermissions::Answer::Deny);
+    saved = save(picture());
+    EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::AccessDenied));
+    EXPECT_EQ(permissions->requests().size(), 1);
+
+    permissions->setStatus(PermissionKind::Photos, PermissionStatus::Authorized);
+    saved = save(QImage());
+    EXPECT_TRUE(saved.error.is(PhotoLibrary::kErrorDomain, PhotoLibrary::WriteFailed));
+    vendor::testing::uninstallFakes();
+}
+
+TEST(PhotoPickerTest, DoneTextsAndFakeAnswers)
+{
+    EXPECT_EQ(PhotoFileDialog::doneText(0, 9), QStringLiteral("0/9完成"));
+    EXPECT_EQ(PhotoFileDialog::doneText(3, 9), QStringLiteral("3/9完成"));
+    PhotoFileDialog dialog(nullptr, 4);
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("0/4完成"));
+    EXPECT_EQ(dialog.directory().absolutePath(), QDir(PhotoLibrary::folder()).absolutePath());
+    EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+
+    vendor::testing::FakePhotoPicker *picker = vendor::testing::installFakePhotoPicker();
+    picker->setFixtures({picture(), picture(), picture()});
+    QObject context;
+    std::optional<PickResult> result;
+    PhotoPicker::shared().pickImages(
+        nullptr, 2, &context, [&result](const PickResult &r) { result = r; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    EXPECT_EQ(result->images.size(), 2);
+    picker->setCancels();
+    result.reset();
+    PhotoPicker::shared().pickImages(
+        nullptr, 2, &context, [&result](const PickResult &r) { result = r; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->cancelled);
+    EXPECT_TRUE(result->images.isEmpty());
+    vendor::testing::uninstallFakes();
+}
