@@ -19,7 +19,7 @@ namespace sys::Json {
 namespace {
 
 // Deeper trees are refused: both the value tree's destructor and the writer recurse.
-constexpr int kMaxDepth = 512;
+constexpr int kMaxJsonDepth = 512;
 
 // Builds the value tree from the reader's events with an explicit stack, so nesting depth costs
 // no native stack.
@@ -77,7 +77,7 @@ private:
 
     bool enter()
     {
-        if (int(_stack.size()) >= kMaxDepth) {
+        if (int(_stack.size()) >= kMaxJsonDepth) {
             _tooDeep = true;
             return false;
         }
@@ -142,16 +142,16 @@ private:
     bool _tooDeep = false;
 };
 
-void setError(QString *error, const QString &message)
+void setJsonError(QString *error, const QString &message)
 {
     if (error)
         *error = message;
 }
 
 // Writes a value tree; on a fault answers false and leaves the message and the path to it.
-class Writer {
+class JsonWriter {
 public:
-    explicit Writer(bool pretty) : _pretty(pretty) { }
+    explicit JsonWriter(bool pretty) : _pretty(pretty) { }
 
     bool write(const Value &v, int depth)
     {
@@ -164,7 +164,9 @@ public:
             return true;
         case Value::Type::Int: {
             char buf[32];
-            const auto r = std::to_chars(buf, buf + sizeof buf, v.toInt());
+            const auto r = v.isLargeUnsigned()
+                ? std::to_chars(buf, buf + sizeof buf, v.toUnsigned())
+                : std::to_chars(buf, buf + sizeof buf, v.toInt());
             _out.append(buf, r.ptr - buf);
             return true;
         }
@@ -260,8 +262,8 @@ private:
     bool enter(int depth)
     {
         // Containers are shared references, so a tree can hold itself.
-        if (depth >= kMaxDepth)
-            return fail(QStringLiteral("nesting deeper than %1 (or a cycle)").arg(kMaxDepth));
+        if (depth >= kMaxJsonDepth)
+            return fail(QStringLiteral("nesting deeper than %1 (or a cycle)").arg(kMaxJsonDepth));
         return true;
     }
 
@@ -335,9 +337,9 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     if (result.IsError()) {
         const QString why = builder.tooDeep()
-            ? QStringLiteral("nesting deeper than %1").arg(kMaxDepth)
+            ? QStringLiteral("nesting deeper than %1").arg(kMaxJsonDepth)
             : QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON at offset %1: %2")
                 .arg(result.Offset() + skipped)
                 .arg(why));
@@ -345,14 +347,14 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
     }
     // The stream reads a NUL as its end, so text after an embedded NUL would pass unseen.
     if (stream.Tell() < size) {
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON at offset %1: unexpected NUL character")
                 .arg(stream.Tell() + skipped));
         return {};
     }
     Value root = builder.takeRoot();
     if (!options.allowFragments && !root.isDictionary() && !root.isArray()) {
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON: the top-level value is not an array or object and "
                            "fragments are not allowed"));
         return {};
@@ -364,9 +366,9 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
 
 QByteArray serialize(const Value &value, const WriteOptions &options, QString *error)
 {
-    Writer writer(options.pretty);
+    JsonWriter writer(options.pretty);
     if (!writer.write(value, 0)) {
-        setError(error, QStringLiteral("JSON write failed: ") + writer.errorText());
+        setJsonError(error, QStringLiteral("JSON write failed: ") + writer.errorText());
         return {};
     }
     if (error)
