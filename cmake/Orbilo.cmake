@@ -27,6 +27,9 @@ function(orbilo_library target)
     if(ORBILO_UNITY_BUILD AND count GREATER_EQUAL ORBILO_UNITY_MIN_SOURCES)
         set_target_properties(${target} PROPERTIES
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
+        # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
+        # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
     # Includes name their layer from one root: "sys/Logger.h", "ui/View.h", "api/APIManager.h".
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
