@@ -477,9 +477,9 @@ struct PlistFree {
 };
 using PlistNode = std::unique_ptr<void, PlistFree>;
 
-// Text libplist allocates is released with free().
+// What libplist allocates for the caller (texts, iterators) is released with free().
 struct CFree {
-    void operator()(char *p) const { std::free(p); }
+    void operator()(void *p) const { std::free(p); }
 };
 using CText = std::unique_ptr<char, CFree>;
 
@@ -569,7 +569,7 @@ private:
         auto dict = Dictionary::create(true);
         plist_dict_iter iter = nullptr;
         plist_dict_new_iter(node, &iter);
-        const std::unique_ptr<void, decltype(&std::free)> ownedIter(iter, &std::free);
+        const std::unique_ptr<void, CFree> ownedIter(iter);
         while (!_failed) {
             char *key = nullptr;
             plist_t item = nullptr;
