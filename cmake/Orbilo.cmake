@@ -2,13 +2,27 @@
 
 set(ORBILO_WARNINGS -Wall -Wextra)
 
-# Unity builds: a library with many sources compiles them in batches, one translation unit per
-# batch, which cuts the cold build (each unit pays for the Qt headers, template instantiations
-# and debug information once). Helpers in anonymous namespaces must therefore have names unique
-# within their library. Turn it off (-DORBILO_UNITY_BUILD=OFF) for quicker rebuilds of one file.
-option(ORBILO_UNITY_BUILD "Compile large libraries in unity batches" ON)
+# Unity builds: a library or test binary with many sources compiles them in batches, one
+# translation unit per batch, which cuts the cold build (each unit pays for the Qt headers,
+# template instantiations and debug information once). Helpers in anonymous namespaces must
+# therefore have names unique within their target. Turn it off (-DORBILO_UNITY_BUILD=OFF) for
+# quicker rebuilds of one file.
+option(ORBILO_UNITY_BUILD "Compile large targets in unity batches" ON)
 set(ORBILO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-set(ORBILO_UNITY_MIN_SOURCES 20 CACHE STRING "Libraries with at least this many sources use unity batches")
+set(ORBILO_UNITY_MIN_SOURCES 20 CACHE STRING "Targets with at least this many sources use unity batches")
+
+function(orbilo_use_unity target)
+    set(sources ${ARGN})
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(ORBILO_UNITY_BUILD AND count GREATER_EQUAL ORBILO_UNITY_MIN_SOURCES)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
+        # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
+        # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
 
 # orbilo_library(<target> LINKS <targets...>)
 # Collects every .cpp/.h of the calling folder (not its sub-folders that own their own target).
@@ -22,15 +36,7 @@ function(orbilo_library target)
         list(APPEND sources ${more})
     endforeach()
     add_library(${target} STATIC ${sources})
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    list(LENGTH sources count)
-    if(ORBILO_UNITY_BUILD AND count GREATER_EQUAL ORBILO_UNITY_MIN_SOURCES)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
-        # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
-        # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
+    orbilo_use_unity(${target} ${sources})
     # Includes name their layer from one root: "sys/Logger.h", "ui/View.h", "api/APIManager.h".
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
     target_compile_options(${target} PRIVATE ${ORBILO_WARNINGS})
@@ -65,6 +71,7 @@ function(orbilo_test name)
     cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
+    orbilo_use_unity(${name} ${sources})
     target_compile_options(${name} PRIVATE ${ORBILO_WARNINGS})
     target_link_libraries(${name} PRIVATE testsupport ${ARG_LINKS})
     orbilo_use_pch(${name})
