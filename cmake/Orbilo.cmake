@@ -9,7 +9,7 @@ set(ORBILO_WARNINGS -Wall -Wextra)
 # quicker rebuilds of one file.
 option(ORBILO_UNITY_BUILD "Compile large targets in unity batches" ON)
 set(ORBILO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
-set(ORBILO_UNITY_MIN_SOURCES 20 CACHE STRING "Targets with at least this many sources use unity batches")
+set(ORBILO_UNITY_MIN_SOURCES 16 CACHE STRING "Targets with at least this many sources use unity batches")
 
 function(orbilo_use_unity target)
     set(sources ${ARGN})
