@@ -51,6 +51,6 @@ qint64 APITeacherWrapper::getChatCardInfoWithUrl(
     const QString &teacherUrl, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     return POSTHttp("im/cardInfo",
-        sys::Dictionary::create({{"teacherUrl", APIParameters::text(teacherUrl)}}),
-        std::move(success), std::move(failure), context);
+        sys::Dictionary::create({{"url", APIParameters::text(teacherUrl)}}), std::move(success),
+        std::move(failure), context);
 }
