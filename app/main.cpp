@@ -5,7 +5,32 @@
 #include "vendor/SystemUrls.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QStringList>
 #include <QWidget>
+
+namespace {
+
+// For measuring start-up only (bench/startup_bench.sh): quits as soon as the first top-level
+// window has been shown and painted, once control is back in the event loop.
+class FirstFrameExit final : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!_done && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow()) {
+            _done = true;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool _done = false;
+};
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -16,6 +41,9 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
+    FirstFrameExit firstFrameExit;
+    if (QCoreApplication::arguments().contains(QStringLiteral("--exit-after-first-frame")))
+        app.installEventFilter(&firstFrameExit);
     sys::AppHome::documents();
     vendor::SystemUrls::installSettingsWindow();
     // Push payloads sent by scripts/push.sh while the app runs; the launch payload of --push is

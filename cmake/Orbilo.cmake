@@ -2,6 +2,28 @@
 
 set(ORBILO_WARNINGS -Wall -Wextra)
 
+# Unity builds: a library or test binary with many sources compiles them in batches, one
+# translation unit per batch, which cuts the cold build (each unit pays for the Qt headers,
+# template instantiations and debug information once). Helpers in anonymous namespaces must
+# therefore have names unique within their target. Turn it off (-DORBILO_UNITY_BUILD=OFF) for
+# quicker rebuilds of one file.
+option(ORBILO_UNITY_BUILD "Compile large targets in unity batches" ON)
+set(ORBILO_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+set(ORBILO_UNITY_MIN_SOURCES 16 CACHE STRING "Targets with at least this many sources use unity batches")
+
+function(orbilo_use_unity target)
+    set(sources ${ARGN})
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(ORBILO_UNITY_BUILD AND count GREATER_EQUAL ORBILO_UNITY_MIN_SOURCES)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
+        # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
+        # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+endfunction()
+
 # orbilo_library(<target> LINKS <targets...> [FILES <names...>] [EXCLUDE <names...>])
 # Collects every .cpp/.h of the calling folder (not its sub-folders that own their own target).
 # A folder split into two targets without moving a header names one part's files (base names,
@@ -34,6 +56,7 @@ function(orbilo_library target)
         list(APPEND sources ${more})
     endforeach()
     add_library(${target} STATIC ${sources})
+    orbilo_use_unity(${target} ${sources})
     # Includes name their layer from one root: "sys/Logger.h", "ui/View.h", "api/APIManager.h".
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
     target_compile_options(${target} PRIVATE ${ORBILO_WARNINGS})
@@ -41,10 +64,26 @@ function(orbilo_library target)
     orbilo_use_pch(${target})
 endfunction()
 
-# Every target precompiles the same Qt header set (reusing one PCH across targets breaks
-# when their Qt module definitions differ).
+# One precompiled header, built once by orbilo_pch and reused by every library and test.
+# GCC accepts a precompiled header when every macro defined while it was built is defined the
+# same way in the compile that uses it; extra macros (QT_WIDGETS_LIB, GTEST_HAS_PTHREAD, a
+# target's own definitions) do no harm as long as the header never tests them. So orbilo_pch
+# links Qt Core alone: its definitions are the subset that every target shares.
+if(NOT TARGET orbilo_pch)
+    add_library(orbilo_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(orbilo_pch PRIVATE Qt6::Core)
+    target_compile_options(orbilo_pch PRIVATE ${ORBILO_WARNINGS})
+    target_precompile_headers(orbilo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+    set_target_properties(orbilo_pch PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+endif()
+
 function(orbilo_use_pch target)
-    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+    target_precompile_headers(${target} REUSE_FROM orbilo_pch)
+    # With this GCC preprocesses a user of the header to a reference to the .gch instead of
+    # the whole Qt text, so ccache hashes the .gch itself, quickly.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fpch-preprocess)
+    endif()
 endfunction()
 
 # orbilo_test(<name> LINKS <targets...> [NO_WIDGETS]): every .cpp of the calling folder is one
@@ -54,6 +93,7 @@ function(orbilo_test name)
     cmake_parse_arguments(ARG "NO_WIDGETS" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
+    orbilo_use_unity(${name} ${sources})
     target_compile_options(${name} PRIVATE ${ORBILO_WARNINGS})
     if(ARG_NO_WIDGETS)
         target_link_libraries(${name} PRIVATE testmain_gui ${ARG_LINKS})

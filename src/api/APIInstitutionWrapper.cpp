@@ -8,7 +8,7 @@ using namespace APIParameters;
 
 namespace {
 
-APIWrapperFrame::Catalogue catalogue(bool signsOut)
+APIWrapperFrame::Catalogue institutionCatalogue(bool signsOut)
 {
     APIWrapperFrame::Catalogue c;
     c.domain = APIInstitutionWrapper::kErrorDomain;
@@ -16,7 +16,7 @@ APIWrapperFrame::Catalogue catalogue(bool signsOut)
     return c;
 }
 
-QString url(const QString &path)
+QString institutionUrl(const QString &path)
 {
     return APIWrapperFrame::joinBase(ZQDeployEnv::sharedInstance()->hostOrgApi(), path);
 }
@@ -36,23 +36,23 @@ sys::Error APIInstitutionWrapper::errorWithCode(qint64 code, const QString &reas
 qint64 APIInstitutionWrapper::GETHTTP(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(false), APIWrapperFrame::Transport::Get,
-        APIWrapperFrame::getUrl(url(path), parameter), nullptr, std::move(success),
+    return APIWrapperFrame::send(institutionCatalogue(false), APIWrapperFrame::Transport::Get,
+        APIWrapperFrame::getUrl(institutionUrl(path), parameter), nullptr, std::move(success),
         std::move(failure), context);
 }
 
 qint64 APIInstitutionWrapper::POSTHttp(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(true), APIWrapperFrame::Transport::Post, url(path),
-        parameter, std::move(success), std::move(failure), context);
+    return APIWrapperFrame::send(institutionCatalogue(true), APIWrapperFrame::Transport::Post,
+        institutionUrl(path), parameter, std::move(success), std::move(failure), context);
 }
 
 qint64 APIInstitutionWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(false), APIWrapperFrame::Transport::HttpsPost, url(path),
-        parameter, std::move(success), std::move(failure), context);
+    return APIWrapperFrame::send(institutionCatalogue(false), APIWrapperFrame::Transport::HttpsPost,
+        institutionUrl(path), parameter, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::cancelRequestWithID(qint64 taskID)

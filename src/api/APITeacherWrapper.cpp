@@ -5,7 +5,7 @@
 
 namespace {
 
-APIWrapperFrame::Catalogue catalogue()
+APIWrapperFrame::Catalogue teacherCatalogue()
 {
     APIWrapperFrame::Catalogue c;
     c.domain = APITeacherWrapper::kErrorDomain;
@@ -13,7 +13,7 @@ APIWrapperFrame::Catalogue catalogue()
     return c;
 }
 
-QString url(const QString &path)
+QString teacherUrl(const QString &path)
 {
     return APIWrapperFrame::joinBase(ZQDeployEnv::sharedInstance()->hostMainStation(), path);
 }
@@ -28,28 +28,29 @@ sys::Error APITeacherWrapper::errorWithCode(qint64 code, const QString &reason)
 qint64 APITeacherWrapper::GETHTTP(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::Get,
-        APIWrapperFrame::getUrl(url(path), parameter), nullptr, std::move(success),
+    return APIWrapperFrame::send(teacherCatalogue(), APIWrapperFrame::Transport::Get,
+        APIWrapperFrame::getUrl(teacherUrl(path), parameter), nullptr, std::move(success),
         std::move(failure), context);
 }
 
 qint64 APITeacherWrapper::POSTHttp(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::Post, url(path),
-        parameter, std::move(success), std::move(failure), context);
+    return APIWrapperFrame::send(teacherCatalogue(), APIWrapperFrame::Transport::Post,
+        teacherUrl(path), parameter, std::move(success), std::move(failure), context);
 }
 
 qint64 APITeacherWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::HttpsPost, url(path),
-        parameter, std::move(success), std::move(failure), context);
+    return APIWrapperFrame::send(teacherCatalogue(), APIWrapperFrame::Transport::HttpsPost,
+        teacherUrl(path), parameter, std::move(success), std::move(failure), context);
 }
 
 qint64 APITeacherWrapper::getChatCardInfoWithUrl(
-    const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+    const QString &teacherUrl, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    return POSTHttp("im/cardInfo", sys::Dictionary::create({{"url", APIParameters::text(url)}}),
-        std::move(success), std::move(failure), context);
+    return POSTHttp("im/cardInfo",
+        sys::Dictionary::create({{"url", APIParameters::text(teacherUrl)}}), std::move(success),
+        std::move(failure), context);
 }

@@ -9,7 +9,7 @@ namespace {
 
 const QString kCodeKey = QStringLiteral("code");
 const QString kStatusKey = QStringLiteral("status");
-const QString kMsgKey = QStringLiteral("msg");
+const QString kResultMsgKey = QStringLiteral("msg");
 const QString kDataKey = QStringLiteral("data");
 const QString kInfoKey = QStringLiteral("info");
 
@@ -100,7 +100,7 @@ qint64 HTTPResult::institution_code() const
 
 QString HTTPResult::institution_reason() const
 {
-    return NSDictionaryJsonObject::stringValueForKey(_data, kMsgKey, kNoNetworkText);
+    return NSDictionaryJsonObject::stringValueForKey(_data, kResultMsgKey, kNoNetworkText);
 }
 
 sys::Value HTTPResult::institution_data() const

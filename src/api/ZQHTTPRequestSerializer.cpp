@@ -13,7 +13,7 @@
 
 namespace {
 
-QString formText(const sys::Value &value)
+QString serializerFormText(const sys::Value &value)
 {
     if (value.isBool())
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
@@ -29,7 +29,7 @@ sys::HttpFields fieldsOf(const sys::DictionaryPtr &parameters)
         [](const sys::Value &value) -> std::optional<QString> {
             if (value.isNothing())
                 return std::nullopt;
-            return formText(value);
+            return serializerFormText(value);
         });
     return fields;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_imMutex;
 ZQIMManagerInterface::Provider g_provider;
 
 }  // namespace
@@ -15,7 +15,7 @@ ZQIMManagerInterface *ZQIMManagerInterface::shareInstance()
 {
     Provider provider;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_imMutex);
         provider = g_provider;
     }
     return provider ? provider() : nullptr;
@@ -23,6 +23,6 @@ ZQIMManagerInterface *ZQIMManagerInterface::shareInstance()
 
 void ZQIMManagerInterface::setProvider(Provider provider)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_imMutex);
     g_provider = std::move(provider);
 }

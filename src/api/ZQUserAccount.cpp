@@ -15,7 +15,7 @@
 
 namespace {
 
-QString latin(const char *text)
+QString accountLatin(const char *text)
 {
     return QString::fromLatin1(text);
 }
@@ -67,7 +67,7 @@ std::shared_ptr<APIAccount> ZQUserAccount::apiAccount()
 
 QString ZQUserAccount::getCacheKey() const
 {
-    return _domain == QLatin1String("main") ? latin(kMainCacheKey) : QString();
+    return _domain == QLatin1String("main") ? accountLatin(kMainCacheKey) : QString();
 }
 
 QString ZQUserAccount::getType() const
@@ -90,30 +90,35 @@ void ZQUserAccount::loadCache()
             stored = sys::PropertyList::readFile(cacheFilePath());
         if (!stored.isDictionary())
             stored = sys::Value(sys::Dictionary::create());
-        _hostUrl = NSDictionaryJsonObject::stringValueForKey(stored, latin(kHostUrlKey), QString());
-        _appKey = NSDictionaryJsonObject::stringValueForKey(stored, latin(kAppKeyKey), QString());
-        _accountType = NSDictionaryJsonObject::intValueForkey(stored, latin(kAccountTypeKey), 0);
+        _hostUrl = NSDictionaryJsonObject::stringValueForKey(
+            stored, accountLatin(kHostUrlKey), QString());
+        _appKey = NSDictionaryJsonObject::stringValueForKey(
+            stored, accountLatin(kAppKeyKey), QString());
+        _accountType
+            = NSDictionaryJsonObject::intValueForkey(stored, accountLatin(kAccountTypeKey), 0);
         const bool restore = !expectedKey.isEmpty() && _appKey == expectedKey
             && _hostUrl == expectedHost
             && (_accountType == kAccountTypeMaster || _accountType == kAccountTypeEmployee);
         if (restore) {
-            _personId = NSDictionaryJsonObject::longLongValueForKey(stored, latin(kPersonIdKey), 0);
+            _personId = NSDictionaryJsonObject::longLongValueForKey(
+                stored, accountLatin(kPersonIdKey), 0);
             const QString fileToken = NSDictionaryJsonObject::stringValueForKey(
-                stored, latin(kAuthTokenKey), QString());
-            const QString keychainToken = sys::Keychain::defaultKeychain()
-                                              .getString(latin(kKeychainService), getCacheKey())
-                                              .value_or(QString());
+                stored, accountLatin(kAuthTokenKey), QString());
+            const QString keychainToken
+                = sys::Keychain::defaultKeychain()
+                      .getString(accountLatin(kKeychainService), getCacheKey())
+                      .value_or(QString());
             // A file from before the token moved to the keychain still carries it in the clear.
             _authToken = keychainToken.isEmpty() ? fileToken : keychainToken;
             if (!_authToken.isEmpty())
                 sys::Logger::addSecret(_authToken);
-            _authTable
-                = copyCodes(NSDictionaryJsonObject::arrayValueForKey(stored, latin(kAuthKey)));
+            _authTable = copyCodes(
+                NSDictionaryJsonObject::arrayValueForKey(stored, accountLatin(kAuthKey)));
             _person->setPersonID(_personId);
             _shortName = NSDictionaryJsonObject::stringValueForKey(
-                stored, latin(kShortNameKey), QString(""));
+                stored, accountLatin(kShortNameKey), QString(""));
             _auditStatus = NSDictionaryJsonObject::longLongValueForKey(
-                stored, latin(kAuditStatusKey), kDefaultAuditStatus);
+                stored, accountLatin(kAuditStatusKey), kDefaultAuditStatus);
             if (!fileToken.isEmpty())
                 saveCache();
         } else {
@@ -133,22 +138,22 @@ void ZQUserAccount::saveCache()
     if (path.isNull())
         return;
     auto dict = sys::Dictionary::create();
-    dict->set(latin(kPersonIdKey), _personId);
+    dict->set(accountLatin(kPersonIdKey), _personId);
     // The file keeps its key, but the token itself goes to the keychain.
-    dict->set(latin(kAuthTokenKey), QString(""));
-    dict->set(latin(kShortNameKey), _shortName.isNull() ? QString("") : _shortName);
-    dict->set(latin(kAuditStatusKey), _auditStatus);
+    dict->set(accountLatin(kAuthTokenKey), QString(""));
+    dict->set(accountLatin(kShortNameKey), _shortName.isNull() ? QString("") : _shortName);
+    dict->set(accountLatin(kAuditStatusKey), _auditStatus);
     if (!_hostUrl.isNull())
-        dict->set(latin(kHostUrlKey), _hostUrl);
+        dict->set(accountLatin(kHostUrlKey), _hostUrl);
     if (!_appKey.isNull())
-        dict->set(latin(kAppKeyKey), _appKey);
-    dict->set(latin(kAccountTypeKey), _accountType);
+        dict->set(accountLatin(kAppKeyKey), _appKey);
+    dict->set(accountLatin(kAccountTypeKey), _accountType);
     if (_authTable)
-        dict->set(latin(kAuthKey), sys::Value(_authTable));
+        dict->set(accountLatin(kAuthKey), sys::Value(_authTable));
     sys::Keychain &keychain = sys::Keychain::defaultKeychain();
     if (_authToken.isEmpty())
-        keychain.remove(latin(kKeychainService), getCacheKey());
-    else if (!keychain.setString(latin(kKeychainService), getCacheKey(), _authToken))
+        keychain.remove(accountLatin(kKeychainService), getCacheKey());
+    else if (!keychain.setString(accountLatin(kKeychainService), getCacheKey(), _authToken))
         sys::logError("app", "account token not stored in the keychain");
     QString error;
     if (!sys::PropertyList::writeFile(path, sys::Value(dict), &error))
@@ -186,7 +191,7 @@ void ZQUserAccount::logoutWithOperation(qint64 ope)
     const QString key = getCacheKey();
     if (!key.isNull()) {
         ZQFileManager::deleteCacheFile(key);
-        sys::Keychain::defaultKeychain().remove(latin(kKeychainService), key);
+        sys::Keychain::defaultKeychain().remove(accountLatin(kKeychainService), key);
     }
     invokeDelegateWithError(0, ope, QString(), sys::Value(_domain));
 }

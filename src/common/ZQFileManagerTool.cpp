@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char *kLog = "common";
-constexpr double kBytesPerMegabyte = 1048576.0;
+constexpr const char *kFileLog = "common";
+constexpr double kFileBytesPerMegabyte = 1048576.0;
 
 // Something is there, a dangling link included.
 bool itemExists(const QString &path)
@@ -83,7 +83,7 @@ bool ZQFileManagerTool::createFile(const QString &, const QString &path)
     QFile file(path);
     // NewOnly: a file that appears between the check and the open is left alone.
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        sys::logError(kLog, "create file failed: %@ (%@)", path, file.errorString());
+        sys::logError(kFileLog, "create file failed: %@ (%@)", path, file.errorString());
         return false;
     }
     return true;
@@ -101,7 +101,7 @@ bool ZQFileManagerTool::deleteFile(const QString &, const QString &path)
     if (path.isEmpty() || !itemExists(path))
         return false;
     if (!removableInsideHome(path)) {
-        sys::logError(kLog, "refused to delete outside the app home: %@", path);
+        sys::logError(kFileLog, "refused to delete outside the app home: %@", path);
         return false;
     }
     const QFileInfo info(path);
@@ -128,7 +128,7 @@ QStringList ZQFileManagerTool::filePathsWithDirPath(const QString &dirPath)
         return {};
     const QFileInfo info(dirPath);
     if (!info.isDir() || !info.isReadable()) {
-        sys::logError(kLog, "获取目录下的所有文件：%@",
+        sys::logError(kFileLog, "获取目录下的所有文件：%@",
             info.exists() ? QStringLiteral("not a readable folder: ") + dirPath
                           : QStringLiteral("no such folder: ") + dirPath);
         return {};
@@ -180,7 +180,7 @@ float ZQFileManagerTool::folderSizeAtPath(const QString &folderPath)
         QDirIterator::Subdirectories);
     while (it.hasNext())
         total += fileSizeAtPath(it.next());
-    return float(double(total) * (1.0 / kBytesPerMegabyte));
+    return float(double(total) * (1.0 / kFileBytesPerMegabyte));
 }
 
 qint64 ZQFileManagerTool::fileSizeAtPath(const QString &filePath)

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char *kLogName = "LogStat";
+constexpr const char *kLogStatName = "LogStat";
 
 int statusFor(sys::Reachability::Status status)
 {
@@ -148,7 +148,7 @@ void ZQLogReportManager::reportMessage(const ZQLogMessagePtr &message)
     reportQueue().async([this, message] {
         Permit permit;
         if (!ZQLogPersistence::shareInstance()->addLogMessage(*message))
-            sys::logError(kLogName, "statistics record not stored");
+            sys::logError(kLogStatName, "statistics record not stored");
         triggerNextReport(false);
     });
 }
@@ -277,7 +277,7 @@ void ZQLogReportManager::sendLogMsg(const std::vector<ZQLogMessagePtr> &messages
         transport = _transport;
     }
     if (body.isEmpty() || url.isEmpty() || !transport) {
-        sys::logWarning(kLogName, "statistics not sent: %@",
+        sys::logWarning(kLogStatName, "statistics not sent: %@",
             body.isEmpty() ? QStringLiteral("no key")
                            : (url.isEmpty() ? QStringLiteral("no https service URL")
                                             : QStringLiteral("no transport")));
@@ -319,7 +319,7 @@ void ZQLogReportManager::sendFinished(const std::vector<ZQLogMessagePtr> &messag
     _isReporting = false;
     if (!removed) {
         // Going on would send the same records again at once, and again.
-        sys::logError(kLogName, "sent statistics records not deleted");
+        sys::logError(kLogStatName, "sent statistics records not deleted");
         endBackgroundTask();
         return;
     }

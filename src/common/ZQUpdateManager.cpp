@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char *kLogName = "app";
+constexpr const char *kUpdateLogName = "app";
 
 // Length first after leading zeros are dropped, then text: compares digit runs of any length.
 int compareDigits(QStringView a, QStringView b)
@@ -82,7 +82,7 @@ void ZQUpdateManager::checkUpdate(
     const QUrl url(base + QString::fromLatin1(kUpgradePath));
     if (base.isEmpty() || !url.isValid()
         || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-        sys::logWarning(kLogName, "update check skipped: no https upgrade service URL");
+        sys::logWarning(kUpdateLogName, "update check skipped: no https upgrade service URL");
         return;
     }
     QString version = sys::Bundle::shortVersion();
@@ -99,13 +99,14 @@ void ZQUpdateManager::checkUpdate(
     httpClient()->send(request, context ? context : this,
         [handler = std::move(updateHandle)](const sys::HttpResponse &response) {
             if (!response.ok() || response.status < 200 || response.status > 299) {
-                sys::logInfo(kLogName, "update check failed: %@", response.error.description());
+                sys::logInfo(
+                    kUpdateLogName, "update check failed: %@", response.error.description());
                 return;
             }
             QString why;
             const sys::Value reply = response.json(false, &why);
             if (!reply.isDictionary()) {
-                sys::logInfo(kLogName, "update check: reply is no JSON object %@", why);
+                sys::logInfo(kUpdateLogName, "update check: reply is no JSON object %@", why);
                 return;
             }
             if (reply["code"].toInt() != 0)

@@ -27,7 +27,7 @@ using testsupport::Reply;
 
 namespace {
 
-const QString kElsewhere = QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全");
+const QString kTaskElsewhere = QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全");
 
 struct Finish {
     qint64 error = 0;
@@ -291,7 +291,7 @@ TEST_F(APITaskTest, SignedInElsewhereSignsTheAccountOutAndFailsItsOtherRequests)
     EXPECT_TRUE(account()->authToken().isEmpty());
     for (const Finish &finish : {kickWatcher.finishes[0], lateWatcher.finishes[0]}) {
         EXPECT_EQ(finish.error, 900006);
-        EXPECT_EQ(finish.result["msg"].toString(), kElsewhere);
+        EXPECT_EQ(finish.result["msg"].toString(), kTaskElsewhere);
     }
     EXPECT_FALSE(QFile::exists(sys::AppHome::documents() + "/user_account_main"));
     EXPECT_FALSE(cache->cachedResponseForRequest(listRequest).has_value());

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString kNoNetwork = QStringLiteral("现在连不上网络，请稍后重试");
+const QString kEnvelopeNoNetwork = QStringLiteral("现在连不上网络，请稍后重试");
 
 HTTPResult resultFor(const QByteArray &json, bool raw = false)
 {
@@ -28,16 +28,17 @@ TEST(ResultEnvelope, CodesAndReasonsOfTheEnvelopeShapes)
         QString institutionReason;
     };
     const std::vector<Case> cases = {
-        {R"({"code": 0, "msg": "", "data": {"k": 1}})", 0, 0, kNoNetwork, QStringLiteral("")},
+        {R"({"code": 0, "msg": "", "data": {"k": 1}})", 0, 0, kEnvelopeNoNetwork,
+            QStringLiteral("")},
         {R"({"code": 0, "msg": "ok"})", 0, 0, QStringLiteral("ok"), QStringLiteral("ok")},
         {R"({"code": "12", "msg": "bad"})", 12, 12, QStringLiteral("bad"), QStringLiteral("bad")},
-        {R"({"code": 5})", 5, 5, kNoNetwork, kNoNetwork},
-        {R"({"status": 200})", 0, -100, kNoNetwork, kNoNetwork},
+        {R"({"code": 5})", 5, 5, kEnvelopeNoNetwork, kEnvelopeNoNetwork},
+        {R"({"status": 200})", 0, -100, kEnvelopeNoNetwork, kEnvelopeNoNetwork},
         {R"({"status": 404, "msg": "gone"})", 404, -100, QStringLiteral("gone"),
             QStringLiteral("gone")},
         {R"({"msg": "no code"})", -100, -100, QStringLiteral("no code"), QStringLiteral("no code")},
-        {R"({})", -100, -100, kNoNetwork, kNoNetwork},
-        {R"([1, 2])", -100, -100, kNoNetwork, kNoNetwork},
+        {R"({})", -100, -100, kEnvelopeNoNetwork, kEnvelopeNoNetwork},
+        {R"([1, 2])", -100, -100, kEnvelopeNoNetwork, kEnvelopeNoNetwork},
         {R"({"code": 900006, "msg": "elsewhere"})", 900006, 900006, QStringLiteral("elsewhere"),
             QStringLiteral("elsewhere")},
     };

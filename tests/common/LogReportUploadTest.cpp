@@ -21,7 +21,7 @@ using testsupport::Reply;
 
 namespace {
 
-const QString kKey = QStringLiteral("fedcba9876543210");
+const QString kUploadKey = QStringLiteral("fedcba9876543210");
 
 class LogReportUploadTest : public ::testing::Test {
 protected:
@@ -37,7 +37,7 @@ protected:
             for (qsizetype i = 0; items && i < items->count(); ++i) {
                 const auto cipher = sys::Crypto::base64Decode(items->at(i).toString());
                 const auto plain = cipher.ok()
-                    ? NSDataAES128::AES128DecryptWithKey(cipher.data, kKey)
+                    ? NSDataAES128::AES128DecryptWithKey(cipher.data, kUploadKey)
                     : std::nullopt;
                 batch << (plain ? sys::Json::parse(*plain)["user_id"].toString()
                                 : QStringLiteral("<undecipherable>"));
@@ -53,7 +53,7 @@ protected:
         manager = ZQLogReportManager::shareInstance();
         manager->setTransport(std::make_shared<ZQLogReportHttpTransport>(&client));
         manager->setServiceUrl(QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        manager->setAesKey(kKey);
+        manager->setAesKey(kUploadKey);
     }
     void TearDown() override
     {

@@ -21,7 +21,7 @@ using testsupport::Reply;
 
 namespace {
 
-QString writeFile(const QString &name, const QByteArray &data)
+QString writeVoiceFile(const QString &name, const QByteArray &data)
 {
     const QString path = sys::AppHome::tmp() + u'/' + name;
     QFile file(path);
@@ -30,7 +30,7 @@ QString writeFile(const QString &name, const QByteArray &data)
     return path;
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readVoiceFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -382,7 +382,8 @@ TEST_F(NetworkUtilTest, DownloadReplacesTheFileAndFailsOnMissingResources)
             ? Reply::text(body, 200, "application/octet-stream")
             : Reply::withStatus(400);
     });
-    const QString path = writeFile(QStringLiteral("voice.amr"), "old content that is replaced");
+    const QString path
+        = writeVoiceFile(QStringLiteral("voice.amr"), "old content that is replaced");
     // The method and the POST fields do not matter: a GET with the fields in the query.
     auto params = ZQCNRequestParams::initWithUrl(server.url(QStringLiteral("/file")).toString());
     params->appendPostParamValue(7, QStringLiteral("id"));
@@ -391,7 +392,7 @@ TEST_F(NetworkUtilTest, DownloadReplacesTheFileAndFailsOnMissingResources)
     ASSERT_TRUE(testsupport::waitUntil([&out] { return out.done(); }));
     ASSERT_EQ(out.successes, 1) << out.error.description().toStdString();
     EXPECT_TRUE(out.reply.isNil());
-    EXPECT_EQ(readFile(path), body);
+    EXPECT_EQ(readVoiceFile(path), body);
     EXPECT_EQ(server.lastRequest().method, "GET");
     ASSERT_FALSE(out.progress.empty());
     quint64 steps = 0;
@@ -407,7 +408,7 @@ TEST_F(NetworkUtilTest, DownloadReplacesTheFileAndFailsOnMissingResources)
     ASSERT_TRUE(testsupport::waitUntil([&missing] { return missing.done(); }));
     EXPECT_EQ(missing.failures, 1);
     EXPECT_TRUE(missing.error.is(sys::UrlError::kHttpStatusDomain, 404));
-    EXPECT_EQ(readFile(path), body);
+    EXPECT_EQ(readVoiceFile(path), body);
 }
 
 TEST_F(NetworkUtilTest, UploadSendsFieldsAndReadableFilesOnly)
@@ -416,7 +417,7 @@ TEST_F(NetworkUtilTest, UploadSendsFieldsAndReadableFilesOnly)
         return Reply::json(QByteArray(R"({"parts":)") + QByteArray::number(r.parts.size()) + "}");
     });
     const QByteArray image(50000, 'i');
-    const QString imagePath = writeFile(QStringLiteral("pic.jpg"), image);
+    const QString imagePath = writeVoiceFile(QStringLiteral("pic.jpg"), image);
     auto params = ZQCNRequestParams::initWithUrl(server.url(QStringLiteral("/up")).toString(), 0);
     params->appendPostParamValue(QStringLiteral("group 1"), QStringLiteral("gid"));
     params->appendFile(

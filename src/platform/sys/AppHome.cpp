@@ -9,7 +9,7 @@ namespace sys::AppHome {
 
 namespace {
 
-QMutex &mutex()
+QMutex &appHomeMutex()
 {
     static QMutex m;
     return m;
@@ -33,7 +33,7 @@ QString root()
 {
     QString path;
     {
-        QMutexLocker lock(&mutex());
+        QMutexLocker lock(&appHomeMutex());
         path = overrideRoot();
     }
     if (path.isEmpty())
@@ -48,7 +48,7 @@ QString root()
 
 void setRoot(const QString &path)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&appHomeMutex());
     overrideRoot() = path;
 }
 

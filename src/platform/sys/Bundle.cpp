@@ -16,7 +16,7 @@ namespace sys {
 
 namespace {
 
-QMutex &mutex()
+QMutex &bundleMutex()
 {
     static QMutex m;
     return m;
@@ -111,7 +111,7 @@ Value Bundle::objectForInfoDictionaryKey(const QString &key)
 QString Bundle::resourcePath()
 {
     {
-        QMutexLocker lock(&mutex());
+        QMutexLocker lock(&bundleMutex());
         if (!overridePath().isEmpty())
             return overridePath();
     }
@@ -129,7 +129,7 @@ QString Bundle::resourcePath()
 
 void Bundle::setResourcePath(const QString &path)
 {
-    QMutexLocker lock(&mutex());
+    QMutexLocker lock(&bundleMutex());
     overridePath() = path.isEmpty() ? QString() : QDir::cleanPath(path);
 }
 

@@ -25,7 +25,7 @@ struct ClockState {
     double virtualWallBase = 0;
 };
 
-ClockState &state()
+ClockState &clockState()
 {
     static ClockState s;
     return s;
@@ -48,7 +48,7 @@ double realWall()
 
 void switchTo(bool on, double startWall)
 {
-    ClockState &s = state();
+    ClockState &s = clockState();
     {
         std::lock_guard lock(s.mutex);
         if (on) {
@@ -70,7 +70,7 @@ void switchTo(bool on, double startWall)
 
 double Clock::now()
 {
-    ClockState &s = state();
+    ClockState &s = clockState();
     std::lock_guard lock(s.mutex);
     if (!s.isVirtual)
         return realWall();
@@ -112,21 +112,21 @@ namespace detail {
 
 qint64 monotonicNs()
 {
-    ClockState &s = state();
+    ClockState &s = clockState();
     std::lock_guard lock(s.mutex);
     return s.isVirtual ? s.virtualMonoNs : steadyNs() + s.offsetNs;
 }
 
 bool clockIsVirtual()
 {
-    ClockState &s = state();
+    ClockState &s = clockState();
     std::lock_guard lock(s.mutex);
     return s.isVirtual;
 }
 
 void setVirtualMonotonicNs(qint64 ns)
 {
-    ClockState &s = state();
+    ClockState &s = clockState();
     std::lock_guard lock(s.mutex);
     if (s.isVirtual && ns > s.virtualMonoNs)
         s.virtualMonoNs = ns;

@@ -17,7 +17,7 @@ namespace {
 
 std::atomic<quint64> g_nextRequestId{0};
 QPointer<QNetworkAccessManager> g_manager;
-QPointer<HttpClient> g_shared;
+QPointer<HttpClient> g_sharedClient;
 std::atomic<bool> g_warnedInsecure{false};
 
 const char kDefaultUserAgent[] = "Orbilo/1.0";
@@ -36,9 +36,9 @@ HttpClient::~HttpClient()
 
 HttpClient *HttpClient::shared()
 {
-    if (!g_shared)
-        g_shared = new HttpClient(QCoreApplication::instance());
-    return g_shared;
+    if (!g_sharedClient)
+        g_sharedClient = new HttpClient(QCoreApplication::instance());
+    return g_sharedClient;
 }
 
 QNetworkAccessManager *HttpClient::networkManager()

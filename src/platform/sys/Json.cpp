@@ -26,7 +26,7 @@ namespace sys::Json {
 namespace {
 
 // Deeper trees are refused: both the value tree's destructor and the writer recurse.
-constexpr int kMaxDepth = 512;
+constexpr int kMaxJsonDepth = 512;
 
 // Strings keep every character: QString::fromUtf8 would drop a leading U+FEFF, so "\uFEFFa"
 // and "a" would read as the same key.
@@ -128,7 +128,7 @@ public:
 private:
     bool enter(bool isObject)
     {
-        if (_open.size() >= size_t(kMaxDepth)) {
+        if (_open.size() >= size_t(kMaxJsonDepth)) {
             _tooDeep = true;
             return false;
         }
@@ -186,16 +186,16 @@ private:
     bool _numberTooBig = false;
 };
 
-void setError(QString *error, const QString &message)
+void setJsonError(QString *error, const QString &message)
 {
     if (error)
         *error = message;
 }
 
 // Writes a value tree; on a fault answers false and leaves the message and the path to it.
-class Writer {
+class JsonWriter {
 public:
-    explicit Writer(bool pretty) : _pretty(pretty) { }
+    explicit JsonWriter(bool pretty) : _pretty(pretty) { }
 
     bool write(const Value &v, int depth)
     {
@@ -208,7 +208,9 @@ public:
             return true;
         case Value::Type::Int: {
             char buf[32];
-            const auto r = std::to_chars(buf, buf + sizeof buf, v.toInt());
+            const auto r = v.isLargeUnsigned()
+                ? std::to_chars(buf, buf + sizeof buf, v.toUnsigned())
+                : std::to_chars(buf, buf + sizeof buf, v.toInt());
             _out.append(buf, r.ptr - buf);
             return true;
         }
@@ -304,8 +306,8 @@ private:
     bool enter(int depth)
     {
         // Containers are shared references, so a tree can hold itself.
-        if (depth >= kMaxDepth)
-            return fail(QStringLiteral("nesting deeper than %1 (or a cycle)").arg(kMaxDepth));
+        if (depth >= kMaxJsonDepth)
+            return fail(QStringLiteral("nesting deeper than %1 (or a cycle)").arg(kMaxJsonDepth));
         return true;
     }
 
@@ -381,13 +383,13 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
     if (result.IsError()) {
         QString why;
         if (builder.tooDeep())
-            why = QStringLiteral("nesting deeper than %1").arg(kMaxDepth);
+            why = QStringLiteral("nesting deeper than %1").arg(kMaxJsonDepth);
         else if (builder.numberTooBig())
             why = QString::fromUtf8(
                 rapidjson::GetParseError_En(rapidjson::kParseErrorNumberTooBig));
         else
             why = QString::fromUtf8(rapidjson::GetParseError_En(result.Code()));
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON at offset %1: %2")
                 .arg(result.Offset() + skipped)
                 .arg(why));
@@ -395,14 +397,14 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
     }
     // The stream reads a NUL as its end, so text after an embedded NUL would pass unseen.
     if (stream.Tell() < size) {
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON at offset %1: unexpected NUL character")
                 .arg(stream.Tell() + skipped));
         return {};
     }
     Value root = builder.takeRoot();
     if (!options.allowFragments && !root.isDictionary() && !root.isArray()) {
-        setError(error,
+        setJsonError(error,
             QStringLiteral("Invalid JSON: the top-level value is not an array or object and "
                            "fragments are not allowed"));
         return {};
@@ -414,9 +416,9 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
 
 QByteArray serialize(const Value &value, const WriteOptions &options, QString *error)
 {
-    Writer writer(options.pretty);
+    JsonWriter writer(options.pretty);
     if (!writer.write(value, 0)) {
-        setError(error, QStringLiteral("JSON write failed: ") + writer.errorText());
+        setJsonError(error, QStringLiteral("JSON write failed: ") + writer.errorText());
         return {};
     }
     if (error)

@@ -20,7 +20,7 @@ Error unresolvedKeyPathError(const QString &path, const Value &json)
         json);
 }
 
-void report(Error *out, Error e)
+void reportAdapterError(Error *out, Error e)
 {
     if (out)
         *out = std::move(e);
@@ -38,7 +38,7 @@ bool storeValue(Model &model, const Field &field, const Value &v, Error *error)
     }
     if (isScalarKind(field.kind)) {
         if (!v.isNumber() && !v.isString()) {
-            report(error,
+            reportAdapterError(error,
                 adapterError(kJsonAdapterErrorInvalidJsonMapping,
                     QStringLiteral("Could not set the value of %1").arg(field.name),
                     QStringLiteral("Expected a %1, got: %2.")
@@ -161,7 +161,7 @@ ValueTransformerPtr JsonAdapter::chooseTransformer(
 ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, Error *error) const
 {
     if (!json.isDictionary()) {
-        report(error,
+        reportAdapterError(error,
             adapterError(kJsonAdapterErrorInvalidJsonDictionary,
                 QStringLiteral("Missing JSON dictionary"),
                 QStringLiteral("%1 could not be created because an invalid JSON dictionary was "
@@ -172,7 +172,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
     }
     ModelPtr model = table.create();
     if (!model) {
-        report(error,
+        reportAdapterError(error,
             adapterError(kJsonAdapterErrorNoClassFound, QStringLiteral("Could not create model"),
                 QStringLiteral("%1 has no factory.").arg(table.className())));
         return nullptr;
@@ -186,7 +186,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
             for (const QString &path : field.jsonKeyPaths) {
                 Value part;
                 if (!valueForKeyPath(json, path, &part)) {
-                    report(error, unresolvedKeyPathError(path, json));
+                    reportAdapterError(error, unresolvedKeyPathError(path, json));
                     return nullptr;
                 }
                 if (!part.isNil())
@@ -196,7 +196,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
         } else {
             const QString &path = field.jsonKeyPaths.first();
             if (!valueForKeyPath(json, path, &value)) {
-                report(error, unresolvedKeyPathError(path, json));
+                reportAdapterError(error, unresolvedKeyPathError(path, json));
                 return nullptr;
             }
             if (value.isNil())
@@ -205,7 +205,7 @@ ModelPtr JsonAdapter::modelFromJson(const FieldTable &table, const Value &json, 
         if (ValueTransformerPtr t = chooseTransformer(table, field)) {
             const TransformResult r = t->transformedValue(value.isNull() ? Value() : value);
             if (!r.ok) {
-                report(error, r.error);
+                reportAdapterError(error, r.error);
                 return nullptr;
             }
             value = r.value;
@@ -221,7 +221,7 @@ std::optional<std::vector<ModelPtr>> JsonAdapter::modelsFromJsonArray(
 {
     auto array = json.array();
     if (!array) {
-        report(error,
+        reportAdapterError(error,
             adapterError(kJsonAdapterErrorInvalidJsonDictionary,
                 QStringLiteral("Missing JSON array"),
                 QStringLiteral("%1 could not be created because an invalid JSON array was "
@@ -253,7 +253,7 @@ DictionaryPtr JsonAdapter::jsonFromModel(const Model &model, Error *error) const
         if (t && t->allowsReverseTransformation()) {
             const TransformResult r = t->reverseTransformedValue(value.isNull() ? Value() : value);
             if (!r.ok) {
-                report(error, r.error);
+                reportAdapterError(error, r.error);
                 return nullptr;
             }
             value = r.value;
@@ -268,7 +268,7 @@ DictionaryPtr JsonAdapter::jsonFromModel(const Model &model, Error *error) const
         }
         auto parts = value.dictionary();
         if (!parts) {
-            report(error,
+            reportAdapterError(error,
                 adapterError(kJsonAdapterErrorInvalidJsonValue,
                     QStringLiteral("Could not write field %1").arg(field.name),
                     QStringLiteral("A field with several JSON key paths must give a dictionary, "

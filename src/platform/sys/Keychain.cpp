@@ -42,7 +42,7 @@ struct Item {
 
 enum class FileState { Ok, Missing, Damaged };
 
-void report(Error *error, Keychain::ErrorCode code, const char *message)
+void reportKeychainError(Error *error, Keychain::ErrorCode code, const char *message)
 {
     logWarning("sys", "Keychain: %s", message);
     if (error)
@@ -213,7 +213,8 @@ std::optional<QByteArray> Keychain::get(
     QMutexLocker lock(&storeMutex());
     std::vector<Item> items;
     if (readStore(storePath(), &items) == FileState::Damaged) {
-        report(error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
+        reportKeychainError(
+            error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
         return std::nullopt;
     }
     const auto it = findItem(items, service, account);
@@ -221,12 +222,12 @@ std::optional<QByteArray> Keychain::get(
         return std::nullopt;
     QByteArray key;
     if (readKey(keyPath(), &key) != FileState::Ok) {
-        report(error, ErrorCode::MissingKey, "the store's key is missing or damaged");
+        reportKeychainError(error, ErrorCode::MissingKey, "the store's key is missing or damaged");
         return std::nullopt;
     }
     std::optional<QByteArray> value = unseal(key, *it);
     if (!value)
-        report(error, ErrorCode::CorruptItem, "an item fails its integrity check");
+        reportKeychainError(error, ErrorCode::CorruptItem, "an item fails its integrity check");
     return value;
 }
 
@@ -245,7 +246,7 @@ bool Keychain::set(
     clear(error);
     QMutexLocker lock(&storeMutex());
     if (!ensureFolder(folder())) {
-        report(error, ErrorCode::WriteFailed, "cannot create the keychain folder");
+        reportKeychainError(error, ErrorCode::WriteFailed, "cannot create the keychain folder");
         return false;
     }
     std::vector<Item> items;
@@ -261,14 +262,14 @@ bool Keychain::set(
         items.clear();
         key = Crypto::randomBytes(kKeyFileSize);
         if (key.size() != kKeyFileSize || !writeOwnerOnly(keyPath(), key)) {
-            report(error, ErrorCode::WriteFailed, "cannot create the keychain key");
+            reportKeychainError(error, ErrorCode::WriteFailed, "cannot create the keychain key");
             return false;
         }
     }
 
     const QByteArray sealed = seal(key, service, account, value);
     if (sealed.isEmpty()) {
-        report(error, ErrorCode::WriteFailed, "cannot encrypt the value");
+        reportKeychainError(error, ErrorCode::WriteFailed, "cannot encrypt the value");
         return false;
     }
     const auto it = findItem(items, service, account);
@@ -277,7 +278,7 @@ bool Keychain::set(
     else
         items.push_back({service, account, sealed});
     if (!writeStore(storePath(), items)) {
-        report(error, ErrorCode::WriteFailed, "cannot write the store file");
+        reportKeychainError(error, ErrorCode::WriteFailed, "cannot write the store file");
         return false;
     }
     return true;
@@ -295,7 +296,8 @@ bool Keychain::remove(const QString &service, const QString &account, Error *err
     QMutexLocker lock(&storeMutex());
     std::vector<Item> items;
     if (readStore(storePath(), &items) == FileState::Damaged) {
-        report(error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
+        reportKeychainError(
+            error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
         return false;
     }
     const auto it = findItem(items, service, account);
@@ -303,7 +305,7 @@ bool Keychain::remove(const QString &service, const QString &account, Error *err
         return false;
     items.erase(it);
     if (!writeStore(storePath(), items)) {
-        report(error, ErrorCode::WriteFailed, "cannot write the store file");
+        reportKeychainError(error, ErrorCode::WriteFailed, "cannot write the store file");
         return false;
     }
     return true;
@@ -315,7 +317,8 @@ QStringList Keychain::accounts(const QString &service, Error *error) const
     QMutexLocker lock(&storeMutex());
     std::vector<Item> items;
     if (readStore(storePath(), &items) == FileState::Damaged) {
-        report(error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
+        reportKeychainError(
+            error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
         return {};
     }
     QStringList out;

@@ -26,7 +26,7 @@ constexpr char kMagic[8] = {'O', 'R', 'B', 'K', 'A', 'R', 'C', '\x1a'};
 constexpr quint32 kVersion = 1;
 constexpr qsizetype kHeaderSize = 8 + 4 + 8 + 4;
 // Deeper trees are refused: encoding, decoding and freeing a tree all recurse.
-constexpr int kMaxDepth = 512;
+constexpr int kMaxArchiveDepth = 512;
 
 enum Tag : quint8 {
     kNull = 1,
@@ -55,7 +55,7 @@ QReadWriteLock &registryLock()
     return lock;
 }
 
-QHash<QString, ClassEntry> &registry()
+QHash<QString, ClassEntry> &archiveRegistry()
 {
     static QHash<QString, ClassEntry> classes;
     return classes;
@@ -64,13 +64,13 @@ QHash<QString, ClassEntry> &registry()
 std::optional<ClassEntry> lookUp(const QString &className)
 {
     QReadLocker locker(&registryLock());
-    auto it = registry().constFind(className);
-    if (it == registry().constEnd())
+    auto it = archiveRegistry().constFind(className);
+    if (it == archiveRegistry().constEnd())
         return std::nullopt;
     return *it;
 }
 
-void setError(QString *error, const QString &message)
+void setArchiveError(QString *error, const QString &message)
 {
     if (error)
         *error = message;
@@ -80,8 +80,8 @@ class TreeEncoder final {
 public:
     bool encode(const Value &v, int depth)
     {
-        if (depth >= kMaxDepth)
-            return fail(QStringLiteral("nesting deeper than %1").arg(kMaxDepth));
+        if (depth >= kMaxArchiveDepth)
+            return fail(QStringLiteral("nesting deeper than %1").arg(kMaxArchiveDepth));
         switch (v.type()) {
         case Value::Type::Nil:
             return fail(QStringLiteral("nil cannot be archived"));
@@ -242,7 +242,7 @@ public:
 
     Value decode(int depth)
     {
-        if (depth >= kMaxDepth)
+        if (depth >= kMaxArchiveDepth)
             return fail("nesting deeper than the limit");
         quint8 tag = 0;
         if (!byte(&tag))
@@ -461,26 +461,26 @@ private:
 void registerClass(const QString &className, Encoder encode, Decoder decode)
 {
     QWriteLocker locker(&registryLock());
-    registry().insert(className, ClassEntry{std::move(encode), std::move(decode)});
+    archiveRegistry().insert(className, ClassEntry{std::move(encode), std::move(decode)});
 }
 
 bool isClassRegistered(const QString &className)
 {
     QReadLocker locker(&registryLock());
-    return registry().contains(className);
+    return archiveRegistry().contains(className);
 }
 
 void unregisterClass(const QString &className)
 {
     QWriteLocker locker(&registryLock());
-    registry().remove(className);
+    archiveRegistry().remove(className);
 }
 
 QByteArray archive(const Value &root, QString *error)
 {
     TreeEncoder encoder;
     if (!encoder.encode(root, 0)) {
-        setError(error, encoder.errorText());
+        setArchiveError(error, encoder.errorText());
         return {};
     }
     const QByteArray payload = encoder.takeOutput();
@@ -505,7 +505,7 @@ QByteArray archive(const Value &root, QString *error)
 Value unarchive(const QByteArray &bytes, QString *error)
 {
     if (bytes.size() < kHeaderSize || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0) {
-        setError(error,
+        setArchiveError(error,
             bytes.size() < qsizetype(sizeof kMagic)
                 ? QStringLiteral("Corrupt archive: truncated header")
                 : QStringLiteral("Not an archive: the magic header is missing"));
@@ -514,13 +514,14 @@ Value unarchive(const QByteArray &bytes, QString *error)
     const char *p = bytes.constData() + sizeof kMagic;
     const auto version = qFromLittleEndian<quint32>(p);
     if (version != kVersion) {
-        setError(error, QStringLiteral("Archive format version %1 is not readable").arg(version));
+        setArchiveError(
+            error, QStringLiteral("Archive format version %1 is not readable").arg(version));
         return {};
     }
     const auto length = qFromLittleEndian<quint64>(p + 4);
     const auto crc = qFromLittleEndian<quint32>(p + 12);
     if (length != quint64(bytes.size() - kHeaderSize)) {
-        setError(error,
+        setArchiveError(error,
             QStringLiteral("Corrupt archive: %1 payload bytes announced, %2 present")
                 .arg(length)
                 .arg(bytes.size() - kHeaderSize));
@@ -530,21 +531,22 @@ Value unarchive(const QByteArray &bytes, QString *error)
     const auto actual
         = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(payload), size_t(length)));
     if (actual != crc) {
-        setError(error, QStringLiteral("Corrupt archive: checksum mismatch"));
+        setArchiveError(error, QStringLiteral("Corrupt archive: checksum mismatch"));
         return {};
     }
     TreeDecoder decoder(payload, qsizetype(length));
     Value root = decoder.decode(0);
     if (decoder.failed()) {
-        setError(error, decoder.errorText());
+        setArchiveError(error, decoder.errorText());
         return {};
     }
     if (!decoder.atEnd()) {
-        setError(error, QStringLiteral("Corrupt archive: bytes after the root value"));
+        setArchiveError(error, QStringLiteral("Corrupt archive: bytes after the root value"));
         return {};
     }
     if (root.isNil()) {
-        setError(error, QStringLiteral("The archive's root is an object of an unregistered class"));
+        setArchiveError(
+            error, QStringLiteral("The archive's root is an object of an unregistered class"));
         return {};
     }
     if (error)

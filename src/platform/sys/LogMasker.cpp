@@ -12,7 +12,7 @@ namespace sys::LogMasker {
 
 namespace {
 
-struct State {
+struct MaskerState {
     QMutex mutex;
     QHash<QString, int> secretCounts;
     QStringList secrets;  // with encoded variants, longest first
@@ -22,9 +22,9 @@ struct State {
 };
 
 // Never destroyed: destructors of other statics may still log.
-State &state()
+MaskerState &maskerState()
 {
-    static State *s = new State;
+    static MaskerState *s = new MaskerState;
     return *s;
 }
 
@@ -47,7 +47,7 @@ QString patternFor(const QStringList &keys)
         + QStringLiteral("|'(?:[^'\\\\]|\\\\.)*'|(?:[^\\s&,;\"'}\\])\\\\]|\\\\(?![\"']))+)");
 }
 
-void rebuildSecrets(State &s)
+void rebuildSecrets(MaskerState &s)
 {
     QStringList all;
     for (auto it = s.secretCounts.cbegin(); it != s.secretCounts.cend(); ++it) {
@@ -83,7 +83,7 @@ void addSecret(const QString &value)
 {
     if (value.isEmpty())
         return;
-    State &s = state();
+    MaskerState &s = maskerState();
     QMutexLocker lock(&s.mutex);
     ++s.secretCounts[value];
     rebuildSecrets(s);
@@ -91,7 +91,7 @@ void addSecret(const QString &value)
 
 void removeSecret(const QString &value)
 {
-    State &s = state();
+    MaskerState &s = maskerState();
     QMutexLocker lock(&s.mutex);
     auto it = s.secretCounts.find(value);
     if (it == s.secretCounts.end())
@@ -103,7 +103,7 @@ void removeSecret(const QString &value)
 
 void removeAllSecrets()
 {
-    State &s = state();
+    MaskerState &s = maskerState();
     QMutexLocker lock(&s.mutex);
     s.secretCounts.clear();
     s.secrets.clear();
@@ -118,14 +118,14 @@ QStringList defaultKeys()
 
 QStringList keys()
 {
-    State &s = state();
+    MaskerState &s = maskerState();
     QMutexLocker lock(&s.mutex);
     return s.keys;
 }
 
 void setKeys(const QStringList &keys)
 {
-    State &s = state();
+    MaskerState &s = maskerState();
     QMutexLocker lock(&s.mutex);
     s.keys = keys;
     s.pattern.clear();
@@ -134,7 +134,7 @@ void setKeys(const QStringList &keys)
 
 QString mask(const QString &text)
 {
-    State &s = state();
+    MaskerState &s = maskerState();
     QStringList secrets;
     QString pattern;
     quint64 generation = 0;

@@ -15,7 +15,7 @@ const QString ModelDatabase::kDefaultDatabaseName = QStringLiteral("ModelStore.d
 
 namespace {
 
-constexpr const char *kLogName = "sys.database";
+constexpr const char *kModelLogName = "sys.database";
 
 // Keys of the reference text that stands in a column for a nested model stored in its own
 // table of the folder's default database.
@@ -163,7 +163,7 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
         QString error;
         const QByteArray json = Json::serialize(v, {}, &error);
         if (json.isEmpty()) {
-            logError(kLogName, "field %@ of %@ has no JSON form: %@", field.name,
+            logError(kModelLogName, "field %@ of %@ has no JSON form: %@", field.name,
                 record.className(), error);
             *ok = false;
             return {};
@@ -186,8 +186,8 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
         for (const ModelPtr &m : nested) {
             const TableMapping &mapping = TableMapping::of(m->fieldTable());
             if (!mapping.rowIdField() || !store->insert(*m)) {
-                logError(
-                    kLogName, "nested %@ of %@ not stored", m->className(), record.className());
+                logError(kModelLogName, "nested %@ of %@ not stored", m->className(),
+                    record.className());
                 *ok = false;
                 return {};
             }
@@ -246,7 +246,7 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
                 && field.modelTable().className() == ref[kRefClass].toString())
                 cls = &field.modelTable();
             if (!cls) {
-                logError(kLogName, "unknown stored class %@", ref[kRefClass].toString());
+                logError(kModelLogName, "unknown stored class %@", ref[kRefClass].toString());
                 continue;
             }
             Query byRow;

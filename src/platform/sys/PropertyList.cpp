@@ -8,8 +8,13 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
+#include <plist/plist.h>
+
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace sys::PropertyList {
 
@@ -202,14 +207,17 @@ private:
         const QStringView digits = QStringView(t).mid(negative || t.startsWith(u'+') ? 1 : 0);
         if (digits.startsWith(u"0x", Qt::CaseInsensitive)) {
             const quint64 u = digits.mid(2).toULongLong(&ok, 16);
-            i = negative ? qint64(0 - u) : qint64(u);
+            if (ok && !negative)
+                return Value::unsignedInt(u);
+            i = qint64(0 - u);
         } else {
             i = t.toLongLong(&ok, 10);
             if (!ok && !negative) {
-                // Unsigned 64-bit values beyond the signed range are kept as doubles.
+                // Other tools write unsigned 64-bit values beyond the signed range as plain
+                // integers; they are kept exact.
                 const quint64 u = t.toULongLong(&ok, 10);
                 if (ok)
-                    return Value(double(u));
+                    return Value::unsignedInt(u);
             }
         }
         if (!ok) {
@@ -319,7 +327,11 @@ public:
             line(depth, v.toBool() ? "<true/>" : "<false/>");
             return true;
         case Value::Type::Int:
-            line(depth, "<integer>" + QByteArray::number(v.toInt()) + "</integer>");
+            line(depth,
+                "<integer>"
+                    + (v.isLargeUnsigned() ? QByteArray::number(v.toUnsigned())
+                                           : QByteArray::number(v.toInt()))
+                    + "</integer>");
             return true;
         case Value::Type::Double:
             line(depth, "<real>" + realText(v.toDouble()) + "</real>");
@@ -454,14 +466,327 @@ private:
     WriteTrail _trail;
 };
 
+// ---- Binary form, through libplist ----
+
+// Binary dates count seconds from 2001-01-01; libplist holds them as 32-bit seconds plus
+// microseconds.
+constexpr double kSecondsFrom1970To2001 = 978307200;
+
+struct PlistFree {
+    void operator()(void *node) const { plist_free(node); }
+};
+using PlistNode = std::unique_ptr<void, PlistFree>;
+
+// What libplist allocates for the caller (texts, iterators) is released with free().
+struct CFree {
+    void operator()(void *p) const { std::free(p); }
+};
+using CText = std::unique_ptr<char, CFree>;
+
+class BinaryReader {
+public:
+    explicit BinaryReader(bool mutableContainers) : _mutable(mutableContainers) { }
+
+    Value read(plist_t node, int depth)
+    {
+        if (depth >= kMaxDepth)
+            return fail(QStringLiteral("nesting deeper than %1").arg(kMaxDepth));
+        switch (plist_get_node_type(node)) {
+        case PLIST_DICT:
+            return readDictionary(node, depth);
+        case PLIST_ARRAY:
+            return readArray(node, depth);
+        case PLIST_STRING: {
+            char *text = nullptr;
+            plist_get_string_val(node, &text);
+            const CText owned(text);
+            return Value(QString::fromUtf8(text ? text : ""));
+        }
+        case PLIST_BOOLEAN: {
+            uint8_t b = 0;
+            plist_get_bool_val(node, &b);
+            return Value(b != 0);
+        }
+        case PLIST_UINT:
+            return readInteger(node);
+        case PLIST_REAL: {
+            double d = 0;
+            plist_get_real_val(node, &d);
+            return Value(d);
+        }
+        case PLIST_DATE: {
+            int32_t seconds = 0;
+            int32_t micros = 0;
+            plist_get_date_val(node, &seconds, &micros);
+            return Value::date(kSecondsFrom1970To2001 + seconds + micros / 1e6);
+        }
+        case PLIST_DATA: {
+            char *bytes = nullptr;
+            uint64_t length = 0;
+            plist_get_data_val(node, &bytes, &length);
+            const CText owned(bytes);
+            return Value::bytes(QByteArray(bytes, qsizetype(length)));
+        }
+        case PLIST_UID:
+            return fail(QStringLiteral("a keyed-archive UID has no value form"));
+        default:
+            return fail(QStringLiteral("an element of unknown type"));
+        }
+    }
+
+    bool failed() const { return _failed; }
+    QString errorText() const { return _error; }
+
+private:
+    Value fail(const QString &message)
+    {
+        if (!_failed) {
+            _failed = true;
+            _error = QStringLiteral("Property list error in the binary form: ") + message;
+        }
+        return {};
+    }
+
+    static Value readInteger(plist_t node)
+    {
+        uint64_t u = 0;
+        plist_get_uint_val(node, &u);
+        if (u <= uint64_t(std::numeric_limits<qint64>::max()))
+            return Value(qint64(u));
+        // One 64-bit field holds both a negative integer and one above the signed range; the
+        // node's own XML form tells them apart.
+        char *xml = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(node, &xml, &length);
+        const CText owned(xml);
+        if (xml && QByteArray::fromRawData(xml, qsizetype(length)).contains("<integer>-"))
+            return Value(qint64(u));
+        return Value::unsignedInt(u);
+    }
+
+    Value readDictionary(plist_t node, int depth)
+    {
+        auto dict = Dictionary::create(true);
+        plist_dict_iter iter = nullptr;
+        plist_dict_new_iter(node, &iter);
+        const std::unique_ptr<void, CFree> ownedIter(iter);
+        while (!_failed) {
+            char *key = nullptr;
+            plist_t item = nullptr;
+            plist_dict_next_item(node, iter, &key, &item);
+            const CText ownedKey(key);
+            if (!item)
+                break;
+            const Value v = read(item, depth + 1);
+            if (_failed)
+                return {};
+            dict->set(QString::fromUtf8(key ? key : ""), v);
+        }
+        if (_failed)
+            return {};
+        if (!_mutable)
+            dict->freeze();
+        return dict;
+    }
+
+    Value readArray(plist_t node, int depth)
+    {
+        auto array = Array::create(true);
+        const uint32_t n = plist_array_get_size(node);
+        for (uint32_t i = 0; i < n; ++i) {
+            const Value v = read(plist_array_get_item(node, i), depth + 1);
+            if (_failed)
+                return {};
+            array->append(v);
+        }
+        if (!_mutable)
+            array->freeze();
+        return array;
+    }
+
+    bool _mutable;
+    bool _failed = false;
+    QString _error;
+};
+
+class BinaryWriter {
+public:
+    PlistNode build(const Value &v, int depth)
+    {
+        switch (v.type()) {
+        case Value::Type::Dictionary:
+            return buildDictionary(*v.dictionary(), depth);
+        case Value::Type::Array:
+            return buildArray(*v.array(), depth);
+        case Value::Type::String: {
+            const QString s = v.toString();
+            if (s.contains(QChar(0)))
+                return fail(QStringLiteral("text with a NUL character"));
+            return PlistNode(plist_new_string(s.toUtf8().constData()));
+        }
+        case Value::Type::Bool:
+            return PlistNode(plist_new_bool(v.toBool() ? 1 : 0));
+        case Value::Type::Int:
+            if (v.isLargeUnsigned())
+                return largeUnsigned(v.toUnsigned());
+            return PlistNode(plist_new_uint(uint64_t(v.toInt())));
+        case Value::Type::Double:
+            return PlistNode(plist_new_real(v.toDouble()));
+        case Value::Type::Date:
+            return date(v.toDate());
+        case Value::Type::Bytes: {
+            const QByteArray bytes = v.toBytes();
+            return PlistNode(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
+        }
+        case Value::Type::Nil:
+            return fail(QStringLiteral("nil has no property-list form"));
+        case Value::Type::Null:
+            return fail(QStringLiteral("null has no property-list form"));
+        case Value::Type::Object:
+            return fail(QStringLiteral("an object of class %1 has no property-list form")
+                            .arg(v.object()->className()));
+        }
+        return fail(QStringLiteral("unknown value type"));
+    }
+
+    QString errorText() const
+    {
+        return _trail.text(QStringLiteral("Property list write failed: "));
+    }
+
+private:
+    PlistNode fail(const QString &message)
+    {
+        _trail.fail(message);
+        return nullptr;
+    }
+
+    // libplist writes a node made from a number as a signed 8-byte integer (2^64-1 would come
+    // back as -1); a node parsed from text remembers that it is unsigned and is written in the
+    // 16-byte form other readers expect.
+    PlistNode largeUnsigned(quint64 u)
+    {
+        const QByteArray xml = "<plist><integer>" + QByteArray::number(u) + "</integer></plist>";
+        plist_t node = nullptr;
+        plist_from_xml(xml.constData(), uint32_t(xml.size()), &node);
+        if (!node || plist_get_node_type(node) != PLIST_UINT)
+            return fail(QStringLiteral("the integer %1 could not be encoded").arg(u));
+        return PlistNode(node);
+    }
+
+    PlistNode date(double secondsSince1970)
+    {
+        const double since2001 = secondsSince1970 - kSecondsFrom1970To2001;
+        const double whole = std::floor(since2001);
+        if (!(whole >= std::numeric_limits<int32_t>::min()
+                && whole <= std::numeric_limits<int32_t>::max()))
+            return fail(QStringLiteral("a date outside 1932-12-13...2069-01-19, which the binary "
+                                       "writer cannot carry"));
+        auto micros = int32_t(std::lround((since2001 - whole) * 1e6));
+        auto seconds = int32_t(whole);
+        if (micros >= 1000000 && seconds < std::numeric_limits<int32_t>::max()) {
+            micros -= 1000000;
+            ++seconds;
+        }
+        return PlistNode(plist_new_date(seconds, micros));
+    }
+
+    bool enter(int depth)
+    {
+        if (depth >= kMaxDepth)
+            return _trail.fail(
+                QStringLiteral("nesting deeper than %1 (or a cycle)").arg(kMaxDepth));
+        return true;
+    }
+
+    PlistNode buildDictionary(const Dictionary &d, int depth)
+    {
+        if (!enter(depth))
+            return nullptr;
+        PlistNode dict(plist_new_dict());
+        for (const auto &[key, value] : d.items()) {
+            if (key.contains(QChar(0))) {
+                _trail.addKey(key);
+                return fail(QStringLiteral("a key with a NUL character"));
+            }
+            PlistNode item = build(value, depth + 1);
+            if (!item) {
+                _trail.addKey(key);
+                return nullptr;
+            }
+            plist_dict_set_item(dict.get(), key.toUtf8().constData(), item.release());
+        }
+        return dict;
+    }
+
+    PlistNode buildArray(const Array &a, int depth)
+    {
+        if (!enter(depth))
+            return nullptr;
+        PlistNode array(plist_new_array());
+        const auto &items = a.items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            PlistNode item = build(items[i], depth + 1);
+            if (!item) {
+                _trail.addIndex(i);
+                return nullptr;
+            }
+            plist_array_append_item(array.get(), item.release());
+        }
+        return array;
+    }
+
+    WriteTrail _trail;
+};
+
+Value readBinary(const QByteArray &bytes, QString *error, bool mutableContainers)
+{
+    plist_t root = nullptr;
+    if (bytes.size() <= qsizetype(std::numeric_limits<uint32_t>::max()))
+        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+    const PlistNode owned(root);
+    if (!root) {
+        setError(error, QStringLiteral("Property list error: not a readable binary property list"));
+        return {};
+    }
+    BinaryReader reader(mutableContainers);
+    Value v = reader.read(root, 0);
+    if (reader.failed()) {
+        setError(error, reader.errorText());
+        return {};
+    }
+    if (error)
+        error->clear();
+    return v;
+}
+
+QByteArray writeBinary(const Value &value, QString *error)
+{
+    BinaryWriter writer;
+    const PlistNode root = writer.build(value, 0);
+    if (!root) {
+        setError(error, writer.errorText());
+        return {};
+    }
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    const CText owned(bytes);
+    if (!bytes || length == 0) {
+        setError(error, QStringLiteral("Property list write failed: the binary writer refused"));
+        return {};
+    }
+    if (error)
+        error->clear();
+    return QByteArray(bytes, qsizetype(length));
+}
+
 }  // namespace
 
 Value read(const QByteArray &xml, QString *error, Containers containers)
 {
-    if (xml.startsWith("bplist")) {
-        setError(error, QStringLiteral("Property list error: binary property lists are not read"));
-        return {};
-    }
+    if (xml.startsWith("bplist"))
+        return readBinary(xml, error, containers == Containers::Mutable);
     Reader reader(xml, containers == Containers::Mutable);
     Value v = reader.run();
     if (v.isNil())
@@ -482,8 +807,10 @@ Value readFile(const QString &path, QString *error, Containers containers)
     return v;
 }
 
-QByteArray write(const Value &value, QString *error)
+QByteArray write(const Value &value, QString *error, Format format)
 {
+    if (format == Format::Binary)
+        return writeBinary(value, error);
     Writer writer;
     if (!writer.write(value, 0)) {
         setError(error, writer.errorText());
@@ -494,9 +821,9 @@ QByteArray write(const Value &value, QString *error)
     return kHeader + writer.takeOutput() + kFooter;
 }
 
-bool writeFile(const QString &path, const Value &value, QString *error)
+bool writeFile(const QString &path, const Value &value, QString *error, Format format)
 {
-    const QByteArray bytes = write(value, error);
+    const QByteArray bytes = write(value, error, format);
     if (bytes.isEmpty())
         return false;
     return writeFileAtomically(path, bytes, error);

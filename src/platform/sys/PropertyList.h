@@ -1,5 +1,7 @@
-// XML property lists to and from sys::Value: dict, array, string, integer, real, true/false,
-// date (ISO 8601 UTC, whole seconds) and data (base64).
+// Property lists to and from sys::Value: dict, array, string, integer (the signed and the
+// unsigned 64-bit range), real, true/false, date and data. Reading takes the XML form (date ISO
+// 8601, data base64) and the binary form ("bplist00", through libplist) alike; writing gives
+// either.
 #pragma once
 
 #include "sys/Value.h"
@@ -9,23 +11,30 @@
 
 namespace sys::PropertyList {
 
+enum class Format {
+    Xml,  // the standard header, document type and tab-indented body; dates in whole seconds
+    Binary,  // "bplist00"; dates keep microseconds and must lie between 1932 and 2069
+};
+
 enum class Containers {
     Mutable,  // every dictionary and array read is editable
     Frozen,  // every dictionary and array read is frozen
 };
 
-// Reads an XML property list (document type and header optional). On bad input answers nil
-// and, when `error` is given, says what and where.
+// Reads a property list in either form (for XML the document type and header are optional). On
+// bad input answers nil and, when `error` is given, says what and where.
 Value read(
     const QByteArray &xml, QString *error = nullptr, Containers containers = Containers::Mutable);
 // Reads a file; a missing or unreadable file is an error like bad content.
 Value readFile(
     const QString &path, QString *error = nullptr, Containers containers = Containers::Mutable);
 
-// Writes the standard header, document type and tab-indented body. Nil, null, objects and text
-// holding characters XML cannot carry are refused: the answer is empty and `error` says where.
-QByteArray write(const Value &value, QString *error = nullptr);
+// Nil, null, objects, text holding characters the form cannot carry (XML: control characters
+// and unpaired surrogates; binary: NUL) and, in binary, dates out of range are refused: the
+// answer is empty and `error` says where.
+QByteArray write(const Value &value, QString *error = nullptr, Format format = Format::Xml);
 // Replaces the file in one step: on any failure the old file stays as it was.
-bool writeFile(const QString &path, const Value &value, QString *error = nullptr);
+bool writeFile(
+    const QString &path, const Value &value, QString *error = nullptr, Format format = Format::Xml);
 
 }  // namespace sys::PropertyList

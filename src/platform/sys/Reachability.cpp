@@ -10,7 +10,7 @@ namespace sys {
 
 namespace {
 
-QPointer<Reachability> g_shared;
+QPointer<Reachability> g_sharedReachability;
 
 }  // namespace
 
@@ -32,9 +32,9 @@ Reachability::~Reachability() = default;
 
 Reachability *Reachability::shared()
 {
-    if (!g_shared)
-        g_shared = new Reachability(QCoreApplication::instance());
-    return g_shared;
+    if (!g_sharedReachability)
+        g_sharedReachability = new Reachability(QCoreApplication::instance());
+    return g_sharedReachability;
 }
 
 Reachability::Status Reachability::systemStatus() const

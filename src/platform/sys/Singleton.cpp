@@ -7,14 +7,14 @@ namespace sys {
 
 namespace {
 
-struct Registry {
+struct SingletonRegistry {
     std::mutex mutex;
     std::vector<void (*)()> resets;
 };
 
-Registry &registry()
+SingletonRegistry &singletonRegistry()
 {
-    static Registry r;
+    static SingletonRegistry r;
     return r;
 }
 
@@ -22,7 +22,7 @@ Registry &registry()
 
 void Singletons::registerReset(void (*reset)())
 {
-    Registry &r = registry();
+    SingletonRegistry &r = singletonRegistry();
     std::lock_guard lock(r.mutex);
     std::erase(r.resets, reset);
     r.resets.push_back(reset);
@@ -32,7 +32,7 @@ void Singletons::resetAll()
 {
     std::vector<void (*)()> resets;
     {
-        Registry &r = registry();
+        SingletonRegistry &r = singletonRegistry();
         std::lock_guard lock(r.mutex);
         resets = r.resets;
     }

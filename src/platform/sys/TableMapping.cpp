@@ -10,15 +10,15 @@ namespace sys {
 
 namespace {
 
-struct Registry {
+struct MappingRegistry {
     std::mutex mutex;
     std::map<const FieldTable *, std::unique_ptr<TableMapping>> byTable;
     std::map<QString, const FieldTable *> byName;
 };
 
-Registry &registry()
+MappingRegistry &mappingRegistry()
 {
-    static Registry *r = new Registry;  // outlives static destruction of models
+    static MappingRegistry *r = new MappingRegistry;  // outlives static destruction of models
     return *r;
 }
 
@@ -76,7 +76,7 @@ TableMapping::TableMapping(
 
 const TableMapping &TableMapping::of(const FieldTable &table)
 {
-    Registry &r = registry();
+    MappingRegistry &r = mappingRegistry();
     std::lock_guard lock(r.mutex);
     auto &slot = r.byTable[&table];
     if (!slot) {
@@ -89,7 +89,7 @@ const TableMapping &TableMapping::of(const FieldTable &table)
 bool TableMapping::declare(
     const FieldTable &table, const QString &tableName, const QStringList &columns)
 {
-    Registry &r = registry();
+    MappingRegistry &r = mappingRegistry();
     std::lock_guard lock(r.mutex);
     r.byTable[&table] = std::make_unique<TableMapping>(table, tableName, columns);
     r.byName[table.className()] = &table;
@@ -98,7 +98,7 @@ bool TableMapping::declare(
 
 const FieldTable *TableMapping::classNamed(const QString &className)
 {
-    Registry &r = registry();
+    MappingRegistry &r = mappingRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.byName.find(className);
     return it == r.byName.end() ? nullptr : it->second;

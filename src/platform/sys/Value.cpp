@@ -70,13 +70,24 @@ Value Value::date(double secondsSince1970)
     return v;
 }
 
+Value Value::unsignedInt(quint64 u)
+{
+    static_assert(std::variant_size_v<decltype(_v)> == kLargeUnsigned + 1);
+    Value v;
+    if (u <= quint64(std::numeric_limits<qint64>::max()))
+        v._v = qint64(u);
+    else
+        v._v = u;
+    return v;
+}
+
 bool Value::toBool(bool def) const
 {
     switch (type()) {
     case Type::Bool:
         return std::get<bool>(_v);
     case Type::Int:
-        return std::get<qint64>(_v) != 0;
+        return isLargeUnsigned() || std::get<qint64>(_v) != 0;
     case Type::Double:
         return std::get<double>(_v) != 0;
     case Type::String: {
@@ -96,6 +107,8 @@ qint64 Value::toInt(qint64 def) const
     case Type::Bool:
         return std::get<bool>(_v) ? 1 : 0;
     case Type::Int:
+        if (isLargeUnsigned())
+            return std::numeric_limits<qint64>::max();
         return std::get<qint64>(_v);
     case Type::Double:
         return NumericText::saturatedInteger(std::get<double>(_v));
@@ -109,12 +122,23 @@ qint64 Value::toInt(qint64 def) const
     }
 }
 
+quint64 Value::toUnsigned(quint64 def) const
+{
+    if (isLargeUnsigned())
+        return std::get<quint64>(_v);
+    if (isNumber() || isString() || isNothing())
+        return quint64(toInt());
+    return def;
+}
+
 double Value::toDouble(double def) const
 {
     switch (type()) {
     case Type::Bool:
         return std::get<bool>(_v) ? 1 : 0;
     case Type::Int:
+        if (isLargeUnsigned())
+            return double(std::get<quint64>(_v));
         return double(std::get<qint64>(_v));
     case Type::Double:
         return std::get<double>(_v);
@@ -136,6 +160,8 @@ QString Value::toString(const QString &def) const
     case Type::String:
         return std::get<QString>(_v);
     case Type::Int:
+        if (isLargeUnsigned())
+            return QString::number(std::get<quint64>(_v));
         return QString::number(std::get<qint64>(_v));
     case Type::Double:
         return shortestNumber(std::get<double>(_v));
@@ -203,7 +229,7 @@ bool Value::operator==(const Value &other) const
     const Type b = other.type();
     if ((a == Type::Int || a == Type::Double) && (b == Type::Int || b == Type::Double)) {
         if (a == Type::Int && b == Type::Int)
-            return std::get<qint64>(_v) == std::get<qint64>(other._v);
+            return _v == other._v;  // a large unsigned never equals a signed integer
         return toDouble() == other.toDouble();
     }
     if (a != b)

@@ -70,14 +70,20 @@ public:
     static Value null();
     static Value bytes(QByteArray data);
     static Value date(double secondsSince1970);
+    // An integer from the full unsigned 64-bit range (property lists carry 2^63..2^64-1). Values
+    // beyond the signed range stay exact: isInt() holds, toInt() saturates, toDouble() rounds
+    // and toUnsigned() gives them back.
+    static Value unsignedInt(quint64 u);
 
-    Type type() const { return Type(_v.index()); }
+    Type type() const { return _v.index() == kLargeUnsigned ? Type::Int : Type(_v.index()); }
     bool isNil() const { return type() == Type::Nil; }
     bool isNull() const { return type() == Type::Null; }
     // Nil or null: "nothing" for every reader.
     bool isNothing() const { return isNil() || isNull(); }
     bool isBool() const { return type() == Type::Bool; }
     bool isInt() const { return type() == Type::Int; }
+    // An integer above the signed 64-bit range, held exactly.
+    bool isLargeUnsigned() const { return _v.index() == kLargeUnsigned; }
     bool isDouble() const { return type() == Type::Double; }
     bool isNumber() const { return isInt() || isDouble() || isBool(); }
     bool isString() const { return type() == Type::String; }
@@ -91,6 +97,8 @@ public:
     // numeric string reads (leading number, else 0); anything else gives the default.
     bool toBool(bool def = false) const;
     qint64 toInt(qint64 def = 0) const;
+    // A large unsigned integer as it is; anything else is toInt() taken as unsigned.
+    quint64 toUnsigned(quint64 def = 0) const;
     double toDouble(double def = 0) const;
     // Strings as they are, numbers in their shortest form; anything else gives the default.
     QString toString(const QString &def = QString()) const;
@@ -127,8 +135,10 @@ private:
         double seconds = 0;
         bool operator==(const DateTag &o) const { return seconds == o.seconds; }
     };
+    // The alternatives follow Type; the last one holds integers above the signed range.
+    static constexpr size_t kLargeUnsigned = 11;
     std::variant<std::monostate, NullTag, bool, qint64, double, QString, QByteArray, DateTag,
-        DictionaryPtr, ArrayPtr, ObjectPtr>
+        DictionaryPtr, ArrayPtr, ObjectPtr, quint64>
         _v;
 };
 

@@ -8,14 +8,14 @@ namespace sys {
 
 namespace {
 
-struct Registry {
+struct TransformerRegistry {
     std::mutex mutex;
     QHash<QString, ValueTransformerPtr> byName;
 };
 
-Registry &registry()
+TransformerRegistry &transformerRegistry()
 {
-    static Registry r;
+    static TransformerRegistry r;
     return r;
 }
 
@@ -68,7 +68,7 @@ TransformResult ValueTransformer::reverseTransformedValue(const Value &v) const
 
 void ValueTransformer::setValueTransformerForName(const QString &name, ValueTransformerPtr t)
 {
-    auto &r = registry();
+    auto &r = transformerRegistry();
     std::lock_guard lock(r.mutex);
     if (t)
         r.byName.insert(name, std::move(t));
@@ -78,7 +78,7 @@ void ValueTransformer::setValueTransformerForName(const QString &name, ValueTran
 
 ValueTransformerPtr ValueTransformer::valueTransformerForName(const QString &name)
 {
-    auto &r = registry();
+    auto &r = transformerRegistry();
     {
         std::lock_guard lock(r.mutex);
         if (auto t = r.byName.value(name))

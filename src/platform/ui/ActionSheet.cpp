@@ -9,9 +9,9 @@ namespace ui {
 
 namespace {
 constexpr double kRow = 57;
-constexpr double kMargin = 8;
+constexpr double kSheetMargin = 8;
 const Color kTint = Color::rgb(0, 122, 255);
-const Color kSeparator = Color::rgb(219, 219, 223);
+const Color kSheetSeparator = Color::rgb(219, 219, 223);
 }  // namespace
 
 ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate,
@@ -129,7 +129,7 @@ void ActionSheet::build()
         _buttons.append(b);
         if (!cancel) {
             auto *line = new View(Rect(), _group);
-            line->setBackgroundColor(kSeparator);
+            line->setBackgroundColor(kSheetSeparator);
             _separators.append(line);
         }
     }
@@ -143,7 +143,7 @@ void ActionSheet::layoutSubviews()
     if (!_group)
         return;
     const Size screen = Screen::size();
-    const double w = screen.width() - 2 * kMargin;
+    const double w = screen.width() - 2 * kSheetMargin;
     double y = 0;
     if (!_title.isEmpty()) {
         const Size s = _titleLabel->sizeThatFits(Size(w - 32, kGreatestFinite));
@@ -167,11 +167,11 @@ void ActionSheet::layoutSubviews()
     }
     _group->setFrame(Rect(0, 0, w, y));
     if (_cancelIndex >= 0 && _cancelIndex < _buttons.size()) {
-        y += kMargin;
+        y += kSheetMargin;
         _buttons[_cancelIndex]->setFrame(Rect(0, y, w, kRow));
         y += kRow;
     }
-    const Rect f(kMargin, screen.height() - y - kMargin, w, y);
+    const Rect f(kSheetMargin, screen.height() - y - kSheetMargin, w, y);
     if (frame() != f)
         setFrame(f);
 }

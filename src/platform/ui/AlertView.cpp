@@ -15,7 +15,7 @@ constexpr double kButtonHeight = 44;
 constexpr double kFieldHeight = 28;
 constexpr double kPad = 16;
 const Color kButtonColor = Color::rgb(0, 122, 255);
-const Color kSeparator = Color::rgb(219, 219, 223);
+const Color kAlertSeparator = Color::rgb(219, 219, 223);
 }  // namespace
 
 AlertView::AlertView(const QString &title, const QString &message, AlertViewDelegate *delegate,
@@ -219,7 +219,7 @@ void AlertView::draw(QPainter &painter, const Rect &)
 {
     // Hairlines above each button row and between side-by-side buttons.
     painter.save();
-    painter.setPen(QPen(kSeparator.toQColor(), 0.5));
+    painter.setPen(QPen(kAlertSeparator.toQColor(), 0.5));
     for (Button *b : std::as_const(_buttons)) {
         const Rect f = b->frame();
         painter.drawLine(QPointF(f.left(), f.top() + 0.25), QPointF(f.right(), f.top() + 0.25));

@@ -7,7 +7,7 @@
 namespace ui {
 
 namespace {
-QPainter::CompositionMode toQt(BlendMode m)
+QPainter::CompositionMode toQtComposition(BlendMode m)
 {
     switch (m) {
     case BlendMode::Normal:
@@ -148,7 +148,7 @@ void DrawingContext::setAlpha(double alpha)
 
 void DrawingContext::setBlendMode(BlendMode mode)
 {
-    _painter.setCompositionMode(toQt(mode));
+    _painter.setCompositionMode(toQtComposition(mode));
 }
 
 void DrawingContext::fill(const Rect &r)
@@ -199,7 +199,7 @@ void DrawingContext::drawImage(const Image &image, const Rect &r)
 void DrawingContext::drawImage(const Image &image, const Rect &r, BlendMode mode, double alpha)
 {
     _painter.save();
-    _painter.setCompositionMode(toQt(mode));
+    _painter.setCompositionMode(toQtComposition(mode));
     _painter.setOpacity(alpha);
     image.draw(_painter, r);
     _painter.restore();

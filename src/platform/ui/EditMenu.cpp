@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 constexpr double kHeight = 36;
-constexpr double kPadding = 12;
+constexpr double kMenuPadding = 12;
 
 QPointer<EditMenu> &shown()
 {
@@ -31,7 +31,7 @@ EditMenu::EditMenu(
         b->setTitle(item);
         b->setTitleColor(Color::whiteColor());
         b->titleLabel()->setFont(Font::system(14));
-        const double w = lineWidth(item, Font::system(14)) + 2 * kPadding;
+        const double w = lineWidth(item, Font::system(14)) + 2 * kMenuPadding;
         b->setFrame(Rect(x, 0, w, kHeight));
         b->addTarget(
             this, [this, item](Control *) { choose(item); }, Control::kTouchUpInside);

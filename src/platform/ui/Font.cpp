@@ -12,7 +12,7 @@ namespace ui {
 namespace {
 const double kSystemSize = 17;
 
-QFont::Weight toQt(Font::Weight w)
+QFont::Weight toQtWeight(Font::Weight w)
 {
     switch (w) {
     case Font::Weight::UltraLight:
@@ -78,7 +78,7 @@ QFont Font::qfont() const
 {
     QFont f(family());
     f.setPointSizeF(_size * 72.0 / qt_defaultDpiY());
-    f.setWeight(toQt(_weight));
+    f.setWeight(toQtWeight(_weight));
     // Unhinted outlines keep widths proportional to the size, so @2x and @3x lay out alike.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);

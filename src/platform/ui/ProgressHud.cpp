@@ -14,7 +14,7 @@
 namespace ui {
 
 namespace {
-constexpr double kPadding = 4;
+constexpr double kHudPadding = 4;
 constexpr double kAnimation = 0.3;
 }  // namespace
 
@@ -323,9 +323,9 @@ void ProgressHud::layoutSubviews()
     double w = qMax(ind.width(), qMax(lab.width(), qMin(det.width(), maxWidth)));
     double h = ind.height();
     if (lab.height() > 0)
-        h += (h > 0 ? kPadding : 0) + lab.height();
+        h += (h > 0 ? kHudPadding : 0) + lab.height();
     if (det.height() > 0)
-        h += (h > 0 ? kPadding : 0) + det.height();
+        h += (h > 0 ? kHudPadding : 0) + det.height();
     Size panel(w + 2 * _margin, h + 2 * _margin);
     if (_square) {
         const double side = qMax(panel.width(), panel.height());
@@ -338,12 +338,12 @@ void ProgressHud::layoutSubviews()
     const double cx = _panel.center().x();
     if (indicator) {
         indicator->setFrame(Rect(cx - ind.width() / 2, y, ind.width(), ind.height()));
-        y += ind.height() + kPadding;
+        y += ind.height() + kHudPadding;
     }
     _label->setHidden(_labelText.isEmpty());
     _label->setFrame(Rect(cx - lab.width() / 2, y, lab.width(), lab.height()));
     if (lab.height() > 0)
-        y += lab.height() + kPadding;
+        y += lab.height() + kHudPadding;
     _details->setHidden(_detailsText.isEmpty());
     _details->setFrame(
         Rect(cx - qMin(det.width(), maxWidth) / 2, y, qMin(det.width(), maxWidth), det.height()));

@@ -16,7 +16,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+constexpr double kMotionFrame = 1.0 / 60;
 constexpr double kPagingVelocity = 200;  // points per second that flip a page
 constexpr double kMinimumFlickVelocity = 50;  // points per second
 constexpr double kIndicatorWidth = 2.5;
@@ -376,7 +376,7 @@ void ScrollView::startMotion(const Point &to, double duration, Motion kind)
     _motionStart = Animator::shared().now();
     _motionDuration = duration;
     showIndicators();
-    _motionTimer = Animator::shared().schedule(kFrame, this, [this] { stepMotion(); });
+    _motionTimer = Animator::shared().schedule(kMotionFrame, this, [this] { stepMotion(); });
 }
 
 void ScrollView::stepMotion()
@@ -391,7 +391,7 @@ void ScrollView::stepMotion()
         endMotion(true);
         return;
     }
-    _motionTimer = Animator::shared().schedule(kFrame, this, [this] { stepMotion(); });
+    _motionTimer = Animator::shared().schedule(kMotionFrame, this, [this] { stepMotion(); });
 }
 
 void ScrollView::endMotion(bool finished)

@@ -17,7 +17,7 @@ namespace ui {
 
 namespace {
 constexpr double kIconSize = 25;
-constexpr double kStatusBarHeight = 20;
+constexpr double kTabStatusBarHeight = 20;
 }  // namespace
 
 // One tab: an icon over a small title, with a badge at the icon's top right.
@@ -387,7 +387,7 @@ void TabBarController::layoutChild(ViewController *vc)
         && (tabBar()->isTranslucent() || vc->extendedLayoutIncludesOpaqueBars());
     vc->view()->setFrame(Rect(0, 0, b.width(), under ? b.height() : b.height() - bar));
     vc->setLayoutGuides(
-        Application::shared().isStatusBarHidden() ? 0 : kStatusBarHeight, under ? bar : 0);
+        Application::shared().isStatusBarHidden() ? 0 : kTabStatusBarHeight, under ? bar : 0);
 }
 
 ViewController *TabBarController::childViewControllerForStatusBarStyle() const

@@ -16,7 +16,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kCellMargin = 15;
 constexpr double kAccessoryGap = 10;
 constexpr double kOpenVelocity = 300;
 const Color kSelectedGray = Color::rgb(217, 217, 217);
@@ -274,9 +274,9 @@ void TableViewCell::layoutSubviews()
     double right = b.width();
     if (_accessory) {
         const Size s = _accessory->bounds().size();
-        _accessory->setFrame(Rect(b.width() - kMargin - s.width() - _swipeOffset,
+        _accessory->setFrame(Rect(b.width() - kCellMargin - s.width() - _swipeOffset,
             (b.height() - s.height()) / 2, s.width(), s.height()));
-        right = b.width() - kMargin - s.width() - kAccessoryGap + kMargin;
+        right = b.width() - kCellMargin - s.width() - kAccessoryGap + kCellMargin;
     }
     _content->setFrame(Rect(-_swipeOffset, 0, right, b.height()));
     if (_backgroundView)
@@ -286,16 +286,16 @@ void TableViewCell::layoutSubviews()
 
     const double cw = _content->width();
     const double h = b.height();
-    double x = kMargin + _indentLevel * 10;
+    double x = kCellMargin + _indentLevel * 10;
     const Image img = _image->image();
     if (!img.isNull()) {
         const Size s = img.size();
         _image->setFrame(Rect(x, (h - s.height()) / 2, s.width(), s.height()));
-        x += s.width() + kMargin;
+        x += s.width() + kCellMargin;
     } else {
         _image->setFrame(Rect(x, h / 2, 0, 0));
     }
-    const double textRight = cw - kMargin;
+    const double textRight = cw - kCellMargin;
     const Size ts = _text->sizeThatFits(Size(std::max(0.0, textRight - x), h));
     switch (_style) {
     case Style::Default:
@@ -331,7 +331,7 @@ Size TableViewCell::sizeThatFits(const Size &size) const
 {
     double h = kDefaultHeight;
     if (_style == Style::Subtitle) {
-        const double w = std::max(0.0, size.width() - 2 * kMargin);
+        const double w = std::max(0.0, size.width() - 2 * kCellMargin);
         h = std::max(h,
             _text->sizeThatFits(Size(w, kGreatestFinite)).height()
                 + _detail->sizeThatFits(Size(w, kGreatestFinite)).height() + 2 + 12);

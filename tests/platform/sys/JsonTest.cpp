@@ -283,6 +283,8 @@ TEST(Json, TopLevelScalarsAreWrittenAsFragments)
     EXPECT_EQ(writeOk(Value("a")), "\"a\"");
     EXPECT_EQ(writeOk(Value(7)), "7");
     EXPECT_EQ(writeOk(Value::null()), "null");
+    // An unsigned integer beyond the signed range (read from a property list) is written whole.
+    EXPECT_EQ(writeOk(Value::unsignedInt(18446744073709551615ULL)), "18446744073709551615");
 }
 
 TEST(Json, NumbersAreReadExactlyOrRefusedNeverMisreadOrCrashing)

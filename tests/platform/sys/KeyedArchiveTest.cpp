@@ -63,7 +63,7 @@ std::shared_ptr<Holder> holder(qint64 id, const QString &name, Value inner = {})
     return h;
 }
 
-Value sample()
+Value archiveSample()
 {
     return Dictionary::create({
         {"null", Value::null()},
@@ -105,12 +105,12 @@ protected:
 TEST_F(KeyedArchiveTest, EveryKindAndNestedModelsRoundTrip)
 {
     QString error;
-    const QByteArray bytes = KeyedArchive::archive(sample(), &error);
+    const QByteArray bytes = KeyedArchive::archive(archiveSample(), &error);
     ASSERT_FALSE(bytes.isEmpty()) << error.toStdString();
     const Value back = KeyedArchive::unarchive(bytes, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_EQ(back, sample());
-    const Value expected = sample();
+    EXPECT_EQ(back, archiveSample());
+    const Value expected = archiveSample();
     for (const auto &[key, value] : expected.dictionary()->items()) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(back[key].type(), value.type());
@@ -215,7 +215,7 @@ TEST_F(KeyedArchiveTest, AnUnknownClassReadsAsNilAndTheRestSurvives)
 
 TEST_F(KeyedArchiveTest, EveryTruncationAndEveryFlippedByteIsCaught)
 {
-    const QByteArray bytes = KeyedArchive::archive(sample());
+    const QByteArray bytes = KeyedArchive::archive(archiveSample());
     ASSERT_FALSE(bytes.isEmpty());
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         QString error;
@@ -273,7 +273,7 @@ TEST_F(KeyedArchiveTest, HostilePayloadsWithAValidChecksumAreRefused)
 TEST_F(KeyedArchiveTest, RandomPayloadsNeverCrash)
 {
     // Mutations of a real payload reach deep into the decoder; pure noise covers the tags.
-    const QByteArray real = KeyedArchive::archive(sample()).mid(24);
+    const QByteArray real = KeyedArchive::archive(archiveSample()).mid(24);
     QLoggingCategory::setFilterRules(QStringLiteral("orbilo.sys.archive.warning=false"));
     QRandomGenerator rng(1234);
     int decoded = 0;
@@ -302,11 +302,11 @@ TEST_F(KeyedArchiveTest, FilesRoundTripAndAFailedWriteKeepsTheOldFile)
     QDir().mkpath(dir);
     const QString path = dir + QStringLiteral("/draft");
     QString error;
-    ASSERT_TRUE(KeyedArchive::archiveToFile(path, sample(), &error)) << error.toStdString();
-    EXPECT_EQ(KeyedArchive::unarchiveFile(path, &error), sample());
+    ASSERT_TRUE(KeyedArchive::archiveToFile(path, archiveSample(), &error)) << error.toStdString();
+    EXPECT_EQ(KeyedArchive::unarchiveFile(path, &error), archiveSample());
 
     EXPECT_FALSE(KeyedArchive::archiveToFile(path, Value(), &error));
-    EXPECT_EQ(KeyedArchive::unarchiveFile(path, &error), sample());
+    EXPECT_EQ(KeyedArchive::unarchiveFile(path, &error), archiveSample());
 
     EXPECT_TRUE(KeyedArchive::unarchiveFile(dir + QStringLiteral("/none"), &error).isNil());
     EXPECT_TRUE(error.contains("none")) << error.toStdString();

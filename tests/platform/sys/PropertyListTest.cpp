@@ -141,7 +141,8 @@ TEST(PropertyList, ReadsWhatOtherToolsWrite)
     EXPECT_EQ(v["entity"].toString(), QStringLiteral("a&b中"));
     EXPECT_EQ(v["hex"].toInt(), 31);
     EXPECT_EQ(v["neg"].toInt(), -42);
-    EXPECT_TRUE(v["huge"].isDouble());
+    EXPECT_TRUE(v["huge"].isInt());
+    EXPECT_EQ(v["huge"].toUnsigned(), 18446744073709551615ULL);
     EXPECT_EQ(v["inf"].toDouble(), -HUGE_VAL);
     EXPECT_TRUE(std::isnan(v["nan"].toDouble()));
     EXPECT_DOUBLE_EQ(v["fraction"].toDate(), 1767323045.25);
@@ -278,4 +279,126 @@ TEST(PropertyList, AFailedWriteLeavesTheOldFileIntact)
     // No temporary file is left behind next to it.
     EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({"atomic*"}, QDir::Files),
         QStringList{"atomic.plist"});
+}
+
+TEST(PropertyList, BinaryFormRoundTripsWithTypesAndContainers)
+{
+    Value original = everyKind();
+    original.dictionary()->set("moment", Value::date(1767323045.25));
+    original.dictionary()->set("beyond", Value::unsignedInt(18446744073709551615ULL));
+    original.dictionary()->set("minusOne", -1);
+    QString error;
+    const QByteArray bytes = PropertyList::write(original, &error, PropertyList::Format::Binary);
+    ASSERT_TRUE(bytes.startsWith("bplist00")) << error.toStdString();
+    const Value back = PropertyList::read(bytes, &error, PropertyList::Containers::Frozen);
+    ASSERT_TRUE(back.isDictionary()) << error.toStdString();
+    EXPECT_EQ(back, original);
+    for (const auto &[key, value] : original.dictionary()->items()) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(back[key].type(), value.type());
+    }
+    EXPECT_EQ(back["string"].toString(), original["string"].toString());
+    EXPECT_DOUBLE_EQ(back["moment"].toDate(), 1767323045.25);
+    EXPECT_TRUE(back["beyond"].isLargeUnsigned());
+    EXPECT_EQ(back["minusOne"].toInt(), -1);
+    EXPECT_FALSE(back.dictionary()->isMutable());
+    EXPECT_FALSE(back["list"].array()->isMutable());
+
+    const QString path = tempPath("binary.plist");
+    ASSERT_TRUE(PropertyList::writeFile(path, original, &error, PropertyList::Format::Binary))
+        << error.toStdString();
+    EXPECT_EQ(PropertyList::readFile(path, &error), original) << error.toStdString();
+}
+
+TEST(PropertyList, ReadsABinaryFileAnotherToolWrote)
+{
+    // Written by plistutil (libplist 2.2) from:
+    //   <dict><key>name</key><string>中文 &lt;&amp;&gt;</string>
+    //   <key>negative</key><integer>-5</integer>
+    //   <key>top</key><integer>18446744073709551615</integer>
+    //   <key>half</key><integer>9223372036854775808</integer>
+    //   <key>real</key><real>2.5</real> <key>when</key><date>2026-01-02T03:04:05Z</date>
+    //   <key>blob</key><data>AAH+/w==</data> <key>list</key><array><true/><false/><dict/></array>
+    //   </dict>
+    const QByteArray file(
+        "\x62\x70\x6c\x69\x73\x74\x30\x30\xd8\x01\x03\x05\x07\x09\x0b\x0d\x0f\x02\x04\x06\x08\x0a"
+        "\x0c\x0e\x10\x54\x6e\x61\x6d\x65\x66\x4e\x2d\x65\x87\x00\x20\x00\x3c\x00\x26\x00\x3e\x58"
+        "\x6e\x65\x67\x61\x74\x69\x76\x65\x13\xff\xff\xff\xff\xff\xff\xff\xfb\x53\x74\x6f\x70\x14"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\xff\xff\xff\xff\xff\xff\xff\xff\x54\x68\x61\x6c\x66\x14"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x00\x00\x00\x00\x00\x54\x72\x65\x61\x6c\x22"
+        "\x40\x20\x00\x00\x54\x77\x68\x65\x6e\x33\x41\xc7\x83\xb6\x92\x80\x00\x00\x54\x62\x6c\x6f"
+        "\x62\x44\x00\x01\xfe\xff\x54\x6c\x69\x73\x74\xa3\x11\x12\x13\x09\x08\xd0\x08\x19\x1e\x2b"
+        "\x34\x3d\x41\x52\x57\x68\x6d\x72\x77\x80\x85\x8a\x8f\x93\x94\x95\x00\x00\x00\x00\x00\x00"
+        "\x01\x01\x00\x00\x00\x00\x00\x00\x00\x14\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x96",
+        202);
+    QString error;
+    const Value v = PropertyList::read(file, &error);
+    ASSERT_TRUE(v.isDictionary()) << error.toStdString();
+    EXPECT_EQ(v["name"].toString(), QStringLiteral("中文 <&>"));
+    EXPECT_EQ(v["negative"].toInt(), -5);
+    EXPECT_EQ(v["top"].toUnsigned(), 18446744073709551615ULL);
+    EXPECT_EQ(v["half"].toUnsigned(), 9223372036854775808ULL);
+    EXPECT_TRUE(v["half"].isInt());
+    EXPECT_EQ(v["real"].toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(v["when"].toDate(), 1767323045);
+    EXPECT_EQ(v["blob"].toBytes(), QByteArray("\x00\x01\xfe\xff", 4));
+    EXPECT_EQ(v["list"], Value(Array::create({true, false, Dictionary::create()})));
+    EXPECT_TRUE(v.dictionary()->isMutable());
+
+    // Truncated anywhere, the same file is an error, not a partial value.
+    for (const qsizetype cut : {8, 40, 150, 201}) {
+        SCOPED_TRACE(cut);
+        EXPECT_TRUE(PropertyList::read(file.left(cut), &error).isNil());
+        EXPECT_TRUE(error.contains("binary")) << error.toStdString();
+    }
+}
+
+TEST(PropertyList, UnsignedIntegersBeyondTheSignedRangeStayExactIntegers)
+{
+    const QByteArray xml = "<plist><array><integer>9223372036854775807</integer>"
+                           "<integer>9223372036854775808</integer>"
+                           "<integer>18446744073709551615</integer>"
+                           "<integer>0xFFFFFFFFFFFFFFFF</integer></array></plist>";
+    QString error;
+    const Value v = PropertyList::read(xml, &error);
+    ASSERT_TRUE(v.isArray()) << error.toStdString();
+    EXPECT_FALSE(v.at(0).isLargeUnsigned());
+    EXPECT_EQ(v.at(0).toInt(), 9223372036854775807LL);
+    const quint64 expected[]
+        = {9223372036854775808ULL, 18446744073709551615ULL, 18446744073709551615ULL};
+    for (int i = 1; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(v.at(i).isInt());
+        EXPECT_EQ(v.at(i).toUnsigned(), expected[i - 1]);
+    }
+    // Not equal to the signed integer with the same bits, nor to the real it rounds to.
+    EXPECT_NE(v.at(2), Value(-1));
+
+    const QByteArray written = PropertyList::write(v);
+    EXPECT_TRUE(written.contains("<integer>9223372036854775808</integer>")) << written.data();
+    EXPECT_TRUE(written.contains("<integer>18446744073709551615</integer>")) << written.data();
+    EXPECT_EQ(PropertyList::read(written), v);
+    EXPECT_EQ(PropertyList::read(PropertyList::write(v, nullptr, PropertyList::Format::Binary)), v);
+}
+
+TEST(PropertyList, BinaryWritesRefuseWhatTheFormCannotCarry)
+{
+    struct Case {
+        Value value;
+        QString mentions;
+    };
+    const Case cases[] = {
+        {Dictionary::create({{"a", Array::create({1, Value::null()})}}),
+            "null has no property-list form at $.a[1]"},
+        {Array::create({QString(QChar(0))}), "NUL character at $[0]"},
+        {Dictionary::create({{"when", Value::date(4102444800)}}), "date outside"},  // 2100
+        {Array::create({ObjectPtr(std::make_shared<PlistModel>())}), "class PlistModel"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mentions.toStdString());
+        QString error;
+        EXPECT_TRUE(PropertyList::write(c.value, &error, PropertyList::Format::Binary).isEmpty());
+        EXPECT_TRUE(error.contains(c.mentions)) << error.toStdString();
+    }
 }

@@ -255,4 +255,21 @@ TEST(Value, DoublesBecomeIntegersBySaturating)
         EXPECT_EQ(Value(c.d).toInt(), c.i);
         EXPECT_EQ(format("%lld", c.d), QString::number(c.i));
     }
+TEST(Value, UnsignedIntegersBeyondTheSignedRangeAreExactIntegers)
+{
+    const Value top = Value::unsignedInt(18446744073709551615ULL);
+    EXPECT_TRUE(top.isInt());
+    EXPECT_TRUE(top.isLargeUnsigned());
+    EXPECT_EQ(top.toUnsigned(), 18446744073709551615ULL);
+    EXPECT_EQ(top.toInt(), std::numeric_limits<qint64>::max());  // saturates
+    EXPECT_EQ(top.toDouble(), 18446744073709551615.0);
+    EXPECT_EQ(top.toString(), "18446744073709551615");
+    EXPECT_TRUE(top.toBool());
+    EXPECT_EQ(top, Value::unsignedInt(18446744073709551615ULL));
+    EXPECT_NE(top, Value(-1));
+    EXPECT_NE(top, Value::unsignedInt(18446744073709551614ULL));
+    // Within the signed range it is an ordinary integer.
+    EXPECT_FALSE(Value::unsignedInt(7).isLargeUnsigned());
+    EXPECT_EQ(Value::unsignedInt(7), Value(7));
+    EXPECT_EQ(Value(-1).toUnsigned(), 18446744073709551615ULL);
 }

@@ -23,7 +23,7 @@ using namespace ui;
 
 namespace {
 
-void settle()
+void settleOverlay()
 {
     test::advance(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -97,7 +97,7 @@ TEST_F(Overlay, DelayedHideRunsOnTheClockAndALaterShowOrDelayReplacesIt)
     test::advance(1.0);
     test::finishAnimations();
     EXPECT_FALSE(hud && hud->isShowing());
-    settle();
+    settleOverlay();
     // Overlays made by the class call remove themselves when hidden.
     EXPECT_TRUE(hud.isNull());
     EXPECT_EQ(ProgressHud::hudForView(page), nullptr);
@@ -111,10 +111,10 @@ TEST_F(Overlay, FoundAgainOnItsViewAndHiddenFromThere)
     EXPECT_EQ(ProgressHud::hudForView(page), second);
     EXPECT_EQ(ProgressHud::allHudsForView(page), (QList<ProgressHud *>{first, second}));
     EXPECT_TRUE(ProgressHud::hideHudForView(page, false));
-    settle();
+    settleOverlay();
     EXPECT_EQ(ProgressHud::hudForView(page), first);
     EXPECT_TRUE(ProgressHud::hideHudForView(page, false));
-    settle();
+    settleOverlay();
     EXPECT_EQ(ProgressHud::hudForView(page), nullptr);
 }
 
