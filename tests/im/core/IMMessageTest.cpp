@@ -5,6 +5,7 @@
 #include "common/IMJSONAdapter.h"
 #include "sys/Clock.h"
 #include "sys/ModelDatabase.h"
+#include "sys/TableMapping.h"
 
 #include "support/LogCapture.h"
 #include "support/TestSupport.h"

@@ -32,7 +32,7 @@ private:
     std::shared_ptr<testsupport::LogCapture> _sink = std::make_shared<testsupport::LogCapture>();
 };
 
-template <class T> std::shared_ptr<T> read(const char *text)
+template <class T> std::shared_ptr<T> readModel(const char *text)
 {
     return IMJSONAdapter::modelOfClass<T>(json(text));
 }
@@ -95,7 +95,7 @@ TEST(BaseResponse, DictionaryDataLogsAPayloadOfTheWrongKind)
 TEST(PollingResultModel, OneBadMessageIsSkippedAndTheRestKept)
 {
     LoggedLines log;
-    auto result = read<PollingResultModel>(R"({
+    auto result = readModel<PollingResultModel>(R"({
         "msgs":[{"msg_id":1,"msg_t":0,"body":"{\"content\":\"first\"}"},
                 {"msg_id":2,"msg_t":0,"ext":{"k":1},"body":"{\"content\":\"private words\"}"},
                 {"msg_id":3,"msg_t":0,"body":"{\"content\":\"third\"}"}],
@@ -124,7 +124,7 @@ TEST(PollingResultModel, OneBadMessageIsSkippedAndTheRestKept)
 
 TEST(PollingResultModel, ListsAndInfoNeverFailTheResult)
 {
-    auto result = read<PollingResultModel>(R"({"msgs":"none","users":[{"user_number":[1]}],
+    auto result = readModel<PollingResultModel>(R"({"msgs":"none","users":[{"user_number":[1]}],
         "groups":null,"info":{"fid":42}})");
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->msgs.empty());
@@ -136,17 +136,17 @@ TEST(PollingResultModel, ListsAndInfoNeverFailTheResult)
 
 TEST(SendReplies, MessageIdBodyAndUploadId)
 {
-    auto sent = read<SendMsgModel>(R"({"msg_id":7,"create_at":1700000001,"body":""})");
+    auto sent = readModel<SendMsgModel>(R"({"msg_id":7,"create_at":1700000001,"body":""})");
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->msgId, QStringLiteral("00000000007"));
     EXPECT_EQ(sent->createAt, 1700000001);
     EXPECT_TRUE(sent->body.isEmpty());
 
-    auto card = read<SendMsgModel>(R"({"msg_id":"8","body":"{\"title\":\"t\"}"})");
+    auto card = readModel<SendMsgModel>(R"({"msg_id":"8","body":"{\"title\":\"t\"}"})");
     ASSERT_TRUE(card);
     EXPECT_EQ(card->body, QStringLiteral("{\"title\":\"t\"}"));
 
-    auto upload = read<PostAchiveModel>(R"({"id":99,"url":"https://example.org/a.jpg"})");
+    auto upload = readModel<PostAchiveModel>(R"({"id":99,"url":"https://example.org/a.jpg"})");
     ASSERT_TRUE(upload);
     EXPECT_EQ(upload->resId, QStringLiteral("99"));
     EXPECT_EQ(upload->url, QStringLiteral("https://example.org/a.jpg"));
@@ -154,7 +154,7 @@ TEST(SendReplies, MessageIdBodyAndUploadId)
 
 TEST(SyncConfigModel, ReadsTheSpecialAccountsThroughDottedPaths)
 {
-    auto config = read<SyncConfigModel>(R"({"polling_delta":[3,5,10],"close_polling":0,
+    auto config = readModel<SyncConfigModel>(R"({"polling_delta":[3,5,10],"close_polling":0,
         "sys_user":{"kefu":{"number":"100000110","role":7},"sys":{"number":1,"role":100},
         "administrators":"x"}})");
     ASSERT_TRUE(config);
@@ -166,18 +166,18 @@ TEST(SyncConfigModel, ReadsTheSpecialAccountsThroughDottedPaths)
     EXPECT_EQ(config->systemSecretary->role, 100);
     EXPECT_FALSE(config->administrators);
 
-    auto empty = read<SyncConfigModel>(R"({})");
+    auto empty = readModel<SyncConfigModel>(R"({})");
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->polling_delta);
     EXPECT_FALSE(empty->customWaiter);
-    auto nullUser = read<SyncConfigModel>(R"({"sys_user":null})");
+    auto nullUser = readModel<SyncConfigModel>(R"({"sys_user":null})");
     ASSERT_TRUE(nullUser);
     EXPECT_FALSE(nullUser->customWaiter);
 }
 
 TEST(MyContactsModel, ReadsEachList)
 {
-    auto contacts = read<MyContactsModel>(R"({"teacher_list":[{"user_number":1,"user_role":0}],
+    auto contacts = readModel<MyContactsModel>(R"({"teacher_list":[{"user_number":1,"user_role":0}],
         "organization_list":[],"student_list":[{"org_id":3}],"group_list":[{"group_id":9}],
         "black_list":"none"})");
     ASSERT_TRUE(contacts);
@@ -192,7 +192,7 @@ TEST(MyContactsModel, ReadsEachList)
 TEST(ZQIMListData, MemberPagesReadUsersAndLogAListOfTheWrongKind)
 {
     LoggedLines log;
-    auto page = read<GroupMemberListData>(R"({"list":[{"user_number":"5","user_role":2}],
+    auto page = readModel<GroupMemberListData>(R"({"list":[{"user_number":"5","user_role":2}],
         "has_more":1})");
     ASSERT_TRUE(page);
     EXPECT_TRUE(page->hasMore);
@@ -201,7 +201,7 @@ TEST(ZQIMListData, MemberPagesReadUsersAndLogAListOfTheWrongKind)
     EXPECT_EQ(users[0]->userId, 5);
     EXPECT_TRUE(log.lines().isEmpty());
 
-    auto nullList = read<GroupMemberListData>(R"({"list":null,"has_more":null})");
+    auto nullList = readModel<GroupMemberListData>(R"({"list":null,"has_more":null})");
     ASSERT_TRUE(nullList);
     EXPECT_FALSE(nullList->list);
     EXPECT_FALSE(nullList->hasMore);
@@ -211,10 +211,10 @@ TEST(ZQIMListData, MemberPagesReadUsersAndLogAListOfTheWrongKind)
         = {{R"({"has_more":0})", false}, {R"({"has_more":"yes"})", true},
             {R"({"has_more":true})", true}, {R"({"has_more":"0"})", false}};
     for (const auto &[text, expected] : hasMore)
-        EXPECT_EQ(read<ZQIMListData>(text)->hasMore, expected) << text;
+        EXPECT_EQ(readModel<ZQIMListData>(text)->hasMore, expected) << text;
 
     // Without a class the array is kept as it is.
-    auto plain = read<ZQIMListData>(R"({"list":[1,"a"]})");
+    auto plain = readModel<ZQIMListData>(R"({"list":[1,"a"]})");
     ASSERT_TRUE(plain->list);
     EXPECT_EQ(sys::Value(plain->list), json(R"([1,"a"])"));
     EXPECT_EQ(GroupMemberListData::modelClassStr(), QStringLiteral("User"));
@@ -229,7 +229,7 @@ TEST(ZQIMListData, MemberPagesReadUsersAndLogAListOfTheWrongKind)
 
 TEST(GroupDetail, ReadsNestedModelsAndDropsANoticeOfTheWrongKind)
 {
-    auto detail = read<GroupDetail>(R"({"group_id":42,"group_name":"g","description":"about",
+    auto detail = readModel<GroupDetail>(R"({"group_id":42,"group_name":"g","description":"about",
         "origin_avatar":"3","is_admin":1,"notice":"text",
         "group_source":{"course":"数学","order_url":"https://example.org/o",
             "major_teacher_list":[{"user_number":7,"is_major":1,"user_name":"李"}]},
@@ -248,11 +248,11 @@ TEST(GroupDetail, ReadsNestedModelsAndDropsANoticeOfTheWrongKind)
     EXPECT_EQ(detail->member_list[0]->onlineStatus, 1);
     EXPECT_EQ(detail->member_list[0]->user_number, 8);
 
-    auto notice = read<GroupNotice>(R"({"id":5,"content":"c","create_date":"2024-01-01"})");
+    auto notice = readModel<GroupNotice>(R"({"id":5,"content":"c","create_date":"2024-01-01"})");
     ASSERT_TRUE(notice);
     EXPECT_EQ(notice->noticeId, 5);
 
-    auto files = read<GroupListFile>(R"({"page_size":20,"total":1,"list":[{"id":3,
+    auto files = readModel<GroupListFile>(R"({"page_size":20,"total":1,"list":[{"id":3,
         "filename":"a.pdf","show_delete":true,"support_preview":0,"filesize":"1024"}]})");
     ASSERT_TRUE(files);
     ASSERT_EQ(files->list.size(), 1u);
@@ -271,7 +271,7 @@ TEST(AutoResponseList, EnableMustBeANumberOrBoolean)
         {R"({"setting":{"enable":0}})", 0},
     };
     for (const auto &[text, expected] : cases) {
-        auto list = read<AutoResponseList>(text);
+        auto list = readModel<AutoResponseList>(text);
         ASSERT_TRUE(list) << text;
         if (expected < 0) {
             EXPECT_FALSE(list->setting) << text;
@@ -281,17 +281,18 @@ TEST(AutoResponseList, EnableMustBeANumberOrBoolean)
         EXPECT_EQ(list->setting->enable, expected == 1) << text;
     }
 
-    auto items = read<AutoResponseList>(R"({"vip_level":2,"list":[{"id":1,"selected":1,
+    auto items = readModel<AutoResponseList>(R"({"vip_level":2,"list":[{"id":1,"selected":1,
         "content":"稍后回复","create_time":20240101}]})");
     ASSERT_TRUE(items);
     EXPECT_EQ(items->vipLevel, 2);
     ASSERT_EQ(items->list.size(), 1u);
     EXPECT_EQ(items->list[0]->createTime, QStringLiteral("20240101"));
-    auto badItem = read<AutoResponseList>(R"({"list":[{"id":1,"selected":1},{"selected":"1"}]})");
+    auto badItem
+        = readModel<AutoResponseList>(R"({"list":[{"id":1,"selected":1},{"selected":"1"}]})");
     ASSERT_TRUE(badItem);
     EXPECT_TRUE(badItem->list.empty());
 
-    auto online = read<IMUserOnlieStatusResult>(R"({"online_status":"1"})");
+    auto online = readModel<IMUserOnlieStatusResult>(R"({"online_status":"1"})");
     ASSERT_TRUE(online);
     EXPECT_EQ(online->onlineStatus, 1);
 }
