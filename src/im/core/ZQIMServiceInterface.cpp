@@ -1,0 +1,3 @@
+#include "im/core/ZQIMServiceInterface.h"
+
+ZQIMServiceInterface::~ZQIMServiceInterface() = default;
