@@ -171,7 +171,7 @@ void AsynImageView::setImage(const ui::Image &image, bool animated)
             QPointer<ui::ImageView> shown(_imageView);
             QPointer<ui::ImageView> beneath(_defaultImageView);
             ui::animate(
-                0.5,
+                this, 0.5,
                 [shown] {
                     if (shown)
                         shown->setAlpha(1);

@@ -8,6 +8,7 @@
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Keychain.h"
 #include "sys/PropertyList.h"
 
@@ -186,6 +187,7 @@ TEST_F(AccountTest, LogoutClearsTheLoginAndItsFilesAndTellsTheObservers)
         a->loginWithPerson(42, "tok-x", 2, codes({13}), "Sun", 3);
         const QString personFile = sys::AppHome::documents() + "/42/person_42";
         a->person()->setData(sys::Dictionary::create({{"name", "Li"}}));
+        sys::FileWriteQueue::shared().drain();  // cache files are written off the caller's thread
         ASSERT_TRUE(QFile::exists(personFile));
         ASSERT_TRUE(QFile::exists(cachePath()));
 

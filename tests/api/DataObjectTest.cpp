@@ -10,6 +10,7 @@
 #include "api/ZQUserAccount.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Clock.h"
 
 #include <QFile>
@@ -209,6 +210,7 @@ TEST_F(DataObjectTest, RefreshStoresTheRepliesDataCachesItAndTellsEveryone)
     EXPECT_EQ(data.data()->value("n"), sys::Value(5));
 
     const QString path = sys::AppHome::documents() + "/42/simple";
+    sys::FileWriteQueue::shared().drain();  // cache files are written off the caller's thread
     ASSERT_TRUE(QFile::exists(path));
     TestData reloaded;
     reloaded.cacheKey = "simple";
@@ -431,6 +433,7 @@ TEST_F(DataObjectTest, PersonLoadsItsAccountDataThroughTheRequestLayer)
     EXPECT_EQ(askedUrl, ZQDeployEnv::sharedInstance()->hostOrgApi() + "/service/getAccountData.do");
     EXPECT_EQ(person->name(), "李老师");
     EXPECT_EQ(person->vipLevel(), 3);
+    sys::FileWriteQueue::shared().drain();
     EXPECT_TRUE(QFile::exists(sys::AppHome::documents() + "/77/person_77"));
 
     // A screen's own instance for the same person reads the cache; one for another person

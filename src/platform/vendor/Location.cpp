@@ -4,6 +4,7 @@
 #include "sys/Dispatch.h"
 #include "sys/Value.h"
 #include "vendor/Permissions.h"
+#include "vendor/ServiceSlot.h"
 
 #include <QGeoPositionInfoSource>
 
@@ -11,14 +12,6 @@
 #include <numbers>
 
 namespace vendor {
-
-namespace {
-std::unique_ptr<LocationService> &installed()
-{
-    static std::unique_ptr<LocationService> service;
-    return service;
-}
-}  // namespace
 
 double distanceBetween(const Coordinate &a, const Coordinate &b)
 {
@@ -34,7 +27,7 @@ double distanceBetween(const Coordinate &a, const Coordinate &b)
 
 LocationService &LocationService::shared()
 {
-    std::unique_ptr<LocationService> &service = installed();
+    std::unique_ptr<LocationService> &service = serviceSlot<LocationService>();
     if (!service)
         service = std::make_unique<DesktopLocationService>();
     return *service;
@@ -42,7 +35,7 @@ LocationService &LocationService::shared()
 
 void LocationService::setShared(std::unique_ptr<LocationService> service)
 {
-    installed() = std::move(service);
+    serviceSlot<LocationService>() = std::move(service);
 }
 
 DesktopLocationService::DesktopLocationService()

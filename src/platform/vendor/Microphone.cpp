@@ -1,4 +1,5 @@
 #include "vendor/Microphone.h"
+#include "vendor/ServiceSlot.h"
 
 #include <QAudioFormat>
 #include <QAudioSource>
@@ -10,19 +11,11 @@
 
 namespace vendor {
 
-namespace {
-std::unique_ptr<Microphone> &installed()
-{
-    static std::unique_ptr<Microphone> microphone;
-    return microphone;
-}
-}  // namespace
-
 Microphone::~Microphone() = default;
 
 Microphone &Microphone::shared()
 {
-    std::unique_ptr<Microphone> &microphone = installed();
+    std::unique_ptr<Microphone> &microphone = serviceSlot<Microphone>();
     if (!microphone)
         microphone = std::make_unique<QtMicrophone>();
     return *microphone;
@@ -30,7 +23,7 @@ Microphone &Microphone::shared()
 
 void Microphone::setShared(std::unique_ptr<Microphone> microphone)
 {
-    installed() = std::move(microphone);
+    serviceSlot<Microphone>() = std::move(microphone);
 }
 
 void Microphone::setBufferSize(int bytes)

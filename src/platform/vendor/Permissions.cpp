@@ -3,6 +3,7 @@
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
 #include "ui/AlertView.h"
+#include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,9 @@
 
 namespace vendor {
 
-namespace {
-std::unique_ptr<Permissions> &installed()
-{
-    static std::unique_ptr<Permissions> service;
-    return service;
-}
-}  // namespace
-
 Permissions &Permissions::shared()
 {
-    std::unique_ptr<Permissions> &service = installed();
+    std::unique_ptr<Permissions> &service = serviceSlot<Permissions>();
     if (!service)
         service = std::make_unique<DesktopPermissions>();
     return *service;
@@ -28,7 +21,7 @@ Permissions &Permissions::shared()
 
 void Permissions::setShared(std::unique_ptr<Permissions> service)
 {
-    installed() = std::move(service);
+    serviceSlot<Permissions>() = std::move(service);
 }
 
 QString Permissions::nameOf(PermissionKind kind)

@@ -3,6 +3,7 @@
 #include "sys/AppHome.h"
 #include "sys/Dispatch.h"
 #include "vendor/Permissions.h"
+#include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
 #include <QFile>
@@ -14,11 +15,6 @@
 namespace vendor {
 
 namespace {
-std::unique_ptr<PhotoLibrary> &installed()
-{
-    static std::unique_ptr<PhotoLibrary> library;
-    return library;
-}
 
 sys::Error accessDenied()
 {
@@ -55,7 +51,7 @@ QImage PhotoAsset::fullScreenImage() const
 
 PhotoLibrary &PhotoLibrary::shared()
 {
-    std::unique_ptr<PhotoLibrary> &library = installed();
+    std::unique_ptr<PhotoLibrary> &library = serviceSlot<PhotoLibrary>();
     if (!library)
         library = std::make_unique<FolderPhotoLibrary>();
     return *library;
@@ -63,7 +59,7 @@ PhotoLibrary &PhotoLibrary::shared()
 
 void PhotoLibrary::setShared(std::unique_ptr<PhotoLibrary> library)
 {
-    installed() = std::move(library);
+    serviceSlot<PhotoLibrary>() = std::move(library);
 }
 
 QString PhotoLibrary::folder()

@@ -3,6 +3,7 @@
 #include "sys/Dispatch.h"
 #include "sys/Format.h"
 #include "vendor/PhotoLibrary.h"
+#include "vendor/ServiceSlot.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -20,11 +21,6 @@
 namespace vendor {
 
 namespace {
-std::unique_ptr<PhotoPicker> &installed()
-{
-    static std::unique_ptr<PhotoPicker> picker;
-    return picker;
-}
 
 void complete(
     const QPointer<QObject> &context, const PhotoPicker::Completion &completion, PickResult result)
@@ -38,7 +34,7 @@ void complete(
 
 PhotoPicker &PhotoPicker::shared()
 {
-    std::unique_ptr<PhotoPicker> &picker = installed();
+    std::unique_ptr<PhotoPicker> &picker = serviceSlot<PhotoPicker>();
     if (!picker)
         picker = std::make_unique<DesktopPhotoPicker>();
     return *picker;
@@ -46,7 +42,7 @@ PhotoPicker &PhotoPicker::shared()
 
 void PhotoPicker::setShared(std::unique_ptr<PhotoPicker> picker)
 {
-    installed() = std::move(picker);
+    serviceSlot<PhotoPicker>() = std::move(picker);
 }
 
 PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum)

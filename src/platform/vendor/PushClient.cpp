@@ -6,6 +6,7 @@
 #include "sys/Device.h"
 #include "sys/Dispatch.h"
 #include "sys/Logger.h"
+#include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
 #include <QFile>
@@ -14,17 +15,9 @@
 
 namespace vendor {
 
-namespace {
-std::unique_ptr<PushClient> &installed()
-{
-    static std::unique_ptr<PushClient> client;
-    return client;
-}
-}  // namespace
-
 PushClient &PushClient::shared()
 {
-    std::unique_ptr<PushClient> &client = installed();
+    std::unique_ptr<PushClient> &client = serviceSlot<PushClient>();
     if (!client)
         client = std::make_unique<LocalPushClient>();
     return *client;
@@ -32,7 +25,7 @@ PushClient &PushClient::shared()
 
 void PushClient::setShared(std::unique_ptr<PushClient> client)
 {
-    installed() = std::move(client);
+    serviceSlot<PushClient>() = std::move(client);
 }
 
 void LocalPushClient::registerWithKey(const QString &apiKey, Mode mode)

@@ -3,17 +3,13 @@
 #include "sys/Dispatch.h"
 #include "sys/Pasteboard.h"
 #include "sys/UrlOpener.h"
+#include "vendor/ServiceSlot.h"
 
 #include <QUrlQuery>
 
 namespace vendor {
 
 namespace {
-std::unique_ptr<ShareKit> &installed()
-{
-    static std::unique_ptr<ShareKit> kit;
-    return kit;
-}
 
 QString text(const sys::DictionaryPtr &content, const QString &key)
 {
@@ -48,7 +44,7 @@ sys::DictionaryPtr ShareParameters::contentFor(int platform) const
 
 ShareKit &ShareKit::shared()
 {
-    std::unique_ptr<ShareKit> &kit = installed();
+    std::unique_ptr<ShareKit> &kit = serviceSlot<ShareKit>();
     if (!kit)
         kit = std::make_unique<DesktopShareKit>();
     return *kit;
@@ -56,7 +52,7 @@ ShareKit &ShareKit::shared()
 
 void ShareKit::setShared(std::unique_ptr<ShareKit> kit)
 {
-    installed() = std::move(kit);
+    serviceSlot<ShareKit>() = std::move(kit);
 }
 
 sys::Error ShareKit::failure(const QString &message)

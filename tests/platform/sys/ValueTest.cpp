@@ -255,6 +255,8 @@ TEST(Value, DoublesBecomeIntegersBySaturating)
         EXPECT_EQ(Value(c.d).toInt(), c.i);
         EXPECT_EQ(format("%lld", c.d), QString::number(c.i));
     }
+}
+
 TEST(Value, UnsignedIntegersBeyondTheSignedRangeAreExactIntegers)
 {
     const Value top = Value::unsignedInt(18446744073709551615ULL);
