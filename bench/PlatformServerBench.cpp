@@ -69,7 +69,7 @@ Session *session()
                 loop.quit();
             },
             [&loop](const HTTPRequestPtr &, const sys::Error &error) {
-                qFatal("sign-in: %s", qPrintable(error.message()));
+                qFatal("sign-in: %s", qPrintable(error.message));
                 loop.quit();
             },
             &context);

@@ -39,11 +39,11 @@ QString option(const QStringList &args, const QString &name)
 int serve(const QStringList &args)
 {
     // The signals are taken by this thread alone; the server's threads never see them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     PlatformServer server;
     PlatformServer::Options options;
@@ -71,7 +71,7 @@ int serve(const QStringList &args)
     serverLog(
         QStringLiteral("listening on %1, data in %2").arg(server.baseUrl(), options.dataFolder));
     int received = 0;
-    sigwait(&signals, &received);
+    sigwait(&stopSignals, &received);
     serverLog(QStringLiteral("stopping"));
     server.stop();
     return 0;

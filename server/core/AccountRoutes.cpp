@@ -90,6 +90,9 @@ void registerAccountRoutes(PlatformServer &server)
     Store &store = server.store();
     server.route(QStringLiteral("/app/orgInfo/login.do"), A::Public,
         [&store](ApiRequest &r) { return masterLogin(store, r); });
+    // The app API's own sign-in by mobile number and password answers as the master's.
+    server.route(QStringLiteral("/app/auth/login.do"), A::Public,
+        [&store](ApiRequest &r) { return masterLogin(store, r); });
     server.route(QStringLiteral("/app/orgInfo/cascadeLogin.do"), A::Public,
         [&store](ApiRequest &r) { return employeeLogin(store, r); });
     server.route(QStringLiteral("/app/forgotpwd/codeWithCaptcha.do"), A::Public,

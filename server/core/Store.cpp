@@ -59,13 +59,13 @@ bool Store::open(const QString &folder, const QString &seedFolder, QString *erro
         return false;
     }
     if (!_db.open(folder + QStringLiteral("/platform.db"))) {
-        *error = _db.lastError().message();
+        *error = _db.lastError().message;
         return false;
     }
     _db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     const bool fresh = !_db.tableExists(QStringLiteral("accounts"));
     if (!createTables()) {
-        *error = _db.lastError().message();
+        *error = _db.lastError().message;
         return false;
     }
     if (fresh && !seed(seedFolder, error))

@@ -13,6 +13,7 @@
 #include "api/ZQListData.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/Commands.h"
+#include "server/core/DeployFile.h"
 #include "support/TestSupport.h"
 #include "sys/Crypto.h"
 #include "sys/HttpClient.h"
@@ -146,7 +147,7 @@ protected:
     {
         const Outcome o = login(sys::Dictionary::create(
             {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
-        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message());
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
         const QString token = o.data["auth_token"].toString();
         Common::shareInstance()->curAccount()->loginWithPerson(o.data["user_number"].toInt(), token,
             ZQUserAccount::kAccountTypeMaster, nullptr, o.data["short_name"].toString(),
@@ -201,8 +202,8 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
     const Outcome wrong = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"password", "nope"}, {"countryCode", "+86"}}));
     ASSERT_FALSE(wrong.succeeded);
-    EXPECT_EQ(wrong.error.code(), kCodeWrongLogin);
-    EXPECT_EQ(wrong.error.message(), QStringLiteral("账号或密码错误"));
+    EXPECT_EQ(wrong.error.code, kCodeWrongLogin);
+    EXPECT_EQ(wrong.error.message, QStringLiteral("账号或密码错误"));
 
     Outcome sent;
     APIInstitutionWrapper::forgotpwdWithParam(
@@ -215,7 +216,7 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 
     const Outcome byCode = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
-    ASSERT_TRUE(byCode.succeeded) << qPrintable(byCode.error.message());
+    ASSERT_TRUE(byCode.succeeded) << qPrintable(byCode.error.message);
     EXPECT_EQ(byCode.data["user_number"].toInt(), 100001);
     EXPECT_EQ(byCode.data["auth_token"].toString().size(), 48);
     EXPECT_FALSE(byCode.data["im_token"].toString().isEmpty());
@@ -223,7 +224,7 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
     // A code serves once.
     const Outcome again = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
-    EXPECT_EQ(again.error.code(), kCodeWrongCode);
+    EXPECT_EQ(again.error.code, kCodeWrongCode);
 
     Outcome employee;
     APIInstitutionWrapper::loginEmployeeParam(
@@ -238,7 +239,7 @@ TEST_F(PlatformServerTest, ReadsTheInstitutionAndPagesStudentsByCursor)
 {
     signIn();
     const Outcome info = baseInfo();
-    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message());
+    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林艺术培训中心"));
     // Picture addresses name the server the app reached.
     EXPECT_TRUE(info.data["logo"]["url"].toString().startsWith(_server->baseUrl() + "/images/"));
@@ -278,7 +279,7 @@ TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
     APIInstitutionWrapper::dataSourceOfStudentWithPage(
         1, 10, succeedInto(&page), failInto(&page), &_context);
     ASSERT_TRUE(wait(page));
-    ASSERT_TRUE(page.succeeded) << qPrintable(page.error.message());
+    ASSERT_TRUE(page.succeeded) << qPrintable(page.error.message);
     EXPECT_EQ(page.data["list"].array()->count(), 10);
     EXPECT_EQ(page.data["list"].at(0)["name"].toString(), QStringLiteral("贺雨桐"));
     EXPECT_EQ(page.data["list"].at(0)["typeName"].toString(), QStringLiteral("黄金商机"));
@@ -327,7 +328,7 @@ TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
             loaded = true;
         });
     ASSERT_TRUE(testsupport::waitUntil([&loaded] { return loaded; }, 15000));
-    ASSERT_TRUE(served.ok()) << qPrintable(served.error.message());
+    ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
     EXPECT_EQ(served.body, picture);
     EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpg"));
 
@@ -368,9 +369,9 @@ TEST_F(PlatformServerTest, ASecondSignInElsewhereEndsTheFirstSession)
 
     const Outcome refused = baseInfo();
     ASSERT_FALSE(refused.succeeded);
-    EXPECT_EQ(refused.error.code(), kCodeSignedInElsewhere);
+    EXPECT_EQ(refused.error.code, kCodeSignedInElsewhere);
     EXPECT_EQ(
-        refused.error.message(), QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全"));
+        refused.error.message, QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全"));
     EXPECT_FALSE(Common::shareInstance()->curAccount()->isLogin());
     EXPECT_FALSE(first.isEmpty());
 }
@@ -438,12 +439,12 @@ TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
         sys::Dictionary::create({{"shortName", "晓林音乐学校"}, {"id", "1"}}), succeedInto(&saved),
         failInto(&saved), &_context);
     ASSERT_TRUE(wait(saved));
-    ASSERT_TRUE(saved.succeeded) << qPrintable(saved.error.message());
+    ASSERT_TRUE(saved.succeeded) << qPrintable(saved.error.message);
 
     _server.reset();
     ASSERT_TRUE(startServer());
     const Outcome info = baseInfo();
-    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message());
+    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
 }
 
@@ -462,6 +463,24 @@ TEST_F(PlatformServerTest, TheCertificateIsTrustedOnlyThroughItsCA)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
     EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+}
+
+TEST_F(PlatformServerTest, TheAppReadsTheDeploymentTheServerWrites)
+{
+    const QString path = _home.filePath(QStringLiteral("DeployConfig.plist"));
+    QString error;
+    ASSERT_TRUE(writeDeployConfig(path, _server->baseUrl(), DeployConfig::appKey(),
+        _server->tlsFiles().caCertificate, &error))
+        << qPrintable(error);
+    DeployConfig::setOverridesForTesting(nullptr);
+    qputenv(DeployConfig::kExternalConfigEnvironment, path.toLocal8Bit());
+    ZQDeployEnv::sharedInstance()->updateURLs();
+    const QString hostOrgApi = ZQDeployEnv::sharedInstance()->hostOrgApi();
+    const QString hostIApi = ZQDeployEnv::sharedInstance()->hostIApi();
+    qunsetenv(DeployConfig::kExternalConfigEnvironment);
+    EXPECT_EQ(hostOrgApi, _server->baseUrl());
+    EXPECT_EQ(hostIApi, _server->baseUrl() + QStringLiteral("/app"));
+    EXPECT_EQ(appKeyOfDeployment(), DeployConfig::appKey());
 }
 
 }  // namespace
