@@ -41,6 +41,26 @@ ApiReply grabPage(Store &store, ApiRequest &r)
     }));
 }
 
+// The new-lead counter sends back the mark it was given last; leads that arrived after it are
+// new. Without a mark nothing counts as new yet: the answer only sets the first mark.
+ApiReply leadReminder(Store &store, ApiRequest &r)
+{
+    const QString mark = r.text("time");
+    bool hasMark = false;
+    const double since = mark.toDouble(&hasMark);
+    double newest = hasMark ? since : 0;
+    qint64 count = 0;
+    const Page all = store.records(QStringLiteral("leads"), 1, 100);
+    for (const sys::DictionaryPtr &lead : all.items) {
+        const double time = lead->value("time").toDouble();
+        newest = std::max(newest, time);
+        if (hasMark && time > since)
+            ++count;
+    }
+    return ApiReply::ok(
+        sys::Dictionary::create({{"count", count}, {"time", QString::number(qint64(newest))}}));
+}
+
 }  // namespace
 
 void registerStudentSourceRoutes(PlatformServer &server)
@@ -57,6 +77,8 @@ void registerStudentSourceRoutes(PlatformServer &server)
                 return ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
             return ApiReply::ok(lead);
         });
+    server.route(QStringLiteral("/app/recommend/opportunityRemind.do"), A::SignedIn,
+        [&store](ApiRequest &r) { return leadReminder(store, r); });
     server.route(QStringLiteral("/app/rtb/list.do"), A::SignedIn,
         [&store](ApiRequest &r) { return grabPage(store, r); });
 }

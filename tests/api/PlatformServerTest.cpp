@@ -423,8 +423,8 @@ TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
     const auto escape = client.Get("/files/..%2F..%2Fplatform.db");
     ASSERT_TRUE(escape);
     EXPECT_EQ(escape->status, 404);
-    const auto noFile = client.Post("/fupload.do",
-        httplib::MultipartFormDataItems{{"timestamp", "1", "", ""}}, std::string("----b"));
+    const auto noFile
+        = client.Post("/fupload.do", httplib::MultipartFormDataItems{{"timestamp", "1", "", ""}});
     ASSERT_TRUE(noFile);
     EXPECT_EQ(json(noFile)->value("code").toInt(), kCodeBadSignature);
     // Still serving.
