@@ -126,7 +126,8 @@ bool PlatformServer::start(const Options &options, QString *error)
     }
     // One client's whole session may run over one connection (the benchmark does 10,000).
     _http->set_keep_alive_max_count(1000000);
-    _http->set_keep_alive_timeout(30);
+    // Short: stop() waits for idle keep-alive connections to time out.
+    _http->set_keep_alive_timeout(2);
     _http->set_payload_max_length(20 * 1024 * 1024);
     const auto handler
         = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
