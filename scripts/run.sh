@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the app (offscreen when there is no display).
+# Installs what is missing, builds, starts the local platform server and the app against it
+# (offscreen when there is no display), and stops the server when the app exits. With
+# $ORBILO_DEPLOY_CONFIG naming a deployment configuration, the app uses that instead.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORBILO_BUILD_DIR:-$ROOT/build}"
@@ -9,4 +11,40 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     export QT_QPA_PLATFORM=offscreen
 fi
 export ORBILO_ASSETS="${ORBILO_ASSETS:-$ROOT/assets}"
-exec "$BUILD/app/orbilo" "$@"
+
+if [ -n "${ORBILO_DEPLOY_CONFIG:-}" ]; then
+    exec "$BUILD/app/orbilo" "$@"
+fi
+
+RUN_DIR="$(mktemp -d)"
+SERVER_PID=""
+cleanup() {
+    if [ -n "$SERVER_PID" ]; then
+        kill "$SERVER_PID" 2>/dev/null || true
+        wait "$SERVER_PID" 2>/dev/null || true
+    fi
+    rm -rf "$RUN_DIR"
+}
+trap cleanup EXIT
+
+# A free port, chosen by the server; it writes the port and the app's configuration once it
+# answers. Its log (verification codes included) goes to this terminal.
+"$BUILD/server/orbilo-platform" serve --port-file "$RUN_DIR/port" \
+    --deploy-config "$RUN_DIR/DeployConfig.plist" &
+SERVER_PID=$!
+for _ in $(seq 1 300); do
+    [ -s "$RUN_DIR/port" ] && break
+    if ! kill -0 "$SERVER_PID" 2>/dev/null; then
+        echo "The local platform server did not start." >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if [ ! -s "$RUN_DIR/port" ]; then
+    echo "The local platform server did not answer in time." >&2
+    exit 1
+fi
+export ORBILO_DEPLOY_CONFIG="$RUN_DIR/DeployConfig.plist"
+echo "Local platform server: https://127.0.0.1:$(cat "$RUN_DIR/port")"
+"$BUILD/server/orbilo-platform" demo-account
+"$BUILD/app/orbilo" "$@"

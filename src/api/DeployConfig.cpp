@@ -3,13 +3,42 @@
 #include "sys/Bundle.h"
 #include "sys/Logger.h"
 
+#include "sys/PropertyList.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 namespace {
 
 QMutex g_mutex;
 sys::DictionaryPtr g_overrides;
+
+QString externalConfigPath()
+{
+    return qEnvironmentVariable(DeployConfig::kExternalConfigEnvironment);
+}
+
+sys::DictionaryPtr configFile()
+{
+    const QString external = externalConfigPath();
+    if (external.isEmpty())
+        return sys::Bundle::propertyList(QString::fromLatin1(DeployConfig::kResourceName));
+    QString error;
+    const sys::DictionaryPtr config
+        = sys::PropertyList::readFile(external, &error, sys::PropertyList::Containers::Frozen)
+              .dictionary();
+    if (!config) {
+        sys::logError(
+            "app", "DeployConfig: %@ is not a readable property list: %@", external, error);
+        return sys::Dictionary::create(false);
+    }
+    return config;
+}
 
 }  // namespace
 
@@ -20,7 +49,7 @@ sys::Value DeployConfig::value(const QString &key)
         if (g_overrides && g_overrides->contains(key))
             return g_overrides->value(key);
     }
-    return sys::Bundle::propertyList(QString::fromLatin1(kResourceName))->value(key);
+    return configFile()->value(key);
 }
 
 QString DeployConfig::string(const QString &key)
@@ -52,6 +81,38 @@ QString DeployConfig::appKey()
         registered = key;
     }
     return key;
+}
+
+void DeployConfig::installTrustedCertificates()
+{
+    QString path = string(QString::fromLatin1(kTrustedCAFileKey));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).isRelative()) {
+        const QString external = externalConfigPath();
+        const QString folder
+            = external.isEmpty() ? sys::Bundle::resourcePath() : QFileInfo(external).absolutePath();
+        path = QDir(folder).filePath(path);
+    }
+    static QSet<QString> installed;
+    QMutexLocker lock(&g_mutex);
+    if (installed.contains(path))
+        return;
+    const QList<QSslCertificate> authorities = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (authorities.isEmpty()) {
+        sys::logError("app", "DeployConfig: no certificate authority in %@", path);
+        return;
+    }
+    // Setting authorities explicitly ends Qt's on-demand loading of the system's roots, so
+    // they are named here too: every other host stays verified against them.
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+    trusted += config.caCertificates();
+    trusted += authorities;
+    config.setCaCertificates(trusted);
+    QSslConfiguration::setDefaultConfiguration(config);
+    installed.insert(path);
+    sys::logInfo("app", "DeployConfig: trusting the certificate authority in %@", path);
 }
 
 void DeployConfig::setOverridesForTesting(const sys::DictionaryPtr &overrides)

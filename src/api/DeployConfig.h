@@ -1,5 +1,6 @@
 // The deployment's built-in values (server hosts, the request-signing key, ...) read from the
-// property list "DeployConfig" among the app's resources, which a deployment may replace.
+// property list "DeployConfig" among the app's resources, which a deployment may replace, or
+// from the property list that $ORBILO_DEPLOY_CONFIG names (the local platform server's).
 #pragma once
 
 #include "sys/Value.h"
@@ -18,6 +19,11 @@ public:
     static constexpr const char *kHostMobileStationKey = "hostMobileStation";
     static constexpr const char *kHostCouponApiKey = "hostCouponApi";
     static constexpr const char *kAppKeyKey = "appKey";
+    // A PEM file of certificate authorities to trust besides the system's (a local server's
+    // own CA); absent in a normal deployment. A relative path is read from the file's folder.
+    static constexpr const char *kTrustedCAFileKey = "trustedCAFile";
+    // Names a property list that replaces the bundle's file.
+    static constexpr const char *kExternalConfigEnvironment = "ORBILO_DEPLOY_CONFIG";
 
     // The file's entry, overlaid by the test overrides; nil when neither has it.
     static sys::Value value(const QString &key);
@@ -28,6 +34,11 @@ public:
     // is refused (logged, without the value) and reads as the empty text.
     static QString appKey();
     static bool isValidAppKey(const QString &key);
+
+    // Adds the certificate authorities of "trustedCAFile" to those every TLS connection of the
+    // process verifies against (once per file). Verification itself stays on. Without the
+    // setting nothing changes; an unreadable file is logged and trusts nothing.
+    static void installTrustedCertificates();
 
     // Test hook: entries that replace the file's (an empty or null dictionary removes them).
     // ZQDeployEnv::updateURLs must run afterwards for the hosts to change.

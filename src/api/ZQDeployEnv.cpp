@@ -74,6 +74,7 @@ void ZQDeployEnv::updateURLs()
     _hostCouponApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostCouponApiKey));
     if (_hostIApi.isEmpty() || _hostOrgApi.isEmpty())
         sys::logError("app", "DeployConfig holds no institution API host");
+    DeployConfig::installTrustedCertificates();
 }
 
 void ZQDeployEnv::writeFile()

@@ -10,8 +10,8 @@
 #include "api/ZQUserAccount.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
-#include "sys/FileWriteQueue.h"
 #include "sys/Clock.h"
+#include "sys/FileWriteQueue.h"
 
 #include <QFile>
 

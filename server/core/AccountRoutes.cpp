@@ -1,0 +1,154 @@
+// Sign-in (password or verification code), codes, password change and the account's own data.
+#include "server/core/PlatformServer.h"
+
+#include <QDate>
+
+namespace platformserver {
+
+namespace {
+
+// Verification codes serve sign-in, registration and the password reset alike.
+const QString kCodePurpose = QStringLiteral("sms");
+
+sys::DictionaryPtr loginAnswer(Store &store, const Account &account)
+{
+    const sys::DictionaryPtr profile = store.institution();
+    const QString token = store.issueToken(account.id);
+    // The IM service (served later) checks its own session, kept under the negated account id
+    // so that a new sign-in replaces it as well.
+    const QString imToken = store.issueToken(-account.id);
+    sys::DictionaryPtr data = sys::Dictionary::create({
+        {"user_number", account.userNumber},
+        {"auth_token", token},
+        {"im_token", imToken},
+        {"short_name", profile ? profile->value("short_name").toString("") : QString("")},
+        {"audit_status", profile ? profile->value("audit_status").toInt(4) : 4},
+        {"name", account.name},
+        {"avatar", account.avatar},
+        {"mobile", account.mobile},
+    });
+    if (account.type == 2)
+        data->set(QStringLiteral("auth"), account.auth);
+    serverLog(QStringLiteral("account %1 signed in; its earlier sessions now answer 900006")
+                  .arg(account.userNumber));
+    return data;
+}
+
+ApiReply masterLogin(Store &store, ApiRequest &r)
+{
+    const auto account = store.accountByMobile(r.text("mobile"));
+    const QString password = r.text("password");
+    const QString code = r.text("code");
+    if (account && account->type == 1) {
+        if (!password.isEmpty() && store.checkPassword(account->id, password))
+            return ApiReply::ok(loginAnswer(store, *account));
+        if (password.isEmpty() && store.takeCode(account->mobile, kCodePurpose, code))
+            return ApiReply::ok(loginAnswer(store, *account));
+    }
+    if (password.isEmpty() && !code.isEmpty())
+        return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+    return ApiReply::error(kCodeWrongLogin, QStringLiteral("账号或密码错误"));
+}
+
+ApiReply employeeLogin(Store &store, ApiRequest &r)
+{
+    const auto account = store.accountByUserName(r.text("userName"));
+    if (account && account->type == 2 && store.checkPassword(account->id, r.text("password")))
+        return ApiReply::ok(loginAnswer(store, *account));
+    return ApiReply::error(kCodeWrongLogin, QStringLiteral("账号或密码错误"));
+}
+
+ApiReply sendCode(const PlatformServer &server, Store &store, ApiRequest &r, bool mustExist)
+{
+    const QString mobile = r.text("mobile");
+    if (mobile.isEmpty())
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入手机号"));
+    if (mustExist && !store.accountByMobile(mobile))
+        return ApiReply::error(kCodeWrongLogin, QStringLiteral("该手机号尚未注册"));
+    const QString code = store.issueCode(mobile, kCodePurpose);
+    server.announceCode(mobile, code);
+    return ApiReply::ok();
+}
+
+ApiReply modifyPassword(Store &store, ApiRequest &r)
+{
+    const auto account = store.accountByMobile(r.text("mobile"));
+    const QString password = r.text("password");
+    if (password.size() < 6)
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("密码至少 6 位"));
+    if (!account || !store.takeCode(account->mobile, kCodePurpose, r.text("code")))
+        return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+    store.setPassword(account->id, password);
+    return ApiReply::ok();
+}
+
+}  // namespace
+
+void registerAccountRoutes(PlatformServer &server)
+{
+    using A = PlatformServer::Access;
+    Store &store = server.store();
+    server.route(QStringLiteral("/app/orgInfo/login.do"), A::Public,
+        [&store](ApiRequest &r) { return masterLogin(store, r); });
+    // The app API's own sign-in by mobile number and password answers as the master's.
+    server.route(QStringLiteral("/app/auth/login.do"), A::Public,
+        [&store](ApiRequest &r) { return masterLogin(store, r); });
+    server.route(QStringLiteral("/app/orgInfo/cascadeLogin.do"), A::Public,
+        [&store](ApiRequest &r) { return employeeLogin(store, r); });
+    server.route(QStringLiteral("/app/forgotpwd/codeWithCaptcha.do"), A::Public,
+        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, true); });
+    server.route(QStringLiteral("/app/registry/codeWithCaptcha.do"), A::Public,
+        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, false); });
+    server.route(QStringLiteral("/app/registry/valCode.do"), A::Public, [&store](ApiRequest &r) {
+        if (!store.checkCode(r.text("mobile"), kCodePurpose, r.text("code")))
+            return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+        return ApiReply::ok();
+    });
+    server.route(QStringLiteral("/app/forgotpwd/modify.do"), A::Public,
+        [&store](ApiRequest &r) { return modifyPassword(store, r); });
+    server.route(
+        QStringLiteral("/service/getAccountData.do"), A::SignedIn, [&store](ApiRequest &r) {
+            const sys::DictionaryPtr profile = store.institution();
+            return ApiReply::ok(sys::Dictionary::create({
+                {"user_number", r.account->userNumber},
+                {"name", r.account->name},
+                {"mobile", r.account->mobile},
+                {"avatar", r.account->avatar},
+                {"short_name", profile ? profile->value("short_name").toString("") : QString("")},
+                {"vipLevel", 1},
+            }));
+        });
+    server.route(QStringLiteral("/service/advise.do"), A::SignedIn, [&store](ApiRequest &r) {
+        const QString content = r.text("content").trimmed();
+        if (content.isEmpty())
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入反馈内容"));
+        store.addRecord(QStringLiteral("feedback"),
+            sys::Dictionary::create({{"userNumber", r.account->userNumber}, {"content", content}}));
+        return ApiReply::ok();
+    });
+    server.route(
+        QStringLiteral("/service/getMsgSendConfig.do"), A::SignedIn, [&store](ApiRequest &r) {
+            return ApiReply::ok(sys::Dictionary::create({{"value",
+                store.setting(r.account->id, QStringLiteral("orderMessage")).toBool(false)}}));
+        });
+    server.route(QStringLiteral("/service/msgSendConfig.do"), A::SignedIn, [&store](ApiRequest &r) {
+        const QString value = r.text("value");
+        if (value != QLatin1String("0") && value != QLatin1String("1"))
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
+        store.setSetting(
+            r.account->id, QStringLiteral("orderMessage"), value == QLatin1String("1"));
+        return ApiReply::ok();
+    });
+    // Five points a day, once a day (the server's calendar day).
+    server.route(QStringLiteral("/app/integral/sign_in.do"), A::SignedIn, [&store](ApiRequest &r) {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        if (store.setting(r.account->id, QStringLiteral("signedInOn")).toString() == today)
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("今天已经签到过了"));
+        const qint64 points = store.setting(r.account->id, QStringLiteral("integral")).toInt(0) + 5;
+        store.setSetting(r.account->id, QStringLiteral("integral"), points);
+        store.setSetting(r.account->id, QStringLiteral("signedInOn"), today);
+        return ApiReply::ok(sys::Dictionary::create({{"integral", QString::number(points)}}));
+    });
+}
+
+}  // namespace platformserver

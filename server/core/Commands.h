@@ -1,0 +1,16 @@
+// What the command line does as the platform's other side, shared with the tests.
+#pragma once
+
+#include "server/core/Store.h"
+
+namespace platformserver {
+
+// Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity),
+// newest of the list; answers its id, 0 when refused.
+qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 type);
+
+// Appends a student's text to the conversation with that student (by name or user number);
+// answers the message id, 0 when there is no such conversation.
+qint64 studentSays(Store &store, const QString &student, const QString &text);
+
+}  // namespace platformserver

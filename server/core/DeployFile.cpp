@@ -1,0 +1,34 @@
+#include "server/core/DeployFile.h"
+
+#include "sys/Bundle.h"
+#include "sys/PropertyList.h"
+
+namespace platformserver {
+
+QString appKeyOfDeployment()
+{
+    const QString external = qEnvironmentVariable("ORBILO_DEPLOY_CONFIG");
+    const sys::DictionaryPtr config = external.isEmpty()
+        ? sys::Bundle::propertyList(QStringLiteral("DeployConfig"))
+        : sys::PropertyList::readFile(external).dictionary();
+    return config ? config->value(QStringLiteral("appKey")).toString("") : QString("");
+}
+
+bool writeDeployConfig(const QString &path, const QString &baseUrl, const QString &appKey,
+    const QString &caFile, QString *error)
+{
+    const sys::DictionaryPtr config = sys::Dictionary::create({
+        {"hostIApi", baseUrl + QStringLiteral("/app")},
+        {"hostTApi", baseUrl},
+        {"hostOrgApi", baseUrl},
+        {"hostMainStation", baseUrl},
+        {"hostMobileStation", baseUrl},
+        {"hostCouponApi",
+            baseUrl + QStringLiteral("/coupon-m/couponList.html?userRole=6&platform=app")},
+        {"appKey", appKey},
+        {"trustedCAFile", caFile},
+    });
+    return sys::PropertyList::writeFile(path, config, error);
+}
+
+}  // namespace platformserver

@@ -1,0 +1,444 @@
+#include "server/core/Store.h"
+
+#include "sys/Crypto.h"
+#include "sys/Json.h"
+#include "sys/Logger.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+
+namespace platformserver {
+
+namespace {
+
+constexpr int kPasswordIterations = 20000;
+constexpr qint64 kCodeLifetimeSeconds = 600;
+
+// Tokens and codes are kept only as digests: the database file gives no one a session.
+QString digest(const QString &secret)
+{
+    return sys::Crypto::sha256Hex(secret);
+}
+
+QString randomHex(int bytes)
+{
+    return QString::fromLatin1(sys::Crypto::randomBytes(bytes).toHex());
+}
+
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+sys::DictionaryPtr parseDictionary(const QString &json)
+{
+    return sys::Json::parse(json.toUtf8(), {true, false}).dictionary();
+}
+
+QString toJson(const sys::Value &value)
+{
+    return QString::fromUtf8(sys::Json::serialize(value));
+}
+
+}  // namespace
+
+bool Store::open(const QString &folder, const QString &seedFolder, QString *error)
+{
+    std::lock_guard lock(_mutex);
+    _folder = folder;
+    if (!QDir().mkpath(folder + QStringLiteral("/uploads"))) {
+        *error = QStringLiteral("could not create %1").arg(folder);
+        return false;
+    }
+    if (!_db.open(folder + QStringLiteral("/platform.db"))) {
+        *error = _db.lastError().message;
+        return false;
+    }
+    _db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+    const bool fresh = !_db.tableExists(QStringLiteral("accounts"));
+    if (!createTables()) {
+        *error = _db.lastError().message;
+        return false;
+    }
+    if (fresh && !seed(seedFolder, error))
+        return false;
+    return true;
+}
+
+bool Store::createTables()
+{
+    const QStringList statements = {
+        "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, user_number INTEGER UNIQUE,"
+        " type INTEGER, mobile TEXT, country_code TEXT, user_name TEXT, name TEXT, avatar TEXT,"
+        " auth TEXT, password_salt BLOB, password_hash TEXT)",
+        "CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, account_id INTEGER,"
+        " replaced INTEGER DEFAULT 0, created INTEGER)",
+        "CREATE TABLE IF NOT EXISTS codes (mobile TEXT, purpose TEXT, digest TEXT, expires "
+        "INTEGER)",
+        "CREATE TABLE IF NOT EXISTS records (kind TEXT, id INTEGER, data TEXT,"
+        " PRIMARY KEY (kind, id))",
+        "CREATE TABLE IF NOT EXISTS settings (account_id INTEGER, key TEXT, value TEXT,"
+        " PRIMARY KEY (account_id, key))",
+        "CREATE TABLE IF NOT EXISTS uploads (storage_id TEXT PRIMARY KEY, file_name TEXT,"
+        " mime_type TEXT, path TEXT)",
+    };
+    for (const QString &sql : statements) {
+        if (!_db.execute(sql))
+            return false;
+    }
+    return true;
+}
+
+bool Store::seed(const QString &seedFolder, QString *error)
+{
+    auto readSeed = [&](const QString &name) -> sys::Value {
+        QFile file(seedFolder + u'/' + name);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString parseError;
+        const sys::Value value = sys::Json::parse(file.readAll(), {true, false}, &parseError);
+        if (value.isNil())
+            sys::logError("server", "seed %@: %@", name, parseError);
+        return value;
+    };
+    const sys::ArrayPtr accounts = readSeed(QStringLiteral("accounts.json")).array();
+    const sys::DictionaryPtr profile = readSeed(QStringLiteral("institution.json")).dictionary();
+    if (!accounts || !profile) {
+        *error = QStringLiteral("the seed folder %1 lacks accounts.json or institution.json")
+                     .arg(seedFolder);
+        return false;
+    }
+    return _db.transaction([&](sys::Database &db) {
+        for (const sys::Value &entry : accounts->items()) {
+            const sys::DictionaryPtr a = entry.dictionary();
+            if (!a)
+                continue;
+            const QByteArray salt = sys::Crypto::randomBytes(16);
+            if (!db.execute(QStringLiteral("INSERT INTO accounts (id, user_number, type, mobile,"
+                                           " country_code, user_name, name, avatar, auth,"
+                                           " password_salt, password_hash)"
+                                           " VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                    {a->value("id").toInt(), a->value("user_number").toInt(),
+                        a->value("type").toInt(1), a->value("mobile").toString(""),
+                        a->value("countryCode").toString("+86"), a->value("userName").toString(""),
+                        a->value("name").toString(""), a->value("avatar").toString(""),
+                        toJson(a->value("auth").array() ? a->value("auth") : sys::Array::create()),
+                        sys::Value::bytes(salt),
+                        hashPassword(a->value("password").toString(""), salt)}))
+                return false;
+        }
+        if (!db.execute(QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
+                {QStringLiteral("institution"), 1, toJson(profile)}))
+            return false;
+        const QStringList files = QDir(seedFolder).entryList({QStringLiteral("*.json")});
+        for (const QString &file : files) {
+            if (file == QLatin1String("accounts.json") || file == QLatin1String("institution.json"))
+                continue;
+            const sys::ArrayPtr items = readSeed(file).array();
+            if (!items)
+                continue;
+            const QString kind = QFileInfo(file).completeBaseName();
+            for (const sys::Value &item : items->items()) {
+                const sys::DictionaryPtr d = item.dictionary();
+                if (d
+                    && !db.execute(
+                        QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
+                        {kind, d->value("id").toInt(), toJson(d)}))
+                    return false;
+            }
+        }
+        return true;
+    });
+}
+
+QString Store::hashPassword(const QString &password, const QByteArray &salt)
+{
+    const QByteArray utf8 = password.toUtf8();
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+        kPasswordIterations, EVP_sha256(), sizeof out, out);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+}
+
+std::optional<Account> Store::accountWhere(const QString &column, const sys::Value &value)
+{
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(QStringLiteral("SELECT id, user_number, type, mobile, country_code,"
+                                               " user_name, name, avatar, auth FROM accounts"
+                                               " WHERE %1 = ? LIMIT 1")
+                                    .arg(sys::Database::quoteIdentifier(column)),
+        {value});
+    if (!rows || rows->empty())
+        return std::nullopt;
+    const sys::DictionaryPtr r = rows->front();
+    Account a;
+    a.id = r->value("id").toInt();
+    a.userNumber = r->value("user_number").toInt();
+    a.type = int(r->value("type").toInt());
+    a.mobile = r->value("mobile").toString("");
+    a.countryCode = r->value("country_code").toString("");
+    a.userName = r->value("user_name").toString("");
+    a.name = r->value("name").toString("");
+    a.avatar = r->value("avatar").toString("");
+    a.auth = sys::Json::parse(r->value("auth").toString("[]").toUtf8()).array();
+    if (!a.auth)
+        a.auth = sys::Array::create();
+    return a;
+}
+
+std::optional<Account> Store::accountByMobile(const QString &mobile)
+{
+    return mobile.isEmpty() ? std::nullopt : accountWhere(QStringLiteral("mobile"), mobile);
+}
+
+std::optional<Account> Store::accountByUserName(const QString &userName)
+{
+    return userName.isEmpty() ? std::nullopt : accountWhere(QStringLiteral("user_name"), userName);
+}
+
+std::optional<Account> Store::accountById(qint64 id)
+{
+    return accountWhere(QStringLiteral("id"), id);
+}
+
+bool Store::checkPassword(qint64 accountId, const QString &password)
+{
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(
+        QStringLiteral("SELECT password_salt, password_hash FROM accounts WHERE id = ?"),
+        {accountId});
+    if (!rows || rows->empty() || password.isEmpty())
+        return false;
+    const QString expected = rows->front()->value("password_hash").toString("");
+    const QString actual = hashPassword(password, rows->front()->value("password_salt").toBytes());
+    return CRYPTO_memcmp(expected.toLatin1().constData(), actual.toLatin1().constData(),
+               size_t(std::min(expected.size(), actual.size())))
+        == 0
+        && expected.size() == actual.size();
+}
+
+bool Store::setPassword(qint64 accountId, const QString &password)
+{
+    std::lock_guard lock(_mutex);
+    const QByteArray salt = sys::Crypto::randomBytes(16);
+    return _db.execute(QStringLiteral(
+                           "UPDATE accounts SET password_salt = ?, password_hash = ? WHERE id = ?"),
+               {sys::Value::bytes(salt), hashPassword(password, salt), accountId})
+        && _db.changes() == 1;
+}
+
+QString Store::issueToken(qint64 accountId)
+{
+    std::lock_guard lock(_mutex);
+    const QString token = randomHex(24);
+    _db.transaction([&](sys::Database &db) {
+        return db.execute(QStringLiteral("UPDATE tokens SET replaced = 1 WHERE account_id = ?"),
+                   {accountId})
+            && db.execute(QStringLiteral("INSERT INTO tokens (digest, account_id, created)"
+                                         " VALUES (?,?,?)"),
+                {digest(token), accountId, now()});
+    });
+    return token;
+}
+
+Store::TokenState Store::tokenState(const QString &token, qint64 *accountId)
+{
+    if (token.isEmpty())
+        return TokenState::Unknown;
+    std::lock_guard lock(_mutex);
+    const auto rows
+        = _db.query(QStringLiteral("SELECT account_id, replaced FROM tokens WHERE digest = ?"),
+            {digest(token)});
+    if (!rows || rows->empty())
+        return TokenState::Unknown;
+    if (accountId)
+        *accountId = rows->front()->value("account_id").toInt();
+    return rows->front()->value("replaced").toInt() ? TokenState::Replaced : TokenState::Active;
+}
+
+QString Store::issueCode(const QString &mobile, const QString &purpose)
+{
+    std::lock_guard lock(_mutex);
+    quint32 n = 0;
+    RAND_bytes(reinterpret_cast<unsigned char *>(&n), sizeof n);
+    const QString code = QStringLiteral("%1").arg(n % 1000000, 6, 10, QLatin1Char('0'));
+    _db.execute(
+        QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"), {mobile, purpose});
+    _db.execute(
+        QStringLiteral("INSERT INTO codes (mobile, purpose, digest, expires) VALUES (?,?,?,?)"),
+        {mobile, purpose, digest(code), now() + kCodeLifetimeSeconds});
+    return code;
+}
+
+bool Store::checkCode(const QString &mobile, const QString &purpose, const QString &code)
+{
+    if (mobile.isEmpty() || code.isEmpty())
+        return false;
+    std::lock_guard lock(_mutex);
+    return _db.scalar(QStringLiteral("SELECT COUNT(*) FROM codes WHERE mobile = ? AND purpose = ?"
+                                     " AND digest = ? AND expires >= ?"),
+                  {mobile, purpose, digest(code), now()})
+               .toInt()
+        > 0;
+}
+
+bool Store::takeCode(const QString &mobile, const QString &purpose, const QString &code)
+{
+    std::lock_guard lock(_mutex);
+    if (!checkCode(mobile, purpose, code))
+        return false;
+    return _db.execute(
+        QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"), {mobile, purpose});
+}
+
+sys::DictionaryPtr Store::institution()
+{
+    return record(QStringLiteral("institution"), 1);
+}
+
+bool Store::saveInstitution(const sys::DictionaryPtr &profile)
+{
+    return saveRecord(QStringLiteral("institution"), 1, profile);
+}
+
+Page Store::records(const QString &kind, qint64 page, qint64 pageSize,
+    const std::function<bool(const sys::DictionaryPtr &)> &match)
+{
+    std::lock_guard lock(_mutex);
+    Page result;
+    const auto rows = _db.query(
+        QStringLiteral("SELECT data FROM records WHERE kind = ? ORDER BY id DESC"), {kind});
+    if (!rows)
+        return result;
+    page = std::max<qint64>(page, 1);
+    pageSize = std::clamp<qint64>(pageSize, 1, 100);
+    const qint64 first = (page - 1) * pageSize;
+    for (const sys::DictionaryPtr &row : *rows) {
+        const sys::DictionaryPtr item = parseDictionary(row->value("data").toString(""));
+        if (!item || (match && !match(item)))
+            continue;
+        if (result.total >= first && result.total < first + pageSize)
+            result.items.push_back(item);
+        ++result.total;
+    }
+    result.hasMore = first + pageSize < result.total;
+    return result;
+}
+
+sys::DictionaryPtr Store::record(const QString &kind, qint64 id)
+{
+    std::lock_guard lock(_mutex);
+    return parseDictionary(
+        _db.scalar(QStringLiteral("SELECT data FROM records WHERE kind = ? AND id = ?"), {kind, id})
+            .toString(""));
+}
+
+sys::DictionaryPtr Store::recordWhere(
+    const QString &kind, const QString &key, const sys::Value &value)
+{
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(QStringLiteral("SELECT data FROM records WHERE kind = ? AND"
+                                               " json_extract(data, '$.' || ?) = ? LIMIT 1"),
+        {kind, key, value});
+    if (!rows || rows->empty())
+        return nullptr;
+    return parseDictionary(rows->front()->value("data").toString(""));
+}
+
+qint64 Store::addRecord(const QString &kind, const sys::DictionaryPtr &data)
+{
+    std::lock_guard lock(_mutex);
+    const qint64 id
+        = _db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM records WHERE kind = ?"),
+                 {kind})
+              .toInt();
+    const sys::DictionaryPtr stored = data->mutableCopy();
+    stored->set(QStringLiteral("id"), id);
+    if (!_db.execute(QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
+            {kind, id, toJson(stored)}))
+        return 0;
+    return id;
+}
+
+bool Store::saveRecord(const QString &kind, qint64 id, const sys::DictionaryPtr &data)
+{
+    std::lock_guard lock(_mutex);
+    return _db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data) VALUES (?,?,?)"),
+        {kind, id, toJson(data)});
+}
+
+bool Store::removeRecord(const QString &kind, qint64 id)
+{
+    std::lock_guard lock(_mutex);
+    return _db.execute(QStringLiteral("DELETE FROM records WHERE kind = ? AND id = ?"), {kind, id})
+        && _db.changes() == 1;
+}
+
+sys::Value Store::setting(qint64 accountId, const QString &key)
+{
+    std::lock_guard lock(_mutex);
+    const QString json
+        = _db.scalar(QStringLiteral("SELECT value FROM settings WHERE account_id = ? AND key = ?"),
+                 {accountId, key})
+              .toString();
+    if (json.isNull())
+        return {};
+    return sys::Json::parse(json.toUtf8(), {true, true});
+}
+
+bool Store::setSetting(qint64 accountId, const QString &key, const sys::Value &value)
+{
+    std::lock_guard lock(_mutex);
+    return _db.execute(
+        QStringLiteral("INSERT OR REPLACE INTO settings (account_id, key, value) VALUES (?,?,?)"),
+        {accountId, key, toJson(value)});
+}
+
+std::optional<Upload> Store::storeUpload(
+    const QByteArray &content, const QString &fileName, const QString &mimeType)
+{
+    Upload upload;
+    upload.storageId = randomHex(12);
+    // Only the storage id names the file on disk: the client's file name never becomes a path.
+    upload.path = _folder + QStringLiteral("/uploads/") + upload.storageId;
+    upload.fileName = QFileInfo(fileName).fileName();
+    upload.mimeType = mimeType;
+    QFile file(upload.path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return std::nullopt;
+    file.close();
+    std::lock_guard lock(_mutex);
+    if (!_db.execute(QStringLiteral("INSERT INTO uploads (storage_id, file_name, mime_type, path)"
+                                    " VALUES (?,?,?,?)"),
+            {upload.storageId, upload.fileName, upload.mimeType, upload.storageId}))
+        return std::nullopt;
+    return upload;
+}
+
+std::optional<Upload> Store::upload(const QString &storageId)
+{
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(
+        QStringLiteral("SELECT file_name, mime_type, path FROM uploads WHERE storage_id = ?"),
+        {storageId});
+    if (!rows || rows->empty())
+        return std::nullopt;
+    Upload u;
+    u.storageId = storageId;
+    u.fileName = rows->front()->value("file_name").toString("");
+    u.mimeType = rows->front()->value("mime_type").toString("");
+    u.path = _folder + QStringLiteral("/uploads/") + rows->front()->value("path").toString("");
+    return u;
+}
+
+}  // namespace platformserver

@@ -1,0 +1,118 @@
+// Uploads ("/fupload.do", "/storage/upload"), the files they stored and the seed's pictures.
+#include "server/core/PlatformServer.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <httplib.h>
+
+namespace platformserver {
+
+namespace {
+
+constexpr int kPictureSize = 160;
+
+std::optional<Upload> storeAttachment(Store &store, const ApiRequest &r)
+{
+    const auto found = r.raw->files.find("attachment");
+    if (found == r.raw->files.end() || found->second.filename.empty())
+        return std::nullopt;
+    const httplib::MultipartFormData &part = found->second;
+    return store.storeUpload(QByteArray::fromStdString(part.content),
+        QString::fromStdString(part.filename), QString::fromStdString(part.content_type));
+}
+
+ApiReply serveFile(Store &store, const ApiRequest &r)
+{
+    static const QRegularExpression idPattern(QStringLiteral("\\A[0-9a-f]{24}\\z"));
+    const QString id = r.path.mid(QStringLiteral("/files/").size());
+    const auto upload = idPattern.match(id).hasMatch() ? store.upload(id) : std::nullopt;
+    QFile file(upload ? upload->path : QString());
+    if (!upload || !file.open(QIODevice::ReadOnly))
+        return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
+    ApiReply reply;
+    reply.body = file.readAll();
+    reply.contentType = upload->mimeType.isEmpty() ? QStringLiteral("application/octet-stream")
+                                                   : upload->mimeType;
+    return reply;
+}
+
+// The seed's pictures: a soft colour square per name, the same on every run.
+ApiReply servePicture(const ApiRequest &r)
+{
+    static const QRegularExpression namePattern(
+        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png\\z"));
+    const auto match = namePattern.match(r.path);
+    if (!match.hasMatch())
+        return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
+    const QByteArray digest
+        = QCryptographicHash::hash(match.captured(1).toUtf8(), QCryptographicHash::Md5);
+    QImage image(kPictureSize, kPictureSize, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(quint8(digest[0]) * 360 / 256, 90, 230));
+    const QColor inner = QColor::fromHsv(quint8(digest[1]) * 360 / 256, 140, 200);
+    for (int y = kPictureSize / 4; y < kPictureSize * 3 / 4; ++y) {
+        for (int x = kPictureSize / 4; x < kPictureSize * 3 / 4; ++x)
+            image.setPixelColor(x, y, inner);
+    }
+    ApiReply reply;
+    QBuffer buffer(&reply.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    reply.contentType = QStringLiteral("image/png");
+    return reply;
+}
+
+}  // namespace
+
+void registerUploadRoutes(PlatformServer &server)
+{
+    using A = PlatformServer::Access;
+    using S = PlatformServer::Signing;
+    Store &store = server.store();
+    server.route(
+        QStringLiteral("/fupload.do"), A::SignedIn,
+        [&store](ApiRequest &r) {
+            const auto upload = storeAttachment(store, r);
+            if (!upload)
+                return ApiReply::json(
+                    sys::Dictionary::create({{"status", 400}, {"message", "请选择要上传的文件"}}));
+            return ApiReply::json(sys::Dictionary::create({
+                {"status", 200},
+                {"data",
+                    sys::Dictionary::create({
+                        {"storageId", upload->storageId},
+                        {"url", r.baseUrl + QStringLiteral("/files/") + upload->storageId},
+                    })},
+            }));
+        },
+        S::Upload);
+    server.route(
+        QStringLiteral("/storage/upload"), A::SignedIn,
+        [&store](ApiRequest &r) {
+            const auto upload = storeAttachment(store, r);
+            if (!upload)
+                return ApiReply::json(
+                    sys::Dictionary::create({{"code", 400}, {"message", "请选择要上传的文件"}}));
+            return ApiReply::json(sys::Dictionary::create({
+                {"code", 1},
+                {"result",
+                    sys::Dictionary::create({
+                        {"id", upload->storageId},
+                        {"url", r.baseUrl + QStringLiteral("/files/") + upload->storageId},
+                    })},
+            }));
+        },
+        S::Upload);
+    server.route(
+        QStringLiteral("/files/"), A::Public,
+        [&store](ApiRequest &r) { return serveFile(store, r); }, S::None);
+    server.route(
+        QStringLiteral("/images/"), A::Public, [](ApiRequest &r) { return servePicture(r); },
+        S::None);
+}
+
+}  // namespace platformserver

@@ -1,0 +1,162 @@
+// orbilo-platform: the local platform server and a few commands that act as the platform's
+// other side (students, new leads) so the app can be tried as its users would.
+#include "server/core/Commands.h"
+#include "server/core/DeployFile.h"
+#include "server/core/PlatformServer.h"
+
+#include "sys/Json.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <signal.h>
+
+using namespace platformserver;
+
+namespace {
+
+void usage()
+{
+    std::fputs(
+        "usage: orbilo-platform [serve] [--port N] [--port-file FILE] [--deploy-config FILE]\n"
+        "       orbilo-platform demo-account\n"
+        "       orbilo-platform new-lead <name> <mobile> [type 1|2|3]\n"
+        "       orbilo-platform student-says <student name or number> <text>\n"
+        "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
+        "delete it to start again from the seed.\n",
+        stderr);
+}
+
+QString option(const QStringList &args, const QString &name)
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+int serve(const QStringList &args)
+{
+    // The signals are taken by this thread alone; the server's threads never see them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    PlatformServer server;
+    PlatformServer::Options options;
+    options.dataFolder = PlatformServer::defaultDataFolder();
+    options.appKey = appKeyOfDeployment();
+    options.port = quint16(option(args, QStringLiteral("--port")).toUInt());
+    QString error;
+    if (!server.start(options, &error)) {
+        serverLog(QStringLiteral("cannot start: %1").arg(error));
+        return 1;
+    }
+    const QString deployConfig = option(args, QStringLiteral("--deploy-config"));
+    if (!deployConfig.isEmpty()
+        && !writeDeployConfig(deployConfig, server.baseUrl(), options.appKey,
+            server.tlsFiles().caCertificate, &error)) {
+        serverLog(QStringLiteral("cannot write %1: %2").arg(deployConfig, error));
+        return 1;
+    }
+    const QString portFile = option(args, QStringLiteral("--port-file"));
+    if (!portFile.isEmpty()) {
+        QFile file(portFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(server.port())) <= 0)
+            return 1;
+    }
+    serverLog(
+        QStringLiteral("listening on %1, data in %2").arg(server.baseUrl(), options.dataFolder));
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    serverLog(QStringLiteral("stopping"));
+    server.stop();
+    return 0;
+}
+
+int demoAccount()
+{
+    QFile file(QStringLiteral(ORBILO_SERVER_SEED "/accounts.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const sys::ArrayPtr accounts = sys::Json::parse(file.readAll()).array();
+    for (const sys::Value &a : accounts ? accounts->items() : std::vector<sys::Value>{}) {
+        if (a["type"].toInt() == 1) {
+            std::printf("Demo sign-in: phone %s (country code %s), password %s\n",
+                qPrintable(a["mobile"].toString()), qPrintable(a["countryCode"].toString()),
+                qPrintable(a["password"].toString()));
+            return 0;
+        }
+    }
+    return 1;
+}
+
+bool openStore(Store &store)
+{
+    QString error;
+    if (!store.open(
+            PlatformServer::defaultDataFolder(), QStringLiteral(ORBILO_SERVER_SEED), &error)) {
+        std::fprintf(stderr, "cannot open the data: %s\n", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+int newLead(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const qint64 id
+        = addLead(store, args.at(1), args.at(2), args.size() > 3 ? args.at(3).toLongLong() : 2);
+    if (!id)
+        return usage(), 2;
+    std::printf("New lead %lld: %s %s\n", id, qPrintable(args.at(1)), qPrintable(args.at(2)));
+    return 0;
+}
+
+int studentSaysCommand(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const qint64 id = studentSays(store, args.at(1), args.at(2));
+    if (!id) {
+        std::fprintf(stderr, "no conversation with %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    // The IM routes that deliver it to the app are not served yet: it waits in the history.
+    std::printf(
+        "Message %lld from %s stored in the conversation history\n", id, qPrintable(args.at(1)));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Orbilo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Orbilo"));
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString command = args.isEmpty() || args.first().startsWith(QLatin1String("--"))
+        ? QStringLiteral("serve")
+        : args.first();
+    if (command == QLatin1String("serve"))
+        return serve(args);
+    if (command == QLatin1String("demo-account"))
+        return demoAccount();
+    if (command == QLatin1String("new-lead"))
+        return newLead(args);
+    if (command == QLatin1String("student-says"))
+        return studentSaysCommand(args);
+    usage();
+    return 2;
+}

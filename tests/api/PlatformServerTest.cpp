@@ -1,0 +1,486 @@
+// End-to-end: the app's request layer against a real local platform server (TLS with its own
+// CA, signatures, sessions, paged lists, uploads, the store across restarts).
+#include "server/core/PlatformServer.h"
+#include "api/APIInstitutionWrapper.h"
+#include "api/APISetup.h"
+#include "api/APITask.h"
+#include "api/ApiTestSupport.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/NSDictionaryAPIResponse.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQHTTPClient.h"
+#include "api/ZQListData.h"
+#include "api/ZQUserAccount.h"
+#include "server/core/Commands.h"
+#include "server/core/DeployFile.h"
+#include "support/TestSupport.h"
+#include "sys/Crypto.h"
+#include "sys/HttpClient.h"
+#include "sys/Json.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <httplib.h>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+using namespace platformserver;
+
+namespace {
+
+const QString kMasterMobile = QStringLiteral("13800000001");
+const QString kPassword = QStringLiteral("orbilo2026");
+
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    sys::Value data;
+    sys::Error error;
+};
+
+APISuccessBlock succeedInto(Outcome *o)
+{
+    return [o](const HTTPRequestPtr &, const sys::Value &data) {
+        o->done = o->succeeded = true;
+        o->data = data;
+    };
+}
+
+APIFailureBlock failInto(Outcome *o)
+{
+    return [o](const HTTPRequestPtr &, const sys::Error &error) {
+        o->done = true;
+        o->error = error;
+    };
+}
+
+// The grab list as its screen pages it: "next_cursor" "1", then the cursor the list keeps.
+class GrabList : public ZQListData {
+public:
+    explicit GrabList(qint64 type) : _type(type) { }
+    QString getCacheKey() const override { return QString(); }
+
+protected:
+    void doRefreshOperation(TaskQueue *queue) override { add(queue, QStringLiteral("1")); }
+    void doGetMoreOperation(TaskQueue *queue, const QString &cursor) override
+    {
+        add(queue, cursor);
+    }
+
+private:
+    void add(TaskQueue *queue, const QString &cursor)
+    {
+        queue->addTaskItem(APITask::initWithAPI(
+            ZQDeployEnv::sharedInstance()->hostOrgApi() + QStringLiteral("/app/rtb/list.do"),
+            sys::Dictionary::create({{"type", _type}, {"next_cursor", cursor}})));
+    }
+    qint64 _type;
+};
+
+class PlatformServerTest : public apitest::FreshAppTest {
+protected:
+    void SetUp() override
+    {
+        FreshAppTest::SetUp();
+        ASSERT_TRUE(_home.isValid());
+        ASSERT_TRUE(startServer());
+        const sys::DictionaryPtr config = apitest::hostsAt(_server->baseUrl());
+        config->set(QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
+            _server->tlsFiles().caCertificate);
+        DeployConfig::setOverridesForTesting(config);
+        ZQDeployEnv::sharedInstance()->updateURLs();
+        APISetup::install();
+    }
+
+    void TearDown() override
+    {
+        APISetup::uninstall();
+        _server.reset();
+        FreshAppTest::TearDown();
+    }
+
+    // The same data folder and port, as a restarted server has.
+    bool startServer()
+    {
+        _server = std::make_unique<PlatformServer>();
+        _server->setCodeListener([this](const QString &mobile, const QString &code) {
+            std::lock_guard lock(_codesMutex);
+            _codes[mobile] = code;
+        });
+        PlatformServer::Options options;
+        options.dataFolder = _home.filePath(QStringLiteral("platform"));
+        options.appKey = DeployConfig::appKey();
+        options.port = _port;
+        QString error;
+        const bool started = _server->start(options, &error);
+        EXPECT_TRUE(started) << qPrintable(error);
+        _port = _server->port();
+        return started;
+    }
+
+    QString codeFor(const QString &mobile)
+    {
+        std::lock_guard lock(_codesMutex);
+        return _codes[mobile];
+    }
+
+    static bool wait(const Outcome &o)
+    {
+        return testsupport::waitUntil([&o] { return o.done; }, 15000);
+    }
+
+    Outcome login(const sys::DictionaryPtr &param)
+    {
+        Outcome o;
+        APIInstitutionWrapper::loginMasterParam(param, succeedInto(&o), failInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    }
+
+    // Signs the demo master in and keeps the session in the app's account, as the account
+    // manager does after a sign-in.
+    QString signIn()
+    {
+        const Outcome o = login(sys::Dictionary::create(
+            {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        const QString token = o.data["auth_token"].toString();
+        Common::shareInstance()->curAccount()->loginWithPerson(o.data["user_number"].toInt(), token,
+            ZQUserAccount::kAccountTypeMaster, nullptr, o.data["short_name"].toString(),
+            o.data["audit_status"].toInt());
+        return token;
+    }
+
+    Outcome baseInfo()
+    {
+        Outcome o;
+        APIInstitutionWrapper::getServiceBaseInfoSuccess(succeedInto(&o), failInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    }
+
+    // A raw client that trusts the server's CA, for requests the app would never send.
+    httplib::Result raw(const std::string &path, const httplib::Params &form)
+    {
+        httplib::SSLClient client("127.0.0.1", _port);
+        client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+        client.enable_server_certificate_verification(true);
+        return client.Post(path.c_str(), form);
+    }
+
+    static httplib::Params signedForm(const QString &path, const QString &token, qint64 timestamp)
+    {
+        const QString stamp = QString::number(timestamp);
+        QString signedPath = path;
+        signedPath.remove(u'/');
+        const QString signature
+            = sys::Crypto::md5Hex((token + signedPath + stamp + DeployConfig::appKey()).toUtf8());
+        return {{"timestamp", stamp.toStdString()}, {"signature", signature.toStdString()},
+            {"auth_token", token.toStdString()}};
+    }
+
+    static sys::DictionaryPtr json(const httplib::Result &result)
+    {
+        return result ? sys::Json::parse(QByteArray::fromStdString(result->body)).dictionary()
+                      : nullptr;
+    }
+
+    QTemporaryDir _home;
+    quint16 _port = 0;
+    std::unique_ptr<PlatformServer> _server;
+    QObject _context;
+    std::mutex _codesMutex;
+    std::map<QString, QString> _codes;
+};
+
+TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
+{
+    const Outcome wrong = login(sys::Dictionary::create(
+        {{"mobile", kMasterMobile}, {"password", "nope"}, {"countryCode", "+86"}}));
+    ASSERT_FALSE(wrong.succeeded);
+    EXPECT_EQ(wrong.error.code, kCodeWrongLogin);
+    EXPECT_EQ(wrong.error.message, QStringLiteral("账号或密码错误"));
+
+    Outcome sent;
+    APIInstitutionWrapper::forgotpwdWithParam(
+        sys::Dictionary::create({{"type", "1"}, {"mobile", kMasterMobile}, {"countryCode", "+86"}}),
+        succeedInto(&sent), failInto(&sent), &_context);
+    ASSERT_TRUE(wait(sent));
+    ASSERT_TRUE(sent.succeeded);
+    const QString code = codeFor(kMasterMobile);
+    ASSERT_EQ(code.size(), 6);
+
+    const Outcome byCode = login(sys::Dictionary::create(
+        {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
+    ASSERT_TRUE(byCode.succeeded) << qPrintable(byCode.error.message);
+    EXPECT_EQ(byCode.data["user_number"].toInt(), 100001);
+    EXPECT_EQ(byCode.data["auth_token"].toString().size(), 48);
+    EXPECT_FALSE(byCode.data["im_token"].toString().isEmpty());
+    EXPECT_EQ(byCode.data["short_name"].toString(), QStringLiteral("晓林艺术培训中心"));
+    // A code serves once.
+    const Outcome again = login(sys::Dictionary::create(
+        {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
+    EXPECT_EQ(again.error.code, kCodeWrongCode);
+
+    Outcome employee;
+    APIInstitutionWrapper::loginEmployeeParam(
+        sys::Dictionary::create({{"userName", "zhangwei"}, {"password", kPassword}}),
+        succeedInto(&employee), failInto(&employee), &_context);
+    ASSERT_TRUE(wait(employee));
+    ASSERT_TRUE(employee.succeeded);
+    EXPECT_EQ(employee.data["auth"].array()->count(), 6);
+}
+
+TEST_F(PlatformServerTest, ReadsTheInstitutionAndPagesStudentsByCursor)
+{
+    signIn();
+    const Outcome info = baseInfo();
+    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
+    EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林艺术培训中心"));
+    // Picture addresses name the server the app reached.
+    EXPECT_TRUE(info.data["logo"]["url"].toString().startsWith(_server->baseUrl() + "/images/"));
+
+    GrabList list(0);
+    bool finished = false;
+    list.refresh(&_context,
+        [&finished](ZQListData *, qint64, qint64, const sys::Value &) { finished = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&finished] { return finished; }, 15000));
+    ASSERT_EQ(list.list()->count(), 10);
+    EXPECT_TRUE(list.hasMore());
+    while (list.hasMore()) {
+        const qsizetype before = list.list()->count();
+        finished = false;
+        list.getMore(&_context,
+            [&finished](ZQListData *, qint64, qint64, const sys::Value &) { finished = true; });
+        ASSERT_TRUE(testsupport::waitUntil([&finished] { return finished; }, 15000));
+        ASSERT_GT(list.list()->count(), before);
+    }
+    // Every student of the type once, in the server's order.
+    std::set<QString> ids;
+    for (const sys::Value &item : list.list()->items()) {
+        EXPECT_EQ(item["type"].toInt(), 0);
+        ids.insert(item["purchaseId"].toString());
+    }
+    EXPECT_EQ(qsizetype(ids.size()), list.list()->count());
+    EXPECT_EQ(list.mTotalNum(), list.list()->count());
+    EXPECT_EQ(ids.size(), 16u);
+}
+
+TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
+{
+    signIn();
+    ASSERT_GT(
+        addLead(_server->store(), QStringLiteral("贺雨桐"), QStringLiteral("13912345678"), 3), 0);
+    Outcome page;
+    APIInstitutionWrapper::dataSourceOfStudentWithPage(
+        1, 10, succeedInto(&page), failInto(&page), &_context);
+    ASSERT_TRUE(wait(page));
+    ASSERT_TRUE(page.succeeded) << qPrintable(page.error.message);
+    EXPECT_EQ(page.data["list"].array()->count(), 10);
+    EXPECT_EQ(page.data["list"].at(0)["name"].toString(), QStringLiteral("贺雨桐"));
+    EXPECT_EQ(page.data["list"].at(0)["typeName"].toString(), QStringLiteral("黄金商机"));
+    EXPECT_TRUE(page.data["has_more"].toBool());
+    EXPECT_EQ(page.data["next_page"].toInt(), 2);
+
+    Outcome last;
+    APIInstitutionWrapper::dataSourceOfStudentWithPage(
+        6, 10, succeedInto(&last), failInto(&last), &_context);
+    ASSERT_TRUE(wait(last));
+    EXPECT_EQ(last.data["list"].array()->count(), 1);
+    EXPECT_FALSE(last.data["has_more"].toBool());
+}
+
+TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
+{
+    signIn();
+    const QByteArray picture = sys::Crypto::randomBytes(3000);
+    ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
+    ZQHTTPClient::clearCookie();
+    sys::Value reply;
+    bool done = false;
+    client.POST(
+        ZQHTTPClient::kFileUploadPath, nullptr,
+        [&picture](ZQMultipartFormData &form) {
+            form.appendPartWithFileData(picture, ZQHTTPClient::kAttachmentName,
+                QStringLiteral("/home/me/../saveFore.jpg"), QStringLiteral("image/jpg"));
+        },
+        [&](const sys::HttpResponse &, const sys::Value &object) {
+            reply = object;
+            done = true;
+        },
+        [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
+    ASSERT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
+    ASSERT_EQ(reply["status"].toInt(), 200) << qPrintable(reply.description());
+    const QString url = reply["data"]["url"].toString();
+    EXPECT_FALSE(reply["data"]["storageId"].toString().isEmpty());
+    ASSERT_TRUE(url.startsWith(_server->baseUrl() + QStringLiteral("/files/")));
+
+    sys::HttpClient reader;
+    sys::HttpResponse served;
+    bool loaded = false;
+    reader.send(sys::HttpRequest(sys::HttpMethod::Get, QUrl(url)), &_context,
+        [&](const sys::HttpResponse &r) {
+            served = r;
+            loaded = true;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&loaded] { return loaded; }, 15000));
+    ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
+    EXPECT_EQ(served.body, picture);
+    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpg"));
+
+    // The teacher API's upload answers in its own shape.
+    sys::Value stored;
+    done = false;
+    ZQHTTPClient::shareInstance()->POST(
+        ZQHTTPClient::kStorageUploadPath,
+        sys::Dictionary::create({{"number", "100001"}, {"type", "file"}}),
+        [](ZQMultipartFormData &form) {
+            form.appendPartWithFileData(QByteArray("ID3voice"), ZQHTTPClient::kAttachmentName,
+                QStringLiteral("sendVoice.mp3"), QStringLiteral("audio/mp3"));
+        },
+        [&](const sys::HttpResponse &, const sys::Value &object) {
+            stored = object;
+            done = true;
+        },
+        [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
+    ASSERT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
+    EXPECT_EQ(stored["code"].toInt(), 1);
+    EXPECT_TRUE(stored["result"]["url"].toString().startsWith(_server->baseUrl()));
+}
+
+TEST_F(PlatformServerTest, ASecondSignInElsewhereEndsTheFirstSession)
+{
+    const QString first = signIn();
+    ASSERT_TRUE(baseInfo().succeeded);
+    // The same account signs in on another device.
+    const auto elsewhere = raw("/app/orgInfo/login.do", [] {
+        httplib::Params p = signedForm(
+            QStringLiteral("/app/orgInfo/login.do"), QString(), QDateTime::currentSecsSinceEpoch());
+        p.erase("auth_token");
+        p.emplace("mobile", kMasterMobile.toStdString());
+        p.emplace("password", kPassword.toStdString());
+        return p;
+    }());
+    ASSERT_EQ(json(elsewhere)->value("code").toInt(), 0);
+
+    const Outcome refused = baseInfo();
+    ASSERT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.error.code, kCodeSignedInElsewhere);
+    EXPECT_EQ(
+        refused.error.message, QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全"));
+    EXPECT_FALSE(Common::shareInstance()->curAccount()->isLogin());
+    EXPECT_FALSE(first.isEmpty());
+}
+
+TEST_F(PlatformServerTest, RefusesBadSignaturesStaleTimesAndMissingSessions)
+{
+    const QString token = signIn();
+    const QString path = QStringLiteral("/service/getBaseInfo.do");
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    ASSERT_EQ(
+        json(raw(path.toStdString(), signedForm(path, token, now)))->value("code").toInt(), 0);
+
+    httplib::Params forged = signedForm(path, token, now);
+    forged.find("signature")->second = "0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(json(raw(path.toStdString(), forged))->value("code").toInt(), kCodeBadSignature);
+    // Signed for another path.
+    EXPECT_EQ(
+        json(raw(path.toStdString(), signedForm(QStringLiteral("/service/other.do"), token, now)))
+            ->value("code")
+            .toInt(),
+        kCodeBadSignature);
+    EXPECT_EQ(
+        json(raw(path.toStdString(), signedForm(path, token, now - 3600)))->value("code").toInt(),
+        kCodeStaleTimestamp);
+    EXPECT_EQ(json(raw(path.toStdString(), signedForm(path, QStringLiteral("f00d"), now)))
+                  ->value("code")
+                  .toInt(),
+        kCodeSignedOut);
+}
+
+TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
+{
+    const QString token = signIn();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // A catalogue path that no route serves yet answers not-found, never a success.
+    const auto unserved
+        = raw("/app/coupon/add.do", signedForm(QStringLiteral("/app/coupon/add.do"), token, now));
+    ASSERT_TRUE(unserved);
+    EXPECT_EQ(unserved->status, 404);
+    EXPECT_EQ(json(unserved)->value("code").toInt(), kCodeNotFound);
+    EXPECT_EQ(json(unserved)->value("msg").toString(), QStringLiteral("接口不存在"));
+
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const auto noForm = client.Post(
+        "/service/getBaseInfo.do", "\xff\xfe%%%=&&=", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(noForm);
+    EXPECT_EQ(json(noForm)->value("code").toInt(), kCodeBadSignature);
+    const auto escape = client.Get("/files/..%2F..%2Fplatform.db");
+    ASSERT_TRUE(escape);
+    EXPECT_EQ(escape->status, 404);
+    const auto noFile
+        = client.Post("/fupload.do", httplib::MultipartFormDataItems{{"timestamp", "1", "", ""}});
+    ASSERT_TRUE(noFile);
+    EXPECT_EQ(json(noFile)->value("code").toInt(), kCodeBadSignature);
+    // Still serving.
+    EXPECT_TRUE(baseInfo().succeeded);
+}
+
+TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
+{
+    signIn();
+    Outcome saved;
+    APIInstitutionWrapper::saveNameTask(
+        sys::Dictionary::create({{"shortName", "晓林音乐学校"}, {"id", "1"}}), succeedInto(&saved),
+        failInto(&saved), &_context);
+    ASSERT_TRUE(wait(saved));
+    ASSERT_TRUE(saved.succeeded) << qPrintable(saved.error.message);
+
+    _server.reset();
+    ASSERT_TRUE(startServer());
+    const Outcome info = baseInfo();
+    ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
+    EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
+}
+
+TEST_F(PlatformServerTest, TheCertificateIsTrustedOnlyThroughItsCA)
+{
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path("/etc/ssl/certs/ca-certificates.crt");
+    client.enable_server_certificate_verification(true);
+    const auto refused = client.Get("/images/logo.png");
+    EXPECT_FALSE(refused);
+
+    httplib::SSLClient trusting("127.0.0.1", _port);
+    trusting.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    trusting.enable_server_certificate_verification(true);
+    const auto picture = trusting.Get("/images/logo.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+}
+
+TEST_F(PlatformServerTest, TheAppReadsTheDeploymentTheServerWrites)
+{
+    const QString path = _home.filePath(QStringLiteral("DeployConfig.plist"));
+    QString error;
+    ASSERT_TRUE(writeDeployConfig(path, _server->baseUrl(), DeployConfig::appKey(),
+        _server->tlsFiles().caCertificate, &error))
+        << qPrintable(error);
+    DeployConfig::setOverridesForTesting(nullptr);
+    qputenv(DeployConfig::kExternalConfigEnvironment, path.toLocal8Bit());
+    ZQDeployEnv::sharedInstance()->updateURLs();
+    const QString hostOrgApi = ZQDeployEnv::sharedInstance()->hostOrgApi();
+    const QString hostIApi = ZQDeployEnv::sharedInstance()->hostIApi();
+    qunsetenv(DeployConfig::kExternalConfigEnvironment);
+    EXPECT_EQ(hostOrgApi, _server->baseUrl());
+    EXPECT_EQ(hostIApi, _server->baseUrl() + QStringLiteral("/app"));
+    EXPECT_EQ(appKeyOfDeployment(), DeployConfig::appKey());
+}
+
+}  // namespace
