@@ -35,14 +35,14 @@ namespace {
 const QString kMasterMobile = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("orbilo2026");
 
-struct Outcome {
+struct ServerOutcome {
     bool done = false;
     bool succeeded = false;
     sys::Value data;
     sys::Error error;
 };
 
-APISuccessBlock succeedInto(Outcome *o)
+APISuccessBlock serverSucceedInto(ServerOutcome *o)
 {
     return [o](const HTTPRequestPtr &, const sys::Value &data) {
         o->done = o->succeeded = true;
@@ -50,7 +50,7 @@ APISuccessBlock succeedInto(Outcome *o)
     };
 }
 
-APIFailureBlock failInto(Outcome *o)
+APIFailureBlock serverFailInto(ServerOutcome *o)
 {
     return [o](const HTTPRequestPtr &, const sys::Error &error) {
         o->done = true;
@@ -128,15 +128,16 @@ protected:
         return _codes[mobile];
     }
 
-    static bool wait(const Outcome &o)
+    static bool wait(const ServerOutcome &o)
     {
         return testsupport::waitUntil([&o] { return o.done; }, 15000);
     }
 
-    Outcome login(const sys::DictionaryPtr &param)
+    ServerOutcome login(const sys::DictionaryPtr &param)
     {
-        Outcome o;
-        APIInstitutionWrapper::loginMasterParam(param, succeedInto(&o), failInto(&o), &_context);
+        ServerOutcome o;
+        APIInstitutionWrapper::loginMasterParam(
+            param, serverSucceedInto(&o), serverFailInto(&o), &_context);
         EXPECT_TRUE(wait(o));
         return o;
     }
@@ -145,7 +146,7 @@ protected:
     // manager does after a sign-in.
     QString signIn()
     {
-        const Outcome o = login(sys::Dictionary::create(
+        const ServerOutcome o = login(sys::Dictionary::create(
             {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
         EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
         const QString token = o.data["auth_token"].toString();
@@ -155,10 +156,11 @@ protected:
         return token;
     }
 
-    Outcome baseInfo()
+    ServerOutcome baseInfo()
     {
-        Outcome o;
-        APIInstitutionWrapper::getServiceBaseInfoSuccess(succeedInto(&o), failInto(&o), &_context);
+        ServerOutcome o;
+        APIInstitutionWrapper::getServiceBaseInfoSuccess(
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
         EXPECT_TRUE(wait(o));
         return o;
     }
@@ -199,22 +201,22 @@ protected:
 
 TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 {
-    const Outcome wrong = login(sys::Dictionary::create(
+    const ServerOutcome wrong = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"password", "nope"}, {"countryCode", "+86"}}));
     ASSERT_FALSE(wrong.succeeded);
     EXPECT_EQ(wrong.error.code, kCodeWrongLogin);
     EXPECT_EQ(wrong.error.message, QStringLiteral("账号或密码错误"));
 
-    Outcome sent;
+    ServerOutcome sent;
     APIInstitutionWrapper::forgotpwdWithParam(
         sys::Dictionary::create({{"type", "1"}, {"mobile", kMasterMobile}, {"countryCode", "+86"}}),
-        succeedInto(&sent), failInto(&sent), &_context);
+        serverSucceedInto(&sent), serverFailInto(&sent), &_context);
     ASSERT_TRUE(wait(sent));
     ASSERT_TRUE(sent.succeeded);
     const QString code = codeFor(kMasterMobile);
     ASSERT_EQ(code.size(), 6);
 
-    const Outcome byCode = login(sys::Dictionary::create(
+    const ServerOutcome byCode = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
     ASSERT_TRUE(byCode.succeeded) << qPrintable(byCode.error.message);
     EXPECT_EQ(byCode.data["user_number"].toInt(), 100001);
@@ -222,14 +224,14 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
     EXPECT_FALSE(byCode.data["im_token"].toString().isEmpty());
     EXPECT_EQ(byCode.data["short_name"].toString(), QStringLiteral("晓林艺术培训中心"));
     // A code serves once.
-    const Outcome again = login(sys::Dictionary::create(
+    const ServerOutcome again = login(sys::Dictionary::create(
         {{"mobile", kMasterMobile}, {"code", code}, {"countryCode", "+86"}}));
     EXPECT_EQ(again.error.code, kCodeWrongCode);
 
-    Outcome employee;
+    ServerOutcome employee;
     APIInstitutionWrapper::loginEmployeeParam(
         sys::Dictionary::create({{"userName", "zhangwei"}, {"password", kPassword}}),
-        succeedInto(&employee), failInto(&employee), &_context);
+        serverSucceedInto(&employee), serverFailInto(&employee), &_context);
     ASSERT_TRUE(wait(employee));
     ASSERT_TRUE(employee.succeeded);
     EXPECT_EQ(employee.data["auth"].array()->count(), 6);
@@ -238,7 +240,7 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 TEST_F(PlatformServerTest, ReadsTheInstitutionAndPagesStudentsByCursor)
 {
     signIn();
-    const Outcome info = baseInfo();
+    const ServerOutcome info = baseInfo();
     ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林艺术培训中心"));
     // Picture addresses name the server the app reached.
@@ -275,9 +277,9 @@ TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
     signIn();
     ASSERT_GT(
         addLead(_server->store(), QStringLiteral("贺雨桐"), QStringLiteral("13912345678"), 3), 0);
-    Outcome page;
+    ServerOutcome page;
     APIInstitutionWrapper::dataSourceOfStudentWithPage(
-        1, 10, succeedInto(&page), failInto(&page), &_context);
+        1, 10, serverSucceedInto(&page), serverFailInto(&page), &_context);
     ASSERT_TRUE(wait(page));
     ASSERT_TRUE(page.succeeded) << qPrintable(page.error.message);
     EXPECT_EQ(page.data["list"].array()->count(), 10);
@@ -286,9 +288,9 @@ TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
     EXPECT_TRUE(page.data["has_more"].toBool());
     EXPECT_EQ(page.data["next_page"].toInt(), 2);
 
-    Outcome last;
+    ServerOutcome last;
     APIInstitutionWrapper::dataSourceOfStudentWithPage(
-        6, 10, succeedInto(&last), failInto(&last), &_context);
+        6, 10, serverSucceedInto(&last), serverFailInto(&last), &_context);
     ASSERT_TRUE(wait(last));
     EXPECT_EQ(last.data["list"].array()->count(), 1);
     EXPECT_FALSE(last.data["has_more"].toBool());
@@ -367,7 +369,7 @@ TEST_F(PlatformServerTest, ASecondSignInElsewhereEndsTheFirstSession)
     }());
     ASSERT_EQ(json(elsewhere)->value("code").toInt(), 0);
 
-    const Outcome refused = baseInfo();
+    const ServerOutcome refused = baseInfo();
     ASSERT_FALSE(refused.succeeded);
     EXPECT_EQ(refused.error.code, kCodeSignedInElsewhere);
     EXPECT_EQ(
@@ -434,16 +436,16 @@ TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
 TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
 {
     signIn();
-    Outcome saved;
+    ServerOutcome saved;
     APIInstitutionWrapper::saveNameTask(
-        sys::Dictionary::create({{"shortName", "晓林音乐学校"}, {"id", "1"}}), succeedInto(&saved),
-        failInto(&saved), &_context);
+        sys::Dictionary::create({{"shortName", "晓林音乐学校"}, {"id", "1"}}),
+        serverSucceedInto(&saved), serverFailInto(&saved), &_context);
     ASSERT_TRUE(wait(saved));
     ASSERT_TRUE(saved.succeeded) << qPrintable(saved.error.message);
 
     _server.reset();
     ASSERT_TRUE(startServer());
-    const Outcome info = baseInfo();
+    const ServerOutcome info = baseInfo();
     ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
 }
