@@ -14,9 +14,9 @@
 #include "sys/Crypto.h"
 #include "sys/HttpClient.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -147,7 +147,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir home;
     sys::AppHome::setRoot(home.path());
     benchmark::Initialize(&argc, argv);
