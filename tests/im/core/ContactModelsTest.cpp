@@ -5,7 +5,7 @@
 #include "im/core/SimpleUserModel.h"
 #include "im/core/User.h"
 
-#include "IMCoreTestSupport.h"
+#include "im/core/IMCoreTestSupport.h"
 
 #include "common/IMJSONAdapter.h"
 #include "sys/TableMapping.h"

@@ -1,6 +1,6 @@
 #include "im/core/IMMessage.h"
 
-#include "IMCoreTestSupport.h"
+#include "im/core/IMCoreTestSupport.h"
 
 #include "common/IMJSONAdapter.h"
 #include "sys/Clock.h"

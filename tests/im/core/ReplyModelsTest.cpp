@@ -6,7 +6,7 @@
 #include "im/core/SyncConfigModel.h"
 #include "im/core/ZQIMListData.h"
 
-#include "IMCoreTestSupport.h"
+#include "im/core/IMCoreTestSupport.h"
 
 #include "common/IMJSONAdapter.h"
 #include "sys/Logger.h"
