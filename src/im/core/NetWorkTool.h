@@ -22,8 +22,10 @@ class NetWorkTool final {
 public:
     NetWorkTool() = delete;
 
-    // Pass-through blocks, as the executor calls them. A gated operation called while logged
-    // out calls the failure block at once with no error and no request, and sends nothing.
+    // Pass-through blocks, as the executor calls them (on the main thread). A request refused
+    // before it is sent fails at once, on the caller's thread: logged out with no error and no
+    // request; without a usable https host (or file, or download URL) with an IM error (-3)
+    // and the request description. Nothing is sent then.
     using Success = ZQCNNetworkUtil::Success;
     using Failure = ZQCNNetworkUtil::Failure;
     using Progress = ZQCNNetworkUtil::Progress;
