@@ -631,6 +631,23 @@ TEST_F(RestTest, NoRequestWithoutAnHttpsHostForTheDebugMode)
     EXPECT_TRUE(server->requests().empty());
 }
 
+// A caller that is gone (a closed screen, a stopped engine) never gets a late block.
+TEST_F(RestTest, BlocksAreDroppedWithTheirContext)
+{
+    Probe dropped;
+    auto context = std::make_unique<QObject>();
+    NetWorkTool::tesselGetUserInfo(200, 2, dropped.succ(), dropped.fail(), context.get());
+    context.reset();
+
+    QObject alive;
+    Probe kept;
+    NetWorkTool::tesselGetContactSucc(kept.succ(), kept.fail(), &alive);
+    ASSERT_TRUE(waitFor(kept));
+    testsupport::processEvents();
+    EXPECT_EQ(kept.successes, 1);
+    EXPECT_FALSE(dropped.finished());
+}
+
 // The executor percent-encodes every form value, so a text cannot add or change a field; the
 // request description the engines log keeps the token masked.
 TEST_F(RestTest, FormValuesArriveIntactAndTheLoggedRequestMasksTheToken)
