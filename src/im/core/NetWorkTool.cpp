@@ -1,5 +1,4 @@
-// The request frame shared by every operation, and the message, user and
-// contact endpoints.
+// The request frame shared by every operation, and the message, user and contact endpoints.
 #include "im/core/NetWorkTool.h"
 
 #include "im/core/IMEnvironment.h"
@@ -35,8 +34,7 @@ QString NetWorkTool::baseUrlForDebugMode(qint64 debugMode)
         return QString();
     const QString base = DeployConfig::string(QString::fromLatin1(keys[debugMode]));
     const QUrl url(base, QUrl::StrictMode);
-    // The token travels in every body: never over plain HTTP, never to a
-    // malformed address.
+    // The token travels in every body: never over plain HTTP, never to a malformed address.
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
         return QString();
     return base;
@@ -79,8 +77,7 @@ void NetWorkTool::sendRequest(
     const ZQCNRequestParamsPtr &params, Success succ, Failure failure, QObject *context)
 {
     insertCommonParams(params);
-    // The handle is not kept: these requests are never cancelled by their
-    // callers.
+    // The handle is not kept: these requests are never cancelled by their callers.
     ZQCNNetworkUtil::sharedInstance()->doNetworkRequest(
         params, std::move(succ), std::move(failure), nullptr, context);
 }
@@ -103,8 +100,7 @@ void NetWorkTool::simpleRequest(
 QString NetWorkTool::libraryFilePath(const QString &relativePath)
 {
     const QString library = QDir::cleanPath(ZQCFFileManagerTool::libraryDir());
-    // The stored path starts with "/" and is appended as it is; "../" or a
-    // sibling folder
+    // The stored path starts with "/" and is appended as it is; "../" or a sibling folder
     // ("/../Documents", "Library-x") must not lead elsewhere.
     const QString full = QDir::cleanPath(library + relativePath);
     if (!netWorkToolIsInside(full, library))

@@ -1,6 +1,5 @@
-// The owner's automatic-reply endpoints: the only operations of the IM REST
-// client that read their replies themselves and hand the caller results of
-// their own kinds.
+// The owner's automatic-reply endpoints: the only operations of the IM REST client that read
+// their replies themselves and hand the caller results of their own kinds.
 #include "im/core/AutoResponseList.h"
 #include "im/core/BaseResponse.h"
 #include "im/core/IMEnvironment.h"
@@ -15,9 +14,8 @@ using namespace NetWorkToolFields;
 ZQCNRequestParamsPtr NetWorkTool::openAutoResponseRequest(
     const QString &path, qint64 userId, qint64 role, const AutoResponseFailure &failure)
 {
-    // Without a login the request would go out without a token, for whichever
-    // user the caller named: refused here instead, as the facade refuses its own
-    // logged-out callers.
+    // Without a login the request would go out without a token, for whichever user the caller
+    // named: refused here instead, as the facade refuses its own logged-out callers.
     if (!IMEnvironment::shareInstance()->isLogin()) {
         if (failure)
             failure(NSErrorZQIM::zqim_loginError());
@@ -63,8 +61,8 @@ void NetWorkTool::sendAutoResponse(const ZQCNRequestParamsPtr &params,
 
 namespace {
 
-// The id under "data": a number or a numeric text; 0 when there is none. A
-// "data" that is not an object carries no id either (the envelope logs that).
+// The id under "data": a number or a numeric text; 0 when there is none. A "data" that is not
+// an object carries no id either (the envelope logs that).
 qint64 netWorkToolReplyId(const sys::Value &data)
 {
     auto envelope = std::make_shared<BaseResponse>();

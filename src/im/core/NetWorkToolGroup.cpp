@@ -1,5 +1,5 @@
-// Group, notice and group-file endpoints of the IM REST client: the shared
-// frame, the caller's blocks passed through.
+// Group, notice and group-file endpoints of the IM REST client: the shared frame, the caller's
+// blocks passed through.
 #include "im/core/NSErrorZQIM.h"
 #include "im/core/NetWorkTool.h"
 #include "im/core/NetWorkToolFields.h"
@@ -295,9 +295,8 @@ void NetWorkTool::tesselDownloadGroupFile(const QString &url, const QString &fil
             failure(sys::Error(), nullptr);
         return;
     }
-    // The address comes from the server's file list and is fetched as it is,
-    // without the token; it is still never fetched in the clear or from a
-    // malformed address.
+    // The address comes from the server's file list and is fetched as it is, without the token;
+    // it is still never fetched in the clear or from a malformed address.
     auto params = ZQCNRequestParams::initWithUrl(url, kGet);
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.scheme() != QLatin1String("https")
