@@ -19,6 +19,10 @@ public:
     static constexpr const char *kHostMobileStationKey = "hostMobileStation";
     static constexpr const char *kHostCouponApiKey = "hostCouponApi";
     static constexpr const char *kAppKeyKey = "appKey";
+    // The IM service's base URLs (https and a host only), chosen by the IM debug mode 0, 1, 2.
+    static constexpr const char *kHostIMDevelopmentKey = "hostIMDevelopment";
+    static constexpr const char *kHostIMBetaKey = "hostIMBeta";
+    static constexpr const char *kHostIMProductionKey = "hostIMProduction";
     // A PEM file of certificate authorities to trust besides the system's (a local server's
     // own CA); absent in a normal deployment. A relative path is read from the file's folder.
     static constexpr const char *kTrustedCAFileKey = "trustedCAFile";

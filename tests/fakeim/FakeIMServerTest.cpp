@@ -532,6 +532,9 @@ TEST_F(FakeIMServerTest, UploadKeepsTheBytesAndServesThemBack)
     };
     field("auth_token", "org-token");
     field("im_version", "4.3.0");
+    // A plain field of the file part's name (the group file upload sends its type so) does
+    // not hide the file.
+    field("attachment", "jpg");
     QHttpPart file;
     file.setHeader(QNetworkRequest::ContentDispositionHeader,
         "form-data; name=\"attachment\"; filename=\"tessel-1.000000.jpg\"");

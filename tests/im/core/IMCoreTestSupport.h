@@ -1,5 +1,5 @@
-// Helpers of the IM model tests: JSON texts to values, and a service that records what the
-// models ask of it.
+// Helpers of the IM core tests: JSON texts to values, a service that records what the models
+// ask of it, and the lines the shared logger writes.
 #pragma once
 
 #include "im/core/Conversation.h"
@@ -9,10 +9,14 @@
 #include "im/core/ZQIMServiceInterface.h"
 
 #include "sys/Json.h"
+#include "sys/Logger.h"
+
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace imtest {
@@ -61,6 +65,21 @@ public:
     std::vector<qint64> resets;
     std::vector<std::shared_ptr<IMMessage>> updates;
     std::map<QString, std::shared_ptr<IMMessage>> stored;
+};
+
+// Captures what the shared logger writes while it lives.
+class LoggedLines {
+public:
+    LoggedLines() { sys::Logger::shared().addSink(_sink); }
+    ~LoggedLines() { sys::Logger::shared().removeSink(_sink); }
+    QStringList lines()
+    {
+        sys::Logger::shared().flush();
+        return _sink->lines();
+    }
+
+private:
+    std::shared_ptr<testsupport::LogCapture> _sink = std::make_shared<testsupport::LogCapture>();
 };
 
 }  // namespace imtest

@@ -14,23 +14,9 @@
 #include "support/LogCapture.h"
 
 using imtest::json;
+using imtest::LoggedLines;
 
 namespace {
-
-// Captures what the shared logger writes while it lives.
-class LoggedLines {
-public:
-    LoggedLines() { sys::Logger::shared().addSink(_sink); }
-    ~LoggedLines() { sys::Logger::shared().removeSink(_sink); }
-    QStringList lines()
-    {
-        sys::Logger::shared().flush();
-        return _sink->lines();
-    }
-
-private:
-    std::shared_ptr<testsupport::LogCapture> _sink = std::make_shared<testsupport::LogCapture>();
-};
 
 template <class T> std::shared_ptr<T> readModel(const char *text)
 {

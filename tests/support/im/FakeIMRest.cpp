@@ -56,6 +56,17 @@ std::map<QString, QString> requestParams(const RecordedRequest &request)
     return params;
 }
 
+// The file part of that name. A form may also carry a plain field of the same name: the group
+// file upload sends its type as the field "attachment" beside the file part "attachment".
+const MultipartPart *filePart(const RecordedRequest &request, const QString &name)
+{
+    for (const MultipartPart &part : request.parts) {
+        if (part.name == name && !part.fileName.isNull())
+            return &part;
+    }
+    return nullptr;
+}
+
 Reply jsonReply(const sys::Value &envelope)
 {
     return Reply::json(jsonText(envelope));
@@ -493,8 +504,8 @@ sys::Value FakeIMServer::routeGroupFiles(
     if (path == QLatin1String("/storage/uploadImage")
         || path == QLatin1String("/storage/uploadAudio")
         || path == QLatin1String("/storage/uploadFile")) {
-        const MultipartPart *part = request.part(QStringLiteral("attachment"));
-        if (!part || part->fileName.isNull())
+        const MultipartPart *part = filePart(request, QStringLiteral("attachment"));
+        if (!part)
             return refused(QStringLiteral("the file part \"attachment\" is missing"));
         FakeIMUpload up;
         up.route = path;
