@@ -46,7 +46,7 @@ public:
 
     // Runs `work` on the database's queue inside one transaction (committed when it returns
     // true), so a batch of DAO calls made in it shares one commit. False without a database.
-    bool transaction(const std::function<bool()> &work);
+    virtual bool transaction(const std::function<bool()> &work);
 
 protected:
     // Runs `work` on the database's queue and waits (inline when already on it). False, and

@@ -4,6 +4,8 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -35,6 +37,29 @@ std::vector<IMMessagePtr> IMMessageDao::attachAll(
     if (oldestFirst)
         std::reverse(records.begin(), records.end());
     return copiesOf(records);
+}
+
+bool IMMessageDao::transaction(const std::function<bool()> &work)
+{
+    const std::shared_ptr<sys::ModelDatabase> db = dbHelper();
+    if (!db)
+        return false;
+    // The bodies are stored by the mapper in its own file of the same folder, each in a
+    // commit of its own unless a transaction there is open. That file is only written from
+    // work on this database's queue, so nothing else can slip into the transaction.
+    const std::shared_ptr<sys::ModelDatabase> bodies = sys::ModelDatabase::open(
+        QFileInfo(db->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
+    bool committed = false;
+    db->queue().sync([&](sys::Database &) {
+        const bool bodiesBegan = bodies->execute(QStringLiteral("BEGIN"));
+        committed = db->transaction([&work](sys::Database &) { return work(); });
+        if (bodiesBegan)
+            bodies->execute(committed ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        // Records stored in a rolled-back batch have row ids that no longer exist.
+        if (!committed)
+            clear();
+    });
+    return committed;
 }
 
 IMMessagePtr IMMessageDao::loadWithMessageId(const QString &msgId)

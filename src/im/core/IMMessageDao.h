@@ -19,6 +19,11 @@ public:
     // A page of history holds this many messages.
     static constexpr int kPageSize = 30;
 
+    // One transaction on the message database and one on the bodies' file around `work`, so
+    // a batch of messages commits once in each (the receive path stores a pull this way).
+    // When `work` answers false both roll back and the message cache is emptied.
+    bool transaction(const std::function<bool()> &work) override;
+
     // None when no message has the id.
     IMMessagePtr loadWithMessageId(const QString &msgId);
     IMMessagePtr loadWithRowId(qint64 rowId);

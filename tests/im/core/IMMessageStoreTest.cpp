@@ -228,6 +228,33 @@ TEST_F(IMStorageTest, FailedInsertsAreNotCached)
     EXPECT_EQ(dao->loadWithRowId(0), nullptr);
 }
 
+TEST_F(IMStorageTest, BatchesCommitOrRollBackTogether)
+{
+    IMMessageDao *dao = storage->messageDao();
+    auto bodies = sys::ModelDatabase::open(directory, sys::ModelDatabase::kDefaultDatabaseName);
+    std::vector<IMMessagePtr> batch;
+    for (int n = 1; n <= 3; ++n)
+        batch.push_back(makeMessage(serverId(n), 5, 2, 1001, 6, 0, 1, 0));
+    EXPECT_TRUE(dao->transaction([&] {
+        for (const IMMessagePtr &m : batch)
+            dao->insert(*m);
+        return true;
+    }));
+    EXPECT_EQ(storage->dbHelper()->count(IMMessage::fields()), 3);
+    EXPECT_EQ(bodies->count(IMTxtMessageBody::fields()), 3);
+
+    auto dropped = makeMessage(serverId(9), 5, 2, 1001, 6, 0, 1, 0);
+    EXPECT_FALSE(dao->transaction([&] {
+        dao->insert(*dropped);
+        return false;
+    }));
+    EXPECT_EQ(storage->dbHelper()->count(IMMessage::fields()), 3);
+    EXPECT_EQ(bodies->count(IMTxtMessageBody::fields()), 3);
+    EXPECT_EQ(dao->loadWithMessageId(serverId(9)), nullptr);
+    EXPECT_EQ(dao->loadWithRowId(dropped->rowid), nullptr);
+    EXPECT_NE(dao->loadWithMessageId(serverId(2)), nullptr);
+}
+
 TEST_F(IMStorageTest, DeletesDetachTheirCachedRecords)
 {
     IMMessageDao *messages = storage->messageDao();
