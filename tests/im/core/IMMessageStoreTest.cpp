@@ -380,3 +380,34 @@ TEST_F(IMStorageTest, UnreadSums)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IdentityScope, KeysOfBothKindsAndMissingArguments)
+{
+    IdentityScope scope;
+    auto a = imtest::makeUser(1, 2);
+    auto b = imtest::makeUser(3, 4);
+    scope.appendObject(a, qint64(7));
+    scope.appendObject(b, QStringLiteral("3-4"));
+    scope.appendObject(nullptr, QStringLiteral("x"));
+    scope.appendObject(a, QString());
+    EXPECT_EQ(scope.count(), 2u);
+    EXPECT_EQ(scope.objectByKey(qint64(7)), a);
+    EXPECT_EQ(scope.objectByKey(QStringLiteral("7")), nullptr);
+    EXPECT_EQ(scope.objectByCondition(nullptr), nullptr);
+    scope.lock();
+    EXPECT_EQ(scope.objectByCondition(
+                  [](const IdentityScope::Key &, const sys::Model &m) {
+                      return static_cast<const User &>(m).userId == 3;
+                  },
+                  false),
+        b);
+    scope.removeObjectForKey(qint64(7), false);
+    scope.unlock();
+    EXPECT_EQ(scope.count(), 1u);
+    scope.clear();
+    EXPECT_EQ(scope.count(), 0u);
+}
+
+}  // namespace
