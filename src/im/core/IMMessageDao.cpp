@@ -49,6 +49,11 @@ bool IMMessageDao::transaction(const std::function<bool()> &work)
     // work on this database's queue, so nothing else can slip into the transaction.
     const std::shared_ptr<sys::ModelDatabase> bodies = sys::ModelDatabase::open(
         QFileInfo(db->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
+    // Tables made inside a transaction that rolls back would be taken for made, so the body
+    // tables are made before it starts.
+    for (qint64 type = 0; type <= 7; ++type)
+        if (const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type))
+            bodies->ensureTable(*bodyClass);
     bool committed = false;
     db->queue().sync([&](sys::Database &) {
         const bool bodiesBegan = bodies->execute(QStringLiteral("BEGIN"));
