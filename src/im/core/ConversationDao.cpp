@@ -1,0 +1,182 @@
+#include "im/core/ConversationDao.h"
+
+#include "im/core/User.h"
+
+void ConversationDao::attachConversation(const ConversationPtr &conversation, bool lock)
+{
+    if (conversation && conversation->rowid > 0)
+        attachEntityKey(conversation->rowid, conversation, lock);
+}
+
+ConversationPtr ConversationDao::loadWithOwnerId(
+    qint64 ownerId, qint64 ownerRole, qint64 otherUserOrGroupId, qint64 userRole, qint64 chatType)
+{
+    ConversationPtr out;
+    onQueue([&](sys::ModelDatabase &db) {
+        auto found = std::static_pointer_cast<Conversation>(identityScope().objectByCondition(
+            [&](const IdentityScope::Key &, const sys::Model &record) {
+                const auto &c = static_cast<const Conversation &>(record);
+                return c.ownerId == ownerId && c.ownerRole == ownerRole
+                    && c.toId == otherUserOrGroupId && c.chat_t == chatType
+                    && (chatType != 0 || c.toRole == userRole);
+            }));
+        if (found) {
+            logCacheHit(Conversation::fields());
+        } else {
+            sys::ModelQuery query;
+            if (chatType == 0) {
+                query.condition = QStringLiteral(
+                    "ownerId=? AND ownerRole=? AND toId=? AND toRole=? AND chat_t=?");
+                query.args = {ownerId, ownerRole, otherUserOrGroupId, userRole, chatType};
+            } else {
+                query.condition
+                    = QStringLiteral("ownerId=? AND ownerRole=? AND toId=? AND chat_t=?");
+                query.args = {ownerId, ownerRole, otherUserOrGroupId, chatType};
+            }
+            found = db.searchSingleOf<Conversation>(query);
+            attachConversation(found);
+            logOperation(query.condition, Conversation::fields());
+        }
+        out = copyOf(found);
+    });
+    return out;
+}
+
+void ConversationDao::insert(Conversation &conversation)
+{
+    auto record = std::make_shared<Conversation>(conversation);
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.insert(*record))
+            record->rowid = 0;
+        attachConversation(record);
+        logOperation(QStringLiteral("insert"), Conversation::fields());
+    });
+    conversation.rowid = record->rowid;
+}
+
+void ConversationDao::update(Conversation &conversation)
+{
+    auto record = std::make_shared<Conversation>(conversation);
+    onQueue([&](sys::ModelDatabase &db) {
+        if (db.update(*record))
+            attachConversation(record);
+        logOperation(QStringLiteral("update"), Conversation::fields());
+    });
+}
+
+std::vector<ConversationPtr> ConversationDao::loadAllWithOwnerId(qint64 ownerId, qint64 userRole)
+{
+    std::vector<ConversationPtr> out;
+    onQueue([&](sys::ModelDatabase &db) {
+        const std::vector<ConversationPtr> records = db.searchOf<Conversation>(
+            {QStringLiteral("ownerId=? AND ownerRole=? AND status=0 ORDER BY lastMessageId DESC"),
+                {ownerId, userRole}});
+        identityScope().lock();
+        for (const ConversationPtr &record : records)
+            attachConversation(record, false);
+        identityScope().unlock();
+        out = copiesOf(records);
+        logOperation(QStringLiteral("loadAll"), Conversation::fields());
+    });
+    return out;
+}
+
+std::vector<ConversationPtr> ConversationDao::loadUncached(const sys::ModelQuery &query)
+{
+    std::vector<ConversationPtr> out;
+    onQueue([&](sys::ModelDatabase &db) {
+        out = db.searchOf<Conversation>(query);
+        logOperation(query.condition, Conversation::fields());
+    });
+    return out;
+}
+
+std::vector<ConversationPtr> ConversationDao::loadAllNoConditionWithOwnerId(
+    qint64 ownerId, qint64 userRole)
+{
+    return loadUncached({QStringLiteral("ownerId=? AND ownerRole=?"), {ownerId, userRole}});
+}
+
+std::vector<ConversationPtr> ConversationDao::loadAllWithLastMessageIdAttention()
+{
+    return loadUncached({QStringLiteral("lastMessageId LIKE '%.%'")});
+}
+
+qint64 ConversationDao::sumOfAllUnReadNumBeenHiden(const User &owner)
+{
+    qint64 sum = 0;
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.ensureTable(Conversation::fields()))
+            return;
+        db.exclusive([&](sys::Database &connection) {
+            sum = connection
+                      .scalar(QStringLiteral("SELECT sum(unReadNum) FROM CONVERSATION WHERE "
+                                             "ownerId=? AND ownerRole=? AND relation=?"),
+                          {owner.userId, owner.userRole, qint64(2)})
+                      .toInt();
+        });
+    });
+    return sum;
+}
+
+void ConversationDao::resetAllUnReadNum(const User &owner)
+{
+    onQueue([&](sys::ModelDatabase &db) {
+        db.updateTable(Conversation::fields(), QStringLiteral("unReadNum=0"),
+            QStringLiteral("ownerId=? AND ownerRole=?"), {owner.userId, owner.userRole});
+        clear();
+        logOperation(QStringLiteral("update"), Conversation::fields());
+    });
+}
+
+void ConversationDao::deleteAllConversation(qint64 ownerId, qint64 userRole)
+{
+    onQueue([&](sys::ModelDatabase &db) {
+        db.removeWhere(Conversation::fields(), QStringLiteral("ownerId=? AND ownerRole=?"),
+            {ownerId, userRole});
+        clear();
+        logOperation(QStringLiteral("delete"), Conversation::fields());
+    });
+}
+
+void ConversationDao::deleteStrangerConversations()
+{
+    onQueue([&](sys::ModelDatabase &db) {
+        const QString condition = QStringLiteral("toId=? AND toRole=?");
+        const sys::SqlArgs args{kStrangerToId, kStrangerToRole};
+        const std::vector<qint64> rowIds = rowIdsWhere(db, Conversation::fields(), condition, args);
+        if (!db.removeWhere(Conversation::fields(), condition, args))
+            return;
+        identityScope().lock();
+        for (qint64 rowId : rowIds)
+            detach(rowId, false);
+        identityScope().unlock();
+        logOperation(QStringLiteral("delete"), Conversation::fields());
+    });
+}
+
+ConversationPtr ConversationDao::loadWithConversationId(qint64 rowId)
+{
+    ConversationPtr out;
+    onQueue([&](sys::ModelDatabase &db) {
+        ConversationPtr found = cached<Conversation>(rowId);
+        if (found) {
+            logCacheHit(Conversation::fields());
+        } else {
+            found = db.searchSingleOf<Conversation>(
+                {QStringLiteral("rowid=? AND status=0"), {rowId}});
+            attachConversation(found);
+            logOperation(QStringLiteral("rowid"), Conversation::fields());
+        }
+        out = copyOf(found);
+    });
+    return out;
+}
+
+void ConversationDao::setConversationRelation(Conversation &conversation, qint64 relation)
+{
+    if (conversation.relation == relation)
+        return;
+    conversation.relation = relation;
+    update(conversation);
+}

@@ -1,0 +1,49 @@
+// Data access of the conversation table (CONVERSATION): an owner's conversation with a peer,
+// the conversation list and the unread totals. Conversations are cached under their row id.
+#pragma once
+
+#include "im/core/Conversation.h"
+#include "im/core/IMBaseDao.h"
+
+#include <memory>
+#include <vector>
+
+class User;
+
+class ConversationDao final : public IMBaseDao {
+public:
+    using IMBaseDao::IMBaseDao;
+
+    // The conversation left over from earlier versions for messages from strangers.
+    static constexpr qint64 kStrangerToId = -1000100;
+    static constexpr qint64 kStrangerToRole = -2;
+
+    // The peer role counts for a single chat (chat type 0) only. Deleted conversations are
+    // found too.
+    ConversationPtr loadWithOwnerId(qint64 ownerId, qint64 ownerRole, qint64 otherUserOrGroupId,
+        qint64 userRole, qint64 chatType);
+    // Stores the conversation and gives it its row id; one that could not be stored keeps row
+    // id 0 and is not cached.
+    void insert(Conversation &conversation);
+    // Writes it into the row of its row id; one whose row is gone is not cached.
+    void update(Conversation &conversation);
+    // The owner's shown conversations, newest last message first.
+    std::vector<ConversationPtr> loadAllWithOwnerId(qint64 ownerId, qint64 userRole);
+    // Deleted ones included; not cached.
+    std::vector<ConversationPtr> loadAllNoConditionWithOwnerId(qint64 ownerId, qint64 userRole);
+    // Every owner's conversations whose last message still has a local id; not cached.
+    std::vector<ConversationPtr> loadAllWithLastMessageIdAttention();
+    // The unread count of the owner's hidden conversations (relation 2), whatever their status.
+    qint64 sumOfAllUnReadNumBeenHiden(const User &owner);
+    // Every conversation of the owner, hidden and deleted ones too; empties the cache.
+    void resetAllUnReadNum(const User &owner);
+    void deleteAllConversation(qint64 ownerId, qint64 userRole);
+    void deleteStrangerConversations();
+    // A shown conversation by row id.
+    ConversationPtr loadWithConversationId(qint64 rowId);
+    void setConversationRelation(Conversation &conversation, qint64 relation);
+
+private:
+    void attachConversation(const ConversationPtr &conversation, bool lock = true);
+    std::vector<ConversationPtr> loadUncached(const sys::ModelQuery &query);
+};

@@ -1,0 +1,281 @@
+#include "im/core/IMMessageDao.h"
+
+#include "im/core/Group.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/User.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The caller keeps its own object; it learns the row ids the stored copy was given, so that
+// storing it again updates the same message and body rows.
+void imMessageDaoAdoptRowIds(IMMessage &message, const IMMessage &stored)
+{
+    message.rowid = stored.rowid;
+    if (message.messageBody && stored.messageBody)
+        message.messageBody->rowid = stored.messageBody->rowid;
+}
+
+}  // namespace
+
+void IMMessageDao::attachMessage(const IMMessagePtr &message, bool lock)
+{
+    if (message && message->rowid > 0)
+        attachEntityKey(message->rowid, message, lock);
+}
+
+std::vector<IMMessagePtr> IMMessageDao::attachAll(
+    std::vector<IMMessagePtr> records, bool oldestFirst)
+{
+    identityScope().lock();
+    for (const IMMessagePtr &record : records)
+        attachMessage(record, false);
+    identityScope().unlock();
+    if (oldestFirst)
+        std::reverse(records.begin(), records.end());
+    return copiesOf(records);
+}
+
+bool IMMessageDao::transaction(const std::function<bool()> &work)
+{
+    const std::shared_ptr<sys::ModelDatabase> db = dbHelper();
+    if (!db)
+        return false;
+    // The bodies are stored by the mapper in its own file of the same folder, each in a
+    // commit of its own unless a transaction there is open. That file is only written from
+    // work on this database's queue, so nothing else can slip into the transaction.
+    const std::shared_ptr<sys::ModelDatabase> bodies = sys::ModelDatabase::open(
+        QFileInfo(db->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
+    // Tables made inside a transaction that rolls back would be taken for made, so the body
+    // tables are made before it starts.
+    for (qint64 type = 0; type <= 7; ++type)
+        if (const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type))
+            bodies->ensureTable(*bodyClass);
+    bool committed = false;
+    db->queue().sync([&](sys::Database &) {
+        const bool bodiesBegan = bodies->execute(QStringLiteral("BEGIN"));
+        committed = db->transaction([&work](sys::Database &) { return work(); });
+        if (bodiesBegan)
+            bodies->execute(committed ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        // Records stored in a rolled-back batch have row ids that no longer exist.
+        if (!committed)
+            clear();
+    });
+    return committed;
+}
+
+IMMessagePtr IMMessageDao::loadWithMessageId(const QString &msgId)
+{
+    IMMessagePtr out;
+    onQueue([&](sys::ModelDatabase &db) {
+        auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
+            [&msgId](const IdentityScope::Key &, const sys::Model &record) {
+                return static_cast<const IMMessage &>(record).msgId == msgId;
+            }));
+        if (found) {
+            logCacheHit(IMMessage::fields());
+        } else {
+            found = db.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}});
+            attachMessage(found);
+            logOperation(QStringLiteral("msgId"), IMMessage::fields());
+        }
+        out = copyOf(found);
+    });
+    return out;
+}
+
+IMMessagePtr IMMessageDao::loadWithRowId(qint64 rowId)
+{
+    IMMessagePtr out;
+    onQueue([&](sys::ModelDatabase &db) {
+        IMMessagePtr found = cached<IMMessage>(rowId);
+        if (found) {
+            logCacheHit(IMMessage::fields());
+        } else {
+            found = db.searchSingleOf<IMMessage>({QStringLiteral("rowid=?"), {rowId}});
+            attachMessage(found);
+            logOperation(QStringLiteral("rowid"), IMMessage::fields());
+        }
+        out = copyOf(found);
+    });
+    return out;
+}
+
+void IMMessageDao::insert(IMMessage &message)
+{
+    // The sign is made on first read; fix it before copying so the stored row and the
+    // caller's object carry the same one.
+    (void)message.sign();
+    auto record = std::make_shared<IMMessage>(message);
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.insert(*record))
+            record->rowid = 0;
+        attachMessage(record);
+        logOperation(QStringLiteral("insert"), IMMessage::fields());
+    });
+    imMessageDaoAdoptRowIds(message, *record);
+}
+
+void IMMessageDao::update(IMMessage &message)
+{
+    (void)message.sign();
+    auto record = std::make_shared<IMMessage>(message);
+    onQueue([&](sys::ModelDatabase &db) {
+        if (db.update(*record))
+            attachMessage(record);
+        logOperation(QStringLiteral("update"), IMMessage::fields());
+    });
+    imMessageDaoAdoptRowIds(message, *record);
+}
+
+QString IMMessageDao::singleMsgId(const sys::ModelQuery &query)
+{
+    QString msgId;
+    onQueue([&](sys::ModelDatabase &db) {
+        const IMMessagePtr found = db.searchSingleOf<IMMessage>(query);
+        if (found) {
+            attachMessage(found);
+            msgId = found->msgId;
+        }
+        logOperation(query.condition, IMMessage::fields());
+    });
+    return msgId;
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadList(const sys::ModelQuery &query, bool oldestFirst)
+{
+    std::vector<IMMessagePtr> out;
+    onQueue([&](sys::ModelDatabase &db) {
+        out = attachAll(db.searchOf<IMMessage>(query), oldestFirst);
+        logOperation(query.condition, IMMessage::fields());
+    });
+    return out;
+}
+
+QString IMMessageDao::queryAllMessageMaxMsgId()
+{
+    return singleMsgId({QString(), {}, QStringLiteral("msgId DESC")});
+}
+
+QString IMMessageDao::queryChatLastMsgIdOwnerId(qint64 ownerId, qint64 ownerRole)
+{
+    return singleMsgId(
+        {QStringLiteral("chat_t=0 AND receiver=? AND receiverRole=? ORDER BY msgId DESC"),
+            {ownerId, ownerRole}});
+}
+
+std::vector<IMMessagePtr> IMMessageDao::queryChatExludeMessagesMaxMsgId(const QString &msgId)
+{
+    const std::shared_ptr<const User> owner = IMEnvironment::shareInstance()->owner();
+    if (!owner)
+        return {};
+    return loadList({QStringLiteral("chat_t=0 AND msgId>? AND ((sender=? AND senderRole=?)"
+                                    " OR (receiver=? AND receiverRole=?))"),
+                        {msgId, owner->userId, owner->userRole, owner->userId, owner->userRole}},
+        false);
+}
+
+QString IMMessageDao::queryGroupChatLastMsgId(qint64 groupId, qint64 sender, qint64 sendRole)
+{
+    Q_UNUSED(sendRole);  // the sender's number alone marks the owner's own messages
+    return singleMsgId(
+        {QStringLiteral("receiver=? AND sender<>? ORDER BY msgId DESC"), {groupId, sender}});
+}
+
+std::vector<IMMessagePtr> IMMessageDao::queryGroupChatExcludeMsgs(
+    qint64 groupId, const QString &maxMsgId)
+{
+    return loadList(
+        {QStringLiteral("receiver=? AND msgId>? AND status=?"), {groupId, maxMsgId, qint64(2)}},
+        false);
+}
+
+QString IMMessageDao::queryMaxMsgIdGroupChat(qint64 groupId)
+{
+    return singleMsgId({QStringLiteral("receiver=? ORDER BY msgId DESC"), {groupId}});
+}
+
+QString IMMessageDao::queryMinMsgIdInConversation(qint64 conversationId)
+{
+    return singleMsgId({QStringLiteral("conversationId=? ORDER BY msgId ASC"), {conversationId}});
+}
+
+QString IMMessageDao::queryMaxMsgIdInConversation(qint64 conversationId)
+{
+    return singleMsgId({QStringLiteral("conversationId=? ORDER BY msgId DESC"), {conversationId}});
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadMoreMessageWithConversationId(
+    qint64 conversationId, const QString &minMsgId)
+{
+    std::vector<IMMessagePtr> out;
+    onQueue([&](sys::ModelDatabase &db) {
+        std::vector<IMMessagePtr> records;
+        for (const sys::ModelPtr &m : db.searchWithSql(IMMessage::fields(),
+                 QStringLiteral("SELECT * FROM IMMESSAGE WHERE conversationId=? AND msgId<? "
+                                "ORDER BY msgId DESC LIMIT ?"),
+                 {conversationId, minMsgId, qint64(kPageSize)}))
+            records.push_back(std::static_pointer_cast<IMMessage>(m));
+        out = attachAll(std::move(records), true);
+        logOperation(QStringLiteral("page"), IMMessage::fields());
+    });
+    return out;
+}
+
+void IMMessageDao::deleteAllMessageInConversation(qint64 conversationId)
+{
+    onQueue([&](sys::ModelDatabase &db) {
+        const QString condition = QStringLiteral("conversationId=?");
+        const std::vector<qint64> rowIds
+            = rowIdsWhere(db, IMMessage::fields(), condition, {conversationId});
+        if (!db.removeWhere(IMMessage::fields(), condition, {conversationId}))
+            return;
+        // A cached record of a deleted row would let a later write address a row that is gone.
+        identityScope().lock();
+        for (qint64 rowId : rowIds)
+            detach(rowId, false);
+        identityScope().unlock();
+        logOperation(QStringLiteral("delete"), IMMessage::fields());
+    });
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadChatMessagesInConversation(qint64 conversationId)
+{
+    return loadList({QStringLiteral("conversationId=? ORDER BY msgId DESC LIMIT ?"),
+                        {conversationId, qint64(kPageSize)}},
+        true);
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadGroupChatMessages(
+    const Group &group, qint64 conversationId)
+{
+    return loadList(
+        {QStringLiteral("conversationId=? AND msgId>=? AND msgId<=? "
+                        "ORDER BY msgId DESC LIMIT ?"),
+            {conversationId, group.endMessageId, group.lastMessageId, qint64(kPageSize)}},
+        true);
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadMoreMessagesConversation(
+    qint64 conversationId, const QString &minMsgId, const QString &maxMsgId)
+{
+    return loadList({QStringLiteral("conversationId=? AND msgId>=? AND msgId<? "
+                                    "ORDER BY msgId DESC"),
+                        {conversationId, minMsgId, maxMsgId}},
+        true);
+}
+
+QString IMMessageDao::queryGroupConversationMaxMsgId(qint64 groupId, qint64 owner, qint64 role)
+{
+    return singleMsgId(
+        {QStringLiteral("receiver=? AND sender=? AND senderRole=? ORDER BY msgId DESC"),
+            {groupId, owner, role}});
+}
+
+QString IMMessageDao::querySignMsgIdInConversation(qint64 conversationId, const QString &sign)
+{
+    return singleMsgId({QStringLiteral("conversationId=? AND sign=?"), {conversationId, sign}});
+}

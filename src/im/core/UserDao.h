@@ -1,0 +1,28 @@
+// Data access of the users table (USERS). Users are cached under "userId-userRole"; the
+// cached user also carries the owner's contact data merged onto it (remark, relation).
+#pragma once
+
+#include "im/core/IMBaseDao.h"
+#include "im/core/User.h"
+
+#include <QString>
+
+class UserDao final : public IMBaseDao {
+public:
+    using IMBaseDao::IMBaseDao;
+
+    static QString keyOf(qint64 userId, qint64 role);
+
+    UserPtr loadUser(qint64 userId, qint64 role);
+    // The user with the owner's contact row merged onto it (cleared without a row); none when
+    // the user is not stored.
+    UserPtr loadUserAndMarkName(qint64 userId, qint64 role, const User &owner);
+    // A stored user takes the new name, initial, avatar and online state and keeps its remark
+    // data; a new one is stored and cached.
+    void insertOrUpdateUser(User &user);
+    void update(const User &user);
+
+    // For the DAOs of the same database, on its queue: the cached record itself.
+    UserPtr userOnQueue(sys::ModelDatabase &db, qint64 userId, qint64 role);
+    UserPtr insertOrUpdateUserOnQueue(sys::ModelDatabase &db, const User &user);
+};

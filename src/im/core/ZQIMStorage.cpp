@@ -1,0 +1,158 @@
+#include "im/core/ZQIMStorage.h"
+
+#include "im/core/Contacts.h"
+#include "im/core/ContactsDao.h"
+#include "im/core/ConversationDao.h"
+#include "im/core/Group.h"
+#include "im/core/GroupDao.h"
+#include "im/core/GroupMemberDao.h"
+#include "im/core/IMMessageDao.h"
+#include "im/core/UserDao.h"
+
+#include "common/ZQCFFileManagerTool.h"
+#include "sys/Format.h"
+
+#include <QDir>
+
+const QString ZQIMStorage::kMessageDatabaseName = QStringLiteral("nuvo-tessel-db");
+const QString ZQIMStorage::kInfoDatabaseName = QStringLiteral("nuvo-tessel-info-db");
+
+ZQIMStorage::ZQIMStorage() = default;
+
+ZQIMStorage::~ZQIMStorage() = default;
+
+std::shared_ptr<ZQIMStorage> ZQIMStorage::create(const QString &directory)
+{
+    std::shared_ptr<ZQIMStorage> storage(new ZQIMStorage());
+    storage->init(directory.isEmpty()
+            ? QDir(ZQCFFileManagerTool::docDir()).filePath(QStringLiteral("db"))
+            : directory);
+    return storage;
+}
+
+void ZQIMStorage::init(const QString &directory)
+{
+    _dbHelper = sys::ModelDatabase::open(directory, kMessageDatabaseName);
+    _dbHelperInfo = sys::ModelDatabase::open(directory, kInfoDatabaseName);
+    _bodyStore = sys::ModelDatabase::open(directory, sys::ModelDatabase::kDefaultDatabaseName);
+    _userDao = std::make_unique<UserDao>(_dbHelperInfo);
+    _contactsDao = std::make_unique<ContactsDao>(_dbHelperInfo);
+    _groupDao = std::make_unique<GroupDao>(_dbHelperInfo);
+    _groupMemberDao = std::make_unique<GroupMemberDao>(_dbHelperInfo);
+    _messageDao = std::make_unique<IMMessageDao>(_dbHelper);
+    _conversationDao = std::make_unique<ConversationDao>(_dbHelper);
+    const std::weak_ptr<ZQIMStorage> self = weak_from_this();
+    for (IMBaseDao *dao : std::initializer_list<IMBaseDao *>{_userDao.get(), _contactsDao.get(),
+             _groupDao.get(), _groupMemberDao.get(), _messageDao.get(), _conversationDao.get()})
+        dao->setImStroage(self);
+}
+
+void ZQIMStorage::clearSession()
+{
+    _userDao->clear();
+    _contactsDao->clear();
+    _groupDao->clear();
+    _groupMemberDao->clear();
+    _messageDao->clear();
+    _conversationDao->clear();
+}
+
+qint64 ZQIMStorage::sumOfAllConversationUnReadNumOwnerId(qint64 ownerId, qint64 userRole)
+{
+    if (!_dbHelper->ensureTable(Conversation::fields()))
+        return 0;
+    qint64 sum = 0;
+    _dbHelper->exclusive([&](sys::Database &db) {
+        sum = db.scalar(QStringLiteral("SELECT sum(unReadNum) FROM CONVERSATION WHERE ownerId=? "
+                                       "AND ownerRole=? AND relation=? AND status=0"),
+                    {ownerId, userRole, qint64(0)})
+                  .toInt();
+    });
+    return sum;
+}
+
+bool ZQIMStorage::checkMessageStatus()
+{
+    bool ok = false;
+    _dbHelper->exclusive([&](sys::Database &) {
+        ok = _dbHelper->ensureTable(IMMessage::fields())
+            && _dbHelper->execute(QStringLiteral("UPDATE IMMESSAGE SET status=? WHERE status=?"),
+                {qint64(3), qint64(1)});
+        // A later load must see the rewritten state, so the cached senders go.
+        if (ok)
+            _messageDao->detachWhere([](const IdentityScope::Key &, const sys::Model &record) {
+                return static_cast<const IMMessage &>(record).status == 1;
+            });
+    });
+    return ok;
+}
+
+std::vector<IMMessagePtr> ZQIMStorage::queryAllBugMessages()
+{
+    return _dbHelper->searchOf<IMMessage>({QStringLiteral("length(msgId)<11")});
+}
+
+void ZQIMStorage::updateConversationWithErrorLastMessageId(
+    const QString &oldMsgId, const QString &newMsgId)
+{
+    _dbHelper->exclusive([&](sys::Database &) {
+        if (!_dbHelper->updateTable(Conversation::fields(), QStringLiteral("lastMessageId=?"),
+                QStringLiteral("lastMessageId=?"), {newMsgId, oldMsgId}))
+            return;
+        _conversationDao->detachWhere(
+            [&oldMsgId](const IdentityScope::Key &, const sys::Model &record) {
+                return static_cast<const Conversation &>(record).lastMessageId == oldMsgId;
+            });
+    });
+}
+
+void ZQIMStorage::updateGroupErrorMsgId(const QString &oldMsgId, const QString &newMsgId)
+{
+    for (const char *column : {"lastMessageId", "startMessageId", "endMessageId"}) {
+        const QString name = QString::fromLatin1(column);
+        _dbHelperInfo->updateTable(Group::fields(), name + QStringLiteral("=?"),
+            name + QStringLiteral("=?"), {newMsgId, oldMsgId});
+    }
+}
+
+void ZQIMStorage::deleteDirtyMessages()
+{
+    _dbHelper->exclusive([&](sys::Database &) {
+        const QString condition = QStringLiteral("msgId LIKE '%.%' AND msg_t=?");
+        const sys::SqlArgs args{qint64(4)};
+        const std::vector<qint64> rowIds
+            = IMBaseDao::rowIdsWhere(*_dbHelper, IMMessage::fields(), condition, args);
+        if (!_dbHelper->removeWhere(IMMessage::fields(), condition, args))
+            return;
+        for (qint64 rowId : rowIds)
+            _messageDao->detach(rowId);
+    });
+}
+
+QString ZQIMStorage::nextFakeMessageId()
+{
+    const double highest = _messageDao->queryAllMessageMaxMsgId().toDouble();
+    return QString::asprintf("%015.3lf", highest + 0.001);
+}
+
+std::vector<UserPtr> ZQIMStorage::queryRecentContactsWithUserId(qint64 userId, qint64 userRole)
+{
+    const std::vector<std::shared_ptr<RecentContacts>> rows = _dbHelper->searchOf<RecentContacts>(
+        {QStringLiteral("userId=? AND userRole=? ORDER BY updateTime DESC"), {userId, userRole}});
+    std::vector<UserPtr> users;
+    if (rows.empty())
+        return users;
+    // The message database's rows are read first; the info database is used on its own.
+    _dbHelperInfo->exclusive([&](sys::Database &) {
+        for (const auto &row : rows) {
+            const UserPtr user
+                = _userDao->userOnQueue(*_dbHelperInfo, row->contactId, row->contactRole);
+            if (!user)
+                continue;
+            user->remarkHeader = row->remarkHeader;
+            user->remarkName = row->remarkName;
+            users.push_back(std::make_shared<User>(*user));
+        }
+    });
+    return users;
+}

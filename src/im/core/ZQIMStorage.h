@@ -1,0 +1,83 @@
+// The IM module's local store: the message database ("nuvo-tessel-db": messages,
+// conversations, recent contacts) and the info database ("nuvo-tessel-info-db": users,
+// contacts, groups, members) under Documents/db, shared by every account on the device, with
+// their six data-access objects and the store-wide queries and start-up repairs.
+//
+// Lock order: work on the info database's queue never waits on the message database's.
+#pragma once
+
+#include "im/core/IMMessage.h"
+#include "im/core/User.h"
+
+#include "sys/ModelDatabase.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ContactsDao;
+class ConversationDao;
+class GroupDao;
+class GroupMemberDao;
+class IMMessageDao;
+class UserDao;
+
+class ZQIMStorage final : public std::enable_shared_from_this<ZQIMStorage> {
+public:
+    static const QString kMessageDatabaseName;  // "nuvo-tessel-db"
+    static const QString kInfoDatabaseName;  // "nuvo-tessel-info-db"
+
+    // Opens both databases in `directory` (Documents/db when empty) and makes the DAOs.
+    static std::shared_ptr<ZQIMStorage> create(const QString &directory = {});
+    ~ZQIMStorage();
+    ZQIMStorage(const ZQIMStorage &) = delete;
+    ZQIMStorage &operator=(const ZQIMStorage &) = delete;
+
+    [[nodiscard]] UserDao *userDao() const { return _userDao.get(); }
+    [[nodiscard]] ContactsDao *contactsDao() const { return _contactsDao.get(); }
+    [[nodiscard]] GroupDao *groupDao() const { return _groupDao.get(); }
+    [[nodiscard]] GroupMemberDao *groupMemberDao() const { return _groupMemberDao.get(); }
+    [[nodiscard]] IMMessageDao *messageDao() const { return _messageDao.get(); }
+    [[nodiscard]] ConversationDao *conversationDao() const { return _conversationDao.get(); }
+    [[nodiscard]] const std::shared_ptr<sys::ModelDatabase> &dbHelper() const { return _dbHelper; }
+    [[nodiscard]] const std::shared_ptr<sys::ModelDatabase> &dbHelperInfo() const
+    {
+        return _dbHelperInfo;
+    }
+
+    // Empties the six caches; the rows stay.
+    void clearSession();
+    // The owner's unread messages of shown, not hidden conversations.
+    qint64 sumOfAllConversationUnReadNumOwnerId(qint64 ownerId, qint64 userRole);
+    // Messages still marked sending (1) become failed (3).
+    bool checkMessageStatus();
+    // Messages stored by earlier versions under ids shorter than 11 characters.
+    std::vector<IMMessagePtr> queryAllBugMessages();
+    // Every owner's conversations whose last message id is `oldMsgId`.
+    void updateConversationWithErrorLastMessageId(const QString &oldMsgId, const QString &newMsgId);
+    // The groups table keeps no message ids, so these rewrites change no row.
+    void updateGroupErrorMsgId(const QString &oldMsgId, const QString &newMsgId);
+    // Notification messages (type 4) still under a local id.
+    void deleteDirtyMessages();
+    // The highest stored id plus 0.001, as "%015.3lf".
+    QString nextFakeMessageId();
+    // Users of the owner's recent contacts, newest first, with the rows' remarks.
+    std::vector<UserPtr> queryRecentContactsWithUserId(qint64 userId, qint64 userRole);
+
+private:
+    ZQIMStorage();
+    void init(const QString &directory);
+
+    std::shared_ptr<sys::ModelDatabase> _dbHelper;
+    std::shared_ptr<sys::ModelDatabase> _dbHelperInfo;
+    // The mapper's own file for the message bodies, kept open with the message database so
+    // that storing a message does not open it anew each time.
+    std::shared_ptr<sys::ModelDatabase> _bodyStore;
+    std::unique_ptr<UserDao> _userDao;
+    std::unique_ptr<ContactsDao> _contactsDao;
+    std::unique_ptr<GroupDao> _groupDao;
+    std::unique_ptr<GroupMemberDao> _groupMemberDao;
+    std::unique_ptr<IMMessageDao> _messageDao;
+    std::unique_ptr<ConversationDao> _conversationDao;
+};
