@@ -17,6 +17,7 @@
 #include "api/ZQUserAccount.h"
 #include "common/AlertView.h"
 #include "common/UIAlertViewBlock.h"
+#include "framework/SystemAlertView.h"
 #include "sys/Dispatch.h"
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
@@ -74,6 +75,7 @@ UserAccountManager::UserAccountManager()
     };
     _services.updateCrashReporter = [] { ThirdLibLoadManager::setCrashReporterUserInfo(); };
     _services.clearLoginUserInfo = [] { NSUserDefaultsnuvo::setLoginUserInfo(nullptr); };
+    _alertFactory = &SystemAlertView::make;
 
     if (ZQUserAccount *account = userAccountManagerMainAccount())
         account->addDelegate(this);
