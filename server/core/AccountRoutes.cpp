@@ -139,6 +139,33 @@ void registerAccountRoutes(PlatformServer &server)
             r.account->id, QStringLiteral("orderMessage"), value == QLatin1String("1"));
         return ApiReply::ok();
     });
+    // The device's push binding: both ids are needed to reach it.
+    server.route(QStringLiteral("/app/user/setPushInfo.do"), A::SignedIn, [&store](ApiRequest &r) {
+        if (r.text("baidu_uid").isEmpty() || r.text("baidu_cid").isEmpty())
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
+        store.setSetting(r.account->id, QStringLiteral("pushInfo"),
+            sys::Value(sys::Dictionary::create({
+                {"baidu_uid", r.text("baidu_uid")},
+                {"baidu_cid", r.text("baidu_cid")},
+                {"app_type", r.text("app_type")},
+                {"deploy_status", r.text("deploy_status")},
+                {"develop_status", r.text("develop_status")},
+                {"token", r.text("token")},
+            })));
+        return ApiReply::ok();
+    });
+    // The upgrade service: this platform ships no builds, so every version is the newest.
+    server.route(
+        QStringLiteral("/apk/upgrade"), A::Public,
+        [](ApiRequest &) {
+            return ApiReply::ok(sys::Dictionary::create({{"has_update", false}}));
+        },
+        PlatformServer::Signing::None);
+    // The sign-out report: the device no longer receives this account's pushes.
+    server.route(QStringLiteral("/app/user/loginOut.do"), A::SignedIn, [&store](ApiRequest &r) {
+        store.setSetting(r.account->id, QStringLiteral("pushInfo"), sys::Value::null());
+        return ApiReply::ok();
+    });
     // Five points a day, once a day (the server's calendar day).
     server.route(QStringLiteral("/app/integral/sign_in.do"), A::SignedIn, [&store](ApiRequest &r) {
         const QString today = QDate::currentDate().toString(Qt::ISODate);

@@ -1,19 +1,55 @@
 #include "account/UserAccountManager.h"
 
+#include "account/ApplicationBadge.h"
+#include "account/PushHelper.h"
+#include "account/QMIMCmdMessageDelegate.h"
+#include "account/ThirdLibLoadManager.h"
+#include "account/ViewControllerManagerInterface.h"
+#include "account/ZQPayToolInterface.h"
 #include "api/APIAccount.h"
 #include "api/APIInstitutionWrapper.h"
+#include "api/Common.h"
 #include "api/CustomURLCache.h"
+#include "api/LoginUserData.h"
 #include "api/NSErrorAPIResponse.h"
+#include "api/NSUserDefaultsnuvo.h"
+#include "api/ZQPerson.h"
+#include "api/ZQUserAccount.h"
 #include "common/AlertView.h"
 #include "common/UIAlertViewBlock.h"
+#include "framework/SystemAlertView.h"
 #include "sys/Dispatch.h"
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
-#include "vendor/CrashReporter.h"
+#include "vendor/Analytics.h"
+#include "vendor/Notifications.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <mutex>
+
+namespace {
+
+ZQUserAccount *userAccountManagerMainAccount()
+{
+    return Common::shareInstance()->mainAccount();
+}
+
+// A success envelope whose "data" is no dictionary carries no account: signing in with it would
+// store user 0 without a token and still report success.
+sys::Error userAccountManagerNoAnswerError()
+{
+    return APIInstitutionWrapper::errorWithCode(-1, QStringLiteral("现在连不上网络，请稍后重试"));
+}
+
+qint64 userAccountManagerAuditStatus(const sys::Dictionary &answer)
+{
+    const sys::Value status = answer.value(QStringLiteral("audit_status"));
+    return status.isNothing() ? ZQUserAccount::kDefaultAuditStatus : status.toInt();
+}
+
+}  // namespace
 
 UserAccountManager *UserAccountManager::defaultManager()
 {
@@ -30,22 +66,169 @@ UserAccountManager *UserAccountManager::defaultManager()
 
 UserAccountManager::UserAccountManager()
 {
-    // The signed-out state the crash reporter must know until the account manager's sign-in
-    // work replaces this with the full user-info update.
-    _services.updateCrashReporter = [] {
-        vendor::CrashReporter &reporter = vendor::CrashReporter::shared();
-        reporter.setUserIdentifier(QStringLiteral("0"));
-        reporter.setUserValue(QStringLiteral("0"), QStringLiteral("userNumber"));
-        reporter.setUserValue(QStringLiteral("000"), QStringLiteral("auth_token"));
+    _services.unbindPush = [] { PushHelper::defalutHelper()->unBind(); };
+    _services.logoutIM = [] {
+        if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
+            im->logout();
+        else
+            sys::logWarning("app", "no IM facade installed: IM sign-out not done");
     };
+    _services.updateCrashReporter = [] { ThirdLibLoadManager::setCrashReporterUserInfo(); };
+    _services.clearLoginUserInfo = [] { NSUserDefaultsnuvo::setLoginUserInfo(nullptr); };
+    _alertFactory = &SystemAlertView::make;
+
+    if (ZQUserAccount *account = userAccountManagerMainAccount())
+        account->addDelegate(this);
+    if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
+        im->addDisconnectionDelegate(this, this);
 }
 
 UserAccountManager::~UserAccountManager() = default;
 
+void UserAccountManager::loginWithAccount(
+    const LoginUserData &account, LoginCallback callback, QObject *context)
+{
+    const QString userName = account.userName();
+    const sys::DictionaryPtr params = sys::Dictionary::create({
+        {"mobile", userName},
+        {"password", account.pwd()},
+        {"countryCode", account.countyCode()},
+    });
+    QPointer<UserAccountManager> self(this);
+    APIInstitutionWrapper::loginMasterParam(
+        params,
+        [self, params, userName, callback](const HTTPRequestPtr &, const sys::Value &data) {
+            const sys::DictionaryPtr answer = data.dictionary();
+            if (!answer) {
+                if (callback)
+                    callback(nullptr, userAccountManagerNoAnswerError());
+                return;
+            }
+            NSUserDefaultsnuvo::setLoginSuccessRemeberPhone(params);
+            if (ZQUserAccount *main = userAccountManagerMainAccount()) {
+                main->loginWithPerson(answer->value(QStringLiteral("user_number")).toInt(),
+                    answer->value(QStringLiteral("auth_token")).toString(),
+                    ZQUserAccount::kAccountTypeMaster, nullptr,
+                    answer->value(QStringLiteral("short_name")).toString(),
+                    userAccountManagerAuditStatus(*answer));
+            }
+            NSUserDefaultsnuvo::setLoginUserName(userName.isNull() ? QString("") : userName);
+            NSUserDefaultsnuvo::setLoginUserInfo(answer);
+            if (self) {
+                self->loginIM();
+                self->configPayment();
+            }
+            if (callback)
+                callback(answer, sys::Error());
+        },
+        [callback](const HTTPRequestPtr &, const sys::Error &error) {
+            if (callback)
+                callback(nullptr, error);
+        },
+        context);
+}
+
+void UserAccountManager::loginEmployeeWithAccount(
+    const LoginUserData &account, Completion callback, QObject *context)
+{
+    const QString userName = account.userName();
+    const sys::DictionaryPtr params = sys::Dictionary::create({
+        {"userName", userName},
+        {"password", account.pwd()},
+    });
+    QPointer<UserAccountManager> self(this);
+    APIInstitutionWrapper::loginEmployeeParam(
+        params,
+        [self, userName, callback](const HTTPRequestPtr &, const sys::Value &data) {
+            const sys::DictionaryPtr answer = data.dictionary();
+            if (!answer) {
+                if (callback)
+                    callback(userAccountManagerNoAnswerError());
+                return;
+            }
+            ZQUserAccount *main = userAccountManagerMainAccount();
+            if (main) {
+                main->loginWithPerson(answer->value(QStringLiteral("user_number")).toInt(),
+                    answer->value(QStringLiteral("auth_token")).toString(),
+                    ZQUserAccount::kAccountTypeEmployee,
+                    answer->value(QStringLiteral("auth")).array(),
+                    answer->value(QStringLiteral("short_name")).toString(),
+                    userAccountManagerAuditStatus(*answer));
+            }
+            NSUserDefaultsnuvo::setEmployeeLoginUserName(userName);
+            NSUserDefaultsnuvo::setLoginUserInfo(answer);
+            if (self) {
+                if (main && main->isAuthorized(kIMPermissionCode))
+                    self->loginIM();
+                self->configPayment();
+            }
+            if (callback)
+                callback(sys::Error());
+        },
+        [callback](const HTTPRequestPtr &, const sys::Error &error) {
+            if (callback)
+                callback(error);
+        },
+        context);
+}
+
+void UserAccountManager::loginIM()
+{
+    const sys::DictionaryPtr info = NSUserDefaultsnuvo::loginUserInfo();
+    if (!info)
+        return;
+    ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance();
+    if (!im) {
+        sys::logWarning("app", "no IM facade installed: IM sign-in not done");
+        return;
+    }
+    configIM();
+    im->loginWithOauthToken(info->value(QStringLiteral("im_token")).toString(""),
+        info->value(QStringLiteral("user_number")).toInt(),
+        info->value(QStringLiteral("name")).toString(""),
+        info->value(QStringLiteral("avatar")).toString(""),
+        ZQIMManagerAccountInterface::kInstitutionRole);
+    im->addDisconnectionDelegate(this, this);
+    im->addConversationChangedDelegate(this, this);
+    im->addReceiveNewMessageDelegate(this, this);
+    im->addUnReadNumChangedDelegate(this, this);
+    QMIMCmdMessageDelegate *commands = QMIMCmdMessageDelegate::shareInstance();
+    im->addCmdMessageDelegate(commands, commands);
+}
+
+void UserAccountManager::configIM()
+{
+    if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
+        im->setDebugMode(ZQIMManagerAccountInterface::kProductionMode);
+    else
+        sys::logWarning("app", "no IM facade installed: IM environment not set");
+}
+
+void UserAccountManager::configPayment()
+{
+    if (ZQPayToolInterface *pay = ZQPayToolInterface::shared())
+        pay->configEnvironment();
+    else
+        sys::logWarning("app", "no payment module installed: configEnvironment not done");
+}
+
+void UserAccountManager::application(const sys::DictionaryPtr &)
+{
+    ZQUserAccount *account = userAccountManagerMainAccount();
+    if (!account || !account->isLogin() || !account->isAuthorized(kIMPermissionCode))
+        return;
+    if (ZQPerson *person = account->person())
+        person->refresh();
+    loginIM();
+}
+
 void UserAccountManager::logOutCallback(const Completion &)
 {
     const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount();
-    if (account && account->isMasterLogin()) {
+    // Every account that was signed in leaves push and IM, an employee too: otherwise this
+    // device keeps receiving the institution's pushes and chats after the sign-out. The IM
+    // facade's logout of a session that never signed in does nothing.
+    if (account && !account->authToken().isEmpty()) {
         if (_services.unbindPush)
             _services.unbindPush();
         if (_services.logoutIM)
@@ -62,19 +245,22 @@ void UserAccountManager::logOutCallback(const Completion &)
         _services.updateCrashReporter();
 }
 
+std::shared_ptr<AlertView> UserAccountManager::showAlert(const QString &message)
+{
+    if (!_alertFactory)
+        return nullptr;
+    return _alertFactory(QString(), message, kConfirmTitle);
+}
+
 void UserAccountManager::logOutForAuthorityChanged(const sys::Error &error)
 {
     if (error.code != kAuthorityChangedCode || _authorityAlertShowing)
         return;
     _authorityAlertShowing = true;
-    if (!_alertFactory) {
+    _authorityAlert = showAlert(NSErrorAPIResponse::reason(error));
+    if (!_authorityAlert) {
         // No screen to ask on (a run without the UI layer): the sign-out itself must not wait.
         sys::logWarning("app", "authority changed without an alert presenter: signing out");
-        authorityAlertDismissed();
-        return;
-    }
-    _authorityAlert = _alertFactory(QString(), NSErrorAPIResponse::reason(error), kConfirmTitle);
-    if (!_authorityAlert) {
         authorityAlertDismissed();
         return;
     }
@@ -92,4 +278,53 @@ void UserAccountManager::authorityAlertDismissed()
     // The alert is still answering its own tap: release it once that call is over.
     if (auto alert = std::move(_authorityAlert))
         sys::dispatchMain(this, [alert] {});
+}
+
+void UserAccountManager::didDisconnectionServer(qint64 code, const QString &errMsg)
+{
+    if (code != ZQIMManagerAccountInterface::kSignedInElsewhereCode)
+        return;
+    vendor::Analytics::shared().event(kLoginConflictEvent);
+    if (std::shared_ptr<AlertView> alert = showAlert(errMsg)) {
+        _conflictAlert = alert;
+        QPointer<UserAccountManager> self(this);
+        UIAlertViewBlock::showAlertViewWithCompleteBlock(*alert, [self](qint64) {
+            if (!self)
+                return;
+            if (auto shown = std::move(self->_conflictAlert))
+                sys::dispatchMain(self.data(), [shown] {});
+        });
+    } else {
+        sys::logWarning("app", "signed in elsewhere without an alert presenter: signing out");
+    }
+    logOutCallback(nullptr);
+}
+
+void UserAccountManager::didUnReadNumChanged(qint64 unreadNum, qint64)
+{
+    if (ViewControllerManagerInterface *screens = ViewControllerManagerInterface::defaultManager())
+        screens->updateMainUnreadMessageNum();
+    ApplicationBadge::setApplicationBadgeNumber(int(std::min<qint64>(unreadNum, kMaxIconBadge)));
+}
+
+void UserAccountManager::dataEvent(
+    ZQData *data, qint64, qint64 ope, const QString &, const sys::Value &)
+{
+    if (!data || data != userAccountManagerMainAccount())
+        return;
+    // 900006 signs the account out as well: left on the main screens, every request would fail
+    // until the next start.
+    if (ope != kZQDataOpeLogout && ope != kZQDataOpeKickedOut)
+        return;
+    if (ViewControllerManagerInterface *screens = ViewControllerManagerInterface::defaultManager())
+        screens->showLogin(true);
+    else
+        sys::logWarning("app", "no root navigation installed: login screen not shown");
+    clearData();
+}
+
+void UserAccountManager::clearData()
+{
+    vendor::Notifications::shared().cancelAllLocalNotifications();
+    ApplicationBadge::setApplicationBadgeNumber(0);
 }

@@ -99,7 +99,7 @@ TEST_F(UserAccountManagerTest, OtherCodesAreIgnored)
     EXPECT_TRUE(_account->logouts.empty());
 }
 
-TEST_F(UserAccountManagerTest, SignOutStepsOfMasterAndEmployee)
+TEST_F(UserAccountManagerTest, SignOutStepsOfMasterEmployeeAndSignedOutAccount)
 {
     _manager.logOutCallback([](const sys::Error &) { FAIL() << "the completion is never called"; });
     EXPECT_EQ(_steps, (std::vector<std::string>{"push", "im", "login-info", "crash"}));
@@ -109,7 +109,14 @@ TEST_F(UserAccountManagerTest, SignOutStepsOfMasterAndEmployee)
     _account->master = false;
     _account->token = QStringLiteral("tok");
     _manager.logOutCallback();
-    EXPECT_EQ(_steps, (std::vector<std::string>{"login-info", "crash"}));
+    // An employee leaves push and IM as well: the device must not keep the institution's
+    // pushes and chats.
+    EXPECT_EQ(_steps, (std::vector<std::string>{"push", "im", "login-info", "crash"}));
+
+    _steps.clear();
+    _manager.logOutCallback();
+    EXPECT_EQ(_steps, (std::vector<std::string>{"login-info", "crash"}))
+        << "an account without a token has nothing to leave";
 }
 
 TEST_F(UserAccountManagerTest, WithoutAnAlertPresenterTheSignOutStillHappens)

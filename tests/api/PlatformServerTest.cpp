@@ -2,11 +2,13 @@
 // CA, signatures, sessions, paged lists, uploads, the store across restarts).
 #include "server/core/PlatformServer.h"
 #include "api/APIInstitutionWrapper.h"
+#include "api/APIManager.h"
 #include "api/APISetup.h"
 #include "api/APITask.h"
 #include "api/ApiTestSupport.h"
 #include "api/Common.h"
 #include "api/DeployConfig.h"
+#include "api/HTTPResult.h"
 #include "api/NSDictionaryAPIResponse.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
@@ -486,3 +488,27 @@ TEST_F(PlatformServerTest, TheAppReadsTheDeploymentTheServerWrites)
 }
 
 }  // namespace
+
+TEST_F(PlatformServerTest, KeepsAndDropsThePushBindingOfASession)
+{
+    signIn();
+    const auto post = [this](const QString &path, const sys::DictionaryPtr &body) {
+        std::optional<sys::Value> answer;
+        APIManager::shareInstance()->requestAPIWithPost(path, sys::Value(body), &_context,
+            [&answer](const HTTPRequestPtr &, const HTTPResultPtr &result) {
+                answer = result ? result->data() : sys::Value();
+            });
+        EXPECT_TRUE(testsupport::waitUntil([&answer] { return answer.has_value(); }, 15000));
+        return answer.value_or(sys::Value());
+    };
+    EXPECT_NE(
+        post("/user/setPushInfo.do", sys::Dictionary::create({{"baidu_uid", "u"}}))["code"].toInt(),
+        0)
+        << "both ids are needed";
+    EXPECT_EQ(post("/user/setPushInfo.do",
+                  sys::Dictionary::create({{"baidu_uid", "u"}, {"baidu_cid", "c"}, {"app_type", 4},
+                      {"token", "01020304"}}))["code"]
+                  .toInt(-1),
+        0);
+    EXPECT_EQ(post("/user/loginOut.do", sys::Dictionary::create())["code"].toInt(-1), 0);
+}

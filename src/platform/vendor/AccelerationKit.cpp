@@ -1,11 +1,20 @@
 #include "vendor/AccelerationKit.h"
 
+#include "vendor/ServiceSlot.h"
+
 namespace vendor {
 
 AccelerationKit &AccelerationKit::shared()
 {
-    static AccelerationKit kit;
-    return kit;
+    std::unique_ptr<AccelerationKit> &kit = serviceSlot<AccelerationKit>();
+    if (!kit)
+        kit = std::make_unique<AccelerationKit>();
+    return *kit;
+}
+
+void AccelerationKit::setShared(std::unique_ptr<AccelerationKit> kit)
+{
+    serviceSlot<AccelerationKit>() = std::move(kit);
 }
 
 void AccelerationKit::start()

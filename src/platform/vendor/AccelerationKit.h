@@ -4,20 +4,25 @@
 
 #include <QStringList>
 
+#include <memory>
+
 namespace vendor {
 
 class AccelerationKit {
 public:
+    virtual ~AccelerationKit() = default;
+    // The installed kit; this desktop one unless a test installed another.
     static AccelerationKit &shared();
+    static void setShared(std::unique_ptr<AccelerationKit> kit);
 
-    void start();
+    virtual void start();
     // Entering the foreground.
-    void reactivate();
-    void stop();
+    virtual void reactivate();
+    virtual void stop();
 
     bool isRunning() const { return _running; }
-    // Always false: nothing is accelerated here.
-    bool isAccelerating() const { return false; }
+    // Always false here: nothing is accelerated.
+    virtual bool isAccelerating() const { return false; }
     // "start", "reactivate", "stop", oldest first.
     QStringList calls() const { return _calls; }
     void reset();

@@ -7,6 +7,7 @@
 #include "sys/Json.h"
 #include "sys/Logger.h"
 #include "vendor/Recorded.h"
+#include "vendor/ServiceSlot.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +16,15 @@ namespace vendor {
 
 Analytics &Analytics::shared()
 {
-    static Analytics analytics;
-    return analytics;
+    std::unique_ptr<Analytics> &analytics = serviceSlot<Analytics>();
+    if (!analytics)
+        analytics = std::make_unique<Analytics>();
+    return *analytics;
+}
+
+void Analytics::setShared(std::unique_ptr<Analytics> analytics)
+{
+    serviceSlot<Analytics>() = std::move(analytics);
 }
 
 QString Analytics::filePath()
@@ -36,6 +44,11 @@ void Analytics::record(
     entry->set(QStringLiteral("time"), sys::Value(sys::Clock::now()));
     entry->freeze();
     _records.append(entry);
+    persist(entry);
+}
+
+void Analytics::persist(const sys::DictionaryPtr &entry)
+{
     QDir().mkpath(sys::AppHome::caches());
     QFile file(filePath());
     if (!file.open(QIODevice::Append)) {

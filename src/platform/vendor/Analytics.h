@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace vendor {
 
@@ -15,27 +16,34 @@ public:
     static inline const QString kFileName = QStringLiteral("Analytics.jsonl");
     static inline const QString kOnlineConfigFile = QStringLiteral("analytics-online-config.json");
 
+    virtual ~Analytics() = default;
+    // The installed client; this desktop one unless a test installed another.
     static Analytics &shared();
+    static void setShared(std::unique_ptr<Analytics> analytics);
 
-    void setCrashReportEnabled(bool enabled);
+    virtual void setCrashReportEnabled(bool enabled);
     bool isCrashReportEnabled() const { return _crashReport; }
     // The app key is a setting: kept, never written to the record.
-    void startWithAppKey(const QString &appKey, int reportPolicy, const QString &channelId);
+    virtual void startWithAppKey(const QString &appKey, int reportPolicy, const QString &channelId);
     bool isStarted() const { return _started; }
-    void setAppVersion(const QString &version);
+    virtual void setAppVersion(const QString &version);
     QString appVersion() const { return _version; }
 
-    void event(const QString &eventId);
-    void event(const QString &eventId, const QString &label);
+    virtual void event(const QString &eventId);
+    virtual void event(const QString &eventId, const QString &label);
 
     // Each record: "kind" ("start", "version", "crash_switch", "event"), "time" and its values.
     QList<sys::DictionaryPtr> records() const { return _records; }
     static QString filePath();
 
-    QString onlineConfigValue(const QString &key) const;
+    virtual QString onlineConfigValue(const QString &key) const;
 
     // Test hook: nothing recorded, not started (the file stays).
     void reset();
+
+protected:
+    // Appends the record to the JSON-lines file.
+    virtual void persist(const sys::DictionaryPtr &entry);
 
 private:
     void record(const QString &kind, std::initializer_list<std::pair<const QString, sys::Value>>);

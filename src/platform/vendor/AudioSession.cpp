@@ -1,11 +1,20 @@
 #include "vendor/AudioSession.h"
 
+#include "vendor/ServiceSlot.h"
+
 namespace vendor {
 
 AudioSession &AudioSession::shared()
 {
-    static AudioSession session;
-    return session;
+    std::unique_ptr<AudioSession> &session = serviceSlot<AudioSession>();
+    if (!session)
+        session = std::make_unique<AudioSession>();
+    return *session;
+}
+
+void AudioSession::setShared(std::unique_ptr<AudioSession> session)
+{
+    serviceSlot<AudioSession>() = std::move(session);
 }
 
 AudioSession::RecordPermission AudioSession::recordPermission() const

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 namespace vendor {
 
 class AudioSession {
@@ -24,19 +26,28 @@ public:
     enum class OutputOverride { None, Speaker };
     enum class RecordPermission { Undetermined, Denied, Granted };
 
+    virtual ~AudioSession() = default;
+    // The installed session; this desktop one unless a test installed another.
     static AudioSession &shared();
+    static void setShared(std::unique_ptr<AudioSession> session);
 
     QString category() const { return _category; }
-    void setCategory(const QString &category) { _category = category; }
+    virtual void setCategory(const QString &category) { _category = category; }
     OutputOverride outputOverride() const { return _override; }
-    void setOutputOverride(OutputOverride value) { _override = value; }
+    virtual void setOutputOverride(OutputOverride value) { _override = value; }
     bool isActive() const { return _active; }
-    void setActive(bool active) { _active = active; }
+    // False when the session could not change (the desktop one always can).
+    virtual bool setActive(bool active)
+    {
+        _active = active;
+        return true;
+    }
 
     // The microphone permission, in the session's own three values.
-    RecordPermission recordPermission() const;
+    virtual RecordPermission recordPermission() const;
     // Asks through the permissions service; the answer arrives once on the main thread.
-    void requestRecordPermission(QObject *context, std::function<void(bool granted)> completion);
+    virtual void requestRecordPermission(
+        QObject *context, std::function<void(bool granted)> completion);
 
     // Test hook: the session of a fresh launch.
     void reset();

@@ -4,6 +4,7 @@
 #include "sys/Bundle.h"
 #include "sys/Json.h"
 #include "vendor/Recorded.h"
+#include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
 #include <QCoreApplication>
@@ -59,8 +60,15 @@ void installHandlers()
 
 CrashReporter &CrashReporter::shared()
 {
-    static CrashReporter reporter;
-    return reporter;
+    std::unique_ptr<CrashReporter> &reporter = serviceSlot<CrashReporter>();
+    if (!reporter)
+        reporter = std::make_unique<CrashReporter>();
+    return *reporter;
+}
+
+void CrashReporter::setShared(std::unique_ptr<CrashReporter> reporter)
+{
+    serviceSlot<CrashReporter>() = std::move(reporter);
 }
 
 void CrashReporter::startWithAppId(const QString &appId, const Config &config)

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
 namespace vendor {
 
 class CrashReporter {
@@ -17,12 +19,15 @@ public:
         bool blockMonitorEnabled = false;
     };
 
+    virtual ~CrashReporter() = default;
+    // The installed reporter; this desktop one unless a test installed another.
     static CrashReporter &shared();
+    static void setShared(std::unique_ptr<CrashReporter> reporter);
 
     void setConfig(const Config &config) { _config = config; }
     Config config() const { return _config; }
     // The app id is a setting: kept, never written to a record. Installs the crash handlers.
-    void startWithAppId(const QString &appId, const Config &config);
+    virtual void startWithAppId(const QString &appId, const Config &config);
     bool isStarted() const { return _started; }
 
     void setUserIdentifier(const QString &identifier);
@@ -33,10 +38,13 @@ public:
 
     static QString folder();
     // Writes one record now (what the handlers call); answers its path, empty on failure.
-    QString writeRecord(const QString &reason) const;
+    virtual QString writeRecord(const QString &reason) const;
 
     // Test hook: not started, nothing recorded (handlers stay installed).
     void reset();
+
+protected:
+    void setStarted(bool started) { _started = started; }
 
 private:
     Config _config;

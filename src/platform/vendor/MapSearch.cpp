@@ -5,6 +5,7 @@
 #include "sys/Dispatch.h"
 #include "sys/Json.h"
 #include "sys/Logger.h"
+#include "vendor/ServiceSlot.h"
 
 #include <limits>
 #include <optional>
@@ -80,6 +81,75 @@ void MapService::stop()
     g_started = false;
 }
 
+MapSearchEngine &MapSearchEngine::shared()
+{
+    std::unique_ptr<MapSearchEngine> &engine = serviceSlot<MapSearchEngine>();
+    if (!engine)
+        engine = std::make_unique<PlaceTableSearch>();
+    return *engine;
+}
+
+void MapSearchEngine::setShared(std::unique_ptr<MapSearchEngine> engine)
+{
+    serviceSlot<MapSearchEngine>() = std::move(engine);
+}
+
+int PlaceTableSearch::geoCode(const QString &address, GeoCodeResult *result)
+{
+    const QString query = address.trimmed();
+    if (query.isEmpty())
+        return MapSearchNotFound;
+    for (const Place &place : PlaceTable::places()) {
+        if (place.address.contains(query) || place.name.contains(query)
+            || query.contains(place.name)) {
+            *result = {place.location, place.address};
+            return MapSearchNoError;
+        }
+    }
+    return MapSearchNotFound;
+}
+
+int PlaceTableSearch::reverseGeoCode(const Coordinate &point, ReverseGeoCodeResult *result)
+{
+    result->location = point;
+    std::optional<Place> nearest;
+    double best = std::numeric_limits<double>::max();
+    if (point.isValid()) {
+        for (const Place &place : PlaceTable::places()) {
+            const double d = distanceBetween(point, place.location);
+            if (d <= GeoCodeSearch::kReverseRadiusMetres && d < best) {
+                best = d;
+                nearest = place;
+            }
+        }
+    }
+    if (!nearest)
+        return MapSearchNotFound;
+    result->address = nearest->address;
+    result->addressDetail = {nearest->province, nearest->city, nearest->district,
+        nearest->streetName, nearest->streetNumber};
+    return MapSearchNoError;
+}
+
+int PlaceTableSearch::suggestionSearch(const QString &keyword, SuggestionResult *result)
+{
+    const QString query = keyword.trimmed();
+    if (!query.isEmpty()) {
+        for (const Place &place : PlaceTable::places()) {
+            if (result->keyList.size() >= SuggestionSearch::kMaxSuggestions)
+                break;
+            if (place.name.contains(query) || place.address.contains(query)
+                || place.city.contains(query) || place.district.contains(query)) {
+                result->keyList.append(place.name);
+                result->cityList.append(place.city);
+                result->districtList.append(place.district);
+                result->ptList.append(place.location);
+            }
+        }
+    }
+    return result->keyList.isEmpty() ? MapSearchNotFound : MapSearchNoError;
+}
+
 GeoCodeSearch::GeoCodeSearch(QObject *parent) : QObject(parent) { }
 
 void GeoCodeSearch::setListener(QObject *owner, GeoCodeSearchListener *listener)
@@ -92,24 +162,11 @@ bool GeoCodeSearch::geoCode(const QString &address)
 {
     if (!MapService::isStarted())
         return false;
-    const QString query = address.trimmed();
-    std::optional<Place> found;
-    if (!query.isEmpty()) {
-        for (const Place &place : PlaceTable::places()) {
-            if (place.address.contains(query) || place.name.contains(query)
-                || query.contains(place.name)) {
-                found = place;
-                break;
-            }
-        }
-    }
-    sys::dispatchMain(this, [this, found] {
-        if (!_owner || !_listener)
-            return;
-        GeoCodeResult result;
-        if (found)
-            result = {found->location, found->address};
-        _listener->onGetGeoCodeResult(found ? MapSearchNoError : MapSearchNotFound, result);
+    GeoCodeResult result;
+    const int code = MapSearchEngine::shared().geoCode(address, &result);
+    sys::dispatchMain(this, [this, code, result] {
+        if (_owner && _listener)
+            _listener->onGetGeoCodeResult(code, result);
     });
     return true;
 }
@@ -118,29 +175,11 @@ bool GeoCodeSearch::reverseGeoCode(const Coordinate &point)
 {
     if (!MapService::isStarted())
         return false;
-    std::optional<Place> nearest;
-    double best = std::numeric_limits<double>::max();
-    if (point.isValid()) {
-        for (const Place &place : PlaceTable::places()) {
-            const double d = distanceBetween(point, place.location);
-            if (d <= kReverseRadiusMetres && d < best) {
-                best = d;
-                nearest = place;
-            }
-        }
-    }
-    sys::dispatchMain(this, [this, nearest, point] {
-        if (!_owner || !_listener)
-            return;
-        ReverseGeoCodeResult result;
-        result.location = point;
-        if (nearest) {
-            result.address = nearest->address;
-            result.addressDetail = {nearest->province, nearest->city, nearest->district,
-                nearest->streetName, nearest->streetNumber};
-        }
-        _listener->onGetReverseGeoCodeResult(
-            nearest ? MapSearchNoError : MapSearchNotFound, result);
+    ReverseGeoCodeResult result;
+    const int code = MapSearchEngine::shared().reverseGeoCode(point, &result);
+    sys::dispatchMain(this, [this, code, result] {
+        if (_owner && _listener)
+            _listener->onGetReverseGeoCodeResult(code, result);
     });
     return true;
 }
@@ -157,25 +196,11 @@ bool SuggestionSearch::suggestionSearch(const QString &keyword)
 {
     if (!MapService::isStarted())
         return false;
-    const QString query = keyword.trimmed();
     SuggestionResult result;
-    if (!query.isEmpty()) {
-        for (const Place &place : PlaceTable::places()) {
-            if (result.keyList.size() >= kMaxSuggestions)
-                break;
-            if (place.name.contains(query) || place.address.contains(query)
-                || place.city.contains(query) || place.district.contains(query)) {
-                result.keyList.append(place.name);
-                result.cityList.append(place.city);
-                result.districtList.append(place.district);
-                result.ptList.append(place.location);
-            }
-        }
-    }
-    sys::dispatchMain(this, [this, result] {
+    const int code = MapSearchEngine::shared().suggestionSearch(keyword, &result);
+    sys::dispatchMain(this, [this, code, result] {
         if (_owner && _listener)
-            _listener->onGetSuggestionResult(
-                result.keyList.isEmpty() ? MapSearchNotFound : MapSearchNoError, result);
+            _listener->onGetSuggestionResult(code, result);
     });
     return true;
 }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 namespace vendor {
 
 struct Place {
@@ -105,6 +107,29 @@ class SuggestionSearchListener {
 public:
     virtual ~SuggestionSearchListener() = default;
     virtual void onGetSuggestionResult(int errorCode, const SuggestionResult &result) = 0;
+};
+
+// What answers the searches: the table of places here, a scripted fake in tests. Each call
+// answers at once with the error code and fills the result.
+class MapSearchEngine {
+public:
+    virtual ~MapSearchEngine() = default;
+    static MapSearchEngine &shared();
+    // Null brings the table of places back.
+    static void setShared(std::unique_ptr<MapSearchEngine> engine);
+
+    virtual int geoCode(const QString &address, GeoCodeResult *result) = 0;
+    virtual int reverseGeoCode(const Coordinate &point, ReverseGeoCodeResult *result) = 0;
+    virtual int suggestionSearch(const QString &keyword, SuggestionResult *result) = 0;
+};
+
+// Answers from PlaceTable: the first place whose name or address matches, the nearest place
+// within 2 km, and up to 10 suggestions.
+class PlaceTableSearch final : public MapSearchEngine {
+public:
+    int geoCode(const QString &address, GeoCodeResult *result) override;
+    int reverseGeoCode(const Coordinate &point, ReverseGeoCodeResult *result) override;
+    int suggestionSearch(const QString &keyword, SuggestionResult *result) override;
 };
 
 class SuggestionSearch final : public QObject {

@@ -8,6 +8,7 @@
 #include "ui/Screen.h"
 #include "vendor/Permissions.h"
 #include "vendor/PushClient.h"
+#include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
 #include <QUuid>
@@ -54,10 +55,19 @@ LocalNotification LocalNotification::fromDictionary(const sys::Dictionary &dicti
     return notification;
 }
 
+Notifications::~Notifications() = default;
+
 Notifications &Notifications::shared()
 {
-    static Notifications notifications;
-    return notifications;
+    std::unique_ptr<Notifications> &notifications = serviceSlot<Notifications>();
+    if (!notifications)
+        notifications.reset(new Notifications());
+    return *notifications;
+}
+
+void Notifications::setShared(std::unique_ptr<Notifications> notifications)
+{
+    serviceSlot<Notifications>() = std::move(notifications);
 }
 
 void Notifications::registerForRemoteNotifications()

@@ -26,7 +26,7 @@ struct LocalNotification {
     static LocalNotification fromDictionary(const sys::Dictionary &dictionary);
 };
 
-class Notifications final : public QObject {
+class Notifications : public QObject {
     Q_OBJECT
 public:
     enum Type { None = 0, Badge = 1, Sound = 2, Alert = 4 };
@@ -37,20 +37,23 @@ public:
     static inline const QString kAlertBodyKey = QStringLiteral("alertBody");
     static inline const QString kUserInfoKey = QStringLiteral("userInfo");
 
+    ~Notifications() override;
+    // The installed service; this desktop one unless a test installed another.
     static Notifications &shared();
+    static void setShared(std::unique_ptr<Notifications> notifications);
 
     // Answers ui::Application::registerDeviceToken with the push client's token on a later turn.
-    void registerForRemoteNotifications();
+    virtual void registerForRemoteNotifications();
     // Badge, sound and alert once the notification permission is granted; none otherwise.
-    int allowedTypes() const;
+    virtual int allowedTypes() const;
 
     // Kept in Library and delivered to the application delegate at its fire date (at once when
     // already due). Answers the identifier.
-    QString scheduleLocalNotification(LocalNotification notification);
-    QList<LocalNotification> scheduledLocalNotifications() const;
-    void cancelAllLocalNotifications();
+    virtual QString scheduleLocalNotification(LocalNotification notification);
+    virtual QList<LocalNotification> scheduledLocalNotifications() const;
+    virtual void cancelAllLocalNotifications();
     // Arms the notifications kept by an earlier run (called at launch).
-    void restore();
+    virtual void restore();
 
     // The badge of ui::Application shown in the title of the screen's window: "Orbilo (3)".
     static void showBadgeInWindowTitle();
@@ -59,8 +62,10 @@ public:
     // Test hook: timers stopped, nothing armed (the file stays).
     void resetForTests();
 
-private:
+protected:
     Notifications() = default;
+
+private:
     void arm(const LocalNotification &notification);
     void deliver(const QString &identifier);
 

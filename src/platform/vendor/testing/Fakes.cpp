@@ -3,6 +3,7 @@
 #include "sys/Dispatch.h"
 #include "vendor/Microphone.h"
 #include "vendor/PhotoLibrary.h"
+#include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/FakeMicrophone.h"
 
 #include <QPointer>
@@ -220,7 +221,7 @@ void uninstallFakes()
     ShareKit::setShared(nullptr);
     LocationService::setShared(nullptr);
     Microphone::setShared(nullptr);
-    PhotoLibrary::setShared(nullptr);
+    uninstallDeviceServiceFakes();
 }
 
 }  // namespace vendor::testing

@@ -159,7 +159,7 @@ FakePushClient *installFakePushClient();
 FakeShareKit *installFakeShareKit();
 FakeLocationService *installFakeLocationService();
 FakeMicrophone *installFakeMicrophone();
-// Puts every desktop service back.
+// Puts every desktop service back (also those of FakeDeviceServices.h).
 void uninstallFakes();
 
 }  // namespace vendor::testing
