@@ -345,3 +345,35 @@ TEST(HudWithoutWindow, WarnsAndStillCallsBack)
     EXPECT_TRUE(all.contains(QStringLiteral("没找到view showErrorThenHide"))) << qPrintable(all);
     EXPECT_TRUE(all.contains(QStringLiteral("没找到window showWindowMessageThenHide")));
 }
+
+TEST_F(Hud, ToastAndSpinnerScreenshots)
+{
+    using namespace ProgressHUDSimple;
+    view->setBackgroundColor(ui::Color::rgb(247, 247, 250));
+    struct Shot {
+        const char *file;
+        std::function<void()> show;
+    };
+    const Shot shots[] = {
+        {"toast-error@2x.png",
+            [this] { showErrorThenHide(QStringLiteral("网络异常，请稍后再试"), view); }},
+        {"toast-success@2x.png", [this] { showSuccessThenHide(QStringLiteral("保存成功"), view); }},
+        {"toast-message@2x.png",
+            [this] { showMessageThenHide(QStringLiteral("请输入11位手机号码"), view); }},
+        {"toast-long-error@2x.png",
+            [this] {
+                showErrorThenHide(QStringLiteral("提交失败：该学员已在本班级中，请不要重复添加，"
+                                                 "如需调整请先联系校区管理员处理"),
+                    view);
+            }},
+        {"spinner@2x.png", [this] { showLoading(QStringLiteral("加载中..."), view); }},
+    };
+    for (const Shot &shot : shots) {
+        shot.show();
+        after(0.5);
+        ASSERT_TRUE(ui::test::grab(view).savePng(testsupport::screenshotPath(shot.file)))
+            << shot.file;
+        closeLoadingView(view);
+        after(4);
+    }
+}
