@@ -8,6 +8,7 @@
 #include "framework/ZQNavigationInteractiveTransition.h"
 
 #include "sys/Device.h"
+#include "sys/Logger.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -17,6 +18,7 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,12 @@ protected:
 
 private:
     std::unique_ptr<ZQNavigationInteractiveTransition> _transition;
+};
+
+// A screen that wants no navigation bar, as the sign-in screen does.
+class BarlessScreen final : public BaseViewController {
+public:
+    bool shouldHiddenNavigationBar() const override { return true; }
 };
 
 // Writes each hook it gets into a shared list as "<name> <hook>".
@@ -435,4 +443,40 @@ TEST_F(BaseScreen, Screenshots)
     ASSERT_TRUE(
         ui::test::grab(nav->view())
             .savePng(testsupport::screenshotPath("base-screen-tappable-title-bottom@2x.png")));
+}
+
+TEST_F(BaseScreen, ScreensThatAskForNoBarHideItWhenTheyComeOnTop)
+{
+    auto *nav = showStack({new HookScreen("A", &log)});
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    nav->pushViewController(new BarlessScreen(), true);
+    settle();
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    nav->popViewController(true);
+    settle();
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+}
+
+TEST_F(BaseScreen, LifeLinesNameTheScreenAtDebugLevelOnly)
+{
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger &logger = sys::Logger::shared();
+    logger.addSink(sink);
+    const sys::LogLevel before = logger.level(QStringLiteral("framework"));
+    for (sys::LogLevel level : {sys::LogLevel::Warning, sys::LogLevel::Debug}) {
+        logger.setLevel(QStringLiteral("framework"), level);
+        auto *screen = new BaseViewController();
+        screen->loadViewIfNeeded();
+        delete screen;
+    }
+    logger.flush();
+    logger.setLevel(QStringLiteral("framework"), before);
+    logger.removeSink(sink);
+    const QStringList lines = sink->lines();
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("内存释放 viewDidLoad+++++:[<BaseViewController: 0x")).size(),
+        1)
+        << qPrintable(lines.join('\n'));
+    EXPECT_EQ(
+        lines.filter(QStringLiteral("内存释放 dealloc+++++:[<BaseViewController: 0x")).size(), 1);
 }

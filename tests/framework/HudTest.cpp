@@ -377,3 +377,26 @@ TEST_F(Hud, ToastAndSpinnerScreenshots)
         after(4);
     }
 }
+
+TEST_F(Hud, OverlayIconToastsComeFromTheOverlaysOwnPictures)
+{
+    int taps = 0;
+    auto *button = new ui::Button(ui::Button::Type::Custom, view);
+    button->setFrame(ui::Rect(0, 0, 375, 667));
+    button->addTarget(
+        view, [&taps](ui::Control *) { ++taps; }, ui::Control::kTouchUpInside);
+    for (ui::ProgressHud *hud : {ProgressHUD::showError(QStringLiteral("失败"), view),
+             ProgressHUD::showSuccess(QStringLiteral("成功"), view)}) {
+        ASSERT_NE(hud, nullptr);
+        auto *icon = qobject_cast<ui::ImageView *>(hud->customView());
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->image().isNull());
+        EXPECT_EQ(hud->mode(), ui::ProgressHud::Mode::CustomView);
+        EXPECT_EQ(hud->detailsLabelFont().pointSize(), 16);
+    }
+    EXPECT_EQ(ui::ProgressHud::allHudsForView(view).size(), 2);
+    ui::test::tapAt(ui::Point(187, 300));
+    EXPECT_EQ(taps, 0) << "touches are swallowed while it shows";
+    after(2.5);
+    EXPECT_TRUE(ui::ProgressHud::allHudsForView(view).isEmpty());
+}
