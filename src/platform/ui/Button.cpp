@@ -163,6 +163,17 @@ Size Button::titleSize() const
     return _title->sizeThatFits(Size(0, 0));
 }
 
+bool Button::pointInside(const Point &p) const
+{
+    if (_hitInsets.isZero() || !isEnabled() || isHidden())
+        return Control::pointInside(p);
+    const Rect b = bounds();
+    return Rect(b.x() + _hitInsets.left, b.y() + _hitInsets.top,
+        b.width() - (_hitInsets.left + _hitInsets.right),
+        b.height() - (_hitInsets.top + _hitInsets.bottom))
+        .contains(p);
+}
+
 Size Button::sizeThatFits(const Size &) const
 {
     const Size t = titleSize();

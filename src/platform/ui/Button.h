@@ -48,6 +48,12 @@ public:
     bool adjustsImageWhenHighlighted() const { return _dimWhenHighlighted; }
     void setAdjustsImageWhenHighlighted(bool on);
 
+    // Moves the edges of the area that takes touches (negative insets enlarge it); an enabled,
+    // shown button with non-zero insets answers for its bounds moved by them.
+    EdgeInsets hitTestEdgeInsets() const { return _hitInsets; }
+    void setHitTestEdgeInsets(const EdgeInsets &in) { _hitInsets = in; }
+    bool pointInside(const Point &p) const override;
+
     Size sizeThatFits(const Size &size) const override;
     Size intrinsicContentSize() const override;
     void layoutSubviews() override;
@@ -73,6 +79,7 @@ private:
     EdgeInsets _contentInsets;
     EdgeInsets _titleInsets;
     EdgeInsets _imageInsets;
+    EdgeInsets _hitInsets;
     bool _dimWhenHighlighted = true;
     Label *_title;
     ImageView *_image;

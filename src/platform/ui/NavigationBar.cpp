@@ -177,9 +177,10 @@ View *NavigationBar::viewForItem(BarButtonItem *item)
     b->titleLabel()->setFont(item->style() == BarButtonItem::Style::Done
             ? Font::bold(kItemFontSize)
             : Font::system(kItemFontSize));
-    if (!item->image().isNull())
+    if (!item->image().isNull()) {
         b->setImage(item->image());
-    else
+        b->setImageEdgeInsets(item->imageInsets());
+    } else
         b->setTitle(item->title());
     const Color tint = item->tintColor().value_or(tintColor());
     b->setTitleColor(tint);

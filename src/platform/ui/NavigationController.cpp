@@ -79,7 +79,7 @@ NavigationController::~NavigationController() = default;
 void NavigationController::loadView()
 {
     View *v = loadContainerView();
-    _bar = new NavigationBar(v);
+    _bar = createNavigationBar(v);
     _bar->setBackAction(this, [this] { popViewController(true); });
     _bar->setFrame(Rect(0, 0, v->width(), _bar->height()));
     _popGesture = new ScreenEdgePanGesture(v);
@@ -92,6 +92,11 @@ void NavigationController::loadView()
         v->insertSubviewBelow(top->view(), _bar);
     }
     v->setNeedsLayout();
+}
+
+NavigationBar *NavigationController::createNavigationBar(View *superview)
+{
+    return new NavigationBar(superview);
 }
 
 NavigationBar *NavigationController::navigationBar()

@@ -84,6 +84,8 @@ public:
 
 protected:
     void loadView() override;
+    // The bar the stack shows, made once as the view loads; a subclass may give its own kind.
+    virtual NavigationBar *createNavigationBar(View *superview);
 
 private:
     void layoutContent() override;

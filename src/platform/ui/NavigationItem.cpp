@@ -59,6 +59,12 @@ void BarButtonItem::setTitle(const QString &title)
     emit changed();
 }
 
+void BarButtonItem::setImageInsets(const EdgeInsets &insets)
+{
+    _imageInsets = insets;
+    Q_EMIT changed();
+}
+
 void BarButtonItem::setImage(const Image &image)
 {
     _image = image;

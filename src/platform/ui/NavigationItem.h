@@ -44,6 +44,9 @@ public:
     void setImage(const Image &image);
     Style style() const { return _style; }
     void setStyle(Style s) { _style = s; }
+    // Moves the image inside the button that shows it.
+    EdgeInsets imageInsets() const { return _imageInsets; }
+    void setImageInsets(const EdgeInsets &insets);
     SystemItem systemItem() const { return _system; }
     View *customView() const { return _custom; }
     void setCustomView(View *view);
@@ -70,6 +73,7 @@ private:
     QString _title;
     Image _image;
     Style _style = Style::Plain;
+    EdgeInsets _imageInsets;
     SystemItem _system = SystemItem::None;
     QPointer<View> _custom;
     bool _enabled = true;

@@ -32,7 +32,18 @@ public:
         kEdgeRight = 8,
         kEdgeAll = 15
     };
-    enum class StatusBarStyle { Default, LightContent };
+    // BlackOpaque is the old systems' (before 7) dark bar with light text.
+    enum class StatusBarStyle { Default, LightContent, BlackOpaque };
+    // Orientation masks, as the platform numbers them.
+    enum InterfaceOrientationMask {
+        kOrientationMaskPortrait = 2,
+        kOrientationMaskPortraitUpsideDown = 4,
+        kOrientationMaskLandscapeRight = 8,
+        kOrientationMaskLandscapeLeft = 16,
+        kOrientationMaskLandscape = 24,
+        kOrientationMaskAll = 30,
+        kOrientationMaskAllButUpsideDown = 26
+    };
     enum class ModalTransitionStyle { CoverVertical, FlipHorizontal, CrossDissolve, PartialCurl };
     enum class ModalPresentationStyle {
         FullScreen,
@@ -59,7 +70,7 @@ public:
 
     QString title() const { return _title; }
     // Also the navigation item's title, and the tab item's when it has none.
-    void setTitle(const QString &title);
+    virtual void setTitle(const QString &title);
     NavigationItem *navigationItem();
     TabBarItem *tabBarItem();
     void setTabBarItem(TabBarItem *item);
@@ -83,6 +94,9 @@ public:
     void setPreferredStatusBarStyle(StatusBarStyle s) { _statusBarStyle = s; }
     void setPrefersStatusBarHidden(bool h) { _statusBarHidden = h; }
     virtual ViewController *childViewControllerForStatusBarStyle() const { return nullptr; }
+    // What the screen would allow if the device turned; the app itself stays in portrait.
+    virtual bool shouldAutorotate() const { return true; }
+    virtual int supportedInterfaceOrientations() const { return kOrientationMaskAllButUpsideDown; }
     // Records the wishes of the screen on top as the status bar's look.
     void setNeedsStatusBarAppearanceUpdate();
     static StatusBarStyle currentStatusBarStyle();
