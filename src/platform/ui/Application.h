@@ -45,6 +45,8 @@ public:
         Q_UNUSED(app);
         Q_UNUSED(notification);
     }
+    // The app's main window, where hints that belong to no screen show; none by default.
+    virtual Window *window() const { return nullptr; }
     virtual void didRegisterForRemoteNotifications(Application *app, const QByteArray &token)
     {
         Q_UNUSED(app);
