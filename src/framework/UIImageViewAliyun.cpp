@@ -1,5 +1,6 @@
 #include "framework/UIImageViewAliyun.h"
 
+#include "framework/UIImageViewcache.h"
 #include "sys/AppHome.h"
 #include "sys/Bundle.h"
 #include "ui/ImageView.h"
@@ -22,6 +23,16 @@ bool isInside(const QString &path, const QString &folder)
 
 }  // namespace
 
+ui::Image imageOfAppFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return ui::Image();
+    const QString path = url.toLocalFile();
+    const bool allowed
+        = isInside(path, sys::AppHome::root()) || isInside(path, sys::Bundle::resourcePath());
+    return allowed ? ui::Image::fromFile(path) : ui::Image();
+}
+
 void setAliyunImageWithURL(ui::ImageView *view, const QString &url, const ui::Image &placeholder)
 {
     if (view)
@@ -40,25 +51,7 @@ void setAliyunImageWithURL(
 void setAliyunImageWithURL(ui::ImageView *view, const QString &url, const ui::Image &placeholder,
     const ui::Size &size, bool cut)
 {
-    if (!view)
-        return;
-    if (url.isNull()) {
-        view->cancelImageLoad();
-        view->setImage(placeholder);
-        return;
-    }
-    const QUrl parsed(url);
-    if (parsed.isLocalFile()) {
-        view->cancelImageLoad();
-        // Only the app's own files: a URL from outside must not show any file of the machine.
-        const QString path = parsed.toLocalFile();
-        const bool allowed
-            = isInside(path, sys::AppHome::root()) || isInside(path, sys::Bundle::resourcePath());
-        const ui::Image image = allowed ? ui::Image::fromFile(path) : ui::Image();
-        view->setImage(image.isNull() ? placeholder : image);
-        return;
-    }
-    view->setImageWithUrl(QUrl(aliyunImageUrl(url, size, ui::Screen::scale(), cut)), placeholder);
+    UIImageViewcache::setCacheImageWithURL(view, url, placeholder, size, cut, nullptr);
 }
 
 }  // namespace UIImageViewAliyun

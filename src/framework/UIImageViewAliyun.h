@@ -7,12 +7,18 @@
 #include "ui/Image.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace ui {
 class ImageView;
 }
 
 namespace UIImageViewAliyun {
+
+// The picture of a file URL whose file lies inside the app home or the resources once the path
+// is resolved (links and ".." followed); null for any other file, or one that is no picture.
+// Addresses come from server and chat data, so they must not show other files of the machine.
+ui::Image imageOfAppFile(const QUrl &url);
 
 // The view's frame size.
 void setAliyunImageWithURL(ui::ImageView *view, const QString &url, const ui::Image &placeholder);

@@ -60,6 +60,7 @@ void TouchDispatcher::press(const Point &p)
     _touch.previousWindowLocation = local;
     _touch.tapCount = again ? _lastTapCount + 1 : 1;
     _touch.timestamp = now;
+    _pressTime = now;
     _touch.view = hit;
     _touch.window = window;
     _active = true;
@@ -110,6 +111,10 @@ void TouchDispatcher::release(const Point &p)
     }
     _touch.timestamp = Animator::shared().now();
     _touch.phase = Touch::Phase::Ended;
+    // A finger held longer than a tap is no tap: its end reports tap count 0, and the next
+    // touch starts counting afresh.
+    if (_touch.timestamp - _pressTime > TapGesture::kTapInterval)
+        _touch.tapCount = 0;
     deliver(Touch::Phase::Ended);
     _lastUpTime = _touch.timestamp;
     _lastUpPoint = p;

@@ -17,7 +17,7 @@ struct Touch {
     Phase phase = Phase::Began;
     Point windowLocation;  // in the window's coordinates
     Point previousWindowLocation;
-    int tapCount = 1;
+    int tapCount = 1;  // 0 at the end of a touch held longer than a tap
     double timestamp = 0;  // animation-clock seconds
     QPointer<View> view;  // the hit view
     QPointer<Window> window;
@@ -56,6 +56,7 @@ private:
     bool _active = false;
     bool _viewCancelled = false;
     QList<QPointer<GestureRecognizer>> _recognizers;
+    double _pressTime = 0;
     double _lastUpTime = -1;
     Point _lastUpPoint;
     int _lastTapCount = 0;

@@ -26,7 +26,11 @@ public:
                    .arg(t.locationIn(this).y());
     }
     void touchesMoved(const Touch &) override { log << "moved"; }
-    void touchesEnded(const Touch &) override { log << "ended"; }
+    void touchesEnded(const Touch &t) override
+    {
+        log << (t.tapCount == 1 ? QStringLiteral("ended")
+                                : QStringLiteral("ended %1").arg(t.tapCount));
+    }
     void touchesCancelled(const Touch &) override { log << "cancelled"; }
 };
 
@@ -57,11 +61,17 @@ TEST_F(Interaction, RawTouchesReachTheHitViewWithLocationsAndTapCounts)
     cover->setBackgroundColor(Color::red());
     ASSERT_TRUE(test::tap(v, Point(10, 20)));
     ASSERT_TRUE(test::tap(v, Point(10, 20)));
-    EXPECT_EQ(v->log, QStringList({"began 1 10,20", "ended", "began 2 10,20", "ended"}));
+    EXPECT_EQ(v->log, QStringList({"began 1 10,20", "ended", "began 2 10,20", "ended 2"}));
     v->log.clear();
     test::advance(1);
     ASSERT_TRUE(test::drag(v, Point(5, 5), Point(40, 40), 3));
     EXPECT_EQ(v->log, QStringList({"began 1 5,5", "moved", "moved", "moved", "ended"}));
+    // A finger held past the tap interval ends with tap count 0; the next touch counts from 1.
+    v->log.clear();
+    test::advance(1);
+    ASSERT_TRUE(test::longPress(v, 0.6));
+    ASSERT_TRUE(test::tap(v));
+    EXPECT_EQ(v->log, QStringList({"began 1 25,25", "ended 0", "began 1 25,25", "ended"}));
     // A view under another cannot be tapped.
     v->setFrame(Rect(0, 0, 50, 50));
     EXPECT_FALSE(test::tap(v));
