@@ -47,7 +47,9 @@ std::optional<QString> decodeStrict(const QString &text)
         bytes += char(hi * 16 + lo);
         i += 2;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // An escaped U+FEFF at the start is text like any other, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString out = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;
