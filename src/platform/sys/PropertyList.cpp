@@ -518,6 +518,10 @@ public:
             int32_t seconds = 0;
             int32_t micros = 0;
             plist_get_date_val(node, &seconds, &micros);
+            // libplist cuts the seconds toward zero but hands the fraction over without its
+            // sign, so a date before 2001 would move forward by up to two seconds.
+            if (seconds < 0 && micros > 0)
+                micros = -micros;
             return Value::date(kSecondsFrom1970To2001 + seconds + micros / 1e6);
         }
         case PLIST_DATA: {

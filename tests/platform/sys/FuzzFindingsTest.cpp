@@ -73,3 +73,20 @@ TEST(FuzzFindings, BinaryPropertyListsWithANulInTextAreRefused)
     const Value v = PropertyList::read(fine, &error);
     EXPECT_EQ(v[QStringLiteral("k")].toString(), QStringLiteral("v w")) << error.toStdString();
 }
+
+// A binary date before 2001 came back up to two seconds later: libplist drops the sign of the
+// fraction of a negative time.
+TEST(FuzzFindings, BinaryDatesBefore2001KeepTheirFraction)
+{
+    // {"d": 1990-01-01 00:00:00.25 UTC}, as Python's plistlib writes it
+    const QByteArray list
+        = QByteArray::fromHex("62706c6973743030d10102516433c1b4b12affc00000080b0d000000"
+                              "0000000101000000000000000300000000000000000000000000000016");
+    QString error;
+    const Value v = PropertyList::read(list, &error);
+    ASSERT_TRUE(v[QStringLiteral("d")].isDate()) << error.toStdString();
+    EXPECT_NEAR(v[QStringLiteral("d")].toDate(), 631152000.25, 1e-6);
+    const Value again
+        = PropertyList::read(PropertyList::write(v, nullptr, PropertyList::Format::Binary), &error);
+    EXPECT_NEAR(again[QStringLiteral("d")].toDate(), 631152000.25, 1e-6);
+}
