@@ -20,7 +20,9 @@ function(orbilo_use_unity target)
             UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
         # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
         # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 

@@ -11,6 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-wqy-microhei
     clang-format time
+    clang libclang-rt-dev
 )
 
 missing=()

@@ -4,6 +4,44 @@
 #include "sys/Json.h"
 #include "sys/Logger.h"
 
+namespace {
+
+// Optional white space and sign, digits, an optional fraction and white space: the texts that
+// servers send in place of a number.
+bool isNumericText(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+        ++i;
+    if (i == digitsStart)
+        return false;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+    }
+    return i == t.size();
+}
+
+// The envelope's "code" decides success, and an unreadable one would read as 0, that is
+// success: such a reply is not understood.
+bool hasUnreadableCode(const sys::Value &reply)
+{
+    const auto dict = reply.dictionary();
+    if (!dict || !dict->contains(QStringLiteral("code")))
+        return false;
+    const sys::Value code = dict->value(QStringLiteral("code"));
+    if (code.isNull() || code.isInt() || code.isDouble())
+        return false;
+    return !(code.isString() && isNumericText(code.toString()));
+}
+
+}  // namespace
+
 sys::Value ZQURLResponseSerialization::responseObjectForResponse(
     const sys::HttpResponse &response, const QByteArray &data, sys::Error *error) const
 {
@@ -21,7 +59,7 @@ sys::Value ZQURLResponseSerialization::responseObjectForResponse(
             qint64(data.size()), RequestLogMasking::maskedUrl(response.url.toString()),
             qint64(response.status));
     sys::Value value = sys::Json::parse(data, {.mutableContainers = true, .allowFragments = false});
-    if (!value.isDictionary() && !value.isArray()) {
+    if ((!value.isDictionary() && !value.isArray()) || hasUnreadableCode(value)) {
         if (error) {
             *error = sys::Error(
                 kErrorDomain, kUnparsableBodyCode, kUnparsableBodyText, kUnparsableBodyText);

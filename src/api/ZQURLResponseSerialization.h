@@ -21,8 +21,9 @@ public:
     bool isData() const { return _isData; }
     void setIsData(bool isData) { _isData = isData; }
 
-    // The reply for the body; nil and `error` set for an empty or unparsable body. The HTTP
-    // status and content type are not examined: any decodable body is a reply.
+    // The reply for the body; nil and `error` set for an empty or unparsable body, or for a
+    // "code" that is neither a number nor a numeric text. The HTTP status and content type are
+    // not examined: any decodable body is a reply.
     sys::Value responseObjectForResponse(
         const sys::HttpResponse &response, const QByteArray &data, sys::Error *error) const;
 

@@ -120,6 +120,19 @@ TEST_F(HTTPTransportTest, BodyAndTransportFailuresAreResultsWithCodeMinusOne)
             ZQURLResponseSerialization::kUnparsableBodyCode, true},
         {"fragment", Reply::json("42"), ZQURLResponseSerialization::kErrorDomain,
             ZQURLResponseSerialization::kUnparsableBodyCode, true},
+        // A code that is no number would otherwise read as 0, success.
+        {"codeText", Reply::json(R"({"code": "abc", "data": {}})"),
+            ZQURLResponseSerialization::kErrorDomain,
+            ZQURLResponseSerialization::kUnparsableBodyCode, true},
+        {"codeBool", Reply::json(R"({"code": true})"), ZQURLResponseSerialization::kErrorDomain,
+            ZQURLResponseSerialization::kUnparsableBodyCode, true},
+        {"codeObject", Reply::json(R"({"code": {"v": 0}})"),
+            ZQURLResponseSerialization::kErrorDomain,
+            ZQURLResponseSerialization::kUnparsableBodyCode, true},
+        {"codeArray", Reply::json(R"({"code": [0]})"), ZQURLResponseSerialization::kErrorDomain,
+            ZQURLResponseSerialization::kUnparsableBodyCode, true},
+        {"codeMixed", Reply::json(R"({"code": "0abc"})"), ZQURLResponseSerialization::kErrorDomain,
+            ZQURLResponseSerialization::kUnparsableBodyCode, true},
         {"dropped", Reply::drop(), QStringLiteral("NSURLErrorDomain"), 0, false},
     };
     for (const auto &c : cases) {
@@ -141,6 +154,26 @@ TEST_F(HTTPTransportTest, BodyAndTransportFailuresAreResultsWithCodeMinusOne)
                 c.reply.status);
         }
         EXPECT_EQ(out.result->originalError().userInfo["responseData"].isBytes(), c.hasBody);
+    }
+}
+
+TEST_F(HTTPTransportTest, NumericCodeTextsReadAsNumbers)
+{
+    const struct {
+        const char *body;
+        qint64 code;
+    } cases[] = {
+        {R"({"code": "0"})", 0},
+        {R"({"code": " -3 "})", -3},
+        {R"({"code": "200"})", 200},
+        {R"({"code": 7.0})", 7},
+        {R"({"code": null})", HTTPResult::kNoCode},
+    };
+    for (const auto &c : cases) {
+        _server.routeReply("GET", "/code", Reply::json(c.body));
+        const Outcome out = run(get("/code"));
+        EXPECT_TRUE(out.result->originalError().isNull()) << c.body;
+        EXPECT_EQ(out.result->code(), c.code) << c.body;
     }
 }
 

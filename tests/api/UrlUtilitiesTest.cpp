@@ -1,6 +1,7 @@
 #include "api/NSDictionaryQueryString.h"
 #include "api/NSStringURLEncoding.h"
 #include "api/NSStringURLParam.h"
+#include "api/Utils.h"
 #include "api/ZQDocumentsPathCString.h"
 #include "api/ZQUrl.h"
 #include "api/ZQUtil.h"
@@ -72,6 +73,27 @@ TEST(QueryString, ReadsOnlyWellFormedPairs)
     const auto d = NSDictionaryQueryString::dictionaryWithQueryString(
         QStringLiteral("a=1&b&c=1=2&a=3&%E5%BC%A0=%zz&=e"));
     EXPECT_EQ(Value(d), Value(Dictionary::create({{"a", "3"}, {"张", "%zz"}, {"", "e"}})));
+}
+
+// A character beyond U+FFFF is two UTF-16 units; unescaped in a query it must come back whole
+// through every reader of queries, beside escaped text.
+TEST(QueryString, UnescapedCharactersBeyondTheBasicPlaneSurviveDecoding)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+    const QString query = QStringLiteral("a=") + emoji + QStringLiteral("x%E4%B8%AD&b=") + emoji
+        + emoji + QStringLiteral("%F0%9F%98%80");
+    const QString a = emoji + QStringLiteral("x中");
+    const QString b = emoji + emoji + emoji;
+
+    EXPECT_EQ(NSStringURLEncoding::URLDecodedString(emoji + QStringLiteral("%20") + emoji),
+        emoji + QStringLiteral(" ") + emoji);
+    const auto d = NSDictionaryQueryString::dictionaryWithQueryString(query);
+    EXPECT_EQ(Value(d), Value(Dictionary::create({{"a", a}, {"b", b}})));
+    const auto u = Utils::UtilityDecomposeUrl(query);
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(Value(u), Value(Dictionary::create({{"a", a}, {"b", b}})));
+    // Half of a pair is not text: the decode fails instead of inventing a character.
+    EXPECT_TRUE(NSStringURLEncoding::URLDecodedString(emoji.left(1)).isNull());
 }
 
 TEST(UrlParams, KeepsValuesAsWritten)

@@ -78,9 +78,11 @@ bool Decoder::feed(const QByteArray &chunk, QByteArray *out)
 {
     if (!_active) {
         out->append(chunk);
-        return true;
+        _produced += chunk.size();
+        _overLimit = _overLimit || (_limit > 0 && _produced > _limit);
+        return !_overLimit;
     }
-    if (_failed)
+    if (_failed || _overLimit)
         return false;
     QByteArray input = chunk;
     if (_deflateAuto && !_state) {
@@ -110,7 +112,13 @@ bool Decoder::feed(const QByteArray &chunk, QByteArray *out)
         zs.next_out = reinterpret_cast<Bytef *>(buffer);
         zs.avail_out = uInt(sizeof buffer);
         const int rc = inflate(&zs, Z_NO_FLUSH);
-        out->append(buffer, qsizetype(sizeof buffer - zs.avail_out));
+        const auto produced = qsizetype(sizeof buffer - zs.avail_out);
+        out->append(buffer, produced);
+        _produced += produced;
+        if (_limit > 0 && _produced > _limit) {
+            _overLimit = true;
+            return false;
+        }
         if (rc == Z_STREAM_END) {
             _state->ended = true;
             // Bytes after the end of the stream mean a corrupt or concatenated body.

@@ -30,10 +30,15 @@ public:
 
     // True when the header named an encoding this decoder undoes.
     bool isActive() const { return _active; }
-    // Appends the decoded bytes of `chunk` to `out`; false once the stream is corrupt.
+    // Appends the decoded bytes of `chunk` to `out`; false once the stream is corrupt or the
+    // output limit is passed.
     bool feed(const QByteArray &chunk, QByteArray *out);
     // True when the stream ended properly (or the decoder is inactive).
     bool finish() const;
+    // Stops decoding once more than `bytes` have come out in all (a small body can expand to
+    // gigabytes); 0 or less: no limit.
+    void setOutputLimit(qint64 bytes) { _limit = bytes; }
+    bool isOverLimit() const { return _overLimit; }
 
 private:
     struct State;
@@ -41,6 +46,9 @@ private:
     bool _active = false;
     bool _deflateAuto = false;
     bool _failed = false;
+    bool _overLimit = false;
+    qint64 _limit = 0;
+    qint64 _produced = 0;
     QByteArray _pending;  // first bytes of an auto-detected deflate stream
 };
 

@@ -46,6 +46,7 @@ quint64 HttpImageFetcher::fetch(const QUrl &url, QObject *context, Progress prog
     }
     HttpRequest request(HttpMethod::Get, url);
     request.setHeader("Accept", "image/*,*/*;q=0.8");
+    request.maxBodySize = kImageMaxBodySize;
     HttpClient::Handlers handlers;
     handlers.downloadProgress = std::move(progress);
     auto live = _live;

@@ -12,6 +12,9 @@ namespace sys {
 
 class HttpClient;
 
+// Largest picture the fetcher accepts, in decoded bytes; above an API reply's limit.
+inline constexpr qint64 kImageMaxBodySize = 64 * 1024 * 1024;
+
 class HttpImageFetcher final : public ImageFetcher {
 public:
     // nullptr: the app's shared client, looked up on every fetch.

@@ -27,6 +27,9 @@ struct HttpFilePart {
     QString filePath;
 };
 
+// Largest reply body an API request keeps in memory, in decoded bytes.
+inline constexpr qint64 kDefaultMaxBodySize = 16 * 1024 * 1024;
+
 // One HTTP request as a value; the client reads it once when it starts.
 struct HttpRequest {
     enum class BodyKind { None, Raw, Form, Json, Multipart };
@@ -37,7 +40,12 @@ struct HttpRequest {
     HttpHeaders headers;  // override the client's default headers of the same name
     double timeoutSeconds = 60;  // time without any progress; 0 or less: none
     QString downloadPath;  // when set, the body goes to this file (inside the app home)
+    // Same origin or https only, at most 10 hops; otherwise the 3xx reply is the answer.
     bool followRedirects = true;
+    // Largest body kept in memory, counted after decompression; 0 or less: no limit. A body
+    // that streams to `downloadPath` is not counted (an error page kept in memory is). Checked
+    // against Content-Length before reading and against the running total while reading.
+    qint64 maxBodySize = kDefaultMaxBodySize;
 
     BodyKind bodyKind = BodyKind::None;
     QByteArray rawBody;

@@ -16,7 +16,14 @@ namespace sys {
 
 namespace {
 
-constexpr int kMaxRedirects = 16;
+// Redirects are followed here rather than by Qt: Qt 6.4 reports a chain of two or more hops as
+// a success with status 100 and an empty body, and never produces its too-many-redirects error.
+constexpr int kMaxRedirects = 10;
+
+bool isRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // Quoted-string parameter of Content-Disposition, escaped as browsers do, so a field name can
 // never end the header early.
@@ -89,6 +96,14 @@ void HttpTask::start()
         }
     }
 
+    _currentUrl = url;
+    if (!issue(url, _request.method, true))
+        return;
+    touch();
+}
+
+bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
+{
     QNetworkRequest req(url);
     HttpHeaders headers = _client->defaultHeaders();
     for (const auto &h : _request.headers) {
@@ -105,15 +120,14 @@ void HttpTask::start()
     }
     if (!hasUserAgent && !_client->userAgent().isEmpty())
         req.setHeader(QNetworkRequest::UserAgentHeader, _client->userAgent());
-    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-        _request.followRedirects ? QNetworkRequest::UserVerifiedRedirectPolicy
-                                 : QNetworkRequest::ManualRedirectPolicy);
-    req.setMaximumRedirectsAllowed(kMaxRedirects);
-    _currentUrl = url;
+    req.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     QNetworkAccessManager *manager = HttpClient::networkManager();
-    const QByteArray verb = httpMethodName(_request.method);
-    if (_request.bodyKind == HttpRequest::BodyKind::Multipart) {
+    const QByteArray verb = httpMethodName(method);
+    const HttpRequest::BodyKind bodyKind
+        = withBody ? _request.bodyKind : HttpRequest::BodyKind::None;
+    if (bodyKind == HttpRequest::BodyKind::Multipart) {
         auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const auto &field : _request.fields) {
             QHttpPart part;
@@ -137,8 +151,9 @@ void HttpTask::start()
                 auto *device = new QFile(file.filePath, multiPart);
                 if (!device->open(QIODevice::ReadOnly)) {
                     delete multiPart;
-                    return failEarly(UrlError::make(UrlError::kFileDoesNotExist,
+                    failEarly(UrlError::make(UrlError::kFileDoesNotExist,
                         QStringLiteral("cannot read the file to upload")));
+                    return false;
                 }
                 part.setBodyDevice(device);
             } else {
@@ -150,7 +165,7 @@ void HttpTask::start()
         multiPart->setParent(_reply);
     } else {
         QByteArray body;
-        switch (_request.bodyKind) {
+        switch (bodyKind) {
         case HttpRequest::BodyKind::Raw:
             body = _request.rawBody;
             if (!_request.rawContentType.isEmpty() && req.rawHeader("Content-Type").isEmpty())
@@ -166,8 +181,9 @@ void HttpTask::start()
             QString why;
             body = Json::serialize(_request.json, {}, &why);
             if (body.isEmpty()) {
-                return failEarly(
+                failEarly(
                     UrlError::make(UrlError::kBadUrl, QStringLiteral("JSON body: %1").arg(why)));
+                return false;
             }
             if (req.rawHeader("Content-Type").isEmpty())
                 req.setRawHeader("Content-Type", "application/json");
@@ -176,9 +192,9 @@ void HttpTask::start()
         default:
             break;
         }
-        if (_request.method == HttpMethod::Get && body.isEmpty())
+        if (method == HttpMethod::Get && body.isEmpty())
             _reply = manager->get(req);
-        else if (_request.method == HttpMethod::Head)
+        else if (method == HttpMethod::Head)
             _reply = manager->head(req);
         else
             _reply = manager->sendCustomRequest(req, verb, body);
@@ -186,9 +202,8 @@ void HttpTask::start()
 
     connect(_reply, &QNetworkReply::readyRead, this, &HttpTask::onReadyRead);
     connect(_reply, &QNetworkReply::finished, this, &HttpTask::onFinished);
-    connect(_reply, &QNetworkReply::redirected, this, &HttpTask::onRedirected);
     connect(_reply, &QNetworkReply::sslErrors, this, &HttpTask::onSslErrors);
-    connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpTask::touch);
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &HttpTask::onMetaData);
     connect(_reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
         touch();
         // Qt reports "0 of 0" once the upload is over; callers want the last real count.
@@ -202,7 +217,7 @@ void HttpTask::start()
         if (_handlers.downloadProgress && _context && _stop == Stop::None)
             _handlers.downloadProgress(got, total);
     });
-    touch();
+    return true;
 }
 
 bool HttpTask::cancel()
@@ -257,49 +272,107 @@ void HttpTask::stopWith(Stop reason)
         _reply->abort();
 }
 
+bool HttpTask::keepsBodyInMemory() const
+{
+    // Only a successful body becomes the file; an error page stays in memory for the caller.
+    if (!_file || !_reply)
+        return true;
+    const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status < 200 || status >= 300;
+}
+
+void HttpTask::onMetaData()
+{
+    touch();
+    if (!_reply || _stop != Stop::None || _request.maxBodySize <= 0 || !keepsBodyInMemory())
+        return;
+    // The announced length is the wire size; a compressed body can only grow from there.
+    bool known = false;
+    const qint64 announced = _reply->rawHeader("Content-Length").trimmed().toLongLong(&known);
+    if (known && announced > _request.maxBodySize)
+        stopWith(Stop::TooLarge);
+}
+
 void HttpTask::onReadyRead()
 {
     if (!_reply || _stop != Stop::None)
         return;
     touch();
     const QByteArray chunk = _reply->readAll();
+    const bool inMemory = keepsBodyInMemory();
+    const qint64 limit = inMemory && _request.maxBodySize > 0 ? _request.maxBodySize : 0;
     QByteArray decoded;
     if (_decodeHere && !_decoder)
         _decoder = std::make_unique<Compression::Decoder>(_reply->rawHeader("Content-Encoding"));
     if (_decoder) {
+        // Bounded inside the decoder too, so one small chunk cannot expand without end.
+        _decoder->setOutputLimit(limit > 0 ? limit - _bodyBytes : 0);
         if (!_decoder->feed(chunk, &decoded))
-            return stopWith(Stop::DecodeFailed);
+            return stopWith(_decoder->isOverLimit() ? Stop::TooLarge : Stop::DecodeFailed);
     } else {
         decoded = chunk;
     }
-    const int status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Only a successful body becomes the file; an error page stays in memory for the caller.
-    if (_file && status >= 200 && status < 300) {
+    if (!inMemory) {
         if (_file->write(decoded) != decoded.size())
             return stopWith(Stop::WriteFailed);
-    } else {
-        _body.append(decoded);
+        return;
     }
+    _bodyBytes += decoded.size();
+    if (limit > 0 && _bodyBytes > limit) {
+        _body.clear();
+        return stopWith(Stop::TooLarge);
+    }
+    _body.append(decoded);
 }
 
-void HttpTask::onRedirected(const QUrl &target)
+bool HttpTask::followRedirect(HttpResponse *response)
 {
-    if (!_reply)
-        return;
-    // Same origin, or anything over https; never a downgrade from https to plain http.
-    const bool allowed
-        = sameOrigin(_currentUrl, target) || target.scheme() == QLatin1String("https");
-    if (!allowed) {
-        _redirectStatus = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        _redirectHeaders.clear();
-        for (const auto &pair : _reply->rawHeaderPairs())
-            _redirectHeaders.append(pair);
-        return stopWith(Stop::RedirectRefused);
+    if (!_request.followRedirects || !isRedirectStatus(response->status))
+        return false;
+    const QByteArray location = _reply->rawHeader("Location");
+    if (location.isEmpty())
+        return false;
+    const QUrl target = _currentUrl.resolved(QUrl::fromEncoded(location.trimmed()));
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        response->error = UrlError::make(UrlError::kUnsupportedUrl,
+            QStringLiteral("redirect to an unsupported URL: %1")
+                .arg(QString::fromLatin1(location.left(200))));
+        return false;
     }
-    _currentUrl = target;
+    // Same origin, or anything over https; never a downgrade from https to plain http.
+    if (!sameOrigin(_currentUrl, target) && scheme != QLatin1String("https")) {
+        response->error = UrlError::make(UrlError::kRedirectRefused,
+            QStringLiteral("redirect to %1 refused: only the same origin or https")
+                .arg(target.toDisplayString()));
+        return false;
+    }
+    // A loop ends here too, after as many hops.
+    if (++_hops > kMaxRedirects) {
+        response->error = UrlError::make(UrlError::kHttpTooManyRedirects,
+            QStringLiteral("more than %1 redirects").arg(kMaxRedirects));
+        return false;
+    }
+    // 303, and 301/302 after a POST, continue as a GET without the body, as browsers do;
+    // 307 and 308 repeat the request as it was.
+    HttpMethod method = _request.method;
+    bool withBody = true;
+    if ((response->status == 303 && method != HttpMethod::Head)
+        || ((response->status == 301 || response->status == 302) && method == HttpMethod::Post)) {
+        method = HttpMethod::Get;
+        withBody = false;
+    }
+    disconnect(_reply, nullptr, this, nullptr);
+    _reply->deleteLater();
+    _reply = nullptr;
     _body.clear();
+    _bodyBytes = 0;
     _decoder.reset();
-    emit _reply->redirectAllowed();
+    _currentUrl = target;
+    if (issue(target, method, withBody))
+        touch();
+    return true;
 }
 
 void HttpTask::onSslErrors(const QList<QSslError> &errors)
@@ -390,10 +463,9 @@ void HttpTask::onFinished()
         response.error = UrlError::make(
             UrlError::kCannotWriteToFile, QStringLiteral("cannot write the download file"));
         break;
-    case Stop::RedirectRefused:
-        // The redirect itself is the answer, as when redirects are not followed.
-        response.status = _redirectStatus;
-        response.headers = _redirectHeaders;
+    case Stop::TooLarge:
+        response.error = UrlError::make(UrlError::kDataLengthExceedsMaximum,
+            QStringLiteral("the reply is larger than %1 bytes").arg(_request.maxBodySize));
         break;
     case Stop::None:
         // Qt reports 4xx/5xx as errors too; a status that arrived is the more useful answer.
@@ -405,6 +477,12 @@ void HttpTask::onFinished()
         } else if (_decoder && !_decoder->finish()) {
             response.error = UrlError::make(
                 UrlError::kCannotDecodeContentData, QStringLiteral("truncated compressed body"));
+        } else if (followRedirect(&response)) {
+            return;
+        } else if (response.ok() && response.status < 200) {
+            // An informational status is never a final answer.
+            response.error = UrlError::make(UrlError::kBadServerResponse,
+                QStringLiteral("no final reply (status %1)").arg(response.status));
         }
         break;
     }

@@ -26,20 +26,16 @@ public:
     bool cancel();
 
 private:
-    enum class Stop {
-        None,
-        Cancelled,
-        TimedOut,
-        ContextGone,
-        RedirectRefused,
-        DecodeFailed,
-        WriteFailed
-    };
+    enum class Stop { None, Cancelled, TimedOut, ContextGone, DecodeFailed, WriteFailed, TooLarge };
 
-    bool prepareBody(QByteArray *body, QByteArray *contentType, Error *error);
+    // Sends one hop: the request itself, or the request a redirect asks for.
+    bool issue(const QUrl &url, HttpMethod method, bool withBody);
     void failEarly(const Error &error);
+    void onMetaData();
     void onReadyRead();
-    void onRedirected(const QUrl &target);
+    // True when the finished reply was a redirect that is now followed.
+    bool followRedirect(HttpResponse *response);
+    bool keepsBodyInMemory() const;
     void onSslErrors(const QList<QSslError> &errors);
     void onFinished();
     void touch();
@@ -62,8 +58,8 @@ private:
     bool _sawCertificateError = false;
     bool _delivered = false;
     Stop _stop = Stop::None;
-    int _redirectStatus = 0;
-    HttpHeaders _redirectHeaders;
+    int _hops = 0;
+    qint64 _bodyBytes = 0;  // decoded bytes kept in memory for this hop
     QUrl _currentUrl;
 };
 

@@ -246,6 +246,11 @@ private:
     {
         if (!std::isfinite(d))
             return fail(QStringLiteral("a non-finite number cannot be written as JSON"));
+        // "-0" would read back as the integer 0: the sign of a negative zero needs a fraction.
+        if (d == 0 && std::signbit(d)) {
+            _out += "-0.0";
+            return true;
+        }
         char buf[64];
         const auto r = std::to_chars(buf, buf + sizeof buf, d);
         _out.append(buf, r.ptr - buf);
@@ -372,6 +377,9 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
     // of through the reader's scratch stack.
     QByteArray buffer(json.constData() + skipped, json.size() - qsizetype(skipped));
     const size_t size = size_t(buffer.size());
+    // The reader takes a UTF-8 sequence's continuation bytes before it checks them, so a
+    // sequence cut off by the end would read past the text; NULs after it stop it safely.
+    buffer.append(4, '\0');
     rapidjson::InsituStringStream stream(buffer.data());
     TreeBuilder builder(options.mutableContainers);
     rapidjson::Reader reader;

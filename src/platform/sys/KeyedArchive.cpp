@@ -27,6 +27,12 @@ constexpr quint32 kVersion = 1;
 constexpr qsizetype kHeaderSize = 8 + 4 + 8 + 4;
 // Deeper trees are refused: encoding, decoding and freeing a tree all recurse.
 constexpr int kMaxArchiveDepth = 512;
+// Shared containers come back shared, but whoever walks the tree (a description, JSON, a
+// copy) visits a shared container once per reference: a few hundred bytes of nested
+// back-references expand to billions of values. An archive may expand to this many values
+// (text and bytes count one per byte) plus a few per payload byte, and no more.
+constexpr quint64 kMaxExpandedBase = 4 * 1024 * 1024;
+constexpr quint64 kMaxExpandedPerByte = 4;
 
 enum Tag : quint8 {
     kNull = 1,
@@ -238,14 +244,18 @@ private:
 // Reads the payload with a bounds check on every step; any fault stops the read.
 class TreeDecoder final {
 public:
-    TreeDecoder(const char *data, qsizetype size) : _p(data), _end(data + size) { }
+    TreeDecoder(const char *data, qsizetype size)
+        : _p(data),
+          _end(data + size),
+          _maxExpanded(kMaxExpandedBase + kMaxExpandedPerByte * quint64(size))
+    { }
 
     Value decode(int depth)
     {
         if (depth >= kMaxArchiveDepth)
             return fail("nesting deeper than the limit");
         quint8 tag = 0;
-        if (!byte(&tag))
+        if (!byte(&tag) || !expand(1))
             return {};
         switch (tag) {
         case kNull:
@@ -277,6 +287,8 @@ public:
             quint64 n = 0;
             if (!length(&n))
                 return {};
+            if (!expand(n))
+                return {};
             QByteArray b(_p, qsizetype(n));
             _p += n;
             return Value::bytes(std::move(b));
@@ -293,6 +305,8 @@ public:
                 return {};
             if (index >= _table.size() || !_table[index].done)
                 return fail("a reference to nothing read before");
+            if (!expand(_table[index].expanded))
+                return {};
             return _table[index].value;
         }
         default:
@@ -308,7 +322,24 @@ private:
     struct Entry {
         Value value;
         bool done = false;
+        quint64 start = 0;  // the expanded count when the entry began
+        quint64 expanded = 0;  // what walking the entry once visits
     };
+
+    // Counts what a walk of the tree would visit so far; false once that passes the limit.
+    bool expand(quint64 n)
+    {
+        _expanded += n;
+        if (_expanded <= _maxExpanded)
+            return true;
+        if (!_failed) {
+            _failed = true;
+            _error = QStringLiteral("Archive refused: its shared parts expand to more than %1 "
+                                    "values")
+                         .arg(_maxExpanded);
+        }
+        return false;
+    }
 
     Value fail(const char *what)
     {
@@ -373,6 +404,8 @@ private:
         quint64 n = 0;
         if (!length(&n))
             return false;
+        if (!expand(n))
+            return false;
         *s = QString::fromUtf8(_p, qsizetype(n));
         _p += n;
         return true;
@@ -380,13 +413,17 @@ private:
 
     size_t beginShared()
     {
-        _table.push_back({});
+        // The container's own tag is already counted.
+        _table.push_back({Value(), false, _expanded - 1, 0});
         return _table.size() - 1;
     }
 
     Value endShared(size_t index, Value v)
     {
-        _table[index] = {v, true};
+        Entry &entry = _table[index];
+        entry.value = v;
+        entry.done = true;
+        entry.expanded = _expanded - entry.start;
         return v;
     }
 
@@ -451,6 +488,8 @@ private:
 
     const char *_p;
     const char *_end;
+    const quint64 _maxExpanded;
+    quint64 _expanded = 0;
     std::vector<Entry> _table;
     bool _failed = false;
     QString _error;

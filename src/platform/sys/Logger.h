@@ -4,12 +4,12 @@
 
 #include "sys/Format.h"
 #include "sys/LogSink.h"
+#include "sys/SourceLocation.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <source_location>
 #include <vector>
 
 namespace sys {
@@ -73,11 +73,11 @@ private:
 
 // A format text with the place it was written, taken implicitly at the call.
 struct LogFormat {
-    LogFormat(const char *utf8, std::source_location where = std::source_location::current())
+    LogFormat(const char *utf8, SourceLocation where = SourceLocation::current())
         : text(QString::fromUtf8(utf8)),
           source{where.file_name(), where.function_name(), int(where.line())}
     { }
-    LogFormat(const QString &fmt, std::source_location where = std::source_location::current())
+    LogFormat(const QString &fmt, SourceLocation where = SourceLocation::current())
         : text(fmt), source{where.file_name(), where.function_name(), int(where.line())}
     { }
     QString text;

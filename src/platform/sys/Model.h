@@ -222,12 +222,19 @@ public:
         QString className, Factory factory, std::initializer_list<Field> fields, Options options);
     FieldTable(QString className, Factory factory, std::initializer_list<Field> fields);
 
+    // Two overloads rather than a defaulted Options argument: clang does not take the default
+    // member initializers of a nested struct in a default argument of the enclosing class.
     template <class C>
     static FieldTable of(
-        const QString &className, std::initializer_list<Field> fields, Options options = {})
+        const QString &className, std::initializer_list<Field> fields, Options options)
     {
         return FieldTable(
             className, [] { return ModelPtr(std::make_shared<C>()); }, fields, options);
+    }
+    template <class C>
+    static FieldTable of(const QString &className, std::initializer_list<Field> fields)
+    {
+        return of<C>(className, fields, Options());
     }
 
     const QString &className() const { return _className; }

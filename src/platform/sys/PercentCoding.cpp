@@ -25,9 +25,17 @@ std::optional<QString> decodeStrict(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'%') {
-            bytes += QString(c).toUtf8();
+        if (text.at(i) != u'%') {
+            // The whole run up to the next escape at once: a character beyond U+FFFF is two
+            // UTF-16 units, which only convert to UTF-8 together.
+            qsizetype end = text.indexOf(u'%', i);
+            if (end < 0)
+                end = text.size();
+            const QStringView run = QStringView(text).sliced(i, end - i);
+            if (!run.isValidUtf16())
+                return std::nullopt;
+            bytes += run.toUtf8();
+            i = end - 1;
             continue;
         }
         if (i + 2 >= text.size())
@@ -39,7 +47,9 @@ std::optional<QString> decodeStrict(const QString &text)
         bytes += char(hi * 16 + lo);
         i += 2;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // An escaped U+FEFF at the start is text like any other, not a byte-order mark to drop.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString out = decoder(bytes);
     if (decoder.hasError())
         return std::nullopt;

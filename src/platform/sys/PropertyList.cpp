@@ -518,6 +518,10 @@ public:
             int32_t seconds = 0;
             int32_t micros = 0;
             plist_get_date_val(node, &seconds, &micros);
+            // libplist cuts the seconds toward zero but hands the fraction over without its
+            // sign, so a date before 2001 would move forward by up to two seconds.
+            if (seconds < 0 && micros > 0)
+                micros = -micros;
             return Value::date(kSecondsFrom1970To2001 + seconds + micros / 1e6);
         }
         case PLIST_DATA: {
@@ -739,8 +743,65 @@ private:
     WriteTrail _trail;
 };
 
+quint64 plistBigEndian(const uchar *p, int size)
+{
+    quint64 v = 0;
+    for (int i = 0; i < size; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// libplist (Debian's build keeps its assertions) aborts the process on a string or key with a
+// NUL character inside, so such a list is refused before it gets there: every string object
+// of the object table is looked at. Anything else malformed is left to libplist to report.
+bool binaryHasTextWithNul(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint64 size = quint64(bytes.size());
+    if (size < 8 + 32)
+        return false;
+    const uchar *trailer = data + size - 32;
+    const int offsetSize = trailer[6];
+    const quint64 objects = plistBigEndian(trailer + 8, 8);
+    const quint64 table = plistBigEndian(trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || table >= size
+        || objects > (size - table) / quint64(offsetSize))
+        return false;
+    for (quint64 i = 0; i < objects; ++i) {
+        const quint64 at = plistBigEndian(data + table + i * quint64(offsetSize), offsetSize);
+        if (at >= size)
+            continue;
+        const int type = data[at] >> 4;
+        if (type != 0x5 && type != 0x6 && type != 0x7)
+            continue;
+        quint64 length = data[at] & 0x0f;
+        quint64 start = at + 1;
+        if (length == 0x0f) {
+            if (start >= size || (data[start] >> 4) != 0x1)
+                continue;
+            const int lengthSize = 1 << (data[start] & 0x0f);
+            if (lengthSize > 8 || start + 1 + quint64(lengthSize) > size)
+                continue;
+            length = plistBigEndian(data + start + 1, lengthSize);
+            start += 1 + quint64(lengthSize);
+        }
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (start > size || length > (size - start) / unit)
+            continue;
+        for (quint64 k = 0; k < length; ++k) {
+            if (data[start + k * unit] == 0 && (unit == 1 || data[start + k * unit + 1] == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 Value readBinary(const QByteArray &bytes, QString *error, bool mutableContainers)
 {
+    if (binaryHasTextWithNul(bytes)) {
+        setError(error, QStringLiteral("Property list error: text with a NUL character"));
+        return {};
+    }
     plist_t root = nullptr;
     if (bytes.size() <= qsizetype(std::numeric_limits<uint32_t>::max()))
         plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);

@@ -20,11 +20,16 @@ enum Code : qint64 {
     kCannotConnectToHost = -1004,
     kNetworkConnectionLost = -1005,
     kHttpTooManyRedirects = -1007,
+    // A redirect the client's policy refuses (to plain http on another origin, or from https
+    // down to http).
+    kRedirectRefused = -1022,
     kNotConnectedToInternet = -1009,
     kBadServerResponse = -1011,
     kCannotDecodeContentData = -1016,
     kFileDoesNotExist = -1100,
     kNoPermissionsToReadFile = -1102,
+    // A reply body beyond the request's maximum size.
+    kDataLengthExceedsMaximum = -1103,
     kSecureConnectionFailed = -1200,
     kServerCertificateUntrusted = -1202,
     kCannotCreateFile = -3000,

@@ -5,12 +5,15 @@
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
 #include "sys/Compression.h"
+#include "sys/HttpImageFetcher.h"
 #include "sys/UrlError.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +393,171 @@ TEST_F(HttpClientTest, CorruptCompressedReplyIsAnError)
         << response.error.description().toStdString();
 }
 
+// A raw server that answers every connection with a 200 whose body is zeros streamed for as
+// long as the peer reads: with Content-Length `announced` (none when negative), stopping after
+// `actual` bytes on each connection (never when negative).
+class StreamingServer : public QObject {
+public:
+    StreamingServer(qint64 announced, qint64 actual) : _announced(announced), _actual(actual)
+    {
+        connect(&_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = _server.nextPendingConnection()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnects; });
+            }
+        });
+        EXPECT_TRUE(_server.listen(QHostAddress::LocalHost, 0));
+    }
+
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/big").arg(_server.serverPort()));
+    }
+
+    qint64 sent = 0;
+    int disconnects = 0;
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        socket->readAll();
+        if (socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (_announced >= 0)
+            head += "Content-Length: " + QByteArray::number(_announced) + "\r\n";
+        else
+            head += "Connection: close\r\n";
+        socket->write(head + "\r\n");
+    }
+
+    void pump(QTcpSocket *socket)
+    {
+        if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+            return;
+        const qint64 sentHere = socket->property("sent").toLongLong();
+        qint64 n = 256 * 1024;
+        if (_actual >= 0)
+            n = std::min(n, _actual - sentHere);
+        if (n <= 0) {
+            if (_announced < 0)
+                socket->disconnectFromHost();
+            return;
+        }
+        const qint64 written = socket->write(QByteArray(int(n), '\0'));
+        socket->setProperty("sent", sentHere + written);
+        sent += written;
+    }
+
+    QTcpServer _server;
+    qint64 _announced;
+    qint64 _actual;
+};
+
+// A reply larger than the request allows fails with its own error and the connection is
+// dropped; what is counted is the decoded body, not the bytes on the wire.
+TEST_F(HttpClientTest, BodiesBeyondTheMaximumSizeFail)
+{
+    const QByteArray zeros(300 * 1024, '\0');
+    const struct {
+        const char *name;
+        bool chunked;
+        bool gzip;  // compressed by the server; decoded by Qt or, with our header, by us
+        bool callerAsksGzip;
+        qint64 limit;
+        bool fits;
+    } cases[] = {
+        {"exact", false, false, false, 300 * 1024, true},
+        {"one over", false, false, false, 300 * 1024 - 1, false},
+        {"chunked over", true, false, false, 100 * 1024, false},
+        {"chunked fits", true, false, false, 0, true},
+        {"gzip decoded by Qt", false, true, false, 100 * 1024, false},
+        {"gzip decoded here", false, true, true, 100 * 1024, false},
+        {"gzip fits", false, true, true, 300 * 1024, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Reply reply = Reply::text(zeros);
+        reply.chunked = c.chunked;
+        reply.gzip = c.gzip;
+        server.routeReply("GET", QStringLiteral("/zeros"), reply);
+        HttpRequest request(HttpMethod::Get, server.url(QStringLiteral("/zeros")));
+        request.maxBodySize = c.limit;
+        if (c.callerAsksGzip)
+            request.setHeader("Accept-Encoding", "gzip");
+        const HttpResponse response = run(request);
+        if (c.fits) {
+            EXPECT_TRUE(response.ok()) << response.error.description().toStdString();
+            EXPECT_EQ(response.body, zeros);
+        } else {
+            EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kDataLengthExceedsMaximum))
+                << response.error.description().toStdString();
+            EXPECT_TRUE(response.body.isEmpty());
+        }
+    }
+
+    // A download streams to its file whatever its size; its limit is for error pages only.
+    HttpRequest download(HttpMethod::Get, server.url(QStringLiteral("/zeros")));
+    download.maxBodySize = 1024;
+    download.downloadPath = AppHome::caches() + QStringLiteral("/big.bin");
+    const HttpResponse saved = run(download);
+    EXPECT_TRUE(saved.ok()) << saved.error.description().toStdString();
+    EXPECT_EQ(QFileInfo(saved.filePath).size(), zeros.size());
+}
+
+TEST_F(HttpClientTest, AnnouncedOrStreamedHugeBodiesStopEarly)
+{
+    // 8 GB announced: refused on the headers, before any of it is read.
+    StreamingServer announced(qint64(8) << 30, -1);
+    HttpResponse response = run(HttpRequest(HttpMethod::Get, announced.url()));
+    EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kDataLengthExceedsMaximum))
+        << response.error.description().toStdString();
+    EXPECT_LT(announced.sent, kDefaultMaxBodySize);
+    EXPECT_TRUE(testsupport::waitUntil([&announced] { return announced.disconnects == 1; }));
+
+    // No length at all: the running total stops it just past the limit.
+    StreamingServer endless(-1, -1);
+    HttpRequest request(HttpMethod::Get, endless.url());
+    request.maxBodySize = 2 * 1024 * 1024;
+    response = run(request);
+    EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kDataLengthExceedsMaximum))
+        << response.error.description().toStdString();
+    EXPECT_TRUE(testsupport::waitUntil([&endless] { return endless.disconnects == 1; }));
+    EXPECT_LT(endless.sent, 64 * 1024 * 1024);
+}
+
+// Pictures may be larger than API replies, but not without end.
+TEST_F(HttpClientTest, TheImageFetcherAllowsLargerBodiesWithinItsOwnLimit)
+{
+    const qint64 picture = kDefaultMaxBodySize + 1024 * 1024;
+    ASSERT_GT(kImageMaxBodySize, picture);
+    StreamingServer fits(picture, picture);
+    const HttpResponse api = run(HttpRequest(HttpMethod::Get, fits.url()));
+    EXPECT_TRUE(api.error.is(UrlError::kDomain, UrlError::kDataLengthExceedsMaximum));
+
+    HttpImageFetcher fetcher(&client);
+    const auto fetch = [&fetcher, this](const QUrl &url) {
+        std::optional<std::pair<QByteArray, Error>> result;
+        fetcher.fetch(url, &context, {},
+            [&result](const QByteArray &data, const Error &error) { result.emplace(data, error); });
+        EXPECT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }, 20000));
+        return result.value_or(std::pair<QByteArray, Error>());
+    };
+    const auto [data, error] = fetch(fits.url());
+    EXPECT_TRUE(error.isNull()) << error.description().toStdString();
+    EXPECT_EQ(data.size(), picture);
+
+    StreamingServer tooBig(kImageMaxBodySize + 1, -1);
+    const auto [none, refused] = fetch(tooBig.url());
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(refused.userInfo[kImageLoaderUnderlyingCodeKey].toInt(),
+        UrlError::kDataLengthExceedsMaximum)
+        << refused.description().toStdString();
+}
+
 TEST_F(HttpClientTest, SameOriginRedirectIsFollowed)
 {
     server.routeReply("GET", QStringLiteral("/old"), Reply::redirect(QStringLiteral("/new?x=1")));
@@ -402,17 +570,82 @@ TEST_F(HttpClientTest, SameOriginRedirectIsFollowed)
     EXPECT_EQ(server.requestCount(QStringLiteral("/new")), 1);
 }
 
-TEST_F(HttpClientTest, RedirectToAnotherPlainHttpOriginIsNotFollowed)
+TEST_F(HttpClientTest, RedirectToAnotherPlainHttpOriginIsRefused)
 {
     testsupport::HttpTestServer elsewhere;
     ASSERT_TRUE(elsewhere.start());
     server.routeReply("GET", QStringLiteral("/away"),
         Reply::redirect(elsewhere.url(QStringLiteral("/x")).toString()));
     const HttpResponse response = get(QStringLiteral("/away"));
-    EXPECT_TRUE(response.ok()) << response.error.description().toStdString();
+    EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kRedirectRefused))
+        << response.error.description().toStdString();
     EXPECT_EQ(response.status, 302);
     EXPECT_EQ(response.header("Location"), elsewhere.url(QStringLiteral("/x")).toEncoded());
     EXPECT_EQ(elsewhere.requestCount(), 0);
+
+    // Not following is the caller's choice: then the redirect is the answer.
+    HttpRequest manual(HttpMethod::Get, server.url(QStringLiteral("/away")));
+    manual.followRedirects = false;
+    const HttpResponse answer = run(manual);
+    EXPECT_TRUE(answer.ok());
+    EXPECT_EQ(answer.status, 302);
+}
+
+// Chains of redirects, each of whose 302 replies carries a body, end at their target with
+// its body; more than ten hops or a loop is an error.
+TEST_F(HttpClientTest, RedirectChainsAreFollowedUpToTenHops)
+{
+    server.routePrefix("GET", QStringLiteral("/hop/"), [](const RecordedRequest &r) {
+        const int left = r.path.section(u'/', 2).toInt();
+        if (left == 0)
+            return Reply::text("landed");
+        Reply reply = Reply::text("moved, see elsewhere", 302);
+        reply.header("Location", "/hop/" + QByteArray::number(left - 1));
+        return reply;
+    });
+    for (int hops : {1, 2, 3, 10}) {
+        SCOPED_TRACE(hops);
+        const HttpResponse response = get(QStringLiteral("/hop/%1").arg(hops));
+        EXPECT_TRUE(response.ok()) << response.error.description().toStdString();
+        EXPECT_EQ(response.status, 200);
+        EXPECT_EQ(response.body, "landed");
+        EXPECT_EQ(response.url, server.url(QStringLiteral("/hop/0")));
+    }
+    server.clearRequests();
+    HttpResponse response = get(QStringLiteral("/hop/11"));
+    EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kHttpTooManyRedirects))
+        << response.error.description().toStdString();
+    EXPECT_EQ(response.status, 302);  // the last reply, reported as an error
+    EXPECT_EQ(server.requestCount(), 11);
+
+    server.routeReply("GET", QStringLiteral("/ping"), Reply::redirect(QStringLiteral("/pong")));
+    server.routeReply("GET", QStringLiteral("/pong"), Reply::redirect(QStringLiteral("/ping")));
+    response = get(QStringLiteral("/ping"));
+    EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kHttpTooManyRedirects));
+}
+
+TEST_F(HttpClientTest, RedirectsKeepOrDropTheMethodAsBrowsersDo)
+{
+    server.routeReply("POST", QStringLiteral("/see"), Reply::redirect(QStringLiteral("/t"), 303));
+    server.routeReply("POST", QStringLiteral("/temp"), Reply::redirect(QStringLiteral("/t"), 307));
+    server.routeReply("POST", QStringLiteral("/found"), Reply::redirect(QStringLiteral("/t"), 302));
+    server.route("", QStringLiteral("/t"),
+        [](const RecordedRequest &r) { return Reply::text(r.method + " " + r.body); });
+    const struct {
+        const char *path;
+        QByteArray answer;
+    } cases[] = {
+        {"/see", "GET "},
+        {"/found", "GET "},
+        {"/temp", "POST a=1"},
+    };
+    for (const auto &c : cases) {
+        HttpRequest request(HttpMethod::Post, server.url(QString::fromLatin1(c.path)));
+        request.setFormBody({{QStringLiteral("a"), QStringLiteral("1")}});
+        const HttpResponse response = run(request);
+        EXPECT_TRUE(response.ok()) << c.path;
+        EXPECT_EQ(response.body, c.answer) << c.path;
+    }
 }
 
 TEST_F(HttpClientTest, BrokenConnectionsAreErrors)
@@ -571,6 +804,9 @@ TEST(HttpClientTls, RedirectsMayUpgradeToHttpsButNeverDowngrade)
         [](const auto &a, const auto &b) { return a.requestId < b.requestId; });
     EXPECT_EQ(results[0].body, "secure landing");
     EXPECT_EQ(results[0].url, secure.url(QStringLiteral("/landing")));
+    // A downgrade is an error, never a 302 that looks like an answer.
+    EXPECT_TRUE(results[1].error.is(UrlError::kDomain, UrlError::kRedirectRefused))
+        << results[1].error.description().toStdString();
     EXPECT_EQ(results[1].status, 302);
     EXPECT_EQ(plain.requestCount(QStringLiteral("/x")), 0);
 }

@@ -270,6 +270,30 @@ TEST_F(KeyedArchiveTest, HostilePayloadsWithAValidChecksumAreRefused)
     EXPECT_TRUE(error.contains("nesting")) << error.toStdString();
 }
 
+// Each level holds the level below twice: n levels are a few bytes each, but a walk of the
+// tree (a description, JSON) visits 2^n leaves.
+TEST_F(KeyedArchiveTest, SharedReferencesThatExpandBeyondTheLimitAreRefused)
+{
+    auto nested = [](int levels) {
+        Value level = Array::create({QStringLiteral("leaf")}, false);
+        for (int i = 0; i < levels; ++i)
+            level = Array::create({level, level}, false);
+        return KeyedArchive::archive(level);
+    };
+    const QByteArray small = nested(12);
+    QString error;
+    const Value back = KeyedArchive::unarchive(small, &error);
+    ASSERT_TRUE(back.isArray()) << error.toStdString();
+    EXPECT_EQ(back.array()->at(0).array(), back.array()->at(1).array());  // shared, not copied
+
+    for (int levels : {24, 26, 60}) {
+        const QByteArray hostile = nested(levels);
+        EXPECT_LT(hostile.size(), 400);
+        EXPECT_TRUE(KeyedArchive::unarchive(hostile, &error).isNil()) << levels;
+        EXPECT_TRUE(error.contains(QStringLiteral("expand"))) << error.toStdString();
+    }
+}
+
 TEST_F(KeyedArchiveTest, RandomPayloadsNeverCrash)
 {
     // Mutations of a real payload reach deep into the decoder; pure noise covers the tags.

@@ -1,0 +1,42 @@
+// Shared helpers of the fuzz targets: the input as Qt types, and property checks that stop the
+// run (libFuzzer keeps the input that broke them).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "property failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
+            std::abort();                                                                          \
+        }                                                                                          \
+    } while (0)
+
+namespace fuzzsupport {
+
+inline QByteArray bytes(const uint8_t *data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Invalid UTF-8 turns into replacement characters, so the text is always valid UTF-16.
+inline QString text(const uint8_t *data, size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+}
+
+// Also any UTF-16, lone surrogates included: pairs of input bytes as code units.
+inline QString rawUtf16(const uint8_t *data, size_t size)
+{
+    QString out;
+    for (size_t i = 0; i + 1 < size; i += 2)
+        out += QChar(char16_t(data[i] | (data[i + 1] << 8)));
+    return out;
+}
+
+}  // namespace fuzzsupport
