@@ -1,7 +1,8 @@
-// A ~1 MB API reply, in one run on the same bytes: sys::Json::parse next to QJsonDocument and
-// RapidJSON's own DOM, writing it back, reading every field of it, and lookups in a dictionary
-// of a few hundred keys next to the std::map the values used to be stored in. Report ratios;
-// run with --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true.
+// A ~1 MB API reply, in one run on the same bytes: sys::Json::parse next to QJsonDocument,
+// RapidJSON's own DOM and simdjson's DOM (the reader underneath ours), writing it back, reading
+// every field of it, and lookups in a dictionary of a few hundred keys next to the std::map the
+// values used to be stored in. Report ratios; run with --benchmark_repetitions=7
+// --benchmark_enable_random_interleaving=true.
 #include "sys/Json.h"
 
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include <map>
 
@@ -102,6 +104,20 @@ void BM_RapidJsonDom(benchmark::State &state)
         benchmark::DoNotOptimize(doc);
         if (doc.HasParseError())
             state.SkipWithError("parse failed");
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+// simdjson's own document with a parser kept between runs, as ours keeps one per thread.
+void BM_SimdjsonDom(benchmark::State &state)
+{
+    const QByteArray &bytes = reply();
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element doc;
+        if (parser.parse(bytes.constData(), size_t(bytes.size()), true).get(doc))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc);
     }
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
@@ -240,6 +256,7 @@ BENCHMARK(BM_SysJsonParseFrozen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysJsonParseMutable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimdjsonDom)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysJsonSerialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QJsonDocumentSerialize)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysJsonReadEveryField)->Unit(benchmark::kMillisecond);

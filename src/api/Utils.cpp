@@ -1,6 +1,5 @@
 #include "api/Utils.h"
 
-#include "sys/AudioPlayer.h"
 #include "sys/Bundle.h"
 #include "sys/Clock.h"
 #include "sys/DateTime.h"
@@ -248,18 +247,4 @@ QString Utils::getFilePath(const QString &fileName)
     if (parts.size() != 2)
         return QString();
     return sys::Bundle::pathForResource(parts.at(0), parts.at(1));
-}
-
-std::unique_ptr<sys::AudioPlayer> Utils::createAudioPlayer(const QString &name,
-    const QString &extension, sys::AudioPlayerDelegate *delegate, QObject *context)
-{
-    sys::Error error;
-    std::unique_ptr<sys::AudioPlayer> player
-        = sys::AudioPlayer::create(sys::Bundle::pathForResource(name, extension), &error);
-    if (!player) {
-        sys::logError("app", "Create Audio Error=%@, name=%@.%@", error.message, name, extension);
-        return nullptr;
-    }
-    player->setDelegate(delegate, context);
-    return player;
 }

@@ -4,17 +4,9 @@
 
 #include "sys/Value.h"
 
-#include <memory>
-
 #include <QString>
 
 #include <optional>
-
-class QObject;
-namespace sys {
-class AudioPlayer;
-class AudioPlayerDelegate;
-}  // namespace sys
 
 class Utils {
 public:
@@ -44,8 +36,4 @@ public:
     // The bundle's path of "name.ext"; null unless the name splits at "." into exactly two parts
     // or when the bundle has no such resource.
     static QString getFilePath(const QString &fileName);
-    // A player of the bundle's sound "name.extension" with the delegate set (held weakly through
-    // `context`); nothing, and a logged error, when the sound cannot be opened.
-    static std::unique_ptr<sys::AudioPlayer> createAudioPlayer(const QString &name,
-        const QString &extension, sys::AudioPlayerDelegate *delegate, QObject *context);
 };

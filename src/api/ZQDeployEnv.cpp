@@ -3,12 +3,12 @@
 #include "api/DeployConfig.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
 #include "sys/Singleton.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
@@ -28,9 +28,11 @@ ZQDeployEnv::ZQDeployEnv()
 {
     QDir().mkpath(sys::AppHome::documents());
     _filePath = sys::AppHome::documents() + QLatin1Char('/') + QString::fromLatin1(kFileName);
-    if (QFileInfo::exists(_filePath)) {
+    QByteArray bytes;
+    // Through the write queue, so a change still on its way to the disk is what is read.
+    if (sys::FileWriteQueue::shared().read(_filePath, &bytes)) {
         QString error;
-        const sys::Value read = sys::PropertyList::readFile(_filePath, &error);
+        const sys::Value read = sys::PropertyList::read(bytes, &error);
         if (read.isDictionary()) {
             _data = read.dictionary();
         } else {
@@ -80,6 +82,10 @@ void ZQDeployEnv::updateURLs()
 void ZQDeployEnv::writeFile()
 {
     QString error;
-    if (!sys::PropertyList::writeFile(_filePath, sys::Value(_data), &error))
+    const QByteArray bytes = sys::PropertyList::write(sys::Value(_data), &error);
+    // The disk write happens on the file queue, off the main thread.
+    if (bytes.isEmpty())
         sys::logError("app", "env.plist not written: %@", error);
+    else
+        sys::FileWriteQueue::shared().write(_filePath, bytes);
 }

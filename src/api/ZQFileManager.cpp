@@ -4,9 +4,9 @@
 #include "api/ZQUserAccount.h"
 #include "common/NSStringMD5Addition.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -59,8 +59,9 @@ QString ZQFileManager::getCacheFilePath(const QString &name)
 void ZQFileManager::deleteCacheFile(const QString &name)
 {
     const QString path = getCacheFilePath(name);
+    // In order with the file's queued writes, so a save still waiting cannot bring it back.
     if (!path.isNull())
-        QFile::remove(path);
+        sys::FileWriteQueue::shared().remove(path);
 }
 
 ZQUserAccount *ZQFileManager::mAccount()

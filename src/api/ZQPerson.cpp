@@ -5,9 +5,8 @@
 #include "api/ZQDeployEnv.h"
 #include "api/ZQFileManager.h"
 #include "api/ZQUserAccount.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
-
-#include <QFile>
 
 namespace {
 
@@ -75,7 +74,8 @@ void ZQPerson::deleteCacheFile()
     if (_personID == 0)
         return;
     const QString name = QStringLiteral("person_%1").arg(_personID);
-    QFile::remove(ZQFileManager::personFolder(_personID) + QLatin1Char('/')
+    // In order with the file's queued writes, so a save still waiting cannot bring it back.
+    sys::FileWriteQueue::shared().remove(ZQFileManager::personFolder(_personID) + QLatin1Char('/')
         + ZQFileManager::safeFileName(name));
 }
 

@@ -7,11 +7,10 @@
 #include "api/ZQDeployEnv.h"
 #include "api/ZQFileManager.h"
 #include "api/ZQPerson.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Keychain.h"
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
-
-#include <QFile>
 
 namespace {
 
@@ -86,8 +85,10 @@ void ZQUserAccount::loadCache()
     const QString expectedKey = builtInAppKey();
     if (_domain == QLatin1String("main")) {
         sys::Value stored;
-        if (QFile::exists(cacheFilePath()))
-            stored = sys::PropertyList::readFile(cacheFilePath());
+        QByteArray bytes;
+        // Through the write queue, so a save still on its way to the disk is what is read.
+        if (sys::FileWriteQueue::shared().read(cacheFilePath(), &bytes))
+            stored = sys::PropertyList::read(bytes);
         if (!stored.isDictionary())
             stored = sys::Value(sys::Dictionary::create());
         _hostUrl = NSDictionaryJsonObject::stringValueForKey(
@@ -156,8 +157,12 @@ void ZQUserAccount::saveCache()
     else if (!keychain.setString(accountLatin(kKeychainService), getCacheKey(), _authToken))
         sys::logError("app", "account token not stored in the keychain");
     QString error;
-    if (!sys::PropertyList::writeFile(path, sys::Value(dict), &error))
+    const QByteArray bytes = sys::PropertyList::write(sys::Value(dict), &error);
+    // The disk write happens on the file queue, off the main thread.
+    if (bytes.isEmpty())
         sys::logError("app", "account cache not written: %@", error);
+    else
+        sys::FileWriteQueue::shared().write(path, bytes);
 }
 
 void ZQUserAccount::loginWithPerson(qint64 personId, const QString &token, int accountType,

@@ -5,6 +5,7 @@
 #include "common/NSStringZQCF.h"
 #include "sys/Bundle.h"
 #include "sys/DateTime.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Format.h"
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
@@ -12,17 +13,24 @@
 qint64 ZQUtil::getFakeLocalID()
 {
     const QString path = sys::format(kLocalIdFileFormat, ZQDocumentsPathCString());
-    const sys::Value stored = sys::PropertyList::readFile(path);
+    // Through the write queue: the id handed out last may not be on the disk yet.
+    QByteArray bytes;
+    sys::Value stored;
+    if (sys::FileWriteQueue::shared().read(path, &bytes))
+        stored = sys::PropertyList::read(bytes);
     sys::DictionaryPtr dict
         = stored.dictionary() ? stored.dictionary()->mutableCopy() : sys::Dictionary::create();
     const QString key = QString::fromLatin1(kFakeIdKey);
     const qint64 next = dict->value(key).toInt(0) + 1;
     dict->set(key, next);
     QString error;
-    if (!sys::PropertyList::writeFile(path, sys::Value(dict), &error)) {
+    const QByteArray out = sys::PropertyList::write(sys::Value(dict), &error);
+    if (out.isEmpty()) {
         sys::logError("app", "local id not saved: %@", error);
         return 0;
     }
+    // The disk write happens on the file queue, off the main thread.
+    sys::FileWriteQueue::shared().write(path, out);
     return next;
 }
 

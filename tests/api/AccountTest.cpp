@@ -11,6 +11,8 @@
 #include "sys/FileWriteQueue.h"
 #include "sys/Keychain.h"
 #include "sys/PropertyList.h"
+#include "sys/Singleton.h"
+#include "sys/UserDefaults.h"
 
 #include <QFile>
 
@@ -88,6 +90,7 @@ TEST_F(AccountTest, LoginSurvivesARestartWithTheTokenOnlyInTheKeychain)
     EXPECT_TRUE(recorder.events[0].message.isNull());
     EXPECT_EQ(recorder.events[0].params, sys::Value("main"));
 
+    sys::FileWriteQueue::shared().drain();  // cache files are written off the caller's thread
     const sys::Value stored = sys::PropertyList::readFile(cachePath());
     EXPECT_EQ(stored["person_id"], sys::Value(qint64(4200000000042)));
     EXPECT_EQ(stored["auth_token"], sys::Value("")) << "the token is not on disk in the clear";
@@ -115,6 +118,7 @@ TEST_F(AccountTest, AFileWithTheTokenInTheClearIsRestoredAndRewrittenWithout)
     ZQUserAccount *a = account();
     EXPECT_EQ(a->authToken(), "tok-legacy");
     EXPECT_EQ(a->personId(), 5000000001);
+    sys::FileWriteQueue::shared().drain();  // cache files are written off the caller's thread
     EXPECT_EQ(sys::PropertyList::readFile(cachePath())["auth_token"], sys::Value(""));
     apitest::restartApp();
     EXPECT_EQ(account()->authToken(), "tok-legacy");
@@ -203,6 +207,7 @@ TEST_F(AccountTest, LogoutClearsTheLoginAndItsFilesAndTellsTheObservers)
         EXPECT_EQ(a->personId(), 0);
         EXPECT_TRUE(a->authToken().isNull());
         EXPECT_FALSE(a->isLogin());
+        sys::FileWriteQueue::shared().drain();
         EXPECT_FALSE(QFile::exists(cachePath()));
         EXPECT_FALSE(QFile::exists(personFile)) << "the person's cached data goes too";
         EXPECT_EQ(a->person()->personID(), 0);
@@ -217,6 +222,31 @@ TEST_F(AccountTest, LogoutClearsTheLoginAndItsFilesAndTellsTheObservers)
         apitest::restartApp();
         EXPECT_EQ(account()->personId(), 0);
     }
+}
+
+// The saves of a sign-in are still queued when the sign-out removes the files: the removals
+// must land after them, or the next launch would find the signed-out account's files.
+TEST_F(AccountTest, ASignOutRightAfterASignInLeavesNoFilesBehind)
+{
+    ZQUserAccount *a = account();
+    a->loginWithPerson(43, "tok-y", 2, codes({13}), "Sun", 3);
+    a->person()->setData(sys::Dictionary::create({{"name", "Li"}}));
+    a->logout();
+    sys::FileWriteQueue::shared().drain();
+    EXPECT_FALSE(QFile::exists(cachePath()));
+    EXPECT_FALSE(QFile::exists(sys::AppHome::documents() + "/43/person_43"));
+    apitest::restartApp();
+    EXPECT_EQ(account()->personId(), 0);
+}
+
+// A save still on its way to the disk is what the next reader sees.
+TEST_F(AccountTest, ARestartWithTheSaveStillQueuedRestoresTheLogin)
+{
+    account()->loginWithPerson(44, "tok-z", 2, codes({13}), "Sun", 3);
+    sys::Singletons::resetAll();  // a restart without waiting for the queue
+    sys::UserDefaults::resetForTesting();
+    EXPECT_EQ(account()->personId(), 44);
+    EXPECT_EQ(account()->shortName(), "Sun");
 }
 
 TEST_F(AccountTest, IsAuthorizedFollowsTypeAndCodes)

@@ -5,7 +5,10 @@
 #include "api/ZQDeployEnv.h"
 #include "api/ZQUserAccount.h"
 #include "sys/Device.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/PropertyList.h"
+#include "sys/Singleton.h"
+#include "sys/UserDefaults.h"
 
 #include "support/LogCapture.h"
 #include "sys/AppHome.h"
@@ -23,6 +26,7 @@ protected:
     static QString envPath() { return ZQDeployEnv::sharedInstance()->filePath(); }
     static void writeEnv(const sys::Value &value)
     {
+        sys::FileWriteQueue::shared().drain();  // a queued write would land over this one
         ASSERT_TRUE(sys::PropertyList::writeFile(
             QString(envPath()), sys::Value(sys::Dictionary::create({{"deploy_env", value}}))));
     }
@@ -35,6 +39,7 @@ TEST_F(DeployEnvTest, FirstStartWritesProductionToARealPropertyList)
     ZQDeployEnv *env = ZQDeployEnv::sharedInstance();
     EXPECT_TRUE(env->filePath().endsWith("/Documents/env.plist"));
     EXPECT_EQ(env->envType(), 2);
+    sys::FileWriteQueue::shared().drain();  // the file is written off the caller's thread
     QFile file(env->filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray xml = file.readAll();
@@ -69,6 +74,7 @@ TEST_F(DeployEnvTest, SetEnvTypeClampsPersistsAndKeepsTheHosts)
     const QString hosts[] = {env->hostIApi(), env->hostTApi(), env->hostOrgApi(),
         env->hostMainStation(), env->hostMobileStation(), env->hostCouponApi()};
     env->setEnvType(9);
+    sys::FileWriteQueue::shared().drain();
     EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(2));
     env->setEnvType(1);
     const QString after[] = {env->hostIApi(), env->hostTApi(), env->hostOrgApi(),
@@ -87,6 +93,7 @@ TEST_F(DeployEnvTest, AnUnreadableFileIsReplacedByProduction)
     file.write("not a property list");
     file.close();
     EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), 2);
+    sys::FileWriteQueue::shared().drain();
     EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(2));
 }
 
@@ -151,4 +158,15 @@ TEST_F(DeployEnvTest, DestroyingTheSharedConfigurationIsLogged)
     sys::Logger::shared().removeSink(sink);
     sys::Logger::shared().resetLevels();
     EXPECT_EQ(sink->lines().count("Common dealloc"), 1);
+}
+
+// A change still queued for the disk is what a restart reads, and it reaches the disk by quit.
+TEST_F(DeployEnvTest, AChangeStillQueuedIsWhatTheNextStartReads)
+{
+    ZQDeployEnv::sharedInstance()->setEnvType(0);
+    sys::Singletons::resetAll();  // a restart without waiting for the queue
+    sys::UserDefaults::resetForTesting();
+    EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), 0);
+    sys::FileWriteQueue::shared().drain();
+    EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(0));
 }

@@ -2,7 +2,6 @@
 #include "api/UIColorUtils.h"
 
 #include "api/Utils.h"
-#include "sys/AudioPlayer.h"
 
 #include "sys/Bundle.h"
 #include "sys/Clock.h"
@@ -233,37 +232,4 @@ TEST(UIColorUtils, AlphaByteOrOpaque)
     };
     for (const auto &c : cases)
         EXPECT_EQ(UIColorUtils::colorWithARGB_Utils(c.argb), c.color) << std::hex << c.argb;
-}
-
-namespace {
-struct RecordingAudioDelegate final : sys::AudioPlayerDelegate {
-    int decodeErrors = 0;
-    void audioPlayerDecodeErrorDidOccur(sys::AudioPlayer &, const sys::Error &) override
-    {
-        ++decodeErrors;
-    }
-};
-}  // namespace
-
-TEST(UtilsAudio, PlayersOfBundleSoundsWithTheirDelegate)
-{
-    const QString dir = testsupport::appHome() + "/sounds";
-    QDir().mkpath(dir);
-    QFile bad(dir + "/broken.mp3");
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("this is not audio at all");
-    bad.close();
-    sys::Bundle::setResourcePath(dir);
-
-    QObject context;
-    RecordingAudioDelegate delegate;
-    EXPECT_EQ(Utils::createAudioPlayer("missing", "caf", &delegate, &context), nullptr);
-
-    std::unique_ptr<sys::AudioPlayer> player
-        = Utils::createAudioPlayer("broken", "mp3", &delegate, &context);
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->delegate(), &delegate);
-    player->play();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return delegate.decodeErrors > 0; }, 10000));
-    sys::Bundle::setResourcePath({});
 }

@@ -9,6 +9,7 @@
 #include "sys/AppHome.h"
 #include "sys/Bundle.h"
 #include "sys/DateTime.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/PropertyList.h"
 
 #include <QCoreApplication>
@@ -206,7 +207,8 @@ TEST(ZQUtilTest, LocalIdsCountUpAndSurviveAWrongFile)
     const QString file = QString::fromUtf8(ZQDocumentsPathCString()) + "/local_id";
     QFile::remove(file);
     EXPECT_EQ(ZQUtil::getFakeLocalID(), 1);
-    EXPECT_EQ(ZQUtil::getFakeLocalID(), 2);
+    EXPECT_EQ(ZQUtil::getFakeLocalID(), 2) << "the second id sees the first one's queued write";
+    sys::FileWriteQueue::shared().drain();
     EXPECT_EQ(sys::PropertyList::readFile(file)["fake_id"], Value(2));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -4,6 +4,7 @@
 #include "sys/Logger.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 namespace sys {
 
@@ -37,6 +38,19 @@ void FileWriteQueue::write(const QString &path, QByteArray bytes)
     std::lock_guard lock(_mutex);
     Slot &slot = _slots[path];
     slot.newest = std::move(bytes);
+    slot.removed = false;
+    if (slot.queued)
+        return;
+    slot.queued = true;
+    _queue.async([this, path] { writeNext(path); });
+}
+
+void FileWriteQueue::remove(const QString &path)
+{
+    std::lock_guard lock(_mutex);
+    Slot &slot = _slots[path];
+    slot.newest.clear();
+    slot.removed = true;
     if (slot.queued)
         return;
     slot.queued = true;
@@ -46,16 +60,23 @@ void FileWriteQueue::write(const QString &path, QByteArray bytes)
 void FileWriteQueue::writeNext(const QString &path)
 {
     QByteArray bytes;
+    bool removal = false;
     {
         std::lock_guard lock(_mutex);
         Slot &slot = _slots[path];
         // The slot keeps the bytes while they are written, so a read meanwhile sees them.
         bytes = slot.newest;
+        removal = slot.removed;
         slot.queued = false;
     }
     QString error;
-    if (!writeFileAtomically(path, bytes, &error))
+    if (removal) {
+        QFile file(path);
+        if (file.exists() && !file.remove())
+            logError("sys.files", "cache file not removed: %@", file.errorString());
+    } else if (!writeFileAtomically(path, bytes, &error)) {
         logError("sys.files", "cache file not written: %@", error);
+    }
     std::lock_guard lock(_mutex);
     auto it = _slots.find(path);
     // A newer write that came meanwhile keeps the slot for its own task.
@@ -69,6 +90,11 @@ bool FileWriteQueue::read(const QString &path, QByteArray *bytes, QString *error
         std::lock_guard lock(_mutex);
         auto it = _slots.constFind(path);
         if (it != _slots.constEnd()) {
+            if (it->removed) {
+                if (error)
+                    *error = QStringLiteral("%1: no such file (removed)").arg(path);
+                return false;
+            }
             *bytes = it->newest;
             return true;
         }

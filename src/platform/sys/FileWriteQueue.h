@@ -29,8 +29,12 @@ public:
     // one file land in the order given; one that has not started yet when a newer one comes
     // is dropped for it, so a burst of saves costs one disk write.
     void write(const QString &path, QByteArray bytes);
-    // The file as the writes handed in so far leave it: the newest bytes not yet on disk,
-    // else the file itself. False, with a message, when there is neither.
+    // Queues the removal of the file at `path` in order with its writes: a write handed in
+    // before it that has not started is dropped, one under way lands first and is then removed.
+    // From now on reads find no file, until the next write.
+    void remove(const QString &path);
+    // The file as the writes (and removals) handed in so far leave it: the newest bytes not yet on
+    // disk, else the file itself. False, with a message, when there is neither.
     bool read(const QString &path, QByteArray *bytes, QString *error = nullptr);
     // Waits until every write handed in so far is on disk (or has failed and been logged).
     void drain();
@@ -40,6 +44,7 @@ public:
 private:
     struct Slot {
         QByteArray newest;
+        bool removed = false;  // the newest change is the file's removal
         bool queued = false;  // a write task for the file waits on the queue
     };
     void writeNext(const QString &path);

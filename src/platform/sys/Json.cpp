@@ -7,6 +7,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stream.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <charconv>
@@ -16,10 +17,10 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace sys::Json {
 
@@ -72,6 +73,205 @@ bool numberFromText(const char *s, size_t length, Value *out)
     return true;
 }
 
+// Replies repeat the same keys thousands of times, and many short texts too (statuses, names,
+// tags). Each thread keeps the short texts it decoded last in a small direct-mapped table, so
+// a repeat costs a hash and a compare of its bytes instead of a decode and an allocation, and
+// the repeats share one buffer. The table outlives a parse: the next reply of the same shape
+// finds its keys already there.
+class JsonTextCache {
+public:
+    JsonTextCache() : _slots(std::make_unique<Slot[]>(kSlots)) { }
+
+    QString text(std::string_view utf8)
+    {
+        const size_t n = utf8.size();
+        if (n > kMaxCached)
+            return stringFromUtf8(utf8.data(), n);
+        const uint32_t h = hash(utf8);
+        Slot &slot = _slots[h & (kSlots - 1)];
+        if (slot.used && slot.hash == h && slot.length == n
+            && memcmp(slot.bytes, utf8.data(), n) == 0)
+            return slot.text;
+        slot.text = stringFromUtf8(utf8.data(), n);
+        slot.used = true;
+        slot.hash = h;
+        slot.length = uint32_t(n);
+        memcpy(slot.bytes, utf8.data(), n);
+        return slot.text;
+    }
+
+    // Eight bytes at a time: texts are short, and only a slot index is needed.
+    static uint32_t hash(std::string_view utf8)
+    {
+        constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+        uint64_t h = uint64_t(utf8.size()) * kMul;
+        const char *p = utf8.data();
+        size_t left = utf8.size();
+        for (; left >= 8; left -= 8, p += 8) {
+            uint64_t w;
+            memcpy(&w, p, 8);
+            h = (h ^ w) * kMul;
+            h ^= h >> 29;
+        }
+        if (left > 0) {
+            uint64_t w = 0;
+            memcpy(&w, p, left);
+            h = (h ^ w) * kMul;
+            h ^= h >> 29;
+        }
+        return uint32_t(h >> 32);
+    }
+
+    static JsonTextCache &forThisThread()
+    {
+        thread_local JsonTextCache cache;
+        return cache;
+    }
+
+private:
+    static constexpr size_t kSlots = 512;
+    static constexpr size_t kMaxCached = 48;
+    struct Slot {
+        QString text;
+        uint32_t hash = 0;
+        uint32_t length = 0;
+        bool used = false;
+        char bytes[kMaxCached];
+    };
+    std::unique_ptr<Slot[]> _slots;
+};
+
+// The fast reader: simdjson checks the whole text (UTF-8, grammar, numbers read correctly
+// rounded) into its compact tape, and the tree is built from the tape with every container's
+// size known. It refuses what the exact reader below refuses, and more (integers beyond 64
+// bits, unpaired surrogates); anything it refuses goes to the exact reader, which decides and
+// names the fault.
+class JsonTapeBuilder {
+public:
+    explicit JsonTapeBuilder(bool mutableContainers) : _mutable(mutableContainers) { }
+    // A refused text leaves members behind.
+    ~JsonTapeBuilder() { _entries.clear(); }
+    JsonTapeBuilder(const JsonTapeBuilder &) = delete;
+    JsonTapeBuilder &operator=(const JsonTapeBuilder &) = delete;
+
+    // False when nesting goes past the limit.
+    bool build(simdjson::dom::element e, int depth, Value &out)
+    {
+        using simdjson::dom::element_type;
+        switch (e.type()) {
+        case element_type::OBJECT: {
+            if (depth >= kMaxJsonDepth)
+                return false;
+            // Members wait on one shared stack, so an object costs one allocation for its
+            // entries, made exactly once they are sorted.
+            const size_t base = _entries.size();
+            simdjson::dom::object object;
+            if (e.get(object) != simdjson::SUCCESS)
+                return false;
+            for (const simdjson::dom::key_value_pair field : object) {
+                Value v;
+                if (!build(field.value, depth + 1, v))
+                    return false;
+                _entries.emplace_back(_texts.text(field.key), std::move(v));
+            }
+            const std::span<Dictionary::Entry> members(_entries.begin() + base, _entries.end());
+            out = Value(Dictionary::createMovingFrom(members, _mutable));
+            _entries.resize(base);
+            return true;
+        }
+        case element_type::ARRAY: {
+            if (depth >= kMaxJsonDepth)
+                return false;
+            simdjson::dom::array array;
+            if (e.get(array) != simdjson::SUCCESS)
+                return false;
+            std::vector<Value> items;
+            items.reserve(array.size());
+            for (const simdjson::dom::element child : array) {
+                items.emplace_back();
+                if (!build(child, depth + 1, items.back()))
+                    return false;
+            }
+            out = Value(Array::createFrom(std::move(items), _mutable));
+            return true;
+        }
+        case element_type::STRING: {
+            std::string_view s;
+            if (e.get(s) != simdjson::SUCCESS)
+                return false;
+            out = Value(_texts.text(s));
+            return true;
+        }
+        case element_type::INT64: {
+            int64_t i = 0;
+            if (e.get(i) != simdjson::SUCCESS)
+                return false;
+            out = Value(qint64(i));
+            return true;
+        }
+        case element_type::UINT64: {
+            // Only integers beyond the signed range come as unsigned: a double, as the exact
+            // reader gives them.
+            uint64_t u = 0;
+            if (e.get(u) != simdjson::SUCCESS)
+                return false;
+            out = Value(double(u));
+            return true;
+        }
+        case element_type::DOUBLE: {
+            double d = 0;
+            if (e.get(d) != simdjson::SUCCESS)
+                return false;
+            out = Value(d);
+            return true;
+        }
+        case element_type::BOOL: {
+            bool b = false;
+            if (e.get(b) != simdjson::SUCCESS)
+                return false;
+            out = Value(b);
+            return true;
+        }
+        case element_type::NULL_VALUE:
+            out = Value::null();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    JsonTextCache &_texts = JsonTextCache::forThisThread();
+    // Members of the open objects, innermost last; kept by the thread between parses (a parse
+    // leaves it empty), so a reply allocates no stack of its own.
+    std::vector<Dictionary::Entry> &_entries = threadEntries();
+    bool _mutable;
+
+    static std::vector<Dictionary::Entry> &threadEntries()
+    {
+        thread_local std::vector<Dictionary::Entry> entries;
+        return entries;
+    }
+};
+
+// Nil when the fast reader refuses the text.
+Value parseFast(const char *data, size_t size, bool mutableContainers)
+{
+    // The parser keeps its buffers for the next reply on this thread; a text larger than this
+    // gets a parser of its own, so no thread holds on to that much.
+    constexpr size_t kKeptParserBytes = size_t(4) << 20;
+    thread_local simdjson::dom::parser kept;
+    std::optional<simdjson::dom::parser> own;
+    simdjson::dom::parser &parser = size <= kKeptParserBytes ? kept : own.emplace();
+    simdjson::dom::element root;
+    if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS)
+        return {};
+    JsonTapeBuilder builder(mutableContainers);
+    Value out;
+    if (!builder.build(root, 0, out))
+        return {};
+    return out;
+}
+
 // Builds the value tree from the reader's events. Members and items of the open containers
 // wait on one shared stack; a closing bracket moves its members into a container sized
 // exactly, so nesting costs no native stack and parsing allocates once per container.
@@ -95,7 +295,7 @@ public:
     }
     bool String(const char *s, rapidjson::SizeType length, bool)
     {
-        return add(Value(stringFromUtf8(s, length)));
+        return add(Value(_texts.text(std::string_view(s, length))));
     }
     bool Key(const char *s, rapidjson::SizeType length, bool)
     {
@@ -153,29 +353,9 @@ private:
         return true;
     }
 
-    // Replies repeat the same few keys thousands of times; sharing one QString per key saves a
-    // decode and an allocation for each repetition.
-    QString internedKey(std::string_view utf8)
-    {
-        if (utf8.size() > kMaxInternedKey)
-            return stringFromUtf8(utf8.data(), utf8.size());
-        auto it = _keys.find(utf8);
-        if (it != _keys.end())
-            return it->second;
-        QString key = stringFromUtf8(utf8.data(), utf8.size());
-        if (_keys.size() < kMaxInternedKeys)
-            _keys.emplace(std::string(utf8), key);
-        return key;
-    }
+    QString internedKey(std::string_view utf8) { return _texts.text(utf8); }
 
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-
-    static constexpr size_t kMaxInternedKey = 64;
-    static constexpr size_t kMaxInternedKeys = 4096;
-    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> _keys;
+    JsonTextCache &_texts = JsonTextCache::forThisThread();
     // Members (with their keys) and items (keyless) of the open containers, innermost last.
     std::vector<Dictionary::Entry> _entries;
     // Per open container: an object (true) or an array.
@@ -366,13 +546,10 @@ private:
     WriteTrail _trail;
 };
 
-}  // namespace
-
-Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
+// The exact reader: RapidJSON's tokenizer with numbers converted here; it names the first
+// fault in the text with its byte offset.
+Value parseExact(const QByteArray &json, size_t skipped, const ReadOptions &options, QString *error)
 {
-    size_t skipped = 0;
-    if (json.startsWith("\xEF\xBB\xBF"))
-        skipped = 3;
     // Parsed in place in a private copy: strings and numbers are read where they stand instead
     // of through the reader's scratch stack.
     QByteArray buffer(json.constData() + skipped, json.size() - qsizetype(skipped));
@@ -410,7 +587,22 @@ Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
                 .arg(stream.Tell() + skipped));
         return {};
     }
-    Value root = builder.takeRoot();
+    return builder.takeRoot();
+}
+
+}  // namespace
+
+Value parse(const QByteArray &json, const ReadOptions &options, QString *error)
+{
+    size_t skipped = 0;
+    if (json.startsWith("\xEF\xBB\xBF"))
+        skipped = 3;
+    Value root = parseFast(
+        json.constData() + skipped, size_t(json.size()) - skipped, options.mutableContainers);
+    if (root.isNil())
+        root = parseExact(json, skipped, options, error);
+    if (root.isNil())
+        return {};
     if (!options.allowFragments && !root.isDictionary() && !root.isArray()) {
         setJsonError(error,
             QStringLiteral("Invalid JSON: the top-level value is not an array or object and "

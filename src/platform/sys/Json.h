@@ -1,5 +1,6 @@
-// JSON text to and from sys::Value: a SAX parse straight into the value tree and a writer with a
-// deterministic key order.
+// JSON text to and from sys::Value: simdjson reads the text and the value tree is built from its
+// tape (a text it refuses goes through RapidJSON's tokenizer, which names the fault and its
+// offset), and a writer with a deterministic key order.
 #pragma once
 
 #include "sys/Value.h"

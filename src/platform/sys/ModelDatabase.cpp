@@ -264,20 +264,40 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
     }
 }
 
+ModelDatabase::ColumnPlan ModelDatabase::planColumns(const TableMapping &mapping, Statement &row)
+{
+    ColumnPlan plan;
+    const int n = row.columnCount();
+    plan.fields.resize(size_t(n), nullptr);
+    plan.isRowId.resize(size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        const QString name = row.columnName(i);
+        if (name.compare(kRowIdColumn, Qt::CaseInsensitive) == 0)
+            plan.isRowId[size_t(i)] = true;
+        else
+            plan.fields[size_t(i)] = mapping.fieldTable().field(name);
+    }
+    return plan;
+}
+
 ModelPtr ModelDatabase::recordFromRow(const TableMapping &mapping, Statement &row)
+{
+    return recordFromRow(mapping, row, planColumns(mapping, row));
+}
+
+ModelPtr ModelDatabase::recordFromRow(
+    const TableMapping &mapping, Statement &row, const ColumnPlan &plan)
 {
     ModelPtr record = mapping.fieldTable().create();
     if (!record)
         return nullptr;
-    for (int i = 0; i < row.columnCount(); ++i) {
-        const QString name = row.columnName(i);
-        if (name.compare(kRowIdColumn, Qt::CaseInsensitive) == 0) {
+    for (size_t i = 0; i < plan.fields.size(); ++i) {
+        if (plan.isRowId[i]) {
             if (const Field *f = mapping.rowIdField())
-                f->set(*record, Value(row.int64At(i)));
-            continue;
+                f->set(*record, Value(row.int64At(int(i))));
+        } else if (const Field *f = plan.fields[i]) {
+            f->set(*record, fieldValue(*f, row.valueAt(int(i))));
         }
-        if (const Field *f = mapping.fieldTable().field(name))
-            f->set(*record, fieldValue(*f, row.valueAt(i)));
     }
     return record;
 }
@@ -401,8 +421,8 @@ bool ModelDatabase::removeWhere(
 
 // ---- reading ----
 
-std::vector<ModelPtr> ModelDatabase::selectOn(
-    Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args)
+std::vector<ModelPtr> ModelDatabase::selectOn(Database &db, const TableMapping &mapping,
+    const QString &sql, const SqlArgs &args, bool ownColumns)
 {
     std::vector<ModelPtr> out;
     // Rows are read to the end before the next use of the text; a nested read of the same
@@ -410,8 +430,21 @@ std::vector<ModelPtr> ModelDatabase::selectOn(
     const std::shared_ptr<Statement> stmt = db.cachedStatement(sql);
     if (!stmt || !stmt->bindAll(args))
         return out;
+    ColumnPlan planned;
+    const ColumnPlan *plan = nullptr;
+    if (ownColumns) {
+        std::lock_guard lock(_tablesMutex);
+        auto it = _ownColumnPlans.find(&mapping);
+        if (it == _ownColumnPlans.end())
+            it = _ownColumnPlans.emplace(&mapping, planColumns(mapping, *stmt)).first;
+        // Entries are never removed, so the plan stays where it is.
+        plan = &it->second;
+    } else {
+        planned = planColumns(mapping, *stmt);
+        plan = &planned;
+    }
     while (stmt->step() == Statement::Step::Row)
-        if (ModelPtr m = recordFromRow(mapping, *stmt))
+        if (ModelPtr m = recordFromRow(mapping, *stmt, *plan))
             out.push_back(std::move(m));
     return out;
 }
@@ -433,7 +466,7 @@ std::vector<ModelPtr> ModelDatabase::search(const FieldTable &table, const Query
     std::vector<ModelPtr> out;
     _queue->sync([&](Database &db) {
         if (ensureTableOn(db, mapping))
-            out = selectOn(db, mapping, sql, args);
+            out = selectOn(db, mapping, sql, args, true);
     });
     return out;
 }
@@ -455,7 +488,7 @@ std::vector<ModelPtr> ModelDatabase::searchWithSql(
     std::vector<ModelPtr> out;
     _queue->sync([&](Database &db) {
         if (ensureTableOn(db, mapping))
-            out = selectOn(db, mapping, sql, args);
+            out = selectOn(db, mapping, sql, args, false);
     });
     return out;
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -109,11 +110,21 @@ public:
     ModelPtr recordFromRow(const TableMapping &mapping, Statement &row);
 
 private:
+    // Per column of a statement: fills the row id, a field, or nothing. Worked out once per
+    // statement rather than by name for every row.
+    struct ColumnPlan {
+        std::vector<const Field *> fields;
+        std::vector<bool> isRowId;
+    };
+    static ColumnPlan planColumns(const TableMapping &mapping, Statement &row);
+    ModelPtr recordFromRow(const TableMapping &mapping, Statement &row, const ColumnPlan &plan);
     bool ensureTableOn(Database &db, const TableMapping &mapping);
     bool insertOn(Database &db, Model &record);
     bool updateOn(Database &db, const Model &record, const QString &where, const SqlArgs &args);
-    std::vector<ModelPtr> selectOn(
-        Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args);
+    // `ownColumns`: the text selects the mapping's own column list, so the columns are known
+    // from the mapping and their plan is kept; any other text is planned per statement.
+    std::vector<ModelPtr> selectOn(Database &db, const TableMapping &mapping, const QString &sql,
+        const SqlArgs &args, bool ownColumns);
     // The column form of a field's value; nested models are stored on the way.
     Value columnValue(const Field &field, const Model &record, bool *ok);
     Value fieldValue(const Field &field, const Value &stored);
@@ -123,6 +134,8 @@ private:
     std::shared_ptr<DatabaseQueue> _queue;
     std::mutex _tablesMutex;
     std::set<QString> _tablesReady;
+    // Plans of the mapping's own column list, by mapping (guarded by _tablesMutex).
+    std::map<const TableMapping *, ColumnPlan> _ownColumnPlans;
 };
 
 }  // namespace sys

@@ -379,3 +379,27 @@ TEST(Json, DuplicateKeysKeepTheLastValueInLargeObjects)
     EXPECT_TRUE(v["k50"].isNull());
     EXPECT_EQ(v["k0"].toInt(), 99);
 }
+
+// Short texts and keys are shared through a per-thread table of the ones read last: texts that
+// land on the same slot, a thousand more than it holds, texts that differ only in their last
+// byte and texts just past the size it keeps must all read back as written, parse after parse.
+TEST(Json, RepeatedAndCollidingShortTextsReadBackExactly)
+{
+    QByteArray text = "{";
+    QList<QPair<QString, QString>> expected;
+    for (int i = 0; i < 1500; ++i) {
+        const QString key = QStringLiteral("键%1").arg(i);
+        const QString value = i % 3 == 0 ? QStringLiteral("v") + QString(i % 60, QChar(u'x'))
+                                         : QStringLiteral("值-%1").arg(i % 700);
+        text += "\"" + key.toUtf8() + "\":\"" + value.toUtf8() + "\",";
+        expected.append({key, value});
+    }
+    text += "\"last\":[\"ab\",\"ac\",\"ab\",\"\",\"\"]}";
+    for (int round = 0; round < 2; ++round) {
+        const Value v = parseOk(text);
+        ASSERT_EQ(v.dictionary()->count(), 1501);
+        for (const auto &[key, value] : expected)
+            ASSERT_EQ(v[key].toString(), value) << key.toStdString();
+        EXPECT_EQ(v["last"], Value(Array::create({"ab", "ac", "ab", "", ""})));
+    }
+}

@@ -1,4 +1,4 @@
-#include "sys/WebSocketClient.h"
+#include "sys/websocket/WebSocketClient.h"
 
 #include "sys/Timer.h"
 

@@ -1,5 +1,5 @@
 // The WebSocket client against the local WebSocket server.
-#include "sys/WebSocketClient.h"
+#include "sys/websocket/WebSocketClient.h"
 #include "support/TestSupport.h"
 #include "support/WebSocketTestServer.h"
 #include "sys/UrlError.h"

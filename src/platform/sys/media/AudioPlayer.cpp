@@ -1,4 +1,4 @@
-#include "sys/AudioPlayer.h"
+#include "sys/media/AudioPlayer.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>
