@@ -14,7 +14,7 @@ using namespace sys;
 // the end of the buffer (a heap overflow under AddressSanitizer) before refusing it.
 TEST(FuzzFindings, JsonWithATruncatedUtf8SequenceAtTheEndIsRefused)
 {
-    for (const QByteArray text : {QByteArray("\"{\xf0"), QByteArray("\"\xe4\xb8"),
+    for (const QByteArray &text : {QByteArray("\"{\xf0"), QByteArray("\"\xe4\xb8"),
              QByteArray("[\"\xf4\x8f\xbf"), QByteArray("{\"\xc3")}) {
         QString error;
         EXPECT_TRUE(Json::parse(text, {.allowFragments = true}, &error).isNil())
