@@ -52,34 +52,7 @@ std::vector<UserPtr> ContactsDao::loadAll(const User &owner, qint64 role, qint64
             const std::shared_ptr<sys::Statement> row = connection.cachedStatement(sql);
             if (!row || !row->bindAll(args))
                 return;
-            std::vector<UserPtr> found;
-            if (users)
-                users->identityScope().lock();
-            while (row->step() == sys::Statement::Step::Row) {
-                const qint64 userId = row->int64At(1);
-                const qint64 userRole = row->int64At(2);
-                const QString key = UserDao::keyOf(userId, userRole);
-                UserPtr user = users
-                    ? std::static_pointer_cast<User>(users->identityScope().objectByKey(key, false))
-                    : nullptr;
-                if (!user)
-                    user = std::make_shared<User>();
-                user->rowid = row->int64At(0);
-                user->userId = userId;
-                user->userRole = userRole;
-                user->name = row->textAt(3);
-                user->avatar = row->textAt(4);
-                user->nameHeader = row->textAt(5);
-                user->remarkName = row->textAt(6);
-                user->remarkHeader = row->textAt(7);
-                user->relation = row->int64At(8);
-                user->onlineStatus = row->int64At(9);
-                if (users)
-                    users->attachEntityKey(key, user, false);
-                found.push_back(std::move(user));
-            }
-            if (users)
-                users->identityScope().unlock();
+            const std::vector<UserPtr> found = UserDao::readJoinedUsers(users, *row, true);
             out = copiesOf(found);
         });
         logOperation(QStringLiteral("loadAll"), Contacts::fields());

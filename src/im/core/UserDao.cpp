@@ -99,3 +99,38 @@ void UserDao::update(const User &user)
         logOperation(QStringLiteral("update"), User::fields());
     });
 }
+
+std::vector<UserPtr> UserDao::readJoinedUsers(UserDao *users, sys::Statement &row, bool withStatus)
+{
+    std::vector<UserPtr> found;
+    if (users)
+        users->identityScope().lock();
+    while (row.step() == sys::Statement::Step::Row) {
+        const qint64 userId = row.int64At(1);
+        const qint64 userRole = row.int64At(2);
+        const QString key = keyOf(userId, userRole);
+        UserPtr user = users
+            ? std::static_pointer_cast<User>(users->identityScope().objectByKey(key, false))
+            : nullptr;
+        if (!user)
+            user = std::make_shared<User>();
+        user->rowid = row.int64At(0);
+        user->userId = userId;
+        user->userRole = userRole;
+        user->name = row.textAt(3);
+        user->avatar = row.textAt(4);
+        user->nameHeader = row.textAt(5);
+        user->remarkName = row.textAt(6);
+        user->remarkHeader = row.textAt(7);
+        if (withStatus) {
+            user->relation = row.int64At(8);
+            user->onlineStatus = row.int64At(9);
+        }
+        if (users)
+            users->attachEntityKey(key, user, false);
+        found.push_back(std::move(user));
+    }
+    if (users)
+        users->identityScope().unlock();
+    return found;
+}

@@ -25,4 +25,11 @@ public:
     // For the DAOs of the same database, on its queue: the cached record itself.
     UserPtr userOnQueue(sys::ModelDatabase &db, qint64 userId, qint64 role);
     UserPtr insertOrUpdateUserOnQueue(sys::ModelDatabase &db, const User &user);
+
+    // The rows of a contact join, in the column order rowid, userId, userRole, name, avatar,
+    // nameHeader, remarkName, remarkHeader (then relation and onlineStatus when withStatus):
+    // each becomes the cached record of its user, filled from the row and cached again. With no
+    // user DAO (storage gone) the records are fresh. On the database's queue.
+    static std::vector<UserPtr> readJoinedUsers(
+        UserDao *users, sys::Statement &row, bool withStatus);
 };
