@@ -1,4 +1,4 @@
-#include "IMStorageTestSupport.h"
+#include "im/core/IMStorageTestSupport.h"
 
 #include "im/core/Contacts.h"
 #include "im/core/ContactsDao.h"

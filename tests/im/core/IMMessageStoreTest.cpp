@@ -1,4 +1,4 @@
-#include "IMStorageTestSupport.h"
+#include "im/core/IMStorageTestSupport.h"
 
 #include "im/core/ConversationDao.h"
 #include "im/core/Group.h"
