@@ -214,6 +214,10 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
     });
     connect(_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
         touch();
+        // Qt's last report of a reply without a length gives the received count as the total;
+        // the length was never known, and callers that show a fraction must see that.
+        if (!_reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+            total = -1;
         if (_handlers.downloadProgress && _context && _stop == Stop::None)
             _handlers.downloadProgress(got, total);
     });
