@@ -66,7 +66,7 @@ QByteArray zoomingPagePng(int w, int h)
     return data;
 }
 
-void expectRect(const Rect &actual, const Rect &expected)
+void zoomingPageExpectRect(const Rect &actual, const Rect &expected)
 {
     EXPECT_NEAR(actual.x(), expected.x(), 0.01);
     EXPECT_NEAR(actual.y(), expected.y(), 0.01);
@@ -132,7 +132,7 @@ TEST_F(ZoomingPage, FitsTheImageAndAllowsThreeTimesItsOwnSize)
         sys::Device::current().useProfile(c.tablet ? "iPad Air 2" : "iPhone 6s");
         page->prepareForReuse();
         showImage(c.image.width(), c.image.height());
-        expectRect(page->photoImageView()->frame(), c.frame);
+        zoomingPageExpectRect(page->photoImageView()->frame(), c.frame);
         EXPECT_EQ(page->minimumZoomScale(), 1);
         EXPECT_NEAR(page->maximumZoomScale(), c.maximum, 1e-9);
         EXPECT_EQ(page->zoomScale(), 1);
@@ -141,12 +141,12 @@ TEST_F(ZoomingPage, FitsTheImageAndAllowsThreeTimesItsOwnSize)
         // A second display of the same photo changes nothing.
         page->photoImageView()->setFrame(Rect(1, 2, 3, 4));
         page->displayImage();
-        expectRect(page->photoImageView()->frame(), Rect(1, 2, 3, 4));
+        zoomingPageExpectRect(page->photoImageView()->frame(), Rect(1, 2, 3, 4));
     }
     // A 160-wide centring when the page turns wider.
     page->setFrame(Rect(0, 0, 480, 320));
     page->adjustMaxMinZoomScalesForCurrentBounds();
-    expectRect(page->photoImageView()->frame(), Rect(186, 0, 106.667, 320));
+    zoomingPageExpectRect(page->photoImageView()->frame(), Rect(186, 0, 106.667, 320));
     EXPECT_NEAR(page->maximumZoomScale(), 4 / (320.0 / 3000), 1e-9);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ZoomingPage, TheRingShowsTheProgressAsAPercentage)
     EXPECT_FALSE(page->loadingIndicator()->isHidden());
     EXPECT_EQ(page->loadingIndicator()->progressLabel()->text(), "0%");
     ui::test::layoutAll();
-    expectRect(page->loadingIndicator()->frame(), Rect(140, 220, 40, 40));
+    zoomingPageExpectRect(page->loadingIndicator()->frame(), Rect(140, 220, 40, 40));
     const struct {
         double value;
         const char *label;
@@ -178,13 +178,13 @@ TEST_F(ZoomingPage, DoubleTapZoomsAroundThePointAndBackKeepingTheImageCentred)
     EXPECT_EQ(browser->cancelled, 1);
     EXPECT_DOUBLE_EQ(page->zoomScale(), 2);
     // 400 x 200 now: wider than the page, so flush left; lower, so centred vertically.
-    expectRect(page->photoImageView()->frame(), Rect(0, 140, 400, 200));
+    zoomingPageExpectRect(page->photoImageView()->frame(), Rect(0, 140, 400, 200));
     EXPECT_NEAR(page->contentOffset().x(), 40, 0.01);
     page->handleDoubleTap(Point(10, 10));
     ui::test::advance(0.5);
     EXPECT_EQ(browser->cancelled, 2);
     EXPECT_DOUBLE_EQ(page->zoomScale(), 1);
-    expectRect(page->photoImageView()->frame(), Rect(60, 190, 200, 100));
+    zoomingPageExpectRect(page->photoImageView()->frame(), Rect(60, 190, 200, 100));
 }
 
 TEST_F(ZoomingPage, TapsReachTheBrowserThroughTheRecognisers)
@@ -238,7 +238,7 @@ TEST_F(ZoomingPage, TheThumbnailShowsFirstAndGrowsIntoTheFullImage)
     ASSERT_TRUE(
         testsupport::waitUntil([this] { return !page->photoImageView()->image().isNull(); }));
     EXPECT_FALSE(page->isDisplayingImage());
-    expectRect(page->photoImageView()->frame(), Rect(110, 215, 100, 50));
+    zoomingPageExpectRect(page->photoImageView()->frame(), Rect(110, 215, 100, 50));
     EXPECT_EQ(page->maximumZoomScale(), 1);  // a thumbnail cannot be zoomed
     EXPECT_FALSE(page->loadingIndicator()->isHidden());
     ui::test::layoutAll();
@@ -247,14 +247,14 @@ TEST_F(ZoomingPage, TheThumbnailShowsFirstAndGrowsIntoTheFullImage)
 
     ASSERT_TRUE(testsupport::waitUntil([this] { return page->isDisplayingImage(); }));
     const Rect fitted(0, 133, 320, 213.333);
-    expectRect(page->photoImageView()->frame(), fitted);
-    expectRect(page->photoImageView()->presentationFrame(), Rect(110, 215, 100, 50));
+    zoomingPageExpectRect(page->photoImageView()->frame(), fitted);
+    zoomingPageExpectRect(page->photoImageView()->presentationFrame(), Rect(110, 215, 100, 50));
     ui::test::advance(0.2);
     const Rect mid = page->photoImageView()->presentationFrame();
     EXPECT_GT(mid.width(), 100);
     EXPECT_LT(mid.width(), 320);
     ui::test::advance(0.25);
-    expectRect(page->photoImageView()->presentationFrame(), fitted);
+    zoomingPageExpectRect(page->photoImageView()->presentationFrame(), fitted);
     EXPECT_TRUE(page->loadingIndicator()->isHidden());
 }
 
@@ -265,7 +265,7 @@ TEST_F(ZoomingPage, AFailureShowsThePictureUnlessAThumbnailIsOnScreen)
     ui::test::layoutAll();
     const Size failure = page->loadingError()->frame().size();
     ASSERT_GT(failure.width(), 0);
-    expectRect(page->loadingError()->frame(),
+    zoomingPageExpectRect(page->loadingError()->frame(),
         Rect(std::floor((320 - failure.width()) / 2), std::floor((480 - failure.height()) / 2),
             failure.width(), failure.height()));
     EXPECT_TRUE(page->loadingIndicator()->isHidden());
