@@ -212,11 +212,18 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
         if (_handlers.uploadProgress && _context && _stop == Stop::None)
             _handlers.uploadProgress(sent, total);
     });
-    connect(_reply, &QNetworkReply::downloadProgress, this, [this](qint64 got, qint64 total) {
-        touch();
-        if (_handlers.downloadProgress && _context && _stop == Stop::None)
-            _handlers.downloadProgress(got, total);
-    });
+    // The reply itself is read, not _reply: it may report once more after the task let go.
+    QNetworkReply *reply = _reply;
+    connect(
+        _reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
+            touch();
+            // Qt's last report of a reply without a length gives the received count as the total;
+            // the length was never known, and callers that show a fraction must see that.
+            if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+                total = -1;
+            if (_handlers.downloadProgress && _context && _stop == Stop::None)
+                _handlers.downloadProgress(got, total);
+        });
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "sys/Dispatch.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
+#include "ui/Label.h"
 
 #include <QPainter>
 
@@ -79,17 +80,71 @@ void CircularProgressView::setShowsPercentage(bool on)
     update();
 }
 
+void CircularProgressView::setInnerColor(const Color &c)
+{
+    _innerColor = c;
+    update();
+}
+
+void CircularProgressView::setThicknessRatio(double ratio)
+{
+    _thicknessRatio = std::isnan(ratio) ? 0 : qBound(0.0, ratio, 1.0);
+    update();
+}
+
+void CircularProgressView::setRoundedEnds(bool on)
+{
+    _roundedEnds = on;
+    update();
+}
+
+Label *CircularProgressView::progressLabel()
+{
+    if (!_label) {
+        _label = new Label(bounds(), this);
+        _label->setTextAlignment(TextAlignment::Center);
+        _label->setUserInteractionEnabled(false);
+    }
+    return _label;
+}
+
+void CircularProgressView::layoutSubviews()
+{
+    View::layoutSubviews();
+    if (_label)
+        _label->setFrame(bounds());
+}
+
+double CircularProgressView::ringThickness() const
+{
+    if (_thicknessRatio > 0)
+        return qMax(0.5, qMin(width(), height()) / 2 * _thicknessRatio);
+    return _lineWidth;
+}
+
 void CircularProgressView::draw(QPainter &painter, const Rect &)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const double d = qMin(width(), height()) - _lineWidth;
-    const Rect ring(bounds().center().x() - d / 2, bounds().center().y() - d / 2, d, d);
-    painter.setPen(QPen(_trackColor.toQColor(), _lineWidth));
+    const double thickness = ringThickness();
+    const double outer = qMin(width(), height());
+    const double d = outer - thickness;
+    const Point c = bounds().center();
+    const Rect ring(c.x() - d / 2, c.y() - d / 2, d, d);
+    if (_innerColor.alpha() > 0) {
+        const double inner = qMax(0.0, outer - 2 * thickness);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_innerColor.toQColor());
+        painter.drawEllipse(Rect(c.x() - inner / 2, c.y() - inner / 2, inner, inner));
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.setPen(QPen(_trackColor.toQColor(), thickness));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(progressColor().toQColor(), _lineWidth, Qt::SolidLine, Qt::FlatCap));
+    painter.setPen(QPen(progressColor().toQColor(), thickness, Qt::SolidLine,
+        _roundedEnds ? Qt::RoundCap : Qt::FlatCap));
     // Qt's angles run counter-clockwise in 1/16 degrees from three o'clock.
-    painter.drawArc(ring, 90 * 16, -int(std::lround(_progress * 360 * 16)));
+    if (_progress > 0)
+        painter.drawArc(ring, 90 * 16, -int(std::lround(_progress * 360 * 16)));
     if (_showsPercentage) {
         painter.setPen(progressColor().toQColor());
         painter.setFont(Font::system(qMax(8.0, d / 4)).qfont());

@@ -12,6 +12,8 @@ class Timer;
 
 namespace ui {
 
+class Label;
+
 // A horizontal bar filled to a fraction.
 class ProgressView : public View {
     Q_OBJECT
@@ -38,7 +40,8 @@ private:
     Color _trackTint = Color::rgb(183, 183, 183);
 };
 
-// A ring filled clockwise from twelve o'clock to a fraction, with an optional centred text.
+// A ring filled clockwise from twelve o'clock to a fraction, with an optional centred text: a
+// percentage it writes itself, or a label whose text the owner sets.
 class CircularProgressView : public View {
     Q_OBJECT
 public:
@@ -55,16 +58,37 @@ public:
     // Shows the percentage ("42%") in the middle.
     bool showsPercentage() const { return _showsPercentage; }
     void setShowsPercentage(bool on);
+    // The disc inside the ring; clear by default.
+    Color innerColor() const { return _innerColor; }
+    void setInnerColor(const Color &c);
+    // The ring's thickness as a fraction of its outer radius (0..1); 0, the default, uses
+    // lineWidth instead.
+    double thicknessRatio() const { return _thicknessRatio; }
+    void setThicknessRatio(double ratio);
+    // Round caps on the filled arc; square ends by default.
+    bool roundedEnds() const { return _roundedEnds; }
+    void setRoundedEnds(bool on);
+    // A label filling the view with centred text, made on first use; its font, colour and text
+    // are the owner's.
+    Label *progressLabel();
+
+    void layoutSubviews() override;
 
 protected:
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:
+    double ringThickness() const;
+
     double _progress = 0;
     double _lineWidth = 3;
     std::optional<Color> _progressColor;
     Color _trackColor = Color::rgb(224, 224, 224);
+    Color _innerColor = Color::clear();
+    double _thicknessRatio = 0;
+    bool _roundedEnds = false;
     bool _showsPercentage = false;
+    Label *_label = nullptr;
 };
 
 // The thin bar under a navigation bar that follows a web page's load: it shows while the

@@ -471,7 +471,8 @@ void ScrollView::setZoomScale(double scale, bool animated)
         d->scrollViewWillBeginZooming(this, target);
     // Keep the point at the viewport's centre where it is while the scale changes.
     const Point centre = contentOffset() + Point(width() / 2, height() / 2);
-    const double ratio = scale / _zoom;
+    // A scale of 0 (a page that hides its content while it loads) has no ratio to keep.
+    const double ratio = _zoom > 0 ? scale / _zoom : 1;
     _zoom = scale;
     const Size base = target->bounds().size();
     target->setTransform(makeScale(scale, scale));
