@@ -138,12 +138,14 @@ ui::Button *ZQCK_naviButtonWithNaviItem(
     if (w < kZQCKNaviButtonMinWidth) {
         const ui::Rect f = button->frame();
         button->setFrame(ui::Rect(f.x(), f.y(), kZQCKNaviButtonMinWidth, f.height()));
-        // The content sits against the bar's edge inside the wider touch area.
+        // The content moves by `shift` towards the outer edge, so it sits against the bar's
+        // edge inside the wider touch area. Our button moves a part by the difference of its
+        // left and right insets (both set here, with opposite signs), so half the shift goes in.
         const double shift = kZQCKNaviButtonMinWidth / 2 - w / 2;
         const int direction = right ? UIButtonZQCKEdgeInsets::kZQCKDirectionRight
                                     : UIButtonZQCKEdgeInsets::kZQCKDirectionLeft;
-        UIButtonZQCKEdgeInsets::ZQCK_setImageEdgeWithOffset(button, shift, direction);
-        UIButtonZQCKEdgeInsets::ZQCK_setTitleEdgeWithOffset(button, shift, direction);
+        UIButtonZQCKEdgeInsets::ZQCK_setImageEdgeWithOffset(button, shift / 2, direction);
+        UIButtonZQCKEdgeInsets::ZQCK_setTitleEdgeWithOffset(button, shift / 2, direction);
     }
 
     if (item->selBlock()) {

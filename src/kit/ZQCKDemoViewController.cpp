@@ -49,7 +49,7 @@ QList<ZQCKDemoItem> ZQCKDemoViewController::defaultItems()
                     self->showResult(zqckDemoRgbText(
                         UIColorZQCKUtil::zqck_colorWithHexString(QStringLiteral("#00ccff"))));
             }},
-        {QStringLiteral("高亮颜色"), QStringLiteral("zqck_highlight of the kit's tint colour"),
+        {QStringLiteral("高亮颜色"), QStringLiteral("主题色的高亮色 zqck_highlight"),
             [self] {
                 if (self)
                     self->showResult(zqckDemoRgbText(UIColorZQCKHSV::zqck_highlight(
