@@ -120,6 +120,14 @@ TEST_F(KitKeyboard, TheEditedInputScrollsToTheBottomOfTheVisibleArea)
     ASSERT_TRUE(ui::test::tap(scroll, ui::Point(187, 300)));
     EXPECT_EQ(ui::TextInputResponder::current(), nullptr);
     EXPECT_EQ(ZQCKKeyBoardHelper::findFirstResponderBeneathView(scroll), nullptr);
+
+    // The same on a table's background outside any row.
+    auto *table
+        = new ZQCKKeyboardTableView(ui::Rect(0, 0, 375, 667), ui::TableView::Style::Plain, &window);
+    auto *inTable = new ui::TextField(ui::Rect(10, 10, 300, 30), table);
+    ASSERT_TRUE(inTable->becomeFirstResponder());
+    ASSERT_TRUE(ui::test::tap(table, ui::Point(187, 400)));
+    EXPECT_EQ(ui::TextInputResponder::current(), nullptr);
 }
 
 TEST_F(KitKeyboard, ContainersObserveOnlyWhileInAHierarchy)
