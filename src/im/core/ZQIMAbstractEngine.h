@@ -153,6 +153,7 @@ public:
     // comes, while no duration is recorded and the filter is not told.
     void postChangeRemarkName(const QString &remarkName, qint64 userId, qint64 userRole,
         RemarkNameCallback callback, QObject *context);
+    // Logged out it calls back null without a request.
     void postGetUserOnLineStatus(
         qint64 userId, qint64 role, OnlineStatusCallback callback, QObject *context);
     void postGetUserInfo(qint64 userId, qint64 role, UserCallback callback, QObject *context);

@@ -5,6 +5,7 @@
 
 #include "im/core/AutoResponseList.h"
 #include "im/core/Group.h"
+#include "im/core/IMEnvironment.h"
 #include "im/core/IMMessage.h"
 #include "im/core/IMRequestLog.h"
 #include "im/core/NSErrorZQIM.h"
@@ -16,6 +17,7 @@
 #include "im/core/ZQIMListData.h"
 
 #include "sys/Clock.h"
+#include "sys/Dispatch.h"
 #include "sys/Logger.h"
 
 using namespace IMEngineSupport;
@@ -292,6 +294,13 @@ void ZQIMAbstractEngine::postGetUserOnLineStatus(
     qint64 userId, qint64 role, OnlineStatusCallback callback, QObject *context)
 {
     auto cb = guarded(context, std::move(callback));
+    // Logged out the REST client drops this request without a word; the caller would wait for
+    // ever, so it hears the failure (null) as from any other failed request.
+    if (IMEnvironment::shareInstance()->oAuthToken().isNull()) {
+        if (cb)
+            sys::dispatchMain(nullptr, [cb] { cb(nullptr); });
+        return;
+    }
     engineRun(
         shared_from_this(), {.keepAlive = false, .timed = false},
         [userId, role](NetWorkTool::Success s, NetWorkTool::Failure f) {
