@@ -64,8 +64,11 @@ void TimeOutTaskQueue::run()
             task = _taskQueue.front();
             if (!_close) {
                 // One wait: any signal (enabled, disabled, closed) decides the task at once.
-                if (!_execEnable)
+                if (!_execEnable) {
+                    _waiting = true;
                     (void)_condition.waitUntil(task->_startMonotonic + double(_timeOutAtSeconds));
+                    _waiting = false;
+                }
                 execute = !_close && _execEnable;
             }
         }
@@ -76,6 +79,13 @@ void TimeOutTaskQueue::run()
         std::lock_guard lock(_condition);
         _taskQueue.pop_front();
     }
+}
+
+bool TimeOutTaskQueue::hasWaitingTask()
+{
+    // The worker holds the lock from setting the flag until the wait lets go of it.
+    std::lock_guard lock(_condition);
+    return _waiting;
 }
 
 bool TimeOutTaskQueue::execEnable()

@@ -68,6 +68,10 @@ public:
     // How long tasks handled from now on may wait, counted from their offer.
     void setTimeOutAtSeconds(qint64 seconds);
 
+    // Whether the head task is waiting for the queue to be enabled now (a wake-up sent after this
+    // answered true reaches it); for tests and diagnostics.
+    bool hasWaitingTask();
+
 private:
     // The worker's body: the head task is waited for, run or timed out, then removed.
     void run();
@@ -80,6 +84,7 @@ private:
     std::deque<TimeOutTaskPtr> _taskQueue;
     // Whether a worker has yet to decide to end; a new one is started only when not.
     bool _workerRunning = false;
+    bool _waiting = false;
     std::thread _thread;
 };
 using TimeOutTaskQueuePtr = std::shared_ptr<TimeOutTaskQueue>;
