@@ -66,6 +66,8 @@ ClockCondition::ClockCondition() : _state(std::make_shared<detail::ClockConditio
 {
     detail::ClockConditionRegistry &registry = detail::clockConditionRegistry();
     std::lock_guard lock(registry.mutex);
+    // Real time never moves the clock by hand, so the dead entries go here too.
+    std::erase_if(registry.states, [](const auto &state) { return state.expired(); });
     registry.states.push_back(_state);
 }
 

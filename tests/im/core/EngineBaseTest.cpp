@@ -16,16 +16,16 @@ using testsupport::FakeIMFault;
 
 namespace {
 
-constexpr qint64 kSignedInElsewhere = 510005;
+constexpr qint64 kEngineSignedInElsewhere = 510005;
 
-std::shared_ptr<ZQIMAbstractEngine> newEngine()
+std::shared_ptr<ZQIMAbstractEngine> newTestEngine()
 {
     return std::make_shared<ZQIMAbstractEngine>();
 }
 
 TEST(EngineTiming, TheAverageNeedsTenDurationsAndCoversTheLastFifty)
 {
-    auto engine = newEngine();
+    auto engine = newTestEngine();
     EXPECT_FALSE(engine->httpUsingTimeQueue());
     EXPECT_EQ(engine->getAverageRequestTime(), 0.0);
 
@@ -36,7 +36,7 @@ TEST(EngineTiming, TheAverageNeedsTenDurationsAndCoversTheLastFifty)
     EXPECT_DOUBLE_EQ(engine->getAverageRequestTime(), 1.5);
 
     // 60 durations: the first ten (100 s each) fall out.
-    auto fresh = newEngine();
+    auto fresh = newTestEngine();
     for (int i = 0; i < 60; ++i)
         fresh->recordHttpRequestTime(i < 10 ? 100.0 : 2.0);
     EXPECT_EQ(fresh->httpUsingTimeQueue()->toArray().size(), 50u);
@@ -45,28 +45,28 @@ TEST(EngineTiming, TheAverageNeedsTenDurationsAndCoversTheLastFifty)
 
 TEST(EngineFilter, EachRegisteredEntryCallsTheFilterOnce)
 {
-    auto engine = newEngine();
+    auto engine = newTestEngine();
     QStringList calls;
     // Reported without a callback: nothing happens.
-    engine->registerErrorCode(kSignedInElsewhere);
-    engine->callbackErrorCode(kSignedInElsewhere, QStringLiteral("x"));
+    engine->registerErrorCode(kEngineSignedInElsewhere);
+    engine->callbackErrorCode(kEngineSignedInElsewhere, QStringLiteral("x"));
 
     engine->setErrCodeFilterCallback([&calls](qint64 code, const QString &msg) {
         calls << QStringLiteral("%1 %2").arg(code).arg(msg);
     });
-    engine->callbackErrorCode(kSignedInElsewhere, QStringLiteral("在别处登录"));
+    engine->callbackErrorCode(kEngineSignedInElsewhere, QStringLiteral("在别处登录"));
     engine->callbackErrorCode(1, QStringLiteral("other"));
     EXPECT_EQ(calls, QStringList{QStringLiteral("510005 在别处登录")});
 
     calls.clear();
-    engine->registerErrorCode(kSignedInElsewhere);
-    engine->callbackErrorCode(kSignedInElsewhere, QStringLiteral("twice"));
+    engine->registerErrorCode(kEngineSignedInElsewhere);
+    engine->callbackErrorCode(kEngineSignedInElsewhere, QStringLiteral("twice"));
     EXPECT_EQ(calls.size(), 2);
 
     calls.clear();
-    engine->unregisterErrorCode(kSignedInElsewhere);
+    engine->unregisterErrorCode(kEngineSignedInElsewhere);
     EXPECT_TRUE(engine->registerErrorCodeList().isEmpty());
-    engine->callbackErrorCode(kSignedInElsewhere, QStringLiteral("gone"));
+    engine->callbackErrorCode(kEngineSignedInElsewhere, QStringLiteral("gone"));
     engine->setErrCodeFilterCallback(nullptr);
     EXPECT_TRUE(calls.isEmpty());
 }
@@ -82,7 +82,7 @@ protected:
         group.members = {{imtest::kOwnerNumber, imtest::kOwnerRole}, {300, 0}};
         server->store().addGroup(group);
         server->store().addUser({200, 2, QStringLiteral("严子墨"), QString(), QString(), 0});
-        engine = newEngine();
+        engine = newTestEngine();
         probe.attach(*engine);
     }
     void TearDown() override
@@ -117,9 +117,9 @@ TEST_F(EngineFake, ARegisteredCodeOfAFailedLeaveReachesTheFilterAfterTheCallback
         probe.events.clear();
         engine->setRegisterErrorCodeList({});
         for (int i = 0; i < c.registrations; ++i)
-            engine->registerErrorCode(kSignedInElsewhere);
-        server->scriptFault(
-            QStringLiteral("/tessel/quitGroup"), FakeIMFault::refuse(kSignedInElsewhere, msg));
+            engine->registerErrorCode(kEngineSignedInElsewhere);
+        server->scriptFault(QStringLiteral("/tessel/quitGroup"),
+            FakeIMFault::refuse(kEngineSignedInElsewhere, msg));
         engine->postLeaveGroup(43, probe.error(), &probe);
         ASSERT_TRUE(settle(c.expected.size()));
         EXPECT_EQ(probe.events, c.expected);
@@ -268,7 +268,7 @@ protected:
         DeployConfig::setOverridesForTesting(imtest::imHosts(base, base, base));
         sys::Singleton<IMEnvironment>::reset();
         imtest::loginIM();
-        _engine = newEngine();
+        _engine = newTestEngine();
         _probe.attach(*_engine);
         _engine->registerErrorCode(0);
     }

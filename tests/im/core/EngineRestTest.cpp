@@ -19,55 +19,55 @@ using testsupport::FakeIMFault;
 
 namespace {
 
-using Lines = std::optional<QStringList>;
-using Call = std::function<void(ZQIMAbstractEngine &, EngineProbe &)>;
+using EngineLines = std::optional<QStringList>;
+using EngineCall = std::function<void(ZQIMAbstractEngine &, EngineProbe &)>;
 
-enum class Way { Pass, Refused, ExtraKey, MissingCode, Transport, LoggedOut };
+enum class EngineWay { Pass, Refused, ExtraKey, MissingCode, Transport, LoggedOut };
 
 struct EngineRow {
     const char *name;
     QString path;
-    Call call;
+    EngineCall call;
     bool timed;
-    Lines pass, refused, unbuilt, transport, loggedOut;
+    EngineLines pass, refused, unbuilt, transport, loggedOut;
 };
 
-const QString kNo = QStringLiteral("不行");
-const QString kImageFile = QStringLiteral("/im/engine-photo.jpg");
-const QString kAudioFile = QStringLiteral("/im/engine-voice.mp3");
+const QString kEngineNo = QStringLiteral("不行");
+const QString kEngineImageFile = QStringLiteral("/im/engine-photo.jpg");
+const QString kEngineAudioFile = QStringLiteral("/im/engine-voice.mp3");
 
 // The failure lines of a callback whose error stands after `kind` and whose empty values
 // follow as `rest`.
-struct Failures {
-    Lines refused, unbuilt, transport, loggedOut;
+struct EngineFailures {
+    EngineLines refused, unbuilt, transport, loggedOut;
 };
-Failures failuresOf(const QString &kind, const QString &rest)
+EngineFailures engineFailuresOf(const QString &kind, const QString &rest)
 {
-    return {QStringList{kind + QStringLiteral(" im 1 ") + kNo + rest},
+    return {QStringList{kind + QStringLiteral(" im 1 ") + kEngineNo + rest},
         QStringList{kind + QStringLiteral(" unbuilt") + rest},
         QStringList{kind + QStringLiteral(" net") + rest},
         QStringList{kind + QStringLiteral(" im -1 未登录") + rest}};
 }
 
 // Rows of the first table whose result or error is followed by the filter.
-EngineRow filtered(const char *name, const QString &path, Call call, bool timed, QStringList pass,
-    const QString &failedLine, const QString &unbuiltLine, const QString &transportLine,
-    const QString &loggedOutLine)
+EngineRow engineFiltered(const char *name, const QString &path, EngineCall call, bool timed,
+    QStringList pass, const QString &failedLine, const QString &unbuiltLine,
+    const QString &transportLine, const QString &loggedOutLine)
 {
     return {name, path, std::move(call), timed, pass,
-        QStringList{failedLine, QStringLiteral("filter 1 ") + kNo},
+        QStringList{failedLine, QStringLiteral("filter 1 ") + kEngineNo},
         QStringList{unbuiltLine, QStringLiteral("filter 0 null")}, QStringList{transportLine},
         QStringList{loggedOutLine}};
 }
 
-EngineRow groupRow(
-    const char *name, const QString &path, Call call, const QString &pass, const Failures &f)
+EngineRow engineGroupRow(const char *name, const QString &path, EngineCall call,
+    const QString &pass, const EngineFailures &f)
 {
     return {name, path, std::move(call), false, QStringList{pass}, f.refused, f.unbuilt,
         f.transport, f.loggedOut};
 }
 
-std::shared_ptr<IMMessage> mediaMessage(qint64 msgType)
+std::shared_ptr<IMMessage> engineMediaMessage(qint64 msgType)
 {
     auto m = std::make_shared<IMMessage>();
     m->sender = kOwnerNumber;
@@ -77,23 +77,23 @@ std::shared_ptr<IMMessage> mediaMessage(qint64 msgType)
     m->msg_t = msgType;
     if (msgType == 1) {
         auto body = std::make_shared<IMImgMessageBody>();
-        body->file = kImageFile;
+        body->file = kEngineImageFile;
         m->messageBody = body;
     } else {
         auto body = std::make_shared<IMAudioMessageBody>();
-        body->file = kAudioFile;
+        body->file = kEngineAudioFile;
         body->length = 3;
         m->messageBody = body;
     }
     return m;
 }
 
-QString appFile(const QString &name)
+QString engineAppFile(const QString &name)
 {
     return ZQCFFileManagerTool::docDir() + QLatin1Char('/') + name;
 }
 
-void writeBytes(const QString &path, const QByteArray &data)
+void engineWriteBytes(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -114,48 +114,48 @@ std::vector<EngineRow> engineRows()
     using E = ZQIMAbstractEngine;
     using P = EngineProbe;
     const QString getMsgFail = QStringLiteral("msgfail 00000001234.001 200 2 0 true");
-    const QString remarkFailed = QStringLiteral("remark 王老师 null 1 ") + kNo;
+    const QString remarkFailed = QStringLiteral("remark 王老师 null 1 ") + kEngineNo;
     std::vector<EngineRow> t;
-    // Contacts: a failed reply is logged and filtered, nobody else is told.
+    // Contacts: a failed reply is logged and engineFiltered, nobody else is told.
     t.push_back({"syncContacts", "/tessel/getMyContacts", [](E &e, P &) { e.syncContacts(); }, true,
-        QStringList{"contacts"}, QStringList{"filter 1 " + kNo}, QStringList{"filter 0 null"},
+        QStringList{"contacts"}, QStringList{"filter 1 " + kEngineNo}, QStringList{"filter 0 null"},
         QStringList{}, QStringList{}});
     for (qint64 type : {1, 2}) {
         const QString n = QString::number(type);
-        t.push_back(filtered(
+        t.push_back(engineFiltered(
             type == 1 ? "uploadImageMessage" : "uploadAudioMessage",
             type == 1 ? "/storage/uploadImage" : "/storage/uploadAudio",
-            [type](E &e, P &) { e.postMessageAchive(mediaMessage(type)); }, false,
-            {"achive " + n + " url"}, "fail " + n + " url 1 " + kNo,
+            [type](E &e, P &) { e.postMessageAchive(engineMediaMessage(type)); }, false,
+            {"achive " + n + " url"}, "fail " + n + " url 1 " + kEngineNo,
             "fail " + n + " url 0 请求失败", "fail " + n + " net 网络异常,请检查网络连接",
             "fail " + n + " im -1 未登录"));
     }
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "getMsg", "/tessel/getMsg",
         [](E &e, P &) { e.postGetMsgLastMsgId("00000001234.001", 0, 200, 2, QString(), true); },
         true, {"msgs 00000001234.001 200 2 0 true result"}, getMsgFail, getMsgFail, getMsgFail,
         getMsgFail));
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "changeRemarkName", "/tessel/setRemarkName",
         [](E &e, P &p) { e.postChangeRemarkName("王老师", 200, 2, p.remark(), &p); }, true,
         {"remark 王老师 *"}, remarkFailed,
         "remark 王老师 null 1 Could not build the reply envelope",
         "remark 王老师 null net 网络异常,请检查网络连接", "remark 王老师 null -1 未登录"));
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "onlineStatus", "/tessel/getUserOnlineStatus",
         [](E &e, P &p) { e.postGetUserOnLineStatus(200, 2, p.status(), &p); }, false, {"status 1"},
         "status null", "status null", "status null", "status null"));
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "userInfo", "/tessel/getUserInfo",
         [](E &e, P &p) { e.postGetUserInfo(200, 2, p.user(), &p); }, true, {"user 200"},
         "user null", "user null", "user null", "user null"));
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "groupProfile", "/tessel/getGroupProfile",
         [](E &e, P &p) { e.postGetGroupProfile(42, p.group(), &p); }, true, {"group 42"},
         "group null", "group null", "group null", "group null"));
-    const QString imFailed = "error im 1 " + kNo;
-    auto errorRow = [&](const char *name, const QString &path, Call call) {
-        t.push_back(filtered(name, path, std::move(call), true, {"error ok"}, imFailed,
+    const QString imFailed = "error im 1 " + kEngineNo;
+    auto errorRow = [&](const char *name, const QString &path, EngineCall call) {
+        t.push_back(engineFiltered(name, path, std::move(call), true, {"error ok"}, imFailed,
             "error unbuilt", "error net", "error im -1 未登录"));
     };
     errorRow(
@@ -168,19 +168,19 @@ std::vector<EngineRow> engineRows()
         [](E &e, P &p) { e.postSetGroupMsg(42, 1, p.error(), &p); });
     errorRow("setGroupPush", "/tessel/setPushStatus",
         [](E &e, P &p) { e.postSetGroupPush(42, 1, p.error(), &p); });
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "membersWithModel", "/tessel/getGroupMembers",
         [](E &e, P &p) {
             GetGroupMemberModel model;
             model.groupId = 42;
             e.postGetGroupMembersWithModel(model, p.members(), &p);
         },
-        true, {"members page=1 group=42 role=-1 n=3 ok"}, "members null im 1 " + kNo,
+        true, {"members page=1 group=42 role=-1 n=3 ok"}, "members null im 1 " + kEngineNo,
         "members null unbuilt", "members null net", "members null im -1 未登录"));
-    t.push_back(filtered(
+    t.push_back(engineFiltered(
         "membersOfRole", "/tessel/getGroupMembers",
         [](E &e, P &p) { e.postGetGroupMembers(42, 0, 1, p.members(), &p); }, true,
-        {"members page=1 group=42 role=0 n=2 ok"}, "members null im 1 " + kNo,
+        {"members page=1 group=42 role=0 n=2 ok"}, "members null im 1 " + kEngineNo,
         "members null unbuilt", "members null net", "members null im -1 未登录"));
     // The blacklist replies are not judged: a refusal comes back as its envelope.
     for (bool add : {true, false}) {
@@ -198,69 +198,73 @@ std::vector<EngineRow> engineRows()
     }
 
     // Error-first group operations: no filter, no durations.
-    const Failures errorOnly = failuresOf("error", "");
-    t.push_back(groupRow(
+    const EngineFailures errorOnly = engineFailuresOf("error", "");
+    t.push_back(engineGroupRow(
         "groupDetail", "/tessel/getGroupProfile2",
         [](E &e, P &p) { e.getGroupDetail(42, p.detail(), &p); }, "detail ok 42",
-        failuresOf("detail", " null")));
-    t.push_back(groupRow(
+        engineFailuresOf("detail", " null")));
+    t.push_back(engineGroupRow(
         "groupMembers", "/tessel/getGroupMembers",
         [](E &e, P &p) { e.getGroupMembers(42, 1, 20, p.groupMembers(), &p); },
-        "gmembers ok n=3 false true false", failuresOf("gmembers", " n=0 false false false")));
-    t.push_back(groupRow(
+        "gmembers ok n=3 false true false",
+        engineFailuresOf("gmembers", " n=0 false false false")));
+    t.push_back(engineGroupRow(
         "transferGroup", "/tessel/transferGroup",
         [](E &e, P &p) { e.transferGroup(45, 301, 0, p.error(), &p); }, "error ok", errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "setGroupAvatar", "/tessel/setGroupAvatar",
         [](E &e, P &p) { e.setGroupAvatar(42, EngineSeeds::upload, p.error(), &p); }, "error ok",
         errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "setGroupNameAvatar", "/group/setNameAvatar",
         [](E &e, P &p) { e.setGroupNameAvatar(42, "新群名", EngineSeeds::upload, p.error(), &p); },
         "error ok", errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "setGroupAdmin", "/group/setAdmin",
         [](E &e, P &p) { e.setGroupAdmin(42, 300, 0, 1, p.error(), &p); }, "error ok", errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "removeGroupMember", "/group/removeMember",
         [](E &e, P &p) { e.removeGroupMember(42, 301, 0, p.error(), &p); }, "error ok", errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "groupFiles", "/group/listFile", [](E &e, P &p) { e.getGroupFiles(42, 0, p.files(), &p); },
-        "files ok n=1", failuresOf("files", " n=0")));
-    t.push_back(groupRow(
+        "files ok n=1", engineFailuresOf("files", " n=0")));
+    t.push_back(engineGroupRow(
         "uploadGroupFile", "/storage/uploadFile",
         [](E &e, P &p) {
-            e.uploadGroupFile("txt", appFile("engine-a.txt"), "a.txt", p.upload(), nullptr, &p);
+            e.uploadGroupFile(
+                "txt", engineAppFile("engine-a.txt"), "a.txt", p.upload(), nullptr, &p);
         },
-        "upload ok id url", failuresOf("upload", " 0 null")));
-    t.push_back(groupRow(
+        "upload ok id url", engineFailuresOf("upload", " 0 null")));
+    t.push_back(engineGroupRow(
         "uploadImageFile", "/storage/uploadImage",
-        [](E &e, P &p) { e.uploadImageFile("face.jpg", appFile("engine-a.txt"), p.upload(), &p); },
-        "upload ok id url", failuresOf("upload", " 0 null")));
-    t.push_back(groupRow(
+        [](E &e, P &p) {
+            e.uploadImageFile("face.jpg", engineAppFile("engine-a.txt"), p.upload(), &p);
+        },
+        "upload ok id url", engineFailuresOf("upload", " 0 null")));
+    t.push_back(engineGroupRow(
         "addGroupFile", "/group/addFile",
         [](E &e, P &p) { e.addGroupFile(42, EngineSeeds::upload, "b.txt", p.file(), &p); },
-        "file ok b.txt", failuresOf("file", " null")));
-    t.push_back(groupRow(
+        "file ok b.txt", engineFailuresOf("file", " null")));
+    t.push_back(engineGroupRow(
         "previewGroupFile", "/group/previewFile",
         [](E &e, P &p) { e.previewGroupFile(42, EngineSeeds::file, p.preview(), &p); },
-        "preview ok url", failuresOf("preview", " null")));
-    t.push_back(groupRow(
+        "preview ok url", engineFailuresOf("preview", " null")));
+    t.push_back(engineGroupRow(
         "setGroupMsgStatus", "/tessel/setMsgStatus",
         [](E &e, P &p) { e.setGroupMsgStatus(1, 42, p.error(), &p); }, "error ok", errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "deleteGroupFile", "/group/deleteFile",
         [](E &e, P &p) { e.deleteGroupFile(42, EngineSeeds::file, p.error(), &p); }, "error ok",
         errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "createGroupNotice", "/tessel/createGroupNotice",
         [](E &e, P &p) { e.createGroupNotice(42, "周六停课", p.error(), &p); }, "error ok",
         errorOnly));
-    t.push_back(groupRow(
+    t.push_back(engineGroupRow(
         "groupNotice", "/tessel/getGroupNotice",
         [](E &e, P &p) { e.getGroupNotice(42, 0, 20, p.notices(), &p); },
-        "notices ok true n=1 false", failuresOf("notices", " false n=0 false")));
-    t.push_back(groupRow(
+        "notices ok true n=1 false", engineFailuresOf("notices", " false n=0 false")));
+    t.push_back(engineGroupRow(
         "removeGroupNotice", "/tessel/removeGroupNotice",
         [](E &e, P &p) { e.removeGroupNotice(EngineSeeds::notice, 42, p.error(), &p); }, "error ok",
         errorOnly));
@@ -268,7 +272,7 @@ std::vector<EngineRow> engineRows()
     t.push_back({"downloadGroupFile", QString(),
         [](E &e, P &p) {
             e.downloadGroupFile(
-                EngineSeeds::uploadUrl, appFile("engine-down.txt"), p.error(), nullptr, &p);
+                EngineSeeds::uploadUrl, engineAppFile("engine-down.txt"), p.error(), nullptr, &p);
         },
         false, QStringList{"error ok"}, std::nullopt, std::nullopt, std::nullopt,
         errorOnly.loggedOut});
@@ -348,9 +352,9 @@ protected:
         notice.creatorRole = kOwnerRole;
         EngineSeeds::notice = store.addNotice(notice).id;
         const QString library = ZQCFFileManagerTool::libraryDir();
-        writeBytes(library + kImageFile, "jpeg bytes");
-        writeBytes(library + kAudioFile, "mp3 bytes");
-        writeBytes(appFile("engine-a.txt"), "notes");
+        engineWriteBytes(library + kEngineImageFile, "jpeg bytes");
+        engineWriteBytes(library + kEngineAudioFile, "mp3 bytes");
+        engineWriteBytes(engineAppFile("engine-a.txt"), "notes");
         server->clearRecords();
     }
     void TearDown() override
@@ -359,28 +363,28 @@ protected:
         RestTest::TearDown();
     }
 
-    void runWay(const EngineRow &row, Way way, const QStringList &expected)
+    void runWay(const EngineRow &row, EngineWay way, const QStringList &expected)
     {
         SCOPED_TRACE(int(way));
         server->clearAllFaults();
         switch (way) {
-        case Way::Pass:
+        case EngineWay::Pass:
             break;
-        case Way::Refused:
-            server->scriptFault(row.path, FakeIMFault::refuse(1, kNo));
+        case EngineWay::Refused:
+            server->scriptFault(row.path, FakeIMFault::refuse(1, kEngineNo));
             break;
-        case Way::ExtraKey:
+        case EngineWay::ExtraKey:
             server->scriptFault(row.path, FakeIMFault::of(FakeIMFault::Kind::ExtraKey));
             break;
-        case Way::MissingCode:
+        case EngineWay::MissingCode:
             server->scriptFault(row.path, FakeIMFault::of(FakeIMFault::Kind::MissingCode));
             break;
-        case Way::Transport:
+        case EngineWay::Transport:
             // Qt sends a request again once when a kept-alive connection closes unanswered.
             server->scriptFault(
                 row.path, FakeIMFault::of(FakeIMFault::Kind::DropBeforeStore, false));
             break;
-        case Way::LoggedOut:
+        case EngineWay::LoggedOut:
             IMEnvironment::shareInstance()->logout();
             break;
         }
@@ -390,7 +394,7 @@ protected:
         engine->registerErrorCode(1);
         engine->registerErrorCode(0);
         row.call(*engine, probe);
-        const bool timed = row.timed && way != Way::LoggedOut;
+        const bool timed = row.timed && way != EngineWay::LoggedOut;
         EXPECT_TRUE(testsupport::waitUntil([&] {
             return probe.events.size() >= expected.size()
                 && (!timed || engine->httpUsingTimeQueue());
@@ -405,7 +409,7 @@ protected:
         } else {
             EXPECT_FALSE(engine->httpUsingTimeQueue());
         }
-        if (way == Way::LoggedOut) {
+        if (way == EngineWay::LoggedOut) {
             imtest::loginIM();
             EXPECT_TRUE(server->requests().empty());
         }
@@ -417,18 +421,18 @@ TEST_P(EngineRest, EachWayOfEveryOperation)
 {
     const EngineRow &row = GetParam();
     if (row.pass)
-        runWay(row, Way::Pass, *row.pass);
+        runWay(row, EngineWay::Pass, *row.pass);
     if (row.refused)
-        runWay(row, Way::Refused, *row.refused);
+        runWay(row, EngineWay::Refused, *row.refused);
     if (row.unbuilt) {
         // A reply without "code" fails the build like one with a key too many.
-        runWay(row, Way::ExtraKey, *row.unbuilt);
-        runWay(row, Way::MissingCode, *row.unbuilt);
+        runWay(row, EngineWay::ExtraKey, *row.unbuilt);
+        runWay(row, EngineWay::MissingCode, *row.unbuilt);
     }
     if (row.transport)
-        runWay(row, Way::Transport, *row.transport);
+        runWay(row, EngineWay::Transport, *row.transport);
     if (row.loggedOut)
-        runWay(row, Way::LoggedOut, *row.loggedOut);
+        runWay(row, EngineWay::LoggedOut, *row.loggedOut);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOperation, EngineRest, ::testing::ValuesIn(engineRows()),
