@@ -79,7 +79,8 @@ protected:
         testsupport::FakeIMGroup group;
         group.id = 43;
         group.ownerNumber = 300;
-        group.members = {{imtest::kOwnerNumber, imtest::kOwnerRole}, {300, 0}};
+        group.members
+            = {imtest::member(imtest::kOwnerNumber, imtest::kOwnerRole), imtest::member(300, 0)};
         server->store().addGroup(group);
         server->store().addUser({200, 2, QStringLiteral("严子墨"), QString(), QString(), 0});
         engine = newTestEngine();

@@ -322,7 +322,8 @@ protected:
             g.name = QStringLiteral("周末班");
             g.ownerNumber = ownerNumber;
             g.ownerRole = ownerRole;
-            g.members = {{kOwnerNumber, kOwnerRole}, {300, 0}, {301, 0}};
+            g.members = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(300, 0),
+                imtest::member(301, 0)};
             return g;
         };
         store.addGroup(group(42, kOwnerNumber, kOwnerRole));

@@ -18,10 +18,20 @@
 
 #include "im/core/NetWorkToolTestSupport.h"
 
+#include "support/im/FakeIMStore.h"
+
 #include <QObject>
 #include <QStringList>
 
 namespace imtest {
+
+inline testsupport::FakeIMMember member(qint64 number, qint64 role)
+{
+    testsupport::FakeIMMember m;
+    m.number = number;
+    m.role = role;
+    return m;
+}
 
 class EngineProbe : public QObject,
                     public IMEnginePostMessageDelegate,
