@@ -64,6 +64,7 @@ void switchTo(bool on, double startWall)
     }
     // Timers armed for real time must be re-armed for the other kind of time.
     detail::TimerScheduler::instance().rearm();
+    detail::notifyClockWaiters();
 }
 
 }  // namespace
@@ -106,6 +107,7 @@ void Clock::advance(double seconds)
     if (!(seconds >= 0))
         return;
     detail::TimerScheduler::instance().advance(detail::secondsToNs(seconds));
+    detail::notifyClockWaiters();
 }
 
 namespace detail {

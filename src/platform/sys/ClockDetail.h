@@ -11,5 +11,7 @@ bool clockIsVirtual();
 // Virtual time only: moves the virtual clock to `ns` unless it is already past it.
 void setVirtualMonotonicNs(qint64 ns);
 qint64 secondsToNs(double seconds);
+// Wakes every ClockCondition waiter to look at the clock again (after it moved or changed kind).
+void notifyClockWaiters();
 
 }  // namespace sys::detail
