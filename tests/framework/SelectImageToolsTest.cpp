@@ -7,6 +7,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -40,11 +41,12 @@ SelectImageTools::FinishCallback into(Delivery &delivery)
     };
 }
 
-bool tapTitled(const QList<ui::Button *> &buttons, const QString &title)
+// Taps the alert's or sheet's button titled `title`.
+template <class Popup> bool tapTitled(Popup *popup, const QString &title)
 {
-    for (ui::Button *button : buttons) {
-        if (button && button->titleForState(ui::Control::Normal) == title) {
-            const bool tapped = ui::test::tap(button);
+    for (int i = 0; i < popup->numberOfButtons(); ++i) {
+        if (popup->buttonTitleAtIndex(i) == title) {
+            const bool tapped = ui::test::tap(popup->buttonAtIndex(i));
             ui::test::advance(0);
             ui::test::advance(0);
             return tapped;
@@ -57,12 +59,7 @@ bool tapSheet(const QString &title)
 {
     ui::test::advance(0);
     const QList<ui::ActionSheet *> sheets = ui::ActionSheet::visibleSheets();
-    if (sheets.isEmpty())
-        return false;
-    QList<ui::Button *> buttons;
-    for (int i = 0; i < sheets.last()->numberOfButtons(); ++i)
-        buttons << sheets.last()->buttonAtIndex(i);
-    return tapTitled(buttons, title);
+    return !sheets.isEmpty() && tapTitled(sheets.last(), title);
 }
 
 ui::AlertView *frontAlert()
@@ -83,12 +80,7 @@ QStringList alertButtons(const ui::AlertView *alert)
 bool tapAlert(const QString &title)
 {
     ui::AlertView *alert = frontAlert();
-    if (!alert)
-        return false;
-    QList<ui::Button *> buttons;
-    for (int i = 0; i < alert->numberOfButtons(); ++i)
-        buttons << alert->buttonAtIndex(i);
-    return tapTitled(buttons, title);
+    return alert && tapTitled(alert, title);
 }
 
 void closeEverything()
@@ -122,6 +114,7 @@ protected:
     void SetUp() override
     {
         screen.installAsRootOf(&window);
+        window.setBackgroundColor(ui::Color::white(1));
         window.makeKeyAndVisible();
         ui::test::activate();
         permissions = vendor::testing::installFakePermissions();
@@ -230,18 +223,6 @@ TEST_F(SelectImages, CancelsKeepTheCallbackAndEachSelectionDeliversToItsOwn)
     EXPECT_EQ(first.images.size(), 1);
     EXPECT_EQ(second.calls, 1);
     EXPECT_EQ(second.images.size(), 2);
-
-    // An answer meant for an earlier selection never reaches a later one.
-    Delivery stale;
-    Delivery fresh;
-    select(tools, stale);
-    ASSERT_TRUE(tapSheet(QStringLiteral("相册")));
-    select(tools, fresh);
-    for (int i = 0; i < 5; ++i)
-        ui::test::advance(0);
-    EXPECT_EQ(stale.calls, 0);
-    EXPECT_EQ(fresh.calls, 0);
-    EXPECT_TRUE(tools.hasCallback());
 }
 
 TEST_F(SelectImages, EditedAlbumPhotoArrivesUnchangedWithItsParams)

@@ -16,6 +16,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "vendor/testing/FakeDeviceServices.h"
@@ -106,6 +107,7 @@ class Permission : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        window.setBackgroundColor(ui::Color::white(1));
         window.makeKeyAndVisible();
         ui::test::activate();
         permissions = vendor::testing::installFakePermissions();
