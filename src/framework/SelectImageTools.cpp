@@ -24,23 +24,23 @@ const QString kSelectImageHint = QStringLiteral("提示");
 
 // The photo library's own status values.
 enum SelectImageLibraryStatus {
-    kLibraryNotDetermined,
-    kLibraryRestricted,
-    kLibraryDenied,
-    kLibraryAuthorized
+    kSelectImageLibraryNotDetermined,
+    kSelectImageLibraryRestricted,
+    kSelectImageLibraryDenied,
+    kSelectImageLibraryAuthorized
 };
 
 int selectImageLibraryStatus(vendor::PermissionStatus status)
 {
     switch (status) {
     case vendor::PermissionStatus::NotDetermined:
-        return kLibraryNotDetermined;
+        return kSelectImageLibraryNotDetermined;
     case vendor::PermissionStatus::Restricted:
-        return kLibraryRestricted;
+        return kSelectImageLibraryRestricted;
     case vendor::PermissionStatus::Denied:
-        return kLibraryDenied;
+        return kSelectImageLibraryDenied;
     case vendor::PermissionStatus::Authorized:
-        return kLibraryAuthorized;
+        return kSelectImageLibraryAuthorized;
     default:
         return -1;
     }
@@ -143,15 +143,15 @@ void SelectImageTools::checkPhotoLibraryAccess(const std::function<void(bool)> &
 {
     switch (selectImageLibraryStatus(
         vendor::Permissions::shared().status(vendor::PermissionKind::Photos))) {
-    case kLibraryRestricted:
-    case kLibraryDenied:
+    case kSelectImageLibraryRestricted:
+    case kSelectImageLibraryDenied:
         showAccessRefusedAlert(QStringLiteral("照片"));
         done(false);
         break;
-    case kLibraryNotDetermined:
+    case kSelectImageLibraryNotDetermined:
         done(false);
         break;
-    case kLibraryAuthorized:
+    case kSelectImageLibraryAuthorized:
         done(true);
         break;
     default:

@@ -128,7 +128,15 @@ protected:
         sys::Device::current().reset();
         sys::Bundle::setResourcePath(QString());
         sys::UrlOpener::shared().reset();
-        sys::Singletons::resetAll();
+        // Fresh requesters for the next test (their alerts are closed by now).
+        sys::Singleton<VQCalendarPermission>::reset();
+        sys::Singleton<VQRemindersPermission>::reset();
+        sys::Singleton<VQContactsPermission>::reset();
+        sys::Singleton<VQCameraPermission>::reset();
+        sys::Singleton<VQPhotosPermission>::reset();
+        sys::Singleton<VQLocationPermission>::reset();
+        sys::Singleton<VQMicrophonePermission>::reset();
+        sys::Singleton<VQNotificationPermission>::reset();
     }
 
     // An info dictionary with these location usage entries.
