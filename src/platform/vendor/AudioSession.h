@@ -43,6 +43,9 @@ public:
         return true;
     }
 
+    // Whether the system can say the record permission without asking (older systems cannot:
+    // there only a request answers it).
+    virtual bool canQueryRecordPermission() const { return true; }
     // The microphone permission, in the session's own three values.
     virtual RecordPermission recordPermission() const;
     // Asks through the permissions service; the answer arrives once on the main thread.

@@ -72,8 +72,20 @@ void Notifications::setShared(std::unique_ptr<Notifications> notifications)
 
 void Notifications::registerForRemoteNotifications()
 {
+    setRemoteRegistered(true);
     const QByteArray token = PushClient::shared().deviceToken();
     sys::dispatchMain(this, [token] { ui::Application::shared().registerDeviceToken(token); });
+}
+
+void Notifications::registerUserNotificationSettings(int types)
+{
+    _settingsTypes = types;
+    Permissions::shared().request(PermissionKind::Notifications, this, [this](bool granted) {
+        if (granted)
+            registerForRemoteNotifications();
+        else
+            ui::Application::shared().failToRegister(kRefusedText);
+    });
 }
 
 int Notifications::allowedTypes() const
@@ -171,6 +183,8 @@ void Notifications::resetForTests()
     for (const std::shared_ptr<sys::Timer> &timer : std::as_const(_timers))
         timer->invalidate();
     _timers.clear();
+    _settingsTypes = None;
+    _remoteRegistered = false;
 }
 
 }  // namespace vendor

@@ -46,6 +46,15 @@ public:
     virtual void registerForRemoteNotifications();
     // Badge, sound and alert once the notification permission is granted; none otherwise.
     virtual int allowedTypes() const;
+    // The types the app asks to show: asks the notification permission (the system dialogue
+    // when not determined), then registers for remote notifications on a grant; a refusal
+    // reaches ui::Application::failToRegister instead.
+    void registerUserNotificationSettings(int types);
+    int registeredSettingsTypes() const { return _settingsTypes; }
+    // Forgets the registration: no token is handed out until the next registration.
+    virtual void unregisterForRemoteNotifications() { _remoteRegistered = false; }
+    bool isRegisteredForRemoteNotifications() const { return _remoteRegistered; }
+    static inline const QString kRefusedText = QStringLiteral("用户不允许通知");
 
     // Kept in Library and delivered to the application delegate at its fire date (at once when
     // already due). Answers the identifier.
@@ -64,12 +73,15 @@ public:
 
 protected:
     Notifications() = default;
+    void setRemoteRegistered(bool registered) { _remoteRegistered = registered; }
 
 private:
     void arm(const LocalNotification &notification);
     void deliver(const QString &identifier);
 
     QList<std::shared_ptr<sys::Timer>> _timers;
+    int _settingsTypes = None;
+    bool _remoteRegistered = false;
 };
 
 }  // namespace vendor

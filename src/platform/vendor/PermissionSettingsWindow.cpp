@@ -18,6 +18,8 @@ PermissionSettingsWindow::PermissionSettingsWindow(QWidget *parent) : QWidget(pa
     for (int kind = 0; kind < kPermissionKindCount; ++kind) {
         auto *box = new QComboBox(this);
         box->addItems(statusTitles);
+        if (PermissionKind(kind) == PermissionKind::Location)
+            box->addItem(QStringLiteral("使用应用期间"));
         box->setObjectName(Permissions::nameOf(PermissionKind(kind)));
         form->addRow(Permissions::titleOf(PermissionKind(kind)), box);
         _choices.append(box);

@@ -70,10 +70,24 @@ QString Permissions::titleOf(PermissionKind kind)
     return QString();
 }
 
+void Permissions::requestLocationWhenInUse(QObject *context, Completion completion)
+{
+    const bool wasUndetermined
+        = status(PermissionKind::Location) == PermissionStatus::NotDetermined;
+    request(PermissionKind::Location, context, [wasUndetermined, completion](bool granted) {
+        // The service in place when the answer comes (a test may have swapped it).
+        if (granted && wasUndetermined)
+            Permissions::shared().setStatus(
+                PermissionKind::Location, PermissionStatus::AuthorizedWhenInUse);
+        if (completion)
+            completion(granted);
+    });
+}
+
 PermissionStatus DesktopPermissions::status(PermissionKind kind) const
 {
     const qint64 stored = VendorFiles::readDictionary(kFileName)->value(nameOf(kind)).toInt(0);
-    if (stored < 0 || stored > qint64(PermissionStatus::Authorized))
+    if (stored < 0 || stored >= kPermissionStatusCount)
         return PermissionStatus::NotDetermined;
     return PermissionStatus(stored);
 }
@@ -102,7 +116,7 @@ void DesktopPermissions::request(PermissionKind kind, QObject *context, Completi
     if (current != PermissionStatus::NotDetermined) {
         sys::dispatchMain(guard, [completion, current] {
             if (completion)
-                completion(current == PermissionStatus::Authorized);
+                completion(isGranted(current));
         });
         return;
     }

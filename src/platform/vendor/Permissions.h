@@ -22,7 +22,16 @@ enum class PermissionKind {
 };
 inline constexpr int kPermissionKindCount = 8;
 
-enum class PermissionStatus { NotDetermined, Restricted, Denied, Authorized };
+// Location alone knows AuthorizedWhenInUse (granted while the app is in use); the other
+// services are authorized outright.
+enum class PermissionStatus { NotDetermined, Restricted, Denied, Authorized, AuthorizedWhenInUse };
+inline constexpr int kPermissionStatusCount = 5;
+
+inline bool isGranted(PermissionStatus status)
+{
+    return status == PermissionStatus::Authorized
+        || status == PermissionStatus::AuthorizedWhenInUse;
+}
 
 class Permissions {
 public:
@@ -44,6 +53,9 @@ public:
     // Only a not-determined status asks the user; any other answers from the status. The
     // completion runs on a later turn of the event loop, dropped when `context` is gone.
     virtual void request(PermissionKind kind, QObject *context, Completion completion) = 0;
+    // Location access only while the app is in use: the same dialogue as `request`, a grant
+    // stored as AuthorizedWhenInUse.
+    virtual void requestLocationWhenInUse(QObject *context, Completion completion);
     // What the settings window changes.
     virtual void setStatus(PermissionKind kind, PermissionStatus status) = 0;
 };

@@ -84,6 +84,32 @@ QUrl PhotoLibrary::assetUrlFor(const QString &id)
     return QUrl(QStringLiteral("assets-library://asset/asset.JPG?id=%1&ext=JPG").arg(id));
 }
 
+void PhotoLibrary::enumerateGroups(QObject *context, GroupVisitor visit, AssetFailure failure)
+{
+    QPointer<QObject> guard(context);
+    auto answer = [guard, visit, failure](bool granted) {
+        sys::dispatchMain(guard, [granted, visit, failure] {
+            if (!granted) {
+                if (failure)
+                    failure(accessDenied());
+                return;
+            }
+            if (!visit)
+                return;
+            bool stop = false;
+            visit(kCameraRollName, &stop);
+            if (!stop)
+                visit(QString(), &stop);
+        });
+    };
+    const PermissionStatus status = Permissions::shared().status(PermissionKind::Photos);
+    if (status != PermissionStatus::NotDetermined) {
+        answer(isGranted(status));
+        return;
+    }
+    Permissions::shared().request(PermissionKind::Photos, context, answer);
+}
+
 void FolderPhotoLibrary::saveImage(const QImage &image, QObject *context, SaveCompletion completion)
 {
     QPointer<QObject> guard(context);

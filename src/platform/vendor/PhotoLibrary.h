@@ -31,6 +31,10 @@ public:
     using SaveCompletion = std::function<void(const QUrl &assetUrl, const sys::Error &error)>;
     using AssetResult = std::function<void(const PhotoAsset &asset)>;
     using AssetFailure = std::function<void(const sys::Error &error)>;
+    // Called for each group, then once with an empty name at the end, unless `stop` is set.
+    using GroupVisitor = std::function<void(const QString &groupName, bool *stop)>;
+    // The one group the folder forms.
+    static inline const QString kCameraRollName = QStringLiteral("相机胶卷");
 
     virtual ~PhotoLibrary() = default;
     static PhotoLibrary &shared();
@@ -49,6 +53,9 @@ public:
     virtual void assetForUrl(
         const QUrl &url, QObject *context, AssetResult result, AssetFailure failure)
         = 0;
+    // Walks the groups of every type. Needs photo access (asked first when not determined):
+    // refused, `failure` gets AccessDenied instead. Answers on the main thread.
+    virtual void enumerateGroups(QObject *context, GroupVisitor visit, AssetFailure failure);
 };
 
 // The folder-backed library of the desktop.

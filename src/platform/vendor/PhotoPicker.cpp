@@ -7,6 +7,7 @@
 
 #include <QCamera>
 #include <QCameraDevice>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageCapture>
 #include <QMediaCaptureSession>
@@ -45,8 +46,8 @@ void PhotoPicker::setShared(std::unique_ptr<PhotoPicker> picker)
     serviceSlot<PhotoPicker>() = std::move(picker);
 }
 
-PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum)
-    : QFileDialog(parent), _maximum(std::max(1, maximum))
+PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts)
+    : QFileDialog(parent), _maximum(std::max(1, maximum)), _texts(std::move(texts))
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setDirectory(PhotoLibrary::folder());
@@ -54,7 +55,16 @@ PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum)
     setFileMode(_maximum > 1 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     setWindowTitle(QStringLiteral("Photos"));
     connect(this, &QFileDialog::currentChanged, this, [this] { updateDoneText(); });
+    if (_texts.albumSummary)
+        setLabelText(QFileDialog::LookIn, _texts.albumSummary(libraryPhotoCount(), 0));
     updateDoneText();
+}
+
+int PhotoFileDialog::libraryPhotoCount()
+{
+    const QStringList filters = {QStringLiteral("*.jpg"), QStringLiteral("*.JPG"),
+        QStringLiteral("*.jpeg"), QStringLiteral("*.png"), QStringLiteral("*.PNG")};
+    return int(QDir(PhotoLibrary::folder()).entryList(filters, QDir::Files).size());
 }
 
 QString PhotoFileDialog::doneText(int chosen, int maximum)
@@ -81,7 +91,9 @@ QStringList PhotoFileDialog::chosenFiles() const
 
 void PhotoFileDialog::updateDoneText()
 {
-    setLabelText(QFileDialog::Accept, doneText(int(chosenFiles().size()), _maximum));
+    const int chosen = int(chosenFiles().size());
+    setLabelText(QFileDialog::Accept,
+        _texts.done ? _texts.done(chosen, _maximum) : doneText(chosen, _maximum));
 }
 
 void PhotoFileDialog::accept()
@@ -95,9 +107,9 @@ void PhotoFileDialog::accept()
 }
 
 void DesktopPhotoPicker::pickImages(
-    QWidget *parent, int maximum, QObject *context, Completion completion)
+    QWidget *parent, int maximum, QObject *context, Completion completion, const PickerTexts &texts)
 {
-    auto *dialog = new PhotoFileDialog(parent, maximum);
+    auto *dialog = new PhotoFileDialog(parent, maximum, texts);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<QObject> guard(context);
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, guard, completion](int code) {
@@ -111,6 +123,43 @@ void DesktopPhotoPicker::pickImages(
             }
         }
         complete(guard, completion, result);
+    });
+    dialog->open();
+}
+
+void DesktopPhotoPicker::pickMedia(QWidget *parent, SourceType source, bool allowEditing,
+    bool frontCamera, QObject *context, MediaCompletion completion)
+{
+    QPointer<QObject> guard(context);
+    // The desktop has no cropping tool: an edited picture is the whole one, turned upright.
+    auto finish = [guard, completion, allowEditing](MediaResult result) {
+        if (allowEditing && !result.info.originalImage.isNull())
+            result.info.editedImage = ui::Image(
+                result.info.originalImage.orientedPixels(), result.info.originalImage.scale());
+        sys::dispatchMain(guard, [completion, result = std::move(result)] {
+            if (completion)
+                completion(result);
+        });
+    };
+    if (source == SourceType::Camera) {
+        takePhoto(parent, frontCamera, context, [finish](const PickResult &shot) {
+            MediaResult result;
+            result.cancelled = shot.cancelled;
+            result.error = shot.error;
+            if (!shot.images.isEmpty())
+                result.info.originalImage = ui::Image(shot.images.first());
+            finish(result);
+        });
+        return;
+    }
+    auto *dialog = new PhotoFileDialog(parent, 1);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, finish](int code) {
+        MediaResult result;
+        result.cancelled = code != QDialog::Accepted;
+        if (!result.cancelled && !dialog->selectedFiles().isEmpty())
+            result.info.originalImage = ui::Image::fromFile(dialog->selectedFiles().first());
+        finish(result);
     });
     dialog->open();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sys/Error.h"
+#include "ui/Image.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -20,19 +21,50 @@ struct PickResult {
     sys::Error error;
 };
 
+// Texts the multi-image picker asks its client for: the done button (chosen count and the
+// maximum), the summary under an album's name, the select-all and deselect-all buttons. A
+// missing function keeps the picker's own text.
+struct PickerTexts {
+    std::function<QString(int chosen, int maximum)> done;
+    std::function<QString(int photos, int videos)> albumSummary;
+    QString selectAll;
+    QString deselectAll;
+};
+
+// The single-picture picker's answer: the picture as chosen or shot (a shot keeps the
+// orientation the camera was held in) and, when editing was allowed, the edited one.
+struct MediaInfo {
+    ui::Image originalImage;
+    ui::Image editedImage;
+};
+
+struct MediaResult {
+    MediaInfo info;
+    bool cancelled = false;
+    sys::Error error;
+};
+
 class PhotoPicker {
 public:
     static inline const QString kErrorDomain = QStringLiteral("vendor.picker");
     enum ErrorCode { CameraUnavailable = 1, CaptureFailed = 2 };
 
     using Completion = std::function<void(const PickResult &result)>;
+    using MediaCompletion = std::function<void(const MediaResult &result)>;
+    enum class SourceType { PhotoLibrary, Camera };
 
     virtual ~PhotoPicker() = default;
     static PhotoPicker &shared();
     static void setShared(std::unique_ptr<PhotoPicker> picker);
 
     // Up to `maximum` pictures of the library; completes once on the main thread.
-    virtual void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion)
+    virtual void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion,
+        const PickerTexts &texts = {})
+        = 0;
+    // One picture from the library or the camera (the front one when asked and present);
+    // completes once on the main thread.
+    virtual void pickMedia(QWidget *parent, SourceType source, bool allowEditing, bool frontCamera,
+        QObject *context, MediaCompletion completion)
         = 0;
     virtual bool isCameraAvailable() const = 0;
     virtual bool isFrontCameraAvailable() const = 0;
@@ -43,14 +75,17 @@ public:
 };
 
 // Qt's file dialog limited to pictures of the library, with the done texts on its accept
-// button ("0/%lu完成", then "%lu/%lu完成"); choosing more than the maximum is refused with a
+// button ("0/%lu完成", then "%lu/%lu完成", or the client's) and the album's summary beside the
+// folder (the client's; none without one); choosing more than the maximum is refused with a
 // message.
 class PhotoFileDialog final : public QFileDialog {
     Q_OBJECT
 public:
-    PhotoFileDialog(QWidget *parent, int maximum);
+    PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts = {});
 
     static QString doneText(int chosen, int maximum);
+    // The pictures of the library folder (its one album; it holds no videos).
+    static int libraryPhotoCount();
     static QString tooManyText(int maximum);
     // The refusal shown last (empty when none); kept so a test can read it.
     QString refusal() const { return _refusal; }
@@ -62,12 +97,16 @@ private:
     QStringList chosenFiles() const;
 
     int _maximum;
+    PickerTexts _texts;
     QString _refusal;
 };
 
 class DesktopPhotoPicker final : public PhotoPicker {
 public:
-    void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion) override;
+    void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion,
+        const PickerTexts &texts = {}) override;
+    void pickMedia(QWidget *parent, SourceType source, bool allowEditing, bool frontCamera,
+        QObject *context, MediaCompletion completion) override;
     bool isCameraAvailable() const override;
     bool isFrontCameraAvailable() const override;
     void takePhoto(

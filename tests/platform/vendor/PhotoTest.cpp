@@ -3,9 +3,14 @@
 #include "vendor/PhotoPicker.h"
 #include "vendor/testing/Fakes.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace vendor;
 
@@ -124,4 +129,51 @@ TEST(PhotoPickerTest, DoneTextsAndFakeAnswers)
     EXPECT_TRUE(result->cancelled);
     EXPECT_TRUE(result->images.isEmpty());
     vendor::testing::uninstallFakes();
+}
+
+TEST(PhotoPickerTest, DesktopSinglePickKeepsTheOrientationAndEditsUpright)
+{
+    vendor::testing::uninstallFakes();
+    // A portrait shot stored sideways with its EXIF orientation (6: turn right).
+    QImage sideways(40, 30, QImage::Format_RGB32);
+    sideways.fill(Qt::red);
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(sideways.save(&buffer, "JPEG"));
+    }
+    // APP1 segment with a one-entry IFD: Orientation (0x0112) = 6, big-endian TIFF.
+    const QByteArray tiff
+        = QByteArray::fromHex("4d4d002a00000008000101120003000000010006000000000000");
+    QByteArray app1 = QByteArray::fromHex("ffe1");
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff));
+    jpeg.insert(2, app1 + payload);
+    const QString path = PhotoLibrary::folder() + QStringLiteral("/SIDEWAYS-1.JPG");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+
+    QObject context;
+    std::optional<MediaResult> result;
+    PhotoPicker::shared().pickMedia(nullptr, PhotoPicker::SourceType::PhotoLibrary, true, false,
+        &context, [&result](const MediaResult &r) { result = r; });
+    PhotoFileDialog *dialog = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&dialog] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<PhotoFileDialog *>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+    dialog->selectFile(path);
+    dialog->accept();
+    ASSERT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }));
+    EXPECT_FALSE(result->cancelled);
+    EXPECT_EQ(result->info.originalImage.orientation(), ui::Image::Orientation::Right);
+    EXPECT_EQ(result->info.originalImage.pixels().size(), QSize(40, 30));
+    EXPECT_EQ(result->info.editedImage.orientation(), ui::Image::Orientation::Up);
+    EXPECT_EQ(result->info.editedImage.pixels().size(), QSize(30, 40));
 }

@@ -46,8 +46,11 @@ void FakeAudioSession::requestRecordPermission(
     QObject *context, std::function<void(bool granted)> completion)
 {
     ++_requests;
-    if (_permission == RecordPermission::Undetermined)
-        return;
+    if (_permission == RecordPermission::Undetermined) {
+        if (!_answer)
+            return;
+        _permission = *_answer ? RecordPermission::Granted : RecordPermission::Denied;
+    }
     const bool granted = _permission == RecordPermission::Granted;
     fakeDeviceLater(context, [completion, granted] {
         if (completion)
@@ -58,6 +61,7 @@ void FakeAudioSession::requestRecordPermission(
 void FakeNotifications::registerForRemoteNotifications()
 {
     ++_registrations;
+    setRemoteRegistered(true);
     const QByteArray token = _failure.isEmpty() ? _token : QByteArray();
     const QString failure = _failure;
     fakeDeviceLater(this, [token, failure] {

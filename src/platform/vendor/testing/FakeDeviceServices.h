@@ -24,6 +24,12 @@ class FakeAudioSession final : public AudioSession {
 public:
     // The answer of recordPermission and of a request (Undetermined: the request never ends).
     void setRecordPermission(RecordPermission permission) { _permission = permission; }
+    // How the user answers a request made while the permission is undetermined (the permission
+    // then takes the answer); unset, such a request never ends.
+    void setRequestAnswer(std::optional<bool> granted) { _answer = granted; }
+    // An older system without the record-permission query.
+    void setCanQueryRecordPermission(bool can) { _canQuery = can; }
+    bool canQueryRecordPermission() const override { return _canQuery; }
     // The next activations (or deactivations) fail.
     void setActivationFails(bool fails) { _activationFails = fails; }
 
@@ -41,6 +47,8 @@ public:
 private:
     RecordPermission _permission = RecordPermission::Granted;
     bool _activationFails = false;
+    bool _canQuery = true;
+    std::optional<bool> _answer;
     QStringList _categories;
     QList<bool> _activations;
     int _requests = 0;

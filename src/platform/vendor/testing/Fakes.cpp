@@ -24,7 +24,7 @@ void FakePermissions::request(PermissionKind kind, QObject *context, Completion 
     if (current != PermissionStatus::NotDetermined) {
         later(context, [completion, current] {
             if (completion)
-                completion(current == PermissionStatus::Authorized);
+                completion(isGranted(current));
         });
         return;
     }
@@ -39,13 +39,32 @@ void FakePermissions::request(PermissionKind kind, QObject *context, Completion 
     });
 }
 
-void FakePhotoPicker::pickImages(QWidget *, int maximum, QObject *context, Completion completion)
+void FakePhotoPicker::pickImages(
+    QWidget *, int maximum, QObject *context, Completion completion, const PickerTexts &texts)
 {
     _maximums.append(maximum);
+    _texts = texts;
     PickResult result;
     result.cancelled = _cancel;
     if (!_cancel)
         result.images = _fixtures.mid(0, maximum);
+    later(context, [completion, result] {
+        if (completion)
+            completion(result);
+    });
+}
+
+void FakePhotoPicker::pickMedia(QWidget *, SourceType source, bool allowEditing, bool frontCamera,
+    QObject *context, MediaCompletion completion)
+{
+    _mediaRequests.append({source, allowEditing, frontCamera});
+    MediaResult result;
+    if (source == SourceType::Camera && !_camera)
+        result.error = sys::Error(kErrorDomain, CameraUnavailable, QStringLiteral("no camera"));
+    else if (_cancel)
+        result.cancelled = true;
+    else
+        result.info = _media;
     later(context, [completion, result] {
         if (completion)
             completion(result);

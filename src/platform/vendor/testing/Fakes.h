@@ -46,20 +46,46 @@ public:
         _cancel = false;
     }
     void setCancels() { _cancel = true; }
-    void setCameraAvailable(bool available) { _camera = available; }
+    void setCameraAvailable(bool available)
+    {
+        _camera = available;
+        _frontCamera = available;
+    }
+    void setFrontCameraAvailable(bool available) { _frontCamera = available; }
+    // What the next single-picture picks answer (a shot with the orientation it was taken in).
+    void setMedia(const MediaInfo &media)
+    {
+        _media = media;
+        _cancel = false;
+    }
 
-    void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion) override;
+    void pickImages(QWidget *parent, int maximum, QObject *context, Completion completion,
+        const PickerTexts &texts = {}) override;
+    void pickMedia(QWidget *parent, SourceType source, bool allowEditing, bool frontCamera,
+        QObject *context, MediaCompletion completion) override;
     bool isCameraAvailable() const override { return _camera; }
-    bool isFrontCameraAvailable() const override { return _camera; }
+    bool isFrontCameraAvailable() const override { return _camera && _frontCamera; }
     void takePhoto(
         QWidget *parent, bool frontCamera, QObject *context, Completion completion) override;
     QList<int> maximums() const { return _maximums; }
+    // The texts of the latest multi-picture pick.
+    PickerTexts lastTexts() const { return _texts; }
+    struct MediaRequest {
+        SourceType source;
+        bool allowEditing;
+        bool frontCamera;
+    };
+    QList<MediaRequest> mediaRequests() const { return _mediaRequests; }
 
 private:
     QList<QImage> _fixtures;
+    MediaInfo _media;
     bool _cancel = false;
     bool _camera = false;
+    bool _frontCamera = false;
     QList<int> _maximums;
+    PickerTexts _texts;
+    QList<MediaRequest> _mediaRequests;
 };
 
 class FakePushClient final : public PushClient {
