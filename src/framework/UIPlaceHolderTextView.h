@@ -4,6 +4,7 @@
 // delegate of its own, so a screen treats it like a text view.
 #pragma once
 
+#include "sys/Value.h"
 #include "ui/Font.h"
 #include "ui/TextView.h"
 #include "ui/View.h"
