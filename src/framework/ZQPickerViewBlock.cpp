@@ -175,6 +175,8 @@ void ZQPickerViewBlock::reloadAllComponents()
 
 void ZQPickerViewBlock::reloadTitles()
 {
+    // The title labels hang on the title view's constraints, which must stand first.
+    updateConstraints();
     ZQPickerViewDelegate *delegate = _delegate.get();
     const int n = delegate ? delegate->numberOfComponentsInPickerView(pickerView()) : 0;
     for (const QPointer<ui::Label> &label : std::as_const(_titleLabels)) {
