@@ -3,15 +3,12 @@
 #pragma once
 
 #include "sys/NotificationCenter.h"
+#include "ui/Label.h"
 #include "ui/TextView.h"
 
 #include <QPointer>
 
 #include <any>
-
-namespace ui {
-class Label;
-}
 
 class ZQObjectTextView : public ui::TextView {
     Q_OBJECT

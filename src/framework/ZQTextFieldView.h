@@ -2,6 +2,7 @@
 // above it, or a keyboard of a chosen kind.
 #pragma once
 
+#include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/TextField.h"
 
@@ -16,7 +17,6 @@ namespace sys {
 class DateFormatter;
 }
 namespace ui {
-class Button;
 class PickerView;
 class Toolbar;
 }  // namespace ui
