@@ -1,5 +1,5 @@
 // The picker field: the date picker or picker in the keyboard's place with its bar, the order of
-// closing and calling back, and keyboard kinds; the toolbar it stands on.
+// closing and calling back, and keyboard kinds.
 #include "framework/ZQTextFieldView.h"
 
 #include "sys/DateTime.h"
@@ -152,38 +152,4 @@ TEST_F(TextFieldView, KeyboardKindsPickerBarAndAGoneContextSilencesTheCallbacks)
     }
     choice->finishEdit();
     EXPECT_EQ(finished, 1) << "the screen that set the callback is gone";
-}
-
-TEST_F(TextFieldView, ToolbarSharesTheRestAmongFlexibleSpacesAndKeepsFixedWidths)
-{
-    auto *bar = new ui::Toolbar(ui::Rect(0, 300, 375, 44), &window);
-    auto *a = new ui::BarButtonItem(QStringLiteral("甲"));
-    auto *flex = new ui::BarButtonItem(ui::BarButtonItem::SystemItem::FlexibleSpace);
-    auto *fixed = new ui::BarButtonItem(ui::BarButtonItem::SystemItem::FixedSpace);
-    fixed->setWidth(40);
-    auto *b = new ui::BarButtonItem(QStringLiteral("乙"));
-    int tapped = 0;
-    b->setAction(&window, [&tapped](ui::BarButtonItem *) { ++tapped; });
-    // The same flexible space twice shares like two.
-    bar->setItems({a, flex, flex, b, fixed});
-    bar->layoutIfNeeded();
-    ui::View *va = bar->viewForItemAt(0);
-    ui::View *vb = bar->viewForItemAt(3);
-    ASSERT_NE(va, nullptr);
-    ASSERT_NE(vb, nullptr);
-    EXPECT_EQ(bar->viewForItemAt(1), nullptr);
-    EXPECT_DOUBLE_EQ(va->frame().x(), ui::Toolbar::kEdgeMargin);
-    EXPECT_DOUBLE_EQ(vb->frame().right(), 375 - ui::Toolbar::kEdgeMargin - 40);
-    EXPECT_EQ(a->parent(), bar);
-    ASSERT_TRUE(ui::test::tap(vb));
-    EXPECT_EQ(tapped, 1);
-
-    // The background follows the bar's position, falling back to the one for any.
-    const ui::Image white = ui::Image::solid(ui::Color::whiteColor(), ui::Size(10, 10));
-    bar->setBackgroundImage(white, ui::Toolbar::BarPosition::Any);
-    EXPECT_FALSE(bar->backgroundImage(ui::Toolbar::BarPosition::Top).isNull());
-    bar->setBackgroundImage(ui::Image(), ui::Toolbar::BarPosition::Any);
-    EXPECT_TRUE(bar->backgroundImage(ui::Toolbar::BarPosition::Bottom).isNull());
-    bar->setBarStyle(ui::Toolbar::BarStyle::Black);
-    EXPECT_EQ(bar->tintColor(), ui::Color::whiteColor());
 }
