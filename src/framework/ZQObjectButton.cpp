@@ -1,0 +1,3 @@
+#include "framework/ZQObjectButton.h"
+
+ZQObjectButton::ZQObjectButton(Type type, ui::View *superview) : ui::Button(type, superview) { }
