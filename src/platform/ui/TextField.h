@@ -123,6 +123,9 @@ public:
     void setInputView(View *view);
     View *inputAccessoryView() const { return _input.accessoryView(); }
     void setInputAccessoryView(View *view);
+    // Give the view back without deleting it (null when there is none); it belongs to the caller.
+    View *takeInputView() { return _input.takeInputView(); }
+    View *takeInputAccessoryView() { return _input.takeAccessoryView(); }
 
     TextFieldDelegate *delegate() const { return _delegate; }
     void setDelegate(TextFieldDelegate *delegate) { _delegate = delegate; }
