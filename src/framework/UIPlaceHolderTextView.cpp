@@ -16,6 +16,20 @@ namespace {
 constexpr int kPlaceHolderMeasureOptions
     = ui::kUsesLineFragmentOrigin | ui::kUsesFontLeading | ui::kTruncatesLastVisibleLine;
 
+// A label's new text or font asks its superview for another layout pass; set from a layout
+// pass, only a real change may do that, or the passes never end.
+void placeHolderSetText(ui::Label *label, const QString &text)
+{
+    if (label->text() != text || label->attributedText())
+        label->setText(text);
+}
+
+void placeHolderSetFont(ui::Label *label, const ui::Font &font)
+{
+    if (!(label->font() == font))
+        label->setFont(font);
+}
+
 }  // namespace
 
 UIPlaceHolderTextView::UIPlaceHolderTextView(const ui::Rect &frame, ui::View *superview)
@@ -177,7 +191,8 @@ void UIPlaceHolderTextView::layoutSubviews()
     area->setFrame(
         ui::Rect(in.left, in.top, width() - in.left - in.right, height() - in.top - in.bottom));
     area->setDelegate(this);
-    area->setFont(_textFont);
+    if (!(area->font() == _textFont))
+        area->setFont(_textFont);
     area->setReturnKeyType(_returnKey);
 
     // A set text goes in once: replacing the area's text at every later pass would throw away
@@ -195,9 +210,9 @@ void UIPlaceHolderTextView::layoutSubviews()
         const ui::Font font = area->font();
         holder->setFrame(
             ui::Rect(left, top, UIViewBasic::size(area).width() - left - right, font.pointSize()));
-        holder->setFont(font);
+        placeHolderSetFont(holder, font);
         holder->setTextColor(_placeholderColor);
-        holder->setText(_placeholder);
+        placeHolderSetText(holder, _placeholder);
         if (stringLength(_placeholder, font) > bounds().width() - 26)
             UIViewBasic::setCurrent_h(holder,
                 stringHeight(_placeholder, font, ui::Size(UIViewBasic::current_w(holder), 0)));
@@ -223,8 +238,8 @@ void UIPlaceHolderTextView::reframeLastwordLabel()
     lastWordLable()->setFrame(
         ui::Rect(width() - _lastWordInsert.right - textWidth - _textViewInsert.right, y,
             textWidth + _lastWordInsert.right, measured.height()));
-    lastWordLable()->setFont(font);
-    lastWordLable()->setText(text);
+    placeHolderSetFont(lastWordLable(), font);
+    placeHolderSetText(lastWordLable(), text);
 }
 
 bool UIPlaceHolderTextView::textViewShouldBeginEditing(ui::TextView *view)
