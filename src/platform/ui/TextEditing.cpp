@@ -249,6 +249,20 @@ void TextEditing::replaceOwnedView(QPointer<View> &slot, View *view)
     }
 }
 
+View *TextEditing::takeOwnedView(QPointer<View> &slot)
+{
+    View *view = slot;
+    if (!view)
+        return nullptr;
+    if (InputViewHost::isShowing(view))
+        InputViewHost::hide(_view);
+    slot = nullptr;
+    view->removeFromSuperview();
+    if (_editing && (_inputView || _accessoryView))
+        InputViewHost::show(_view, _inputView, _accessoryView);
+    return view;
+}
+
 void TextEditing::setOwned(QPointer<View> &slot, View *view)
 {
     if (slot == view)

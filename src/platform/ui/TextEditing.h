@@ -89,6 +89,10 @@ public:
     void setAccessoryView(View *view);
     // Puts `view` in an owned slot, deleting the view it replaces.
     void replaceOwnedView(QPointer<View> &slot, View *view);
+    // Empties a slot without deleting its view, which then belongs to the caller.
+    View *takeOwnedView(QPointer<View> &slot);
+    View *takeInputView() { return takeOwnedView(_inputView); }
+    View *takeAccessoryView() { return takeOwnedView(_accessoryView); }
 
     // Editor widget events: the keys both editors treat alike (false for a key the Qt editor
     // should handle itself), input-method events and focus loss.

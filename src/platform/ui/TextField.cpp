@@ -473,9 +473,17 @@ void TextField::touchesEnded(const Touch &touch)
     _editor->setCursorPosition(_editor->cursorPositionAt(inEditor));
 }
 
+void TextField::setBackground(const Image &image)
+{
+    _backgroundImage = image;
+    update();
+}
+
 void TextField::draw(QPainter &painter, const Rect &rect)
 {
     Control::draw(painter, rect);
+    if (!_backgroundImage.isNull() && _border != BorderStyle::RoundedRect)
+        _backgroundImage.draw(painter, bounds());
     if (_border == BorderStyle::None)
         return;
     painter.save();

@@ -90,6 +90,9 @@ public:
     void setTextAlignment(TextAlignment alignment);
     BorderStyle borderStyle() const { return _border; }
     void setBorderStyle(BorderStyle style);
+    // Drawn over the field's bounds unless the border style is RoundedRect.
+    Image background() const { return _backgroundImage; }
+    void setBackground(const Image &image);
     bool isSecureTextEntry() const { return _secure; }
     void setSecureTextEntry(bool on);
 
@@ -123,6 +126,9 @@ public:
     void setInputView(View *view);
     View *inputAccessoryView() const { return _input.accessoryView(); }
     void setInputAccessoryView(View *view);
+    // Give the view back without deleting it (null when there is none); it belongs to the caller.
+    View *takeInputView() { return _input.takeInputView(); }
+    View *takeInputAccessoryView() { return _input.takeAccessoryView(); }
 
     TextFieldDelegate *delegate() const { return _delegate; }
     void setDelegate(TextFieldDelegate *delegate) { _delegate = delegate; }
@@ -198,6 +204,7 @@ private:
     Color _textColor = Color::black();
     TextAlignment _alignment = TextAlignment::Natural;
     BorderStyle _border = BorderStyle::None;
+    Image _backgroundImage;
     bool _secure = false;
     KeyboardType _keyboardType = KeyboardType::Default;
     ReturnKeyType _returnKeyType = ReturnKeyType::Default;

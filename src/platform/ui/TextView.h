@@ -37,6 +37,12 @@ public:
         Q_UNUSED(range);
         return view != nullptr;
     }
+    // An attached picture was tapped; true lets the platform act on it.
+    virtual bool shouldInteractWithTextAttachment(TextView *view, const TextRange &range)
+    {
+        Q_UNUSED(range);
+        return view != nullptr;
+    }
 };
 
 class TextView : public View, public TextInputResponder, private TextEditingHost {
