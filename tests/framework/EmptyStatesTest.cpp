@@ -3,6 +3,8 @@
 #include "framework/NoDataView.h"
 #include "framework/NoRecordView.h"
 #include "framework/SimpleSelectCell.h"
+#include "framework/TextFieldCell.h"
+#include "framework/ZQTextFieldView.h"
 
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -143,6 +145,26 @@ TEST_F(EmptyStates, ReusedSelectCellShowsTheEmptyMark)
     EXPECT_EQ(cell->selectImageView()->image().pixels(),
         ui::Image::named(SimpleSelectCell::kSelectImage).pixels());
     table->setDataSource(nullptr);
+}
+
+TEST_F(EmptyStates, TextFieldCellWidensItsFieldThroughTheTrailingConstraint)
+{
+    auto *cell = new TextFieldCell();
+    cell->setFrame(ui::Rect(0, 0, 375, 44));
+    host->addSubview(cell);
+    cell->leftLbl()->setText(QStringLiteral("开始日期"));
+    cell->rightLbl()->setText(QStringLiteral("天"));
+    ui::test::layoutAll();
+    const ui::Rect field = cell->textField()->frame();
+    EXPECT_DOUBLE_EQ(field.x(), TextFieldCell::kMargin + TextFieldCell::kLeftLabelWidth + 10);
+    EXPECT_DOUBLE_EQ(field.right(), 375 - TextFieldCell::kFieldTrailingSpace);
+    EXPECT_DOUBLE_EQ(field.height(), 44);
+
+    cell->rightLbl()->setHidden(true);
+    cell->textFieldTrailingSpace()->setOffset(-TextFieldCell::kMargin);
+    cell->setNeedsLayout();
+    ui::test::layoutAll();
+    EXPECT_DOUBLE_EQ(cell->textField()->frame().right(), 375 - TextFieldCell::kMargin);
 }
 
 TEST_F(EmptyStates, Screenshots)

@@ -460,3 +460,19 @@ TEST_F(ListScreen, Screenshots)
     ASSERT_TRUE(ui::test::grab(nav->view())
                     .savePng(testsupport::screenshotPath("list-screen-items@2x.png")));
 }
+
+TEST(ListScreenSettings, TheBundleListHasAnEntryForEveryListScreen)
+{
+    const sys::DictionaryPtr settings
+        = sys::Bundle::propertyList(ZQListDataViewController::kSettingsPlist);
+    const QStringList keys
+        = {"报名列表", "全部课程", "推荐老师", "我的积分", "课程分类", "订单列表", "已抢生源",
+            "新生源", "资金中心", "推荐课程", "编辑分类", "发优惠券", "班课详情", "查课表"};
+    for (const QString &key : keys) {
+        const sys::Value entry = settings->value(key);
+        ASSERT_TRUE(entry.isDictionary()) << key.toStdString();
+        EXPECT_FALSE(entry["name"].toString().isEmpty()) << key.toStdString();
+        const QString emptyData = entry["empty_data"].toString();
+        EXPECT_EQ(emptyData.count(QStringLiteral("%@")), 1) << key.toStdString();
+    }
+}
