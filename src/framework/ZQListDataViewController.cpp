@@ -158,7 +158,7 @@ void ZQListDataViewController::setInfos(const sys::Value &entry)
             delete row;
             noData = new NoDataCell();
         }
-        if (plain || noData->metaObject() == &NoDataCell::staticMetaObject) {
+        if (plain) {
             noData->contentView()->setBackgroundColor(ui::Color::clear());
             noData->setBackgroundColor(ui::Color::clear());
         }
