@@ -25,7 +25,7 @@ void nibLoader::unregisterNib(const QString &name)
     registry().remove(name);
 }
 
-ui::View *nibLoader::load(const QString &name, const sys::Value &params)
+ui::View *nibLoader::instantiate(const QString &name)
 {
     const auto it = registry().constFind(name);
     if (it == registry().constEnd() || !it.value()) {
@@ -34,7 +34,12 @@ ui::View *nibLoader::load(const QString &name, const sys::Value &params)
     }
     nibLoader loader;
     loader.setObj(it.value()(&loader));
-    ui::View *view = loader.obj();
+    return loader.obj();
+}
+
+ui::View *nibLoader::load(const QString &name, const sys::Value &params)
+{
+    ui::View *view = instantiate(name);
     if (auto *loadable = dynamic_cast<NibLoadable *>(view))
         loadable->viewLoadFromNib(params);
     return view;

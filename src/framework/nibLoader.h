@@ -35,6 +35,9 @@ public:
     // The view of the named factory, given `params` when it is NibLoadable; null for an
     // unknown name (logged).
     static ui::View *load(const QString &name, const sys::Value &params);
+    // The first object of the named view as it stands, without the load hook (a screen that
+    // sets the view up itself); null for an unknown name (logged).
+    static ui::View *instantiate(const QString &name);
 
 private:
     QPointer<ui::View> _obj;

@@ -176,8 +176,18 @@ void InputViewHost::show(const void *owner, View *inputView, View *accessoryView
 
 void InputViewHost::hide(const void *owner)
 {
-    if (host().owner == owner)
-        detachHosted();
+    HostState &h = host();
+    if (h.owner != owner)
+        return;
+    detachHosted();
+    // A hidden host would still count among the application's windows, and the last of them
+    // (where window toasts and spinners go) would be this invisible one. The next show makes
+    // a new host.
+    if (QPointer<Window> window = h.window) {
+        h.window = nullptr;
+        window->setParent(nullptr);
+        window->deleteLater();
+    }
 }
 
 bool InputViewHost::isShowing(const View *view)

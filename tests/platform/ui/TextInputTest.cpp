@@ -2,6 +2,7 @@
 // after filtered input, input views and the pasteboard.
 #include "sys/NotificationCenter.h"
 #include "sys/Pasteboard.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/EditMenu.h"
 #include "ui/PickerView.h"
@@ -186,9 +187,12 @@ TEST_F(TextInput, OneFirstResponderAndTheInputViewTakesTheKeyboardsPlace)
     const Rect inWindow = picker->convertRectTo(picker->bounds(), nullptr);
     EXPECT_DOUBLE_EQ(picker->window()->frame().bottom(), Screen::size().height());
     EXPECT_DOUBLE_EQ(inWindow.height(), PickerView::kDefaultHeight);
+    EXPECT_EQ(Application::shared().windows().last(), picker->window());
     window.endEditing(true);
     EXPECT_FALSE(b->isFirstResponder());
     EXPECT_FALSE(InputViewHost::isShowing(picker));
+    EXPECT_EQ(Application::shared().windows(), QList<Window *>{&window})
+        << "once closed, the host is no longer the last window, where toasts go";
     delete b;  // takes its input view along
 }
 
