@@ -77,7 +77,7 @@ TEST_F(SystemAlert, PlainTextInputEnablesTheFirstOtherButtonOnlyWithText)
 {
     auto alert = std::make_shared<SystemAlertView>(QStringLiteral("备注名"), QString(),
         QStringLiteral("取消"), QStringList{QStringLiteral("保存")});
-    alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
+    alert->setAlertViewStyle(::AlertView::Style::PlainTextInput);
     QString saved;
     UIAlertViewBlock::showAlertViewWithCompleteBlock(*alert, [&saved, alert](qint64 index) {
         if (index == 1)
@@ -109,7 +109,7 @@ TEST_F(SystemAlert, AlertGoneFirstClosesItsPlatformAlertSilently)
 
 TEST_F(SystemAlert, MakeFitsTheAlertFactory)
 {
-    std::shared_ptr<AlertView> alert
+    std::shared_ptr<::AlertView> alert
         = SystemAlertView::make(QString(), QStringLiteral("权限已变更"), QStringLiteral("确定"));
     bool tapped = false;
     UIAlertViewBlock::showAlertViewWithCompleteBlock(
