@@ -1,9 +1,5 @@
 // The application's entry point: the app's link schemes for the web view, the Qt application, one
 // running instance per home folder, the application delegate and its launch.
-#include "account/UserAccountManager.h"
-#include "api/APISetup.h"
-#include "common/ZQLogReportManager.h"
-#include "framework/SystemAlertView.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
 #include "sys/Logger.h"
@@ -92,10 +88,7 @@ int main(int argc, char **argv)
             sys::logWarning("app", "push socket: %@", error);
     }
 
-    APISetup::install();
-    UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
-    // Statistics go out on the life-cycle notifications, the launch's among them.
-    ZQLogReportManager::shareInstance()->startNotifier();
+    AppDelegate::installStartupServices();
 
     AppDelegate delegate;
     AppDelegate::openUrlsFromOtherInstances(&instance);

@@ -6,9 +6,13 @@
 #include "account/UserAccountManager.h"
 #include "account/VersionUpgradeManager.h"
 #include "account/ViewControllerManagerInterface.h"
+#include "api/APISetup.h"
 #include "api/Common.h"
 #include "api/ObjectGraphStore.h"
 #include "api/ZQUserAccount.h"
+#include "common/ZQLogReportManager.h"
+#include "framework/CusAlertView.h"
+#include "framework/SystemAlertView.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
@@ -52,6 +56,24 @@ AppDelegate::AppDelegate()
     // page) come back through the open-URL entry point, as they would from the system.
     sys::UrlOpener::shared().setAppHandler(
         this, [](const QUrl &url) { return ui::Application::shared().openUrl(url); });
+}
+
+void AppDelegate::installStartupServices()
+{
+    APISetup::install();
+    UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
+    VersionUpgradeManager::setAlertPresenter(
+        [](const QString &title, const QString &message, const QString &cancelTitle,
+            const QStringList &otherTitles, std::function<void(qint64)> completion) {
+            // The cancel button is index 0 and the others follow, as the version check counts.
+            CusAlertView::showSimpleAlertWithTitle(
+                title, message, cancelTitle, otherTitles, [completion](bool, qint64 index) {
+                    if (completion)
+                        completion(index);
+                });
+        });
+    // Statistics go out on the life-cycle notifications, the launch's among them.
+    ZQLogReportManager::shareInstance()->startNotifier();
 }
 
 void AppDelegate::openUrlsFromOtherInstances(sys::SingleInstance *instance)

@@ -40,6 +40,9 @@ public:
     static sys::Value launchOptionsFromArguments(const QStringList &arguments);
     // The first argument that is a link in one of the app's schemes; empty when none.
     static QUrl launchUrlFromArguments(const QStringList &arguments);
+    // Wiring that must exist before the launch: the request layer, the alerts of the account
+    // manager and of the version check (the app's own alert), statistics on the life cycle.
+    static void installStartupServices();
     // Links handed over by later instances of the app reach the open-URL entry point.
     static void openUrlsFromOtherInstances(sys::SingleInstance *instance);
 

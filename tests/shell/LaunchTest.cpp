@@ -1,10 +1,12 @@
 // The launch sequence and the application's life cycle: the order of the steps, the launch
 // link and push payload, the sound setting, the life-cycle moments passed on and announced.
 #include "account/ThirdLibLoadManager.h"
+#include "account/VersionUpgradeManager.h"
 #include "api/ObjectGraphStore.h"
 #include "common/ZQCommonProxy.h"
 #include "common/ZQLogPersistence.h"
 #include "common/ZQLogReportManager.h"
+#include "framework/CusAlertView.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/ViewControllerManager.h"
@@ -18,6 +20,7 @@
 #include "sys/SingleInstance.h"
 #include "sys/UserDefaults.h"
 #include "ui/Window.h"
+#include "ui/testing/Driver.h"
 #include "vendor/CrashReporter.h"
 #include "vendor/testing/FakeDeviceServices.h"
 
@@ -269,6 +272,30 @@ TEST_F(Launch, ASecondInstancesLinkReachesTheOpenUrlEntryPoint)
     // A running instance keeps its socket: another cannot take it over.
     sys::SingleInstance another(path);
     EXPECT_FALSE(another.listen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Launch, TheVersionCheckOffersAnUpdateInTheAppsOwnAlert)
+{
+    AppDelegate::installStartupServices();
+    ASSERT_TRUE(ui::Application::shared().launch());
+    VersionUpgradeManager::defaultManager()->showForcedUpgradeAlert();
+    testsupport::processEvents();
+    ui::View *ignore = ui::test::findByText(VersionUpgradeManager::kIgnoreTitle);
+    ASSERT_TRUE(ignore);
+    EXPECT_TRUE(ui::test::findByText(VersionUpgradeManager::kUpgradeTitle));
+    // The buttons belong to the app's own alert.
+    bool inCusAlert = false;
+    for (ui::View *v = ignore; v && !inCusAlert; v = v->superview())
+        inCusAlert = qobject_cast<CusAlertView *>(v->owningController()) != nullptr;
+    EXPECT_TRUE(inCusAlert);
+    ASSERT_TRUE(ui::test::tap(ignore));
+    ui::test::finishAnimations();
+    testsupport::processEvents();
+    EXPECT_FALSE(ui::test::findByText(VersionUpgradeManager::kIgnoreTitle));
 }
 
 }  // namespace
