@@ -99,7 +99,7 @@ ui::Image imageWithColor(const ui::Color &color, double cornerRadius)
     context.setLineWidth(0);
     context.stroke(path);
     return context.image().resizable(
-        ui::EdgeInsets(cornerRadius + 0.5, cornerRadius + 0.5, cornerRadius, cornerRadius));
+        ui::EdgeInsets{cornerRadius + 0.5, cornerRadius + 0.5, cornerRadius, cornerRadius});
 }
 
 ui::Image imageWithBorderColor(const ui::Color &borderColor, double cornerRadius)
@@ -224,9 +224,9 @@ ui::Image imageWithBorderColor(
     context.stroke(
         ZQRoundedRectPath(b / 2, b / 2, outer.width() - b, outer.height() - b, cornerRadius));
     const double r = cornerRadius;
-    const ui::EdgeInsets caps = r != 0 ? ui::EdgeInsets(r, r, r, r)
-                                       : ui::EdgeInsets(outer.height() / 2, outer.width() / 2,
-                                           outer.height() / 2, outer.width() / 2);
+    const ui::EdgeInsets caps = r != 0 ? ui::EdgeInsets{r, r, r, r}
+                                       : ui::EdgeInsets{outer.height() / 2, outer.width() / 2,
+                                           outer.height() / 2, outer.width() / 2};
     return context.image().resizable(caps);
 }
 

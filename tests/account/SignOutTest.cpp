@@ -107,7 +107,7 @@ TEST_F(SignOutTest, MasterAndEmployeeLeavePushAndIMAndKeepTheirNames)
         EXPECT_EQ(ui::Application::shared().badgeNumber(), 0);
         EXPECT_EQ(vendor::CrashReporter::shared().userIdentifier(), QStringLiteral("0"));
 
-        ASSERT_TRUE(testsupport::waitUntil([this] { return !push().isBound(); }));
+        ASSERT_TRUE(testsupport::waitUntil([] { return !push().isBound(); }));
         const testsupport::RecordedRequest &loginOut = _server.lastRequest();
         EXPECT_EQ(loginOut.path, QStringLiteral("/app/user/loginOut.do"));
         EXPECT_EQ(loginOut.formField("auth_token"), employee ? "tok-e" : "tok-m");

@@ -79,10 +79,12 @@ TEST_F(SystemAlert, PlainTextInputEnablesTheFirstOtherButtonOnlyWithText)
         QStringLiteral("取消"), QStringList{QStringLiteral("保存")});
     alert->setAlertViewStyle(::AlertView::Style::PlainTextInput);
     QString saved;
-    UIAlertViewBlock::showAlertViewWithCompleteBlock(*alert, [&saved, alert](qint64 index) {
-        if (index == 1)
-            saved = alert->textFieldTextAtIndex(0);
-    });
+    // The block is kept by the alert, so it holds the alert by plain pointer, not shared.
+    UIAlertViewBlock::showAlertViewWithCompleteBlock(
+        *alert, [&saved, shown = alert.get()](qint64 index) {
+            if (index == 1)
+                saved = shown->textFieldTextAtIndex(0);
+        });
     ui::Button *save = button(QStringLiteral("保存"));
     ASSERT_NE(save, nullptr);
     EXPECT_FALSE(save->isEnabled());

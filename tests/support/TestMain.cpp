@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "sys/AppHome.h"
+#include "sys/UserDefaults.h"
 
 #include <QTemporaryDir>
 
@@ -45,5 +46,9 @@ int main(int argc, char **argv)
     TestApplication::setOrganizationName(QStringLiteral("Orbilo"));
     TestApplication::setApplicationName(QStringLiteral("OrbiloTests"));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The app leaves its shared defaults to the system at exit; a test run closes them while
+    // the application still exists, so the leak checker sees only real leaks.
+    sys::UserDefaults::resetForTesting();
+    return result;
 }

@@ -115,6 +115,13 @@ void NavigationItem::setTitle(const QString &title)
     emit changed();
 }
 
+NavigationItem::~NavigationItem()
+{
+    // A title view that no bar shows belongs to the item, as it does when replaced.
+    if (_titleView && !_titleView->superview())
+        delete _titleView;
+}
+
 void NavigationItem::setTitleView(View *view)
 {
     if (_titleView == view)

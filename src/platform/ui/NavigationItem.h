@@ -89,6 +89,7 @@ class NavigationItem : public QObject {
     Q_OBJECT
 public:
     explicit NavigationItem(QObject *parent = nullptr);
+    ~NavigationItem() override;
 
     QString title() const { return _title; }
     void setTitle(const QString &title);

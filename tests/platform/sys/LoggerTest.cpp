@@ -268,7 +268,8 @@ TEST_F(LoggerTest, ConvenienceFunctionsFormatAndKnowTheirCallSite)
     EXPECT_EQ(m.flag, sys::LogFlag::Error);
     EXPECT_TRUE(m.file.endsWith(QStringLiteral("LoggerTest.cpp"))) << m.file.toStdString();
     EXPECT_EQ(m.line, line);
-    EXPECT_TRUE(m.function.contains(QStringLiteral("ConvenienceFunctions")));
+    // gcc names the whole signature, clang the bare function: both name the test's body.
+    EXPECT_TRUE(m.function.contains(QStringLiteral("TestBody"))) << m.function.toStdString();
 }
 
 TEST_F(LoggerTest, SecretsAndKeysAreMaskedInEverySink)

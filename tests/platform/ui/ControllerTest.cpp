@@ -17,6 +17,8 @@
 #include "platform/ui/UiTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 using namespace ui;
@@ -205,6 +207,34 @@ TEST_F(Controllers, NavigationBarShowsTitlesItemsAndBackButton)
     EXPECT_TRUE(test::tap(bar->backButton()));
     test::finishAnimations();
     EXPECT_EQ(nav->topViewController(), a);
+}
+
+TEST_F(Controllers, AnItemOwnsTheTitleViewNoBarShows)
+{
+    // Set on a screen that never reaches a bar, replaced, or left behind by a deeper screen:
+    // the title view goes with its item. One the bar shows stays the bar's until it leaves.
+    QPointer<View> unshown;
+    {
+        NavigationItem item;
+        unshown = new View();
+        item.setTitleView(unshown);
+    }
+    EXPECT_TRUE(unshown.isNull());
+
+    auto *a = new LogScreen("首页", &log);
+    QPointer<View> below = new Label();
+    a->navigationItem()->setTitleView(below);
+    auto *nav = new NavigationController(a);
+    nav->installAsRootOf(&window);
+    EXPECT_NE(below->superview(), nullptr);
+    auto *b = new LogScreen("详情", &log);
+    nav->pushViewController(b, false);
+    ASSERT_FALSE(below.isNull());
+    EXPECT_EQ(below->superview(), nullptr);
+    nav->setViewControllers({b}, false);
+    test::finishAnimations();
+    testsupport::processEvents();
+    EXPECT_TRUE(below.isNull());
 }
 
 TEST_F(Controllers, SwipeFromTheLeftEdgeGoesBackUnlessRefusedOrCancelled)
