@@ -1,8 +1,18 @@
-// The application's entry point. The screens arrive with the UI layer; until then the app opens
-// its home folder and shows an empty portrait window.
+// The application's entry point: the app's link schemes for the web view, the Qt application, one
+// running instance per home folder, the application delegate and its launch.
+#include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
+#include "sys/Logger.h"
+#include "sys/SingleInstance.h"
+#include "ui/Application.h"
+#include "ui/web/WebView.h"
 #include "vendor/PushInbox.h"
 #include "vendor/SystemUrls.h"
+#ifdef ORBILO_TEST_PANEL
+#include "shell/TestPanelViewController.h"
+#include "shell/ViewControllerManager.h"
+#include "ui/NavigationController.h"
+#endif
 
 #include <QApplication>
 #include <QEvent>
@@ -30,6 +40,15 @@ private:
     bool _done = false;
 };
 
+#ifdef ORBILO_TEST_PANEL
+// Debug builds only: `--test-panel` opens the environment panel on the screen in front.
+void openTestPanel()
+{
+    if (ui::NavigationController *nav = ViewControllerManager::defaultManager()->currentNavgation())
+        nav->pushViewController(new TestPanelViewController, false);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -37,27 +56,58 @@ int main(int argc, char **argv)
     // Debian's GStreamer set lacks the decoders the app's sounds need; FFmpeg has them.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+    // Pages talk to the app through these schemes; WebEngine must know them before it starts.
+    ui::WebView::registerAppScheme(QStringLiteral("courier"));
+    ui::WebView::registerAppScheme(QStringLiteral("nuvoorg"));
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
-    FirstFrameExit firstFrameExit;
-    if (QCoreApplication::arguments().contains(QStringLiteral("--exit-after-first-frame")))
-        app.installEventFilter(&firstFrameExit);
+    const QStringList arguments = QApplication::arguments();
     sys::AppHome::documents();
+
+    // A second start hands its link to the running app and ends.
+    sys::SingleInstance instance;
+    const QUrl launchUrl = AppDelegate::launchUrlFromArguments(arguments);
+    if (instance.sendToRunning(launchUrl.toString(QUrl::FullyEncoded).toUtf8()))
+        return 0;
+    QString instanceError;
+    if (!instance.listen(&instanceError))
+        sys::logWarning("app", "links of later starts will not arrive: %@", instanceError);
+
+    FirstFrameExit firstFrameExit;
+    if (arguments.contains(QStringLiteral("--exit-after-first-frame")))
+        app.installEventFilter(&firstFrameExit);
     vendor::SystemUrls::installSettingsWindow();
     // Push payloads sent by scripts/push.sh while the app runs; the launch payload of --push is
-    // read by PushInbox::launchOptions when the start-up hands options to the delegate.
+    // part of the launch options.
     vendor::PushInbox pushInbox;
-    if (vendor::PushInbox::wantsSocket(QApplication::arguments())) {
+    if (vendor::PushInbox::wantsSocket(arguments)) {
         QString error;
         if (!pushInbox.listen(&error))
-            qWarning("push socket: %s", qPrintable(error));
+            sys::logWarning("app", "push socket: %@", error);
     }
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Orbilo"));
-    window.resize(375, 667);
-    window.show();
-    return app.exec();
+    AppDelegate::installStartupServices();
+
+    AppDelegate delegate;
+    AppDelegate::openUrlsFromOtherInstances(&instance);
+    ui::Application &application = ui::Application::shared();
+    application.setDelegate(&delegate);
+    application.launch(AppDelegate::launchOptionsFromArguments(arguments));
+    application.followPlatformState();
+    // A link that started the app goes to the open-URL entry point once it runs.
+    if (!launchUrl.isEmpty()) {
+        QMetaObject::invokeMethod(
+            &app, [launchUrl] { ui::Application::shared().openUrl(launchUrl); },
+            Qt::QueuedConnection);
+    }
+#ifdef ORBILO_TEST_PANEL
+    if (arguments.contains(QStringLiteral("--test-panel")))
+        openTestPanel();
+#endif
+    const int status = app.exec();
+    application.terminate();
+    application.setDelegate(nullptr);
+    return status;
 }

@@ -3,6 +3,7 @@
 namespace {
 
 ViewControllerManagerInterface *g_viewControllerManager = nullptr;
+ViewControllerManagerInterface::Provider g_viewControllerManagerProvider;
 
 }  // namespace
 
@@ -14,7 +15,14 @@ ViewControllerManagerInterface::~ViewControllerManagerInterface()
 
 ViewControllerManagerInterface *ViewControllerManagerInterface::defaultManager()
 {
-    return g_viewControllerManager;
+    if (g_viewControllerManager)
+        return g_viewControllerManager;
+    return g_viewControllerManagerProvider ? g_viewControllerManagerProvider() : nullptr;
+}
+
+void ViewControllerManagerInterface::setProvider(Provider provider)
+{
+    g_viewControllerManagerProvider = std::move(provider);
 }
 
 void ViewControllerManagerInterface::setDefaultManager(ViewControllerManagerInterface *manager)

@@ -66,6 +66,10 @@ public:
     explicit RecordingScreens(Steps &steps) : _steps(steps) { }
     void showLogin(bool) override { _steps.list << QStringLiteral("screens:login"); }
     void updateMainUnreadMessageNum() override { ++unreadUpdates; }
+    void handleBaiduPushNotification(const sys::Value &) override
+    {
+        _steps.list << QStringLiteral("screens:push");
+    }
     int unreadUpdates = 0;
 
 private:

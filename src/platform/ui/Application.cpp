@@ -3,6 +3,10 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+#include "sys/NotificationCenter.h"
+
+#include <QGuiApplication>
+
 namespace ui {
 
 Application &Application::shared()
@@ -18,6 +22,7 @@ bool Application::launch(const sys::Value &options)
     bool ok = true;
     if (_delegate)
         ok = _delegate->didFinishLaunching(this, options);
+    post(kDidFinishLaunchingNotification);
     setState(State::Active);
     return ok;
 }
@@ -42,16 +47,33 @@ void Application::setState(State state)
 void Application::step(State to)
 {
     const State from = _state;
-    if (from == State::Active && to == State::Inactive && _delegate)
-        _delegate->willResignActive(this);
-    if (from == State::Background && to == State::Inactive && _delegate)
-        _delegate->willEnterForeground(this);
+    if (from == State::Active && to == State::Inactive) {
+        if (_delegate)
+            _delegate->willResignActive(this);
+        post(kWillResignActiveNotification);
+    }
+    if (from == State::Background && to == State::Inactive) {
+        if (_delegate)
+            _delegate->willEnterForeground(this);
+        post(kWillEnterForegroundNotification);
+    }
     _state = to;
-    if (to == State::Background && _delegate)
-        _delegate->didEnterBackground(this);
-    if (to == State::Active && _delegate)
-        _delegate->didBecomeActive(this);
+    if (to == State::Background) {
+        if (_delegate)
+            _delegate->didEnterBackground(this);
+        post(kDidEnterBackgroundNotification);
+    }
+    if (to == State::Active) {
+        if (_delegate)
+            _delegate->didBecomeActive(this);
+        post(kDidBecomeActiveNotification);
+    }
     emit stateChanged(to);
+}
+
+void Application::post(const char *name)
+{
+    sys::NotificationCenter::defaultCenter().post(QString::fromLatin1(name), this);
 }
 
 void Application::terminate()
@@ -60,7 +82,38 @@ void Application::terminate()
         return;
     if (_delegate)
         _delegate->willTerminate(this);
+    post(kWillTerminateNotification);
     _terminated = true;
+}
+
+Application::State Application::stateForPlatformState(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return State::Active;
+    case Qt::ApplicationInactive:
+        return State::Inactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended:
+        break;
+    }
+    return State::Background;
+}
+
+void Application::followPlatformState()
+{
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!gui)
+        return;
+    connect(
+        gui, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (_launched && !_terminated)
+                setState(stateForPlatformState(state));
+        });
+    connect(gui, &QCoreApplication::aboutToQuit, this, [this] {
+        if (_launched)
+            terminate();
+    });
 }
 
 bool Application::openUrl(const QUrl &url, const sys::Value &options)

@@ -63,6 +63,21 @@ class Application : public QObject {
     Q_OBJECT
 public:
     enum class State { Active, Inactive, Background };
+
+    // Posted on the default notification centre (sender: the application) after the delegate
+    // heard of the same moment.
+    static constexpr const char *kDidFinishLaunchingNotification
+        = "UIApplicationDidFinishLaunchingNotification";
+    static constexpr const char *kWillResignActiveNotification
+        = "UIApplicationWillResignActiveNotification";
+    static constexpr const char *kDidEnterBackgroundNotification
+        = "UIApplicationDidEnterBackgroundNotification";
+    static constexpr const char *kWillEnterForegroundNotification
+        = "UIApplicationWillEnterForegroundNotification";
+    static constexpr const char *kDidBecomeActiveNotification
+        = "UIApplicationDidBecomeActiveNotification";
+    static constexpr const char *kWillTerminateNotification
+        = "UIApplicationWillTerminateNotification";
     enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight };
 
     static Application &shared();
@@ -78,6 +93,12 @@ public:
     void setState(State state);
     void terminate();
     bool isTerminated() const { return _terminated; }
+    // Lets the desktop's application state drive this one: an active Qt application is active,
+    // an inactive one inactive, a hidden or suspended one in the background; quitting
+    // terminates. Launch first: states before the launch are not passed on.
+    void followPlatformState();
+    // One Qt application state as this application's state.
+    static State stateForPlatformState(Qt::ApplicationState state);
 
     bool openUrl(const QUrl &url, const sys::Value &options = sys::Value());
     void receiveRemoteNotification(const sys::Value &userInfo);
@@ -119,6 +140,7 @@ signals:
 private:
     Application() = default;
     void step(State to);
+    void post(const char *name);
 
     ApplicationDelegate *_delegate = nullptr;
     State _state = State::Inactive;

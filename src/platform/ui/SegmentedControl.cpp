@@ -8,9 +8,27 @@
 
 namespace ui {
 
+namespace {
+
+std::optional<Color> g_segmentedAppearanceTint;
+
+}  // namespace
+
+void SegmentedControl::setAppearanceTintColor(const std::optional<Color> &color)
+{
+    g_segmentedAppearanceTint = color;
+}
+
+std::optional<Color> SegmentedControl::appearanceTintColor()
+{
+    return g_segmentedAppearanceTint;
+}
+
 SegmentedControl::SegmentedControl(const QStringList &titles, View *superview)
     : Control(Rect(), superview)
 {
+    if (g_segmentedAppearanceTint)
+        setTintColor(g_segmentedAppearanceTint);
     for (const QString &t : titles)
         _segments.append(Segment{t, Image(), true, 0});
     sizeToFit();
@@ -19,6 +37,8 @@ SegmentedControl::SegmentedControl(const QStringList &titles, View *superview)
 SegmentedControl::SegmentedControl(const QList<Image> &images, View *superview)
     : Control(Rect(), superview)
 {
+    if (g_segmentedAppearanceTint)
+        setTintColor(g_segmentedAppearanceTint);
     for (const Image &i : images)
         _segments.append(Segment{QString(), i, true, 0});
     sizeToFit();

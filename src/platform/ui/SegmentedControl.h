@@ -4,6 +4,8 @@
 #include "ui/Control.h"
 #include "ui/Font.h"
 
+#include <optional>
+
 namespace ui {
 
 class SegmentedControl : public Control {
@@ -36,6 +38,11 @@ public:
     void setMomentary(bool on) { _momentary = on; }
     Font titleFont() const { return _font; }
     void setTitleFont(const Font &font);
+
+    // The tint every segmented control made afterwards starts with (the app's appearance);
+    // none: controls take their superview's tint.
+    static void setAppearanceTintColor(const std::optional<Color> &color);
+    static std::optional<Color> appearanceTintColor();
 
     Rect segmentRect(int index) const;
     int segmentAt(const Point &p) const;

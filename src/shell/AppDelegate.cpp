@@ -1,0 +1,310 @@
+#include "shell/AppDelegate.h"
+
+#include "account/ApplicationBadge.h"
+#include "account/PushHelper.h"
+#include "account/ThirdLibLoadManager.h"
+#include "account/UserAccountManager.h"
+#include "account/VersionUpgradeManager.h"
+#include "account/ViewControllerManagerInterface.h"
+#include "api/APISetup.h"
+#include "api/Common.h"
+#include "api/ObjectGraphStore.h"
+#include "api/ZQUserAccount.h"
+#include "common/ZQLogReportManager.h"
+#include "framework/CusAlertView.h"
+#include "framework/SystemAlertView.h"
+#include "shell/ShellInterfaces.h"
+#include "shell/ViewControllerManager.h"
+#include "sys/Bundle.h"
+#include "sys/Dispatch.h"
+#include "sys/Logger.h"
+#include "sys/SingleInstance.h"
+#include "sys/UrlOpener.h"
+#include "sys/UserDefaults.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "vendor/AccelerationKit.h"
+#include "vendor/Notifications.h"
+#include "vendor/Permissions.h"
+#include "vendor/PushInbox.h"
+
+namespace {
+
+void appDelegateStep(const char *step)
+{
+    sys::logDebug(AppDelegate::kLaunchLogName, "launch: %s", step);
+}
+
+ZQUserAccount *appDelegateSignedInAccount()
+{
+    ZQUserAccount *account = Common::shareInstance()->mainAccount();
+    return account && account->isLogin() ? account : nullptr;
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate()
+{
+    // The push helper reads the token the platform last reported to this delegate.
+    QPointer<AppDelegate> self(this);
+    PushHelper::setDeviceTokenSource([self] { return self ? self->_deviceToken : QByteArray(); });
+    // The start-up hands the launch push to the root navigation before it takes the window.
+    ViewControllerManagerInterface::setProvider(
+        [] { return ViewControllerManager::defaultManager(); });
+    // Links in the app's own schemes opened from inside the app (a vendor app answering, a
+    // page) come back through the open-URL entry point, as they would from the system.
+    sys::UrlOpener::shared().setAppHandler(
+        this, [](const QUrl &url) { return ui::Application::shared().openUrl(url); });
+}
+
+void AppDelegate::installStartupServices()
+{
+    APISetup::install();
+    UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
+    VersionUpgradeManager::setAlertPresenter(
+        [](const QString &title, const QString &message, const QString &cancelTitle,
+            const QStringList &otherTitles, std::function<void(qint64)> completion) {
+            // The cancel button is index 0 and the others follow, as the version check counts.
+            CusAlertView::showSimpleAlertWithTitle(
+                title, message, cancelTitle, otherTitles, [completion](bool, qint64 index) {
+                    if (completion)
+                        completion(index);
+                });
+        });
+    // Statistics go out on the life-cycle notifications, the launch's among them.
+    ZQLogReportManager::shareInstance()->startNotifier();
+}
+
+void AppDelegate::openUrlsFromOtherInstances(sys::SingleInstance *instance)
+{
+    if (!instance)
+        return;
+    QObject::connect(
+        instance, &sys::SingleInstance::messageReceived, instance, [](const QByteArray &message) {
+            const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
+            if (message.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+                return;
+            ui::Application::shared().openUrl(url);
+        });
+}
+
+AppDelegate::~AppDelegate()
+{
+    ViewControllerManagerInterface::setProvider(nullptr);
+    PushHelper::setDeviceTokenSource(nullptr);
+}
+
+QUrl AppDelegate::launchUrlFromArguments(const QStringList &arguments)
+{
+    const QStringList schemes = sys::Bundle::urlSchemes();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == vendor::PushInbox::kPushArgument) {
+            ++i;
+            continue;
+        }
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && schemes.contains(url.scheme(), Qt::CaseInsensitive))
+            return url;
+    }
+    return QUrl();
+}
+
+sys::Value AppDelegate::launchOptionsFromArguments(const QStringList &arguments)
+{
+    const sys::Value push = vendor::PushInbox::launchOptions(arguments);
+    const QUrl url = launchUrlFromArguments(arguments);
+    if (url.isEmpty())
+        return push;
+    sys::DictionaryPtr options = sys::Dictionary::create();
+    if (const sys::DictionaryPtr pushOptions = push.dictionary())
+        options->addEntries(*pushOptions);
+    options->set(ThirdLibLoadManager::kLaunchOptionsURLKey, url.toString(QUrl::FullyEncoded));
+    return sys::Value(options);
+}
+
+bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &options)
+{
+    appDelegateStep("1 acceleration kit");
+    vendor::AccelerationKit::shared().start();
+
+    appDelegateStep("2 window");
+    _window = std::make_unique<ui::Window>(ui::Screen::bounds());
+    _window->makeKeyAndVisible();
+
+    appDelegateStep("3 services");
+    ThirdLibLoadManager::application(options);
+
+    appDelegateStep("4 root navigation");
+    ViewControllerManager *screens = ViewControllerManager::defaultManager();
+    screens->setMainWindow(_window.get());
+    screens->setAppDelegate(this);
+
+    appDelegateStep("5 account");
+    UserAccountManager::defaultManager()->application(options.dictionary());
+
+    appDelegateStep("6 first screen");
+    screens->application(options);
+
+    appDelegateStep("7 remote notifications");
+    registerRemoteNotification();
+
+    appDelegateStep("8 version check");
+    sys::dispatchAfter(kVersionCheckDelay, VersionUpgradeManager::defaultManager(),
+        [] { VersionUpgradeManager::defaultManager()->checkUpdate(); });
+
+    appDelegateStep("9 common proxy");
+    ZQCommonProxy::sharedInstance()->setDelegate(this);
+
+    const sys::DictionaryPtr launch = options.dictionary();
+    const bool hasUrl
+        = launch && !launch->value(ThirdLibLoadManager::kLaunchOptionsURLKey).isNothing();
+    if (!hasUrl) {
+        appDelegateStep("10 launch advertisement");
+        QPointer<AppDelegate> self(this);
+        const sys::Value launchOptions = options;
+        auto afterAdvertisement = [self, launchOptions] {
+            const sys::DictionaryPtr dictionary = launchOptions.dictionary();
+            if (!self || !dictionary)
+                return;
+            self->ZQApplication(
+                dictionary->value(ThirdLibLoadManager::kLaunchOptionsRemoteNotificationKey),
+                launchOptions, true);
+        };
+        if (HomeAdManagerInterface *ads = HomeAdManagerInterface::shared()) {
+            ads->showHomeADViewHandleNotification(afterAdvertisement);
+        } else {
+            sys::logWarning("app", "no launch advertisement installed: launch push handled now");
+            afterAdvertisement();
+        }
+    }
+
+    appDelegateStep("11 sound setting");
+    sys::UserDefaults &defaults = sys::UserDefaults::standard();
+    if (defaults.objectForKey(kIsPlaySoundKey).isNothing())
+        (void)defaults.setBool(true, kIsPlaySoundKey);
+    Q_UNUSED(app);
+    return true;
+}
+
+void AppDelegate::ZQApplication(
+    const sys::Value &payload, const sys::Value &launchOptions, bool analysis)
+{
+    if (payload.isNothing())
+        return;
+    if (URLActionRoutingInterface *routing = URLActionRoutingInterface::shared())
+        routing->didReceiveRemoteNotification(payload, launchOptions, analysis);
+    else
+        sys::logWarning("app", "no push routing installed: push payload not handled");
+}
+
+void AppDelegate::didEnterBackground(ui::Application *)
+{
+    if (ZQIMManagerLifeCycleInterface *im = ZQIMManagerLifeCycleInterface::shared())
+        im->applicationDidEnterBackgroud();
+    else
+        sys::logWarning("app", "no IM facade installed: background mode not set");
+    if (SyncDataManagerInterface *sync = SyncDataManagerInterface::shared())
+        sync->applicationDidEnterBackgroud();
+    else
+        sys::logWarning("app", "no data sync installed: nothing to stop");
+}
+
+void AppDelegate::willEnterForeground(ui::Application *)
+{
+    vendor::AccelerationKit::shared().reactivate();
+    ViewControllerManager::defaultManager()->applicationWillEnterForeground();
+}
+
+void AppDelegate::didBecomeActive(ui::Application *)
+{
+    if (ZQIMManagerLifeCycleInterface *im = ZQIMManagerLifeCycleInterface::shared())
+        im->applicationDidBecomeActive();
+    else
+        sys::logWarning("app", "no IM facade installed: foreground mode not set");
+    if (SyncDataManagerInterface *sync = SyncDataManagerInterface::shared())
+        sync->applicationDidBecomeActive();
+    else
+        sys::logWarning("app", "no data sync installed: no refresh");
+}
+
+void AppDelegate::willTerminate(ui::Application *)
+{
+    vendor::AccelerationKit::shared().stop();
+    ObjectGraphStore::cleanUp();
+}
+
+bool AppDelegate::openUrl(ui::Application *, const QUrl &url, const sys::Value &options)
+{
+    // A link may carry a sign-in token: never above debug level.
+    sys::logDebug("app", "open url %@", url.toString());
+    if (URLActionRoutingInterface *routing = URLActionRoutingInterface::shared())
+        return routing->openUrl(url, options);
+    sys::logWarning("app", "no link routing installed: link not opened");
+    return false;
+}
+
+void AppDelegate::didReceiveRemoteNotification(ui::Application *app, const sys::Value &userInfo)
+{
+    sys::logVerbose("app", "didReceiveRemoteNotification userInfo:%@", userInfo);
+    ZQApplication(userInfo, sys::Value(), app && app->state() != ui::Application::State::Active);
+}
+
+void AppDelegate::didReceiveLocalNotification(ui::Application *, const sys::Value &notification)
+{
+    sys::logVerbose("app", "didReceiveLocalNotification UILocalNotification:%@", notification);
+    if (URLActionRoutingInterface *routing = URLActionRoutingInterface::shared())
+        routing->didReceiveLocalNotification(notification);
+    else
+        sys::logWarning("app", "no push routing installed: local notification not handled");
+}
+
+void AppDelegate::didRegisterForRemoteNotifications(ui::Application *, const QByteArray &token)
+{
+    _deviceToken = token;
+    ThirdLibLoadManager::didRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application *, const QString &error)
+{
+    sys::logError("app", "注册推送失败[error:%@]", error);
+}
+
+int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window *window) const
+{
+    if (window && window->windowLevel() == ui::Window::kLevelAlert)
+        return ui::ViewController::kOrientationMaskPortrait;
+    return ui::ViewController::kOrientationMaskAll;
+}
+
+void AppDelegate::registerRemoteNotification()
+{
+    // Badge, sound and alert are the notification permission on the desktop: asked once.
+    vendor::Permissions::shared().request(vendor::PermissionKind::Notifications, this, [](bool) {});
+    vendor::Notifications::shared().registerForRemoteNotifications();
+}
+
+bool AppDelegate::checkNotificationType(int types) const
+{
+    return (vendor::Notifications::shared().allowedTypes() & types) != 0;
+}
+
+void AppDelegate::setApplicationBadgeNumber(int number)
+{
+    ApplicationBadge::setApplicationBadgeNumber(number);
+}
+
+QString AppDelegate::userId()
+{
+    if (ZQUserAccount *account = appDelegateSignedInAccount())
+        return QString::number(account->personId());
+    return QStringLiteral("0");
+}
+
+qint64 AppDelegate::userRole()
+{
+    return appDelegateSignedInAccount() ? kInstitutionRole : 0;
+}

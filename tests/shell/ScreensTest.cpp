@@ -1,0 +1,163 @@
+// The app's navigation controller, the introduction pages and the environment panel, as real
+// offscreen windows.
+#include "api/ZQDeployEnv.h"
+#include "framework/ZQNavBar.h"
+#include "framework/ZQNavigationInteractiveTransition.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/ShellTestSupport.h"
+#include "shell/TestPanelViewController.h"
+#include "shell/ZQNavigationController.h"
+#include "shell/ZQNewIntroductionView.h"
+#include "sys/NotificationCenter.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+using shelltest::ShellFixture;
+
+namespace {
+
+class Screens : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        window = std::make_unique<ui::Window>();
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TestPanelViewController::setTerminator(nullptr);
+        ShellFixture::TearDown();
+    }
+    static void settle()
+    {
+        ui::test::finishAnimations();
+        testsupport::processEvents();
+        ui::test::finishAnimations();
+    }
+    std::unique_ptr<ui::Window> window;
+};
+
+TEST_F(Screens, SwipeBackIsOffOnTheRootAndOnAboveItAndTheBarHidesOnRequest)
+{
+    auto *home = new PlaceholderViewController(QStringLiteral("HomeViewController"));
+    home->setHidesNavigationBar(true);
+    auto *nav = new ZQNavigationController(home);
+    nav->installAsRootOf(window.get());
+    settle();
+    EXPECT_TRUE(dynamic_cast<ZQNavBar *>(nav->navigationBar()));
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(nav->transition()->canInteractive());
+    nav->pushViewController(new PlaceholderViewController(QStringLiteral("DeeperScreen")), true);
+    settle();
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    EXPECT_TRUE(nav->transition()->canInteractive());
+    EXPECT_EQ(nav->interactivePopGestureRecognizer()->delegate(), nav->transition());
+    // The swipe from the left edge takes the deeper screen away.
+    ui::test::drag(nav->view(), ui::Point(4, 300), ui::Point(300, 300), 10, 0.2);
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+    EXPECT_FALSE(nav->transition()->canInteractive());
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(nav->shouldAutorotate());
+}
+
+TEST(IntroductionPrefix, FollowsTheScreenHeightAndScale)
+{
+    struct Case {
+        double height;
+        double scale;
+        QString prefix;
+    };
+    for (const Case &c : {Case{480, 2, "introduction_4_"}, Case{568, 2, "introduction_5_"},
+             Case{667, 2, "introduction_6_"}, Case{736, 3, "introduction_6p_"},
+             Case{667, 3, "introduction_6p_"}, Case{812, 2, QString()}}) {
+        SCOPED_TRACE(c.height);
+        EXPECT_EQ(ZQNewIntroductionView::getIntroduceNamePrefix(c.height, c.scale), c.prefix);
+    }
+}
+
+TEST_F(Screens, TheIntroductionAnnouncesItselfAndOnlyItsLastPageCloses)
+{
+    QStringList posted;
+    QObject observer;
+    for (const char *name :
+        {ZQNewIntroductionView::kIntroduceStartNoti, ZQNewIntroductionView::kIntroduceFinishNoti}) {
+        sys::NotificationCenter::defaultCenter().addObserver(&observer, QString::fromLatin1(name),
+            nullptr, [&posted](const sys::Notification &n) { posted << n.name; });
+    }
+    // Made and never shown: it still says it started.
+    delete new ZQNewIntroductionView(window->bounds());
+    EXPECT_EQ(posted, QStringList{"IntroduceStartNoti"});
+
+    QPointer<ZQNewIntroductionView> intro = new ZQNewIntroductionView(window->bounds());
+    intro->setCloseButtonFrame(ui::Rect(102.5, 512, 170, 44));
+    window->addSubview(intro);
+    ui::test::layoutAll();
+    for (int page = 1; page <= 3; ++page) {
+        auto *view = qobject_cast<ui::ImageView *>(
+            ui::test::findById(QStringLiteral("introductionPage%1").arg(page), intro));
+        ASSERT_TRUE(view);
+        EXPECT_FALSE(view->image().isNull()) << "introduction_6_" << page;
+    }
+    EXPECT_TRUE(ui::test::savePng(window.get(), testsupport::screenshotPath("introduction_1.png")));
+    // The first page does not react where the button sits on the last.
+    ui::test::tapAt(ui::test::screenPoint(window.get(), ui::Point(187, 534)));
+    settle();
+    EXPECT_TRUE(intro);
+    intro->scrollView()->setContentOffset(ui::Point(2 * 375, 0));
+    ui::test::layoutAll();
+    EXPECT_TRUE(ui::test::savePng(window.get(), testsupport::screenshotPath("introduction_3.png")));
+    ui::test::tap(intro->closeBtn());
+    settle();
+    EXPECT_FALSE(intro);
+    EXPECT_EQ(
+        posted, (QStringList{"IntroduceStartNoti", "IntroduceStartNoti", "IntroduceFinishNoti"}));
+}
+
+TEST_F(Screens, ThePanelStoresTheChosenEnvironmentAndAsksToQuit)
+{
+    ZQDeployEnv::sharedInstance()->setEnvType(ZQDeployEnv::kEnvProduction);
+    QList<int> exits;
+    TestPanelViewController::setTerminator([&exits](int status) { exits << status; });
+    auto *panel = new TestPanelViewController;
+    auto *nav = new ZQNavigationController(panel);
+    nav->installAsRootOf(window.get());
+    settle();
+    ui::test::layoutAll();
+    EXPECT_TRUE(ui::test::findByText("测试工具", window.get()));
+    EXPECT_TRUE(ui::test::findByText("WWW", window.get()));
+    EXPECT_TRUE(ui::test::savePng(window.get(), testsupport::screenshotPath("test_panel.png")));
+
+    // Cancelling changes nothing.
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("设置服务器环境", window.get())));
+    settle();
+    ASSERT_TRUE(panel->actionSheet());
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("取消")));
+    settle();
+    EXPECT_FALSE(panel->actionSheet());
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().isEmpty());
+    EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), ZQDeployEnv::kEnvProduction);
+
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("设置服务器环境", window.get())));
+    settle();
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("Dev")));
+    settle();
+    EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), ZQDeployEnv::kEnvDevelopment);
+    EXPECT_TRUE(ui::test::findByText("Dev", window.get()));
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
+    EXPECT_TRUE(ui::test::findByText("必须重新启动app设置才生效"));
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("退出程序")));
+    settle();
+    EXPECT_EQ(exits, QList<int>{0});
+}
+
+}  // namespace
