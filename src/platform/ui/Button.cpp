@@ -127,6 +127,13 @@ void Button::stateDidChange()
     refresh();
 }
 
+void Button::tintColorDidChange()
+{
+    View::tintColorDidChange();
+    if (_type == Type::System)
+        refresh();
+}
+
 void Button::refresh()
 {
     const int s = state();

@@ -61,6 +61,9 @@ public:
     Rect titleRect() const;
     Rect imageRect() const;
 
+    // A system button's title follows the tint in force.
+    void tintColorDidChange() override;
+
 protected:
     void stateDidChange() override;
     void draw(QPainter &painter, const Rect &rect) override;

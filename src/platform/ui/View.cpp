@@ -208,17 +208,54 @@ void View::setShadow(const Color &color, double opacity, const Point &offset, do
         _superview->update();
 }
 
+namespace {
+void viewTintChanged(View *view)
+{
+    view->tintColorDidChange();
+    for (View *sub : view->subviews())
+        viewTintChanged(sub);
+}
+}  // namespace
+
 Color View::tintColor() const
 {
+    Color tint = Color::rgb(0, 122, 255);
     for (const View *v = this; v; v = v->_superview)
-        if (v->_tint)
-            return *v->_tint;
-    return Color::rgb(0, 122, 255);
+        if (v->_tint) {
+            tint = *v->_tint;
+            break;
+        }
+    if (effectiveTintAdjustmentMode() != TintAdjustmentMode::Dimmed)
+        return tint;
+    // The luminance as a grey keeps light tints light and dark ones dark.
+    const double grey = 0.299 * tint.r() + 0.587 * tint.g() + 0.114 * tint.b();
+    return Color::white(grey, tint.alpha());
 }
 
 void View::setTintColor(const std::optional<Color> &c)
 {
     _tint = c;
+    viewTintChanged(this);
+}
+
+void View::setTintAdjustmentMode(TintAdjustmentMode mode)
+{
+    if (_tintAdjustment == mode)
+        return;
+    _tintAdjustment = mode;
+    viewTintChanged(this);
+}
+
+View::TintAdjustmentMode View::effectiveTintAdjustmentMode() const
+{
+    for (const View *v = this; v; v = v->_superview)
+        if (v->_tintAdjustment != TintAdjustmentMode::Automatic)
+            return v->_tintAdjustment;
+    return TintAdjustmentMode::Normal;
+}
+
+void View::tintColorDidChange()
+{
     update();
 }
 
@@ -549,6 +586,13 @@ void View::setAttachedObject(const QString &key, std::any value)
         _attached.remove(key);
     else
         _attached.insert(key, std::move(value));
+}
+
+void View::removeAllAttachedObjects()
+{
+    // Moved out first: an attached object's destructor may look at the view's attachments.
+    QHash<QString, std::any> old;
+    old.swap(_attached);
 }
 
 std::any View::attachedObject(const QString &key) const

@@ -91,8 +91,18 @@ public:
     void setClipsToBounds(bool clips);
     void setShadow(const Color &color, double opacity, const Point &offset, double radius);
     double shadowOpacity() const { return _shadowOpacity; }
-    Color tintColor() const;  // inherited from the superview when unset
+    // Dimmed views draw their tint desaturated, as behind a modal alert.
+    enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
+
+    Color tintColor() const;  // inherited from the superview when unset; greyed when dimmed
     void setTintColor(const std::optional<Color> &c);
+    TintAdjustmentMode tintAdjustmentMode() const { return _tintAdjustment; }
+    // Automatic follows the superview (normal at the top). A change redraws the subtree's tint.
+    void setTintAdjustmentMode(TintAdjustmentMode mode);
+    // The mode in force: this view's own, else the nearest superview's that is not automatic.
+    TintAdjustmentMode effectiveTintAdjustmentMode() const;
+    // Runs through the subtree when the tint in force may have changed; redraws by default.
+    virtual void tintColorDidChange();
     ContentMode contentMode() const { return _contentMode; }
     void setContentMode(ContentMode m);
 
@@ -188,6 +198,7 @@ public:
     // Objects attached to the view under a key, destroyed with it.
     void setAttachedObject(const QString &key, std::any value);
     std::any attachedObject(const QString &key) const;
+    void removeAllAttachedObjects();
     template <typename T> T *attached(const QString &key)
     {
         auto it = _attached.find(key);
@@ -263,6 +274,7 @@ private:
     Point _shadowOffset{0, -3};
     double _shadowRadius = 3;
     std::optional<Color> _tint;
+    TintAdjustmentMode _tintAdjustment = TintAdjustmentMode::Automatic;
     ContentMode _contentMode = ContentMode::ScaleToFill;
     int _tag = 0;
     bool _interaction = true;
