@@ -136,6 +136,8 @@ CusAlertView::CusAlertView(const QString &title, const QString &message, const Q
     // The view becomes the shared window's content when the alert shows, so an alert that is
     // built but not yet shown never takes the place of the one on screen.
     root->setFrame(frameForOrientation(ui::Application::shared().statusBarOrientation()));
+    // The interface beneath shows through, dimmed only by the background view.
+    root->setBackgroundColor(ui::Color::clear());
 
     _backgroundView = new ui::View(root->frame(), root);
     _backgroundView->setBackgroundColor(ui::Color::black().withAlpha(0));

@@ -13,7 +13,7 @@ namespace ui {
 class AlertView;
 }
 
-class SystemAlertView : public AlertView, public std::enable_shared_from_this<SystemAlertView> {
+class SystemAlertView : public ::AlertView, public std::enable_shared_from_this<SystemAlertView> {
 public:
     // The cancel button, when given, has index 0 and the other buttons follow in order.
     SystemAlertView(const QString &title, const QString &message, const QString &cancelButtonTitle,
@@ -21,7 +21,7 @@ public:
     ~SystemAlertView() override;
 
     // Fits the account manager's alert factory: a title, a message and one button.
-    static std::shared_ptr<AlertView> make(
+    static std::shared_ptr<::AlertView> make(
         const QString &title, const QString &message, const QString &cancelButtonTitle);
 
     Style alertViewStyle() const override { return _style; }

@@ -77,7 +77,7 @@ TEST_F(SystemAlert, PlainTextInputEnablesTheFirstOtherButtonOnlyWithText)
 {
     auto alert = std::make_shared<SystemAlertView>(QStringLiteral("备注名"), QString(),
         QStringLiteral("取消"), QStringList{QStringLiteral("保存")});
-    alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
+    alert->setAlertViewStyle(::AlertView::Style::PlainTextInput);
     QString saved;
     // The block is kept by the alert, so it holds the alert by plain pointer, not shared.
     UIAlertViewBlock::showAlertViewWithCompleteBlock(
@@ -111,7 +111,7 @@ TEST_F(SystemAlert, AlertGoneFirstClosesItsPlatformAlertSilently)
 
 TEST_F(SystemAlert, MakeFitsTheAlertFactory)
 {
-    std::shared_ptr<AlertView> alert
+    std::shared_ptr<::AlertView> alert
         = SystemAlertView::make(QString(), QStringLiteral("权限已变更"), QStringLiteral("确定"));
     bool tapped = false;
     UIAlertViewBlock::showAlertViewWithCompleteBlock(
