@@ -1,6 +1,7 @@
 #include "account/VersionUpgradeManager.h"
 
 #include "common/ZQUpdateManager.h"
+#include "framework/CusAlertView.h"
 #include "sys/Format.h"
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
@@ -15,7 +16,19 @@
 
 namespace {
 
-VersionUpgradeManager::SimpleAlertPresenter g_upgradeAlertPresenter;
+// The app's own alert in its app look; tests and the shell may install another.
+void versionUpgradeCusAlert(const QString &title, const QString &message,
+    const QString &cancelTitle, const QStringList &otherTitles,
+    std::function<void(qint64 buttonIndex)> completion)
+{
+    CusAlertView::showSimpleAlertWithTitle(title, message, cancelTitle, otherTitles,
+        [completion = std::move(completion)](bool, qint64 index) {
+            if (completion)
+                completion(index);
+        });
+}
+
+VersionUpgradeManager::SimpleAlertPresenter g_upgradeAlertPresenter = versionUpgradeCusAlert;
 VersionUpgradeManager::Terminator g_upgradeTerminator;
 
 }  // namespace
@@ -31,6 +44,11 @@ VersionUpgradeManager::~VersionUpgradeManager() = default;
 void VersionUpgradeManager::setAlertPresenter(SimpleAlertPresenter presenter)
 {
     g_upgradeAlertPresenter = std::move(presenter);
+}
+
+VersionUpgradeManager::SimpleAlertPresenter VersionUpgradeManager::appAlertPresenter()
+{
+    return versionUpgradeCusAlert;
 }
 
 void VersionUpgradeManager::setTerminator(Terminator terminator)

@@ -20,7 +20,8 @@ public:
     static inline const QString kIgnoreTitle = QStringLiteral("忽略此版本");
 
     // The app's simple alert (title, message, cancel title, other titles; the completion gets
-    // the tapped index: 0 the cancel button, then the others). Installed with the app's alert.
+    // the tapped index: 0 the cancel button, then the others). The app's CusAlertView in its
+    // app look until another is set; an outside tap reports CusAlertView::kNotFound.
     using SimpleAlertPresenter = std::function<void(const QString &title, const QString &message,
         const QString &cancelTitle, const QStringList &otherTitles,
         std::function<void(qint64 buttonIndex)> completion)>;
@@ -42,6 +43,8 @@ public:
     const QString &updateLog() const { return _updateLog; }
 
     static void setAlertPresenter(SimpleAlertPresenter presenter);
+    // The app's simple alert (CusAlertView) as a presenter: the one in force until another is set.
+    static SimpleAlertPresenter appAlertPresenter();
     static void setTerminator(Terminator terminator);
 
     VersionUpgradeManager();

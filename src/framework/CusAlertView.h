@@ -8,6 +8,7 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Geometry.h"
+#include "ui/View.h"
 #include "ui/ViewController.h"
 
 #include <QList>

@@ -2,6 +2,7 @@
 // without an update, and "check_update" reported straight to the analytics client each time.
 #include "account/VersionUpgradeManager.h"
 #include "common/ZQUpdateManager.h"
+#include "framework/CusAlertView.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "support/HttpTestServer.h"
 #include "support/TestCertificate.h"
@@ -9,8 +10,14 @@
 #include "sys/HttpClient.h"
 #include "sys/Singleton.h"
 #include "sys/UrlOpener.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +138,29 @@ TEST_F(VersionUpgradeTest, AnAddressThatIsNoWebPageIsNotOpenedButTheForcedAlertS
     _alerts[0].completion(0);
     EXPECT_TRUE(sys::UrlOpener::shared().opened().isEmpty());
     EXPECT_EQ(_exits, std::vector<int>{0});
+}
+
+TEST_F(VersionUpgradeTest, TheAppsAlertPresentsTheForcedUpdate)
+{
+    testsupport::VirtualClockScope clock;
+    ui::Window main;
+    main.setTag(CusAlertView::kWindowTag);
+    main.makeKeyAndVisible();
+    VersionUpgradeManager::setAlertPresenter(VersionUpgradeManager::appAlertPresenter());
+    check(R"({"code": 0, "data": {"has_update": true, "force": true, "new_version": "2.1.0",
+        "url": "https://apps.example.test/orbilo", "notice": "修复问题"}})");
+    const QList<CusAlertView *> open = CusAlertViewStack::sharedInstance().alertViews();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->titleLabel()->text(), QStringLiteral("有可用的新版本2.1.0"));
+    ASSERT_EQ(open[0]->buttons().size(), 1);
+    ui::test::advance(0.3);
+    ASSERT_TRUE(ui::test::tap(open[0]->buttons().first()));
+    ui::test::advance(0.3);
+    EXPECT_EQ(opened(), QList<QUrl>{QUrl("https://apps.example.test/orbilo")});
+    EXPECT_EQ(_exits, std::vector<int>{0});
+    ui::test::advance(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

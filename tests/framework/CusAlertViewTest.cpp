@@ -246,6 +246,7 @@ TEST_F(CusAlert, NewerAlertCoversTheOlderAndClosingItShowsTheOlderInTheSameWindo
     EXPECT_TRUE(shared->isKeyWindow());
     EXPECT_EQ(a->mainWindow(), &window);
     EXPECT_EQ(window.effectiveTintAdjustmentMode(), ui::View::TintAdjustmentMode::Dimmed);
+    EXPECT_NE(window.tintColor(), ui::Color::rgb(0, 122, 255)) << "the interface beneath greys";
 
     QPointer<CusAlertView> b = CusAlertView::showSimpleAlertWithTitle(
         QStringLiteral("第二个"), QString(), QStringLiteral("知道了"), {}, recordInto(second));

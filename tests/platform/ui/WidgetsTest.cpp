@@ -247,6 +247,37 @@ TEST(ImageViewTest, TemplateImagesTakeTheTintColour)
     EXPECT_EQ(v.snapshot(1).pixels().pixelColor(2, 2), QColor(Qt::green));
 }
 
+TEST(ImageViewTest, ADimmedAncestorGreysTheTintUntilItIsAutomaticAgain)
+{
+    Window window;
+    auto *image = new ImageView(Image::solid(Color::black(), Size(4, 4), 1)
+                                    .withRenderingMode(Image::RenderingMode::Template));
+    image->setFrame(Rect(0, 0, 4, 4));
+    auto *button = new Button(Button::Type::System);
+    button->setTitle(QStringLiteral("确定"));
+    auto *holder = new View(Rect(0, 0, 100, 100), &window);
+    holder->addSubview(image);
+    holder->addSubview(button);
+    const Color blue = Color::rgb(0, 122, 255);
+    EXPECT_EQ(button->titleLabel()->textColor(), blue);
+
+    window.setTintAdjustmentMode(View::TintAdjustmentMode::Dimmed);
+    EXPECT_EQ(image->effectiveTintAdjustmentMode(), View::TintAdjustmentMode::Dimmed);
+    const Color grey = image->tintColor();
+    EXPECT_DOUBLE_EQ(grey.r(), grey.g());
+    EXPECT_DOUBLE_EQ(grey.g(), grey.b());
+    EXPECT_EQ(button->titleLabel()->textColor(), grey) << "system titles redraw with the tint";
+    const QColor drawn = image->snapshot(1).pixels().pixelColor(2, 2);
+    EXPECT_EQ(drawn.red(), drawn.blue());
+
+    holder->setTintAdjustmentMode(View::TintAdjustmentMode::Normal);
+    EXPECT_EQ(image->tintColor(), blue) << "the nearest explicit mode wins";
+    holder->setTintAdjustmentMode(View::TintAdjustmentMode::Automatic);
+    window.setTintAdjustmentMode(View::TintAdjustmentMode::Automatic);
+    EXPECT_EQ(image->tintColor(), blue);
+    EXPECT_EQ(button->titleLabel()->textColor(), blue);
+}
+
 TEST(ImageViewTest, FrameListAndGifAnimateOnTheClock)
 {
     testsupport::VirtualClockScope clock;
