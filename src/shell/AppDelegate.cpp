@@ -13,6 +13,7 @@
 #include "common/ZQLogReportManager.h"
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
+#include "kit/VQNotificationPermission.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
@@ -133,6 +134,8 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
 
     appDelegateStep("2 window");
     _window = std::make_unique<ui::Window>(ui::Screen::bounds());
+    // The app's alerts find the main window by this tag to dim it and give its key status back.
+    _window->setTag(CusAlertView::kWindowTag);
     _window->makeKeyAndVisible();
 
     appDelegateStep("3 services");
@@ -266,11 +269,15 @@ void AppDelegate::didRegisterForRemoteNotifications(ui::Application *, const QBy
 {
     _deviceToken = token;
     ThirdLibLoadManager::didRegisterForRemoteNotificationsWithDeviceToken(token);
+    // The notification requester's grant is this token.
+    VQNotificationPermission::sharedInstance()->notificationResult(token, sys::Error());
 }
 
 void AppDelegate::didFailToRegisterForRemoteNotifications(ui::Application *, const QString &error)
 {
     sys::logError("app", "注册推送失败[error:%@]", error);
+    VQNotificationPermission::sharedInstance()->notificationResult(
+        QByteArray(), sys::Error(QStringLiteral("registration"), 3010, error));
 }
 
 int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window *window) const

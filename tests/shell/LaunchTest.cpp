@@ -7,6 +7,7 @@
 #include "common/ZQLogPersistence.h"
 #include "common/ZQLogReportManager.h"
 #include "framework/CusAlertView.h"
+#include "kit/VQNotificationPermission.h"
 #include "shell/AppDelegate.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/ViewControllerManager.h"
@@ -88,6 +89,7 @@ TEST_F(Launch, RunsItsStepsInOrderWithTheVersionCheckHalfASecondLater)
     EXPECT_EQ(vendor::AccelerationKit::shared().calls(), QStringList{"start"});
     ASSERT_TRUE(delegate.window());
     EXPECT_TRUE(delegate.window()->isKeyWindow());
+    EXPECT_EQ(delegate.window()->tag(), CusAlertView::kWindowTag);
     EXPECT_EQ(ViewControllerManager::defaultManager()->mainWindow(), delegate.window());
     EXPECT_EQ(ZQCommonProxy::sharedInstance()->delegate(), &delegate);
     EXPECT_TRUE(ObjectGraphStore::defaultDatabase());
@@ -299,3 +301,12 @@ TEST_F(Launch, TheVersionCheckOffersAnUpdateInTheAppsOwnAlert)
 }
 
 }  // namespace
+
+TEST_F(Launch, TheRegistrationsTokenIsTheNotificationRequestersGrant)
+{
+    ui::Application &app = ui::Application::shared();
+    delegate.didRegisterForRemoteNotifications(&app, QByteArray::fromHex("1a2b3c4d5e6f7081"));
+    EXPECT_EQ(VQNotificationPermission::sharedInstance()->deviceID(), "1a2b3c4d5e6f7081");
+    EXPECT_EQ(VQNotificationPermission::sharedInstance()->authorizationStatus(), 2);
+    VQNotificationPermission::sharedInstance()->unauthorize();
+}
