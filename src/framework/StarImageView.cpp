@@ -95,8 +95,10 @@ void StarImageView::showStar(int index, const QString &name)
         return;
     if (starView->contentMode() != ContentMode::ScaleToFill)
         starView->setContentMode(ContentMode::ScaleToFill);
-    // A new picture asks the layout again, so only a change of picture is applied.
-    if (_shown[size_t(index)] == name && !starView->image().isNull())
+    // A new picture asks the layout again, so only a change of picture is applied; a picture
+    // missing from the bundle must not be asked for again on every pass either, or the layout
+    // never ends.
+    if (_shown[size_t(index)] == name)
         return;
     _shown[size_t(index)] = name;
     starView->setImage(ui::Image::named(name));

@@ -57,6 +57,18 @@ TEST(StarImageViewTest, ScoresPickFullHalfAndGreyStars)
     EXPECT_TRUE(stars.image().isNull());
 }
 
+TEST(StarImageViewTest, APictureMissingFromTheBundleEndsTheLayout)
+{
+    // A missing picture gives an empty image every time: asking for it again on each pass made
+    // every pass ask for another, until the stack ran out.
+    StarImageView stars(ui::Rect(0, 0, 67, 11), false);
+    stars.setPaddingImageWholeName(QStringLiteral("no_such_star"));
+    stars.setScore(3);
+    stars.layoutIfNeeded();
+    EXPECT_TRUE(stars.star(0)->image().isNull());
+    EXPECT_FALSE(stars.star(4)->image().isNull());
+}
+
 TEST(StarImageViewTest, GeometryFromTheViewSize)
 {
     StarImageView narrow(ui::Rect(0, 0, 40, 11), true);
