@@ -58,13 +58,13 @@ bool viewControllerManagerOffers(QObject *screen, const char *signature)
     return screen && screen->metaObject()->indexOfMethod(signature) >= 0;
 }
 
-struct TabSpec {
+struct TabLook {
     const char *className;
     const char *title;
     const char *image;
 };
 
-TabSpec viewControllerManagerTabSpec(ViewControllerManager::TabKind kind)
+TabLook viewControllerManagerTabLook(ViewControllerManager::TabKind kind)
 {
     switch (kind) {
     case ViewControllerManager::TabKind::Home:
@@ -183,9 +183,9 @@ void ViewControllerManager::loadAllAppearance()
 
 ui::ViewController *ViewControllerManager::newTab(TabKind kind)
 {
-    const TabSpec spec = viewControllerManagerTabSpec(kind);
-    const QString title = QString::fromUtf8(spec.title);
-    ui::ViewController *root = makeScreen(QString::fromLatin1(spec.className));
+    const TabLook look = viewControllerManagerTabLook(kind);
+    const QString title = QString::fromUtf8(look.title);
+    ui::ViewController *root = makeScreen(QString::fromLatin1(look.className));
     if (kind == TabKind::Discover)
         root->setTitle(title);
     else if (kind == TabKind::Me)
@@ -197,7 +197,7 @@ ui::ViewController *ViewControllerManager::newTab(TabKind kind)
     auto *nav = new ZQNavigationController(root);
     if (kind == TabKind::Home)
         nav->setNavigationBarHidden(true);
-    const QString image = QString::fromLatin1(spec.image);
+    const QString image = QString::fromLatin1(look.image);
     nav->setTabBarItem(UITabBarItemnuvo::tabBarItemWithTitle(
         title, ui::Image::named(image), ui::Image::named(image + QStringLiteral("_orange")), nav));
     NSObjectzqlabel::setZqlabel(nav, title);
