@@ -26,10 +26,11 @@ void alertSettle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Lets every fade end and the reports arrive.
+// Lets every fade end and the reports arrive. A millisecond past the moment: a fade of exactly
+// that length must have ended whatever the rounding of the virtual clock's start.
 void alertAfter(double seconds)
 {
-    ui::test::advance(seconds);
+    ui::test::advance(seconds + 0.001);
     alertSettle();
 }
 
