@@ -1,8 +1,9 @@
 #include "shell/ZQIntroductionPager.h"
 
-#include "framework/UIImagenuvo.h"
+#include "framework/UIImageZQUIImage.h"
 #include "ui/Animation.h"
 #include "ui/Button.h"
+#include "ui/DrawingContext.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr double kIntroductionPagerHeaderHeight = 64;
 constexpr double kIntroductionPagerTextsHeight = 140;
 constexpr double kIntroductionPagerFadeSeconds = 0.3;
+constexpr double kIntroductionPagerBlurRadius = 24;
 
 }  // namespace
 
@@ -113,10 +115,16 @@ void ZQIntroductionPager::buildIntroductionWithPanels(
     for (const auto &old : std::as_const(_panels))
         delete old.data();
     _panels.clear();
-    // The frosted copy (own blur, white veil); a picture that cannot be blurred is left out
-    // rather than shown sharp behind the panels.
-    _backgroundView->setImage(
-        background.isNull() ? ui::Image() : UIImagenuvo::blurryImage(background, nullptr, 1.0));
+    // Flattened onto the pager's white first: blurring transparent edges would leave dark fringes.
+    ui::Image blurred;
+    if (!background.isNull()) {
+        ui::DrawingContext flat(background.size(), true, background.scale());
+        flat.setFillColor(ui::Color::whiteColor());
+        flat.fill(ui::Rect(ui::Point(0, 0), background.size()));
+        flat.drawImage(background, ui::Rect(ui::Point(0, 0), background.size()));
+        blurred = UIImageZQUIImage::blur(flat.image(), kIntroductionPagerBlurRadius);
+    }
+    _backgroundView->setImage(blurred);
     for (ZQIntroductionPanel *panel : panels) {
         _scrollView->addSubview(panel);
         _panels << panel;

@@ -187,9 +187,10 @@ TEST_F(Screens, TheOlderIntroductionsLastPanelFinishesWhereverItIsTapped)
     ASSERT_TRUE(intro);
     for (int swipe = 0; swipe < 2; ++swipe) {
         ui::test::drag(pager, ui::Point(320, 300), ui::Point(40, 300), 10, 0.2);
-        settle();
+        ui::test::advance(1);
     }
     EXPECT_EQ(pager->currentPanelIndex(), 2);
+    EXPECT_DOUBLE_EQ(pager->masterScrollView()->contentOffset().x(), 2 * 375.0);
     EXPECT_EQ(pager->pageControl()->currentPage(), 2);
     ui::test::layoutAll();
     EXPECT_EQ(ui::Screen::scale(), 2);
