@@ -8,12 +8,15 @@
 #include "shell/TestPanelViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNewIntroductionView.h"
+#include "shell/_ZQIntroductionView.h"
 #include "sys/NotificationCenter.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/PageControl.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
@@ -121,6 +124,82 @@ TEST_F(Screens, TheIntroductionAnnouncesItselfAndOnlyItsLastPageCloses)
     EXPECT_FALSE(intro);
     EXPECT_EQ(
         posted, (QStringList{"IntroduceStartNoti", "IntroduceStartNoti", "IntroduceFinishNoti"}));
+}
+
+TEST_F(Screens, TheOlderIntroductionLeavesOrStaysWhenThePagerFinishes)
+{
+    for (const bool endStay : {false, true}) {
+        SCOPED_TRACE(endStay);
+        QPointer<_ZQIntroductionView> intro = new _ZQIntroductionView(window->bounds(), endStay);
+        window->addSubview(intro);
+        ui::test::layoutAll();
+        ZQIntroductionPager *pager = intro->introductionView();
+        ASSERT_EQ(pager->rightSkipButton()->title(), QStringLiteral("跳过"));
+        ASSERT_TRUE(ui::test::tap(pager->rightSkipButton()));
+        settle();
+        testsupport::processEvents();
+        if (!endStay) {
+            EXPECT_FALSE(intro);
+            continue;
+        }
+        ASSERT_TRUE(intro);
+        EXPECT_EQ(intro->superview(), window.get());
+        // The pager faded out to finish; staying means it is shown fully again.
+        EXPECT_DOUBLE_EQ(pager->alpha(), 1.0);
+        EXPECT_FALSE(pager->isHidden());
+        delete intro.data();
+    }
+}
+
+TEST_F(Screens, TheOlderIntroductionsSkipButtonCanBeHidden)
+{
+    QPointer<_ZQIntroductionView> intro = new _ZQIntroductionView(window->bounds());
+    window->addSubview(intro);
+    ui::test::layoutAll();
+    ui::Button *skip = intro->introductionView()->rightSkipButton();
+    const ui::Point where = ui::test::screenPoint(skip);
+    intro->setSkipButtonHidden(true);
+    ui::test::layoutAll();
+    ui::test::tapAt(where);
+    settle();
+    EXPECT_TRUE(intro);
+    EXPECT_DOUBLE_EQ(intro->introductionView()->alpha(), 1.0);
+    intro->setSkipButtonHidden(false);
+    ui::test::layoutAll();
+    ui::test::tapAt(where);
+    settle();
+    testsupport::processEvents();
+    EXPECT_FALSE(intro);
+}
+
+TEST_F(Screens, TheOlderIntroductionsLastPanelFinishesWhereverItIsTapped)
+{
+    QPointer<_ZQIntroductionView> intro = new _ZQIntroductionView(window->bounds());
+    window->addSubview(intro);
+    ui::test::layoutAll();
+    ZQIntroductionPager *pager = intro->introductionView();
+    for (ZQIntroductionPanel *panel : pager->panels())
+        EXPECT_FALSE(panel->imageView()->image().isNull());
+    EXPECT_FALSE(pager->backgroundImageView()->image().isNull());
+    // The first panels take no tap as a finish.
+    ui::test::tapAt(ui::test::screenPoint(window.get()));
+    settle();
+    ASSERT_TRUE(intro);
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        ui::test::drag(pager, ui::Point(320, 300), ui::Point(40, 300), 10, 0.2);
+        ui::test::advance(1);
+    }
+    EXPECT_EQ(pager->currentPanelIndex(), 2);
+    EXPECT_DOUBLE_EQ(pager->masterScrollView()->contentOffset().x(), 2 * 375.0);
+    EXPECT_EQ(pager->pageControl()->currentPage(), 2);
+    ui::test::layoutAll();
+    EXPECT_EQ(ui::Screen::scale(), 2);
+    EXPECT_TRUE(
+        ui::test::savePng(window.get(), testsupport::screenshotPath("older_introduction_3.png")));
+    ui::test::tapAt(ui::test::screenPoint(window.get(), ui::Point(120, 200)));
+    settle();
+    testsupport::processEvents();
+    EXPECT_FALSE(intro);
 }
 
 TEST_F(Screens, ThePanelStoresTheChosenEnvironmentAndAsksToQuit)
