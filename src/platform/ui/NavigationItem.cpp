@@ -1,5 +1,7 @@
 #include "ui/NavigationItem.h"
 
+#include "ui/Button.h"
+#include "ui/Font.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -31,6 +33,32 @@ BarButtonItem::~BarButtonItem()
     // A custom view not placed in a bar belongs to the item.
     if (_custom && !_custom->superview())
         delete _custom;
+}
+
+Button *BarButtonItem::makeButton(View *parent, const Color &barTint, double fontSize)
+{
+    auto *b = new Button(Button::Type::System, parent);
+    b->titleLabel()->setFont(_style == Style::Done ? Font::bold(fontSize) : Font::system(fontSize));
+    if (!_image.isNull()) {
+        b->setImage(_image);
+        b->setImageEdgeInsets(imageInsets());
+    } else
+        b->setTitle(_title);
+    const Color tint = tintColor().value_or(barTint);
+    b->setTitleColor(tint);
+    b->setTitleColor(tint.withAlpha(0.3), Control::kHighlighted);
+    b->setTitleColor(tint.withAlpha(0.35), Control::kDisabled);
+    b->setEnabled(isEnabled());
+    b->setObjectName(_title);
+    QPointer<BarButtonItem> guard = this;
+    b->addTarget(
+        this,
+        [guard](Control *) {
+            if (guard)
+                guard->trigger();
+        },
+        Control::kTouchUpInside);
+    return b;
 }
 
 QString BarButtonItem::systemTitle(SystemItem item)

@@ -11,6 +11,7 @@
 
 namespace ui {
 
+class Button;
 class View;
 
 // A button of a navigation bar or toolbar: a title, an image, a system kind or a custom view.
@@ -62,6 +63,9 @@ public:
     // The action runs on a tap while `context` lives.
     void setAction(QObject *context, std::function<void(BarButtonItem *)> action);
     void trigger();
+    // The button a bar draws for an item without a custom view: its image or title in the
+    // item's tint (else `barTint`), paler when pressed or disabled; a tap triggers the item.
+    Button *makeButton(View *parent, const Color &barTint, double fontSize);
 
     // The text a system item shows.
     static QString systemTitle(SystemItem item);

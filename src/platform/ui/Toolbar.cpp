@@ -121,29 +121,7 @@ View *Toolbar::makeItemView(BarButtonItem *item)
         _customViews << custom;
         return custom;
     }
-    auto *b = new Button(Button::Type::System, this);
-    b->titleLabel()->setFont(item->style() == BarButtonItem::Style::Done
-            ? Font::bold(kItemFontSize)
-            : Font::system(kItemFontSize));
-    if (!item->image().isNull()) {
-        b->setImage(item->image());
-        b->setImageEdgeInsets(item->imageInsets());
-    } else
-        b->setTitle(item->title());
-    const Color tint = item->tintColor().value_or(tintColor());
-    b->setTitleColor(tint);
-    b->setTitleColor(tint.withAlpha(0.3), Control::kHighlighted);
-    b->setTitleColor(tint.withAlpha(0.35), Control::kDisabled);
-    b->setEnabled(item->isEnabled());
-    b->setObjectName(item->title());
-    QPointer<BarButtonItem> guard = item;
-    b->addTarget(
-        item,
-        [guard](Control *) {
-            if (guard)
-                guard->trigger();
-        },
-        Control::kTouchUpInside);
+    Button *b = item->makeButton(this, tintColor(), kItemFontSize);
     const Size s = b->sizeThatFits(Size(kGreatestFinite, kDefaultHeight));
     const double w = item->width() > 0 ? item->width() : std::max(30.0, s.width());
     b->setFrame(Rect(0, 0, w, kDefaultHeight));
