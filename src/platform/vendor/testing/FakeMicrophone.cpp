@@ -35,6 +35,13 @@ QByteArray FakeMicrophone::synthesize() const
     return pcm;
 }
 
+int FakeMicrophone::readLevels(double *average, double *peak) const
+{
+    if (_levelStatus != 0)
+        return _levelStatus;
+    return Microphone::readLevels(average, peak);
+}
+
 sys::Error FakeMicrophone::start()
 {
     if (_timer)
@@ -48,7 +55,10 @@ sys::Error FakeMicrophone::start()
         seconds, true, &_context,
         [this, current] {
             ++_made;
-            _queue->async([this, current, pcm = synthesize()] { deliver(current, pcm); });
+            _queue->async([this, current, pcm = synthesize()] {
+                deliver(current, pcm);
+                ++_delivered;
+            });
         },
         sys::Timer::Mode::Common);
     return sys::Error();
