@@ -115,8 +115,9 @@ bool AudioRecord::startRecordToFile(const QUrl &fileUrl)
     _dataProcessQueue->async([slot = _fileSlot, path] {
         auto file = std::make_unique<QFile>(path);
         // An existing file only: a missing or unopenable one leaves the slot empty and the
-        // buffers are dropped.
-        if (!path.isEmpty() && file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        // buffers are dropped. Unbuffered, so what was encoded is in the file at once.
+        if (!path.isEmpty()
+            && file->open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered))
             slot->file = std::move(file);
         else
             slot->file.reset();

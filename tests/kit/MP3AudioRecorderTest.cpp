@@ -7,6 +7,7 @@
 #include "sys/Clock.h"
 #include "sys/Device.h"
 #include "sys/Dispatch.h"
+#include "sys/SerialQueue.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "vendor/AudioSession.h"
@@ -66,6 +67,7 @@ protected:
         advanceTo(seconds + 0.5, before + seconds);
     }
 
+public:
     testsupport::VirtualClockScope clock;
     vendor::testing::FakeMicrophone *microphone = nullptr;
     vendor::testing::FakeAudioSession *session = nullptr;
