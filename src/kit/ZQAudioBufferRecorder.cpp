@@ -100,6 +100,12 @@ void ZQAudioBufferRecorder::startRecord(StartCallback callback)
 
 void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
 {
+    // A second start leaves the recording that runs alone.
+    if (_isActive) {
+        if (callback)
+            callback(false);
+        return;
+    }
     _aqc.run = 1;
     _recordTime = 0;
     _samplesRecorded = 0;

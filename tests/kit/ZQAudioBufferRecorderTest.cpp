@@ -180,6 +180,11 @@ TEST_F(ChatRecorder, StopRightAfterTheStartReportsZeroSecondsTwice)
     ZQAudioBufferRecorder recorder;
     watch(recorder);
     ASSERT_EQ(start(recorder), true);
+    // A second start answers false and leaves the running recording alone.
+    EXPECT_EQ(start(recorder), false);
+    EXPECT_TRUE(recorder.isRecording());
+    EXPECT_TRUE(microphone->isRunning());
+    EXPECT_TRUE(reports.isEmpty());
     recorder.stopRecord();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_EQ(reports[0].seconds, 0);
