@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 using vendor::AudioSession;
@@ -163,7 +164,8 @@ TEST_F(ChatRecorder, WithoutALimitItRecordsOnAndCancelReportsNothing)
     testsupport::processEvents();
     EXPECT_TRUE(recorder.isRecording());
     ASSERT_FALSE(elapsed.isEmpty());
-    EXPECT_EQ(elapsed.first(), 0.0);
+    // Each tick reads the elapsed time of the latest buffer: never backwards, up to 2 s.
+    EXPECT_TRUE(std::is_sorted(elapsed.cbegin(), elapsed.cend()));
     EXPECT_EQ(elapsed.last(), 2.0);
 
     recorder.cancelRecord();
@@ -382,4 +384,29 @@ TEST_F(ChatRecorder, TheBaseRecorderWritesALinearPcmCafFile)
     sys::Clock::advance(3);
     testsupport::processEvents();
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ChatRecorder, EachFileEndsWithItsOwnSamplesOnly)
+{
+    ZQAudioBufferRecorder recorder;
+    watch(recorder);
+    QStringList files;
+    for (double level : {0.5, 0.0}) {
+        reports.clear();
+        microphone->setLevels(level, level);
+        const int before = microphone->buffersDelivered();
+        ASSERT_EQ(start(recorder), true);
+        sys::Clock::advance(0.5);
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this, before] { return microphone->buffersDelivered() >= before + 44; }));
+        recorder.stopRecord();
+        ASSERT_TRUE(reportsReach(2));
+        files << reports[1].file;
+    }
+    const QByteArray loud = mp3check::readAll(files[0]);
+    const QByteArray silent = mp3check::readAll(files[1]);
+    EXPECT_GT(mp3check::peakSample(loud), 8000);
+    EXPECT_LT(mp3check::peakSample(silent), 100);
+    EXPECT_TRUE(mp3check::scan(loud).allVoiceFrames);
+    EXPECT_TRUE(mp3check::scan(silent).allVoiceFrames);
 }
