@@ -43,6 +43,28 @@ void Microphone::closeGeneration()
     // Waits for a delivery in progress, so nothing reaches the handler after this.
     std::lock_guard lock(_deliveryMutex);
     ++_generation;
+    _metering = false;
+}
+
+bool Microphone::setMeteringEnabled(bool on)
+{
+    if (!isRunning())
+        return false;
+    _metering = on;
+    return true;
+}
+
+int Microphone::readLevels(double *average, double *peak) const
+{
+    if (!isRunning())
+        return LevelNotRunning;
+    if (!_metering.load())
+        return LevelNotMetering;
+    if (average)
+        *average = averageLevel();
+    if (peak)
+        *peak = peakLevel();
+    return LevelRead;
 }
 
 void Microphone::deliver(quint64 generation, const QByteArray &pcm)

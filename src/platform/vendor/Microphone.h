@@ -26,6 +26,8 @@ class Microphone {
 public:
     static inline const QString kErrorDomain = QStringLiteral("vendor.microphone");
     enum ErrorCode { NoInputDevice = 1, StartFailed = 2, AlreadyRunning = 3 };
+    // Why a level read failed (0: it did not).
+    enum LevelStatus { LevelRead = 0, LevelNotRunning = 1, LevelNotMetering = 2 };
 
     // Runs on the microphone's thread, never on the main thread.
     using BufferHandler = std::function<void(const QByteArray &pcm)>;
@@ -55,6 +57,14 @@ public:
     virtual double averageLevel() const { return _average.load(); }
     virtual double peakLevel() const { return _peak.load(); }
 
+    // Level metering of the running input; every start begins without it. False when nothing
+    // runs.
+    virtual bool setMeteringEnabled(bool on);
+    bool isMeteringEnabled() const { return _metering.load(); }
+    // The latest buffer's levels (0-1) while the input runs with metering on; otherwise a
+    // LevelStatus and nothing written.
+    [[nodiscard]] virtual int readLevels(double *average, double *peak) const;
+
 protected:
     // Levels, then the handler, unless `generation` is no longer the current one (a stop came).
     void deliver(quint64 generation, const QByteArray &pcm);
@@ -70,6 +80,7 @@ private:
     std::atomic<quint64> _generation{1};
     std::atomic<double> _average{0};
     std::atomic<double> _peak{0};
+    std::atomic<bool> _metering{false};
 };
 
 // The default input through QAudioSource, read on a thread of its own.

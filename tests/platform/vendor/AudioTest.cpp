@@ -1,11 +1,14 @@
 #include "support/TestSupport.h"
 #include "sys/Clock.h"
+#include "vendor/AudioFileRecorder.h"
 #include "vendor/AudioSession.h"
 #include "vendor/CameraSource.h"
 #include "vendor/Microphone.h"
 #include "vendor/testing/FakeMicrophone.h"
 #include "vendor/testing/Fakes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -113,4 +116,80 @@ TEST(CameraSourceTest, StillSourceRepeatsItsPictureOnTheClock)
     if (!CameraSource::isCameraAvailable()) {
         EXPECT_EQ(CameraSource::create()->kind(), CameraSource::Kind::StillImage);
     }
+}
+
+TEST(FakeMicrophoneTest, LevelReadsNeedARunningMeteredInput)
+{
+    testsupport::VirtualClockScope clock;
+    vendor::testing::FakeMicrophone *mic = vendor::testing::installFakeMicrophone();
+    Microphone &microphone = Microphone::shared();
+    mic->setLevels(0.25, 0.5);
+    double average = -1;
+    double peak = -1;
+    EXPECT_FALSE(microphone.setMeteringEnabled(true));
+    EXPECT_EQ(microphone.readLevels(&average, &peak), Microphone::LevelNotRunning);
+
+    ASSERT_TRUE(microphone.start().isNull());
+    EXPECT_EQ(microphone.readLevels(&average, &peak), Microphone::LevelNotMetering);
+    EXPECT_EQ(peak, -1.0);
+    ASSERT_TRUE(microphone.setMeteringEnabled(true));
+    EXPECT_EQ(microphone.readLevels(&average, &peak), Microphone::LevelRead);
+    EXPECT_EQ(average, 0.25);
+    EXPECT_EQ(peak, 0.5);
+    mic->setLevelReadStatus(-66671);
+    EXPECT_EQ(microphone.readLevels(&average, &peak), -66671);
+    mic->setLevelReadStatus(0);
+
+    // A stop ends the metering with the input; the next start begins without it.
+    microphone.stop();
+    ASSERT_TRUE(microphone.start().isNull());
+    EXPECT_FALSE(microphone.isMeteringEnabled());
+    microphone.stop();
+    vendor::testing::uninstallFakes();
+}
+
+TEST(AudioFileRecorderTest, WritesTheHeaderAndStopsAtItsLength)
+{
+    testsupport::VirtualClockScope clock;
+    vendor::testing::FakeMicrophone *mic = vendor::testing::installFakeMicrophone();
+    mic->setLevels(0.1, 0.2);
+    QDir().mkpath(testsupport::appHome());
+    const QString path = testsupport::appHome() + QStringLiteral("/take.caf");
+    AudioFileRecorder::Settings settings;
+    settings.sampleRate = 8000;
+
+    struct Ends final : AudioFileRecorderDelegate {
+        QList<bool> finished;
+        void audioRecorderDidFinishRecording(AudioFileRecorder &, bool ok) override
+        {
+            finished.append(ok);
+        }
+    } ends;
+    QObject context;
+    sys::Error error;
+    EXPECT_EQ(AudioFileRecorder::create(QStringLiteral("/no/such/folder/x.caf"), settings, &error),
+        nullptr);
+    EXPECT_TRUE(error.is(AudioFileRecorder::kErrorDomain, AudioFileRecorder::CannotCreateFile));
+    EXPECT_FALSE(error.failureReason.isEmpty());
+
+    std::unique_ptr<AudioFileRecorder> recorder = AudioFileRecorder::create(path, settings, &error);
+    ASSERT_NE(recorder, nullptr);
+    recorder->setDelegate(&ends, &context);
+    ASSERT_TRUE(recorder->recordForDuration(0.25));
+    EXPECT_FALSE(recorder->recordForDuration(1));  // already recording
+    sys::Clock::advance(0.5);
+    ASSERT_TRUE(testsupport::waitUntil([&ends] { return !ends.finished.isEmpty(); }));
+    EXPECT_EQ(ends.finished, QList<bool>{true});
+    EXPECT_FALSE(recorder->isRecording());
+    EXPECT_DOUBLE_EQ(recorder->currentTime(), 0.25);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.left(68), AudioFileRecorder::cafHeader(settings, 2000 * 2));
+    EXPECT_EQ(bytes.size(), 68 + 2000 * 2);
+    file.close();
+    EXPECT_TRUE(recorder->deleteRecording());
+    EXPECT_FALSE(QFile::exists(path));
+    vendor::testing::uninstallFakes();
 }

@@ -7,10 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
-
-class QAudioOutput;
-class QMediaPlayer;
 
 namespace sys {
 
@@ -23,14 +21,20 @@ public:
     virtual void audioPlayerDecodeErrorDidOccur(AudioPlayer &, const Error &) { }
 };
 
-class AudioPlayer final : public QObject {
+// The player of a file; Qt Multimedia's unless a test installed a factory of its own.
+class AudioPlayer : public QObject {
     Q_OBJECT
 public:
     static inline const QString kErrorDomain = QStringLiteral("sys.audio");
     enum ErrorCode : qint64 { kFileMissing = 1, kDecodeFailed = 2 };
 
+    // Makes a player for a readable file (the path is absolute by then).
+    using Factory = std::function<std::unique_ptr<AudioPlayer>(const QString &filePath)>;
+
     // Nothing (and `error` set) when the file cannot be read.
     static std::unique_ptr<AudioPlayer> create(const QString &filePath, Error *error = nullptr);
+    // Test hook: players come from `factory` (empty: Qt Multimedia again).
+    static void setFactory(Factory factory);
     ~AudioPlayer() override;
 
     // The delegate is held weakly through the QObject it names as its context.
@@ -38,18 +42,26 @@ public:
     AudioPlayerDelegate *delegate() const { return _context ? _delegate : nullptr; }
     QString filePath() const { return _path; }
 
-    void play();
-    void pause();
-    void stop();
-    bool isPlaying() const;
-    void setVolume(double volume);
+    // Loads the file so that play starts without delay; false when it cannot be loaded.
+    virtual bool prepareToPlay() = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // Stops and rewinds.
+    virtual void stop() = 0;
+    [[nodiscard]] virtual bool isPlaying() const = 0;
+    virtual void setVolume(double volume) = 0;
+    // Seconds played and the file's length (0 while unknown).
+    [[nodiscard]] virtual double currentTime() const = 0;
+    [[nodiscard]] virtual double duration() const = 0;
+
+protected:
+    explicit AudioPlayer(const QString &path);
+    // The delegate's events, when it is still there.
+    void reportFinished(bool successfully);
+    void reportDecodeError(const Error &error);
 
 private:
-    explicit AudioPlayer(const QString &path);
-
     QString _path;
-    QMediaPlayer *_player = nullptr;
-    QAudioOutput *_output = nullptr;
     AudioPlayerDelegate *_delegate = nullptr;
     QPointer<QObject> _context;
 };

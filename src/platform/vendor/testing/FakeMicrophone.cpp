@@ -25,14 +25,21 @@ void FakeMicrophone::setLevels(double average, double peak)
 
 QByteArray FakeMicrophone::synthesize() const
 {
-    // Alternating +peak and -peak: a square wave whose mean magnitude is the peak itself; the
-    // scripted average is reported as set.
+    // A 441 Hz square wave (at 44.1 kHz) between +peak and -peak, audible through an encoder's
+    // low-pass; its mean magnitude is the peak itself, the scripted average is reported as set.
     QByteArray pcm(bufferSize(), Qt::Uninitialized);
     auto *samples = reinterpret_cast<qint16 *>(pcm.data());
     const auto amplitude = qint16(std::lround(_peak * 32767.0));
     for (int i = 0; i < pcm.size() / 2; ++i)
-        samples[i] = (i % 2) ? qint16(-amplitude) : amplitude;
+        samples[i] = ((i / 50) % 2) ? qint16(-amplitude) : amplitude;
     return pcm;
+}
+
+int FakeMicrophone::readLevels(double *average, double *peak) const
+{
+    if (_levelStatus != 0)
+        return _levelStatus;
+    return Microphone::readLevels(average, peak);
 }
 
 sys::Error FakeMicrophone::start()
@@ -48,7 +55,10 @@ sys::Error FakeMicrophone::start()
         seconds, true, &_context,
         [this, current] {
             ++_made;
-            _queue->async([this, current, pcm = synthesize()] { deliver(current, pcm); });
+            _queue->async([this, current, pcm = synthesize()] {
+                deliver(current, pcm);
+                ++_delivered;
+            });
         },
         sys::Timer::Mode::Common);
     return sys::Error();

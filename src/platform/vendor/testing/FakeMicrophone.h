@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 
 namespace sys {
@@ -33,7 +34,13 @@ public:
     double averageLevel() const override { return _average; }
     double peakLevel() const override { return _peak; }
 
+    // The next level reads fail with this status (0: they read the scripted levels).
+    void setLevelReadStatus(int status) { _levelStatus = status; }
+    int readLevels(double *average, double *peak) const override;
+
     int buffersMade() const { return _made; }
+    // Buffers whose delivery has run: handed to the handler, or dropped after a stop.
+    int buffersDelivered() const { return _delivered.load(); }
 
 private:
     QByteArray synthesize() const;
@@ -42,6 +49,8 @@ private:
     double _average = 0;
     double _peak = 0;
     int _made = 0;
+    int _levelStatus = 0;
+    std::atomic<int> _delivered{0};
     std::shared_ptr<sys::Timer> _timer;
     std::unique_ptr<sys::SerialQueue> _queue;
     QObject _context;
