@@ -1,9 +1,11 @@
 // The sharing service, the share panel in both its forms and the invitation picture, shown as
 // real offscreen windows over the recording share kit.
+#include "account/ThirdLibLoadManager.h"
 #include "api/DeployConfig.h"
 #include "api/ZQDeployEnv.h"
 #include "framework/CusAlertView.h"
 #include "framework/ZQShareItemCell.h"
+#include "shell/AppDelegate.h"
 #include "shell/QMInviteViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellTestSupport.h"
@@ -509,7 +511,9 @@ TEST_F(ShareSheet, ATargetClosesThePanelFirstThenSharesAndToastsTheOutcome)
 
 TEST_F(ShareSheet, ConnectingRegistersThePlatformsWithTheDeploymentsKeys)
 {
-    ShareHelper::connectShareService();
+    // The start-up's share step runs the sharing service's connector.
+    AppDelegate::installStartupServices();
+    ThirdLibLoadManager::application(sys::Value());
     EXPECT_EQ(kit->activePlatforms(), (QList<int>{1, 22, 23, 24, 6, 18, 19, 21}));
     // The shipped settings leave every key empty.
     EXPECT_EQ(kit->appKey(), QString());
