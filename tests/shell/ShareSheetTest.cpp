@@ -4,6 +4,7 @@
 #include "api/DeployConfig.h"
 #include "api/ZQDeployEnv.h"
 #include "framework/CusAlertView.h"
+#include "framework/ZQShareItem.h"
 #include "framework/ZQShareItemCell.h"
 #include "shell/AppDelegate.h"
 #include "shell/QMInviteViewController.h"
@@ -396,6 +397,38 @@ TEST_F(ShareSheet, PanelGeometryInBothFormsAndForAnEmptyList)
         EXPECT_NEAR(panel.view()->frame().height(), c.height, 1e-9) << c.style;
         EXPECT_EQ(panel.collectionView()->numberOfItemsInSection(0), 0);
     }
+    // The staggered entrance ends with every target shown where it was.
+    {
+        ZQSharePanelViewController panel;
+        panel.setContentWidth(320);
+        QList<ZQShareItemPtr> items;
+        for (int i = 0; i < 5; ++i)
+            items << std::make_shared<ZQShareItem>();
+        panel.setItems(items);
+        panel.view()->setFrame(ui::Rect(0, 0, 320, panel.heightForItems(items)));
+        window->addSubview(panel.view());
+        settle();
+        const QList<ui::CollectionViewCell *> cells = panel.collectionView()->visibleCells();
+        ASSERT_EQ(cells.size(), 5);
+        QList<ui::Point> centres;
+        for (ui::CollectionViewCell *cell : cells)
+            centres << cell->center();
+        panel.jumpToShow();
+        // Odd columns and later rows a tenth of a second later: at 0.15 s only the first and
+        // third targets have begun to show.
+        ui::test::advance(0.15);
+        for (ui::CollectionViewCell *cell : cells) {
+            const int index = panel.collectionView()->indexPathForCell(cell).item();
+            EXPECT_EQ(cell->presentationAlpha() > 0, index == 0 || index == 2) << index;
+        }
+        ui::test::advance(1.2);
+        settle();
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i]->alpha(), 1) << i;
+            EXPECT_EQ(cells[i]->center(), centres[i]) << i;
+        }
+        panel.view()->removeFromSuperview();
+    }
     EXPECT_EQ(ZQShareController::getClientNameWithType(7), QString());
     EXPECT_TRUE(ZQShareController::getClientIconWithType(7).isNull());
 }
@@ -459,9 +492,15 @@ TEST_F(ShareSheet, ATargetClosesThePanelFirstThenSharesAndToastsTheOutcome)
             reports.append({state, platform});
         });
     settle();
+    auto *qqCell = dynamic_cast<ZQShareItemCell *>(
+        grid()->cellForItemAtIndexPath(ui::IndexPath::forItem(1, 0)));
+    ASSERT_TRUE(qqCell);
+    const ZQShareItemPtr qqItem = qqCell->item();
     ui::test::tap(ui::test::findByText(QStringLiteral("QQ好友")));
-    // The panel is on its way out and nothing is shared until it has gone.
+    // The panel is on its way out and nothing is shared until it has gone; a second tap
+    // meanwhile shares nothing more.
     EXPECT_TRUE(kit->shares().isEmpty());
+    qqItem->clickHandler()();
     settle();
     EXPECT_FALSE(grid());
     ASSERT_TRUE(testsupport::waitUntil([&] { return reports.size() == 2; }));
