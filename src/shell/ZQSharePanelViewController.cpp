@@ -19,7 +19,14 @@ ZQSharePanelViewController::ZQSharePanelViewController(QObject *parent)
               .width())
 { }
 
-ZQSharePanelViewController::~ZQSharePanelViewController() = default;
+ZQSharePanelViewController::~ZQSharePanelViewController()
+{
+    // The grid outlives this part of the object while the base deletes the view.
+    if (_collectionView) {
+        _collectionView->setDataSource(nullptr);
+        _collectionView->setDelegate(nullptr);
+    }
+}
 
 double ZQSharePanelViewController::itemSpacing() const
 {
