@@ -14,6 +14,7 @@
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
@@ -62,6 +63,7 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(
         [](const QString &title, const QString &message, const QString &cancelTitle,

@@ -1,6 +1,7 @@
 #include "vendor/ShareKit.h"
 
 #include "sys/Dispatch.h"
+#include "sys/Logger.h"
 #include "sys/Pasteboard.h"
 #include "sys/UrlOpener.h"
 #include "vendor/ServiceSlot.h"
@@ -96,7 +97,11 @@ int DesktopShareKit::vendorOf(int platform)
 void DesktopShareKit::registerApp(const QString &appKey, const QList<int> &platforms,
     ImportHook importHook, ConfigurationHook configurationHook)
 {
-    _registered = !appKey.isEmpty();
+    // The vendor keys are deployment settings that a development build ships empty; the desktop
+    // kit needs none of them to copy, mail or hand over, so registering is what counts.
+    if (appKey.isEmpty())
+        sys::logWarning("share", "share kit registered without an application key");
+    _registered = true;
     _platforms = platforms;
     _configurations.clear();
     QList<int> vendors;

@@ -46,6 +46,10 @@ public:
     static inline const QString kUrl = QStringLiteral("url");
     static inline const QString kImages = QStringLiteral("images");
     static inline const QString kType = QStringLiteral("type");
+    // Fields of the per-platform entries beyond the common ones.
+    static inline const QString kImage = QStringLiteral("image");
+    static inline const QString kLatitude = QStringLiteral("latitude");
+    static inline const QString kLongitude = QStringLiteral("longitude");
 
     void setUseClientShare(bool on) { _useClient = on; }
     bool useClientShare() const { return _useClient; }

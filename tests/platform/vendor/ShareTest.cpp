@@ -113,6 +113,33 @@ TEST_F(ShareKitTest, SocialPlatformNeedsItsApp)
     EXPECT_EQ(outcome.states[1], ShareState::Success);
 }
 
+TEST(DesktopShareKitTest, ShippedEmptyKeyStillSharesAndUnregisteredRefuses)
+{
+    sys::UrlOpener::shared().reset();
+    ShareParameters parameters;
+    parameters.setCommon(QStringLiteral("t"), sys::Value(),
+        QUrl(QStringLiteral("https://example.org/p")), QString(), ShareContentType::Auto);
+    QObject context;
+    struct Case {
+        bool registered;
+        ShareState expected;
+    };
+    for (const Case &c : {Case{false, ShareState::Fail}, Case{true, ShareState::Success}}) {
+        DesktopShareKit kit;
+        if (c.registered)
+            kit.registerApp(QString(), {SharePlatform::Copy}, nullptr, nullptr);
+        sys::Pasteboard::clear();
+        QList<ShareState> states;
+        kit.share(SharePlatform::Copy, parameters, &context,
+            [&states](ShareState s, const sys::Value &, const sys::Value &, const sys::Error &) {
+                states.append(s);
+            });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return states.size() == 1; }));
+        EXPECT_EQ(states[0], c.expected) << c.registered;
+        EXPECT_EQ(sys::Pasteboard::string().isEmpty(), !c.registered);
+    }
+}
+
 TEST(FakeShareKitTest, RecordsSharesAndScriptsACancel)
 {
     vendor::testing::FakeShareKit *fake = vendor::testing::installFakeShareKit();
