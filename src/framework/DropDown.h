@@ -1,7 +1,8 @@
 // A short white list that opens directly below (or above) a control, as wide as the control,
 // over a transparent layer covering the rest of the host: a tap on a row reports the row's
 // value and index and closes the list, a tap anywhere else only closes it. The caller owns the
-// drop-down; it may be opened again after it closed.
+// drop-down (in a QPointer: while open the host holds it); it may be opened again after it
+// closed.
 #pragma once
 
 #include "sys/Value.h"

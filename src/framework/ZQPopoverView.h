@@ -1,7 +1,7 @@
 // A dark menu that drops from a control with a small arrow pointing at it: a tap on a row
 // closes the menu and then reports the row, a touch anywhere else closes it. The screen that
-// opens it keeps one and opens it again and again. `PopoverArrow` is the arrow, `PopoverItem`
-// a row.
+// opens it keeps one (in a QPointer: while open the host holds it) and opens it again and
+// again. `PopoverArrow` is the arrow, `PopoverItem` a row.
 #pragma once
 
 #include "ui/Image.h"
