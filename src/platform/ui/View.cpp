@@ -18,9 +18,21 @@ namespace {
 
 QRect pixelRect(const Rect &r)
 {
-    const int left = int(std::lround(r.left()));
-    const int top = int(std::lround(r.top()));
-    return QRect(left, top, int(std::lround(r.right())) - left, int(std::lround(r.bottom())) - top);
+    int left = int(std::lround(r.left()));
+    int top = int(std::lround(r.top()));
+    int width = int(std::lround(r.right())) - left;
+    int height = int(std::lround(r.bottom())) - top;
+    // A line thinner than a point between two whole points (a 0.5 separator at y 43.5) would
+    // round to nothing; it keeps the point it starts in and paints its own thickness there.
+    if (width == 0 && r.width() > 0) {
+        left = int(std::floor(r.left()));
+        width = 1;
+    }
+    if (height == 0 && r.height() > 0) {
+        top = int(std::floor(r.top()));
+        height = 1;
+    }
+    return QRect(left, top, width, height);
 }
 
 }  // namespace
@@ -138,6 +150,35 @@ void View::setTransform(const Transform &t)
     if (_superview)
         _superview->update();
     update();
+}
+
+void View::setAnchorPoint(const Point &anchor)
+{
+    if (anchor == _anchor)
+        return;
+    // The frame stays: with a transform, the centre moves so the anchor maps where it did.
+    const Rect before = frame();
+    _anchor = anchor;
+    if (!_transform.isIdentity()) {
+        const Rect after = frame();
+        _center += before.center() - after.center();
+        placeWidget();
+    }
+    if (_superview)
+        _superview->update();
+    update();
+}
+
+Point View::position() const
+{
+    return Point(_center.x() + (_anchor.x() - 0.5) * _bounds.width(),
+        _center.y() + (_anchor.y() - 0.5) * _bounds.height());
+}
+
+void View::setPosition(const Point &position)
+{
+    setCenter(Point(position.x() - (_anchor.x() - 0.5) * _bounds.width(),
+        position.y() - (_anchor.y() - 0.5) * _bounds.height()));
 }
 
 void View::setAlpha(double alpha)
@@ -486,9 +527,11 @@ bool View::pointInside(const Point &p) const
 
 Transform View::toSuperviewTransform() const
 {
-    const Point bc = _bounds.center();
-    return QTransform::fromTranslate(-bc.x(), -bc.y()) * _transform
-        * QTransform::fromTranslate(_center.x(), _center.y());
+    const Point pivot(
+        _bounds.x() + _anchor.x() * _bounds.width(), _bounds.y() + _anchor.y() * _bounds.height());
+    const Point at = position();
+    return QTransform::fromTranslate(-pivot.x(), -pivot.y()) * _transform
+        * QTransform::fromTranslate(at.x(), at.y());
 }
 
 Transform View::toWindowTransform() const
@@ -624,10 +667,11 @@ Rect View::presentationFrame() const
 {
     Rect r = _presentation->frame.value_or(Rect(_center.x() - _bounds.width() / 2,
         _center.y() - _bounds.height() / 2, _bounds.width(), _bounds.height()));
+    // An animated position places the anchor point, as the model position does.
     if (_layer->positionX)
-        r.moveCenter(Point(*_layer->positionX, r.center().y()));
+        r.moveLeft(*_layer->positionX - _anchor.x() * r.width());
     if (_layer->positionY)
-        r.moveCenter(Point(r.center().x(), *_layer->positionY));
+        r.moveTop(*_layer->positionY - _anchor.y() * r.height());
     return r;
 }
 

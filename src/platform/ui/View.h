@@ -68,6 +68,13 @@ public:
     void setCenter(const Point &center);
     Transform transform() const { return _transform; }
     void setTransform(const Transform &t);
+    // The point of the bounds, in fractions of the size (the centre by default), about which
+    // the transform and layer scales and rotations turn. Setting it keeps the frame in place.
+    Point anchorPoint() const { return _anchor; }
+    void setAnchorPoint(const Point &anchor);
+    // Where the anchor point lies in the superview; setting it moves the view.
+    Point position() const;
+    void setPosition(const Point &position);
     // Convenience edges of the frame.
     double x() const { return frame().x(); }
     double y() const { return frame().y(); }
@@ -91,6 +98,7 @@ public:
     void setClipsToBounds(bool clips);
     void setShadow(const Color &color, double opacity, const Point &offset, double radius);
     double shadowOpacity() const { return _shadowOpacity; }
+    Point shadowOffset() const { return _shadowOffset; }
     // Dimmed views draw their tint desaturated, as behind a modal alert.
     enum class TintAdjustmentMode { Automatic, Normal, Dimmed };
 
@@ -262,6 +270,7 @@ private:
     Rect _bounds;
     Point _center;
     Transform _transform;
+    Point _anchor{0.5, 0.5};
     double _alpha = 1;
     bool _hidden = false;
     Color _background;

@@ -207,14 +207,18 @@ void View::paintSubviewExtras(QPainter &p)
             continue;
         const Rect f = child->presentationFrame();
         const Transform t = child->renderedTransform();
+        // Transforms turn about the anchor point (the centre unless the view moved it).
+        const double ax = child->_anchor.x();
+        const double ay = child->_anchor.y();
+        const Point pivot(f.x() + ax * f.width(), f.y() + ay * f.height());
         if (child->_shadowOpacity > 0 && !child->_shadowColor.isClear()) {
             // A soft shadow: rings of falling opacity around the offset shape.
             p.save();
             p.setPen(Qt::NoPen);
-            p.translate(f.center());
+            p.translate(pivot);
             p.setTransform(t, true);
-            const Rect local(-f.width() / 2 + child->_shadowOffset.x(),
-                -f.height() / 2 + child->_shadowOffset.y(), f.width(), f.height());
+            const Rect local(-ax * f.width() + child->_shadowOffset.x(),
+                -ay * f.height() + child->_shadowOffset.y(), f.width(), f.height());
             const int steps = std::max(1, int(std::ceil(child->_shadowRadius)));
             QColor c = child->_shadowColor.toQColor();
             for (int i = steps; i >= 0; --i) {
@@ -234,10 +238,10 @@ void View::paintSubviewExtras(QPainter &p)
             img.fill(Qt::transparent);
             child->renderInto(img);
             p.save();
-            p.translate(f.center());
+            p.translate(pivot);
             p.setTransform(t, true);
             p.setOpacity(1);
-            p.drawImage(Rect(-f.width() / 2, -f.height() / 2, f.width(), f.height()), img);
+            p.drawImage(Rect(-ax * f.width(), -ay * f.height(), f.width(), f.height()), img);
             p.restore();
         }
     }

@@ -2,6 +2,7 @@
 #include "ui/Animation.h"
 #include "ui/Animator.h"
 #include "ui/View.h"
+#include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
 #include "platform/ui/UiTestSupport.h"
@@ -211,4 +212,44 @@ TEST_F(Animations, FinishAllEndsEverythingFinite)
     EXPECT_EQ(done, 2);
     EXPECT_EQ(Animator::shared().runningCount(), 0);
     EXPECT_EQ(v.presentationBackground(), Color::red());
+}
+
+TEST_F(Animations, AnchorPointIsTheFixedPointOfTransformsAndLayerScales)
+{
+    Window window(Rect(0, 0, 200, 200));
+    window.setBackgroundColor(Color::whiteColor());
+    auto *box = new View(Rect(40, 60, 100, 80), &window);
+    box->setBackgroundColor(Color::black());
+    window.makeKeyAndVisible();
+
+    EXPECT_EQ(box->anchorPoint(), Point(0.5, 0.5));
+    EXPECT_EQ(box->position(), Point(90, 100));
+    box->setAnchorPoint(Point(0.25, 0));
+    EXPECT_EQ(box->frame(), Rect(40, 60, 100, 80)) << "the frame stays where it was";
+    EXPECT_EQ(box->position(), Point(65, 60));
+    box->setPosition(Point(65, 60));
+    EXPECT_EQ(box->frame(), Rect(40, 60, 100, 80));
+
+    // A model scale keeps the anchor's point still; hit-testing follows.
+    box->setTransform(QTransform::fromScale(0.5, 0.5));
+    EXPECT_EQ(box->frame(), Rect(52.5, 60, 50, 40));
+    EXPECT_EQ(box->convertPointTo(Point(0, 0), &window), Point(52.5, 60));
+    EXPECT_EQ(window.hitTest(Point(55, 62)), box);
+    EXPECT_NE(window.hitTest(Point(45, 62)), box);
+    // Moving the anchor of a transformed view keeps its frame too.
+    box->setAnchorPoint(Point(1, 1));
+    EXPECT_EQ(box->frame(), Rect(52.5, 60, 50, 40));
+    box->setAnchorPoint(Point(0.25, 0));
+    box->setTransform(Transform());
+    EXPECT_EQ(box->frame(), Rect(40, 60, 100, 80));
+
+    // A layer scale grows out of the anchor: early on only the patch around it is drawn.
+    box->addAnimation(LayerAnimation::basic("transform.scale", 0.1, 1.0, 1.0), "grow");
+    const QImage shot = test::grab(&window).pixels();
+    const double s = shot.width() / window.width();
+    auto dark = [&shot, s](
+                    double x, double y) { return qGray(shot.pixel(int(x * s), int(y * s))) < 128; };
+    EXPECT_TRUE(dark(66, 63)) << "beside the anchor at (65, 60)";
+    EXPECT_FALSE(dark(90, 100)) << "the box's centre";
+    EXPECT_FALSE(dark(42, 62)) << "the box's top-left corner";
 }

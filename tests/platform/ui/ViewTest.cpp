@@ -259,6 +259,22 @@ TEST(ViewLooks, SnapshotDrawsBackgroundCornersBordersAndChildren)
     EXPECT_EQ(fp.pixelColor(3, 10), QColor(Qt::white));
 }
 
+TEST(ViewLooks, HairlinesBetweenWholePointsAreStillDrawn)
+{
+    // A 0.5 separator along a 44-point row's bottom, and a 0.5-wide rule beside it.
+    View row(Rect(0, 0, 40, 44));
+    row.setBackgroundColor(Color::whiteColor());
+    auto *line = new View(Rect(0, 43.5, 40, 0.5), &row);
+    line->setBackgroundColor(Color::black());
+    auto *rule = new View(Rect(20.5, 0, 0.5, 20), &row);
+    rule->setBackgroundColor(Color::black());
+    const QImage px = row.snapshot(2).pixels();
+    EXPECT_EQ(px.pixelColor(10, 86), QColor(Qt::black)) << "the separator's one device pixel";
+    EXPECT_EQ(px.pixelColor(10, 84), QColor(Qt::white));
+    EXPECT_EQ(px.pixelColor(40, 10), QColor(Qt::black)) << "the rule";
+    EXPECT_EQ(px.pixelColor(38, 10), QColor(Qt::white));
+}
+
 TEST(ViewLooks, RoundedClippingHasSmoothEdgesOverItsSubviews)
 {
     // A circle that clips a square child: the corners are gone and the edge is antialiased
