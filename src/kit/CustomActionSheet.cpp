@@ -37,6 +37,8 @@ CustomActionSheet::CustomActionSheet(
         _ownsWindow = true;
     }
     _mainWindow = windowWithLevel(ui::Window::kLevelNormal);
+    // The sheet's own view is see-through: only the dimming covers what lies below.
+    view()->setBackgroundColor(ui::Color::clear());
     _actionWindow->setRootViewController(this, view());
     view()->setFrame(ui::Screen::bounds());
 }

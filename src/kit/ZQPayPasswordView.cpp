@@ -19,7 +19,7 @@ ZQPayPasswordView::ZQPayPasswordView(const ui::Rect &frame, ui::View *superview)
     setClipsToBounds(true);
     setBackgroundColor(ui::Color::whiteColor());
 
-    // The field takes the keys; the cells over it show only the dots, never its text.
+    // The field takes the keys but never shows: the cells over it show only the dots.
     _textField = new ui::TextField(bounds(), this);
     _textField->setDelegate(this);
     _textField->setAutocapitalizationType(ui::AutocapitalizationType::None);
@@ -32,7 +32,6 @@ ZQPayPasswordView::ZQPayPasswordView(const ui::Rect &frame, ui::View *superview)
     const double w = width() / kLength;
     for (int i = 0; i < kLength; ++i) {
         auto *cell = new ui::View(ui::Rect(i * w, 0, w, height()), this);
-        cell->setBackgroundColor(ui::Color::whiteColor());
         cell->setUserInteractionEnabled(false);
         UIViewBorders::addRightBorderWithWidth(cell, 0.5, kZQPayPasswordLine);
         auto *dot = new ui::View(ui::Rect((w - 10) / 2, (height() - 10) / 2, 10, 10), cell);

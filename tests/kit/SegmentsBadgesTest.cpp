@@ -90,6 +90,7 @@ TEST_F(SegmentsBadges, SelectionFromCodeOrTapSwapsTheTwoSegmentsPictures)
 {
     auto *control = new ZQSegmentedControl(ui::Rect(20, 100, 300, 40),
         {QStringLiteral("待支付"), QStringLiteral("已支付"), QStringLiteral("全部")}, &window);
+    control->setTintColor(ui::Color::rgba(1, 0.5, 0, 1));  // as the order list tints it
     control->setSelectedSegmentIndex(0);
     for (int i = 0; i < 2; ++i)
         control->setAttributedTitle(
