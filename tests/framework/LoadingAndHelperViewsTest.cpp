@@ -110,8 +110,8 @@ TEST_F(LoadingAndHelperViews, ArcThrownAwayWhileGrowingIsDestroyed)
 TEST_F(LoadingAndHelperViews, ActivityIndicatorShowsTheTwoPicturesWhateverTheStyle)
 {
     for (int style : {0, 1, 2, 7}) {
-        std::unique_ptr<ActivityIndicatorView> indicator(
-            ActivityIndicatorView::activityIndicatorViewWithStyle(style));
+        std::unique_ptr<::ActivityIndicatorView> indicator(
+            ::ActivityIndicatorView::activityIndicatorViewWithStyle(style));
         ASSERT_EQ(indicator->animationImages().size(), 2) << style;
         EXPECT_FALSE(indicator->animationImages().at(0).isNull());
         EXPECT_FALSE(indicator->animationImages().at(1).isNull());
@@ -121,7 +121,7 @@ TEST_F(LoadingAndHelperViews, ActivityIndicatorShowsTheTwoPicturesWhateverTheSty
         EXPECT_TRUE(indicator->isAnimating());
         EXPECT_EQ(indicator->frame().size(), ui::Size(0, 0));
     }
-    ActivityIndicatorView framed(ui::Rect(30, 20, 80, 80));
+    ::ActivityIndicatorView framed(ui::Rect(30, 20, 80, 80));
     EXPECT_TRUE(framed.isAnimating());
 }
 
