@@ -37,6 +37,8 @@ ZQBaseInputTextView::ZQBaseInputTextView(const ui::Rect &frame, ui::View *superv
     _arrowView = new ui::ImageView(ui::Image::named(kArrowImageName), this);
     _arrowView->setFrame(ui::Rect(width() - 30, (height() - 14) / 2, 14, 14));
     _arrowView->setHidden(true);
+    // The shared list arrow is narrower than its 14-point place: shown at its own size.
+    _arrowView->setContentMode(ui::View::ContentMode::Center);
 
     _line = new ui::Label(ui::Rect(0, height() - 0.5, width(), 0.5), this);
     _line->setBackgroundColor(UIColorQMConstant::zq_gray_300());

@@ -26,6 +26,7 @@ ZQPayPasswordView::ZQPayPasswordView(const ui::Rect &frame, ui::View *superview)
     _textField->setKeyboardType(ui::KeyboardType::NumberPad);
     _textField->setTextColor(ui::Color::clear());
     _textField->setAlpha(0);
+    _textField->setTintColor(ui::Color::clear());
     _textField->addTarget(
         this, [this](ui::Control *) { valueChanged(); }, ui::Control::kEditingChanged);
 

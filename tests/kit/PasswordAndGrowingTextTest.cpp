@@ -3,6 +3,8 @@
 #include "kit/ZQMultiTextView.h"
 #include "kit/ZQPayPasswordView.h"
 
+#include "framework/UIViewBorders.h"
+
 #include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
@@ -61,6 +63,15 @@ TEST_F(PasswordAndGrowingText, BoxIsSixBorderedCellsWithHiddenDots)
         EXPECT_EQ(dot->center(), cells[i]->bounds().center());
     }
     EXPECT_EQ(dots(box), QList<bool>(6, false));
+    ui::test::layoutAll();
+    for (ui::View *cell : cells) {
+        auto *line = ui::test::findByClass<BorderLineView>(cell);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->frame().x(), cell->width() - 0.5, 1e-6);
+        EXPECT_NEAR(line->frame().width(), 0.5, 1e-6);
+        EXPECT_NEAR(line->frame().height(), 40, 1e-6);
+        EXPECT_EQ(line->backgroundColor(), ui::Color::rgb(221, 221, 221));
+    }
     ASSERT_TRUE(box->becomeFirstResponder());
     EXPECT_TRUE(box->textField()->isFirstResponder());
     for (const QString &d : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")})
