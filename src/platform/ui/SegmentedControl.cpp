@@ -137,8 +137,16 @@ void SegmentedControl::setWidth(double width, int index)
 
 void SegmentedControl::setSelectedSegmentIndex(int index)
 {
-    _selected = index >= 0 && index < numberOfSegments() ? index : kNoSegment;
+    changeSelection(index >= 0 && index < numberOfSegments() ? index : kNoSegment);
+}
+
+void SegmentedControl::changeSelection(int index)
+{
+    const int old = _selected;
+    _selected = index;
     update();
+    if (old != index)
+        Q_EMIT selectedIndexChanged(old, index);
 }
 
 void SegmentedControl::setTitleFont(const Font &font)
@@ -193,8 +201,14 @@ void SegmentedControl::touchesEnded(const Touch &touch)
     if (!self || !isEnabled() || index == kNoSegment || !_segments[index].enabled)
         return;
     const bool changed = _momentary || index != _selected;
-    _selected = _momentary ? kNoSegment : index;
-    update();
+    if (_momentary) {
+        _selected = kNoSegment;
+        update();
+    } else {
+        changeSelection(index);
+        if (!self)
+            return;
+    }
     if (changed) {
         if (_momentary)
             _selected = index;  // read by the value-changed handlers, then cleared

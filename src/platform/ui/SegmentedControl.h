@@ -30,7 +30,7 @@ public:
     double widthForSegmentAtIndex(int index) const;  // 0: shares the free width
     void setWidth(double width, int index);
 
-    // kNoSegment for none; setting it from code sends no event.
+    // kNoSegment for none; setting it from code sends no event (but selectedIndexChanged).
     int selectedSegmentIndex() const { return _selected; }
     void setSelectedSegmentIndex(int index);
     // Momentary segments spring back after a tap.
@@ -49,10 +49,17 @@ public:
     Size sizeThatFits(const Size &size) const override;
     void touchesEnded(const Touch &touch) override;
 
+Q_SIGNALS:
+    // Every change of the selected index, from code or from a tap, with the old and new value
+    // (a momentary tap, which springs back, sends none).
+    void selectedIndexChanged(int oldIndex, int newIndex);
+
 protected:
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:
+    void changeSelection(int index);
+
     struct Segment {
         QString title;
         Image image;

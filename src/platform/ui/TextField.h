@@ -135,7 +135,7 @@ public:
 
     bool becomeFirstResponder();
     bool resignFirstResponder() override;
-    bool isFirstResponder() const { return _input.isEditing(); }
+    bool isFirstResponder() const override { return _input.isEditing(); }
     bool isEditing() const { return _input.isEditing(); }
 
     // Caret and selection (an empty range is the caret).

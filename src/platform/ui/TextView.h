@@ -102,7 +102,7 @@ public:
 
     bool becomeFirstResponder();
     bool resignFirstResponder() override;
-    bool isFirstResponder() const { return _input.isEditing(); }
+    bool isFirstResponder() const override { return _input.isEditing(); }
 
     TextRange selectedRange() const;
     void setSelectedRange(const TextRange &range);

@@ -215,6 +215,8 @@ public:
 
     // Resigns the focus of any text input in this subtree; true when something gave it up.
     bool endEditing(bool force = true);
+    // Whether this view is the one taking keyboard input now; text inputs answer.
+    virtual bool isFirstResponder() const { return false; }
     // The subtree drawn at the device scale (own transform not applied).
     Image snapshot(double scale = 0);
 
