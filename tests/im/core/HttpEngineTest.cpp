@@ -248,10 +248,21 @@ TEST_F(HttpEngineTest, ReportsRefusedAndLoggedOutSends)
     EXPECT_EQ(failures.events.last(), "sent");
     EXPECT_EQ(server->store().messages().size(), stored + 1);
 
+    // No answer at all: the transport's error with the network text under "msg".
+    // (Until cleared: the network layer tries a dropped request once more.)
+    ASSERT_TRUE(server->scriptFault(
+        "/tessel/sendMsg", FakeIMFault::of(FakeIMFault::Kind::DropBeforeStore, false)));
+    engine->postMessage(imtest::textMessage("w"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return failures.events.size() == 4; }));
+    server->clearFaults("/tessel/sendMsg");
+    EXPECT_NE(error.domain, server->httpsBaseUrl() + "/tessel/sendMsg");
+    EXPECT_EQ(error.userInfo["msg"].toString(), ZQIMAbstractEngine::kNetworkFailureMsg);
+    EXPECT_EQ(server->store().messages().size(), stored + 1);
+
     IMEnvironment::shareInstance()->logout();
     server->clearRecords();
     engine->postMessage(imtest::textMessage("z"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return failures.events.size() == 4; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return failures.events.size() == 5; }));
     EXPECT_EQ(failures.events.last(), "fail -1 未登录");
     testsupport::processEvents();
     EXPECT_TRUE(server->requestsTo("/tessel/sendMsg").empty());

@@ -216,6 +216,15 @@ TEST_F(SocketEngineTest, AnswersReachTheDelegateAndTheFilter)
     ASSERT_TRUE(waitForEvent(probe, "polled"));
     EXPECT_EQ(probe.events, QStringList({"filter 7 no", "polled"}));
     EXPECT_TRUE(engine->requestQueue().empty());
+
+    // The configuration over REST: to its delegate, or refused to the filter only.
+    probe.events.clear();
+    engine->syncConfig();
+    ASSERT_TRUE(waitForEvent(probe, "config"));
+    ASSERT_TRUE(server->scriptFault("/tessel/syncConfig", FakeIMFault::refuse(7, "cfg")));
+    engine->syncConfig();
+    ASSERT_TRUE(waitForEvent(probe, "filter 7 cfg"));
+    EXPECT_EQ(probe.events, QStringList({"config", "filter 7 cfg"}));
 }
 
 // "message_new" asks for a poll at most once in 5 s unless a pull came between; the
