@@ -140,7 +140,8 @@ TEST_F(HttpEngineTest, PollsAfterDelaysThatGrowAndReset)
     }
 }
 
-// Ticks while a poll runs are not counted: the next delay counts from its end.
+// Ticks while a poll runs are not counted: the next delay counts from its end; stopped, no
+// tick asks for anything.
 TEST_F(HttpEngineTest, TicksDuringAPollAreNotCounted)
 {
     ASSERT_TRUE(server->scriptFault("/tessel/polling", FakeIMFault::delay(200)));
@@ -150,6 +151,13 @@ TEST_F(HttpEngineTest, TicksDuringAPollAreNotCounted)
     sys::Clock::advance(3.0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !engine->bIsPollingRequesting(); }));
     runFor(4);
+    EXPECT_EQ(probe.pollTimes, (QList<double>{1, 8}));
+
+    // Stopped, the ticks end.
+    engine->stop();
+    EXPECT_FALSE(engine->isEngineActive());
+    sys::Clock::advance(30);
+    testsupport::processEvents();
     EXPECT_EQ(probe.pollTimes, (QList<double>{1, 8}));
 }
 
