@@ -45,6 +45,18 @@ TEST_F(PhotoBrowserPaging, TheIndexIsClampedToThePhotosAndTheCountAskedOnce)
     EXPECT_EQ(empty.visiblePages().first()->index(), 0u);
     EXPECT_EQ(empty.visiblePages().first()->photo(), nullptr);
     EXPECT_TRUE(screen->displayed.isEmpty());
+
+    // A reload asks the count again and starts over with empty slots.
+    screen->photos = imageItems(3, 60, 40);
+    screen->countAsked = 0;
+    empty.reloadData();
+    EXPECT_EQ(screen->countAsked, 1);
+    EXPECT_EQ(empty.numberOfPhotos(), 3u);
+    EXPECT_EQ(screen->countAsked, 1);
+    ui::test::layoutAll();
+    EXPECT_EQ(empty.pagingScrollView()->contentSize().width(), 3 * kSlot);
+    ASSERT_EQ(pageIndexes(&empty), QList<quint64>{0});
+    EXPECT_EQ(empty.visiblePages().first()->photo(), screen->photos[0]);
 }
 
 TEST_F(PhotoBrowserPaging, PagesSitTenPointsInFromSlotsTwentyPointsWiderThanTheView)

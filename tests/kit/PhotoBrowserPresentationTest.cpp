@@ -136,6 +136,13 @@ TEST_F(PhotoBrowserShowing, ClosesWithAZoomOnlyWhileItsImageIsOnScreen)
         testsupport::processEvents();
         EXPECT_TRUE(completed);
         EXPECT_TRUE(closing.isNull());
+        // Gone with the browser: the loader's pictures in memory (the disk keeps its copies).
+        sys::ImageLoader &loader = sys::ImageLoader::shared();
+        if (c.loads && c.namesSource) {
+            const QString key = loader.cacheKeyForUrl(screen->photos[0]->photoURL());
+            EXPECT_EQ(loader.imageFromMemoryCache(key), nullptr);
+            EXPECT_TRUE(loader.diskImageExists(key));
+        }
         EXPECT_FALSE(screen->thumbViews[0]->isHidden());
         EXPECT_FALSE(ui::Application::shared().isStatusBarHidden());
         EXPECT_EQ(ui::Application::shared().statusBarAnimation(), ui::StatusBarAnimation::Fade);
