@@ -167,4 +167,14 @@ DictionaryPtr Bundle::propertyList(const QString &name)
     return dictionary;
 }
 
+QString Bundle::localizedStringForKey(
+    const QString &key, const QString &value, const QString &table)
+{
+    const QString name = table.isEmpty() ? QString::fromLatin1(kDefaultStringTable) : table;
+    const Value entry = propertyList(name)->value(key);
+    if (entry.isString())
+        return entry.toString();
+    return value.isEmpty() ? key : value;
+}
+
 }  // namespace sys

@@ -50,6 +50,13 @@ public:
     // The property list "<name>.plist" among the resources as a dictionary; a missing or
     // unreadable list, or one that is not a dictionary, reads as an empty dictionary. Frozen.
     static DictionaryPtr propertyList(const QString &name);
+
+    // The app's string table: the text stored under `key` in the property list named `table`
+    // ("Localizable" when empty); without such an entry `value` when it is not empty, else the
+    // key itself.
+    static constexpr const char *kDefaultStringTable = "Localizable";
+    static QString localizedStringForKey(
+        const QString &key, const QString &value = QString(), const QString &table = QString());
 };
 
 }  // namespace sys

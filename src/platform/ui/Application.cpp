@@ -185,6 +185,29 @@ void Application::windowDestroyed(Window *w)
         _key = nullptr;
 }
 
+void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation)
+{
+    if (hidden == _statusBarHidden)
+        return;
+    _statusBarHidden = hidden;
+    _statusBarAnimation = animation;
+}
+
+qint64 Application::interfaceOrientationCode(Orientation o)
+{
+    switch (o) {
+    case Orientation::Portrait:
+        return 1;
+    case Orientation::PortraitUpsideDown:
+        return 2;
+    case Orientation::LandscapeRight:
+        return 3;
+    case Orientation::LandscapeLeft:
+        return 4;
+    }
+    return 1;
+}
+
 void Application::resetForTests()
 {
     _delegate = nullptr;
@@ -193,6 +216,7 @@ void Application::resetForTests()
     _launched = false;
     _badge = 0;
     _statusBarHidden = false;
+    _statusBarAnimation = StatusBarAnimation::None;
     _idleTimerDisabled = false;
     _orientation = Orientation::Portrait;
 }

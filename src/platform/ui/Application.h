@@ -12,6 +12,9 @@ namespace ui {
 class Application;
 class Window;
 
+// How the status bar shows or hides.
+enum class StatusBarAnimation { None, Fade, Slide };
+
 // What the app is told about its life; every operation is optional.
 class ApplicationDelegate {
 public:
@@ -114,9 +117,17 @@ public:
     void setKeyWindow(Window *w);
 
     bool isStatusBarHidden() const { return _statusBarHidden; }
-    void setStatusBarHidden(bool hidden) { _statusBarHidden = hidden; }
+    void setStatusBarHidden(bool hidden) { setStatusBarHidden(hidden, StatusBarAnimation::None); }
+    // A change of state records how it was animated; asking for the state the bar is already
+    // in changes nothing.
+    void setStatusBarHidden(bool hidden, StatusBarAnimation animation);
+    // How the last change of the bar's state was animated.
+    StatusBarAnimation statusBarAnimation() const { return _statusBarAnimation; }
     // The app runs in portrait; tests may turn it.
     Orientation statusBarOrientation() const { return _orientation; }
+    // The platform's interface-orientation code of an orientation: 1 portrait, 2 upside down,
+    // 3 landscape right, 4 landscape left.
+    static qint64 interfaceOrientationCode(Orientation o);
     void setStatusBarOrientation(Orientation o) { _orientation = o; }
     bool isLandscape() const
     {
@@ -150,6 +161,7 @@ private:
     QList<QPointer<Window>> _windows;
     QPointer<Window> _key;
     bool _statusBarHidden = false;
+    StatusBarAnimation _statusBarAnimation = StatusBarAnimation::None;
     bool _idleTimerDisabled = false;
     Orientation _orientation = Orientation::Portrait;
 };

@@ -180,6 +180,26 @@ std::shared_ptr<AnimatedTransitioning> crossDissolve(bool dismiss)
 
 }  // namespace transitions
 
+void TransitionCoordinator::animateAlongsideTransition(
+    QObject *context, std::function<void()> animation, std::function<void()> completion)
+{
+    _pieces << Piece{context, std::move(animation), std::move(completion)};
+}
+
+void TransitionCoordinator::runAnimations()
+{
+    for (const Piece &piece : std::as_const(_pieces))
+        if (piece.context && piece.animation)
+            piece.animation();
+}
+
+void TransitionCoordinator::runCompletions()
+{
+    for (const Piece &piece : std::as_const(_pieces))
+        if (piece.context && piece.completion)
+            piece.completion();
+}
+
 void runTransition(const std::shared_ptr<TransitionContext> &context,
     const std::shared_ptr<AnimatedTransitioning> &animator)
 {

@@ -102,6 +102,30 @@ std::shared_ptr<AnimatedTransitioning> cover(bool dismiss);
 std::shared_ptr<AnimatedTransitioning> crossDissolve(bool dismiss);
 }  // namespace transitions
 
+// Handed to screens when their window changes size: work to run inside the animation of the
+// change and after it ends. Each piece runs only while its context object lives.
+class TransitionCoordinator {
+public:
+    explicit TransitionCoordinator(double duration) : _duration(duration) { }
+
+    double transitionDuration() const { return _duration; }
+    void animateAlongsideTransition(
+        QObject *context, std::function<void()> animation, std::function<void()> completion);
+
+    // For the window driving the change.
+    void runAnimations();
+    void runCompletions();
+
+private:
+    struct Piece {
+        QPointer<QObject> context;
+        std::function<void()> animation;
+        std::function<void()> completion;
+    };
+    double _duration;
+    QList<Piece> _pieces;
+};
+
 // Runs one transition: an instant one completes before returning; an animated one asks the
 // animator and completes when it says so.
 void runTransition(const std::shared_ptr<TransitionContext> &context,

@@ -185,6 +185,14 @@ void ViewController::setNeedsStatusBarAppearanceUpdate()
     Application::shared().setStatusBarHidden(vc->prefersStatusBarHidden());
 }
 
+void ViewController::viewWillTransitionToSize(const Size &size, TransitionCoordinator *coordinator)
+{
+    for (ViewController *child : childViewControllers())
+        child->viewWillTransitionToSize(size, coordinator);
+    if (_presented)
+        _presented->viewWillTransitionToSize(size, coordinator);
+}
+
 ViewController::StatusBarStyle ViewController::currentStatusBarStyle()
 {
     return g_statusBarStyle;

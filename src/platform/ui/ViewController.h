@@ -2,6 +2,7 @@
 // bar items, layout guides, status-bar wishes and modal presentation.
 #pragma once
 
+#include "ui/Application.h"
 #include "ui/Geometry.h"
 #include "ui/Transition.h"
 #include "ui/WeakDelegate.h"
@@ -92,6 +93,11 @@ public:
     virtual StatusBarStyle preferredStatusBarStyle() const { return _statusBarStyle; }
     virtual bool prefersStatusBarHidden() const { return _statusBarHidden; }
     void setPreferredStatusBarStyle(StatusBarStyle s) { _statusBarStyle = s; }
+    // How the status bar should animate when this screen's wishes change it.
+    virtual StatusBarAnimation preferredStatusBarUpdateAnimation() const
+    {
+        return StatusBarAnimation::Fade;
+    }
     void setPrefersStatusBarHidden(bool h) { _statusBarHidden = h; }
     virtual ViewController *childViewControllerForStatusBarStyle() const { return nullptr; }
     // What the screen would allow if the device turned; the app itself stays in portrait.
@@ -100,6 +106,10 @@ public:
     // Records the wishes of the screen on top as the status bar's look.
     void setNeedsStatusBarAppearanceUpdate();
     static StatusBarStyle currentStatusBarStyle();
+
+    // The window is about to take `size` (the desktop's stand-in for a rotation): the base
+    // passes the news on to the child screens and to the presented one. Overrides call it.
+    virtual void viewWillTransitionToSize(const Size &size, TransitionCoordinator *coordinator);
 
     // Containment.
     ViewController *parentViewController() const { return _parent; }

@@ -1,7 +1,10 @@
 #include "ui/Window.h"
 
+#include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/Transition.h"
+#include "ui/ViewController.h"
 
 namespace ui {
 
@@ -68,6 +71,23 @@ void Window::setRootView(View *view)
         view->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
         addSubview(view);
     }
+}
+
+void Window::transitionToSize(const Size &size)
+{
+    if (size == bounds().size())
+        return;
+    auto coordinator = std::make_shared<TransitionCoordinator>(kSizeTransitionDuration);
+    if (auto *root = qobject_cast<ViewController *>(_rootController.data()))
+        root->viewWillTransitionToSize(size, coordinator.get());
+    animate(
+        this, kSizeTransitionDuration,
+        [this, &size, &coordinator] {
+            setFrame(Rect(frame().topLeft(), size));
+            layoutIfNeeded();
+            coordinator->runAnimations();
+        },
+        [coordinator](bool) { coordinator->runCompletions(); });
 }
 
 void Window::layoutSubviews()

@@ -30,6 +30,13 @@ public:
     View *rootView() const { return _rootView; }
     void setRootView(View *view);
 
+    // Resizes the window as turning the device would: the root screen (and through it its
+    // children and what it presents) hears viewWillTransitionToSize first, then the new size is
+    // set inside one animation that also runs the screens' coordinated work, whose completions
+    // run when it ends.
+    static constexpr double kSizeTransitionDuration = 0.3;
+    void transitionToSize(const Size &size);
+
     // Raise order among windows of one level.
     quint64 order() const { return _order; }
 

@@ -158,3 +158,34 @@ TEST_F(BundleTest, AnInfoListAmongTheResourcesAddsAndReplacesKeys)
     EXPECT_EQ(
         Bundle::urlSchemes(), QStringList({QStringLiteral("orbilotest"), QStringLiteral("wx123")}));
 }
+
+TEST_F(BundleTest, TheStringTableAnswersItsEntryElseTheDefaultElseTheKey)
+{
+    writeFile(_assets + QStringLiteral("/Localizable.plist"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>保存成功</key><string>Saved</string>
+<key>count</key><integer>3</integer>
+</dict></plist>)");
+    writeFile(_assets + QStringLiteral("/Other.plist"),
+        R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>
+<key>保存成功</key><string>Gespeichert</string>
+</dict></plist>)");
+    const struct {
+        const char *key;
+        const char *value;
+        const char *table;
+        const char *expected;
+    } cases[] = {
+        {"保存成功", "", "", "Saved"},
+        {"保存成功", "", "Other", "Gespeichert"},
+        {"保存失败", "", "", "保存失败"},
+        {"保存失败", "Failed", "", "Failed"},
+        {"count", "", "", "count"},  // not a text
+        {"保存成功", "", "Missing", "保存成功"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Bundle::localizedStringForKey(QString::fromUtf8(c.key),
+                      QString::fromUtf8(c.value), QString::fromUtf8(c.table)),
+            QString::fromUtf8(c.expected))
+            << c.key << " " << c.table;
+}

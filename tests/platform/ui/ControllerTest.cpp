@@ -39,6 +39,20 @@ protected:
     void viewDidDisappear(bool) override { *_log << _name + " didDisappear" + facts(); }
     void didReceiveMemoryWarning() override { *_log << _name + " memoryWarning"; }
 
+public:
+    void viewWillTransitionToSize(const Size &size, TransitionCoordinator *coordinator) override
+    {
+        ViewController::viewWillTransitionToSize(size, coordinator);
+        *_log << QStringLiteral("%1 willTransition %2 from %3")
+                     .arg(_name)
+                     .arg(size.width())
+                     .arg(view()->bounds().width());
+        coordinator->animateAlongsideTransition(
+            this,
+            [this] { *_log << _name + " alongside " + QString::number(view()->bounds().width()); },
+            [this] { *_log << _name + " completed"; });
+    }
+
 private:
     QString facts() const
     {
@@ -497,4 +511,31 @@ TEST_F(Controllers, ChildScreensShareTheParentsAppearanceAndHearOfMoves)
     sys::NotificationCenter::defaultCenter().post(
         QString::fromLatin1(ViewController::kMemoryWarningNotification));
     EXPECT_TRUE(take().contains("P memoryWarning"));
+}
+
+TEST_F(Controllers, AWindowSizeChangeReachesEveryScreenBeforeAndAlongsideTheResize)
+{
+    auto *parent = new LogScreen("P", &log);
+    parent->installAsRootOf(&window);
+    auto *child = new LogScreen("C", &log);
+    parent->addChildViewController(child);
+    parent->view()->addSubview(child->view());
+    child->didMoveToParentViewController(parent);
+    parent->presentViewController(new LogScreen("B", &log), false);
+    take();
+
+    // Each screen runs the base step (which tells its children and what it presents) first.
+    window.transitionToSize(Size(667, 375));
+    EXPECT_EQ(take(),
+        QStringList({"C willTransition 667 from 375", "B willTransition 667 from 375",
+            "P willTransition 667 from 375", "C alongside 667", "B alongside 667",
+            "P alongside 667"}));
+    test::advance(Window::kSizeTransitionDuration / 2);
+    EXPECT_TRUE(take().isEmpty());
+    test::advance(Window::kSizeTransitionDuration / 2 + 0.001);
+    EXPECT_EQ(take(), QStringList({"C completed", "B completed", "P completed"}));
+    EXPECT_EQ(window.bounds().size(), Size(667, 375));
+    // The same size again is no change.
+    window.transitionToSize(Size(667, 375));
+    EXPECT_TRUE(take().isEmpty());
 }
