@@ -4,15 +4,10 @@
 #include "api/HTTPResult.h"
 #include "framework/SystemAlertView.h"
 #include "sys/Device.h"
-#include "sys/Logger.h"
 #include "vendor/Permissions.h"
 #include "vendor/SystemUrls.h"
 
 #include <QRegularExpression>
-
-namespace {
-const char *const kBaiduLocationLog = "location";
-}
 
 BaiduLocationHelper *BaiduLocationHelper::shareInstance()
 {
@@ -164,8 +159,6 @@ void BaiduLocationHelper::didUpdateLocation(const vendor::Coordinate &coordinate
     if (!_callback)
         return;
     _coordinate = coordinate;
-    sys::logDebug(kBaiduLocationLog, "located %@,%@", QString::number(coordinate.latitude),
-        QString::number(coordinate.longitude));
     // Stopped before anything is handed on, so a callback that starts the next look-up keeps
     // its updates running.
     stopServiceUpdates();

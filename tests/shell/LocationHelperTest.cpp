@@ -6,7 +6,9 @@
 #include "shell/BaiduLocationHelper.h"
 #include "shell/ShellTestSupport.h"
 #include "support/HttpTestServer.h"
+#include "support/LogCapture.h"
 #include "sys/Device.h"
+#include "sys/Logger.h"
 #include "sys/UrlOpener.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -88,10 +90,17 @@ protected:
 
 TEST_F(LocationHelper, ALaterLookUpSupersedesTheRunningOneWhoseCallbackNeverRuns)
 {
+    // The first look-up's city request is on the wire when the second starts.
+    testsupport::Reply slow = testsupport::Reply::json(R"({"code": 1})");
+    slow.delayMs = 150;
+    server.routeReply("POST", QStringLiteral("/lbs/geoInfo"), slow);
     location->setLocations({here});
-    helper->getNowLocationCooWithCallback(record(QStringLiteral("first")));
+    helper->getNowLocationCityWithCallback(record(QStringLiteral("first")));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return server.requestCount() == 1; }));
     helper->getNowLocationCooWithCallback(record(QStringLiteral("second")));
     ASSERT_TRUE(waitForCalls(1));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return server.repliesSent() + server.abandonedCount() >= 1; }));
     drain();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].tag, QStringLiteral("second"));
@@ -213,6 +222,25 @@ TEST_F(LocationHelper, TheCityLookUpPostsOnlyTheCoordinatesAndSucceedsOnlyWithCo
         EXPECT_EQ(calls[0].error.domain, QString::fromUtf8(c.domain));
         EXPECT_EQ(calls[0].error.code, c.code);
     }
+}
+
+TEST_F(LocationHelper, TheCityRequestLogsNoCoordinateAboveDebugLevel)
+{
+    server.routeReply(
+        "POST", QStringLiteral("/lbs/geoInfo"), testsupport::Reply::json(R"({"code": 1})"));
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
+    sys::Logger::shared().setDefaultLevel(sys::LogLevel::Info);
+    helper->getLocationCityWithLocation({31.987654, 121.123456}, record(QStringLiteral("city")));
+    const bool answered = waitForCalls(1);
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(sink);
+    sys::Logger::shared().resetLevels();
+    ASSERT_TRUE(answered);
+    const QString all = sink->lines().join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("/lbs/geoInfo"))) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("987654"))) << qPrintable(all);
+    EXPECT_FALSE(all.contains(QStringLiteral("123456"))) << qPrintable(all);
 }
 
 TEST_F(LocationHelper, ACancelledCityRequestReportsNothing)
