@@ -56,9 +56,9 @@ void BaiduLocationHelper::callBack(const sys::Value &result, const sys::Error &e
 
 void BaiduLocationHelper::ensureService()
 {
-    if (_service)
-        return;
-    _service = std::make_unique<QObject>();
+    if (!_service)
+        _service = std::make_unique<QObject>();
+    // The service is shared: claim its reports again in case another user took them meanwhile.
     vendor::LocationService::shared().setListener(_service.get(), this);
 }
 

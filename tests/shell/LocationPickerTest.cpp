@@ -293,6 +293,27 @@ TEST_F(LocationPicker, LeavingClosesTheRunningLookUp)
     EXPECT_TRUE(picked.isEmpty());
 }
 
+TEST_F(LocationPicker, ThePinRisesAndComesBackAfterEachMove)
+{
+    SelectLocationCoordinateViewController *picker = openPicker();
+    ui::ImageView *pin = picker->locationPoint();
+    const ui::Rect rest = pin->frame();
+    // The pin's tip sits on the map's centre.
+    EXPECT_DOUBLE_EQ(rest.bottom(), picker->mapViewContanier()->height() / 2);
+    EXPECT_DOUBLE_EQ(rest.center().x(), picker->mapViewContanier()->width() / 2);
+    picker->locateAnimation();
+    // Half-way up, at the top, and back at rest after the two quarter-second legs.
+    const double leg = SelectLocationCoordinateViewController::kPinBounceDuration;
+    ui::test::advance(leg / 2);
+    EXPECT_LT(pin->presentationFrame().top(), rest.top() - 1);
+    EXPECT_GT(pin->presentationFrame().top(), rest.top() - 20 + 1);
+    ui::test::advance(leg / 2 - 0.001);
+    EXPECT_NEAR(pin->presentationFrame().top(), rest.top() - 20, 0.5);
+    ui::test::advance(leg + 0.002);
+    EXPECT_NEAR(pin->presentationFrame().top(), rest.top(), 0.01);
+    EXPECT_EQ(pin->frame(), rest);
+}
+
 TEST_F(LocationPicker, LocationTextReadsLongitudeFirst)
 {
     const Coordinate c
