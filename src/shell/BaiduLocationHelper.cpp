@@ -18,7 +18,11 @@ BaiduLocationHelper::BaiduLocationHelper() = default;
 
 BaiduLocationHelper::~BaiduLocationHelper()
 {
-    closeNowLocation();
+    // A city request in flight dies with its context (this helper); the request queue may
+    // already be gone, so it is not asked to cancel.
+    _callback = nullptr;
+    if (_search)
+        _search->setListener(nullptr, nullptr);
     releaseService();
     if (std::shared_ptr<AlertView> alert = _alert.lock())
         alert->setDelegate(nullptr);
