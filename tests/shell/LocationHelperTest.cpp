@@ -206,7 +206,7 @@ TEST_F(LocationHelper, TheCityLookUpPostsOnlyTheCoordinatesAndSucceedsOnlyWithCo
         const testsupport::RecordedRequest &sent = server.lastRequest();
         EXPECT_DOUBLE_EQ(sent.formField(QStringLiteral("lng")).toDouble(), here.longitude);
         EXPECT_DOUBLE_EQ(sent.formField(QStringLiteral("lat")).toDouble(), here.latitude);
-        EXPECT_EQ(helper->http_task_id() != 0, true);
+        EXPECT_NE(helper->http_task_id(), 0);
         if (c.code == -2) {
             EXPECT_TRUE(calls[0].error.isNull());
             EXPECT_EQ(calls[0]

@@ -282,8 +282,16 @@ TEST_F(LocationPicker, MyLocationFailuresShowTheAlertOrTheFailureText)
 
 TEST_F(LocationPicker, LeavingClosesTheRunningLookUp)
 {
+    // The first position waits 0.1 s after the map has loaded.
+    auto *picker = new SelectLocationCoordinateViewController();
+    nav->pushViewController(picker, true);
+    settle();
+    ui::test::advance(SelectLocationCoordinateViewController::kFirstPositionDelay / 2);
+    EXPECT_EQ(location->startCount(), 0);
+    ui::test::advance(SelectLocationCoordinateViewController::kFirstPositionDelay / 2 + 0.001);
+    settle();
+    EXPECT_EQ(location->startCount(), 1);
     // The location service never answers: the look-up is still open when the user leaves.
-    SelectLocationCoordinateViewController *picker = openPicker();
     EXPECT_EQ(picker->coordinateAdressLabel()->text(), QStringLiteral("定位中"));
     ASSERT_TRUE(BaiduLocationHelper::shareInstance()->hasCallback());
     ASSERT_TRUE(location->isUpdating());
