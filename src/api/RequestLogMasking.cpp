@@ -31,6 +31,14 @@ const QStringList kSensitiveParts = {
     QStringLiteral("bank_no"),
 };
 
+// Names that mark a device location only as a whole name ("lat" is also part of "platform").
+const QStringList kLocationKeys = {
+    QStringLiteral("lat"),
+    QStringLiteral("lng"),
+    QStringLiteral("latitude"),
+    QStringLiteral("longitude"),
+};
+
 sys::Value maskedValue(const sys::Value &value);
 
 sys::Value maskedDictionary(const sys::Dictionary &dict)
@@ -59,6 +67,8 @@ sys::Value maskedValue(const sys::Value &value)
 bool isSensitiveKey(const QString &key)
 {
     const QString lower = key.toLower();
+    if (kLocationKeys.contains(lower))
+        return true;
     for (const auto &part : kSensitiveParts) {
         if (lower.contains(part))
             return true;

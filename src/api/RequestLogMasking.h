@@ -1,5 +1,5 @@
 // Log texts of requests with their secrets masked: tokens, signatures, passwords, verification
-// codes and card numbers never reach a log sink, whatever the level.
+// codes, card numbers and device locations never reach a log sink, whatever the level.
 #pragma once
 
 #include "sys/Value.h"
@@ -9,7 +9,8 @@
 namespace RequestLogMasking {
 
 // Whether a parameter of that name holds a secret (case-insensitive: token, signature,
-// password, pwd, passwd, secret, code, captcha, card, account numbers, id numbers).
+// password, pwd, passwd, secret, code, captcha, card, account numbers, id numbers; the whole
+// names lat, lng, latitude, longitude).
 bool isSensitiveKey(const QString &key);
 // The URL with the values of sensitive query parameters replaced by the mask.
 QString maskedUrl(const QString &url);

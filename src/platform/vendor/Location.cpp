@@ -108,6 +108,10 @@ void DesktopLocationService::startUpdates()
     if (_source) {
         connect(_source, &QGeoPositionInfoSource::positionUpdated, this,
             [this](const QGeoPositionInfo &info) {
+                if (!info.isValid() || !info.coordinate().isValid()) {
+                    report([](LocationListener *l) { l->didUpdateWithoutLocation(); });
+                    return;
+                }
                 const Coordinate c{info.coordinate().latitude(), info.coordinate().longitude()};
                 report([c](LocationListener *l) { l->didUpdateLocation(c); });
             });

@@ -32,6 +32,8 @@ class LocationListener {
 public:
     virtual ~LocationListener() = default;
     virtual void didUpdateLocation(const Coordinate &coordinate) { Q_UNUSED(coordinate); }
+    // An update that carries no location (the source runs but has no valid fix).
+    virtual void didUpdateWithoutLocation() { }
     virtual void didFailWithError(const sys::Error &error) { Q_UNUSED(error); }
 };
 

@@ -160,18 +160,28 @@ void FakeLocationService::setListener(QObject *owner, LocationListener *listener
     _listener = owner ? listener : nullptr;
 }
 
+void FakeLocationService::setLocations(const QList<Coordinate> &locations)
+{
+    _reports.clear();
+    for (const Coordinate &c : locations)
+        _reports.append(c);
+}
+
 void FakeLocationService::startUpdates()
 {
     ++_starts;
     _updating = true;
     const quint64 run = ++_run;
-    const QList<Coordinate> locations = _locations;
+    const QList<std::optional<Coordinate>> reports = _reports;
     const sys::Error failure = _failure;
-    later(&_context, [this, run, locations, failure] {
-        for (const Coordinate &c : locations) {
+    later(&_context, [this, run, reports, failure] {
+        for (const std::optional<Coordinate> &c : reports) {
             if (run != _run || !_owner || !_listener)
                 return;
-            _listener->didUpdateLocation(c);
+            if (c)
+                _listener->didUpdateLocation(*c);
+            else
+                _listener->didUpdateWithoutLocation();
         }
         if (failure && run == _run && _owner && _listener)
             _listener->didFailWithError(failure);

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QObject>
 
+#include <optional>
+
 namespace vendor::testing {
 
 class FakePermissions final : public Permissions {
@@ -155,8 +157,10 @@ private:
 
 class FakeLocationService final : public LocationService {
 public:
-    // What each start reports: these places in order, or the failure.
-    void setLocations(const QList<Coordinate> &locations) { _locations = locations; }
+    // What each start reports: these places in order, then the failure if one is set.
+    void setLocations(const QList<Coordinate> &locations);
+    // The same with updates that carry no location (nullopt) among them.
+    void setReports(const QList<std::optional<Coordinate>> &reports) { _reports = reports; }
     void setFailure(const sys::Error &error) { _failure = error; }
 
     void setListener(QObject *owner, LocationListener *listener) override;
@@ -166,7 +170,7 @@ public:
     int startCount() const { return _starts; }
 
 private:
-    QList<Coordinate> _locations;
+    QList<std::optional<Coordinate>> _reports;
     sys::Error _failure;
     QPointer<QObject> _owner;
     LocationListener *_listener = nullptr;
