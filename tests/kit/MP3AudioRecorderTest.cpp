@@ -17,7 +17,7 @@
 
 #include "support/TestSupport.h"
 
-#include "Mp3FileCheck.h"
+#include "kit/Mp3FileCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -22,7 +22,7 @@
 
 #include "support/TestSupport.h"
 
-#include "Mp3FileCheck.h"
+#include "kit/Mp3FileCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
