@@ -8,6 +8,7 @@
 namespace sys {
 struct Notification;
 }
+class ZQCKKeyBoardHelper;
 
 class ZQKeyboardScrollView : public ui::ScrollView {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
 
     void keyboardShow(const sys::Notification &notification);
     void keyboardHidden(const sys::Notification &notification);
-    bool isObservingKeyboard() const { return _observing; }
+    bool isObservingKeyboard() const;
 
     void touchesBegan(const ui::Touch &touch) override;
 
@@ -29,7 +30,7 @@ protected:
     void willMoveToSuperview(ui::View *newSuperview) override;
 
 private:
-    void observeKeyboard(bool on);
-
-    bool _observing = false;
+    // The kit's keyboard handling (inset, scrolling the field into view), shared with the
+    // kit's other keyboard-aware containers.
+    ZQCKKeyBoardHelper *_keyboard;
 };
