@@ -17,6 +17,7 @@
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
 #include "sys/UserDefaults.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
@@ -121,7 +122,7 @@ protected:
 
     testsupport::HttpTestServer server;
     std::unique_ptr<ui::Window> window;
-    ZQNavigationController *nav = nullptr;
+    QPointer<ZQNavigationController> nav;
     double now = 0;
     int handled = 0;
 };
@@ -336,6 +337,32 @@ TEST_F(LaunchAd, FetchStoresTheListAndDownloadsItsPictures)
     fetch();
     EXPECT_FALSE(manager->adArray());
     EXPECT_TRUE(sys::UserDefaults::standard().objectForKey(HomeAdManager::kLanchAdKey).isNil());
+}
+
+TEST_F(LaunchAd, ActivationFetchesWhileTheMainTabsShow)
+{
+    int asked = 0;
+    server.setFallback([&asked](const testsupport::RecordedRequest &r) {
+        asked += r.path.endsWith(QLatin1String("/service/getKaiPing.do"));
+        return testsupport::Reply::json(R"({"code":0,"msg":"","data":{"items":[]}})");
+    });
+    HomeAdManager::sharedManager();
+    const auto activate = [] {
+        sys::NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(ui::Application::kDidBecomeActiveNotification));
+        testsupport::waitUntil([] {
+            const APIManager *queue = APIManager::shareInstance();
+            return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+        });
+        settle();
+    };
+    activate();
+    EXPECT_EQ(asked, 0) << "not before the main tabs show";
+    signInMaster(QStringLiteral("晓林艺术"));
+    ViewControllerManager::defaultManager()->showMain();
+    settle();
+    activate();
+    EXPECT_TRUE(testsupport::waitUntil([&asked] { return asked == 1; }));
 }
 
 }  // namespace
