@@ -199,6 +199,8 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
+    registerRegistrationRoutes(*this);
+    registerAdRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -128,6 +128,8 @@ void registerAccountRoutes(PlatformServer &server);
 void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
+void registerRegistrationRoutes(PlatformServer &server);
+void registerAdRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

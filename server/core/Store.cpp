@@ -236,6 +236,33 @@ bool Store::setPassword(qint64 accountId, const QString &password)
         && _db.changes() == 1;
 }
 
+std::optional<Account> Store::createMaster(
+    const QString &mobile, const QString &countryCode, const QString &password)
+{
+    if (mobile.isEmpty() || accountByMobile(mobile))
+        return std::nullopt;
+    qint64 id = 0;
+    {
+        std::lock_guard lock(_mutex);
+        const auto rows = _db.query(QStringLiteral(
+            "SELECT COALESCE(MAX(id), 0) AS id, COALESCE(MAX(user_number), 0) AS number"
+            " FROM accounts"));
+        if (!rows || rows->empty())
+            return std::nullopt;
+        id = rows->front()->value("id").toInt() + 1;
+        const qint64 number = rows->front()->value("number").toInt() + 1;
+        const QByteArray salt = sys::Crypto::randomBytes(16);
+        if (!_db.execute(QStringLiteral("INSERT INTO accounts (id, user_number, type, mobile,"
+                                        " country_code, user_name, name, avatar, auth,"
+                                        " password_salt, password_hash)"
+                                        " VALUES (?,?,1,?,?,'',?,'','[]',?,?)"),
+                {id, number, mobile, countryCode, mobile, sys::Value::bytes(salt),
+                    hashPassword(password, salt)}))
+            return std::nullopt;
+    }
+    return accountById(id);
+}
+
 QString Store::issueToken(qint64 accountId)
 {
     std::lock_guard lock(_mutex);

@@ -54,6 +54,10 @@ public:
     std::optional<Account> accountById(qint64 id);
     bool checkPassword(qint64 accountId, const QString &password);
     bool setPassword(qint64 accountId, const QString &password);
+    // A new institution master with the next free user number; none when the mobile number
+    // already has an account.
+    std::optional<Account> createMaster(
+        const QString &mobile, const QString &countryCode, const QString &password);
 
     // A new random token for the account; the account's earlier tokens answer Replaced from now.
     QString issueToken(qint64 accountId);

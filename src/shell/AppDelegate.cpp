@@ -14,6 +14,7 @@
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/HomeAdManager.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
@@ -179,12 +180,11 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
                 dictionary->value(ThirdLibLoadManager::kLaunchOptionsRemoteNotificationKey),
                 launchOptions, true);
         };
-        if (HomeAdManagerInterface *ads = HomeAdManagerInterface::shared()) {
-            ads->showHomeADViewHandleNotification(afterAdvertisement);
-        } else {
-            sys::logWarning("app", "no launch advertisement installed: launch push handled now");
-            afterAdvertisement();
-        }
+        // Made here, so only a launch without a link starts the advertisement fetches.
+        HomeAdManagerInterface *ads = HomeAdManagerInterface::shared();
+        if (!ads)
+            ads = HomeAdManager::sharedManager();
+        ads->showHomeADViewHandleNotification(afterAdvertisement);
     }
 
     appDelegateStep("11 sound setting");

@@ -22,6 +22,7 @@
 #include "sys/Json.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -511,4 +512,59 @@ TEST_F(PlatformServerTest, KeepsAndDropsThePushBindingOfASession)
                   .toInt(-1),
         0);
     EXPECT_EQ(post("/user/loginOut.do", sys::Dictionary::create())["code"].toInt(-1), 0);
+}
+
+TEST_F(PlatformServerTest, AnswersLaunchAdvertisementsAndScannedCodes)
+{
+    signIn();
+    ServerOutcome ads;
+    APIInstitutionWrapper::getLaunchAdSuccess(
+        serverSucceedInto(&ads), serverFailInto(&ads), &_context);
+    ASSERT_TRUE(wait(ads));
+    ASSERT_TRUE(ads.succeeded) << qPrintable(ads.error.message);
+    ASSERT_GE(ads.data["items"].array()->count(), 1);
+    const QString material = ads.data["items"].at(0)["material"].toString();
+    ASSERT_TRUE(material.startsWith(_server->baseUrl() + "/ad/"));
+    // The picture comes in the size asked for.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const QString picturePath
+        = QUrl(material).path() + QStringLiteral("@0e_750w_1114h_1c_0i_1o_90Q_1x.png");
+    const httplib::Result picture = client.Get(picturePath.toStdString().c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(picture->body)).size(), QSize(750, 1114));
+    EXPECT_EQ(client.Get("/ad/x@0e_99999w_1h_1c_0i_1o_90Q_1x.png")->status, 404);
+
+    struct Case {
+        const char *value;
+        qint64 type;  // 0: refused
+        QString answered;
+    } cases[] = {
+        {"orbilo-login:7f3a-22c1", 1, "7f3a-22c1"},
+        {"https://m.orbilo.example/course/42", 2, "https://m.orbilo.example/course/42"},
+        {"6901234567892", 5, "6901234567892"},
+        {"orbilo-login:../x", 0, QString()},
+        {"   ", 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        ServerOutcome o;
+        APIInstitutionWrapper::netWorkScanValidateWithValue(
+            QString::fromUtf8(c.value), serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.succeeded, c.type != 0);
+        if (c.type) {
+            EXPECT_EQ(o.data["type"].toInt(), c.type);
+            EXPECT_EQ(o.data["value"].toString(), c.answered);
+        }
+    }
+    ServerOutcome scanned;
+    APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(QStringLiteral("7f3a-22c1"),
+        serverSucceedInto(&scanned), serverFailInto(&scanned), &_context);
+    ASSERT_TRUE(wait(scanned));
+    EXPECT_TRUE(scanned.succeeded);
+    const std::optional<Account> master = _server->store().accountByMobile(kMasterMobile);
+    ASSERT_TRUE(master);
+    EXPECT_EQ(_server->store().setting(master->id, QStringLiteral("scanUuid")).toString(),
+        QStringLiteral("7f3a-22c1"));
 }
