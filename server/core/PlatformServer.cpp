@@ -199,6 +199,7 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
+    registerMeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
