@@ -88,7 +88,7 @@ void ZQFeedBackViewController::sendFeedBack()
         _textView->text(),
         [this](const HTTPRequestPtr &, const sys::Value &) {
             _textView->setText(QString(""));
-            textChanged();
+            setUnEnbaleRightString(kSendTitle);
             ProgressHUDSimple::showMessageThenHide(kSentText, view(), this);
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
