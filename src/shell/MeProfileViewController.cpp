@@ -16,9 +16,9 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "framework/ZQBaseTableViewCell.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/SignInSuccessView.h"
 #include "shell/ViewControllerManager.h"
+#include "shell/WebPageViewController.h"
 #include "shell/ZQFeedBackViewController.h"
 #include "shell/ZQMyAccountManagerViewController.h"
 #include "shell/ZQMyProfileHeadView.h"
@@ -81,16 +81,11 @@ void MeProfileViewController::installScreenFactories()
 ui::ViewController *MeProfileViewController::makeWebPage(
     const QString &title, const QString &urlPath, bool showButtomShareBtn)
 {
-    ui::ViewController *page
-        = ViewControllerManager::makeScreen(QStringLiteral("WebPageViewController"));
+    auto *page = new WebPageViewController;
     if (!title.isNull())
         page->setTitle(title);
-    if (auto *placeholder = qobject_cast<PlaceholderViewController *>(page)) {
-        sys::DictionaryPtr arguments = placeholder->arguments()->mutableCopy();
-        arguments->set(QStringLiteral("urlPath"), urlPath);
-        arguments->set(QStringLiteral("showButtomShareBtn"), showButtomShareBtn);
-        placeholder->setArguments(arguments);
-    }
+    page->setUrlPath(urlPath);
+    page->setShowButtomShareBtn(showButtomShareBtn);
     return page;
 }
 

@@ -15,6 +15,7 @@
 #include "shell/ShellTestSupport.h"
 #include "shell/SignInSuccessView.h"
 #include "shell/ViewControllerManager.h"
+#include "shell/WebPageViewController.h"
 #include "shell/ZQFeedBackViewController.h"
 #include "shell/ZQMyAccountManagerViewController.h"
 #include "shell/ZQNavigationController.h"
@@ -33,6 +34,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 using shelltest::ShellFixture;
 
@@ -62,9 +64,19 @@ QString mePageScreenName(ui::ViewController *screen)
 // The address a web page screen was given.
 QString mePageWebUrl(ui::ViewController *screen)
 {
-    if (auto *placeholder = qobject_cast<PlaceholderViewController *>(screen))
-        return placeholder->arguments()->value("urlPath").toString("");
-    return QString();
+    auto *page = qobject_cast<WebPageViewController *>(screen);
+    if (!page)
+        return QString();
+    // Without the screen parameters the page adds once it loads.
+    QUrl url(page->urlPath());
+    QUrlQuery query(url);
+    for (const char *own : {"sw", "pw", "net"})
+        query.removeAllQueryItems(QString::fromLatin1(own));
+    if (query.isEmpty())
+        url.setQuery(QString());
+    else
+        url.setQuery(query);
+    return url.toString();
 }
 
 ui::Button *mePageButtonTitled(const QString &title)
@@ -332,6 +344,13 @@ TEST_F(MePage, EveryTapReportsItsRowLabelAndOpensItsScreen)
     EXPECT_EQ(mePageScreenName(nav->topViewController()), QStringLiteral("WebPageViewController"));
     EXPECT_EQ(
         mePageWebUrl(nav->topViewController()), QStringLiteral("https://org.example.test/home"));
+    auto *home = qobject_cast<WebPageViewController *>(nav->topViewController());
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->showButtomShareBtn());
+    EXPECT_EQ(home->title(), QStringLiteral("机构主页"));
+    // A web page still in the stack when its window goes does not survive that.
+    nav->popToRootViewController(false);
+    settle();
 }
 
 TEST_F(MePage, TheHotLineOfTheServiceCardWinsOverTheFixedNumber)
@@ -650,6 +669,8 @@ TEST_F(MeManager, AnOrdinaryAccountReachesOnlyTheNoticeButtons)
     EXPECT_EQ(mePageWebUrl(nav->topViewController()),
         QStringLiteral("https://") + kMePageSiteHost
             + ZQMyAccountManagerViewController::kVipCenterPath);
+    nav->popToRootViewController(false);
+    settle();
 }
 
 TEST_F(MeManager, MissingAndEmptyFieldsOfTheAnswer)
