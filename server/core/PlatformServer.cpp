@@ -201,6 +201,7 @@ void PlatformServer::registerRoutes()
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);
+    registerMeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -130,6 +130,9 @@ void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
 void registerAdRoutes(PlatformServer &server);
+void registerMeRoutes(PlatformServer &server);
+// The account data's member fields: "vipLevel", "integral" and "home_page".
+sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

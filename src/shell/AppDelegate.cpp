@@ -15,6 +15,7 @@
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
 #include "shell/HomeAdManager.h"
+#include "shell/MeProfileViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
@@ -64,6 +65,7 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    MeProfileViewController::installScreenFactories();
     ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(
