@@ -52,6 +52,7 @@ TEST_F(ServiceLifecycleTest, StopCancelsQueuesStopsTheEngineAndKeepsDelegates)
     bool waitingRan = false;
     service->writeOperationQueue()->addOperation([&] { waitingRan = true; });
     service->getSystemSecretary();
+    ASSERT_GT(service->imStorage()->userDao()->identityScope().count(), 0u);
 
     service->stopService();
     release.release();
@@ -64,6 +65,7 @@ TEST_F(ServiceLifecycleTest, StopCancelsQueuesStopsTheEngineAndKeepsDelegates)
     EXPECT_TRUE(service->imEngine()->registerErrorCodeList().isEmpty());
     EXPECT_FALSE(service->imEngine()->errCodeFilterCallback());
     EXPECT_EQ(service->systemSecretary(), nullptr);
+    EXPECT_EQ(service->imStorage()->userDao()->identityScope().count(), 0u);
     EXPECT_TRUE(testsupport::waitUntil([&] { return server->openSessionCount() == 0; }));
     // Delegates registered before the stop still hear events.
     service->notifyConversationChanged();

@@ -376,6 +376,48 @@ TEST_F(ServiceUsersTest, ClearingConversationsRemovesMessagesAndRefreshesTheBadg
                     .empty());
 }
 
+TEST_F(ServiceUsersTest, ContactsByRole)
+{
+    const User owner = ownerUser();
+    for (const auto &[number, role] : {std::pair{501, 0}, {502, 2}, {503, 6}}) {
+        User contact;
+        contact.userId = number;
+        contact.userRole = role;
+        service->setUser(contact);
+        service->imStorage()->contactsDao()->insertOrUpdateContact(contact, owner);
+    }
+    auto ids = [](const std::vector<std::shared_ptr<User>> &users) {
+        std::vector<qint64> out;
+        for (const auto &user : users)
+            out.push_back(user->userId);
+        return out;
+    };
+    EXPECT_EQ(ids(service->getTeacherContactsWithUser(owner)), std::vector<qint64>{501});
+    EXPECT_EQ(ids(service->getStudentContactsWithUser(owner)), std::vector<qint64>{502});
+    EXPECT_EQ(ids(service->getInstitutionContactsWithUser(owner)), std::vector<qint64>{503});
+    EXPECT_TRUE(service->hasTeacher(501, owner));
+    EXPECT_FALSE(service->hasTeacher(503, owner));
+    EXPECT_TRUE(service->hasInsitituion(503, owner));
+    EXPECT_FALSE(service->hasInsitituion(501, owner));
+}
+
+TEST_F(ServiceUsersTest, RecentContactAnswersTheEnvelopeOrNothing)
+{
+    EnvelopeAnswer answer;
+    service->addRecentContactId(kStrangerNumber, kStrangerRole, answer.callback());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answer.calls == 1; }));
+    ASSERT_TRUE(answer.reply);
+    EXPECT_EQ(answer.reply->code, 0);
+    EXPECT_EQ(server->store().recentContacts().size(), 1u);
+
+    server->scriptFault(QStringLiteral("/tessel/addRecentContact"),
+        FakeIMFault::of(FakeIMFault::Kind::DropBeforeStore, false));
+    service->addRecentContactId(kStrangerNumber, kStrangerRole, answer.callback());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answer.calls == 2; }));
+    server->clearFaults(QStringLiteral("/tessel/addRecentContact"));
+    EXPECT_FALSE(answer.reply);
+}
+
 TEST_F(ServiceUsersTest, AutomaticRepliesUseTheLoggedInOwner)
 {
     qint64 newId = 0;
