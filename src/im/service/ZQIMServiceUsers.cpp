@@ -55,25 +55,31 @@ std::shared_ptr<User> ZQIMService::getUser(qint64 userId, qint64 role)
     auto placeholder = makeUserPlaceholder(userId, role);
     lock.unlock();
 
-    // No context object: a lookup may run on a queue; the service is held weakly instead.
+    // The fetch leaves from the main thread, where engine work belongs; no context object,
+    // the service is held weakly instead.
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
-    imEngine()->postGetUserInfo(
-        userId, role,
-        [weakSelf, userId, role](const std::shared_ptr<User> &fetched) {
-            const auto self = weakSelf.lock();
-            if (!fetched || !self || !self->bIsServiceActive())
-                return;
-            auto user = self->getUser(userId, role);
-            // Every property of the fetched user, empty ones included; the row stays ours.
-            const qint64 rowid = user->rowid;
-            *user = *fetched;
-            user->rowid = rowid;
-            user->userId = userId;
-            user->userRole = role;
-            self->imStorage()->userDao()->insertOrUpdateUser(*user);
-            self->notifyUserInfoChanged(user);
-        },
-        nullptr);
+    onMainThread([weakSelf, userId, role] {
+        const auto service = weakSelf.lock();
+        if (!service)
+            return;
+        service->imEngine()->postGetUserInfo(
+            userId, role,
+            [weakSelf, userId, role](const std::shared_ptr<User> &fetched) {
+                const auto self = weakSelf.lock();
+                if (!fetched || !self || !self->bIsServiceActive())
+                    return;
+                auto user = self->getUser(userId, role);
+                // Every property of the fetched user, empty ones included; the row stays ours.
+                const qint64 rowid = user->rowid;
+                *user = *fetched;
+                user->rowid = rowid;
+                user->userId = userId;
+                user->userRole = role;
+                self->imStorage()->userDao()->insertOrUpdateUser(*user);
+                self->notifyUserInfoChanged(user);
+            },
+            nullptr);
+    });
     return placeholder;
 }
 
@@ -112,33 +118,39 @@ std::shared_ptr<Group> ZQIMService::getGroup(qint64 groupId)
     lock.unlock();
 
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
-    imEngine()->postGetGroupProfile(
-        groupId,
-        [weakSelf, groupId](const std::shared_ptr<Group> &fetched) {
-            const auto self = weakSelf.lock();
-            if (!fetched || !self || !self->bIsServiceActive())
-                return;
-            auto group = self->getGroup(groupId);
-            const qint64 rowid = group->rowid;
-            *group = *fetched;
-            group->rowid = rowid;
-            group->groupId = groupId;
-            const auto owner = currentOwner();
-            GroupMemberDao *members = self->imStorage()->groupMemberDao();
-            if (auto member
-                = owner ? members->loadMember(owner->userId, owner->userRole, groupId) : nullptr) {
-                member->remarkName = group->remarkName;
-                member->remarkHeader = group->remarkHeader;
-                member->msgStatus = group->msgStatus;
-                member->canLeave = group->canLeave;
-                member->canDisband = group->canDisband;
-                member->pushStatus = group->pushStatus;
-                members->insertOrUpdate(*member);
-            }
-            self->imStorage()->groupDao()->insertOrUpdate(*group);
-            self->notifyGroupProfileChanged(group);
-        },
-        nullptr);
+    onMainThread([weakSelf, groupId] {
+        const auto service = weakSelf.lock();
+        if (!service)
+            return;
+        service->imEngine()->postGetGroupProfile(
+            groupId,
+            [weakSelf, groupId](const std::shared_ptr<Group> &fetched) {
+                const auto self = weakSelf.lock();
+                if (!fetched || !self || !self->bIsServiceActive())
+                    return;
+                auto group = self->getGroup(groupId);
+                const qint64 rowid = group->rowid;
+                *group = *fetched;
+                group->rowid = rowid;
+                group->groupId = groupId;
+                const auto owner = currentOwner();
+                GroupMemberDao *members = self->imStorage()->groupMemberDao();
+                if (auto member = owner
+                        ? members->loadMember(owner->userId, owner->userRole, groupId)
+                        : nullptr) {
+                    member->remarkName = group->remarkName;
+                    member->remarkHeader = group->remarkHeader;
+                    member->msgStatus = group->msgStatus;
+                    member->canLeave = group->canLeave;
+                    member->canDisband = group->canDisband;
+                    member->pushStatus = group->pushStatus;
+                    members->insertOrUpdate(*member);
+                }
+                self->imStorage()->groupDao()->insertOrUpdate(*group);
+                self->notifyGroupProfileChanged(group);
+            },
+            nullptr);
+    });
     return placeholder;
 }
 

@@ -13,6 +13,8 @@
 #include "im/core/IMMessageDao.h"
 #include "im/core/UserDao.h"
 
+#include <thread>
+
 using namespace imservicetest;
 
 namespace {
@@ -98,6 +100,18 @@ TEST_F(ServiceUsersTest, AnUnknownUserIsFetchedOnceAndAnnouncedOnce)
     EXPECT_EQ(log.events.filter("user"), QStringList{"user 300/2 王小明"});
     // Later lookups find the filled row.
     EXPECT_EQ(service->getUser(kStrangerNumber, kStrangerRole)->name, QStringLiteral("王小明"));
+}
+
+TEST_F(ServiceUsersTest, ALookupOnAQueueFetchesThroughTheMainThread)
+{
+    start();
+    std::shared_ptr<User> placeholder;
+    std::thread worker([&] { placeholder = service->getUser(kStrangerNumber, kStrangerRole); });
+    worker.join();
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->name.isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.count("user") == 1; }));
+    EXPECT_EQ(requests("/tessel/getUserInfo"), 1u);
 }
 
 TEST_F(ServiceUsersTest, AFetchAfterTheStopLeavesThePlaceholder)
