@@ -415,6 +415,13 @@ TEST_F(WebPage, FinishChargeOpensTheVoucherOrOffersTheThreeChoices)
         testsupport::waitUntil([] { return ui::test::findByText(QStringLiteral("拍摄票据")); }));
     for (const char *title : {"办理报名", "返回", "取消"})
         EXPECT_TRUE(ui::test::findByText(QString::fromUtf8(title))) << title;
+    // "拍摄票据" opens the receipts screen for the same sign-up.
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText(QStringLiteral("拍摄票据"))));
+    settle();
+    auto *notes = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->screenClassName(), QStringLiteral("SignUpNoteViewController"));
+    EXPECT_EQ(notes->arguments()->value("signupPurchaseId"), sys::Value("p9"));
 }
 
 TEST_F(WebPage, PagesOutsideThePlatformGetNoBridgeAndNoCookie)
@@ -537,7 +544,7 @@ TEST_F(WebPage, TitleBackWithCloseAndTheHiddenBarStrip)
     EXPECT_DOUBLE_EQ(page->progressBar()->frame().y(), 20);
     EXPECT_DOUBLE_EQ(page->progressBar()->frame().height(), 3);
     ASSERT_TRUE(ui::test::savePng(
-        nullptr, testsupport::screenshotPath(QStringLiteral("web_page_hide_title.png"))));
+        window.get(), testsupport::screenshotPath(QStringLiteral("web_page_hide_title.png"))));
 
     titled = false;
     eval(page, QStringLiteral("document.getElementById('next').click(); 1"));
