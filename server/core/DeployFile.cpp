@@ -32,6 +32,9 @@ bool writeDeployConfig(const QString &path, const QString &baseUrl, const QStrin
         {"customerServiceNumber", QStringLiteral("4008263677")},
         {"feedbackQQGroup", QStringLiteral("512630778")},
         {"hostAccountManagerSite", QUrl(baseUrl).authority()},
+        // The server's pages may use the app's page bridge and get the auth cookie.
+        {"webBridgeHosts", sys::Array::create({QUrl(baseUrl).host()})},
+        {"webCookieDomain", QUrl(baseUrl).host()},
     });
     return sys::PropertyList::writeFile(path, config, error);
 }

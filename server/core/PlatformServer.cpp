@@ -202,6 +202,7 @@ void PlatformServer::registerRoutes()
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);
     registerMeRoutes(*this);
+    registerWebRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -133,6 +133,7 @@ void registerAdRoutes(PlatformServer &server);
 void registerMeRoutes(PlatformServer &server);
 // The account data's member fields: "vipLevel", "integral" and "home_page".
 sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
+void registerWebRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

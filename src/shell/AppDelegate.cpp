@@ -18,6 +18,8 @@
 #include "shell/MeProfileViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
+#include "shell/SyncDataManager.h"
+#include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
@@ -66,6 +68,8 @@ void AppDelegate::installStartupServices()
 {
     APISetup::install();
     MeProfileViewController::installScreenFactories();
+    URLActionRoutingInterface::setShared(URLActionRouter::shareInstance());
+    SyncDataManagerInterface::setShared(SyncDataManager::shareInstance());
     ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(
@@ -91,7 +95,9 @@ void AppDelegate::openUrlsFromOtherInstances(sys::SingleInstance *instance)
             const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
             if (message.isEmpty() || !url.isValid() || url.scheme().isEmpty())
                 return;
-            ui::Application::shared().openUrl(url);
+            // The running app is brought forward with the link, as the system would.
+            ui::Application::shared().deliverWhileOpening(
+                [url] { ui::Application::shared().openUrl(url); });
         });
 }
 

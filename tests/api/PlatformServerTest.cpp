@@ -613,3 +613,32 @@ TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
         EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
     }
 }
+
+TEST_F(PlatformServerTest, RemindsOnceAndCountsOpenedPushes)
+{
+    signIn();
+    const auto post = [this](const QString &path, const sys::DictionaryPtr &body) {
+        std::optional<sys::Value> answer;
+        APIManager::shareInstance()->requestAPIWithPost(
+            ZQDeployEnv::sharedInstance()->hostOrgApi() + path, sys::Value(body), &_context,
+            [&answer](const HTTPRequestPtr &, const HTTPResultPtr &result) {
+                answer = result ? result->data() : sys::Value();
+            });
+        EXPECT_TRUE(testsupport::waitUntil([&answer] { return answer.has_value(); }, 15000));
+        return answer.value_or(sys::Value());
+    };
+    const sys::Value first = post("/service/remind.do", sys::Dictionary::create());
+    EXPECT_EQ(first["code"].toInt(-1), 0);
+    EXPECT_TRUE(first["data"]["remind"]["isRemind"].toBool());
+    EXPECT_TRUE(first["data"]["remind"]["url"].toString().endsWith("/web/notice/rules"));
+    EXPECT_FALSE(first["data"]["platformRule"]["title"].toString().isEmpty());
+    const sys::Value again = post("/service/remind.do", sys::Dictionary::create());
+    EXPECT_FALSE(again["data"]["remind"]["isRemind"].toBool(true)) << "shown once";
+    EXPECT_EQ(post("/push/open",
+                  sys::Dictionary::create({{"type", "open"}, {"push_channel", "1"}}))["code"]
+                  .toInt(),
+        1);
+    const httplib::Result page = raw("/web/notice/rules", {});
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("机构服务规则"), std::string::npos);
+}
