@@ -199,6 +199,7 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
+    registerLoginRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -53,6 +53,8 @@ public:
         qint64 contactRole = 0;
         qint64 type = 0;
         std::shared_ptr<ZQContactInfoProtocol> contact;
+        // The number typed on the screen that opens a sign-up or recovery screen.
+        QString phone;
     };
     // Makes the screen of a class for the arguments. The screens' own work installs one per
     // class; a class without one gets the placeholder that says it is not built yet.
