@@ -232,7 +232,7 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 
     ServerOutcome employee;
     APIInstitutionWrapper::loginEmployeeParam(
-        sys::Dictionary::create({{"userName", "zhangwei"}, {"password", kPassword}}),
+        sys::Dictionary::create({{"userName", "100000002#01"}, {"password", kPassword}}),
         serverSucceedInto(&employee), serverFailInto(&employee), &_context);
     ASSERT_TRUE(wait(employee));
     ASSERT_TRUE(employee.succeeded);
