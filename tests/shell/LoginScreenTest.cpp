@@ -61,6 +61,7 @@ protected:
         // Over an earlier root the login screen fades in first.
         ui::test::advance(ViewControllerManager::kLoginTransitionSeconds + 0.1);
         settle();
+        ui::test::layoutAll();
         ui::NavigationController *nav = manager->currentNavgation();
         login
             = nav ? qobject_cast<LoginViewController *>(nav->viewControllers().value(0)) : nullptr;
