@@ -203,6 +203,7 @@ void PlatformServer::registerRoutes()
     registerAdRoutes(*this);
     registerMeRoutes(*this);
     registerWebRoutes(*this);
+    registerLoginRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -134,6 +134,7 @@ void registerMeRoutes(PlatformServer &server);
 // The account data's member fields: "vipLevel", "integral" and "home_page".
 sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
 void registerWebRoutes(PlatformServer &server);
+void registerLoginRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

@@ -9,6 +9,7 @@
 #include "framework/UtilsAudio.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "shell/AppDelegate.h"
+#include "shell/LoginViewController.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/UITabBarItemnuvo.h"
@@ -107,6 +108,7 @@ ui::ViewController *ViewControllerManager::makeScreen(
         {"contactId", arguments.contactId},
         {"contactRole", arguments.contactRole},
         {"type", arguments.type},
+        {"phone", arguments.phone},
     });
     if (arguments.options)
         kept->addEntries(*arguments.options);
@@ -130,6 +132,8 @@ ViewControllerManager::ViewControllerManager() : _tabBarController(new ZQTabBarC
     if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
         im->addReceiveNewMessageDelegate(this, this);
     ViewControllerManagerInterface::setDefaultManager(this);
+    setScreenFactory(QStringLiteral("LoginViewController"),
+        [](const ScreenArguments &) { return new LoginViewController; });
 }
 
 ViewControllerManager::~ViewControllerManager()
