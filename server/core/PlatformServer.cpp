@@ -199,6 +199,7 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
+    registerSettingsRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

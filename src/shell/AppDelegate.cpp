@@ -14,6 +14,7 @@
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/SettingViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
@@ -63,6 +64,7 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    SettingViewController::registerScreenFactories();
     ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(
