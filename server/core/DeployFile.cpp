@@ -3,6 +3,8 @@
 #include "sys/Bundle.h"
 #include "sys/PropertyList.h"
 
+#include <QUrl>
+
 namespace platformserver {
 
 QString appKeyOfDeployment()
@@ -27,6 +29,9 @@ bool writeDeployConfig(const QString &path, const QString &baseUrl, const QStrin
             baseUrl + QStringLiteral("/coupon-m/couponList.html?userRole=6&platform=app")},
         {"appKey", appKey},
         {"trustedCAFile", caFile},
+        {"customerServiceNumber", QStringLiteral("4008263677")},
+        {"feedbackQQGroup", QStringLiteral("512630778")},
+        {"hostAccountManagerSite", QUrl(baseUrl).authority()},
     });
     return sys::PropertyList::writeFile(path, config, error);
 }

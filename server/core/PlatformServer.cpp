@@ -200,6 +200,7 @@ void PlatformServer::registerRoutes()
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
     registerSettingsRoutes(*this);
+    registerMeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -129,6 +129,9 @@ void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerSettingsRoutes(PlatformServer &server);
+void registerMeRoutes(PlatformServer &server);
+// The account data's member fields: "vipLevel", "integral" and "home_page".
+sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

@@ -14,6 +14,7 @@
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/MeProfileViewController.h"
 #include "shell/SettingViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
@@ -65,6 +66,7 @@ void AppDelegate::installStartupServices()
 {
     APISetup::install();
     SettingViewController::registerScreenFactories();
+    MeProfileViewController::installScreenFactories();
     ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(

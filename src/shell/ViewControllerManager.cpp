@@ -103,11 +103,14 @@ ui::ViewController *ViewControllerManager::makeScreen(
             return screen;
     }
     auto *placeholder = new PlaceholderViewController(className);
-    placeholder->setArguments(sys::Dictionary::create({
+    sys::DictionaryPtr kept = sys::Dictionary::create({
         {"contactId", arguments.contactId},
         {"contactRole", arguments.contactRole},
         {"type", arguments.type},
-    }));
+    });
+    if (arguments.options)
+        kept->addEntries(*arguments.options);
+    placeholder->setArguments(kept);
     return placeholder;
 }
 

@@ -53,6 +53,10 @@ public:
         qint64 contactRole = 0;
         qint64 type = 0;
         std::shared_ptr<ZQContactInfoProtocol> contact;
+        // Anything else the screen needs (texts, amounts, a record), by name.
+        sys::DictionaryPtr options;
+        // Run by the screen when its flow ends (a sign-up voucher's finish button).
+        std::function<void()> finishAction;
     };
     // Makes the screen of a class for the arguments. The screens' own work installs one per
     // class; a class without one gets the placeholder that says it is not built yet.

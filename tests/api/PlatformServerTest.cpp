@@ -14,6 +14,7 @@
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
 #include "api/ZQListData.h"
+#include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
@@ -554,4 +555,48 @@ TEST_F(PlatformServerTest, KeepsTheInstitutionsChatPermissionAndOrderNoticeSetti
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->value("code").toInt(), 400);
     EXPECT_TRUE(readPermit());
+}
+
+TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
+{
+    signIn();
+    ZQPerson person(Common::shareInstance()->curAccount()->personId());
+    bool refreshed = false;
+    person.refresh(&_context,
+        [&refreshed](ZQSimpleData *, qint64, qint64, const sys::Value &) { refreshed = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&refreshed] { return refreshed; }, 15000));
+    EXPECT_EQ(person.vipLevel(), 2);
+    EXPECT_EQ(person.data()->value("integral").toString(), QStringLiteral("120"));
+    EXPECT_EQ(person.data()->value("home_page").toString(), _server->baseUrl() + "/org/home.html");
+
+    ServerOutcome first;
+    APIInstitutionWrapper::signInSuccess(
+        serverSucceedInto(&first), serverFailInto(&first), &_context);
+    ASSERT_TRUE(wait(first));
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    EXPECT_EQ(first.data["integral"].toString(), QStringLiteral("121"));
+    ServerOutcome again;
+    APIInstitutionWrapper::signInSuccess(
+        serverSucceedInto(&again), serverFailInto(&again), &_context);
+    ASSERT_TRUE(wait(again));
+    EXPECT_FALSE(again.succeeded);
+
+    ServerOutcome manager;
+    APIInstitutionWrapper::getMyAccountManagerInfosuccess(
+        serverSucceedInto(&manager), serverFailInto(&manager), &_context);
+    ASSERT_TRUE(wait(manager));
+    ASSERT_TRUE(manager.succeeded) << qPrintable(manager.error.message);
+    EXPECT_FALSE(manager.data["adviser"].toString().isEmpty());
+    EXPECT_FALSE(manager.data["adviserMobile"].toString().isEmpty());
+
+    // The pages the rows open are served as they are, without a session.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    for (const char *path : {"/org/home.html", "/tcenter/obx_college/index", "/mobileapp/main.html",
+             "/mobilevip/main.html"}) {
+        const httplib::Result page = client.Get(path);
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 200) << path;
+        EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    }
 }

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QSslCertificate>
+#include <QSslError>
+#include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -114,6 +117,19 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
     installSchemeHandlers(profile);
     _page = new WebPage(profile, this);
     _engine->setPage(_page);
+    // The engine checks certificates against the system's authorities only; a chain that the
+    // process's own trusted authorities (the deployment's, Qt's default TLS configuration)
+    // verify for the host is accepted too. Verification itself stays on.
+    connect(_page, &QWebEnginePage::certificateError, this,
+        [](const QWebEngineCertificateError &error) {
+            QWebEngineCertificateError decision = error;
+            const QList<QSslError> problems
+                = QSslCertificate::verify(error.certificateChain(), error.url().host());
+            if (!error.certificateChain().isEmpty() && problems.isEmpty())
+                decision.acceptCertificate();
+            else
+                decision.rejectCertificate();
+        });
     connect(_page, &QWebEnginePage::loadStarted, this, [this] {
         _loading = true;
         _progress = 0;
@@ -268,6 +284,20 @@ void WebView::setCookie(const QNetworkCookie &cookie, const QUrl &origin)
 {
     prepareEngine();
     QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(cookie, origin);
+}
+
+void WebView::deleteCookie(const QNetworkCookie &cookie, const QUrl &origin)
+{
+    prepareEngine();
+    QWebEngineProfile::defaultProfile()->cookieStore()->deleteCookie(cookie, origin);
+}
+
+QString WebView::systemUserAgent()
+{
+    prepareEngine();
+    // A fresh off-the-record profile has not seen the app's custom agent.
+    QWebEngineProfile profile;
+    return profile.httpUserAgent();
 }
 
 void WebView::deleteAllCookies()

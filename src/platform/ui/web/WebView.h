@@ -93,7 +93,11 @@ public:
     void setCustomUserAgent(const QString &agent);
     // Cookies shared by every web view of the app.
     static void setCookie(const QNetworkCookie &cookie, const QUrl &origin = QUrl());
+    // Removes the stored cookie of that name, domain and path.
+    static void deleteCookie(const QNetworkCookie &cookie, const QUrl &origin = QUrl());
     static void deleteAllCookies();
+    // The engine's own user agent, before any custom one.
+    static QString systemUserAgent();
 
     bool scalesPageToFit() const { return _scales; }
     void setScalesPageToFit(bool on) { _scales = on; }
