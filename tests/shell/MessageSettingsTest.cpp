@@ -147,9 +147,10 @@ TEST_F(MessageSettings, StudentConsultationSwitchAsksBeforeTurningOff)
         ASSERT_TRUE(ui::test::tap(toggle));
         settle();
         EXPECT_EQ(alertShows(), c.choice != Choice::None);
-        if (c.choice != Choice::None)
+        if (c.choice != Choice::None) {
             ASSERT_TRUE(tapAlertButton(
                 c.choice == Choice::Cancel ? QStringLiteral("取消") : QStringLiteral("确定")));
+        }
         ASSERT_TRUE(waitForRequests());
         settle();
         EXPECT_EQ(posted(QStringLiteral("setPermitChat.do"), QStringLiteral("org_permit")), c.sent);

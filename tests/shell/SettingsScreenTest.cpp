@@ -58,6 +58,14 @@ sys::DictionaryPtr settingsRow(const QString &type, const QString &title,
     return row;
 }
 
+CachedURLResponse settingsAnswer(const QUrl &url, const QByteArray &data)
+{
+    CachedURLResponse answer;
+    answer.url = url;
+    answer.data = data;
+    return answer;
+}
+
 class SettingsScreen : public SettingsFixture {
 protected:
     void SetUp() override
@@ -228,9 +236,10 @@ TEST_F(SettingsScreen, ChatPermissionSwitchAsksBeforeTurningOffAndKeepsTheUsersP
         ASSERT_TRUE(ui::test::tap(toggle));
         settle();
         EXPECT_EQ(alertShows(), c.choice != Choice::None);
-        if (c.choice != Choice::None)
+        if (c.choice != Choice::None) {
             ASSERT_TRUE(tapAlertButton(
                 c.choice == Choice::Cancel ? QStringLiteral("取消") : QStringLiteral("确定")));
+        }
         ASSERT_TRUE(waitForRequests());
         settle();
         EXPECT_EQ(posted(QStringLiteral("setPermitChat.do"), QStringLiteral("org_permit")), c.sent);
@@ -292,8 +301,7 @@ TEST_F(SettingsScreen, CacheFigureAndClearingCoverTheSameStoresAndSpareOpenFiles
     ASSERT_TRUE(picture.save(&buffer, "PNG"));
     ASSERT_TRUE(sys::ImageLoader::shared().storeImageData(png, QStringLiteral("pic")));
     const URLRequest request{QUrl(QStringLiteral("http://127.0.0.1/a.json?x=1"))};
-    urlCache.storeCachedResponse(
-        CachedURLResponse{request.url, 200, {}, QByteArray(4096, 'j')}, request);
+    urlCache.storeCachedResponse(settingsAnswer(request.url, QByteArray(4096, 'j')), request);
     const ZQClearCacheTool::AppCaches caches = ZQClearCacheTool::appCaches();
     EXPECT_EQ(ZQClearCacheTool::closedLogFiles(caches),
         QStringList{logs + QStringLiteral("/app_old.log")});
@@ -323,7 +331,7 @@ TEST_F(SettingsScreen, CacheFigureAndClearingCoverTheSameStoresAndSpareOpenFiles
     // The URL cache was emptied, not deleted: it keeps and answers new answers.
     EXPECT_EQ(urlCache.currentDiskUsage(), 0);
     EXPECT_FALSE(urlCache.cachedResponseForRequest(request));
-    urlCache.storeCachedResponse(CachedURLResponse{request.url, 200, {}, "again"}, request);
+    urlCache.storeCachedResponse(settingsAnswer(request.url, "again"), request);
     ASSERT_TRUE(urlCache.cachedResponseForRequest(request));
     EXPECT_EQ(urlCache.cachedResponseForRequest(request)->data, QByteArray("again"));
 }
