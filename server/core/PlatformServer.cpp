@@ -201,6 +201,7 @@ void PlatformServer::registerRoutes()
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);
+    registerSettingsRoutes(*this);
     registerMeRoutes(*this);
     registerWebRoutes(*this);
     registerLoginRoutes(*this);

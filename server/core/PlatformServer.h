@@ -130,6 +130,7 @@ void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
 void registerAdRoutes(PlatformServer &server);
+void registerSettingsRoutes(PlatformServer &server);
 void registerMeRoutes(PlatformServer &server);
 // The account data's member fields: "vipLevel", "integral" and "home_page".
 sys::DictionaryPtr memberAccountData(Store &store, const Account &account);

@@ -16,6 +16,7 @@
 #include "kit/VQNotificationPermission.h"
 #include "shell/HomeAdManager.h"
 #include "shell/MeProfileViewController.h"
+#include "shell/SettingViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/SyncDataManager.h"
@@ -67,6 +68,7 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    SettingViewController::registerScreenFactories();
     MeProfileViewController::installScreenFactories();
     URLActionRoutingInterface::setShared(URLActionRouter::shareInstance());
     SyncDataManagerInterface::setShared(SyncDataManager::shareInstance());

@@ -16,6 +16,8 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "framework/ZQBaseTableViewCell.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/SettingViewController.h"
 #include "shell/SignInSuccessView.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
@@ -303,7 +305,7 @@ void MeProfileViewController::toFeedBack()
 
 void MeProfileViewController::toSetting()
 {
-    pushScreen(ViewControllerManager::makeScreen(QStringLiteral("SettingViewController")));
+    pushScreen(new SettingViewController);
 }
 
 int MeProfileViewController::numberOfSectionsInTableView(ui::TableView *)

@@ -5,6 +5,7 @@
 #include "api/APIManager.h"
 #include "api/APISetup.h"
 #include "api/APITask.h"
+#include "api/APIWrapper.h"
 #include "api/ApiTestSupport.h"
 #include "api/Common.h"
 #include "api/DeployConfig.h"
@@ -604,6 +605,48 @@ TEST_F(PlatformServerTest, AnswersLaunchAdvertisementsAndScannedCodes)
     ASSERT_TRUE(master);
     EXPECT_EQ(_server->store().setting(master->id, QStringLiteral("scanUuid")).toString(),
         QStringLiteral("7f3a-22c1"));
+}
+
+TEST_F(PlatformServerTest, KeepsTheInstitutionsChatPermissionAndOrderNoticeSettings)
+{
+    signIn();
+    const auto read = [this](auto call) {
+        ServerOutcome o;
+        call(serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return o.data;
+    };
+    const auto readPermit = [&read] {
+        return read([](auto s, auto f, QObject *c) {
+            APIWrapper::getPermitChatSuccess(s, f, c);
+        })["org_permit"]
+            .toBool(false);
+    };
+    const auto readOrders = [&read] {
+        return read([](auto s, auto f, QObject *c) {
+            APIInstitutionWrapper::getPermitOrderMessageSuccess(s, f, c);
+        })["value"]
+            .toBool(true);
+    };
+    EXPECT_TRUE(readPermit()) << "students may message teachers until it is turned off";
+    EXPECT_FALSE(readOrders());
+    for (bool value : {false, true}) {
+        read([value](auto s, auto f, QObject *c) { APIWrapper::setPermitChat(value, s, f, c); });
+        read([value](auto s, auto f, QObject *c) {
+            APIInstitutionWrapper::setPermitOrderMessage(value, s, f, c);
+        });
+        EXPECT_EQ(readPermit(), value);
+        EXPECT_EQ(readOrders(), value);
+    }
+    const QString token = Common::shareInstance()->curAccount()->authToken();
+    httplib::Params form = signedForm(
+        QStringLiteral("/app/im/setPermitChat.do"), token, QDateTime::currentSecsSinceEpoch());
+    form.emplace("org_permit", "yes");
+    const sys::DictionaryPtr refused = json(raw("/app/im/setPermitChat.do", form));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("code").toInt(), 400);
+    EXPECT_TRUE(readPermit());
 }
 
 TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
