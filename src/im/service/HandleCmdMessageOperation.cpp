@@ -91,8 +91,8 @@ HandleCmdMessageOperation::ResultSelector HandleCmdMessageOperation::dealUpdateC
 
 void HandleCmdMessageOperation::doOperationOnBackground()
 {
-    const auto body = message ? std::dynamic_pointer_cast<IMCmdMessageBody>(message->messageBody)
-                              : nullptr;
+    const auto body
+        = message ? std::dynamic_pointer_cast<IMCmdMessageBody>(message->messageBody) : nullptr;
     if (!body)
         return;
     const std::shared_ptr<ZQIMService> service = imService();

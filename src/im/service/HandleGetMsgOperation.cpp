@@ -21,11 +21,10 @@ void HandleGetMsgOperation::doOperationOnBackground()
         return;
     }
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
-    conversation = groupId > 0
-        ? service->getConversationUserOrGroupId(
-            groupId, 0, owner->userId, owner->userRole, IMMessageIds::kGroupChat)
-        : service->getConversationUserOrGroupId(
-            userId, userRole, owner->userId, owner->userRole, IMMessageIds::kSingleChat);
+    conversation = groupId > 0 ? service->getConversationUserOrGroupId(
+                       groupId, 0, owner->userId, owner->userRole, IMMessageIds::kGroupChat)
+                               : service->getConversationUserOrGroupId(userId, userRole,
+                                   owner->userId, owner->userRole, IMMessageIds::kSingleChat);
     if (!conversation) {
         releaseService();
         return;
@@ -33,7 +32,8 @@ void HandleGetMsgOperation::doOperationOnBackground()
     conversation->setImService(service);
     QString bound = minMsgId;
     if (bound.isEmpty()) {
-        const QString newest = storage->messageDao()->queryMaxMsgIdInConversation(conversation->rowid);
+        const QString newest
+            = storage->messageDao()->queryMaxMsgIdInConversation(conversation->rowid);
         bound = sys::format("%015.4lf", IMMessageIds::asNumber(newest) + 0.0001);
     }
     // A page without its "info" leaves what was learnt before.

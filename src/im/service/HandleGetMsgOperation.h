@@ -6,7 +6,8 @@
 
 class HandleGetMsgOperation final : public HandlePollingResultOperation {
 public:
-    HandleGetMsgOperation() : HandlePollingResultOperation(QStringLiteral("HandleGetMsgOperation")) { }
+    HandleGetMsgOperation() : HandlePollingResultOperation(QStringLiteral("HandleGetMsgOperation"))
+    { }
 
     bool hasMore = false;
     QString minMsgId;

@@ -89,7 +89,8 @@ bool HandlePollingResultOperation::checkHasUser(
     return false;
 }
 
-bool HandlePollingResultOperation::checkhasGroup(qint64 groupId, const std::vector<GroupPtr> &groups)
+bool HandlePollingResultOperation::checkhasGroup(
+    qint64 groupId, const std::vector<GroupPtr> &groups)
 {
     for (const GroupPtr &group : groups) {
         if (group && group->groupId == groupId)
@@ -107,8 +108,8 @@ ConversationPtr HandlePollingResultOperation::dealSendedMessage(IMMessage &messa
         return nullptr;
     IMMessageDao *messages = _storage->messageDao();
     ConversationDao *conversations = _storage->conversationDao();
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(message.receiver,
-        message.receiverRole, message.sender, message.senderRole, message.chat_t);
+    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+        message.receiver, message.receiverRole, message.sender, message.senderRole, message.chat_t);
     bool conversationChanged = false;
     bool inserted = false;
     if (!messages->loadWithMessageId(message.msgId)) {
@@ -162,8 +163,8 @@ ConversationPtr HandlePollingResultOperation::dealSendedMessage(IMMessage &messa
 
 ConversationPtr HandlePollingResultOperation::dealReceiveChatMessage(IMMessage &message)
 {
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(message.sender,
-        message.senderRole, message.receiver, message.receiverRole, message.chat_t);
+    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+        message.sender, message.senderRole, message.receiver, message.receiverRole, message.chat_t);
     if (conversation) {
         if (IMMessageIds::isGreater(message.msgId, conversation->lastMessageId))
             conversation->lastMessageId = message.msgId;
@@ -200,15 +201,15 @@ ConversationPtr HandlePollingResultOperation::dealReceiveChatMessage(IMMessage &
 ConversationPtr HandlePollingResultOperation::dealReceiveGroupChatMessage(
     IMMessage &message, const User &owner)
 {
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(message.receiver,
-        message.receiverRole, owner.userId, owner.userRole, message.chat_t);
+    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+        message.receiver, message.receiverRole, owner.userId, owner.userRole, message.chat_t);
     const GroupPtr group = _storage->groupDao()->load(message.receiver);
     if (conversation) {
         if (IMMessageIds::isGreater(message.msgId, conversation->lastMessageId))
             conversation->lastMessageId = message.msgId;
     } else {
-        conversation = Conversation::initWithOwnerId(owner.userId, owner.userRole,
-            message.receiver, message.receiverRole, message.msgId, message.chat_t);
+        conversation = Conversation::initWithOwnerId(owner.userId, owner.userRole, message.receiver,
+            message.receiverRole, message.msgId, message.chat_t);
         if (group) {
             group->startMessageId = message.msgId;
             group->endMessageId = message.msgId;
@@ -323,8 +324,7 @@ bool HandlePollingResultOperation::applyResult()
         for (const IMMessagePtr &message : *receiveNewMessages)
             message->setImService(_service);
     }
-    allUnReadNum
-        = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
+    allUnReadNum = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
     otherUnReadNum = _storage->conversationDao()->sumOfAllUnReadNumBeenHiden(owner);
     return true;
 }

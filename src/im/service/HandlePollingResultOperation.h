@@ -23,8 +23,7 @@ class ZQIMStorage;
 class HandlePollingResultOperation : public IMBaseOperation {
 public:
     HandlePollingResultOperation() : IMBaseOperation(QStringLiteral("HandlePollingResultOperation"))
-    {
-    }
+    { }
     // A deep copy: the result's records become this operation's own.
     void setModel(const PollingResultModel &result) { model = result.deepCopy(); }
     std::shared_ptr<PollingResultModel> model;

@@ -10,7 +10,9 @@
 
 class HandlePostMessageSuccOperation final : public IMBaseOperation {
 public:
-    HandlePostMessageSuccOperation() : IMBaseOperation(QStringLiteral("HandlePostMessageSuccOperation")) { }
+    HandlePostMessageSuccOperation()
+        : IMBaseOperation(QStringLiteral("HandlePostMessageSuccOperation"))
+    { }
     // A copy of the message the engine sent.
     IMMessagePtr message;
     // Copied on assignment.

@@ -7,7 +7,9 @@
 
 class HistoryDirtyDataCleanOperation final : public IMBaseOperation {
 public:
-    HistoryDirtyDataCleanOperation() : IMBaseOperation(QStringLiteral("HistoryDirtyDataCleanOperation")) { }
+    HistoryDirtyDataCleanOperation()
+        : IMBaseOperation(QStringLiteral("HistoryDirtyDataCleanOperation"))
+    { }
 
 protected:
     void doOperationOnBackground() override;

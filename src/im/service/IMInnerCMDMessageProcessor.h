@@ -26,5 +26,6 @@ public:
 
     // True when the module handles the command itself: a command message (msg_t 7) whose body
     // has type 0 goes to a HandleCmdMessageOperation on the service's contact-sync queue.
-    static bool processMessage(const IMMessagePtr &message, const std::shared_ptr<ZQIMService> &service);
+    static bool processMessage(
+        const IMMessagePtr &message, const std::shared_ptr<ZQIMService> &service);
 };

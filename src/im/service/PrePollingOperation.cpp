@@ -73,8 +73,8 @@ void PrePollingOperation::doOperationOnBackground()
                 last = cmdLast;
             lastText = QString::number(last);
         }
-        groups->append(sys::Value(sys::Dictionary::create(
-            {{QStringLiteral("group_id"), QString::number(group->groupId)},
+        groups->append(sys::Value(
+            sys::Dictionary::create({{QStringLiteral("group_id"), QString::number(group->groupId)},
                 {QStringLiteral("last_msg_id"), lastText}})));
     }
     if (groups->count() > 0)

@@ -8,7 +8,9 @@
 
 class ResetConversationUnreadNumOperation final : public IMBaseOperation {
 public:
-    ResetConversationUnreadNumOperation() : IMBaseOperation(QStringLiteral("ResetConversationUnreadNumOperation")) { }
+    ResetConversationUnreadNumOperation()
+        : IMBaseOperation(QStringLiteral("ResetConversationUnreadNumOperation"))
+    { }
     qint64 unReadNum = 0;  // the count before the reset
     qint64 allUnReadNum = 0;
     qint64 otherUnReadNum = 0;

@@ -31,7 +31,8 @@ protected:
                                    .arg(groupId)
                                    .arg(id)
                                    .arg(content);
-        auto payload = sys::Dictionary::create({{"action", "new_group_notice"}, {"notice", notice}});
+        auto payload
+            = sys::Dictionary::create({{"action", "new_group_notice"}, {"notice", notice}});
         return QString::fromUtf8(sys::Json::serialize(sys::Value(payload)));
     }
     void handle(const QString &payloadJson, bool withService = true)

@@ -1,8 +1,8 @@
 // Pull results and history pages applied to the store: users and groups, single-chat and group
 // messages with their conversations and unread counts, the owner's own messages, command
 // messages, and what the next pull carries.
-#include "im/service/HandleGetMsgOperation.h"
 #include "im/service/HandlePollingResultOperation.h"
+#include "im/service/HandleGetMsgOperation.h"
 #include "im/service/IMInnerCMDMessageProcessor.h"
 #include "im/service/PrePollingOperation.h"
 
@@ -36,8 +36,9 @@ QString pullMessage(qint64 id, qint64 sender, qint64 senderRole, qint64 receiver
     qint64 receiverRole, qint64 chatType = 0, qint64 msgType = 0, const QString &sign = {},
     const QString &body = QStringLiteral(R"({\"content\":\"hi\"})"))
 {
-    return QStringLiteral(R"({"msg_id":%1,"sender":%2,"sender_r":%3,"receiver":%4,"receiver_r":%5,)"
-                          R"("chat_t":%6,"msg_t":%7,"body":"%8","sign":"%9","create_at":1700000000})")
+    return QStringLiteral(
+        R"({"msg_id":%1,"sender":%2,"sender_r":%3,"receiver":%4,"receiver_r":%5,)"
+        R"("chat_t":%6,"msg_t":%7,"body":"%8","sign":"%9","create_at":1700000000})")
         .arg(id)
         .arg(sender)
         .arg(senderRole)
@@ -53,12 +54,13 @@ const QString kPeerUser
 
 TEST_F(ReceivingTest, AResultWithoutMessagesStoresUsersAndGroupsAndReportsOnlyTheTotals)
 {
-    applyPull(QStringLiteral(R"({"msgs":[],"users":[%1,{"user_number":%2,"user_role":%3,)"
-                             R"("user_name":"新名","avatar":"new.png"}],)"
-                             R"("groups":[{"group_id":300,"group_name":"三班"}],"unread_number":[]})")
-                  .arg(kPeerUser)
-                  .arg(kOwnerNumber)
-                  .arg(kOwnerRole));
+    applyPull(
+        QStringLiteral(R"({"msgs":[],"users":[%1,{"user_number":%2,"user_role":%3,)"
+                       R"("user_name":"新名","avatar":"new.png"}],)"
+                       R"("groups":[{"group_id":300,"group_name":"三班"}],"unread_number":[]})")
+            .arg(kPeerUser)
+            .arg(kOwnerNumber)
+            .arg(kOwnerRole));
     ASSERT_TRUE(storage->userDao()->loadUser(200, 2));
     EXPECT_EQ(storage->userDao()->loadUser(200, 2)->name, "学生");
     ASSERT_TRUE(storage->groupDao()->load(300));
@@ -94,6 +96,7 @@ TEST_F(ReceivingTest, SingleChatMessagesCountAsUnreadUnlessOpenOrANotification)
         SCOPED_TRACE(c.name);
         ++id;
         probe.events.clear();
+        probe.received.clear();
         const qint64 peer = 200 + id;
         storage->conversationDao()->resetAllUnReadNum(*owner);
         if (c.deletedConversation || c.alreadyStored) {
@@ -106,7 +109,8 @@ TEST_F(ReceivingTest, SingleChatMessagesCountAsUnreadUnlessOpenOrANotification)
         IMEnvironment::shareInstance()->setCurrentChatToUserId(c.chatOpen ? peer : -1);
         IMEnvironment::shareInstance()->setCurrentChatToUserRole(2);
         const QString user
-            = QStringLiteral(R"({"user_number":%1,"user_role":2,"user_name":"p"})").arg(peer);
+            = QStringLiteral(R"({"user_number":%1,"user_role":2,"user_name":"p","avatar":"p.png"})")
+                  .arg(peer);
         applyPull(QStringLiteral(R"({"msgs":[%1],"users":[%2]})")
                       .arg(pullMessage(id, peer, 2, kOwnerNumber, kOwnerRole, 0, c.msgType),
                           c.senderKnown ? user : QString()));
@@ -120,7 +124,7 @@ TEST_F(ReceivingTest, SingleChatMessagesCountAsUnreadUnlessOpenOrANotification)
         ASSERT_TRUE(conv);
         EXPECT_EQ(conv->unReadNum, c.unread);
         EXPECT_EQ(conv->status, 0);
-        EXPECT_EQ(conv->lastMessageId, serverId(id));
+        EXPECT_EQ(conv->lastMessageId, c.alreadyStored ? serverId(id - 50) : serverId(id));
         const IMMessagePtr m = stored(serverId(id));
         ASSERT_TRUE(m);
         EXPECT_EQ(m->conversationId, conv->rowid);

@@ -18,11 +18,14 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMStorage.h"
 
+#include "im/core/IMCoreTestSupport.h"
+#include "im/core/IMStorageTestSupport.h"
 #include "im/core/TransportTestSupport.h"
 
 #include "common/IMJSONAdapter.h"
 #include "sys/Clock.h"
 #include "sys/Json.h"
+#include "sys/OperationQueue.h"
 #include "sys/UserDefaults.h"
 
 #include <QDir>
@@ -91,8 +94,8 @@ public:
     }
     void didMyContactsChanged() override { events << QStringLiteral("contacts"); }
     void didNewGroupNotice() override { events << QStringLiteral("notice"); }
-    void didLoadMessages(const std::vector<IMMessagePtr> &messages, const ConversationPtr &,
-        bool hasMore) override
+    void didLoadMessages(
+        const std::vector<IMMessagePtr> &messages, const ConversationPtr &, bool hasMore) override
     {
         events << QStringLiteral("page %1 %2").arg(messages.size()).arg(hasMore ? "more" : "end");
         loaded = messages;
@@ -143,12 +146,7 @@ protected:
     {
         if (service->bIsServiceActive())
             service->stopService();
-        for (auto kind : {ZQIMService::OperationQueueKind::Read,
-                 ZQIMService::OperationQueueKind::Write, ZQIMService::OperationQueueKind::Send,
-                 ZQIMService::OperationQueueKind::Receive,
-                 ZQIMService::OperationQueueKind::ContactSync})
-            service->operationQueue(kind)->waitUntilAllOperationsAreFinished();
-        testsupport::processEvents();
+        settle();
         storage.reset();
         service.reset();
         testsupport::waitUntil([&] { return server->openSessionCount() == 0; });
@@ -162,16 +160,28 @@ protected:
         operation->start();
         testsupport::processEvents();
     }
-    // Every queue idle and every main step handed over has run.
+    bool anyQueueBusy() const
+    {
+        for (auto kind :
+            {ZQIMService::OperationQueueKind::Read, ZQIMService::OperationQueueKind::Write,
+                ZQIMService::OperationQueueKind::Send, ZQIMService::OperationQueueKind::Receive,
+                ZQIMService::OperationQueueKind::ContactSync}) {
+            if (service->operationQueue(kind)->operationCount() > 0)
+                return true;
+        }
+        return false;
+    }
+    // Every queue idle and every main step handed over has run. In virtual time the clock
+    // moves on meanwhile, since the pull's pause follows it.
     void settle()
     {
-        for (int round = 0; round < 3; ++round) {
-            for (auto kind : {ZQIMService::OperationQueueKind::Read,
-                     ZQIMService::OperationQueueKind::Write, ZQIMService::OperationQueueKind::Send,
-                     ZQIMService::OperationQueueKind::Receive,
-                     ZQIMService::OperationQueueKind::ContactSync})
-                service->operationQueue(kind)->waitUntilAllOperationsAreFinished();
-            testsupport::processEvents();
+        int idleRounds = 0;
+        for (int round = 0; round < 3000 && idleRounds < 3; ++round) {
+            const bool busy = anyQueueBusy();
+            testsupport::waitUntil([&] { return !anyQueueBusy(); }, 10);
+            if (busy && sys::Clock::isVirtual())
+                sys::Clock::advance(0.05);
+            idleRounds = busy ? 0 : idleRounds + 1;
         }
     }
 

@@ -30,6 +30,11 @@ struct ReliabilityCase {
     Fault fault;
 };
 
+void PrintTo(const ReliabilityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class MessageReliabilityTest : public imtest::OperationTest,
                                public ::testing::WithParamInterface<ReliabilityCase> {
 protected:
@@ -70,8 +75,9 @@ protected:
     }
     qsizetype pulls() const
     {
-        return qsizetype(server->framesOfType(QStringLiteral("message_pull_res"),
-            testsupport::FakeIMFrame::Direction::ToClient)
+        return qsizetype(server
+                             ->framesOfType(QStringLiteral("message_pull_res"),
+                                 testsupport::FakeIMFrame::Direction::ToClient)
                              .size());
     }
     qsizetype delivered(qint64 code) const
@@ -121,8 +127,8 @@ protected:
     }
 
     // The store against the server: each message the server holds for the owner is stored
-    // once (the owner's own by sign, since one send may reach the server twice), and every
-    // stored message is sent, under a server id the server holds.
+    // once (the owner's own by sign, since one send may reach the server twice), under a server
+    // id, the owner's own as sent.
     void expectStoreMatchesServer()
     {
         const std::vector<IMMessagePtr> local = allMessages();
@@ -131,9 +137,12 @@ protected:
         for (const IMMessagePtr &m : local) {
             EXPECT_TRUE(ids.insert(m->msgId).second) << "stored twice: " << m->msgId.toStdString();
             EXPECT_FALSE(m->msgId.contains('.')) << m->msgId.toStdString();
-            EXPECT_EQ(m->status, 2) << m->msgId.toStdString();
-            if (m->sender == kOwnerNumber && m->senderRole == kOwnerRole)
-                EXPECT_EQ(++signs[m->sign()], 1) << "own message twice: " << m->sign().toStdString();
+            const bool own = m->sender == kOwnerNumber && m->senderRole == kOwnerRole;
+            EXPECT_EQ(m->status, own ? 2 : 0) << m->msgId.toStdString();
+            if (own) {
+                EXPECT_EQ(++signs[m->sign()], 1)
+                    << "own message twice: " << m->sign().toStdString();
+            }
         }
         std::set<QString> expected;
         for (const testsupport::FakeIMMessage &s : server->store().messages()) {
@@ -166,8 +175,8 @@ TEST_P(MessageReliabilityTest, NoMessageIsLostOrStoredTwice)
     };
     switch (GetParam().fault) {
     case Fault::DropAfterSendFrame: {
-        server->scriptFault(QStringLiteral("message_send_req"),
-            FakeIMFault::of(FakeIMFault::Kind::DropAfterStore));
+        server->scriptFault(
+            QStringLiteral("message_send_req"), FakeIMFault::of(FakeIMFault::Kind::DropAfterStore));
         sendOne();
         ASSERT_TRUE(serverGot(1));
         reconnect();

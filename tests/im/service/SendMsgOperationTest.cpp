@@ -29,7 +29,8 @@ protected:
         group.name = QStringLiteral("三班");
         group.ownerNumber = kOwnerNumber;
         group.ownerRole = kOwnerRole;
-        group.members = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
+        group.members
+            = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
         server->store().addGroup(group);
         const QString path = ZQCFFileManagerTool::libraryDir() + kSendImageFile;
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -47,8 +48,9 @@ protected:
     }
     qsizetype pulls() const
     {
-        return qsizetype(server->framesOfType(QStringLiteral("message_pull_res"),
-            testsupport::FakeIMFrame::Direction::ToClient)
+        return qsizetype(server
+                             ->framesOfType(QStringLiteral("message_pull_res"),
+                                 testsupport::FakeIMFrame::Direction::ToClient)
                              .size());
     }
     bool delivered(qsizetype times = 1)
@@ -92,7 +94,10 @@ TEST_F(SendingTest, TheFirstMessageMakesItsConversationAndEndsSentUnderTheServer
     service->sendMessage(message);
     EXPECT_EQ(message->status, 1);
     ASSERT_TRUE(delivered());
-    EXPECT_EQ(probe.events, QStringList({"will", "conversation", "delivered 0", "conversation"}));
+    // A pull may land in between; its unread report is not part of the send.
+    QStringList sendEvents = probe.events;
+    sendEvents.removeIf([](const QString &e) { return e.startsWith(QLatin1String("unread")); });
+    EXPECT_EQ(sendEvents, QStringList({"will", "conversation", "delivered 0", "conversation"}));
     // Stored under a local id first, the conversation along with it.
     EXPECT_TRUE(lastIdAtFirstChange.contains('.')) << lastIdAtFirstChange.toStdString();
 
@@ -139,6 +144,7 @@ TEST_F(SendingTest, ImagesAndVoiceAreUploadedFirstUnlessARetryHasTheirUrl)
         {"retried text", 0, true, "", 0},
     };
     qsizetype sent = 0;
+    QStringList signs;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = uploads();
@@ -161,21 +167,27 @@ TEST_F(SendingTest, ImagesAndVoiceAreUploadedFirstUnlessARetryHasTheirUrl)
         EXPECT_EQ(uploads() - before, c.uploads);
         const IMMessagePtr record = probe.delivered.back();
         EXPECT_EQ(record->sign(), m->sign());
+        signs << m->sign();
         EXPECT_FALSE(record->msgId.contains('.'));
         const IMMessagePtr row = stored(record->msgId);
         ASSERT_TRUE(row);
-        if (c.msgType != 0)
-            EXPECT_FALSE(std::dynamic_pointer_cast<IMImgMessageBody>(row->messageBody)
-                    ? std::static_pointer_cast<IMImgMessageBody>(row->messageBody)->url.isEmpty()
-                    : std::static_pointer_cast<IMAudioMessageBody>(row->messageBody)->url.isEmpty());
+        if (c.msgType != 0) {
+            const auto image = std::dynamic_pointer_cast<IMImgMessageBody>(row->messageBody);
+            const auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(row->messageBody);
+            EXPECT_FALSE(image ? image->url.isEmpty() : audio->url.isEmpty());
+        }
     }
-    // Every send and retry left one record.
-    EXPECT_EQ(allMessages().size(), std::size(cases));
+    // Every send and retry left one record (the first pull brought the suite's earlier ones).
+    qsizetype records = 0;
+    for (const IMMessagePtr &m : allMessages())
+        records += signs.contains(m->sign()) ? 1 : 0;
+    EXPECT_EQ(records, qsizetype(std::size(cases)));
 }
 
 TEST_F(SendingTest, ACardAnswerTurnsTheMessageIntoACard)
 {
-    server->scriptCardReply(QStringLiteral(R"({"title":"试听课","content":"周六","url":"u","type":2})"));
+    server->scriptCardReply(
+        QStringLiteral(R"({"title":"试听课","content":"周六","url":"u","type":2})"));
     service->sendMessage(imtest::textMessage(QStringLiteral("card please")));
     ASSERT_TRUE(delivered());
     const IMMessagePtr row = stored(probe.delivered.back()->msgId);

@@ -65,7 +65,8 @@ TEST_F(StartUpTest, TheCleanUpRemovesDirtyDataAfterAnUpgrade)
     EXPECT_FALSE(stored(QStringLiteral("00000000120.001")));
     EXPECT_EQ(conversationWith(200, 2)->lastMessageId, serverId(120));
     EXPECT_EQ(conversationWith(201, 2)->lastMessageId, "");
-    EXPECT_FALSE(conversationWith(ConversationDao::kStrangerToId, ConversationDao::kStrangerToRole));
+    EXPECT_FALSE(
+        conversationWith(ConversationDao::kStrangerToId, ConversationDao::kStrangerToRole));
     EXPECT_TRUE(probe.events.isEmpty());
 }
 
@@ -89,7 +90,7 @@ TEST_F(StartUpTest, ResettingAnUnreadCountReportsTotalsOnlyWhenThereWereUnread)
         SCOPED_TRACE(c.unread);
         probe.events.clear();
         auto conv = conversationWith(200, 2) ? conversationWith(200, 2)
-                                              : storeConversation(200, 2, serverId(3));
+                                             : storeConversation(200, 2, serverId(3));
         conv->unReadNum = c.unread;
         storage->conversationDao()->update(*conv);
         service->resetConversationUnreadnum(*conv);
