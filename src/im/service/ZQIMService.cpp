@@ -321,6 +321,8 @@ void ZQIMService::onSyncConfig(const std::shared_ptr<SyncConfigModel> &config)
     const auto secretary = config ? config->systemSecretary : nullptr;
     const auto waiter = config ? config->customWaiter : nullptr;
     std::lock_guard lock(_builtInMutex);
+    if (!_systemSecretary || !_customeWaiter)
+        return;
     _systemSecretary->userId = secretary ? secretary->number : 0;
     _systemSecretary->userRole = secretary ? secretary->role : 0;
     _customeWaiter->userId = waiter ? waiter->number : 0;
