@@ -179,6 +179,8 @@ protected:
         for (int round = 0; round < 3000 && idleRounds < 3; ++round) {
             const bool busy = anyQueueBusy();
             testsupport::waitUntil([&] { return !anyQueueBusy(); }, 10);
+            // Main steps handed over when the queue went idle run here.
+            testsupport::processEvents();
             if (busy && sys::Clock::isVirtual())
                 sys::Clock::advance(0.05);
             idleRounds = busy ? 0 : idleRounds + 1;
