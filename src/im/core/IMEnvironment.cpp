@@ -41,6 +41,20 @@ void IMEnvironment::loginWithOauthToken(
     _session = std::move(session);
 }
 
+void IMEnvironment::updateOwnerProfile(const User &profile)
+{
+    std::lock_guard lock(_sessionMutex);
+    const std::shared_ptr<const User> &current = _session->owner;
+    if (!current || current->userId != profile.userId || current->userRole != profile.userRole)
+        return;
+    auto owner = current->deepCopy();
+    owner->name = profile.name;
+    owner->avatar = profile.avatar;
+    auto session = std::make_shared<Session>(*_session);
+    session->owner = std::move(owner);
+    _session = std::move(session);
+}
+
 void IMEnvironment::logout()
 {
     std::lock_guard lock(_sessionMutex);

@@ -31,6 +31,9 @@ public:
 
     // Keeps a copy of the owner, so later changes of the caller's record are not seen here.
     void loginWithOauthToken(const QString &oAuthToken, const std::shared_ptr<const User> &owner);
+    // A new snapshot whose owner takes the profile's name and avatar, when the profile is the
+    // logged-in owner's (a pull that learnt them); a later login or logout is left alone.
+    void updateOwnerProfile(const User &profile);
     // Token and owner only; the environment index and the chat target stay.
     void logout();
 

@@ -225,6 +225,18 @@ std::vector<IMMessagePtr> IMMessageDao::loadMoreMessageWithConversationId(
     return out;
 }
 
+void IMMessageDao::deleteMessage(const IMMessage &message)
+{
+    if (message.rowid <= 0)
+        return;
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.removeWhere(IMMessage::fields(), QStringLiteral("rowid=?"), {message.rowid}))
+            return;
+        detach(message.rowid);
+        logOperation(QStringLiteral("delete"), IMMessage::fields());
+    });
+}
+
 void IMMessageDao::deleteAllMessageInConversation(qint64 conversationId)
 {
     onQueue([&](sys::ModelDatabase &db) {

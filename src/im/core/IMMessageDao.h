@@ -33,6 +33,8 @@ public:
     // Writes the message into the row of its row id; a message whose row is gone changes
     // nothing and is not cached.
     void update(IMMessage &message);
+    // Deletes the row of the message's row id and drops its cached record.
+    void deleteMessage(const IMMessage &message);
 
     // The single queries answer the msgId of the message found, or a null text.
     QString queryAllMessageMaxMsgId();

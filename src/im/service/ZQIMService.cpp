@@ -300,6 +300,14 @@ void ZQIMService::onPostMessageFail(
 {
     if (!_serviceActive || !message)
         return;
+    // A pull may have taken in the server's echo of this message meanwhile (the frame arrived,
+    // its answer did not): the record is sent, and failing it would bring back its local id.
+    if (const auto record = imStorage()->messageDao()->loadWithRowId(message->rowid);
+        record && record->status == 2 && !record->msgId.contains(QLatin1Char('.'))) {
+        record->setImService(shared_from_this());
+        notifyDeliverMessage(record, 0, QString());
+        return;
+    }
     message->status = 3;
     imStorage()->messageDao()->update(*message);
     notifyDeliverMessage(message, error.code, error.failureReason);

@@ -1,56 +1,145 @@
 // The service entries that queue the message operations: sending, retrying, unread resets,
-// send answers, pulls, history pages and the start-up repairs. Until those operations exist
-// these entries log that the event was dropped; nothing is queued and nobody is told.
+// send answers, pulls, history pages and the start-up repairs.
 #include "im/service/ZQIMService.h"
+
+#include "im/service/HandleGetMsgOperation.h"
+#include "im/service/HandlePollingResultOperation.h"
+#include "im/service/HandlePostMessageSuccOperation.h"
+#include "im/service/HistoryDirtyDataCleanOperation.h"
+#include "im/service/IMMessageIds.h"
+#include "im/service/PrePollingOperation.h"
+#include "im/service/ResetConversationUnreadNumOperation.h"
+#include "im/service/ResetMsgIdOperation.h"
+#include "im/service/RetryMessageOperation.h"
+#include "im/service/SendMsgOperation.h"
 
 #include "im/core/Conversation.h"
 #include "im/core/IMMessage.h"
+#include "im/core/NSUserDefaultsIMSDK.h"
+#include "im/core/PollingResultModel.h"
+#include "im/core/SendMsgModel.h"
 
-#include "sys/Logger.h"
+namespace {
+
+// The screen's message keeps its own record; the queued work gets a copy with the same sign,
+// by which the delivery callbacks are matched to it.
+IMMessagePtr zqimServiceQueuedCopy(IMMessage &message, const std::shared_ptr<ZQIMService> &service)
+{
+    message.status = IMMessageIds::kStatusSending;
+    message.setImService(service);
+    (void)message.sign();
+    message.msgStatictis().markStartSend();
+    return std::make_shared<IMMessage>(message);
+}
+
+}  // namespace
+
+void ZQIMService::sendMessage(const std::shared_ptr<IMMessage> &message)
+{
+    if (!message)
+        return;
+    auto operation = std::make_shared<SendMsgOperation>();
+    operation->message = zqimServiceQueuedCopy(*message, shared_from_this());
+    operation->setImService(shared_from_this());
+    addOperation(operation);
+    notifyWillDeliveryMessage(message);
+}
+
+void ZQIMService::retryMessage(const std::shared_ptr<IMMessage> &message)
+{
+    if (!message)
+        return;
+    auto operation = std::make_shared<RetryMessageOperation>();
+    operation->message = zqimServiceQueuedCopy(*message, shared_from_this());
+    operation->setImService(shared_from_this());
+    addOperation(operation);
+    notifyWillDeliveryMessage(message);
+}
 
 void ZQIMService::resetConversationUnreadnum(const Conversation &conversation)
 {
-    sys::logWarning("im", "No operation resets unread counts yet; conversation %lld unchanged",
-        conversation.rowid);
+    auto operation = std::make_shared<ResetConversationUnreadNumOperation>();
+    operation->conversation = std::make_shared<Conversation>(conversation);
+    operation->setImService(shared_from_this());
+    addOperation(operation);
 }
 
 void ZQIMService::onPostMessageSucc(
     const std::shared_ptr<IMMessage> &message, const std::shared_ptr<SendMsgModel> &result)
 {
-    Q_UNUSED(result);
-    sys::logWarning("im", "No operation handles send answers yet; dropped the answer for %@",
-        message ? message->sign() : QString());
+    if (!bIsServiceActive() || !message)
+        return;
+    auto operation = std::make_shared<HandlePostMessageSuccOperation>();
+    operation->message = std::make_shared<IMMessage>(*message);
+    // An answer without data is a success without an id: the message keeps its local id.
+    if (result)
+        operation->setModel(*result);
+    operation->setImService(shared_from_this());
+    addOperation(operation);
 }
 
 void ZQIMService::onShouldStartPolling()
 {
-    sys::logWarning("im", "No operation pulls messages yet; the pull was not made");
+    if (!bIsServiceActive())
+        return;
+    auto operation = std::make_shared<PrePollingOperation>();
+    operation->setImService(shared_from_this());
+    addOperation(operation);
 }
 
 void ZQIMService::onPollingFinish(const std::shared_ptr<PollingResultModel> &result)
 {
-    Q_UNUSED(result);
-    sys::logWarning("im", "No operation handles pull results yet; the result was dropped");
+    if (!bIsServiceActive() || !result)
+        return;
+    auto operation = std::make_shared<HandlePollingResultOperation>();
+    operation->setModel(*result);
+    operation->setImService(shared_from_this());
+    addOperation(operation);
 }
+
+namespace {
+
+void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint64 userId,
+    qint64 userRole, qint64 groupId, const std::shared_ptr<PollingResultModel> &result)
+{
+    auto operation = std::make_shared<HandleGetMsgOperation>();
+    if (result)
+        operation->setModel(*result);
+    operation->minMsgId = minMsgId;
+    operation->userId = userId;
+    operation->userRole = userRole;
+    operation->groupId = groupId;
+    operation->setImService(service.shared_from_this());
+    service.addOperation(operation);
+}
+
+}  // namespace
 
 void ZQIMService::onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
     qint64 groupId, const std::shared_ptr<PollingResultModel> &result, bool isFirstGetMsg)
 {
-    Q_UNUSED(result);
     Q_UNUSED(isFirstGetMsg);
-    sys::logWarning("im", "No operation handles history pages yet; dropped %@ of %lld/%lld/%lld",
-        minMsgId, userId, userRole, groupId);
+    if (bIsServiceActive())
+        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, result);
 }
 
 void ZQIMService::onGetMsgFailMinMsgId(
     const QString &minMsgId, qint64 userId, qint64 userRole, qint64 groupId, bool isFirstGetMsg)
 {
     Q_UNUSED(isFirstGetMsg);
-    sys::logWarning("im", "No operation handles history pages yet; dropped %@ of %lld/%lld/%lld",
-        minMsgId, userId, userRole, groupId);
+    // Answered from the store.
+    if (bIsServiceActive())
+        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, nullptr);
 }
 
 void ZQIMService::queueStartUpOperations()
 {
-    sys::logWarning("im", "No start-up operations exist yet; none queued");
+    if (shouldCleanHistory(NSUserDefaultsIMSDK::getSavedIMSDKVersion())) {
+        auto clean = std::make_shared<HistoryDirtyDataCleanOperation>();
+        clean->setImService(shared_from_this());
+        addOperation(clean);
+    }
+    auto reset = std::make_shared<ResetMsgIdOperation>();
+    reset->setImService(shared_from_this());
+    addOperation(reset);
 }

@@ -1,0 +1,74 @@
+// Applies a pull result: users, groups, command messages, new messages with their
+// conversations, the server's unread counts of groups and the groups' message ids; then tells
+// the conversation, new-message, command and unread delegates.
+#pragma once
+
+#include "im/service/IMBaseOperation.h"
+
+#include "im/core/Conversation.h"
+#include "im/core/Group.h"
+#include "im/core/IMMessage.h"
+#include "im/core/PollingResultModel.h"
+#include "im/core/User.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ZQIMStorage;
+
+class HandlePollingResultOperation : public IMBaseOperation {
+public:
+    HandlePollingResultOperation() : IMBaseOperation(QStringLiteral("HandlePollingResultOperation"))
+    { }
+    // A deep copy: the result's records become this operation's own.
+    void setModel(const PollingResultModel &result) { model = result.deepCopy(); }
+    std::shared_ptr<PollingResultModel> model;
+
+    // Made at the first command message of the result: those the module did not take.
+    std::optional<std::vector<IMMessagePtr>> cmdMessages;
+    // Made at the first new message from another user.
+    std::optional<std::vector<IMMessagePtr>> receiveNewMessages;
+    // Per group ("%lld"), the smallest id among the result's accepted group messages.
+    std::optional<std::map<QString, QString>> groupMinMessage;
+    // Records sent from this device that a pull's echo showed delivered (by sign), after a
+    // lost answer or a time-out had left them under a local id.
+    std::vector<IMMessagePtr> deliveredEchoes;
+    qint64 allUnReadNum = 0;
+    qint64 otherUnReadNum = 0;
+
+    // The steps of the background work (on the queue, with the service alive).
+    void updateUsers(User &owner, const std::vector<UserPtr> &users);
+    void updateGroups(const User &owner, const std::vector<GroupPtr> &groups);
+    ConversationPtr dealSendedMessage(IMMessage &message);
+    ConversationPtr dealReceiveChatMessage(IMMessage &message);
+    ConversationPtr dealReceiveGroupChatMessage(IMMessage &message, const User &owner);
+    static bool checkHasUser(qint64 userId, qint64 role, const std::vector<UserPtr> &users);
+    static bool checkhasGroup(qint64 groupId, const std::vector<GroupPtr> &groups);
+
+protected:
+    explicit HandlePollingResultOperation(const QString &className) : IMBaseOperation(className) { }
+
+    // A pull revives deleted conversations, marks senders online and counts unread messages; a
+    // history page does none of that.
+    virtual bool isPull() const { return true; }
+
+    // Every step of the result on the queue; false when the service is gone.
+    bool applyResult();
+    // The background step holds the service only while it runs.
+    void releaseService();
+    void doOperationOnBackground() override;
+    void doAfterOperationOnMain() override;
+
+    std::shared_ptr<ZQIMService> _service;
+    std::shared_ptr<ZQIMStorage> _storage;
+
+private:
+    void applyMessages(const User &owner);
+    void applyGroupUnreadCounts(const User &owner);
+    void applyGroupMessageIds();
+    bool _applied = false;
+};
