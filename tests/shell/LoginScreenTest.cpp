@@ -231,9 +231,11 @@ TEST_F(LoginScreen, ASignInLandsWhereTheAccountBelongs)
         EXPECT_EQ(push->bindCount() > 0, c.bound);
         EXPECT_EQ(!vendor::CrashReporter::shared().userIdentifier().isEmpty(), c.bound);
         if (!c.employee) {
-            for (const testsupport::RecordedRequest &request : server.requests())
-                if (request.path == kMasterPath)
+            for (const testsupport::RecordedRequest &request : server.requests()) {
+                if (request.path == kMasterPath) {
                     EXPECT_EQ(request.formField("countryCode"), QStringLiteral("+86"));
+                }
+            }
         }
         manager->setMainWindow(nullptr);
     }
