@@ -4,7 +4,7 @@
 #include "api/APIManager.h"
 #include "api/APISetup.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
+#include "support/DeployHosts.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
 #include "sys/FileWriteQueue.h"
@@ -37,17 +37,7 @@ void AccountFixture::SetUp()
 {
     resetAppState();
     ASSERT_TRUE(_server.start());
-    QString base = _server.url().toString();
-    base.chop(1);
-    DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-        {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-        {DeployConfig::kHostTApiKey, base},
-        {DeployConfig::kHostOrgApiKey, base},
-        {DeployConfig::kHostMainStationKey, base},
-        {DeployConfig::kHostMobileStationKey, base},
-        {DeployConfig::kHostCouponApiKey, base},
-    }));
-    ZQDeployEnv::sharedInstance()->updateURLs();
+    testsupport::pointDeployHostsAt(_server.url());
     APISetup::install();
     vendor::testing::installFakePushClient();
     vendor::testing::installFakePermissions()->setStatus(

@@ -5,8 +5,8 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "common/AlertView.h"
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 #include "sys/Singleton.h"
@@ -48,12 +48,7 @@ TEST(AuthorityChange, InstitutionPostShowsOneAlertAndSignsOutWithoutCallingBack)
     ASSERT_TRUE(server.start());
     server.routeReply("POST", "/service/advise.do",
         testsupport::Reply::json(R"({"code": 11, "msg": "您的权限已变更"})"));
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
-    DeployConfig::setOverridesForTesting(sys::Dictionary::create(
-        {{DeployConfig::kHostIApiKey, base + "/app"}, {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base}, {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base}, {DeployConfig::kHostCouponApiKey, base}}));
-    ZQDeployEnv::sharedInstance()->updateURLs();
+    testsupport::pointDeployHostsAt(server.url());
     auto account = std::make_shared<SignedInAccount>();
     APIAccountSource::setAccountProvider([account] { return account; });
 

@@ -27,6 +27,7 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
@@ -109,18 +110,7 @@ protected:
     {
         freshInstall();
         ASSERT_TRUE(_server.start());
-        QString base = _server.url().toString();
-        base.chop(1);
-        const sys::DictionaryPtr hosts = sys::Dictionary::create({
-            {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-            {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base},
-            {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base},
-            {DeployConfig::kHostCouponApiKey, base},
-        });
-        DeployConfig::setOverridesForTesting(hosts);
-        ZQDeployEnv::sharedInstance()->updateURLs();
+        testsupport::pointDeployHostsAt(_server.url());
         APISetup::install();
         Common::shareInstance()->mainAccount()->loginWithPerson(42, QStringLiteral("tok"),
             ZQUserAccount::kAccountTypeEmployee, nullptr, QStringLiteral("Sun"), 4);

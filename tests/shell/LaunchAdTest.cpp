@@ -2,7 +2,6 @@
 // skip and click-through on the virtual clock, and the list fetched from a local server.
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "shell/AdViewCell.h"
 #include "shell/HomeAdManager.h"
 #include "shell/HomeAdView.h"
@@ -11,6 +10,7 @@
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "sys/Clock.h"
 #include "sys/ImageLoader.h"
@@ -60,17 +60,7 @@ protected:
     {
         ShellFixture::SetUp();
         ASSERT_TRUE(server.start());
-        QString base = server.url().toString();
-        base.chop(1);
-        DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-            {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-            {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base},
-            {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base},
-            {DeployConfig::kHostCouponApiKey, base},
-        }));
-        ZQDeployEnv::sharedInstance()->updateURLs();
+        testsupport::pointDeployHostsAt(server.url());
         server.routePrefix("GET", QStringLiteral("/ad/"), [](const testsupport::RecordedRequest &) {
             return testsupport::Reply::text(launchAdPng(Qt::darkCyan), 200, "image/png");
         });

@@ -2,9 +2,9 @@
 // server for the city look-up; the permission test and the location-disabled alert.
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "shell/BaiduLocationHelper.h"
 #include "shell/ShellTestSupport.h"
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "support/LogCapture.h"
 #include "sys/Device.h"
@@ -33,17 +33,7 @@ protected:
     {
         ShellFixture::SetUp();
         ASSERT_TRUE(server.start());
-        QString base = server.url().toString();
-        base.chop(1);
-        DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-            {DeployConfig::kHostIApiKey, base},
-            {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base},
-            {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base},
-            {DeployConfig::kHostCouponApiKey, base},
-        }));
-        ZQDeployEnv::sharedInstance()->updateURLs();
+        testsupport::pointDeployHostsAt(server.url(), nullptr, QString());
         signInMaster(QStringLiteral("橙果教育"));
         location = vendor::testing::installFakeLocationService();
         search = vendor::testing::installFakeMapSearch();

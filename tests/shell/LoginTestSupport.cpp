@@ -1,8 +1,8 @@
 #include "shell/LoginTestSupport.h"
 
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "framework/CusAlertView.h"
+#include "support/DeployHosts.h"
 #include "support/TestSupport.h"
 #include "ui/Label.h"
 #include "ui/ProgressHud.h"
@@ -53,17 +53,7 @@ void LoginFixture::SetUp()
 {
     ShellFixture::SetUp();
     ASSERT_TRUE(server.start());
-    QString base = server.url().toString();
-    base.chop(1);
-    DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-        {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-        {DeployConfig::kHostTApiKey, base},
-        {DeployConfig::kHostOrgApiKey, base},
-        {DeployConfig::kHostMainStationKey, base},
-        {DeployConfig::kHostMobileStationKey, base},
-        {DeployConfig::kHostCouponApiKey, base},
-    }));
-    ZQDeployEnv::sharedInstance()->updateURLs();
+    testsupport::pointDeployHostsAt(server.url());
     window = std::make_unique<ui::Window>();
     window->setTag(CusAlertView::kWindowTag);
     window->makeKeyAndVisible();

@@ -19,6 +19,7 @@
 #include "shell/ZQFeedBackViewController.h"
 #include "shell/ZQMyAccountManagerViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "sys/Bundle.h"
 #include "sys/Json.h"
@@ -94,20 +95,13 @@ protected:
     {
         ShellFixture::SetUp();
         ASSERT_TRUE(server.start());
-        QString base = server.url().toString();
-        base.chop(1);
-        DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-            {DeployConfig::kHostIApiKey, base},
-            {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base},
-            {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base},
-            {DeployConfig::kHostCouponApiKey, base},
-            {MeProfileViewController::kCustomerServiceNumberKey, kMePageService},
-            {MeProfileViewController::kFeedbackQQGroupKey, "512630778"},
-            {ZQMyAccountManagerViewController::kSiteHostKey, kMePageSiteHost},
-        }));
-        ZQDeployEnv::sharedInstance()->updateURLs();
+        testsupport::pointDeployHostsAt(server.url(),
+            sys::Dictionary::create({
+                {MeProfileViewController::kCustomerServiceNumberKey, kMePageService},
+                {MeProfileViewController::kFeedbackQQGroupKey, "512630778"},
+                {ZQMyAccountManagerViewController::kSiteHostKey, kMePageSiteHost},
+            }),
+            QString());
         MeProfileViewController::installScreenFactories();
         analytics = vendor::testing::installFakeAnalytics();
         sys::UrlOpener::shared().reset();

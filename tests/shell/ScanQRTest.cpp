@@ -2,13 +2,13 @@
 // frames, the server's answers from a local server, the network notice and camera refusals.
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ScanQRViewController.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQLoginWithQRViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "sys/Device.h"
 #include "sys/Json.h"
@@ -57,17 +57,7 @@ protected:
     {
         ShellFixture::SetUp();
         ASSERT_TRUE(server.start());
-        QString base = server.url().toString();
-        base.chop(1);
-        DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-            {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-            {DeployConfig::kHostTApiKey, base},
-            {DeployConfig::kHostOrgApiKey, base},
-            {DeployConfig::kHostMainStationKey, base},
-            {DeployConfig::kHostMobileStationKey, base},
-            {DeployConfig::kHostCouponApiKey, base},
-        }));
-        ZQDeployEnv::sharedInstance()->updateURLs();
+        testsupport::pointDeployHostsAt(server.url());
         server.setFallback([this](const testsupport::RecordedRequest &r) {
             if (r.path.endsWith(QLatin1String("/service/scanValidate.do")))
                 return validate;

@@ -2,11 +2,11 @@
 
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
-#include "api/ZQDeployEnv.h"
 #include "framework/CusAlertView.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
+#include "support/DeployHosts.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -33,17 +33,7 @@ void SettingsFixture::SetUp()
 {
     ShellFixture::SetUp();
     ASSERT_TRUE(server.start());
-    QString base = server.url().toString();
-    base.chop(1);
-    DeployConfig::setOverridesForTesting(sys::Dictionary::create({
-        {DeployConfig::kHostIApiKey, base + QStringLiteral("/app")},
-        {DeployConfig::kHostTApiKey, base},
-        {DeployConfig::kHostOrgApiKey, base},
-        {DeployConfig::kHostMainStationKey, base},
-        {DeployConfig::kHostMobileStationKey, base},
-        {DeployConfig::kHostCouponApiKey, base},
-    }));
-    ZQDeployEnv::sharedInstance()->updateURLs();
+    testsupport::pointDeployHostsAt(server.url());
     server.setFallback([this](const testsupport::RecordedRequest &request) {
         const QString name = request.path.section(QLatin1Char('/'), -1);
         return testsupport::Reply::json(answers.value(name, okAnswer()));
