@@ -113,20 +113,28 @@ void SettingViewController::readPermitChat()
 
 void SettingViewController::receiveMsgSwitchAction(ui::Switch *sender)
 {
+    permitChatSwitchChanged(sender, this, [this](bool permit) { postSwitchState(permit); });
+}
+
+void SettingViewController::permitChatSwitchChanged(
+    ui::Switch *sender, QObject *screen, const std::function<void(bool)> &write)
+{
     if (sender->isOn()) {
-        postSwitchState(true);
+        write(true);
         return;
     }
-    QPointer<SettingViewController> self(this);
+    QPointer<QObject> self(screen);
     QPointer<ui::Switch> toggle(sender);
     CusAlertView::showSimpleAlertWithTitle(kPermitAlertTitle, kPermitAlertMessage, kCancelTitle,
-        {kConfirmTitle}, [self, toggle](bool cancelled, qint64) {
-            if (!self || !toggle)
+        {kConfirmTitle}, [self, toggle, write](bool cancelled, qint64) {
+            if (!self)
                 return;
-            if (cancelled)
-                toggle->setOn(true, true);
-            else
-                self->postSwitchState(toggle->isOn());
+            if (cancelled) {
+                if (toggle)
+                    toggle->setOn(true, true);
+                return;
+            }
+            write(false);
         });
 }
 

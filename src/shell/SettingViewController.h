@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace ui {
 class Switch;
 }
@@ -77,6 +79,11 @@ public:
 
     void receiveMsgSwitchAction(ui::Switch *sender);
     void postSwitchState(bool permit);
+    // The chat-permission switch of this screen and of the message settings: turning it on
+    // writes at once; turning it off asks first, and "取消" turns it back on without a request.
+    // `write` runs only while `screen` lives.
+    static void permitChatSwitchChanged(
+        ui::Switch *sender, QObject *screen, const std::function<void(bool)> &write);
     void clearCacheAction();
     void clearCache();
     QString cacheSize() const;

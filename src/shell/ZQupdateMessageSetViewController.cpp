@@ -3,7 +3,6 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/APIWrapper.h"
 #include "api/NSErrorAPIResponse.h"
-#include "framework/CusAlertView.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQBaseTableViewCell.h"
@@ -167,24 +166,8 @@ void ZQupdateMessageSetViewController::showError(const sys::Error &error)
 
 void ZQupdateMessageSetViewController::receiveMsgSwitchAction(ui::Switch *sender)
 {
-    if (sender->isOn()) {
-        postSwitchState(true);
-        return;
-    }
-    QPointer<ZQupdateMessageSetViewController> self(this);
-    QPointer<ui::Switch> toggle(sender);
-    CusAlertView::showSimpleAlertWithTitle(SettingViewController::kPermitAlertTitle,
-        SettingViewController::kPermitAlertMessage, SettingViewController::kCancelTitle,
-        {SettingViewController::kConfirmTitle}, [self, toggle](bool cancelled, qint64) {
-            if (!self)
-                return;
-            if (cancelled) {
-                if (toggle)
-                    toggle->setOn(true, true);
-                return;
-            }
-            self->postSwitchState(false);
-        });
+    SettingViewController::permitChatSwitchChanged(
+        sender, this, [this](bool permit) { postSwitchState(permit); });
 }
 
 void ZQupdateMessageSetViewController::postSwitchState(bool permit)
