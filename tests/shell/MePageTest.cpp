@@ -342,9 +342,6 @@ TEST_F(MePage, EveryTapReportsItsRowLabelAndOpensItsScreen)
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->showButtomShareBtn());
     EXPECT_EQ(home->title(), QStringLiteral("机构主页"));
-    // A web page still in the stack when its window goes does not survive that.
-    nav->popToRootViewController(false);
-    settle();
 }
 
 TEST_F(MePage, TheHotLineOfTheServiceCardWinsOverTheFixedNumber)
