@@ -233,7 +233,16 @@ ui::Button *CusAlertView::genericButton()
     button->setTitleColor(ui::Color::darkGray());
     button->titleLabel()->setFont(ui::Font::system(17));
     button->addTarget(
-        this, [this](ui::Control *sender) { dismiss(sender); }, ui::Control::kTouchUpInside);
+        this,
+        [this](ui::Control *sender) {
+            const qint64 index = _buttons.indexOf(static_cast<ui::Button *>(sender));
+            if (_shouldDismiss && !_shouldDismiss(index)) {
+                sender->setBackgroundColor(ui::Color::clear());
+                return;
+            }
+            dismiss(sender);
+        },
+        ui::Control::kTouchUpInside);
     button->addTarget(
         this, [](ui::Control *sender) { sender->setBackgroundColor(kCusAlertPressed); },
         ui::Control::kTouchDown);

@@ -35,6 +35,9 @@ public:
     // Whether the cancel button or the outside tap closed the alert, and the closing button's
     // position in buttons() (kNotFound for the outside tap, -1 without buttons).
     using Completion = std::function<void(bool cancelled, qint64 index)>;
+    // Asked with the tapped button's index before the tap closes the alert; false keeps the
+    // alert open and reports nothing (a form in the alert checks its input first).
+    using ShouldDismiss = std::function<bool(qint64 index)>;
 
     // The app's main window and the shared alert window carry this tag.
     static constexpr int kWindowTag = 200;
@@ -85,6 +88,7 @@ public:
     // Closes without a report.
     void dismissWithAnimation(bool animated);
     void setTapToDismissEnabled(bool enabled);
+    void setShouldDismiss(ShouldDismiss handler) { _shouldDismiss = std::move(handler); }
     bool isVisible() const { return _visible; }
 
     // Appearance.
@@ -172,6 +176,7 @@ private:
     ui::View *_verticalLine = nullptr;
     ui::TapGesture *_tap = nullptr;
     Completion _completion;
+    ShouldDismiss _shouldDismiss;
     ui::Rect _oriRect;
     std::optional<ui::Color> _cancelPressedColor;
     std::optional<ui::Color> _otherPressedColor;
