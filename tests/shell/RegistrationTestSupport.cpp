@@ -57,6 +57,10 @@ void AccountScreensFixture::SetUp()
 
 void AccountScreensFixture::typeInto(ui::TextField *field, const QString &text)
 {
+    // An alert's window may have taken the activation while it showed.
+    if (ui::Window *own = field->window())
+        own->makeKeyAndVisible();
+    ui::test::activate();
     field->becomeFirstResponder();
     ui::test::typeText(text);
     testsupport::processEvents();
