@@ -200,6 +200,7 @@ void PlatformServer::registerRoutes()
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
+    registerLoginRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -129,6 +129,7 @@ void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
+void registerLoginRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

@@ -93,8 +93,16 @@ void ForgetpasswordViewController::openCountryList()
     ui::NavigationController *nav = navigationController();
     if (!nav)
         return;
-    ui::ViewController *list
-        = ViewControllerManager::makeScreen(QStringLiteral("CountryMobileViewController"));
+    auto *list = new CountryMobileViewController();
+    list->setDelegate(this);
     list->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(list, true);
+}
+
+void ForgetpasswordViewController::changeTheCountryNumberLabel(const QStringList &country)
+{
+    sys::ArrayPtr array = sys::Array::create();
+    for (const QString &value : country)
+        array->append(value);
+    changeTheCountryNumberLabel(array);
 }

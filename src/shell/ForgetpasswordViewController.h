@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/BaseViewController.h"
+#include "shell/CountryMobileViewController.h"
 #include "shell/LoginPhoneInputView.h"
 
 #include <QPointer>
@@ -10,7 +11,8 @@
 class ZQBGButton;
 
 class ForgetpasswordViewController final : public BaseViewController,
-                                           public LoginInputViewDelegate {
+                                           public LoginInputViewDelegate,
+                                           public CountryMobileViewControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("找回密码");
@@ -30,6 +32,7 @@ public:
     void textChangeWithView(LoginPhoneInputView *view) override;
     // The country list's choice: [calling code, index, country code].
     void changeTheCountryNumberLabel(const sys::ArrayPtr &array);
+    void changeTheCountryNumberLabel(const QStringList &country) override;
 
     void viewDidLayoutSubviews() override;
 

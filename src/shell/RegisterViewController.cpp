@@ -337,8 +337,16 @@ void RegisterViewController::openCountryList()
     ui::NavigationController *nav = navigationController();
     if (!nav)
         return;
-    ui::ViewController *list
-        = ViewControllerManager::makeScreen(QStringLiteral("CountryMobileViewController"));
+    auto *list = new CountryMobileViewController();
+    list->setDelegate(this);
     list->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(list, true);
+}
+
+void RegisterViewController::changeTheCountryNumberLabel(const QStringList &country)
+{
+    sys::ArrayPtr array = sys::Array::create();
+    for (const QString &value : country)
+        array->append(value);
+    changeTheCountryNumberLabel(array);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/BaseViewController.h"
+#include "shell/CountryMobileViewController.h"
 #include "shell/LoginPhoneInputView.h"
 #include "sys/Value.h"
 
@@ -17,7 +18,9 @@ class ProgressHud;
 class TextField;
 }  // namespace ui
 
-class RegisterViewController final : public BaseViewController, public LoginInputViewDelegate {
+class RegisterViewController final : public BaseViewController,
+                                     public LoginInputViewDelegate,
+                                     public CountryMobileViewControllerDelegate {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("注册");
@@ -72,6 +75,7 @@ public:
     void pushToCountryPhoneWithView(LoginPhoneInputView *view) override;
     void textChangeWithView(LoginPhoneInputView *view) override;
     void changeTheCountryNumberLabel(const sys::ArrayPtr &array);
+    void changeTheCountryNumberLabel(const QStringList &country) override;
 
     void viewDidLayoutSubviews() override;
 

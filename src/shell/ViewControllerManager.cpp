@@ -9,7 +9,12 @@
 #include "framework/UtilsAudio.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "shell/AppDelegate.h"
+#include "shell/CreatInstitutionSuccessViewController.h"
+#include "shell/ForgetpasswordViewController.h"
+#include "shell/LoginViewController.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/RegisterSuccessViewController.h"
+#include "shell/RegisterViewController.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/UITabBarItemnuvo.h"
 #include "shell/ZQNavigationController.h"
@@ -38,7 +43,18 @@ namespace {
 
 QHash<QString, ViewControllerManager::ScreenFactory> &viewControllerManagerFactories()
 {
-    static QHash<QString, ViewControllerManager::ScreenFactory> factories;
+    using Arguments = ViewControllerManager::ScreenArguments;
+    // The account screens the login screen opens by name.
+    static QHash<QString, ViewControllerManager::ScreenFactory> factories{
+        {QStringLiteral("RegisterViewController"),
+            [](const Arguments &) { return new RegisterViewController(); }},
+        {QStringLiteral("RegisterSuccessViewController"),
+            [](const Arguments &) { return new RegisterSuccessViewController(); }},
+        {QStringLiteral("CreatInstitutionSuccessViewController"),
+            [](const Arguments &) { return new CreatInstitutionSuccessViewController(); }},
+        {QStringLiteral("ForgetpasswordViewController"),
+            [](const Arguments &a) { return new ForgetpasswordViewController(a.phone); }},
+    };
     return factories;
 }
 
@@ -107,6 +123,7 @@ ui::ViewController *ViewControllerManager::makeScreen(
         {"contactId", arguments.contactId},
         {"contactRole", arguments.contactRole},
         {"type", arguments.type},
+        {"phone", arguments.phone},
     });
     if (arguments.options)
         kept->addEntries(*arguments.options);
@@ -130,6 +147,8 @@ ViewControllerManager::ViewControllerManager() : _tabBarController(new ZQTabBarC
     if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
         im->addReceiveNewMessageDelegate(this, this);
     ViewControllerManagerInterface::setDefaultManager(this);
+    setScreenFactory(QStringLiteral("LoginViewController"),
+        [](const ScreenArguments &) { return new LoginViewController; });
 }
 
 ViewControllerManager::~ViewControllerManager()

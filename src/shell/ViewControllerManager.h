@@ -57,6 +57,8 @@ public:
         sys::DictionaryPtr options;
         // Run by the screen when its flow ends (a sign-up voucher's finish button).
         std::function<void()> finishAction;
+        // The number typed on the screen that opens a sign-up or recovery screen.
+        QString phone;
     };
     // Makes the screen of a class for the arguments. The screens' own work installs one per
     // class; a class without one gets the placeholder that says it is not built yet.

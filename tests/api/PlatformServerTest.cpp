@@ -22,6 +22,7 @@
 #include "sys/Json.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <httplib.h>
@@ -232,11 +233,47 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 
     ServerOutcome employee;
     APIInstitutionWrapper::loginEmployeeParam(
-        sys::Dictionary::create({{"userName", "zhangwei"}, {"password", kPassword}}),
+        sys::Dictionary::create({{"userName", "100000002#01"}, {"password", kPassword}}),
         serverSucceedInto(&employee), serverFailInto(&employee), &_context);
     ASSERT_TRUE(wait(employee));
     ASSERT_TRUE(employee.succeeded);
     EXPECT_EQ(employee.data["auth"].array()->count(), 6);
+}
+
+TEST_F(PlatformServerTest, AnswersTheSignInScreensBeforeAnyoneSignsIn)
+{
+    ServerOutcome offline;
+    APIInstitutionWrapper::netWorkShouldOfflineSwitchSuccess(
+        serverSucceedInto(&offline), serverFailInto(&offline), &_context);
+    ASSERT_TRUE(wait(offline));
+    ASSERT_TRUE(offline.succeeded);
+    EXPECT_TRUE(offline.data["flag"].isBool());
+    EXPECT_FALSE(offline.data["flag"].toBool());
+
+    ServerOutcome countries;
+    APIInstitutionWrapper::getGlobalMobileSuccess(
+        serverSucceedInto(&countries), serverFailInto(&countries), &_context);
+    ASSERT_TRUE(wait(countries));
+    ASSERT_TRUE(countries.succeeded);
+    const sys::ArrayPtr china = countries.data["Z"].array();
+    ASSERT_TRUE(china);
+    EXPECT_EQ(china->at(0)["callCode"].toString(), QStringLiteral("+86"));
+    EXPECT_EQ(china->at(0)["countryCode"].toString(), QStringLiteral("CN"));
+
+    // The captcha is a plain picture fetch, not a signed API call.
+    sys::HttpClient reader;
+    sys::HttpResponse served;
+    bool loaded = false;
+    reader.send(sys::HttpRequest(sys::HttpMethod::Get,
+                    QUrl(_server->baseUrl() + QStringLiteral("/app/captcha.do?uuid=A-1"))),
+        &_context, [&](const sys::HttpResponse &r) {
+            served = r;
+            loaded = true;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&loaded] { return loaded; }, 15000));
+    ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
+    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/png"));
+    EXPECT_FALSE(QImage::fromData(served.body).isNull());
 }
 
 TEST_F(PlatformServerTest, ReadsTheInstitutionAndPagesStudentsByCursor)

@@ -28,16 +28,6 @@ using logintest::LoginFixture;
 const QString kCaptchaPath = QStringLiteral("/app/captcha.do");
 const QString kCodePath = QStringLiteral("/app/registry/codeWithCaptcha.do");
 
-// Every toast text shown on any window, front first.
-QStringList loginPhoneToasts()
-{
-    QStringList texts;
-    for (ui::View *view : ui::test::allViews())
-        if (auto *hud = qobject_cast<ui::ProgressHud *>(view))
-            texts << hud->labelText() << hud->detailsLabelText();
-    return texts;
-}
-
 class LoginPhoneInput : public LoginFixture {
 protected:
     void SetUp() override
@@ -117,7 +107,7 @@ TEST_F(LoginPhoneInput, AcceptsOnlyDigitsAndEnablesTheCodeButtonFromSevenOfThem)
     ui::test::typeText(QStringLiteral("12345678901234567"));
     testsupport::processEvents();
     EXPECT_EQ(row->text().size(), 20);
-    EXPECT_TRUE(loginPhoneToasts().contains(QStringLiteral("最多输入20个字符")));
+    EXPECT_TRUE(logintest::toastTexts().contains(QStringLiteral("最多输入20个字符")));
 }
 
 TEST_F(LoginPhoneInput, TheNumberFieldTakesTheButtonsPlaceWhileTheButtonIsHidden)
@@ -147,7 +137,7 @@ TEST_F(LoginPhoneInput, AShortNumberAtTheTapIsRefusedWithoutAnAlert)
     ASSERT_TRUE(ui::test::tap(row->resetCodeBtn()));
     settle();
     EXPECT_FALSE(row->zqAlertVC());
-    EXPECT_TRUE(loginPhoneToasts().contains(QStringLiteral("手机号不符合规范")));
+    EXPECT_TRUE(logintest::toastTexts().contains(QStringLiteral("手机号不符合规范")));
     EXPECT_FALSE(row->resetCodeBtn()->isEnabled());
     EXPECT_EQ(server.requestCount(kCaptchaPath), 0);
 }
@@ -163,7 +153,7 @@ TEST_F(LoginPhoneInput, AnEmptyCaptchaFetchesANewPictureAndKeepsTheAlertOpen)
 
     confirm();
     EXPECT_TRUE(row->zqAlertVC());
-    EXPECT_TRUE(loginPhoneToasts().contains(QStringLiteral("请输入正确图形验证码")));
+    EXPECT_TRUE(logintest::toastTexts().contains(QStringLiteral("请输入正确图形验证码")));
     EXPECT_TRUE(waitForRequests(kCaptchaPath, 2));
     EXPECT_EQ(server.requestCount(kCodePath), 0);
 
@@ -252,7 +242,7 @@ TEST_F(LoginPhoneInput, TheCodeRequestEndsInCountdownOrAnotherTry)
             [&] { return c.counting ? row->isCounting() : row->resetCodeBtn()->isEnabled(); }));
         settle();
         if (!c.toast.isEmpty()) {
-            EXPECT_TRUE(loginPhoneToasts().contains(c.toast));
+            EXPECT_TRUE(logintest::toastTexts().contains(c.toast));
         }
         if (!c.counting) {
             EXPECT_TRUE(waitForRequests(kCaptchaPath, 2)) << "a new captcha after a failure";

@@ -4,6 +4,8 @@
 #include "api/ZQDeployEnv.h"
 #include "framework/CusAlertView.h"
 #include "support/TestSupport.h"
+#include "ui/Label.h"
+#include "ui/ProgressHud.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -11,6 +13,20 @@
 #include <QImage>
 
 namespace logintest {
+
+QStringList toastTexts()
+{
+    QStringList texts;
+    for (ui::View *view : ui::test::allViews())
+        if (auto *hud = qobject_cast<ui::ProgressHud *>(view)) {
+            texts << hud->labelText() << hud->detailsLabelText();
+            // Icon toasts carry their text in a label of their own.
+            for (ui::View *inner : ui::test::allViews(hud))
+                if (auto *label = qobject_cast<ui::Label *>(inner))
+                    texts << label->text();
+        }
+    return texts;
+}
 
 QByteArray captchaPng(const QColor &color)
 {

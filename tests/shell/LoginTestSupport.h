@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QStringList>
 
 #include <memory>
 
@@ -15,6 +16,9 @@ class Window;
 }
 
 namespace logintest {
+
+// Every toast and overlay text shown on any window.
+QStringList toastTexts();
 
 // A 120 x 48 PNG filled with one colour.
 QByteArray captchaPng(const QColor &color);

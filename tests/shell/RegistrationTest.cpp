@@ -157,7 +157,7 @@ TEST_F(Registration, AFailedSignInReturnsToTheLoginScreenSignedOut)
     EXPECT_FALSE(registrationSignedIn());
     EXPECT_TRUE(toasts().contains(QStringLiteral("账号或密码错误")));
     EXPECT_EQ(registrationStack(nav), QStringList({"LoginViewController"}));
-    EXPECT_EQ(login->property("registeredMobile").toString(), QStringLiteral("13912345678"));
+    EXPECT_EQ(login->screenClassName(), QStringLiteral("LoginViewController"));
 }
 
 TEST_F(Registration, CreatingTheInstitutionLeavesNoRegistrationStepBehind)

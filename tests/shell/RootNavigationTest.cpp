@@ -60,10 +60,10 @@ protected:
     QString rootClass() const
     {
         auto *nav = manager->currentNavgation();
-        auto *root = nav
-            ? qobject_cast<PlaceholderViewController *>(nav->viewControllers().value(0))
-            : nullptr;
-        return root ? root->screenClassName() : QString();
+        ui::ViewController *root = nav ? nav->viewControllers().value(0) : nullptr;
+        if (auto *placeholder = qobject_cast<PlaceholderViewController *>(root))
+            return placeholder->screenClassName();
+        return root ? QString::fromLatin1(root->metaObject()->className()) : QString();
     }
     QStringList tabTitles() const
     {
