@@ -99,7 +99,11 @@ int main(int argc, char **argv)
     // A link that started the app goes to the open-URL entry point once it runs.
     if (!launchUrl.isEmpty()) {
         QMetaObject::invokeMethod(
-            &app, [launchUrl] { ui::Application::shared().openUrl(launchUrl); },
+            &app,
+            [launchUrl] {
+                ui::Application::shared().deliverWhileOpening(
+                    [launchUrl] { ui::Application::shared().openUrl(launchUrl); });
+            },
             Qt::QueuedConnection);
     }
 #ifdef ORBILO_TEST_PANEL

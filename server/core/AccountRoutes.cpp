@@ -109,14 +109,17 @@ void registerAccountRoutes(PlatformServer &server)
     server.route(
         QStringLiteral("/service/getAccountData.do"), A::SignedIn, [&store](ApiRequest &r) {
             const sys::DictionaryPtr profile = store.institution();
-            return ApiReply::ok(sys::Dictionary::create({
+            const sys::DictionaryPtr data = sys::Dictionary::create({
                 {"user_number", r.account->userNumber},
                 {"name", r.account->name},
                 {"mobile", r.account->mobile},
                 {"avatar", r.account->avatar},
                 {"short_name", profile ? profile->value("short_name").toString("") : QString("")},
-                {"vipLevel", 1},
-            }));
+            });
+            const sys::DictionaryPtr member = memberAccountData(store, *r.account);
+            for (const QString &key : member->keys())
+                data->set(key, member->value(key));
+            return ApiReply::ok(data);
         });
     server.route(QStringLiteral("/service/advise.do"), A::SignedIn, [&store](ApiRequest &r) {
         const QString content = r.text("content").trimmed();

@@ -3,6 +3,8 @@
 #include "sys/Bundle.h"
 #include "sys/PropertyList.h"
 
+#include <QUrl>
+
 namespace platformserver {
 
 QString appKeyOfDeployment()
@@ -27,6 +29,12 @@ bool writeDeployConfig(const QString &path, const QString &baseUrl, const QStrin
             baseUrl + QStringLiteral("/coupon-m/couponList.html?userRole=6&platform=app")},
         {"appKey", appKey},
         {"trustedCAFile", caFile},
+        {"customerServiceNumber", QStringLiteral("4008263677")},
+        {"feedbackQQGroup", QStringLiteral("512630778")},
+        {"hostAccountManagerSite", QUrl(baseUrl).authority()},
+        // The server's pages may use the app's page bridge and get the auth cookie.
+        {"webBridgeHosts", sys::Array::create({QUrl(baseUrl).host()})},
+        {"webCookieDomain", QUrl(baseUrl).host()},
     });
     return sys::PropertyList::writeFile(path, config, error);
 }

@@ -200,6 +200,13 @@ void PlatformServer::registerRoutes()
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
+<<<<<<< HEAD
+=======
+    registerAdRoutes(*this);
+    registerSettingsRoutes(*this);
+    registerMeRoutes(*this);
+    registerWebRoutes(*this);
+>>>>>>> main
     registerLoginRoutes(*this);
 }
 

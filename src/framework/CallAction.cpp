@@ -17,7 +17,9 @@ QUrl CallAction::telUrl(const QString &phoneNumber)
         return QUrl();
     const QByteArray encoded = QUrl::toPercentEncoding(phoneNumber, "+*,;-()");
     QUrl url = QUrl::fromEncoded("tel://" + encoded, QUrl::StrictMode);
-    if (url.isValid() && !url.host().isEmpty())
+    // The authority must keep the number as written: Qt reads an all-digit host below 2^32
+    // (a ten-digit hot line) as an IPv4 address and would dial that instead.
+    if (url.isValid() && !url.host().isEmpty() && url.toEncoded() == "tel://" + encoded)
         return url;
     // Qt's URL refuses most dialling characters in the authority; the standard form keeps
     // the number whole in the path.

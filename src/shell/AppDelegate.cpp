@@ -14,8 +14,13 @@
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/HomeAdManager.h"
+#include "shell/MeProfileViewController.h"
+#include "shell/SettingViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ShellInterfaces.h"
+#include "shell/SyncDataManager.h"
+#include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
@@ -63,6 +68,10 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    SettingViewController::registerScreenFactories();
+    MeProfileViewController::installScreenFactories();
+    URLActionRoutingInterface::setShared(URLActionRouter::shareInstance());
+    SyncDataManagerInterface::setShared(SyncDataManager::shareInstance());
     ThirdLibLoadManager::setShareServiceConnector(&ShareHelper::connectShareService);
     UserAccountManager::defaultManager()->setAlertFactory(&SystemAlertView::make);
     VersionUpgradeManager::setAlertPresenter(
@@ -88,7 +97,9 @@ void AppDelegate::openUrlsFromOtherInstances(sys::SingleInstance *instance)
             const QUrl url(QString::fromUtf8(message), QUrl::StrictMode);
             if (message.isEmpty() || !url.isValid() || url.scheme().isEmpty())
                 return;
-            ui::Application::shared().openUrl(url);
+            // The running app is brought forward with the link, as the system would.
+            ui::Application::shared().deliverWhileOpening(
+                [url] { ui::Application::shared().openUrl(url); });
         });
 }
 
@@ -179,12 +190,11 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
                 dictionary->value(ThirdLibLoadManager::kLaunchOptionsRemoteNotificationKey),
                 launchOptions, true);
         };
-        if (HomeAdManagerInterface *ads = HomeAdManagerInterface::shared()) {
-            ads->showHomeADViewHandleNotification(afterAdvertisement);
-        } else {
-            sys::logWarning("app", "no launch advertisement installed: launch push handled now");
-            afterAdvertisement();
-        }
+        // Made here, so only a launch without a link starts the advertisement fetches.
+        HomeAdManagerInterface *ads = HomeAdManagerInterface::shared();
+        if (!ads)
+            ads = HomeAdManager::sharedManager();
+        ads->showHomeADViewHandleNotification(afterAdvertisement);
     }
 
     appDelegateStep("11 sound setting");

@@ -23,7 +23,7 @@ public:
 };
 
 // The launch advertisement: shown over the window when one is cached; `handler` runs once it
-// is dismissed.
+// is dismissed. The launch uses the shell's own HomeAdManager unless another is installed.
 class HomeAdManagerInterface {
 public:
     virtual ~HomeAdManagerInterface();

@@ -6,6 +6,9 @@
 #include "api/ZQData.h"
 #include "common/Courier.h"
 #include "framework/BaseViewController.h"
+#include "shell/MyWebView.h"
+#include "ui/Button.h"
+#include "ui/ProgressView.h"
 #include "ui/web/WebView.h"
 
 #include <QPointer>
@@ -15,12 +18,6 @@
 
 #include <functional>
 #include <memory>
-
-class MyWebView;
-namespace ui {
-class Button;
-class ProgressView;
-}  // namespace ui
 
 class WebPageViewController : public BaseViewController,
                               public ZQDataDelegate,
@@ -158,8 +155,9 @@ private:
     sys::DictionaryPtr _infoDic;
     sys::DictionaryPtr _shareParameters;
     QString _couponRuleUrl;
-    MyWebView *_webView = nullptr;
-    ui::ProgressView *_progressBar = nullptr;
+    // Children of the screen's view, which may go first.
+    QPointer<MyWebView> _webView;
+    QPointer<ui::ProgressView> _progressBar;
     QPointer<ui::Button> _shareButton;
     Courier _courier;
     std::unique_ptr<PageAdapter> _pageAdapter;

@@ -104,8 +104,8 @@ TEST_F(DeployEnvTest, HostsComeFromTheShippedConfigurationWithTheirFixedShapes)
     EXPECT_TRUE(env->hostIApi().endsWith("/app"));
     EXPECT_EQ(env->hostIApi(), env->hostOrgApi() + "/app") << "the same host, path /app";
     EXPECT_TRUE(env->hostTApi().startsWith("https://"));
-    EXPECT_TRUE(env->hostMainStation().startsWith("http://"));
-    EXPECT_TRUE(env->hostMobileStation().startsWith("http://"));
+    EXPECT_TRUE(env->hostMainStation().startsWith("https://"));
+    EXPECT_TRUE(env->hostMobileStation().startsWith("https://"));
     EXPECT_TRUE(env->hostCouponApi().startsWith("https://"));
     EXPECT_TRUE(env->hostCouponApi().endsWith("/coupon-m/couponList.html?userRole=6&platform=app"));
     EXPECT_TRUE(DeployConfig::isValidAppKey(ZQUserAccount::builtInAppKey()));

@@ -204,6 +204,9 @@ TEST_F(Sheets, DialConfirmation)
         QByteArray("tel:+86(10)6123-4567,8;9"));
     EXPECT_EQ(CallAction::telUrl(QStringLiteral("400-600-8000")).toString(),
         QStringLiteral("tel://400-600-8000"));
+    // A ten-digit number fits an IPv4 address as a host; it must still dial the number.
+    EXPECT_EQ(
+        CallAction::telUrl(QStringLiteral("4008263677")).toEncoded(), QByteArray("tel:4008263677"));
 
     auto sink = std::make_shared<testsupport::LogCapture>();
     sys::Logger::shared().addSink(sink);

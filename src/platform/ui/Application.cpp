@@ -121,6 +121,17 @@ bool Application::openUrl(const QUrl &url, const sys::Value &options)
     return _delegate && _delegate->openUrl(this, url, options);
 }
 
+void Application::deliverWhileOpening(const std::function<void()> &delivery)
+{
+    const bool wasActive = _state == State::Active;
+    if (wasActive)
+        setState(State::Inactive);
+    if (delivery)
+        delivery();
+    if (wasActive && !_terminated)
+        setState(State::Active);
+}
+
 void Application::receiveRemoteNotification(const sys::Value &userInfo)
 {
     if (_delegate)

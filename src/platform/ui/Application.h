@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
+
 namespace ui {
 
 class Application;
@@ -104,6 +106,9 @@ public:
     static State stateForPlatformState(Qt::ApplicationState state);
 
     bool openUrl(const QUrl &url, const sys::Value &options = sys::Value());
+    // Runs a delivery (a link, a notification the user opened) the way a phone does: an active
+    // app resigns while it is delivered and becomes active again afterwards.
+    void deliverWhileOpening(const std::function<void()> &delivery);
     void receiveRemoteNotification(const sys::Value &userInfo);
     void receiveLocalNotification(const sys::Value &notification);
     void registerDeviceToken(const QByteArray &token);

@@ -82,6 +82,8 @@ void NavigationController::loadView()
     _bar = createNavigationBar(v);
     _bar->setBackAction(this, [this] { popViewController(true); });
     _bar->setFrame(Rect(0, 0, v->width(), _bar->height()));
+    // A bar hidden before the view existed stays hidden.
+    _bar->setHidden(_barHidden);
     _popGesture = new ScreenEdgePanGesture(v);
     _popGesture->setDelegate(&_interactive->gate);
     _popGesture->addTarget(this, [this](GestureRecognizer *) { interactivePan(); });

@@ -26,8 +26,38 @@ bool CameraSource::isFrontCameraAvailable()
         [](const QCameraDevice &d) { return d.position() == QCameraDevice::FrontFace; });
 }
 
+namespace {
+
+CameraSource::Factory &cameraSourceFactory()
+{
+    static CameraSource::Factory factory;
+    return factory;
+}
+
+QImage cameraSourceStandInPicture()
+{
+    const QString path = qEnvironmentVariable(CameraSource::kPictureEnvironment);
+    return path.isEmpty() ? QImage() : QImage(path);
+}
+
+}  // namespace
+
+void CameraSource::setFactory(Factory factory)
+{
+    cameraSourceFactory() = std::move(factory);
+}
+
+bool CameraSource::isFrameSourceAvailable()
+{
+    return cameraSourceFactory() || !cameraSourceStandInPicture().isNull() || isCameraAvailable();
+}
+
 std::unique_ptr<CameraSource> CameraSource::create(bool frontCamera)
 {
+    if (const Factory &factory = cameraSourceFactory())
+        return factory(frontCamera);
+    if (QImage picture = cameraSourceStandInPicture(); !picture.isNull())
+        return std::make_unique<StillImageSource>(std::move(picture));
     if (isCameraAvailable())
         return std::make_unique<QtCameraSource>(frontCamera);
     return std::make_unique<StillImageSource>();

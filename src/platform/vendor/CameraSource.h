@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QCamera;
@@ -24,10 +25,20 @@ class CameraSource : public QObject {
 public:
     enum class Kind { Camera, StillImage };
     static inline const QString kErrorDomain = QStringLiteral("vendor.camera");
+    // A picture file that stands in for the camera (a code to scan on a machine without one).
+    static constexpr const char *kPictureEnvironment = "ORBILO_CAMERA_PICTURE";
+    using Factory = std::function<std::unique_ptr<CameraSource>(bool frontCamera)>;
 
-    // The camera (the front one when asked and present) or, without any, a still source.
+    // The installed factory's source; else a still source of $ORBILO_CAMERA_PICTURE when that
+    // file is a picture; else the camera (the front one when asked and present); else a still
+    // source that says there is no camera.
     static std::unique_ptr<CameraSource> create(bool frontCamera = false);
+    // Tests supply their frames through a factory; null puts the default back.
+    static void setFactory(Factory factory);
     static bool isCameraAvailable();
+    // Whether `create` gives a source of real frames: a factory, the stand-in picture or a
+    // camera.
+    static bool isFrameSourceAvailable();
     static bool isFrontCameraAvailable();
 
     virtual Kind kind() const = 0;

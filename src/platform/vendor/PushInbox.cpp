@@ -133,7 +133,10 @@ void PushInbox::read(QLocalSocket *socket)
         }
         if (payload) {
             socket->write("ok\n");
-            ui::Application::shared().receiveRemoteNotification(*payload);
+            // A notification the user taps opens the app: it is delivered while not active.
+            const sys::Value delivered = *payload;
+            ui::Application::shared().deliverWhileOpening(
+                [delivered] { ui::Application::shared().receiveRemoteNotification(delivered); });
             Q_EMIT payloadDelivered(*payload);
         } else {
             sys::logWarning("vendor", "push payload refused: %@", reason);

@@ -221,6 +221,12 @@ TEST_F(Controllers, NavigationBarShowsTitlesItemsAndBackButton)
     EXPECT_TRUE(test::tap(bar->backButton()));
     test::finishAnimations();
     EXPECT_EQ(nav->topViewController(), a);
+
+    // Hidden before its view loads: the bar never shows.
+    auto *early = new NavigationController(new ViewController);
+    early->setNavigationBarHidden(true);
+    EXPECT_TRUE(early->navigationBar()->isHidden());
+    delete early;
 }
 
 TEST_F(Controllers, AnItemOwnsTheTitleViewNoBarShows)

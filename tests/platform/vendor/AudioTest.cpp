@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,32 @@ TEST(CameraSourceTest, StillSourceRepeatsItsPictureOnTheClock)
     if (!CameraSource::isCameraAvailable()) {
         EXPECT_EQ(CameraSource::create()->kind(), CameraSource::Kind::StillImage);
     }
+}
+
+TEST(CameraSourceTest, StandInPictureAndFactoryComeBeforeTheCamera)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    const QString path = folder.filePath(QStringLiteral("code.png"));
+    ASSERT_TRUE(picture.save(path));
+    qputenv(CameraSource::kPictureEnvironment, path.toUtf8());
+    std::unique_ptr<CameraSource> fromPicture = CameraSource::create();
+    ASSERT_EQ(fromPicture->kind(), CameraSource::Kind::StillImage);
+    EXPECT_EQ(static_cast<StillImageSource *>(fromPicture.get())->picture(), picture);
+    EXPECT_TRUE(CameraSource::isFrameSourceAvailable());
+    // A factory wins over the picture; without either only a real camera counts.
+    int made = 0;
+    CameraSource::setFactory([&made](bool) {
+        ++made;
+        return std::make_unique<StillImageSource>();
+    });
+    EXPECT_TRUE(CameraSource::create());
+    EXPECT_EQ(made, 1);
+    CameraSource::setFactory(nullptr);
+    qunsetenv(CameraSource::kPictureEnvironment);
+    EXPECT_EQ(CameraSource::isFrameSourceAvailable(), CameraSource::isCameraAvailable());
 }
 
 TEST(FakeMicrophoneTest, LevelReadsNeedARunningMeteredInput)

@@ -1,5 +1,6 @@
 #include "ui/web/WebView.h"
 
+#include "sys/Logger.h"
 #include "ui/Touch.h"
 
 #include <QApplication>
@@ -127,8 +128,11 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
                 = QSslCertificate::verify(error.certificateChain(), error.url().host());
             if (!error.certificateChain().isEmpty() && problems.isEmpty())
                 decision.acceptCertificate();
-            else
+            else {
+                sys::logWarning("web", "certificate of %@ refused: %@", error.url().host(),
+                    problems.isEmpty() ? error.description() : problems.first().errorString());
                 decision.rejectCertificate();
+            }
         });
     connect(_page, &QWebEnginePage::loadStarted, this, [this] {
         _loading = true;

@@ -1,5 +1,7 @@
 #include "vendor/testing/Fakes.h"
 
+#include "vendor/CameraSource.h"
+
 #include "sys/Dispatch.h"
 #include "vendor/Microphone.h"
 #include "vendor/PhotoLibrary.h"
@@ -250,6 +252,7 @@ void uninstallFakes()
     ShareKit::setShared(nullptr);
     LocationService::setShared(nullptr);
     Microphone::setShared(nullptr);
+    CameraSource::setFactory(nullptr);
     uninstallDeviceServiceFakes();
 }
 

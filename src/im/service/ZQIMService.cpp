@@ -1,0 +1,385 @@
+#include "im/service/ZQIMService.h"
+
+#include "im/core/Conversation.h"
+#include "im/core/ConversationDao.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/IMMessage.h"
+#include "im/core/IMMessageDao.h"
+#include "im/core/NSUserDefaultsIMSDK.h"
+#include "im/core/NetWorkTool.h"
+#include "im/core/SendMsgModel.h"
+#include "im/core/SimpleUserModel.h"
+#include "im/core/SyncConfigModel.h"
+#include "im/core/User.h"
+#include "im/core/UserDao.h"
+#include "im/core/ZQIMHttpEngine.h"
+#include "im/core/ZQIMSocketEngine.h"
+#include "im/core/ZQIMStorage.h"
+
+#include "sys/Dispatch.h"
+#include "sys/Logger.h"
+#include "sys/Operation.h"
+#include "sys/OperationQueue.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QThread>
+
+namespace {
+
+// Every operation class of the module and the queue it runs on.
+const QHash<QString, ZQIMService::OperationQueueKind> &zqimServiceRoutes()
+{
+    using Kind = ZQIMService::OperationQueueKind;
+    static const QHash<QString, Kind> routes{
+        {QStringLiteral("LoadMoreMessagesOperation"), Kind::Read},
+        {QStringLiteral("PrePollingOperation"), Kind::Read},
+        {QStringLiteral("HistoryDirtyDataCleanOperation"), Kind::Read},
+        {QStringLiteral("ResetMsgIdOperation"), Kind::Write},
+        {QStringLiteral("ResetConversationUnreadNumOperation"), Kind::Write},
+        {QStringLiteral("HandleDisbandGroupOperation"), Kind::Write},
+        {QStringLiteral("HandleGetGroupMemberOperation"), Kind::Write},
+        {QStringLiteral("SendMsgOperation"), Kind::Send},
+        {QStringLiteral("RetryMessageOperation"), Kind::Send},
+        {QStringLiteral("HandlePostMessageSuccOperation"), Kind::Send},
+        {QStringLiteral("HandlePollingResultOperation"), Kind::Receive},
+        {QStringLiteral("HandleGetMsgOperation"), Kind::Receive},
+        {QStringLiteral("SyncContactOperation"), Kind::ContactSync},
+        {QStringLiteral("HandleCmdMessageOperation"), Kind::ContactSync},
+    };
+    return routes;
+}
+
+}  // namespace
+
+std::shared_ptr<ZQIMService> ZQIMService::create(const QString &storageDirectory)
+{
+    return std::make_shared<ZQIMService>(storageDirectory);
+}
+
+ZQIMService::ZQIMService(const QString &storageDirectory) : _storageDirectory(storageDirectory) { }
+
+ZQIMService::~ZQIMService()
+{
+    // Queued work refers to the service weakly; what has not started never runs.
+    for (auto &queue : _queues) {
+        if (queue)
+            queue->cancelAllOperations();
+    }
+    if (_imEngine) {
+        _imEngine->stop();
+        _imEngine->setErrCodeFilterCallback({});
+    }
+}
+
+// --- Parts ---
+
+std::shared_ptr<ZQIMAbstractEngine> ZQIMService::imEngine()
+{
+    std::lock_guard lock(_partsMutex);
+    if (!_imEngine) {
+        _imEngine = std::make_shared<ZQIMSocketEngine>();
+        // Engines are main-thread objects (timers, sockets), whoever asked first.
+        if (QCoreApplication::instance() && !sys::isMainThread())
+            _imEngine->moveToThread(QCoreApplication::instance()->thread());
+    }
+    return _imEngine;
+}
+
+std::shared_ptr<ZQIMStorage> ZQIMService::imStorage()
+{
+    std::lock_guard lock(_partsMutex);
+    if (!_imStorage)
+        _imStorage = ZQIMStorage::create(_storageDirectory);
+    return _imStorage;
+}
+
+sys::OperationQueue *ZQIMService::operationQueue(OperationQueueKind kind)
+{
+    static const char *const names[] = {"read", "write", "send", "receive", "sync contacts"};
+    const auto index = static_cast<std::size_t>(kind);
+    std::lock_guard lock(_partsMutex);
+    auto &queue = _queues[index];
+    if (!queue)
+        queue = std::make_unique<sys::OperationQueue>(QString::fromUtf8(names[index]), 1);
+    return queue.get();
+}
+
+sys::OperationQueue *ZQIMService::readOperationQueue()
+{
+    return operationQueue(OperationQueueKind::Read);
+}
+
+sys::OperationQueue *ZQIMService::writeOperationQueue()
+{
+    return operationQueue(OperationQueueKind::Write);
+}
+
+sys::OperationQueue *ZQIMService::sendMessageOperationQueue()
+{
+    return operationQueue(OperationQueueKind::Send);
+}
+
+sys::OperationQueue *ZQIMService::receiveMessageOperationQueue()
+{
+    return operationQueue(OperationQueueKind::Receive);
+}
+
+sys::OperationQueue *ZQIMService::syncContactsOperationQueue()
+{
+    return operationQueue(OperationQueueKind::ContactSync);
+}
+
+std::optional<ZQIMService::OperationQueueKind> ZQIMService::queueForOperation(
+    const QString &operationClass)
+{
+    const auto &routes = zqimServiceRoutes();
+    const auto it = routes.constFind(operationClass);
+    if (it == routes.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+bool ZQIMService::addOperation(const std::shared_ptr<sys::Operation> &operation)
+{
+    if (!operation)
+        return false;
+    const auto kind = queueForOperation(operation->name());
+    if (!kind) {
+        sys::logError("im", "No queue for the operation %@", operation->name());
+        return false;
+    }
+    operationQueue(*kind)->addOperation(operation);
+    return true;
+}
+
+void ZQIMService::appendOperationAfterContacts(const std::shared_ptr<sys::Operation> &operation)
+{
+    if (operation)
+        syncContactsOperationQueue()->addOperation(operation);
+}
+
+std::shared_ptr<User> ZQIMService::systemSecretary() const
+{
+    std::lock_guard lock(_builtInMutex);
+    return _systemSecretary ? std::make_shared<User>(*_systemSecretary) : nullptr;
+}
+
+std::shared_ptr<User> ZQIMService::customeWaiter() const
+{
+    std::lock_guard lock(_builtInMutex);
+    return _customeWaiter ? std::make_shared<User>(*_customeWaiter) : nullptr;
+}
+
+// --- Lifecycle ---
+
+void ZQIMService::startServiceWithOwner(const User &owner)
+{
+    _serviceActive = true;
+    User stored = owner;
+    imStorage()->userDao()->insertOrUpdateUser(stored);
+    startEngine();
+    imEngine()->syncConfig();
+    NetWorkTool::tesselSetUserName(owner.name, owner.avatar);
+    imEngine()->syncContacts();
+    queueStartUpOperations();
+    NSUserDefaultsIMSDK::saveIMSDKVersion(IMEnvironment::getCurrentVersion());
+}
+
+bool ZQIMService::shouldCleanHistory(const QString &savedVersion)
+{
+    if (savedVersion.isNull())
+        return true;
+    // Plain character order, as the saved versions were always compared.
+    return QString::compare(IMEnvironment::getCurrentVersion(), savedVersion, Qt::CaseSensitive)
+        > 0;
+}
+
+void ZQIMService::stopService()
+{
+    for (auto kind : {OperationQueueKind::Read, OperationQueueKind::Write, OperationQueueKind::Send,
+             OperationQueueKind::Receive, OperationQueueKind::ContactSync})
+        operationQueue(kind)->cancelAllOperations();
+    _serviceActive = false;
+    stopEngine();
+    {
+        std::lock_guard lock(_builtInMutex);
+        _systemSecretary.reset();
+        _customeWaiter.reset();
+    }
+    imStorage()->clearSession();
+}
+
+void ZQIMService::startEngine()
+{
+    const auto engine = imEngine();
+    engine->setPollingDelegate(this);
+    engine->setPostMessageDelegate(this);
+    engine->setGetMsgDelegate(this);
+    engine->setSynContactDelegate(this);
+    engine->setSyncConfigDelegate(this);
+    engine->setNetworkEfficiencyDelegate(this);
+    const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
+    engine->setErrCodeFilterCallback([weakSelf](qint64 code, const QString &errMsg) {
+        if (const auto self = weakSelf.lock())
+            self->notifyErrorCode(code, errMsg);
+    });
+    engine->registerErrorCode(kKickedOutErrorCode);
+    engine->start();
+}
+
+void ZQIMService::stopEngine()
+{
+    const auto engine = imEngine();
+    engine->stop();
+    engine->setPollingDelegate(nullptr);
+    engine->setPostMessageDelegate(nullptr);
+    engine->setGetMsgDelegate(nullptr);
+    engine->setSynContactDelegate(nullptr);
+    engine->setSyncConfigDelegate(nullptr);
+    engine->setNetworkEfficiencyDelegate(nullptr);
+    engine->unregisterErrorCode(kKickedOutErrorCode);
+    engine->setErrCodeFilterCallback({});
+}
+
+void ZQIMService::applicationEnterBackground()
+{
+    _enterFromBackground = true;
+    imEngine()->stop();
+}
+
+void ZQIMService::applicationEnterForeground()
+{
+    if (!_serviceActive || !_enterFromBackground)
+        return;
+    imEngine()->start();
+    _enterFromBackground = false;
+}
+
+// --- Engine callbacks of the service itself ---
+
+void ZQIMService::networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *engine)
+{
+    if (!engine)
+        return;
+    std::shared_ptr<ZQIMAbstractEngine> replacement;
+    if (qobject_cast<ZQIMHttpEngine *>(engine)) {
+        if (level == 1 || level == 2)
+            replacement = std::make_shared<ZQIMSocketEngine>();
+    } else if (level == 3) {
+        replacement = std::make_shared<ZQIMHttpEngine>();
+    }
+    if (!replacement)
+        return;
+    sys::logInfo("im", "Network efficiency %ld: switching the IM engine", level);
+    stopEngine();
+    {
+        std::lock_guard lock(_partsMutex);
+        _imEngine = replacement;
+    }
+    startEngine();
+}
+
+void ZQIMService::onPostMessageAchiveSucc(
+    const std::shared_ptr<IMMessage> &message, const std::shared_ptr<PostAchiveModel> &result)
+{
+    if (!_serviceActive || !message)
+        return;
+    if ((message->msg_t == 2 || message->msg_t == 1) && result) {
+        if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message->messageBody))
+            image->url = result->url;
+        else if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message->messageBody))
+            audio->url = result->url;
+    }
+    imStorage()->messageDao()->update(*message);
+    imEngine()->postMessage(message);
+}
+
+void ZQIMService::onPostMessageFail(
+    const std::shared_ptr<IMMessage> &message, const sys::Error &error)
+{
+    if (!_serviceActive || !message)
+        return;
+    message->status = 3;
+    imStorage()->messageDao()->update(*message);
+    notifyDeliverMessage(message, error.code, error.failureReason);
+}
+
+void ZQIMService::onSyncConfig(const std::shared_ptr<SyncConfigModel> &config)
+{
+    // Make both first, so the built-in users exist to take the configured numbers.
+    getSystemSecretary();
+    getCustomWaiter();
+    const auto secretary = config ? config->systemSecretary : nullptr;
+    const auto waiter = config ? config->customWaiter : nullptr;
+    std::lock_guard lock(_builtInMutex);
+    if (!_systemSecretary || !_customeWaiter)
+        return;
+    _systemSecretary->userId = secretary ? secretary->number : 0;
+    _systemSecretary->userRole = secretary ? secretary->role : 0;
+    _customeWaiter->userId = waiter ? waiter->number : 0;
+    _customeWaiter->userRole = waiter ? waiter->role : 0;
+}
+
+// --- Conversations and the models' store ---
+
+void ZQIMService::resetAllUnReadNum(const User &owner)
+{
+    imStorage()->conversationDao()->resetAllUnReadNum(owner);
+    notifyUnReadNumChanged(0, 0);
+}
+
+std::vector<std::shared_ptr<Conversation>> ZQIMService::getAllConversationWithOwner(
+    const User &owner)
+{
+    auto conversations
+        = imStorage()->conversationDao()->loadAllWithOwnerId(owner.userId, owner.userRole);
+    for (const auto &conversation : conversations)
+        conversation->setImService(shared_from_this());
+    return conversations;
+}
+
+std::shared_ptr<Conversation> ZQIMService::getConversationUserOrGroupId(
+    qint64 userOrGroupId, qint64 userRole, qint64 ownerId, qint64 ownerRole, qint64 chat_t)
+{
+    auto conversation = imStorage()->conversationDao()->loadWithOwnerId(
+        ownerId, ownerRole, userOrGroupId, userRole, chat_t);
+    if (conversation && !conversation->imService())
+        conversation->setImService(shared_from_this());
+    return conversation;
+}
+
+void ZQIMService::insertConversation(Conversation &conversation)
+{
+    imStorage()->conversationDao()->insert(conversation);
+}
+
+qint64 ZQIMService::getAllConversationUnReadNumWithUser(const User &owner)
+{
+    return imStorage()->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
+}
+
+bool ZQIMService::deleteConversation(Conversation &conversation, const User &owner)
+{
+    Q_UNUSED(owner);
+    conversation.status = 1;
+    conversation.unReadNum = 0;
+    imStorage()->conversationDao()->update(conversation);
+    return true;
+}
+
+void ZQIMService::updateMessage(const IMMessage &message)
+{
+    IMMessage stored = message;
+    imStorage()->messageDao()->update(stored);
+}
+
+std::shared_ptr<IMMessage> ZQIMService::loadWithMessageId(const QString &msgId)
+{
+    return imStorage()->messageDao()->loadWithMessageId(msgId);
+}
+
+std::shared_ptr<const User> ZQIMService::currentOwner()
+{
+    return IMEnvironment::shareInstance()->owner();
+}

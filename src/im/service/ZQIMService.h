@@ -1,0 +1,288 @@
+// The working core of the IM module: starts and stops it for a logged-in owner, owns the
+// current engine, the storage and the five serial operation queues, turns engine results into
+// queued operations or direct updates, keeps the event delegate tables, and answers the user,
+// group, contact and conversation lookups.
+//
+// Hold it by a shared pointer (ZQIMService::create): models and operations refer to it weakly.
+// Threads: the lifecycle, the engine callbacks, the registrations and every notify run on the
+// main thread; the lookups, the conversation operations and the getters of its parts may be
+// called from any thread. Lookups and delegate callbacks hand out copies of stored records.
+#pragma once
+
+#include "im/core/IMEngineDelegates.h"
+#include "im/core/ZQIMServiceInterface.h"
+#include "im/service/IMServiceDelegates.h"
+
+#include "sys/Error.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class AutoResponseList;
+class BaseResponse;
+class Conversation;
+class GroupMember;
+class ZQIMAbstractEngine;
+class ZQIMStorage;
+
+namespace sys {
+class Operation;
+class OperationQueue;
+}  // namespace sys
+
+class ZQIMService final : public QObject,
+                          public ZQIMServiceInterface,
+                          public IMEnginePostMessageDelegate,
+                          public IMEngineSynContactDelegate,
+                          public IMEnginePollingDelegate,
+                          public IMEngineGetMessageDelegate,
+                          public IMEngineSyncConfigDelegate,
+                          public IMEngineNetworkEfficiencyDelegate,
+                          public std::enable_shared_from_this<ZQIMService> {
+    Q_OBJECT
+public:
+    // The server code of a sign-in of the same account elsewhere.
+    static constexpr qint64 kKickedOutErrorCode = 510005;
+    // The built-in users as first made; the server's configuration may renumber them.
+    static constexpr qint64 kSystemSecretaryId = 100000100;
+    static constexpr qint64 kSystemSecretaryRole = 100;
+    static inline const QString kSystemSecretaryName = QStringLiteral("系统小秘书");
+    static constexpr qint64 kCustomWaiterId = 100000110;
+    static constexpr qint64 kCustomWaiterRole = 7;
+    static inline const QString kCustomWaiterName = QStringLiteral("客服");
+    // Local failures of the remark-name calls.
+    static constexpr qint64 kLocalErrorCode = -3;
+    static inline const QString kDisconnectedMsg = QStringLiteral("已断开连接");
+    static inline const QString kRequestFailedMsg = QStringLiteral("请求失败");
+
+    // The five serial queues, and the one each operation class of the module runs on.
+    enum class OperationQueueKind { Read, Write, Send, Receive, ContactSync };
+
+    using OnlineStatusCallback = std::function<void(qint64 onlineStatus)>;
+    using RemarkNameCallback
+        = std::function<void(const QString &remarkName, qint64 errorCode, const QString &errorMsg)>;
+    // Null when the request failed in transport or its reply did not build.
+    using BaseResponseCallback = std::function<void(const std::shared_ptr<BaseResponse> &reply)>;
+    using UsersCallback = std::function<void(const std::vector<std::shared_ptr<User>> &users)>;
+    using AutoResponseIdSuccess = std::function<void(qint64 contentId)>;
+    using AutoResponseDone = std::function<void()>;
+    using AutoResponseListSuccess = std::function<void(const std::shared_ptr<AutoResponseList> &)>;
+    using AutoResponseFailure = std::function<void(const sys::Error &)>;
+
+    // Storage under `storageDirectory` (Documents/db when empty), opened on first use.
+    static std::shared_ptr<ZQIMService> create(const QString &storageDirectory = {});
+    explicit ZQIMService(const QString &storageDirectory = {});
+    ~ZQIMService() override;
+
+    // --- Lifecycle (main thread) ---
+    void startServiceWithOwner(const User &owner);
+    void stopService();
+    void startEngine();
+    void stopEngine();
+    void applicationEnterBackground();
+    void applicationEnterForeground();
+
+    // --- Parts of the service (any thread; each made on first use) ---
+    std::shared_ptr<ZQIMAbstractEngine> imEngine();
+    std::shared_ptr<ZQIMStorage> imStorage();
+    sys::OperationQueue *readOperationQueue();
+    sys::OperationQueue *writeOperationQueue();
+    sys::OperationQueue *sendMessageOperationQueue();
+    sys::OperationQueue *receiveMessageOperationQueue();
+    sys::OperationQueue *syncContactsOperationQueue();
+    sys::OperationQueue *operationQueue(OperationQueueKind kind);
+    // The queue an operation class of the module runs on ("SendMsgOperation" gives Send);
+    // nothing for a name outside the module's table.
+    static std::optional<OperationQueueKind> queueForOperation(const QString &operationClass);
+    // Adds the operation to the queue of its class, read from its name(); false, and not
+    // added, when the name is not in the table.
+    bool addOperation(const std::shared_ptr<sys::Operation> &operation);
+    // Runs the operation after every contact synchronisation queued before it.
+    void appendOperationAfterContacts(const std::shared_ptr<sys::Operation> &operation);
+
+    [[nodiscard]] bool bIsServiceActive() const { return _serviceActive.load(); }
+    [[nodiscard]] bool bIsEnterFromBackground() const { return _enterFromBackground; }
+    // Copies of the built-in users; none before first use or after a stop.
+    [[nodiscard]] std::shared_ptr<User> systemSecretary() const;
+    [[nodiscard]] std::shared_ptr<User> customeWaiter() const;
+
+    // --- Messages and unread counts ---
+    void sendMessage(const std::shared_ptr<IMMessage> &message);
+    void retryMessage(const std::shared_ptr<IMMessage> &message);
+    void loadMessagesUser(const std::shared_ptr<User> &user, const std::shared_ptr<Group> &group,
+        const QString &minMsgId);
+    void resetAllUnReadNum(const User &owner);
+
+    // --- Conversations (any thread) ---
+    std::vector<std::shared_ptr<Conversation>> getAllConversationWithOwner(const User &owner);
+    std::shared_ptr<Conversation> getConversationUserOrGroupId(
+        qint64 userOrGroupId, qint64 userRole, qint64 ownerId, qint64 ownerRole, qint64 chat_t);
+    void insertConversation(Conversation &conversation);
+    void resetConversationUnreadnum(const Conversation &conversation) override;
+    qint64 getAllConversationUnReadNumWithUser(const User &owner);
+    bool deleteConversation(Conversation &conversation, const User &owner);
+
+    // --- The models' store (any thread) ---
+    void updateMessage(const IMMessage &message) override;
+    std::shared_ptr<IMMessage> loadWithMessageId(const QString &msgId) override;
+
+    // --- Users, groups and contacts (any thread unless noted) ---
+    std::shared_ptr<User> getUser(qint64 userId, qint64 role) override;
+    std::shared_ptr<Group> getGroup(qint64 groupId) override;
+    std::shared_ptr<User> getSystemSecretary();
+    std::shared_ptr<User> getCustomWaiter();
+    std::shared_ptr<GroupMember> getGroupMember(qint64 groupId, const User &user);
+    std::vector<std::shared_ptr<Group>> getGroupsWithUser(const User &user);
+    std::vector<std::shared_ptr<User>> getTeacherContactsWithUser(const User &owner);
+    std::vector<std::shared_ptr<User>> getStudentContactsWithUser(const User &owner);
+    std::vector<std::shared_ptr<User>> getInstitutionContactsWithUser(const User &owner);
+    bool hasTeacher(qint64 userId, const User &owner);
+    bool hasInsitituion(qint64 userId, const User &owner);
+    void setUser(User &user);
+    void refreshMyContacts();
+
+    // Server calls (main thread); callbacks on the main thread, dropped once `context` is gone.
+    void getUserOnlineStatus(
+        qint64 userId, qint64 role, OnlineStatusCallback callback, QObject *context = nullptr);
+    // On success `user` takes the new remark name and initial.
+    void setRemarkName(const QString &remarkName, const std::shared_ptr<User> &user,
+        RemarkNameCallback callback, QObject *context = nullptr);
+    void setRemarkName(const QString &remarkName, const std::shared_ptr<Group> &group,
+        RemarkNameCallback callback, QObject *context = nullptr);
+    void addRecentContactId(
+        qint64 userId, qint64 role, BaseResponseCallback callback, QObject *context = nullptr);
+    void addBlackContactId(qint64 userId, qint64 role, const User &owner,
+        BaseResponseCallback callback, QObject *context = nullptr);
+    void removeBlackContactId(qint64 userId, qint64 role, const User &owner,
+        BaseResponseCallback callback, QObject *context = nullptr);
+    // Reads on a background queue; the answer comes on the main thread.
+    void getAllBlackOwner(const User &owner, UsersCallback callback, QObject *context = nullptr);
+    void clearConversationAndMessage();
+
+    // Automatic replies of the logged-in owner.
+    void addAutoResponseWithContent(const QString &content, AutoResponseIdSuccess success,
+        AutoResponseFailure failure, QObject *context = nullptr);
+    void editAutoResponseWithContent(const QString &content, qint64 contentId,
+        AutoResponseIdSuccess success, AutoResponseFailure failure, QObject *context = nullptr);
+    void setEnableAutoResponseWithEnable(bool enable, AutoResponseDone success,
+        AutoResponseFailure failure, QObject *context = nullptr);
+    void setSelectedAutoResponseWithContentId(qint64 contentId, AutoResponseDone success,
+        AutoResponseFailure failure, QObject *context = nullptr);
+    void delAutoResponseWithContentId(qint64 contentId, AutoResponseDone success,
+        AutoResponseFailure failure, QObject *context = nullptr);
+    void getAllAutoResponseWithSuccess(
+        AutoResponseListSuccess success, AutoResponseFailure failure, QObject *context = nullptr);
+
+    // --- Delegate registration (main thread; no removal, kept across logins) ---
+    void addConversationChangedDelegate(IMConversationChangedDelegate *delegate);
+    void addReceiveNewMessageDelegate(IMReceiveNewMessageDelegate *delegate);
+    void addDeliveryMessageDelegate(IMDeliveredMessageDelegate *delegate);
+    void addCmdMessageDelegate(IMCmdMessageDelegate *delegate);
+    void addContactChangedDelegate(IMContactsChangedDelegate *delegate);
+    void addNewGroupNoticeDelegate(IMNewGRoupNoticeDelegate *delegate);
+    // Holds only the latest: registering one drops the one before.
+    void addLoadMoreMessagesDelegate(IMLoadMessageDelegate *delegate);
+    void addRecentContactsDelegate(IMRecentContactsDelegate *delegate);
+    void addUserInfoChangedDelegate(IMUserInfoChangedDelegate *delegate);
+    void addGroupProfileChangedDelegate(IMGroupProfileChangedDelegate *delegate);
+    void addDisconnectionDelegate(IMDisconnectionDelegate *delegate);
+    void addLoginLogoutDelegate(IMLoginLogoutDelegate *delegate);
+    void addUnReadNumChangedDelegate(IMUnReadNumChangedDelegate *delegate);
+    void addUserAvatarInvalidDelegate(IMUserAvatarInvalidDelegate *delegate);
+
+    // --- Notifications: each delegate of the table hears the same arguments, synchronously,
+    // on the main thread (a call from another thread is handed to it) ---
+    void notifyConversationChanged();
+    void notifyReceiveNewMessages(const std::vector<std::shared_ptr<IMMessage>> &messages);
+    void notifyWillDeliveryMessage(const std::shared_ptr<IMMessage> &message);
+    void notifyDeliverMessage(
+        const std::shared_ptr<IMMessage> &message, qint64 errorCode, const QString &error);
+    void notifyCmdMessages(const std::vector<std::shared_ptr<IMMessage>> &messages);
+    void notifyContactChanged();
+    void notifyNewGroupNotice();
+    void notifyPreLoadMessages(const std::vector<std::shared_ptr<IMMessage>> &messages,
+        const std::shared_ptr<Conversation> &conversation);
+    void notifyLoadMoreMessages(const std::vector<std::shared_ptr<IMMessage>> &messages,
+        const std::shared_ptr<Conversation> &conversation, bool hasMore);
+    void notifyRecentContactsChanged(const std::shared_ptr<QObject> &contacts);
+    void notifyUserInfoChanged(const std::shared_ptr<User> &user);
+    void notifyGroupProfileChanged(const std::shared_ptr<Group> &group);
+    void notifyErrorCode(qint64 code, const QString &msg);
+    void notifyIMLoginFinish();
+    void notifyIMLogoutFinish();
+    void notifyUnReadNumChanged(qint64 unReadNum, qint64 other);
+    void notifyUserAvatarInvalid(const std::shared_ptr<User> &user);
+
+    // --- Engine callbacks (main thread, except onShouldStartPolling) ---
+    void onPostMessageSucc(const std::shared_ptr<IMMessage> &message,
+        const std::shared_ptr<SendMsgModel> &result) override;
+    void onPostMessageFail(
+        const std::shared_ptr<IMMessage> &message, const sys::Error &error) override;
+    void onPostMessageAchiveSucc(const std::shared_ptr<IMMessage> &message,
+        const std::shared_ptr<PostAchiveModel> &result) override;
+    void didSyncContacts(const std::shared_ptr<MyContactsModel> &contacts) override;
+    void onShouldStartPolling() override;
+    void onPollingFinish(const std::shared_ptr<PollingResultModel> &result) override;
+    void onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
+        qint64 groupId, const std::shared_ptr<PollingResultModel> &result,
+        bool isFirstGetMsg) override;
+    void onGetMsgFailMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
+        qint64 groupId, bool isFirstGetMsg) override;
+    void onSyncConfig(const std::shared_ptr<SyncConfigModel> &config) override;
+    void networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *engine) override;
+
+    // Whether "4.3.0" comes after the saved module version in plain character order (not a
+    // numeric one), or none was saved: the history clean is then due.
+    static bool shouldCleanHistory(const QString &savedVersion);
+
+private:
+    // Start steps 6 and 8: the start-up operations (history clean when due, message-id reset).
+    void queueStartUpOperations();
+    // Calls `fn` on the main thread now when already there, else later while the service lives.
+    void onMainThread(std::function<void()> fn);
+    // The logged-in owner, or none.
+    static std::shared_ptr<const User> currentOwner();
+    std::shared_ptr<User> makeUserPlaceholder(qint64 userId, qint64 role);
+    std::shared_ptr<Group> makeGroupPlaceholder(qint64 groupId);
+    void fillOwnerMembership(Group &group);
+
+    QString _storageDirectory;
+    std::atomic<bool> _serviceActive{false};
+    bool _enterFromBackground = false;
+
+    mutable std::mutex _partsMutex;
+    std::shared_ptr<ZQIMAbstractEngine> _imEngine;
+    std::shared_ptr<ZQIMStorage> _imStorage;
+    std::unique_ptr<sys::OperationQueue> _queues[5];
+
+    // Makes a lookup's read-or-store-placeholder one step, so two lookups of an unknown user
+    // or group store one placeholder and fetch once.
+    std::mutex _placeholderMutex;
+    mutable std::mutex _builtInMutex;
+    std::shared_ptr<User> _systemSecretary;
+    std::shared_ptr<User> _customeWaiter;
+
+    IMDelegateTable<IMConversationChangedDelegate> _conversationDelegates;
+    IMDelegateTable<IMReceiveNewMessageDelegate> _receiveNewMessageDelegates;
+    IMDelegateTable<IMDeliveredMessageDelegate> _deliveredMessageDelegates;
+    IMDelegateTable<IMCmdMessageDelegate> _cmdMessageDelegates;
+    IMDelegateTable<IMContactsChangedDelegate> _contactChangedDelegates;
+    IMDelegateTable<IMNewGRoupNoticeDelegate> _groupNoticeDelegates;
+    IMDelegateTable<IMLoadMessageDelegate> _loadMoreMessagesDelegates;
+    IMDelegateTable<IMRecentContactsDelegate> _recentContactsDelegates;
+    IMDelegateTable<IMUserInfoChangedDelegate> _userInfoDelegates;
+    IMDelegateTable<IMGroupProfileChangedDelegate> _groupInfoDelegates;
+    IMDelegateTable<IMDisconnectionDelegate> _disconnectionStateDelegates;
+    IMDelegateTable<IMLoginLogoutDelegate> _imLoginLogoutDelegates;
+    IMDelegateTable<IMUnReadNumChangedDelegate> _imUnReadNumChangedDelegates;
+    IMDelegateTable<IMUserAvatarInvalidDelegate> _imUserAvatarInvalidDelegates;
+};
+
+using ZQIMServicePtr = std::shared_ptr<ZQIMService>;

@@ -1,0 +1,297 @@
+// The service's start and stop, the engine switch, background and foreground, the server
+// configuration, the kicked-out code and the send-failure and upload-success callbacks.
+#include "im/service/ServiceTestSupport.h"
+
+#include "im/core/ConversationDao.h"
+#include "im/core/IMMessageDao.h"
+#include "im/core/SendMsgModel.h"
+#include "im/core/SimpleUserModel.h"
+#include "im/core/SyncConfigModel.h"
+#include "im/core/UserDao.h"
+#include "im/core/ZQIMHttpEngine.h"
+
+#include "sys/Operation.h"
+#include "sys/OperationQueue.h"
+
+#include <QSemaphore>
+
+using namespace imservicetest;
+
+namespace {
+
+class ServiceLifecycleTest : public ServiceTest { };
+
+TEST_F(ServiceLifecycleTest, StartLogsInAsksForConfigAndContactsAndSavesTheVersion)
+{
+    start();
+    EXPECT_TRUE(service->bIsServiceActive());
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return requests("/tessel/syncConfig") == 1 && requests("/tessel/setUserInfo") == 1;
+    }));
+    EXPECT_EQ(requests("/tessel/getMyContacts"), 1u);
+    EXPECT_EQ(server->sessions().begin()->second.userNumber, kOwnerNumber);
+    EXPECT_EQ(NSUserDefaultsIMSDK::getSavedIMSDKVersion(), QStringLiteral("4.3.0"));
+    // The owner is stored at the start.
+    EXPECT_TRUE(service->imStorage()->userDao()->loadUser(kOwnerNumber, kOwnerRole));
+    // The engine's error filter knows the kicked-out code while running.
+    EXPECT_TRUE(service->imEngine()->registerErrorCodeList().contains(510005));
+}
+
+TEST_F(ServiceLifecycleTest, StopCancelsQueuesStopsTheEngineAndKeepsDelegates)
+{
+    start();
+    // Block the write queue, then queue one more operation behind the blocker.
+    QSemaphore entered;
+    QSemaphore release;
+    auto blocker = sys::BlockOperation::create([&] {
+        entered.release();
+        release.acquire();
+    });
+    service->writeOperationQueue()->addOperation(blocker);
+    entered.acquire();
+    bool waitingRan = false;
+    service->writeOperationQueue()->addOperation([&] { waitingRan = true; });
+    service->getSystemSecretary();
+    ASSERT_GT(service->imStorage()->userDao()->identityScope().count(), 0u);
+
+    service->stopService();
+    release.release();
+    service->writeOperationQueue()->waitUntilAllOperationsAreFinished();
+
+    EXPECT_FALSE(waitingRan);
+    EXPECT_FALSE(service->bIsServiceActive());
+    EXPECT_FALSE(service->imEngine()->isEngineActive());
+    EXPECT_EQ(service->imEngine()->postMessageDelegate(), nullptr);
+    EXPECT_TRUE(service->imEngine()->registerErrorCodeList().isEmpty());
+    EXPECT_FALSE(service->imEngine()->errCodeFilterCallback());
+    EXPECT_EQ(service->systemSecretary(), nullptr);
+    EXPECT_EQ(service->imStorage()->userDao()->identityScope().count(), 0u);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server->openSessionCount() == 0; }));
+    // Delegates registered before the stop still hear events.
+    service->notifyConversationChanged();
+    EXPECT_EQ(log.events, QStringList{"conversations"});
+}
+
+TEST_F(ServiceLifecycleTest, EngineSwitchByKindAndLevel)
+{
+    const struct {
+        bool httpReports;
+        qint64 level;
+        bool httpAfter;
+    } cases[] = {
+        {true, 0, true},
+        {true, 1, false},
+        {true, 2, false},
+        {true, 3, true},
+        {false, 0, false},
+        {false, 1, false},
+        {false, 2, false},
+        {false, 3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("http %1 level %2").arg(c.httpReports).arg(c.level).toStdString());
+        const bool isHttp = qobject_cast<ZQIMHttpEngine *>(service->imEngine().get()) != nullptr;
+        if (isHttp != c.httpReports)
+            service->networkEfficiencyChanged(c.httpReports ? 3 : 1, service->imEngine().get());
+        const auto before = service->imEngine();
+        ASSERT_EQ(qobject_cast<ZQIMHttpEngine *>(before.get()) != nullptr, c.httpReports);
+
+        service->networkEfficiencyChanged(c.level, before.get());
+
+        const auto after = service->imEngine();
+        EXPECT_EQ(qobject_cast<ZQIMHttpEngine *>(after.get()) != nullptr, c.httpAfter);
+        if (c.httpAfter == c.httpReports) {
+            EXPECT_EQ(after, before);
+        } else {
+            // The old engine is stopped and let go; the new one runs with the service's
+            // delegates.
+            EXPECT_FALSE(before->isEngineActive());
+            EXPECT_EQ(before->postMessageDelegate(), nullptr);
+            EXPECT_EQ(after->postMessageDelegate(), service.get());
+            EXPECT_TRUE(after->registerErrorCodeList().contains(510005));
+        }
+    }
+}
+
+TEST_F(ServiceLifecycleTest, ANewLoginKeepsTheEngineKindOfTheLogout)
+{
+    start();
+    service->networkEfficiencyChanged(3, service->imEngine().get());
+    ASSERT_TRUE(qobject_cast<ZQIMHttpEngine *>(service->imEngine().get()));
+    service->stopService();
+    service->startServiceWithOwner(ownerUser());
+    EXPECT_TRUE(qobject_cast<ZQIMHttpEngine *>(service->imEngine().get()));
+    EXPECT_TRUE(service->imEngine()->isEngineActive());
+}
+
+TEST_F(ServiceLifecycleTest, BackgroundStopsTheEngineForegroundRestartsOnlyWhenActiveAndMarked)
+{
+    // Logged out: the background still stops the engine; the foreground starts nothing.
+    service->imEngine()->start();
+    service->applicationEnterBackground();
+    EXPECT_TRUE(service->bIsEnterFromBackground());
+    EXPECT_FALSE(service->imEngine()->isEngineActive());
+    service->applicationEnterForeground();
+    EXPECT_FALSE(service->imEngine()->isEngineActive());
+    EXPECT_TRUE(service->bIsEnterFromBackground());
+
+    start();
+    service->applicationEnterBackground();
+    EXPECT_FALSE(service->imEngine()->isEngineActive());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server->openSessionCount() == 0; }));
+    service->applicationEnterForeground();
+    EXPECT_FALSE(service->bIsEnterFromBackground());
+    EXPECT_TRUE(service->imEngine()->isEngineActive());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return server->openSessionCount() == 1; }));
+    // No background before: a second foreground does nothing more.
+    service->applicationEnterForeground();
+    EXPECT_EQ(server->openSessionCount(), 1);
+}
+
+TEST_F(ServiceLifecycleTest, ConfigurationRenumbersTheBuiltInUsers)
+{
+    auto entry = [](qint64 number, qint64 role) {
+        auto user = std::make_shared<SimpleUserModel>();
+        user->number = number;
+        user->role = role;
+        return user;
+    };
+    const struct {
+        std::shared_ptr<SimpleUserModel> secretary;
+        std::shared_ptr<SimpleUserModel> waiter;
+        qint64 secretaryId, secretaryRole, waiterId, waiterRole;
+    } cases[] = {
+        {entry(500, 100), entry(600, 7), 500, 100, 600, 7},
+        {nullptr, entry(600, 7), 0, 0, 600, 7},
+        {entry(500, 100), nullptr, 500, 100, 0, 0},
+    };
+    for (const auto &c : cases) {
+        auto config = std::make_shared<SyncConfigModel>();
+        config->systemSecretary = c.secretary;
+        config->customWaiter = c.waiter;
+        service->onSyncConfig(config);
+        EXPECT_EQ(service->getSystemSecretary()->userId, c.secretaryId);
+        EXPECT_EQ(service->getSystemSecretary()->userRole, c.secretaryRole);
+        EXPECT_EQ(service->getSystemSecretary()->name, ZQIMService::kSystemSecretaryName);
+        EXPECT_EQ(service->getCustomWaiter()->userId, c.waiterId);
+        EXPECT_EQ(service->getCustomWaiter()->userRole, c.waiterRole);
+    }
+    // Made anew after a stop.
+    service->stopService();
+    EXPECT_EQ(service->getSystemSecretary()->userId, ZQIMService::kSystemSecretaryId);
+    EXPECT_EQ(service->getCustomWaiter()->userId, ZQIMService::kCustomWaiterId);
+}
+
+TEST_F(ServiceLifecycleTest, TheServersConfigurationReachesTheSecretary)
+{
+    server->store().setSysUser(QStringLiteral("sys"), 100000999, 100);
+    start();
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return service->getSystemSecretary()->userId == 100000999; }));
+    server->store().setConfig(sys::Value());
+}
+
+TEST_F(ServiceLifecycleTest, KickedOutCodeReachesTheDisconnectionDelegates)
+{
+    start();
+    server->scriptFault(QStringLiteral("/tessel/getUserInfo"),
+        FakeIMFault::refuse(510005, QStringLiteral("您的账号已在其他设备登录")));
+    service->getUser(777, 2);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.count("disconnected") == 1; }));
+    EXPECT_EQ(log.events.filter("disconnected"),
+        QStringList{"disconnected 510005 您的账号已在其他设备登录"});
+    // Stopping is the application's decision.
+    EXPECT_TRUE(service->bIsServiceActive());
+}
+
+TEST_F(ServiceLifecycleTest, SendFailureStoresFailedAndTellsTheErrorsCodeAndReason)
+{
+    start();
+    auto message = imtest::textMessage(QStringLiteral("hi"));
+    message->msgId = QStringLiteral("00000000001.001");
+    message->status = 1;
+    service->imStorage()->messageDao()->insert(*message);
+
+    service->onPostMessageFail(message,
+        sys::Error(QStringLiteral("API_ZQIM_Error"), -2, QString(),
+            QStringLiteral("网络连接超时，请稍后重试")));
+
+    EXPECT_EQ(service->loadWithMessageId(message->msgId)->status, 3);
+    EXPECT_EQ(log.events, QStringList{"delivered -2 网络连接超时，请稍后重试"});
+
+    // Inactive: dropped.
+    service->stopService();
+    message->status = 1;
+    service->imStorage()->messageDao()->update(*message);
+    service->onPostMessageFail(message, sys::Error(QStringLiteral("x"), 1, QString()));
+    EXPECT_EQ(service->loadWithMessageId(message->msgId)->status, 1);
+    EXPECT_EQ(log.count("delivered"), 1);
+}
+
+TEST_F(ServiceLifecycleTest, UploadSuccessPutsTheUrlInTheBodyStoresAndSends)
+{
+    start();
+    auto message = imtest::textMessage(QString());
+    auto body = std::make_shared<IMImgMessageBody>();
+    body->file = QStringLiteral("a.jpg");
+    message->messageBody = body;
+    message->msg_t = 1;
+    message->msgId = QStringLiteral("00000000001.001");
+    message->status = 1;
+    service->imStorage()->messageDao()->insert(*message);
+    auto result = std::make_shared<PostAchiveModel>();
+    result->url = QStringLiteral("https://files.example/a.jpg");
+
+    service->onPostMessageAchiveSucc(message, result);
+
+    const auto stored = service->loadWithMessageId(message->msgId);
+    const auto storedBody = std::dynamic_pointer_cast<IMImgMessageBody>(stored->messageBody);
+    ASSERT_TRUE(storedBody);
+    EXPECT_EQ(storedBody->url, result->url);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !sent("message_send_req").empty(); }));
+    EXPECT_TRUE(sent("message_send_req").front().text.contains(QStringLiteral("files.example")));
+}
+
+TEST_F(ServiceLifecycleTest, ConversationOperations)
+{
+    const User owner = ownerUser();
+    auto make = [&](qint64 peer, qint64 unread, qint64 relation) {
+        Conversation conversation;
+        conversation.ownerId = owner.userId;
+        conversation.ownerRole = owner.userRole;
+        conversation.toId = peer;
+        conversation.toRole = 2;
+        conversation.chat_t = 0;
+        conversation.unReadNum = unread;
+        conversation.relation = relation;
+        service->insertConversation(conversation);
+        return conversation;
+    };
+    make(201, 3, 0);
+    make(202, 4, 2);
+    auto deleted = make(203, 5, 0);
+
+    // Deleting tells no one and keeps the row, hidden and read.
+    EXPECT_TRUE(service->deleteConversation(deleted, owner));
+    EXPECT_TRUE(log.events.isEmpty());
+    const auto reloaded
+        = service->getConversationUserOrGroupId(203, 2, owner.userId, owner.userRole, 0);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->status, 1);
+    EXPECT_EQ(reloaded->unReadNum, 0);
+    EXPECT_EQ(reloaded->imService().get(), service.get());
+
+    const auto shown = service->getAllConversationWithOwner(owner);
+    EXPECT_EQ(shown.size(), 2u);
+    for (const auto &c : shown)
+        EXPECT_EQ(c->imService().get(), service.get());
+    EXPECT_EQ(service->getAllConversationUnReadNumWithUser(owner), 3);
+
+    // Resetting all reports 0 and 0, hidden ones included.
+    service->resetAllUnReadNum(owner);
+    EXPECT_EQ(service->getAllConversationUnReadNumWithUser(owner), 0);
+    EXPECT_EQ(log.events, QStringList{"unread 0 0"});
+}
+
+}  // namespace
