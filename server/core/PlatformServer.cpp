@@ -200,13 +200,10 @@ void PlatformServer::registerRoutes()
     registerStudentSourceRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
-<<<<<<< HEAD
-=======
     registerAdRoutes(*this);
     registerSettingsRoutes(*this);
     registerMeRoutes(*this);
     registerWebRoutes(*this);
->>>>>>> main
     registerLoginRoutes(*this);
 }
 

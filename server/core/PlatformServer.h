@@ -129,15 +129,12 @@ void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
-<<<<<<< HEAD
-=======
 void registerAdRoutes(PlatformServer &server);
 void registerSettingsRoutes(PlatformServer &server);
 void registerMeRoutes(PlatformServer &server);
 // The account data's member fields: "vipLevel", "integral" and "home_page".
 sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
 void registerWebRoutes(PlatformServer &server);
->>>>>>> main
 void registerLoginRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
