@@ -11,6 +11,7 @@
 #include "shell/ZQCountdownButton.h"
 #include "sys/Dispatch.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 

@@ -552,6 +552,176 @@ TEST_F(PlatformServerTest, KeepsAndDropsThePushBindingOfASession)
     EXPECT_EQ(post("/user/loginOut.do", sys::Dictionary::create())["code"].toInt(-1), 0);
 }
 
+TEST_F(PlatformServerTest, AnswersLaunchAdvertisementsAndScannedCodes)
+{
+    signIn();
+    ServerOutcome ads;
+    APIInstitutionWrapper::getLaunchAdSuccess(
+        serverSucceedInto(&ads), serverFailInto(&ads), &_context);
+    ASSERT_TRUE(wait(ads));
+    ASSERT_TRUE(ads.succeeded) << qPrintable(ads.error.message);
+    ASSERT_GE(ads.data["items"].array()->count(), 1);
+    const QString material = ads.data["items"].at(0)["material"].toString();
+    ASSERT_TRUE(material.startsWith(_server->baseUrl() + "/ad/"));
+    // The picture comes in the size asked for.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const QString picturePath
+        = QUrl(material).path() + QStringLiteral("@0e_750w_1114h_1c_0i_1o_90Q_1x.png");
+    const httplib::Result picture = client.Get(picturePath.toStdString().c_str());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(picture->body)).size(), QSize(750, 1114));
+    EXPECT_EQ(client.Get("/ad/x@0e_99999w_1h_1c_0i_1o_90Q_1x.png")->status, 404);
+
+    struct Case {
+        const char *value;
+        qint64 type;  // 0: refused
+        QString answered;
+    } cases[] = {
+        {"orbilo-login:7f3a-22c1", 1, "7f3a-22c1"},
+        {"https://m.orbilo.example/course/42", 2, "https://m.orbilo.example/course/42"},
+        {"6901234567892", 5, "6901234567892"},
+        {"orbilo-login:../x", 0, QString()},
+        {"   ", 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        ServerOutcome o;
+        APIInstitutionWrapper::netWorkScanValidateWithValue(
+            QString::fromUtf8(c.value), serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.succeeded, c.type != 0);
+        if (c.type) {
+            EXPECT_EQ(o.data["type"].toInt(), c.type);
+            EXPECT_EQ(o.data["value"].toString(), c.answered);
+        }
+    }
+    ServerOutcome scanned;
+    APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(QStringLiteral("7f3a-22c1"),
+        serverSucceedInto(&scanned), serverFailInto(&scanned), &_context);
+    ASSERT_TRUE(wait(scanned));
+    EXPECT_TRUE(scanned.succeeded);
+    const std::optional<Account> master = _server->store().accountByMobile(kMasterMobile);
+    ASSERT_TRUE(master);
+    EXPECT_EQ(_server->store().setting(master->id, QStringLiteral("scanUuid")).toString(),
+        QStringLiteral("7f3a-22c1"));
+}
+
+TEST_F(PlatformServerTest, KeepsTheInstitutionsChatPermissionAndOrderNoticeSettings)
+{
+    signIn();
+    const auto read = [this](auto call) {
+        ServerOutcome o;
+        call(serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return o.data;
+    };
+    const auto readPermit = [&read] {
+        return read([](auto s, auto f, QObject *c) {
+            APIWrapper::getPermitChatSuccess(s, f, c);
+        })["org_permit"]
+            .toBool(false);
+    };
+    const auto readOrders = [&read] {
+        return read([](auto s, auto f, QObject *c) {
+            APIInstitutionWrapper::getPermitOrderMessageSuccess(s, f, c);
+        })["value"]
+            .toBool(true);
+    };
+    EXPECT_TRUE(readPermit()) << "students may message teachers until it is turned off";
+    EXPECT_FALSE(readOrders());
+    for (bool value : {false, true}) {
+        read([value](auto s, auto f, QObject *c) { APIWrapper::setPermitChat(value, s, f, c); });
+        read([value](auto s, auto f, QObject *c) {
+            APIInstitutionWrapper::setPermitOrderMessage(value, s, f, c);
+        });
+        EXPECT_EQ(readPermit(), value);
+        EXPECT_EQ(readOrders(), value);
+    }
+    const QString token = Common::shareInstance()->curAccount()->authToken();
+    httplib::Params form = signedForm(
+        QStringLiteral("/app/im/setPermitChat.do"), token, QDateTime::currentSecsSinceEpoch());
+    form.emplace("org_permit", "yes");
+    const sys::DictionaryPtr refused = json(raw("/app/im/setPermitChat.do", form));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->value("code").toInt(), 400);
+    EXPECT_TRUE(readPermit());
+}
+
+TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
+{
+    signIn();
+    ZQPerson person(Common::shareInstance()->curAccount()->personId());
+    bool refreshed = false;
+    person.refresh(&_context,
+        [&refreshed](ZQSimpleData *, qint64, qint64, const sys::Value &) { refreshed = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&refreshed] { return refreshed; }, 15000));
+    EXPECT_EQ(person.vipLevel(), 2);
+    EXPECT_EQ(person.data()->value("integral").toString(), QStringLiteral("120"));
+    EXPECT_EQ(person.data()->value("home_page").toString(), _server->baseUrl() + "/org/home.html");
+
+    ServerOutcome first;
+    APIInstitutionWrapper::signInSuccess(
+        serverSucceedInto(&first), serverFailInto(&first), &_context);
+    ASSERT_TRUE(wait(first));
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    EXPECT_EQ(first.data["integral"].toString(), QStringLiteral("121"));
+    ServerOutcome again;
+    APIInstitutionWrapper::signInSuccess(
+        serverSucceedInto(&again), serverFailInto(&again), &_context);
+    ASSERT_TRUE(wait(again));
+    EXPECT_FALSE(again.succeeded);
+
+    ServerOutcome manager;
+    APIInstitutionWrapper::getMyAccountManagerInfosuccess(
+        serverSucceedInto(&manager), serverFailInto(&manager), &_context);
+    ASSERT_TRUE(wait(manager));
+    ASSERT_TRUE(manager.succeeded) << qPrintable(manager.error.message);
+    EXPECT_FALSE(manager.data["adviser"].toString().isEmpty());
+    EXPECT_FALSE(manager.data["adviserMobile"].toString().isEmpty());
+
+    // The pages the rows open are served as they are, without a session.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    for (const char *path : {"/org/home.html", "/tcenter/obx_college/index", "/mobileapp/main.html",
+             "/mobilevip/main.html"}) {
+        const httplib::Result page = client.Get(path);
+        ASSERT_TRUE(page) << path;
+        EXPECT_EQ(page->status, 200) << path;
+        EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
+    }
+}
+
+TEST_F(PlatformServerTest, RemindsOnceAndCountsOpenedPushes)
+{
+    signIn();
+    const auto post = [this](const QString &path, const sys::DictionaryPtr &body) {
+        std::optional<sys::Value> answer;
+        APIManager::shareInstance()->requestAPIWithPost(
+            ZQDeployEnv::sharedInstance()->hostOrgApi() + path, sys::Value(body), &_context,
+            [&answer](const HTTPRequestPtr &, const HTTPResultPtr &result) {
+                answer = result ? result->data() : sys::Value();
+            });
+        EXPECT_TRUE(testsupport::waitUntil([&answer] { return answer.has_value(); }, 15000));
+        return answer.value_or(sys::Value());
+    };
+    const sys::Value first = post("/service/remind.do", sys::Dictionary::create());
+    EXPECT_EQ(first["code"].toInt(-1), 0);
+    EXPECT_TRUE(first["data"]["remind"]["isRemind"].toBool());
+    EXPECT_TRUE(first["data"]["remind"]["url"].toString().endsWith("/web/notice/rules"));
+    EXPECT_FALSE(first["data"]["platformRule"]["title"].toString().isEmpty());
+    const sys::Value again = post("/service/remind.do", sys::Dictionary::create());
+    EXPECT_FALSE(again["data"]["remind"]["isRemind"].toBool(true)) << "shown once";
+    EXPECT_EQ(post("/push/open",
+                  sys::Dictionary::create({{"type", "open"}, {"push_channel", "1"}}))["code"]
+                  .toInt(),
+        1);
+    const httplib::Result page = raw("/web/notice/rules", {});
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("机构服务规则"), std::string::npos);
+}
+
 TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
 {
     const QString mobile = QStringLiteral("13700001111");
@@ -595,175 +765,4 @@ TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
         serverSucceedInto(&refused), serverFailInto(&refused), &_context);
     ASSERT_TRUE(wait(refused));
     EXPECT_TRUE(refused.succeeded) << qPrintable(refused.error.message);
-    TEST_F(PlatformServerTest, AnswersLaunchAdvertisementsAndScannedCodes)
-    {
-        signIn();
-        ServerOutcome ads;
-        APIInstitutionWrapper::getLaunchAdSuccess(
-            serverSucceedInto(&ads), serverFailInto(&ads), &_context);
-        ASSERT_TRUE(wait(ads));
-        ASSERT_TRUE(ads.succeeded) << qPrintable(ads.error.message);
-        ASSERT_GE(ads.data["items"].array()->count(), 1);
-        const QString material = ads.data["items"].at(0)["material"].toString();
-        ASSERT_TRUE(material.startsWith(_server->baseUrl() + "/ad/"));
-        // The picture comes in the size asked for.
-        httplib::SSLClient client("127.0.0.1", _port);
-        client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
-        const QString picturePath
-            = QUrl(material).path() + QStringLiteral("@0e_750w_1114h_1c_0i_1o_90Q_1x.png");
-        const httplib::Result picture = client.Get(picturePath.toStdString().c_str());
-        ASSERT_TRUE(picture);
-        EXPECT_EQ(
-            QImage::fromData(QByteArray::fromStdString(picture->body)).size(), QSize(750, 1114));
-        EXPECT_EQ(client.Get("/ad/x@0e_99999w_1h_1c_0i_1o_90Q_1x.png")->status, 404);
-
-        struct Case {
-            const char *value;
-            qint64 type;  // 0: refused
-            QString answered;
-        } cases[] = {
-            {"orbilo-login:7f3a-22c1", 1, "7f3a-22c1"},
-            {"https://m.orbilo.example/course/42", 2, "https://m.orbilo.example/course/42"},
-            {"6901234567892", 5, "6901234567892"},
-            {"orbilo-login:../x", 0, QString()},
-            {"   ", 0, QString()},
-        };
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.value);
-            ServerOutcome o;
-            APIInstitutionWrapper::netWorkScanValidateWithValue(
-                QString::fromUtf8(c.value), serverSucceedInto(&o), serverFailInto(&o), &_context);
-            ASSERT_TRUE(wait(o));
-            EXPECT_EQ(o.succeeded, c.type != 0);
-            if (c.type) {
-                EXPECT_EQ(o.data["type"].toInt(), c.type);
-                EXPECT_EQ(o.data["value"].toString(), c.answered);
-            }
-        }
-        ServerOutcome scanned;
-        APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(QStringLiteral("7f3a-22c1"),
-            serverSucceedInto(&scanned), serverFailInto(&scanned), &_context);
-        ASSERT_TRUE(wait(scanned));
-        EXPECT_TRUE(scanned.succeeded);
-        const std::optional<Account> master = _server->store().accountByMobile(kMasterMobile);
-        ASSERT_TRUE(master);
-        EXPECT_EQ(_server->store().setting(master->id, QStringLiteral("scanUuid")).toString(),
-            QStringLiteral("7f3a-22c1"));
-    }
-
-    TEST_F(PlatformServerTest, KeepsTheInstitutionsChatPermissionAndOrderNoticeSettings)
-    {
-        signIn();
-        const auto read = [this](auto call) {
-            ServerOutcome o;
-            call(serverSucceedInto(&o), serverFailInto(&o), &_context);
-            EXPECT_TRUE(wait(o));
-            EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
-            return o.data;
-        };
-        const auto readPermit = [&read] {
-            return read([](auto s, auto f, QObject *c) {
-                APIWrapper::getPermitChatSuccess(s, f, c);
-            })["org_permit"]
-                .toBool(false);
-        };
-        const auto readOrders = [&read] {
-            return read([](auto s, auto f, QObject *c) {
-                APIInstitutionWrapper::getPermitOrderMessageSuccess(s, f, c);
-            })["value"]
-                .toBool(true);
-        };
-        EXPECT_TRUE(readPermit()) << "students may message teachers until it is turned off";
-        EXPECT_FALSE(readOrders());
-        for (bool value : {false, true}) {
-            read(
-                [value](auto s, auto f, QObject *c) { APIWrapper::setPermitChat(value, s, f, c); });
-            read([value](auto s, auto f, QObject *c) {
-                APIInstitutionWrapper::setPermitOrderMessage(value, s, f, c);
-            });
-            EXPECT_EQ(readPermit(), value);
-            EXPECT_EQ(readOrders(), value);
-        }
-        const QString token = Common::shareInstance()->curAccount()->authToken();
-        httplib::Params form = signedForm(
-            QStringLiteral("/app/im/setPermitChat.do"), token, QDateTime::currentSecsSinceEpoch());
-        form.emplace("org_permit", "yes");
-        const sys::DictionaryPtr refused = json(raw("/app/im/setPermitChat.do", form));
-        ASSERT_TRUE(refused);
-        EXPECT_EQ(refused->value("code").toInt(), 400);
-        EXPECT_TRUE(readPermit());
-    }
-
-    TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
-    {
-        signIn();
-        ZQPerson person(Common::shareInstance()->curAccount()->personId());
-        bool refreshed = false;
-        person.refresh(&_context,
-            [&refreshed](ZQSimpleData *, qint64, qint64, const sys::Value &) { refreshed = true; });
-        ASSERT_TRUE(testsupport::waitUntil([&refreshed] { return refreshed; }, 15000));
-        EXPECT_EQ(person.vipLevel(), 2);
-        EXPECT_EQ(person.data()->value("integral").toString(), QStringLiteral("120"));
-        EXPECT_EQ(
-            person.data()->value("home_page").toString(), _server->baseUrl() + "/org/home.html");
-
-        ServerOutcome first;
-        APIInstitutionWrapper::signInSuccess(
-            serverSucceedInto(&first), serverFailInto(&first), &_context);
-        ASSERT_TRUE(wait(first));
-        ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
-        EXPECT_EQ(first.data["integral"].toString(), QStringLiteral("121"));
-        ServerOutcome again;
-        APIInstitutionWrapper::signInSuccess(
-            serverSucceedInto(&again), serverFailInto(&again), &_context);
-        ASSERT_TRUE(wait(again));
-        EXPECT_FALSE(again.succeeded);
-
-        ServerOutcome manager;
-        APIInstitutionWrapper::getMyAccountManagerInfosuccess(
-            serverSucceedInto(&manager), serverFailInto(&manager), &_context);
-        ASSERT_TRUE(wait(manager));
-        ASSERT_TRUE(manager.succeeded) << qPrintable(manager.error.message);
-        EXPECT_FALSE(manager.data["adviser"].toString().isEmpty());
-        EXPECT_FALSE(manager.data["adviserMobile"].toString().isEmpty());
-
-        // The pages the rows open are served as they are, without a session.
-        httplib::SSLClient client("127.0.0.1", _port);
-        client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
-        for (const char *path : {"/org/home.html", "/tcenter/obx_college/index",
-                 "/mobileapp/main.html", "/mobilevip/main.html"}) {
-            const httplib::Result page = client.Get(path);
-            ASSERT_TRUE(page) << path;
-            EXPECT_EQ(page->status, 200) << path;
-            EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
-        }
-    }
-
-    TEST_F(PlatformServerTest, RemindsOnceAndCountsOpenedPushes)
-    {
-        signIn();
-        const auto post = [this](const QString &path, const sys::DictionaryPtr &body) {
-            std::optional<sys::Value> answer;
-            APIManager::shareInstance()->requestAPIWithPost(
-                ZQDeployEnv::sharedInstance()->hostOrgApi() + path, sys::Value(body), &_context,
-                [&answer](const HTTPRequestPtr &, const HTTPResultPtr &result) {
-                    answer = result ? result->data() : sys::Value();
-                });
-            EXPECT_TRUE(testsupport::waitUntil([&answer] { return answer.has_value(); }, 15000));
-            return answer.value_or(sys::Value());
-        };
-        const sys::Value first = post("/service/remind.do", sys::Dictionary::create());
-        EXPECT_EQ(first["code"].toInt(-1), 0);
-        EXPECT_TRUE(first["data"]["remind"]["isRemind"].toBool());
-        EXPECT_TRUE(first["data"]["remind"]["url"].toString().endsWith("/web/notice/rules"));
-        EXPECT_FALSE(first["data"]["platformRule"]["title"].toString().isEmpty());
-        const sys::Value again = post("/service/remind.do", sys::Dictionary::create());
-        EXPECT_FALSE(again["data"]["remind"]["isRemind"].toBool(true)) << "shown once";
-        EXPECT_EQ(post("/push/open",
-                      sys::Dictionary::create({{"type", "open"}, {"push_channel", "1"}}))["code"]
-                      .toInt(),
-            1);
-        const httplib::Result page = raw("/web/notice/rules", {});
-        ASSERT_TRUE(page);
-        EXPECT_NE(page->body.find("机构服务规则"), std::string::npos);
-    }
+}

@@ -4,6 +4,7 @@
 #include "api/CustomURLCache.h"
 #include "api/ZQUserAccount.h"
 #include "framework/SettingSingleLineTableViewCell.h"
+#include "shell/LoginViewController.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/SettingDoubleLineSwitchTableViewCell.h"
 #include "shell/SettingViewController.h"
@@ -391,10 +392,10 @@ TEST_F(SettingsScreen, SignOutAsksThenSignsOutOnceAndShowsTheLoginScreen)
     settle();
     EXPECT_FALSE(Common::shareInstance()->mainAccount()->isLogin());
     EXPECT_EQ(_calls.list.count(QStringLiteral("im:logout")), 1);
-    auto *root = qobject_cast<PlaceholderViewController *>(
+    // The login screen itself, now that it is built.
+    auto *root = qobject_cast<LoginViewController *>(
         ViewControllerManager::defaultManager()->currentNavgation()->viewControllers().value(0));
-    ASSERT_TRUE(root);
-    EXPECT_EQ(root->screenClassName(), QStringLiteral("LoginViewController"));
+    EXPECT_TRUE(root);
 }
 
 TEST_F(SettingsScreen, Screenshot)
