@@ -4,6 +4,7 @@
 #include "framework/CusAlertView.h"
 #include "framework/UIColorQMConstant.h"
 #include "shell/RegisterTwoStepViewController.h"
+#include "shell/RegisterViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "ui/Button.h"
 #include "ui/Gesture.h"
@@ -15,12 +16,11 @@
 
 namespace {
 
-// Registration step 1 is named by class: it lives with the login screen's row.
 bool registerSuccessIsRegistrationScreen(ui::ViewController *vc)
 {
     return qobject_cast<RegisterSuccessViewController *>(vc)
         || qobject_cast<RegisterTwoStepViewController *>(vc)
-        || vc->inherits("RegisterViewController");
+        || qobject_cast<RegisterViewController *>(vc);
 }
 
 }  // namespace

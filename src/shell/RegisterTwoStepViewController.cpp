@@ -8,6 +8,7 @@
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "kit/ZQKeyboardScrollView.h"
+#include "shell/LoginViewController.h"
 #include "shell/RegisterSuccessViewController.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -160,8 +161,9 @@ void RegisterTwoStepViewController::signInFailed(const QString &reason)
     // The account exists: the owner signs in from the login screen, which shows the number.
     // The reason goes on the stack's own view, which stays while this step leaves.
     ProgressHUDSimple::showErrorThenHide(reason, nav->view());
-    ui::ViewController *login = nav->viewControllers().value(0);
-    if (login)
-        login->setProperty("registeredMobile", _mobile);
+    if (auto *login = qobject_cast<LoginViewController *>(nav->viewControllers().value(0))) {
+        login->phoneTextField()->setText(_mobile);
+        login->phoneTextField()->setCountryText(_countryCode);
+    }
     nav->popToRootViewController(true);
 }

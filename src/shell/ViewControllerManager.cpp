@@ -9,8 +9,12 @@
 #include "framework/UtilsAudio.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "shell/AppDelegate.h"
+#include "shell/CreatInstitutionSuccessViewController.h"
+#include "shell/ForgetpasswordViewController.h"
 #include "shell/LoginViewController.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/RegisterSuccessViewController.h"
+#include "shell/RegisterViewController.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/UITabBarItemnuvo.h"
 #include "shell/ZQNavigationController.h"
@@ -39,7 +43,18 @@ namespace {
 
 QHash<QString, ViewControllerManager::ScreenFactory> &viewControllerManagerFactories()
 {
-    static QHash<QString, ViewControllerManager::ScreenFactory> factories;
+    using Arguments = ViewControllerManager::ScreenArguments;
+    // The account screens the login screen opens by name.
+    static QHash<QString, ViewControllerManager::ScreenFactory> factories{
+        {QStringLiteral("RegisterViewController"),
+            [](const Arguments &) { return new RegisterViewController(); }},
+        {QStringLiteral("RegisterSuccessViewController"),
+            [](const Arguments &) { return new RegisterSuccessViewController(); }},
+        {QStringLiteral("CreatInstitutionSuccessViewController"),
+            [](const Arguments &) { return new CreatInstitutionSuccessViewController(); }},
+        {QStringLiteral("ForgetpasswordViewController"),
+            [](const Arguments &a) { return new ForgetpasswordViewController(a.phone); }},
+    };
     return factories;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/BaseViewController.h"
+#include "sys/Error.h"
 #include "sys/Value.h"
 #include "ui/TableView.h"
 

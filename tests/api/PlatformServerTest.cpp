@@ -721,3 +721,48 @@ TEST_F(PlatformServerTest, RemindsOnceAndCountsOpenedPushes)
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("机构服务规则"), std::string::npos);
 }
+
+TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
+{
+    const QString mobile = QStringLiteral("13700001111");
+    const struct {
+        const char *mobile;
+        const char *password;
+        bool accepted;
+    } cases[] = {
+        {"13700001111", "123456", false},  // one kind of character
+        {"13700001111", "ab1", false},  // too short
+        {"13700001111", "abc123", true},
+        {"13700001111", "abc1234", false},  // the number has an account now
+        {"13800000001", "abc123", false},  // the demo master's number
+    };
+    for (const auto &c : cases) {
+        ServerOutcome o;
+        APIInstitutionWrapper::registerAccountWithPassWord(QString::fromLatin1(c.password),
+            QString::fromLatin1(c.mobile), QStringLiteral("+86"), QString(), QString(),
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.succeeded, c.accepted) << c.mobile << " " << c.password;
+        if (!c.accepted)
+            EXPECT_FALSE(o.error.message.isEmpty());
+    }
+    const ServerOutcome signedIn = login(sys::Dictionary::create(
+        {{"mobile", mobile}, {"password", "abc123"}, {"countryCode", "+86"}}));
+    ASSERT_TRUE(signedIn.succeeded) << qPrintable(signedIn.error.message);
+    EXPECT_GT(signedIn.data["user_number"].toInt(), 100001);
+
+    // The desktop sign-in answers need the session.
+    Common::shareInstance()->curAccount()->loginWithPerson(signedIn.data["user_number"].toInt(),
+        signedIn.data["auth_token"].toString(), ZQUserAccount::kAccountTypeMaster, nullptr,
+        QString(), 4);
+    ServerOutcome confirmed;
+    APIInstitutionWrapper::netWorkLoginWithScanSuccess(
+        serverSucceedInto(&confirmed), serverFailInto(&confirmed), &_context);
+    ASSERT_TRUE(wait(confirmed));
+    EXPECT_TRUE(confirmed.succeeded) << qPrintable(confirmed.error.message);
+    ServerOutcome refused;
+    APIInstitutionWrapper::netWorkCancelLoginWithScanSuccess(
+        serverSucceedInto(&refused), serverFailInto(&refused), &_context);
+    ASSERT_TRUE(wait(refused));
+    EXPECT_TRUE(refused.succeeded) << qPrintable(refused.error.message);
+}

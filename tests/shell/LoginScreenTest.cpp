@@ -5,6 +5,7 @@
 #include "framework/NoRecordView.h"
 #include "framework/TextPopTipView.h"
 #include "shell/CountryMobileViewController.h"
+#include "shell/ForgetpasswordViewController.h"
 #include "shell/LoginTestSupport.h"
 #include "shell/LoginViewController.h"
 #include "shell/PlaceholderViewController.h"
@@ -306,11 +307,10 @@ TEST_F(LoginScreen, EmployeeModeHidesRegistrationAndForgottenPasswordShowsAHint)
     ASSERT_TRUE(ui::test::tap(login->forgetPasswordBtn()));
     settle();
     ASSERT_EQ(front(), QStringLiteral("ForgetpasswordViewController"));
-    auto *recovery = qobject_cast<PlaceholderViewController *>(
+    auto *recovery = qobject_cast<ForgetpasswordViewController *>(
         manager->currentNavgation()->topViewController());
     ASSERT_TRUE(recovery);
-    EXPECT_EQ(recovery->arguments()->value(QStringLiteral("phone")).toString(),
-        QStringLiteral("13800000001"));
+    EXPECT_EQ(recovery->phone(), QStringLiteral("13800000001"));
 }
 
 TEST_F(LoginScreen, TheCountryListIsSortedIndexedAndHandsTheChoiceBack)

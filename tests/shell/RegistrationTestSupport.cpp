@@ -3,10 +3,15 @@
 #include "api/APIManager.h"
 #include "api/DeployConfig.h"
 #include "api/ZQDeployEnv.h"
+#include "framework/CusAlertView.h"
+#include "shell/ImageCodePopView.h"
+#include "shell/LoginTestSupport.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/ProgressHud.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -38,8 +43,39 @@ void AccountScreensFixture::SetUp()
         {DeployConfig::kHostCouponApiKey, base},
     }));
     ZQDeployEnv::sharedInstance()->updateURLs();
+    server.route(
+        "GET", QStringLiteral("/app/captcha.do"), [](const testsupport::RecordedRequest &) {
+            testsupport::Reply reply;
+            reply.body = logintest::captchaPng(Qt::red);
+            reply.header("Content-Type", "image/png");
+            return reply;
+        });
     window = std::make_unique<ui::Window>();
     window->makeKeyAndVisible();
+    ui::test::activate();
+}
+
+void AccountScreensFixture::typeInto(ui::TextField *field, const QString &text)
+{
+    // An alert's window may have taken the activation while it showed.
+    if (ui::Window *own = field->window())
+        own->makeKeyAndVisible();
+    ui::test::activate();
+    field->becomeFirstResponder();
+    ui::test::typeText(text);
+    testsupport::processEvents();
+}
+
+bool AccountScreensFixture::confirmCaptcha(
+    CusAlertView *alert, ImageCodePopView *captcha, const QString &text)
+{
+    if (!alert || !captcha)
+        return false;
+    if (!text.isEmpty())
+        typeInto(captcha->popCodeTextField(), text);
+    const bool tapped = ui::test::tap(alert->otherButton());
+    testsupport::processEvents();
+    return tapped;
 }
 
 void AccountScreensFixture::TearDown()
@@ -48,6 +84,9 @@ void AccountScreensFixture::TearDown()
         const APIManager *queue = APIManager::shareInstance();
         return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     });
+    for (CusAlertView *alert : CusAlertViewStack::sharedInstance().alertViews())
+        alert->dismissWithAnimation(false);
+    testsupport::processEvents();
     window.reset();
     DeployConfig::setOverridesForTesting(nullptr);
     ShellFixture::TearDown();
@@ -55,7 +94,17 @@ void AccountScreensFixture::TearDown()
 
 void AccountScreensFixture::settle()
 {
-    ui::test::finishAnimations();
+    // Past the alerts' fades (timed on the clock) and the transitions (animations).
+    // A captcha spinner turns as long as its download runs: let the downloads end first.
+    testsupport::waitUntil([] {
+        for (ui::View *v : ui::test::allViews())
+            if (auto *captcha = dynamic_cast<ImageCodePopView *>(v);
+                captcha && captcha->operation())
+                return false;
+        return true;
+    });
+    testsupport::processEvents();
+    ui::test::advance(kSettleSeconds);
     testsupport::processEvents();
     ui::test::finishAnimations();
     testsupport::processEvents();

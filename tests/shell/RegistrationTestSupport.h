@@ -11,8 +11,11 @@
 
 #include <memory>
 
+class CusAlertView;
+class ImageCodePopView;
 namespace ui {
 class NavigationController;
+class TextField;
 class ViewController;
 }  // namespace ui
 
@@ -27,7 +30,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Animations finished and queued work run.
+    static constexpr double kSettleSeconds = 0.35;
+    // Transitions over and queued work run.
     static void settle();
     // Moves the virtual clock on and settles.
     static void advance(double seconds);
@@ -35,6 +39,10 @@ protected:
     bool waitForRequests(const QString &path, int count = 1);
     // The texts of every visible toast or spinner label on any window.
     static QStringList toasts();
+    // Types into the field through the focus, as a user does.
+    static void typeInto(ui::TextField *field, const QString &text);
+    // Types the captcha (none when empty) and taps "确定"; false when there is no alert.
+    static bool confirmCaptcha(CusAlertView *alert, ImageCodePopView *captcha, const QString &text);
     // A navigation stack with `root` installed in the window.
     ui::NavigationController *showInNavigation(ui::ViewController *root);
 
