@@ -743,8 +743,9 @@ TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
             serverSucceedInto(&o), serverFailInto(&o), &_context);
         ASSERT_TRUE(wait(o));
         EXPECT_EQ(o.succeeded, c.accepted) << c.mobile << " " << c.password;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_FALSE(o.error.message.isEmpty());
+        }
     }
     const ServerOutcome signedIn = login(sys::Dictionary::create(
         {{"mobile", mobile}, {"password", "abc123"}, {"countryCode", "+86"}}));

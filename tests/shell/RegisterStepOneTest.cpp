@@ -175,7 +175,8 @@ TEST_F(RegisterStepOne, TheAgreementLinksOpenTheirPages)
         settle();
         auto *page = qobject_cast<WebPageViewController *>(nav->topViewController());
         ASSERT_TRUE(page);
-        EXPECT_EQ(page->urlPath(), base + c.path);
+        // Once the page has started loading, its address carries the screen and network values.
+        EXPECT_EQ(QUrl(page->urlPath()).adjusted(QUrl::RemoveQuery).toString(), base + c.path);
         nav->popViewController(false);
         settle();
     }

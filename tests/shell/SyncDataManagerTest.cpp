@@ -103,7 +103,9 @@ TEST_F(SyncReminders, OneAlertAcrossActivationsAndItsButtonOpensThePage)
     auto *page = qobject_cast<WebPageViewController *>(
         ViewControllerManager::defaultManager()->currentNavgation()->topViewController());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->urlPath(), QStringLiteral("https://127.0.0.1/rule"));
+    // Once the page has started loading, its address carries the screen and network values.
+    EXPECT_EQ(QUrl(page->urlPath()).adjusted(QUrl::RemoveQuery).toString(),
+        QStringLiteral("https://127.0.0.1/rule"));
 
     // The answer was cached and reads as models; the rule's missing values are empty texts.
     const std::shared_ptr<SyncModel> model = sync->data()->sync_data();

@@ -11,6 +11,7 @@
 #include "shell/ZQNavigationController.h"
 #include "support/HttpTestServer.h"
 #include "support/TestCertificate.h"
+#include "sys/Device.h"
 #include "sys/Json.h"
 #include "sys/Reachability.h"
 #include "sys/UserDefaults.h"
@@ -221,8 +222,9 @@ protected:
 
 TEST(WebPageUrl, TheFirstLoadCarriesScreenAndNetworkAfterThePagesOwnQuery)
 {
-    ui::Screen::setSize(ui::Size(375, 667));
-    ui::Screen::setScale(2);
+    // A 375-point screen at scale 2 through the device profile, which the next fixture sets
+    // again (a fixed screen size would outlive this test).
+    sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     using S = sys::Reachability::Status;
     struct Case {
         const char *url;
