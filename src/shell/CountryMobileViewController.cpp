@@ -39,6 +39,17 @@ void CountryMobileViewController::setDelegate(CountryMobileViewControllerDelegat
     _delegateIsObject = _delegateGuard != nullptr;
 }
 
+void CountryMobileViewController::pushOn(
+    ui::NavigationController *nav, CountryMobileViewControllerDelegate *delegate)
+{
+    if (!nav)
+        return;
+    auto *list = new CountryMobileViewController();
+    list->setDelegate(delegate);
+    list->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(list, true);
+}
+
 void CountryMobileViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();

@@ -31,6 +31,10 @@ public:
 
     CountryMobileViewControllerDelegate *delegate() const;
     void setDelegate(CountryMobileViewControllerDelegate *delegate);
+    // Pushes the list over the tab bar on `nav` for `delegate` (the login, registration and
+    // recovery screens); nothing without a navigation.
+    static void pushOn(
+        ui::NavigationController *nav, CountryMobileViewControllerDelegate *delegate);
 
     ui::TableView *countryTableView() const { return _countryTableView; }
     const sys::DictionaryPtr &resultDic() const { return _resultDic; }

@@ -90,13 +90,7 @@ void ForgetpasswordViewController::changeTheCountryNumberLabel(const sys::ArrayP
 
 void ForgetpasswordViewController::openCountryList()
 {
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    auto *list = new CountryMobileViewController();
-    list->setDelegate(this);
-    list->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(list, true);
+    CountryMobileViewController::pushOn(navigationController(), this);
 }
 
 void ForgetpasswordViewController::changeTheCountryNumberLabel(const QStringList &country)

@@ -386,13 +386,7 @@ void LoginViewController::backgroundTouched()
 
 void LoginViewController::pushToCountryPhoneWithView(LoginPhoneInputView *)
 {
-    auto *countries = new CountryMobileViewController;
-    countries->setDelegate(this);
-    countries->setHidesBottomBarWhenPushed(true);
-    if (ui::NavigationController *nav = navigationController())
-        nav->pushViewController(countries, true);
-    else
-        delete countries;
+    CountryMobileViewController::pushOn(navigationController(), this);
 }
 
 void LoginViewController::textChangeWithView(LoginPhoneInputView *) { }

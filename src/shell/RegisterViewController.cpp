@@ -334,13 +334,7 @@ void RegisterViewController::pushToCountryPhoneWithView(LoginPhoneInputView *)
 
 void RegisterViewController::openCountryList()
 {
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
-        return;
-    auto *list = new CountryMobileViewController();
-    list->setDelegate(this);
-    list->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(list, true);
+    CountryMobileViewController::pushOn(navigationController(), this);
 }
 
 void RegisterViewController::changeTheCountryNumberLabel(const QStringList &country)
