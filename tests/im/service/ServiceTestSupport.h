@@ -10,6 +10,7 @@
 #include "im/core/ZQIMStorage.h"
 #include "im/service/ZQIMService.h"
 
+#include "sys/OperationQueue.h"
 #include "sys/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -169,6 +170,14 @@ protected:
                 && server->sessions().begin()->second.loggedIn
                 && !server->requestsTo(QStringLiteral("/tessel/getMyContacts")).empty();
         }));
+        // The start's contact synchronisation replaces the owner's contacts on its own queue:
+        // wait for its end (it tells the contacts delegates at least twice), so that a test's
+        // own writes are not replaced by the server's lists while it runs.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return log.count(QStringLiteral("contacts")) >= 2
+                && service->syncContactsOperationQueue()->operationCount() == 0;
+        }));
+        log.events.removeAll(QStringLiteral("contacts"));
     }
     size_t requests(const char *path) const
     {

@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         ServiceTest::SetUp();
+        // Contacts an earlier test made on the server would reach this one's start.
+        server->store().removeContacts({kOwnerNumber, kOwnerRole});
         server->store().addUser({kStrangerNumber, kStrangerRole, QStringLiteral("王小明"),
             QStringLiteral("https://img.example/w.png"), QStringLiteral("W"), 1});
     }
@@ -50,7 +52,12 @@ private:
 
 TEST_F(ServiceUsersTest, UserLookupRules)
 {
+    // The server's configuration numbers the built-in users as they are made.
+    const sys::Value config = server->store().config().deepCopy(true);
+    server->store().setSysUser(QStringLiteral("sys"), 100000100, 100);
+    server->store().setSysUser(QStringLiteral("kefu"), 100000110, 7);
     start();
+    server->store().setConfig(config);
     User stored;
     stored.userId = 400;
     stored.userRole = 0;
@@ -169,8 +176,9 @@ TEST_F(ServiceUsersTest, GroupProfileFetchFillsThePlaceholderOrLeavesIt)
     group.ownerNumber = kOwnerNumber;
     group.ownerRole = kOwnerRole;
     group.members.push_back(imtest::member(kOwnerNumber, kOwnerRole));
-    server->store().addGroup(group);
     start();
+    // Joined after the start's contact synchronisation: not stored yet.
+    server->store().addGroup(group);
 
     EXPECT_TRUE(service->getGroup(62)->groupName.isEmpty());
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("group") == 1; }));

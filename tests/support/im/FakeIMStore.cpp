@@ -94,6 +94,14 @@ void FakeIMStore::addContact(const FakeIMContact &contact)
     Q_EMIT changed();
 }
 
+void FakeIMStore::removeContacts(FakeIMUserKey owner)
+{
+    std::erase_if(_contacts, [&owner](const FakeIMContact &c) {
+        return c.ownerNumber == owner.first && c.ownerRole == owner.second;
+    });
+    Q_EMIT changed();
+}
+
 void FakeIMStore::setUnreadCount(FakeIMUserKey user, qint64 groupId, qint64 count)
 {
     _unread[{user, groupId}] = count;

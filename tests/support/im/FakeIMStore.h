@@ -160,6 +160,8 @@ public:
     void addGroup(const FakeIMGroup &group);
     bool addMember(qint64 groupId, const FakeIMMember &member);
     void addContact(const FakeIMContact &contact);
+    // Every contact row of the owner, black list included.
+    void removeContacts(FakeIMUserKey owner);
     void setUnreadCount(FakeIMUserKey user, qint64 groupId, qint64 count);
     // The configuration "data" of "/tessel/syncConfig"; by default polling_delta [2,4,6,8,10],
     // close_polling 0 and an empty sys_user.
