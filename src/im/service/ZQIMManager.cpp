@@ -196,6 +196,20 @@ void ZQIMManager::retryMessage(const std::shared_ptr<IMMessage> &message)
         _imService->retryMessage(message);
 }
 
+void ZQIMManager::loadMessageFromMinMsgIdWithUser(
+    const QString &minMsgId, const std::shared_ptr<User> &user)
+{
+    if (loggedInOwner() && user)
+        _imService->loadMessagesUser(user, nullptr, minMsgId);
+}
+
+void ZQIMManager::loadMessageFromMinMsgIdWithGroup(
+    const QString &minMsgId, const std::shared_ptr<Group> &group)
+{
+    if (loggedInOwner() && group)
+        _imService->loadMessagesUser(nullptr, group, minMsgId);
+}
+
 void ZQIMManager::resetAllUnReadNum()
 {
     if (const auto owner = loggedInOwner())
