@@ -14,6 +14,7 @@
 #include "im/core/ZQIMListData.h"
 
 #include "support/LogCapture.h"
+#include "sys/OperationQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,16 @@ protected:
         ServiceTest::SetUp();
         service->addGroupManagerDelegate(&probe);
     }
+    // Started, with the start's contact sync done: it rewrites the owner's memberships, so
+    // the rows a test stores come after it.
+    void start()
+    {
+        ServiceTest::start();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("contacts") >= 1; }));
+        service->syncContactsOperationQueue()->waitUntilAllOperationsAreFinished();
+        testsupport::processEvents();
+        log.events.clear();
+    }
 
     // The group on the server: the owner (administrator unless `ownerIsAdmin` is false, and
     // the group's owner when `ownerOwnsGroup`) and five teachers in this order.
@@ -205,9 +216,9 @@ TEST_F(GroupManagerTest, ProfileIsMergedIntoTheGroupAndTheOwnersMembership)
 
     // A group the server does not have: "请求失败", no group.
     probe.events.clear();
-    service->getGroupProfile(kGroupId + 1);
+    service->getGroupProfile(990);
     ASSERT_TRUE(heard());
-    EXPECT_EQ(probe.events, QStringList{"profile 901 none -3 请求失败"});
+    EXPECT_EQ(probe.events, QStringList{"profile 990 none -3 请求失败"});
 }
 
 TEST_F(GroupManagerTest, DisbandRemovesEveryMembershipAndTellsOfTheConversationOnlyWhenThereIsOne)

@@ -64,6 +64,9 @@ TEST_F(IMFacadeEndToEndTest, ASessionFromLoginToLogout)
     EventLog log;
     log.registerWith(*facade->imService());
 
+    // A refused configuration is logged with its request, which carries the token.
+    server->scriptFault(QStringLiteral("/tessel/syncConfig"),
+        testsupport::FakeIMFault::refuse(50001, QStringLiteral("稍后再试")));
     facade->setDebugMode(2);
     facade->loginWithOauthToken(kImToken, kOwnerNumber, QStringLiteral("机构"),
         QStringLiteral("https://img.example/a.png"), kOwnerRole);
@@ -124,7 +127,7 @@ TEST_F(IMFacadeEndToEndTest, ASessionFromLoginToLogout)
     // The token is masked everywhere the module logs: the sinks and the day's log files.
     sys::Logger::shared().flush();
     const QStringList lines = capture->lines();
-    EXPECT_FALSE(lines.isEmpty());
+    EXPECT_FALSE(lines.filter(QStringLiteral("Sync Config Fail")).isEmpty());
     for (const QString &line : lines)
         EXPECT_FALSE(line.contains(kImToken)) << line.toStdString();
     const auto fileSink = facade->logFileSink();

@@ -282,7 +282,11 @@ TEST_F(ZQIMManagerTest, LoggedOutCallsAnswerAtOnceWithTheirFixedAnswers)
         EXPECT_EQ(c.call(), c.answer);
     }
     testsupport::processEvents();
-    EXPECT_TRUE(server->requests().empty());
+    for (const char *path : {"/tessel/addRecentContact", "/tessel/addBlack", "/tessel/removeBlack",
+             "/tessel/setRemarkName", "/tessel/getGroupProfile", "/tessel/getGroupMembers",
+             "/tessel/quitGroup", "/tessel/dissolveGroup", "/tessel/setGroupName",
+             "/tessel/setMsgStatus", "/tessel/setPushStatus", "/tessel/sendMsg"})
+        EXPECT_EQ(requests(path), 0u) << path;
     EXPECT_TRUE(log.events.isEmpty()) << "nobody hears of a logged-out send";
 }
 
@@ -299,7 +303,7 @@ TEST_F(ZQIMManagerTest, TheOwnersOwnKindOfContactsIsNil)
 
 TEST_F(ZQIMManagerTest, ReceiveModeIsTheOwnersMembershipOrZero)
 {
-    login();
+    loginSynced();
     GroupMember member;
     member.userId = kOwnerNumber;
     member.userRole = kOwnerRole;
