@@ -6,6 +6,7 @@
 #include "common/ZQCFFileManagerTool.h"
 #include "im/core/BaseResponse.h"
 #include "im/core/Conversation.h"
+#include "im/core/GroupDetail.h"
 #include "im/core/GroupMember.h"
 #include "im/core/GroupMemberDao.h"
 #include "im/core/IMMessageDao.h"
@@ -351,6 +352,46 @@ TEST_F(ZQIMManagerTest, LogFilesGoIntoTheDaysFolderUnderDocumentsForTheOwnerOnly
     const QFileInfo info(folder);
     EXPECT_TRUE(info.isDir());
     EXPECT_EQ(info.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZQIMManagerTest, BlockStyleGroupCallsReachTheServerAndAnswerTheCaller)
+{
+    testsupport::FakeIMGroup group;
+    group.id = 70;
+    group.name = QStringLiteral("公告群");
+    group.ownerNumber = kOwnerNumber;
+    group.ownerRole = kOwnerRole;
+    group.members.push_back(imtest::member(kOwnerNumber, kOwnerRole));
+    server->store().addGroup(group);
+    loginSynced();
+
+    std::optional<sys::Error> created;
+    facade->createGroupNotice(
+        70, QStringLiteral("周六停课"), [&](const sys::Error &e) { created = e; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return created.has_value(); }));
+    EXPECT_TRUE(created->isNull());
+
+    QStringList notices;
+    bool answered = false;
+    facade->getGroupNotice(70, 0, 10,
+        [&](const sys::Error &e, bool isAdmin,
+            const std::vector<std::shared_ptr<GroupNotice>> &list, bool) {
+            answered = e.isNull() && isAdmin;
+            for (const auto &notice : list)
+                notices << notice->content;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return answered; }));
+    EXPECT_EQ(notices, QStringList{"周六停课"});
+
+    // A refusal reaches the caller as the server's error.
+    std::optional<sys::Error> removed;
+    facade->removeGroupNotice(424242, 70, [&](const sys::Error &e) { removed = e; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return removed.has_value(); }));
+    EXPECT_FALSE(removed->isNull());
 }
 
 }  // namespace
