@@ -10,6 +10,7 @@
 #include "im/core/ZQIMStorage.h"
 #include "im/service/ZQIMService.h"
 
+#include "sys/OperationQueue.h"
 #include "sys/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -169,6 +170,11 @@ protected:
                 && server->sessions().begin()->second.loggedIn
                 && !server->requestsTo(QStringLiteral("/tessel/getMyContacts")).empty();
         }));
+        // The start's contact sync rewrites contacts and memberships: let it finish before a
+        // test stores rows of its own (a refused sync tells nobody, hence no assertion).
+        testsupport::waitUntil([&] { return log.count(QStringLiteral("contacts")) > 0; }, 2000);
+        service->syncContactsOperationQueue()->waitUntilAllOperationsAreFinished();
+        testsupport::processEvents();
     }
     size_t requests(const char *path) const
     {
