@@ -51,10 +51,16 @@ protected:
         _log << QStringLiteral("%1 at %2").arg(what).arg(sys::Clock::monotonic() - _start);
         _offMain = _offMain && std::this_thread::get_id() != _mainThread;
     }
+    // A list of its own: a shared copy would let a worker's append grow the array while the
+    // main thread drops its reference, which Qt orders with a relaxed read only.
     QStringList log()
     {
         std::lock_guard lock(_mutex);
-        return _log;
+        QStringList copy;
+        copy.reserve(_log.size());
+        for (const QString &line : _log)
+            copy << line;
+        return copy;
     }
     bool waitForLog(qsizetype size)
     {
