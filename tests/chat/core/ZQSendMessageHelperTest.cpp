@@ -73,6 +73,7 @@ protected:
 TEST_F(ZQSendMessageHelperTest, BuildsEachKindForThePeerAndTellsObservers)
 {
     signIn();
+    const size_t stored = server->store().messages().size();
     const auto text = ZQSendMessageHelper::sendTextMessage("  两行\n文字 ", peer);
     ASSERT_TRUE(text.isSent());
     EXPECT_TRUE(text.error.isNull());
@@ -88,8 +89,8 @@ TEST_F(ZQSendMessageHelperTest, BuildsEachKindForThePeerAndTellsObservers)
     ASSERT_EQ(observer.messages.size(), 1u);
     EXPECT_EQ(observer.messages[0], text.message);
     ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("delivered 0") == 1; }));
-    ASSERT_EQ(server->store().messages().size(), 1u);
-    EXPECT_EQ(server->store().messages()[0].receiver, kPeerNumber);
+    ASSERT_EQ(server->store().messages().size(), stored + 1);
+    EXPECT_EQ(server->store().messages().back().receiver, kPeerNumber);
 
     const auto group
         = ZQSendMessageHelper::sendEmojiMessage("微笑", "https://e.test/s.gif", groupPeer);
