@@ -1,0 +1,5 @@
+#include "chat/ChatSetup.h"
+
+#include "framework/ZQClassRegistry.h"
+
+void ChatSetup::install() { }
