@@ -86,6 +86,12 @@ void ZQReplySettingsViewController::viewWillDisappear(bool animated)
 void ZQReplySettingsViewController::keyboardNotification(
     const QString &name, const ui::KeyboardInfo &info)
 {
+    // Tearing the window down takes the focus from the panel's text and so hides the keyboard
+    // while the panel or its screen's view is half destroyed (their own destructors have run,
+    // so they no longer cast to what they were): nothing to move then.
+    if (!qobject_cast<ZQAddReplayinputView *>(_textBgView.data())
+        || !qobject_cast<ui::View *>(_textBgView->parentWidget()))
+        return;
     if (name == QLatin1String(ui::Keyboard::kWillShowNotification))
         keyboardWillShow(info);
     else if (name == QLatin1String(ui::Keyboard::kWillHideNotification))
