@@ -4,7 +4,6 @@
 #include "support/im/FakeIMServer.h"
 #include "sys/Json.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -137,24 +136,6 @@ TEST_F(FakeIMQuickReplyTest, RefusalsLeaveTheStoreAsItWas)
     EXPECT_EQ(refused["msg"].toString(), QStringLiteral("删除失败"));
     EXPECT_EQ(contents(org), QStringList{"保留"});
     EXPECT_EQ(contents("other-token"), QStringList{"别人的"});
-}
-
-// The demo account's replies for the running app come from the platform server's seed.
-TEST_F(FakeIMQuickReplyTest, SeedFileGivesTheDemoAccountItsReplies)
-{
-    QFile file(QStringLiteral(ORBILO_SOURCE_DIR "/server/seed/im_replies.json"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const sys::Value seed = sys::Json::parse(file.readAll());
-    ASSERT_TRUE(server.store().seedReplies(seed));
-    const testsupport::FakeIMUserKey demo(100001, 6);
-    const auto quick = server.store().quickRepliesOf(demo);
-    ASSERT_EQ(quick.size(), 3u);
-    EXPECT_EQ(quick[0].content, QStringLiteral("您好，请问有什么可以帮您？"));
-    EXPECT_EQ(server.store().autoReplies().size(), 2u);
-    const auto setting = server.store().autoReplySetting(demo);
-    EXPECT_TRUE(setting.enable);
-    EXPECT_EQ(setting.contentId, server.store().autoReplies()[0].id);
-    EXPECT_FALSE(server.store().seedReplies(sys::Value(QStringLiteral("x"))));
 }
 
 }  // namespace

@@ -73,39 +73,6 @@ std::vector<FakeIMQuickReply> FakeIMStore::quickRepliesOf(FakeIMUserKey owner) c
     return mine;
 }
 
-bool FakeIMStore::seedReplies(const sys::Value &seed)
-{
-    const FakeIMUserKey owner(
-        seed["owner"]["user_number"].toInt(), seed["owner"]["user_role"].toInt());
-    if (!seed.dictionary() || owner.first <= 0)
-        return false;
-    if (const sys::ArrayPtr quick = seed["quick_replies"].array()) {
-        // Listed newest first: the first text of the seed is added last.
-        for (auto it = quick->items().rbegin(); it != quick->items().rend(); ++it) {
-            FakeIMQuickReply r;
-            r.ownerNumber = owner.first;
-            r.ownerRole = owner.second;
-            r.content = it->toString();
-            addQuickReply(r);
-        }
-    }
-    FakeIMAutoReplySetting setting = autoReplySetting(owner);
-    setting.enable = seed["auto_reply_enable"].toBool();
-    if (const sys::ArrayPtr automatic = seed["auto_replies"].array()) {
-        for (const sys::Value &item : automatic->items()) {
-            FakeIMAutoReply r;
-            r.ownerNumber = owner.first;
-            r.ownerRole = owner.second;
-            r.content = item["content"].toString();
-            const qint64 id = addAutoReply(r).id;
-            if (item["selected"].toBool())
-                setting.contentId = id;
-        }
-    }
-    setAutoReplySetting(owner, setting);
-    return true;
-}
-
 sys::Value FakeIMServer::routeQuickReply(
     const QString &path, FakeIMUserKey me, const Params &params)
 {

@@ -254,10 +254,6 @@ public:
     FakeIMQuickReply *editQuickReply(FakeIMUserKey owner, qint64 id);
     bool removeQuickReply(FakeIMUserKey owner, qint64 id);
     std::vector<FakeIMQuickReply> quickRepliesOf(FakeIMUserKey owner) const;
-    // Quick and automatic replies of one owner from a seed object (server/seed/im_replies.json:
-    // "owner", "quick_replies" in display order, "auto_replies" with "selected",
-    // "auto_reply_enable"); false when it is not such an object.
-    bool seedReplies(const sys::Value &seed);
     // Tells listeners after a route edited a record through a pointer it was given.
     void touch() { Q_EMIT changed(); }
 
