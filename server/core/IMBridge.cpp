@@ -72,8 +72,10 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
                 account->userNumber, kAccountRole, token, account->name, account->avatar};
         });
     seedFromStore();
-    QObject::connect(_server.get(), &testsupport::FakeIMServer::storeChanged, this,
-        [this] { keepNewIMMessages(); });
+    QObject::connect(_server.get(), &testsupport::FakeIMServer::storeChanged, this, [this] {
+        keepNewIMMessages();
+        keepReplies();
+    });
     if (!_server->start(certificate, key)) {
         if (error)
             *error = QStringLiteral("cannot listen for the IM service");
@@ -150,6 +152,7 @@ void IMBridge::seedFromStore()
         }
         im.addGroup(group);
     }
+    seedReplies();
     _copyingFromStore = false;
     deliverNewStoreMessages();
 }

@@ -49,6 +49,10 @@ private:
     void seedFromStore();
     qint64 roleOf(qint64 userNumber) const;
     void keepNewIMMessages();
+    // Quick and automatic replies (IMBridgeReplies.cpp): read from the store's records at start,
+    // written back whenever the IM service changed them, so they survive a restart.
+    void seedReplies();
+    void keepReplies();
     qint64 conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owner);
 
     Store &_store;
@@ -59,7 +63,9 @@ private:
     qint64 _lastStoreMessageId = 0;  // the newest platform record delivered
     std::set<qint64> _writtenRecords;  // records this run wrote, not delivered again
     qint64 _lastIMMessageId = 0;  // the newest IM message kept or taken from the store
-    bool _copyingFromStore = false;  // IM messages made from store records are not written back
+    bool _copyingFromStore = false;
+    QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten //
+                              // IM messages made from store records are not written back
 };
 
 }  // namespace platformserver

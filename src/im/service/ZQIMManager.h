@@ -151,19 +151,20 @@ public:
     void getUserOnlineStatus(qint64 userId, qint64 role, ZQIMService::OnlineStatusCallback callback,
         QObject *context = nullptr);
 
+    // The automatic-reply operations, also reached through the interface by the chat screens.
     void addAutoResponseWithContent(const QString &content,
         ZQIMService::AutoResponseIdSuccess success, ZQIMService::AutoResponseFailure failure,
-        QObject *context = nullptr);
+        QObject *context = nullptr) override;
     void editAutoResponseWithContent(const QString &content, qint64 contentId,
         ZQIMService::AutoResponseIdSuccess success, ZQIMService::AutoResponseFailure failure,
-        QObject *context = nullptr);
+        QObject *context = nullptr) override;
     void setEnableAutoResponseWithEnable(bool enable, ZQIMService::AutoResponseDone success,
-        ZQIMService::AutoResponseFailure failure, QObject *context = nullptr);
+        ZQIMService::AutoResponseFailure failure, QObject *context = nullptr) override;
     void setSelectedAutoResponseWithContentId(qint64 contentId,
         ZQIMService::AutoResponseDone success, ZQIMService::AutoResponseFailure failure,
-        QObject *context = nullptr);
+        QObject *context = nullptr) override;
     void delAutoResponseWithContentId(qint64 contentId, ZQIMService::AutoResponseDone success,
-        ZQIMService::AutoResponseFailure failure, QObject *context = nullptr);
+        ZQIMService::AutoResponseFailure failure, QObject *context = nullptr) override;
     void getAllAutoResponseWithSuccess(
         ListSuccess success, Failure failure, QObject *context) override;
 
