@@ -205,6 +205,7 @@ void PlatformServer::registerRoutes()
     registerMeRoutes(*this);
     registerWebRoutes(*this);
     registerLoginRoutes(*this);
+    registerChatInputRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

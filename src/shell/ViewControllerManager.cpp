@@ -8,6 +8,7 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/UtilsAudio.h"
 #include "framework/ZQAnalyticsHelper.h"
+#include "framework/ZQClassRegistry.h"
 #include "shell/AppDelegate.h"
 #include "shell/CreatInstitutionSuccessViewController.h"
 #include "shell/ForgetpasswordViewController.h"
@@ -116,6 +117,11 @@ ui::ViewController *ViewControllerManager::makeScreen(
     const ScreenFactory factory = viewControllerManagerFactories().value(className);
     if (factory) {
         if (ui::ViewController *screen = factory(arguments))
+            return screen;
+    }
+    // Screens of the layers above the shell (chat, leads) register themselves by name.
+    if (ZQClassRegistry::hasScreen(className)) {
+        if (ui::ViewController *screen = ZQClassRegistry::makeScreen(className))
             return screen;
     }
     auto *placeholder = new PlaceholderViewController(className);

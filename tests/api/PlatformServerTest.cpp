@@ -767,3 +767,26 @@ TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
     ASSERT_TRUE(wait(refused));
     EXPECT_TRUE(refused.succeeded) << qPrintable(refused.error.message);
 }
+
+TEST_F(PlatformServerTest, ServesTheEmoticonPicturesAndTheCouponListPage)
+{
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Result png = client.Get("/static/emoji/emj_weixiao.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(png->body)).size(), QSize(120, 120));
+    for (const char *refused : {"/static/emoji/../emj.plist", "/static/emoji/emj_weixiao.gif",
+             "/static/emoji/emj_nothing.png", "/static/emoji/%2e%2e/Info.plist"})
+        EXPECT_EQ(client.Get(refused)->status, 404) << refused;
+
+    const httplib::Result page = client.Get("/coupon-m/couponList.html?userRole=6&from=Im");
+    ASSERT_TRUE(page);
+    const QString html = QString::fromStdString(page->body);
+    // Every coupon on offer is a row whose tap raises the bridge event with its short link.
+    EXPECT_TRUE(html.contains(QStringLiteral("新生立减100")));
+    EXPECT_TRUE(html.contains(QStringLiteral("data-short=\"%1/c/1\"").arg(_server->baseUrl())));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("raise('sendCouponToIm', {shortUrl: this.dataset.short})")));
+    EXPECT_TRUE(html.contains(QStringLiteral("courier://event/")));
+}

@@ -198,6 +198,9 @@ sys::Value FakeIMServer::route(
     if (path.endsWith(QLatin1String("AutoResponse"))
         || path == QLatin1String("/tessel/getAutoResponseList"))
         return routeAutoReply(path, me, params);
+    if (path.endsWith(QLatin1String("QuickResponse"))
+        || path == QLatin1String("/tessel/getQuickResponseList"))
+        return routeQuickReply(path, me, params);
     return routeGroup(path, me, params);
 }
 

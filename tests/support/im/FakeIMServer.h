@@ -191,6 +191,7 @@ private:
     sys::Value routeGroupFiles(const QString &path, FakeIMUserKey me, const Params &params,
         const RecordedRequest &request);
     sys::Value routeAutoReply(const QString &path, FakeIMUserKey me, const Params &params);
+    sys::Value routeQuickReply(const QString &path, FakeIMUserKey me, const Params &params);
     sys::Value historyPage(FakeIMUserKey me, const Params &params) const;
     sys::Value contactLists(FakeIMUserKey me) const;
 

@@ -146,6 +146,15 @@ struct FakeIMAutoReplySetting {
     qint64 vipLevel = 0;
 };
 
+// One quick reply of an owner; ids come from the store's shared counter and only grow.
+struct FakeIMQuickReply {
+    qint64 id = 0;
+    qint64 ownerNumber = 0;
+    qint64 ownerRole = 0;
+    QString content;
+    qint64 createTime = 0;
+};
+
 class FakeIMStore : public QObject {
     Q_OBJECT
 public:
@@ -230,6 +239,11 @@ public:
     bool removeAutoReply(FakeIMUserKey owner, qint64 id);
     void setAutoReplySetting(FakeIMUserKey owner, const FakeIMAutoReplySetting &setting);
     void clearUnreadCount(FakeIMUserKey user, qint64 groupId);
+    // Quick replies (FakeIMQuickReply.cpp); an owner's list reads newest first.
+    FakeIMQuickReply addQuickReply(FakeIMQuickReply reply);
+    FakeIMQuickReply *editQuickReply(FakeIMUserKey owner, qint64 id);
+    bool removeQuickReply(FakeIMUserKey owner, qint64 id);
+    std::vector<FakeIMQuickReply> quickRepliesOf(FakeIMUserKey owner) const;
     // Tells listeners after a route edited a record through a pointer it was given.
     void touch() { Q_EMIT changed(); }
 
@@ -251,6 +265,7 @@ private:
     std::vector<FakeIMGroupFile> _files;
     std::vector<FakeIMAutoReply> _autoReplies;
     std::map<FakeIMUserKey, FakeIMAutoReplySetting> _autoReplySettings;
+    std::vector<FakeIMQuickReply> _quickReplies;
     std::vector<QPair<FakeIMUserKey, FakeIMUserKey>> _recent;
     qint64 _nextId = 1;  // notices, uploads, files and automatic replies
 };

@@ -1,0 +1,5 @@
+// The chat layer's screen registrations.
+#include "chat/ChatSetup.h"
+#include "framework/ZQClassRegistry.h"
+
+#include <gtest/gtest.h>
