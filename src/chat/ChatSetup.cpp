@@ -1,10 +1,13 @@
 #include "chat/ChatSetup.h"
 
+#include "chat/ZQAutoReplyViewController.h"
 #include "chat/ZQFastReplyViewController.h"
 #include "framework/ZQClassRegistry.h"
 
 void ChatSetup::install()
 {
+    ZQClassRegistry::registerScreen(
+        QStringLiteral("ZQAutoReplyViewController"), [] { return new ZQAutoReplyViewController; });
     ZQClassRegistry::registerScreen(
         QStringLiteral("ZQFastReplyViewController"), [] { return new ZQFastReplyViewController; });
 }
