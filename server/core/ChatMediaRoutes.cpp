@@ -1,6 +1,7 @@
 // The pictures and voice files that the seeded chat messages point at: photos of the size their
-// path names ("/static/chat/photo-800x600.png"), drawn here, and voice messages of a number of
-// seconds ("/static/chat/voice-7s.mp3"), a soft tone encoded with LAME.
+// path names ("/static/chat/photo-800x600.png", also with the image service's size suffix such
+// as "@120w_90h_1o_2x.png", which does not change the picture), drawn here, and voice messages of a
+// number of seconds ("/static/chat/voice-7s.mp3"), a soft tone encoded with LAME.
 #include "server/core/PlatformServer.h"
 
 #include <QBuffer>
@@ -25,7 +26,8 @@ constexpr int kChatMediaRoutesSampleRate = 16000;
 ApiReply chatMediaRoutesPhoto(const ApiRequest &r)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\A/static/chat/photo-(\\d{1,4})x(\\d{1,4})\\.png\\z"));
+        QStringLiteral("\\A/static/chat/photo-(\\d{1,4})x(\\d{1,4})\\.png"
+                       "(@[0-9a-z_]{1,40}\\.png)?\\z"));
     const QRegularExpressionMatch match = pattern.match(r.path);
     const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(2).toInt() : 0;

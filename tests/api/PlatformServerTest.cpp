@@ -799,6 +799,8 @@ TEST_F(PlatformServerTest, ServesThePicturesAndVoiceFilesOfTheSeededChat)
     ASSERT_TRUE(png);
     EXPECT_EQ(png->status, 200);
     EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(png->body)).size(), QSize(100, 1000));
+    // The image service's size suffix the app adds.
+    EXPECT_EQ(client.Get("/static/chat/photo-800x600.png@120w_90h_1o_2x.png")->status, 200);
     const httplib::Result mp3 = client.Get("/static/chat/voice-3s.mp3");
     ASSERT_TRUE(mp3);
     EXPECT_EQ(mp3->status, 200);

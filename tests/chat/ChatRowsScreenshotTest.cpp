@@ -65,6 +65,11 @@ protected:
         names = std::make_shared<NamesService>();
         names->add(500123, 2, QStringLiteral("陈小雨"));
         ASSERT_TRUE(server.start());
+        server.routePrefix("GET", "/tall.png", [](const testsupport::RecordedRequest &) {
+            return testsupport::Reply::text(
+                chatRowsShotPng(QColor("#8ec5fc"), QColor("#5aa469"), {100, 1000}), 200,
+                "image/png");
+        });
         server.setFallback([](const testsupport::RecordedRequest &) {
             return testsupport::Reply::text(
                 chatRowsShotPng(QColor("#3fa5f2"), QColor("#ffd166"), {120, 120}), 200,
@@ -152,7 +157,7 @@ TEST_F(ChatRowsShots, PicturesEmoticonsAndVoiceRows)
     IMMessagePtr ownVoice = voice(23, server.url(QStringLiteral("/w.mp3")).toString(), true);
     shoot(
         {chatRowsShotImage(QStringLiteral("image_800.png"), {800, 600}, true),
-            chatRowsShotImage(QStringLiteral("image_100.png"), {100, 1000}, false),
+            image(100, 1000, server.url(QStringLiteral("/tall.png")).toString()),
             emoji(QStringLiteral("remote"), server.url(QStringLiteral("/e.png")).toString()),
             emoji(QStringLiteral("remote"), server.url(QStringLiteral("/e.png")).toString(), true),
             unplayed, ownVoice},
