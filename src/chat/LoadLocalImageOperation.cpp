@@ -46,9 +46,16 @@ QImage LoadLocalImageOperation::getNewImage(const QString &path, const ui::Size 
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QImage full = reader.read();
-    const QSize pixels(std::max(1, int(size.width() * 2)), std::max(1, int(size.height() * 2)));
     if (full.isNull())
         return QImage();
+    // A hairline picture asks for a huge strip (37 / height x 120 points wide); the bitmap is
+    // held to kMaxSide pixels on its longer side, in the same proportions.
+    double w = std::max(1.0, size.width() * 2);
+    double h = std::max(1.0, size.height() * 2);
+    const double shrink = std::min(1.0, kMaxSide / std::max(w, h));
+    w *= shrink;
+    h *= shrink;
+    const QSize pixels(std::max(1, int(w)), std::max(1, int(h)));
     return full.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGB32);
 }

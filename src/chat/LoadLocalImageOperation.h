@@ -15,6 +15,9 @@ class ImageView;
 
 class LoadLocalImageOperation final : public sys::Operation {
 public:
+    // The longest side of a reduced copy, in pixels.
+    static constexpr double kMaxSide = 4096;
+
     // `imageView` is held weakly and read only on the main thread.
     LoadLocalImageOperation(const QUrl &fileUrl, const ui::Size &size, ui::ImageView *imageView);
 
@@ -27,8 +30,8 @@ public:
     // named by its MD5 in the chat image cache.
     static QString cacheKey(const QString &picturePath, const ui::Size &size);
     static QString cachePath(const QString &picturePath, const ui::Size &size);
-    // The picture drawn into twice the size in pixels, filling it (scale 1). An unreadable
-    // picture gives a null image.
+    // The picture drawn into twice the size in pixels (at most kMaxSide on a side), filling it
+    // (scale 1). An unreadable picture gives a null image.
     static QImage getNewImage(const QString &path, const ui::Size &size);
 
     // The chat's file and digest helpers, under the names the loader's callers know.

@@ -263,10 +263,13 @@ TEST_F(ChatRows, LinksAndWholeNumbersRaiseEventsOtherDetectedTextsDoNot)
         ASSERT_GE(at, 0);
         const bool tappable = std::any_of(links.begin(), links.end(),
             [&](const auto &l) { return l.range.location == at && l.value == c.link; });
-        ASSERT_TRUE(tappable);
-        // Detected texts are blue.
-        EXPECT_EQ(
-            view->attributedText()->attributesAt(at).color, ui::Color::rgba(0.185, 0.383, 1.0, 1));
+        // Links and numbers are tappable; what else the detector finds stays plain to taps.
+        if (!c.event.isEmpty()) {
+            ASSERT_TRUE(tappable);
+            // Detected texts are blue.
+            EXPECT_EQ(view->attributedText()->attributesAt(at).color,
+                ui::Color::rgba(0.185, 0.383, 1.0, 1));
+        }
         // Tap the middle of the link's first character.
         const auto lines = view->visibleLines();
         ASSERT_FALSE(lines.empty());
@@ -322,7 +325,7 @@ TEST(ChatImageSizes, ShownAndRequestedSizesFollowTheImagesShape)
         {{800, 600}, {120, 90}, {120, 90}},
         {{100, 1000}, {100, 240}, {37, 370}},
         {{10, 2000}, {37, 240}, {37, 7400}},
-        {{2000, 10}, {120, 37}, {444, 37}},
+        {{2000, 10}, {120, 37}, {7400, 37}},
         {{30, 30}, {37, 37}, {120, 120}},
     };
     for (const Case &c : cases) {

@@ -80,6 +80,10 @@ TEST_F(LocalChatImages, EachSizeIsScaledOnceAndReadFromItsCacheFileAfterwards)
     EXPECT_NE(tall, small);
     EXPECT_TRUE(QFileInfo(tall).isFile());
     EXPECT_EQ(other.image().pixels().size(), QSize(74, 740));
+
+    // A hairline picture's huge strip is held to 4096 pixels on its longer side.
+    EXPECT_EQ(LoadLocalImageOperation::getNewImage(url.toLocalFile(), ui::Size(37, 37000)).size(),
+        QSize(4, 4096));
 }
 
 TEST_F(LocalChatImages, TheKeyIsThePathInsideTheAppHomeAndTheSize)
