@@ -39,7 +39,8 @@ IMMessagePtr chatRowsBenchMessage(int i)
             QStringLiteral(
                 "本周的作业请在12月20日前提交，记得带上练习册和上次的测验卷，谢谢配合！"),
         };
-        body->content = texts[i % texts.size()].arg(i);
+        const QString text = texts[i % texts.size()];
+        body->content = text.contains(QLatin1String("%1")) ? text.arg(i) : text;
         m->msg_t = 0;
         m->messageBody = body;
     } else if (kind < 13) {
