@@ -53,22 +53,27 @@ ui::Label *ZQGossipTableViewCell::contentLabel()
 QStringList ZQGossipTableViewCell::splitMsg(
     const QString &text, const ui::Font &font, double maxWidth)
 {
+    // Greedy by character: each line takes characters while the line so far still fits. A
+    // line's width only grows with its length, so the longest fitting prefix is found by
+    // halving instead of measuring every character's prefix.
     QStringList lines;
-    QString line;
-    for (int i = 0; i < text.size();) {
-        const QString longer = line + text[i];
-        if (ui::lineWidth(longer, font) > maxWidth) {
-            if (line.isEmpty())
-                break;
-            lines << line;
-            line.clear();
-            continue;
+    const int n = int(text.size());
+    int start = 0;
+    while (start < n) {
+        int lo = 0;
+        int hi = n - start;
+        while (lo < hi) {
+            const int mid = (lo + hi + 1) / 2;
+            if (ui::lineWidth(text.mid(start, mid), font) > maxWidth)
+                hi = mid - 1;
+            else
+                lo = mid;
         }
-        line = longer;
-        ++i;
+        if (lo == 0)
+            break;  // one character is wider than an empty line: the rest is not placed
+        lines << text.mid(start, lo);
+        start += lo;
     }
-    if (!line.isEmpty())
-        lines << line;
     return lines;
 }
 
