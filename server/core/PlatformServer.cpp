@@ -205,6 +205,8 @@ void PlatformServer::registerRoutes()
     registerMeRoutes(*this);
     registerWebRoutes(*this);
     registerLoginRoutes(*this);
+    registerChatInputRoutes(*this);
+    registerChatMediaRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
