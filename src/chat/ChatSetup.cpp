@@ -1,5 +1,6 @@
 #include "chat/ChatSetup.h"
 
+#include "chat/ZQChatInputMoreViewController.h"
 #include "chat/ZQFastReplyViewController.h"
 #include "framework/ZQClassRegistry.h"
 
@@ -7,4 +8,5 @@ void ChatSetup::install()
 {
     ZQClassRegistry::registerScreen(
         QStringLiteral("ZQFastReplyViewController"), [] { return new ZQFastReplyViewController; });
+    ZQChatInputMoreViewController::installCouponSender();
 }

@@ -12,6 +12,8 @@ ZQMessageTextView::ZQMessageTextView(const ui::Rect &frame, ui::View *superview)
     setTextColor(ui::Color::black());
     setBackgroundColor(ui::Color::whiteColor());
     setScrollEnabled(true);
+    // One line of the 16-point font fits the field's 36 points, as the bar's growth assumes.
+    setTextContainerInset(ui::EdgeInsets{7, 0, 7, 0});
     setKeyboardType(ui::KeyboardType::Default);
     setReturnKeyType(ui::ReturnKeyType::Default);
     ui::TextView::setTextAlignment(ui::TextAlignment::Left);
