@@ -2,6 +2,7 @@
 // other side (students, new leads) so the app can be tried as its users would.
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
+#include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 
 #include "sys/Json.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <pthread.h>
 #include <signal.h>
+#include <thread>
 
 using namespace platformserver;
 
@@ -55,10 +57,16 @@ int serve(const QStringList &args)
         serverLog(QStringLiteral("cannot start: %1").arg(error));
         return 1;
     }
+    // The IM service runs on this thread's event loop, beside the server's own threads.
+    IMBridge im(server.store());
+    if (!im.start(server.tlsFiles(), &error)) {
+        serverLog(QStringLiteral("cannot start the IM service: %1").arg(error));
+        return 1;
+    }
     const QString deployConfig = option(args, QStringLiteral("--deploy-config"));
     if (!deployConfig.isEmpty()
         && !writeDeployConfig(deployConfig, server.baseUrl(), options.appKey,
-            server.tlsFiles().caCertificate, &error)) {
+            server.tlsFiles().caCertificate, &error, im.deployEntries())) {
         serverLog(QStringLiteral("cannot write %1: %2").arg(deployConfig, error));
         return 1;
     }
@@ -70,8 +78,15 @@ int serve(const QStringList &args)
     }
     serverLog(
         QStringLiteral("listening on %1, data in %2").arg(server.baseUrl(), options.dataFolder));
-    int received = 0;
-    sigwait(&stopSignals, &received);
+    // A thread of its own waits for the stop signals and ends the event loop.
+    std::thread waiter([&stopSignals] {
+        int received = 0;
+        sigwait(&stopSignals, &received);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    waiter.join();
     serverLog(QStringLiteral("stopping"));
     server.stop();
     return 0;
@@ -132,7 +147,7 @@ int studentSaysCommand(const QStringList &args)
         std::fprintf(stderr, "no conversation with %s\n", qPrintable(args.at(1)));
         return 1;
     }
-    // The IM routes that deliver it to the app are not served yet: it waits in the history.
+    // A running server delivers it to the app within a second.
     std::printf(
         "Message %lld from %s stored in the conversation history\n", id, qPrintable(args.at(1)));
     return 0;

@@ -17,7 +17,7 @@ QString appKeyOfDeployment()
 }
 
 bool writeDeployConfig(const QString &path, const QString &baseUrl, const QString &appKey,
-    const QString &caFile, QString *error)
+    const QString &caFile, QString *error, const sys::DictionaryPtr &extra)
 {
     const sys::DictionaryPtr config = sys::Dictionary::create({
         {"hostIApi", baseUrl + QStringLiteral("/app")},
@@ -36,6 +36,10 @@ bool writeDeployConfig(const QString &path, const QString &baseUrl, const QStrin
         {"webBridgeHosts", sys::Array::create({QUrl(baseUrl).host()})},
         {"webCookieDomain", QUrl(baseUrl).host()},
     });
+    if (extra) {
+        for (const auto &[key, value] : extra->items())
+            config->set(key, value);
+    }
     return sys::PropertyList::writeFile(path, config, error);
 }
 

@@ -1,6 +1,8 @@
 // The deployment configuration that points the app at a running local server.
 #pragma once
 
+#include "sys/Value.h"
+
 #include <QString>
 
 namespace platformserver {
@@ -10,8 +12,8 @@ namespace platformserver {
 QString appKeyOfDeployment();
 
 // Writes a deployment property list whose six hosts are under `baseUrl`, with the key and the
-// CA the app must trust for it ("trustedCAFile").
+// CA the app must trust for it ("trustedCAFile"), and the entries of `extra` (the IM service's).
 bool writeDeployConfig(const QString &path, const QString &baseUrl, const QString &appKey,
-    const QString &caFile, QString *error);
+    const QString &caFile, QString *error, const sys::DictionaryPtr &extra = nullptr);
 
 }  // namespace platformserver

@@ -169,30 +169,45 @@ QString Store::hashPassword(const QString &password, const QByteArray &salt)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
 }
 
-std::optional<Account> Store::accountWhere(const QString &column, const sys::Value &value)
+std::vector<Account> Store::accountsWhere(const QString &condition, const sys::SqlArgs &values)
 {
     std::lock_guard lock(_mutex);
+    std::vector<Account> found;
     const auto rows = _db.query(QStringLiteral("SELECT id, user_number, type, mobile, country_code,"
-                                               " user_name, name, avatar, auth FROM accounts"
-                                               " WHERE %1 = ? LIMIT 1")
-                                    .arg(sys::Database::quoteIdentifier(column)),
+                                               " user_name, name, avatar, auth FROM accounts ")
+            + condition,
+        values);
+    for (const sys::DictionaryPtr &r : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
+        Account a;
+        a.id = r->value("id").toInt();
+        a.userNumber = r->value("user_number").toInt();
+        a.type = int(r->value("type").toInt());
+        a.mobile = r->value("mobile").toString("");
+        a.countryCode = r->value("country_code").toString("");
+        a.userName = r->value("user_name").toString("");
+        a.name = r->value("name").toString("");
+        a.avatar = r->value("avatar").toString("");
+        a.auth = sys::Json::parse(r->value("auth").toString("[]").toUtf8()).array();
+        if (!a.auth)
+            a.auth = sys::Array::create();
+        found.push_back(std::move(a));
+    }
+    return found;
+}
+
+std::optional<Account> Store::accountWhere(const QString &column, const sys::Value &value)
+{
+    std::vector<Account> found = accountsWhere(
+        QStringLiteral("WHERE %1 = ? LIMIT 1").arg(sys::Database::quoteIdentifier(column)),
         {value});
-    if (!rows || rows->empty())
+    if (found.empty())
         return std::nullopt;
-    const sys::DictionaryPtr r = rows->front();
-    Account a;
-    a.id = r->value("id").toInt();
-    a.userNumber = r->value("user_number").toInt();
-    a.type = int(r->value("type").toInt());
-    a.mobile = r->value("mobile").toString("");
-    a.countryCode = r->value("country_code").toString("");
-    a.userName = r->value("user_name").toString("");
-    a.name = r->value("name").toString("");
-    a.avatar = r->value("avatar").toString("");
-    a.auth = sys::Json::parse(r->value("auth").toString("[]").toUtf8()).array();
-    if (!a.auth)
-        a.auth = sys::Array::create();
-    return a;
+    return std::move(found.front());
+}
+
+std::vector<Account> Store::accounts()
+{
+    return accountsWhere(QStringLiteral("ORDER BY id"), {});
 }
 
 std::optional<Account> Store::accountByMobile(const QString &mobile)
@@ -359,6 +374,20 @@ Page Store::records(const QString &kind, qint64 page, qint64 pageSize,
     }
     result.hasMore = first + pageSize < result.total;
     return result;
+}
+
+std::vector<sys::DictionaryPtr> Store::recordsAfter(const QString &kind, qint64 afterId)
+{
+    std::lock_guard lock(_mutex);
+    std::vector<sys::DictionaryPtr> found;
+    const auto rows = _db.query(
+        QStringLiteral("SELECT data FROM records WHERE kind = ? AND id > ? ORDER BY id"),
+        {kind, afterId});
+    for (const sys::DictionaryPtr &row : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
+        if (const sys::DictionaryPtr item = parseDictionary(row->value("data").toString("")))
+            found.push_back(item);
+    }
+    return found;
 }
 
 sys::DictionaryPtr Store::record(const QString &kind, qint64 id)

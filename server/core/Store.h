@@ -52,6 +52,8 @@ public:
     std::optional<Account> accountByMobile(const QString &mobile);
     std::optional<Account> accountByUserName(const QString &userName);
     std::optional<Account> accountById(qint64 id);
+    // Every account, in the order of their ids.
+    std::vector<Account> accounts();
     bool checkPassword(qint64 accountId, const QString &password);
     bool setPassword(qint64 accountId, const QString &password);
     // A new institution master with the next free user number; none when the mobile number
@@ -77,6 +79,8 @@ public:
     Page records(const QString &kind, qint64 page, qint64 pageSize,
         const std::function<bool(const sys::DictionaryPtr &)> &match = nullptr);
     sys::DictionaryPtr record(const QString &kind, qint64 id);
+    // Every record of a kind whose id is above `afterId`, oldest first.
+    std::vector<sys::DictionaryPtr> recordsAfter(const QString &kind, qint64 afterId = 0);
     sys::DictionaryPtr recordWhere(
         const QString &kind, const QString &key, const sys::Value &value);
     // Stores a new record with the next id of its kind (kept in its "id"); answers the id.
@@ -96,6 +100,7 @@ private:
     bool createTables();
     bool seed(const QString &seedFolder, QString *error);
     std::optional<Account> accountWhere(const QString &column, const sys::Value &value);
+    std::vector<Account> accountsWhere(const QString &condition, const sys::SqlArgs &values);
     static QString hashPassword(const QString &password, const QByteArray &salt);
 
     std::recursive_mutex _mutex;

@@ -8,7 +8,8 @@
 #include <QObject>
 #include <QString>
 
-class QMIMCmdMessageDelegate final : public QObject, public IMCmdMessageDelegate {
+class QMIMCmdMessageDelegate final : public QObject,
+                                     public ZQIMManagerAccountInterface::IMCmdMessageDelegate {
     Q_OBJECT
 public:
     static constexpr const char *kShouldShowStudentRecommendingKey

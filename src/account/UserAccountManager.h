@@ -19,10 +19,10 @@ class LoginUserData;
 
 class UserAccountManager : public QObject,
                            public ZQDataDelegate,
-                           public IMDisconnectionDelegate,
-                           public IMUnReadNumChangedDelegate,
-                           public IMConversationChangedDelegate,
-                           public IMReceiveNewMessageDelegate {
+                           public ZQIMManagerAccountInterface::IMDisconnectionDelegate,
+                           public ZQIMManagerAccountInterface::IMUnReadNumChangedDelegate,
+                           public ZQIMManagerAccountInterface::IMConversationChangedDelegate,
+                           public ZQIMManagerAccountInterface::IMReceiveNewMessageDelegate {
     Q_OBJECT
 public:
     // The code by which the institution API reports that the account's rights changed.

@@ -2,6 +2,8 @@
 
 #include "api/Common.h"
 #include "api/ZQDeployEnv.h"
+#include "framework/CusAlertView.h"
+#include "framework/ProgressHUD.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/UITextFieldCategory.h"
 #include "framework/WNCircleLoadingView.h"
@@ -179,4 +181,40 @@ void ImageCodePopView::showLoadingView()
 void ImageCodePopView::hidLoadingView()
 {
     _loadingView->stopAnimation();
+}
+
+CusAlertView *ImageCodePopView::showInAlert(ImageCodePopView *content, QObject *context,
+    std::function<bool(qint64)> shouldDismiss, std::function<void()> cancelled)
+{
+    QPointer<QObject> guard(context);
+    CusAlertView *alert = CusAlertView::showSimpleAlertNoDismissWithTitle(QString(), QString(),
+        QStringLiteral("取消"), {QStringLiteral("确定")}, content,
+        [guard, cancelled = std::move(cancelled)](bool, qint64 index) {
+            if (guard && index == 0 && cancelled)
+                cancelled();
+        });
+    alert->setBackgroundColor(ui::Color::whiteColor());
+    if (ui::Button *confirm = alert->otherButton())
+        confirm->setTitleColor(UIColorQMConstant::zq_orange());
+    alert->setShouldDismiss([guard, shouldDismiss = std::move(shouldDismiss)](qint64 index) {
+        return !guard || !shouldDismiss || shouldDismiss(index);
+    });
+    content->reset();
+    return alert;
+}
+
+ui::View *ImageCodePopView::overlayOf(CusAlertView *alert)
+{
+    return alert && alert->isVisible() ? alert->view() : nullptr;
+}
+
+bool ImageCodePopView::acceptCode(CusAlertView *alert)
+{
+    if (alert && alert->isViewLoaded())
+        alert->view()->endEditing(true);
+    if (!codeString().isEmpty())
+        return true;
+    reset();
+    ProgressHUD::showMessage(kEmptyCaptchaTip, overlayOf(alert), kEmptyCaptchaSeconds);
+    return false;
 }

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
+class CusAlertView;
 class WNCircleLoadingView;
 namespace sys {
 class HttpImageFetcher;
@@ -30,6 +32,8 @@ public:
     static inline const QString kPlaceholder = QStringLiteral("请输入上方验证码");
     static inline const QString kFailureImage = QStringLiteral("ic_load_failure");
     static inline const QString kCaptchaPath = QStringLiteral("app/captcha.do");
+    static inline const QString kEmptyCaptchaTip = QStringLiteral("请输入正确图形验证码");
+    static constexpr double kEmptyCaptchaSeconds = 3;
     // The size the code requests make it with.
     static constexpr double kWidth = 270;
     static constexpr double kHeight = 138;
@@ -42,6 +46,17 @@ public:
 
     // "<institution API host>/app/captcha.do?uuid=<device identifier, percent-encoded>".
     static QUrl captchaUrl();
+
+    // Shows `content` (a new picture fetched) in the captcha alert of the code requests: white,
+    // "取消" and an orange "确定". Before a button closes it the alert asks `shouldDismiss`
+    // (skipped once `context` is gone); after "取消" closed it, `cancelled` runs.
+    static CusAlertView *showInAlert(ImageCodePopView *content, QObject *context,
+        std::function<bool(qint64 index)> shouldDismiss, std::function<void()> cancelled);
+    // The view a message over the alert goes to: the alert's while it shows, else none.
+    static ui::View *overlayOf(CusAlertView *alert);
+    // The check of "确定": ends editing in `alert`; with an empty field it shows the tip over
+    // the alert, fetches a new picture and answers false; else true (the request may go).
+    bool acceptCode(CusAlertView *alert);
 
     QString codeString() const;
     void setCodeString(const QString &code);

@@ -196,20 +196,10 @@ void LoginPhoneInputView::showCaptchaAlert()
 {
     auto *content = new ImageCodePopView();
     _imageCodeView = content;
-    QPointer<LoginPhoneInputView> self(this);
-    CusAlertView *alert = CusAlertView::showSimpleAlertNoDismissWithTitle(
-        QString(), QString(), kCancelTitle, {kConfirmTitle}, content, [self](bool, qint64 index) {
-            if (self && index == 0)
-                self->captchaCancelled();
-        });
-    _zqAlertVC = alert;
-    alert->setBackgroundColor(ui::Color::whiteColor());
-    if (ui::Button *confirm = alert->otherButton())
-        confirm->setTitleColor(UIColorQMConstant::zq_orange());
-    alert->setShouldDismiss([self](qint64 index) {
-        return !self || self->alertViewShouldDismissWithButtonIndex(index);
-    });
-    content->reset();
+    _zqAlertVC = ImageCodePopView::showInAlert(
+        content, this,
+        [this](qint64 index) { return alertViewShouldDismissWithButtonIndex(index); },
+        [this] { captchaCancelled(); });
 }
 
 bool LoginPhoneInputView::alertViewShouldDismissWithButtonIndex(qint64 index)
@@ -217,15 +207,8 @@ bool LoginPhoneInputView::alertViewShouldDismissWithButtonIndex(qint64 index)
     if (index != 1)
         return true;
     endEditing(true);
-    if (_zqAlertVC && _zqAlertVC->isViewLoaded())
-        _zqAlertVC->view()->endEditing(true);
-    if (!_imageCodeView)
+    if (!_imageCodeView || !_imageCodeView->acceptCode(_zqAlertVC))
         return false;
-    if (_imageCodeView->codeString().isEmpty()) {
-        _imageCodeView->reset();
-        ProgressHUD::showMessage(kEmptyCaptchaTip, alertOverlayView(), kEmptyCaptchaSeconds);
-        return false;
-    }
     _imageCodeStr = _imageCodeView->codeString();
     requestServerGetMessageCode();
     return false;
@@ -233,7 +216,7 @@ bool LoginPhoneInputView::alertViewShouldDismissWithButtonIndex(qint64 index)
 
 ui::View *LoginPhoneInputView::alertOverlayView() const
 {
-    return _zqAlertVC && _zqAlertVC->isVisible() ? _zqAlertVC->view() : nullptr;
+    return ImageCodePopView::overlayOf(_zqAlertVC);
 }
 
 void LoginPhoneInputView::closeRequestOverlay()

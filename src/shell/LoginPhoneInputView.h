@@ -42,9 +42,6 @@ public:
     static inline const QString kResendFormat = QStringLiteral("重新发送(%ld)");
     static inline const QString kMaxLengthTipFormat = QStringLiteral("最多输入%ld个字符");
     static inline const QString kBadNumberTip = QStringLiteral("手机号不符合规范");
-    static inline const QString kEmptyCaptchaTip = QStringLiteral("请输入正确图形验证码");
-    static inline const QString kCancelTitle = QStringLiteral("取消");
-    static inline const QString kConfirmTitle = QStringLiteral("确定");
     static inline const QString kTriangleImage = QStringLiteral("ic_triangle_down_gray_n");
     static inline const QString kDigits = QStringLiteral("0123456789");
     // The text-message code of the registration request.
@@ -56,7 +53,6 @@ public:
     // The server's answer that the captcha was wrong: the alert stays for another try.
     static constexpr qint64 kWrongCaptchaCode = 100003;
     static constexpr double kBadNumberSeconds = 1.5;
-    static constexpr double kEmptyCaptchaSeconds = 3;
     static constexpr double kFailureSeconds = 2;
     static constexpr double kCodeButtonWidth = 90;
 

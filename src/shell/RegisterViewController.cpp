@@ -209,22 +209,13 @@ void RegisterViewController::showCaptchaAlert()
         _zqAlertVC->dismissWithAnimation(false);
     auto *content = new ImageCodePopView();
     _imageCodeView = content;
-    QPointer<RegisterViewController> guard(this);
-    CusAlertView *alert = CusAlertView::showSimpleAlertNoDismissWithTitle(QString(), QString(),
-        QStringLiteral("取消"), {QStringLiteral("确定")}, content, [guard](bool, qint64 index) {
-            if (!guard || index != 0)
-                return;
-            guard->view()->endEditing(true);
-            guard->_imageCodeStr = QString::fromLatin1("");
+    _zqAlertVC = ImageCodePopView::showInAlert(
+        content, this,
+        [this](qint64 index) { return alertViewShouldDismissWithButtonIndex(index); },
+        [this] {
+            view()->endEditing(true);
+            _imageCodeStr = QString::fromLatin1("");
         });
-    _zqAlertVC = alert;
-    alert->setBackgroundColor(ui::Color::whiteColor());
-    if (ui::Button *confirm = alert->otherButton())
-        confirm->setTitleColor(UIColorQMConstant::zq_orange());
-    alert->setShouldDismiss([guard](qint64 index) {
-        return !guard || guard->alertViewShouldDismissWithButtonIndex(index);
-    });
-    content->reset();
 }
 
 bool RegisterViewController::alertViewShouldDismissWithButtonIndex(qint64 index)
@@ -232,15 +223,8 @@ bool RegisterViewController::alertViewShouldDismissWithButtonIndex(qint64 index)
     if (index != 1)
         return true;
     view()->endEditing(true);
-    if (_zqAlertVC && _zqAlertVC->isViewLoaded())
-        _zqAlertVC->view()->endEditing(true);
-    if (!_imageCodeView)
+    if (!_imageCodeView || !_imageCodeView->acceptCode(_zqAlertVC))
         return false;
-    if (_imageCodeView->codeString().isEmpty()) {
-        _imageCodeView->reset();
-        ProgressHUD::showMessage(kEmptyCaptchaTip, alertOverlayView(), 3.0);
-        return false;
-    }
     _imageCodeStr = _imageCodeView->codeString();
     QPointer<RegisterViewController> guard(this);
     sys::dispatchAfter(kCallDelaySeconds, this, [guard] {
@@ -252,7 +236,7 @@ bool RegisterViewController::alertViewShouldDismissWithButtonIndex(qint64 index)
 
 ui::View *RegisterViewController::alertOverlayView() const
 {
-    return _zqAlertVC && _zqAlertVC->isVisible() ? _zqAlertVC->view() : nullptr;
+    return ImageCodePopView::overlayOf(_zqAlertVC);
 }
 
 void RegisterViewController::requestVoiceCode()

@@ -34,7 +34,6 @@ public:
     static inline const QString kServicePathFormat = QStringLiteral("%@/static/clause");
     static inline const QString kEnterPathFormat = QStringLiteral("%@/org/orgEnterAgreement");
     static inline const QString kBlankNumber = QStringLiteral("请输入正确手机号");
-    static inline const QString kEmptyCaptchaTip = QStringLiteral("请输入正确图形验证码");
     static inline const QString kCallComing
         = QStringLiteral("验证码将以电话形式通知您，请注意接听哦");
     static inline const QString kChinaCode = QStringLiteral("+86");

@@ -142,23 +142,13 @@ void RetrievePasswordViewController::showCaptchaAlert(const QString &type)
         _zqAlertVC->dismissWithAnimation(false);
     auto *content = new ImageCodePopView();
     _imageCodeView = content;
-    content->setCodeString(QString());
-    QPointer<RetrievePasswordViewController> guard(this);
-    CusAlertView *alert = CusAlertView::showSimpleAlertNoDismissWithTitle(QString(), QString(),
-        QStringLiteral("取消"), {QStringLiteral("确定")}, content, [guard](bool, qint64 index) {
-            if (!guard || index != 0)
-                return;
-            guard->view()->endEditing(true);
-            guard->_imageCodeStr = QString::fromLatin1("");
+    _zqAlertVC = ImageCodePopView::showInAlert(
+        content, this,
+        [this](qint64 index) { return alertViewShouldDismissWithButtonIndex(index); },
+        [this] {
+            view()->endEditing(true);
+            _imageCodeStr = QString::fromLatin1("");
         });
-    _zqAlertVC = alert;
-    alert->setBackgroundColor(ui::Color::whiteColor());
-    if (ui::Button *confirm = alert->otherButton())
-        confirm->setTitleColor(UIColorQMConstant::zq_orange());
-    alert->setShouldDismiss([guard](qint64 index) {
-        return !guard || guard->alertViewShouldDismissWithButtonIndex(index);
-    });
-    content->reset();
 }
 
 bool RetrievePasswordViewController::alertViewShouldDismissWithButtonIndex(qint64 index)
@@ -166,15 +156,8 @@ bool RetrievePasswordViewController::alertViewShouldDismissWithButtonIndex(qint6
     if (index != 1)
         return true;
     view()->endEditing(true);
-    if (_zqAlertVC && _zqAlertVC->isViewLoaded())
-        _zqAlertVC->view()->endEditing(true);
-    if (!_imageCodeView)
+    if (!_imageCodeView || !_imageCodeView->acceptCode(_zqAlertVC))
         return false;
-    if (_imageCodeView->codeString().isEmpty()) {
-        _imageCodeView->reset();
-        ProgressHUD::showMessage(kEmptyCaptchaTip, alertOverlayView(), 3.0);
-        return false;
-    }
     _imageCodeStr = _imageCodeView->codeString();
     if (_type == kCallType)
         requestCodeVoice();
@@ -185,7 +168,7 @@ bool RetrievePasswordViewController::alertViewShouldDismissWithButtonIndex(qint6
 
 ui::View *RetrievePasswordViewController::alertOverlayView() const
 {
-    return _zqAlertVC && _zqAlertVC->isVisible() ? _zqAlertVC->view() : nullptr;
+    return ImageCodePopView::overlayOf(_zqAlertVC);
 }
 
 sys::DictionaryPtr RetrievePasswordViewController::codeParams(const QString &type) const

@@ -26,7 +26,6 @@ public:
     static inline const QString kPasswordPlaceholder = QStringLiteral("请输入新密码（6-20位）");
     static inline const QString kVoiceTitle = QStringLiteral("收不到短信？试试语音验证码");
     static inline const QString kSubmitTitle = QStringLiteral("确认修改");
-    static inline const QString kEmptyCaptchaTip = QStringLiteral("请输入正确图形验证码");
     static inline const QString kSmsSent = QStringLiteral("获取验证码成功");
     static inline const QString kCallComing
         = QStringLiteral("验证码将以电话形式通知您，请注意接听哦");

@@ -28,10 +28,11 @@ class NavigationController;
 class ViewController;
 }  // namespace ui
 
-class ViewControllerManager final : public QObject,
-                                    public ViewControllerManagerInterface,
-                                    public ui::TabBarControllerDelegate,
-                                    public IMReceiveNewMessageDelegate {
+class ViewControllerManager final
+    : public QObject,
+      public ViewControllerManagerInterface,
+      public ui::TabBarControllerDelegate,
+      public ZQIMManagerAccountInterface::IMReceiveNewMessageDelegate {
     Q_OBJECT
 public:
     enum class TabKind { Home, CustomerManagement, Discover, Me };

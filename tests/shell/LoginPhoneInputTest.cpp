@@ -158,7 +158,7 @@ TEST_F(LoginPhoneInput, AnEmptyCaptchaFetchesANewPictureAndKeepsTheAlertOpen)
     EXPECT_EQ(server.requestCount(kCodePath), 0);
 
     // "取消" closes it and leaves the button usable.
-    ui::test::advance(LoginPhoneInputView::kEmptyCaptchaSeconds + 0.5);
+    ui::test::advance(ImageCodePopView::kEmptyCaptchaSeconds + 0.5);
     ASSERT_TRUE(ui::test::tap(row->zqAlertVC()->cancelButton()));
     settle();
     EXPECT_FALSE(row->zqAlertVC());

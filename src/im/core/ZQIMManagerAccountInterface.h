@@ -12,43 +12,46 @@
 
 class QObject;
 
-// didDisconnectionServer:errMsg: with the engine's code (510005: signed in elsewhere).
-class IMDisconnectionDelegate {
-public:
-    virtual ~IMDisconnectionDelegate() = default;
-    virtual void didDisconnectionServer(qint64 code, const QString &errMsg) = 0;
-};
-
-// didUnReadNumChanged:otherUnReadNum: with the unread total and that of hidden conversations.
-class IMUnReadNumChangedDelegate {
-public:
-    virtual ~IMUnReadNumChangedDelegate() = default;
-    virtual void didUnReadNumChanged(qint64 unreadNum, qint64 otherUnReadNum) = 0;
-};
-
-// A conversation changed (the account manager listens and does nothing with it).
-class IMConversationChangedDelegate {
-public:
-    virtual ~IMConversationChangedDelegate() = default;
-    virtual void didConversationChanged() { }
-};
-
-// didReceiveNewMessages: with the IM messages (IMMessage objects) of one poll or page load.
-class IMReceiveNewMessageDelegate {
-public:
-    virtual ~IMReceiveNewMessageDelegate() = default;
-    virtual void didReceiveNewMessages(const sys::ArrayPtr &messages) { Q_UNUSED(messages); }
-};
-
-// didReceiveCommand: with the command messages the IM module did not handle itself.
-class IMCmdMessageDelegate {
-public:
-    virtual ~IMCmdMessageDelegate() = default;
-    virtual void didReceiveCommand(const sys::ArrayPtr &messages) = 0;
-};
-
 class ZQIMManagerAccountInterface {
 public:
+    // The delegate kinds the account manager and the shell register. Nested, so they stay apart
+    // from the IM service's own delegate protocols, which share their names.
+
+    // didDisconnectionServer:errMsg: with the engine's code (510005: signed in elsewhere).
+    class IMDisconnectionDelegate {
+    public:
+        virtual ~IMDisconnectionDelegate() = default;
+        virtual void didDisconnectionServer(qint64 code, const QString &errMsg) = 0;
+    };
+
+    // didUnReadNumChanged:otherUnReadNum: with the unread total and that of hidden conversations.
+    class IMUnReadNumChangedDelegate {
+    public:
+        virtual ~IMUnReadNumChangedDelegate() = default;
+        virtual void didUnReadNumChanged(qint64 unreadNum, qint64 otherUnReadNum) = 0;
+    };
+
+    // A conversation changed (the account manager listens and does nothing with it).
+    class IMConversationChangedDelegate {
+    public:
+        virtual ~IMConversationChangedDelegate() = default;
+        virtual void didConversationChanged() { }
+    };
+
+    // didReceiveNewMessages: with the IM messages (IMMessage objects) of one poll or page load.
+    class IMReceiveNewMessageDelegate {
+    public:
+        virtual ~IMReceiveNewMessageDelegate() = default;
+        virtual void didReceiveNewMessages(const sys::ArrayPtr &messages) { Q_UNUSED(messages); }
+    };
+
+    // didReceiveCommand: with the command messages the IM module did not handle itself.
+    class IMCmdMessageDelegate {
+    public:
+        virtual ~IMCmdMessageDelegate() = default;
+        virtual void didReceiveCommand(const sys::ArrayPtr &messages) = 0;
+    };
+
     using Provider = std::function<ZQIMManagerAccountInterface *()>;
     // The institution's role in the IM service.
     static constexpr qint64 kInstitutionRole = 6;

@@ -10,7 +10,9 @@
 #pragma once
 
 #include "im/core/IMEngineDelegates.h"
+#include "im/core/ZQIMAbstractEngine.h"
 #include "im/core/ZQIMServiceInterface.h"
+#include "im/service/IMGroupManagerResultDelegate.h"
 #include "im/service/IMServiceDelegates.h"
 
 #include "sys/Error.h"
@@ -220,6 +222,86 @@ public:
     void notifyUnReadNumChanged(qint64 unReadNum, qint64 other);
     void notifyUserAvatarInvalid(const std::shared_ptr<User> &user);
 
+    // --- Group management: results reported to the group-manager delegates (main thread) ---
+    // Held weakly, made empty on first use; adding one twice keeps one; no removal.
+    IMDelegateTable<IMGroupManagerResultDelegate> &groupManagerDelegates();
+    void setGroupManagerDelegates(IMDelegateTable<IMGroupManagerResultDelegate> table);
+    void addGroupManagerDelegate(IMGroupManagerResultDelegate *delegate);
+    static inline const QString kPageTooSmallMsg = QStringLiteral("page不能小于1");
+    static constexpr qint64 kPageTooSmallCode = -2;
+
+    void getGroupProfile(qint64 groupId);
+    void leaveGroupWithGroupId(qint64 groupId);
+    void disbandGroupWithGroupId(qint64 groupId);
+    void getGroupMemberWithModel(const GetGroupMemberModel &model);
+    // Role -1 asks for every role.
+    void getGroupMemberWithGroupId(qint64 groupId, qint64 userRole, quint64 page);
+    void changeGroupName(const QString &groupName, qint64 groupId);
+    void setGroupMsgStatus(qint64 msgStatus, qint64 groupId);
+    void setGroupPushStatus(qint64 pushStatus, qint64 groupId);
+
+    // Each walks the group-manager delegates once, synchronously.
+    void notifyGetGroupProfile(
+        qint64 groupId, const std::shared_ptr<Group> &group, const sys::Error &error);
+    void notifyLeaveGroup(qint64 groupId, const sys::Error &error);
+    void notifyDisbandGroup(qint64 groupId, const sys::Error &error);
+    void notifyChangeGroupName(const QString &groupName, qint64 groupId, const sys::Error &error);
+    void notifyGetGroupMembers(const std::shared_ptr<GroupMemberListData> &listData,
+        const GetGroupMemberModel &model, const sys::Error &error);
+    void notifyGetGroupMembers(const std::shared_ptr<GroupMemberListData> &listData,
+        qint64 userRole, quint64 page, qint64 groupId, const sys::Error &error);
+    void notifyChangeMsgStatus(qint64 msgStatus, qint64 groupId, const sys::Error &error);
+    void notifyChangeGroupPushStatus(qint64 pushStatus, qint64 groupId, const sys::Error &error);
+
+    // --- Group management passed to the engine: the answer goes to the callback, on the main
+    // thread, dropped once `context` is gone; nothing is stored locally, except for the
+    // receive mode ---
+    using Progress = ZQIMAbstractEngine::Progress;
+    void getGroupDetail(qint64 groupId, ZQIMAbstractEngine::GroupDetailCallback callback,
+        QObject *context = nullptr);
+    void getGroupMembers(qint64 groupId, qint64 page, qint64 pageSize,
+        ZQIMAbstractEngine::GroupMembersCallback callback, QObject *context = nullptr);
+    void transferGroup(qint64 groupId, qint64 transfer_id, qint64 transfer_role,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void setGroupAvatar(qint64 groupId, qint64 avatar, ZQIMAbstractEngine::ErrorCallback callback,
+        QObject *context = nullptr);
+    void setGroupNameAvatar(qint64 groupId, const QString &groupName, qint64 avatar,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void setGroupAdmin(qint64 groupId, qint64 user_number, qint64 user_role, qint64 status,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void removeGroupMember(qint64 groupId, qint64 user_number, qint64 user_role,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void postLeaveGroup(
+        qint64 groupId, ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void postDisBandGroup(
+        qint64 groupId, ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void getGroupFiles(qint64 groupId, qint64 last_file_id,
+        ZQIMAbstractEngine::GroupFilesCallback callback, QObject *context = nullptr);
+    void uploadGroupFile(const QString &attachmentType, const QString &filePath,
+        const QString &fileName, ZQIMAbstractEngine::UploadCallback callback, Progress progress,
+        QObject *context = nullptr);
+    void uploadImageFile(const QString &fileName, const QString &filePath,
+        ZQIMAbstractEngine::UploadCallback callback, QObject *context = nullptr);
+    void addGroupFile(qint64 groupId, qint64 storage_id, const QString &fileName,
+        ZQIMAbstractEngine::GroupFileCallback callback, QObject *context = nullptr);
+    void downloadGroupFile(const QString &url, const QString &filePath,
+        ZQIMAbstractEngine::ErrorCallback callback, Progress progress, QObject *context = nullptr);
+    void previewGroupFile(qint64 groupId, qint64 file_id, ZQIMAbstractEngine::UrlCallback callback,
+        QObject *context = nullptr);
+    void deleteGroupFile(qint64 groupId, qint64 file_id, ZQIMAbstractEngine::ErrorCallback callback,
+        QObject *context = nullptr);
+    void createGroupNotice(qint64 groupId, const QString &content,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    void getGroupNotice(qint64 groupId, qint64 last_id, qint64 page_size,
+        ZQIMAbstractEngine::GroupNoticeCallback callback, QObject *context = nullptr);
+    void removeGroupNotice(qint64 noticeId, qint64 group_id,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+    // The receive mode (0 to 3). After the callback, on success and while an owner is logged
+    // in: mode 3 hides the group conversation's unread count (relation 2) and turns the
+    // group's pushes off (1); any other mode shows it (0, 0). The membership row is left.
+    void setGroupMsgStatus(qint64 msgStatus, qint64 groupId,
+        ZQIMAbstractEngine::ErrorCallback callback, QObject *context = nullptr);
+
     // --- Engine callbacks (main thread, except onShouldStartPolling) ---
     void onPostMessageSucc(const std::shared_ptr<IMMessage> &message,
         const std::shared_ptr<SendMsgModel> &result) override;
@@ -283,6 +365,7 @@ private:
     IMDelegateTable<IMLoginLogoutDelegate> _imLoginLogoutDelegates;
     IMDelegateTable<IMUnReadNumChangedDelegate> _imUnReadNumChangedDelegates;
     IMDelegateTable<IMUserAvatarInvalidDelegate> _imUserAvatarInvalidDelegates;
+    std::unique_ptr<IMDelegateTable<IMGroupManagerResultDelegate>> _groupManagerDelegates;
 };
 
 using ZQIMServicePtr = std::shared_ptr<ZQIMService>;

@@ -113,8 +113,7 @@ Reply FakeIMServer::handleRest(const RecordedRequest &request)
 
     const Params params = requestParams(request);
     sys::Value env;
-    const FakeIMAccount *account
-        = _store->accountByToken(text(params, QStringLiteral("auth_token")));
+    const FakeIMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
     if (!has(params, QStringLiteral("im_version")))
         env = refused(QStringLiteral("im_version is required"));
     else if (!account)

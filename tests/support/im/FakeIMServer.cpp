@@ -196,6 +196,14 @@ bool FakeIMServer::start()
     return _socket->start();
 }
 
+bool FakeIMServer::start(const QSslCertificate &certificate, const QSslKey &key)
+{
+    if (certificate.isNull() || key.isNull() || !_http->startTls(certificate, key))
+        return false;
+    _certificate = certificate;
+    return _socket->start();
+}
+
 QUrl FakeIMServer::webSocketUrl() const
 {
     return _socket->url();

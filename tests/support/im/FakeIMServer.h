@@ -35,6 +35,7 @@
 
 #include <QObject>
 #include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QUrl>
 
@@ -112,6 +113,9 @@ public:
 
     // Starts the WebSocket and HTTPS servers on 127.0.0.1 at free ports; false on failure.
     bool start();
+    // The same with the HTTPS side presenting a given certificate (one the clients already
+    // trust through a CA of theirs) instead of a self-signed one.
+    bool start(const QSslCertificate &certificate, const QSslKey &key);
     // "ws://127.0.0.1:<port>/"
     QUrl webSocketUrl() const;
     // "https://127.0.0.1:<port>" without a trailing slash; REST paths are appended to it.

@@ -164,9 +164,8 @@ sys::Value FakeIMServer::handleRequest(
         || frame[QStringLiteral("user_role")].toInt(-1) != session.userRole)
         return frameOf(answer, refused(QStringLiteral("not logged in")), sign);
     const Params params = decodeParams(frame[QStringLiteral("param")].toString());
-    const FakeIMAccount *account = _store->account(session.userNumber, session.userRole);
-    if (!account || account->imToken.isEmpty()
-        || text(params, QStringLiteral("auth_token")) != account->imToken)
+    const FakeIMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
+    if (!account || account->number != session.userNumber || account->role != session.userRole)
         return frameOf(answer, refused(kBadTokenMsg), sign);
     const FakeIMUserKey user(session.userNumber, session.userRole);
     const sys::Value env = type == QLatin1String("message_send_req")

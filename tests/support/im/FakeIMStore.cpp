@@ -159,6 +159,22 @@ const FakeIMAccount *FakeIMStore::account(qint64 number, qint64 role) const
     return nullptr;
 }
 
+const FakeIMAccount *FakeIMStore::authenticate(const QString &imToken)
+{
+    if (!_tokenResolver)
+        return accountByToken(imToken);
+    if (imToken.isEmpty())
+        return nullptr;
+    const std::optional<FakeIMAccount> resolved = _tokenResolver(imToken);
+    if (!resolved)
+        return nullptr;
+    const FakeIMAccount *known = account(resolved->number, resolved->role);
+    if (!known || known->imToken != resolved->imToken || known->name != resolved->name
+        || known->avatar != resolved->avatar)
+        addAccount(*resolved);
+    return account(resolved->number, resolved->role);
+}
+
 const FakeIMAccount *FakeIMStore::accountByToken(const QString &imToken) const
 {
     if (imToken.isEmpty())

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -183,6 +184,15 @@ public:
     const std::vector<FakeIMAccount> &accounts() const { return _accounts; }
     const FakeIMAccount *account(qint64 number, qint64 role) const;
     const FakeIMAccount *accountByToken(const QString &imToken) const;
+    // Where another service issues the tokens (the local platform server's sign-in), it is
+    // asked for every token a request brings; its answer is authoritative: an account it
+    // answers is stored (replacing the one of that number and role), a token it does not know
+    // is refused even if an earlier answer stored it.
+    using TokenResolver = std::function<std::optional<FakeIMAccount>(const QString &imToken)>;
+    void setTokenResolver(TokenResolver resolver) { _tokenResolver = std::move(resolver); }
+    // The account a request's "auth_token" speaks for: through the resolver when there is one,
+    // else accountByToken. Null when none.
+    const FakeIMAccount *authenticate(const QString &imToken);
     const FakeIMUser *user(qint64 number, qint64 role) const;
     const std::map<FakeIMUserKey, FakeIMUser> &users() const { return _users; }
     const FakeIMGroup *group(qint64 id) const;
@@ -267,6 +277,7 @@ private:
     std::map<FakeIMUserKey, FakeIMAutoReplySetting> _autoReplySettings;
     std::vector<FakeIMQuickReply> _quickReplies;
     std::vector<QPair<FakeIMUserKey, FakeIMUserKey>> _recent;
+    TokenResolver _tokenResolver;
     qint64 _nextId = 1;  // notices, uploads, files and automatic replies
 };
 

@@ -1,0 +1,251 @@
+#include "server/core/IMBridge.h"
+
+#include "server/core/PlatformServer.h"
+#include "server/core/Store.h"
+#include "support/im/FakeIMServer.h"
+
+#include "sys/Json.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QTimer>
+
+namespace platformserver {
+
+namespace {
+
+const QString kMessages = QStringLiteral("messages");
+const QString kConversations = QStringLiteral("conversations");
+
+QByteArray imBridgeReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Text messages keep their words in the record's "text" as the seed writes them; every kind
+// keeps the IM body it travelled with.
+QString imBridgeTextBody(const QString &text)
+{
+    return QString::fromUtf8(
+        sys::Json::serialize(sys::Dictionary::create({{QStringLiteral("content"), text}})));
+}
+
+}  // namespace
+
+IMBridge::IMBridge(Store &store, QObject *parent)
+    : QObject(parent), _store(store), _server(std::make_unique<testsupport::FakeIMServer>())
+{ }
+
+IMBridge::~IMBridge() = default;
+
+bool IMBridge::start(const TlsFiles &tls, QString *error)
+{
+    const QSslCertificate certificate(imBridgeReadFile(tls.serverCertificate), QSsl::Pem);
+    const QByteArray keyPem = imBridgeReadFile(tls.serverKey);
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull()) {
+        if (error)
+            *error = QStringLiteral("cannot read the server certificate for the IM service");
+        return false;
+    }
+    // The socket's login word is a setting of this run, handed to the app with the hosts.
+    _tokenWord = QString::number(QRandomGenerator::system()->generate64(), 16);
+    _server->setSocketTokenWord(_tokenWord);
+
+    // The platform's sign-in issues the IM token under the negated account id; only the
+    // newest one of an account is good.
+    _server->store().setTokenResolver(
+        [this](const QString &token) -> std::optional<testsupport::FakeIMAccount> {
+            qint64 id = 0;
+            if (_store.tokenState(token, &id) != Store::TokenState::Active || id >= 0)
+                return std::nullopt;
+            const std::optional<Account> account = _store.accountById(-id);
+            if (!account)
+                return std::nullopt;
+            return testsupport::FakeIMAccount{
+                account->userNumber, kAccountRole, token, account->name, account->avatar};
+        });
+    seedFromStore();
+    QObject::connect(_server.get(), &testsupport::FakeIMServer::storeChanged, this,
+        [this] { keepNewIMMessages(); });
+    if (!_server->start(certificate, key)) {
+        if (error)
+            *error = QStringLiteral("cannot listen for the IM service");
+        return false;
+    }
+    auto *timer = new QTimer(this);
+    QObject::connect(timer, &QTimer::timeout, this, [this] { deliverNewStoreMessages(); });
+    timer->start(1000);
+    return true;
+}
+
+sys::DictionaryPtr IMBridge::deployEntries() const
+{
+    const QString rest = _server->httpsBaseUrl();
+    const QString socket = _server->webSocketUrl().toString();
+    return sys::Dictionary::create({
+        {"hostIMDevelopment", rest},
+        {"hostIMBeta", rest},
+        {"hostIMProduction", rest},
+        {"imSocketDevelopment", socket},
+        {"imSocketBeta", socket},
+        {"imSocketProduction", socket},
+        {"imSocketTokenWord", _tokenWord},
+    });
+}
+
+qint64 IMBridge::roleOf(qint64 userNumber) const
+{
+    const auto it = _roles.find(userNumber);
+    return it == _roles.end() ? 0 : it->second;  // unknown people are teachers
+}
+
+void IMBridge::seedFromStore()
+{
+    testsupport::FakeIMStore &im = _server->store();
+    _copyingFromStore = true;
+    for (const Account &a : _store.accounts()) {
+        // The token comes with the first request, through the resolver.
+        im.addAccount({a.userNumber, kAccountRole, QString(), a.name, a.avatar});
+        _roles[a.userNumber] = kAccountRole;
+        _accountNumbers.insert(a.userNumber);
+    }
+    for (const sys::DictionaryPtr &c : _store.recordsAfter(QStringLiteral("contacts"))) {
+        const qint64 number = c->value("userNumber").toInt();
+        const qint64 role = c->value("role").toInt(2);
+        _roles.emplace(number, role);
+        im.addUser({number, role, c->value("name").toString(""), c->value("avatar").toString(""),
+            QString(), 0});
+        for (const qint64 owner : _accountNumbers) {
+            testsupport::FakeIMContact contact;
+            contact.ownerNumber = owner;
+            contact.ownerRole = kAccountRole;
+            contact.number = number;
+            contact.role = role;
+            contact.remarkName = c->value("remarkName").toString("");
+            im.addContact(contact);
+        }
+    }
+    const qint64 owner = _accountNumbers.empty() ? 0 : *_accountNumbers.begin();
+    for (const sys::DictionaryPtr &g : _store.recordsAfter(QStringLiteral("groups"))) {
+        testsupport::FakeIMGroup group;
+        group.id = g->value("groupId").toInt();
+        group.name = g->value("name").toString("");
+        group.avatar = g->value("avatar").toString("");
+        group.ownerNumber = owner;
+        group.ownerRole = kAccountRole;
+        const sys::ArrayPtr members = g->value("members").array();
+        for (const sys::Value &m : members ? members->items() : std::vector<sys::Value>{}) {
+            testsupport::FakeIMMember member;
+            member.number = m.toInt();
+            member.role = roleOf(member.number);
+            member.isAdmin = member.number == owner;
+            group.members.push_back(member);
+        }
+        im.addGroup(group);
+    }
+    _copyingFromStore = false;
+    deliverNewStoreMessages();
+}
+
+void IMBridge::deliverNewStoreMessages()
+{
+    const std::vector<sys::DictionaryPtr> records
+        = _store.recordsAfter(kMessages, _lastStoreMessageId);
+    for (const sys::DictionaryPtr &r : records) {
+        _lastStoreMessageId = std::max(_lastStoreMessageId, r->value("id").toInt());
+        if (_writtenRecords.erase(r->value("id").toInt()))
+            continue;  // written by this bridge from an IM message: already in the service
+        testsupport::FakeIMMessage m;
+        m.sender = r->value("from").toInt();
+        m.senderRole = roleOf(m.sender);
+        const qint64 group = r->value("groupId").toInt();
+        m.chatType = group ? 1 : 0;
+        m.receiver = group ? group : r->value("to").toInt();
+        m.receiverRole = group ? 0 : roleOf(m.receiver);
+        m.msgType = r->value("msgType").toInt(0);
+        m.body = r->contains(QStringLiteral("body"))
+            ? r->value("body").toString("")
+            : imBridgeTextBody(r->value("text").toString(""));
+        m.createAt = r->value("time").toInt() / 1000;
+        // Stored at start-up before anyone can be online; later ones are pushed at once.
+        _copyingFromStore = true;
+        _server->injectMessage(m);
+        _copyingFromStore = false;
+        _lastIMMessageId = _server->store().lastMessageId();
+    }
+}
+
+qint64 IMBridge::conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owner)
+{
+    if (const sys::DictionaryPtr c = _store.recordWhere(kConversations, "userNumber", peerNumber))
+        return c->value("id").toInt();
+    const testsupport::FakeIMUser *user = _server->store().user(peerNumber, peerRole);
+    return _store.addRecord(kConversations,
+        sys::Dictionary::create({
+            {"userNumber", peerNumber},
+            {"role", peerRole},
+            {"name", user ? user->name : QString()},
+            {"avatar", user ? user->avatar : QString()},
+            {"owner", owner},
+            {"lastMessageId", 0},
+        }));
+}
+
+void IMBridge::keepNewIMMessages()
+{
+    const testsupport::FakeIMStore &im = _server->store();
+    if (_copyingFromStore || im.lastMessageId() <= _lastIMMessageId) {
+        if (_copyingFromStore)
+            _lastIMMessageId = im.lastMessageId();
+        return;
+    }
+    for (const testsupport::FakeIMMessage &m : im.messages()) {
+        if (m.id <= _lastIMMessageId)
+            continue;
+        _lastIMMessageId = m.id;
+        const bool fromAccount = _accountNumbers.count(m.sender) && m.senderRole == kAccountRole;
+        sys::DictionaryPtr record = sys::Dictionary::create({
+            {"from", m.sender},
+            {"to", m.receiver},
+            {"type", m.msgType == 0 ? 1 : 0},
+            {"msgType", m.msgType},
+            {"body", m.body},
+            {"time", double(m.createAt) * 1000},
+        });
+        if (m.msgType == 0) {
+            const sys::Value body = sys::Json::parse(m.body.toUtf8());
+            record->set(QStringLiteral("text"), body["content"].toString(""));
+        }
+        qint64 conversation = 0;
+        if (m.chatType == 1) {
+            record->set(QStringLiteral("groupId"), m.receiver);
+        } else {
+            const qint64 peer = fromAccount ? m.receiver : m.sender;
+            const qint64 peerRole = fromAccount ? m.receiverRole : m.senderRole;
+            const qint64 owner = fromAccount ? m.sender : m.receiver;
+            conversation = conversationFor(peer, peerRole, owner);
+            record->set(QStringLiteral("conversationId"), conversation);
+        }
+        const qint64 id = _store.addRecord(kMessages, record);
+        if (!id) {
+            serverLog(QStringLiteral("IM message %1 could not be kept").arg(m.id));
+            continue;
+        }
+        _writtenRecords.insert(id);
+        if (const sys::DictionaryPtr c
+            = conversation ? _store.record(kConversations, conversation) : nullptr) {
+            const sys::DictionaryPtr updated = c->mutableCopy();
+            updated->set(QStringLiteral("lastMessageId"), id);
+            _store.saveRecord(kConversations, conversation, updated);
+        }
+    }
+}
+
+}  // namespace platformserver

@@ -1,0 +1,65 @@
+// The IM service of the local platform: the fake IM server (socket and REST) beside the platform's
+// HTTPS server. Its accounts are the platform's sign-ins (the "im_token" a sign-in issues), its
+// first contents the platform's contacts, groups and conversations, and every chat message it
+// takes is kept in the platform's store, so history survives a restart and messages that another
+// process adds to the store (the student-says command) reach the app live. Lives on the thread
+// that runs the Qt event loop; the store is shared with the server's threads under its lock.
+#pragma once
+
+#include "server/core/Certificates.h"
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace testsupport {
+class FakeIMServer;
+}
+
+namespace platformserver {
+
+class Store;
+
+class IMBridge : public QObject {
+public:
+    // Accounts sign in to the IM service as institutions.
+    static constexpr qint64 kAccountRole = 6;
+
+    explicit IMBridge(Store &store, QObject *parent = nullptr);
+    ~IMBridge() override;
+
+    // Fills the IM service from the store and starts it on 127.0.0.1 with the platform's server
+    // certificate; false with a message when a file or a port refuses.
+    bool start(const TlsFiles &tls, QString *error);
+
+    // The entries of the app's deployment configuration that point its IM client here: the
+    // three IM hosts, the three socket addresses and the socket's login word.
+    sys::DictionaryPtr deployEntries() const;
+
+    testsupport::FakeIMServer &server() { return *_server; }
+
+    // Delivers the messages another process has added to the store since the last look
+    // (a timer calls it every second once started).
+    void deliverNewStoreMessages();
+
+private:
+    void seedFromStore();
+    qint64 roleOf(qint64 userNumber) const;
+    void keepNewIMMessages();
+    qint64 conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owner);
+
+    Store &_store;
+    std::unique_ptr<testsupport::FakeIMServer> _server;
+    QString _tokenWord;
+    std::map<qint64, qint64> _roles;  // user number -> role, from accounts and contacts
+    std::set<qint64> _accountNumbers;
+    qint64 _lastStoreMessageId = 0;  // the newest platform record delivered
+    std::set<qint64> _writtenRecords;  // records this run wrote, not delivered again
+    qint64 _lastIMMessageId = 0;  // the newest IM message kept or taken from the store
+    bool _copyingFromStore = false;  // IM messages made from store records are not written back
+};
+
+}  // namespace platformserver

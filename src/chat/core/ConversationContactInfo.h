@@ -1,0 +1,55 @@
+// The contact display of an IM Conversation: the peer's name, avatar and initial, and the
+// one-line preview (the draft, else a summary of the last message) with its time.
+#pragma once
+
+#include "api/ZQContactInfoProtocol.h"
+#include "sys/Value.h"
+
+#include <memory>
+
+class Conversation;
+
+namespace ConversationContactInfo {
+
+inline const QString kDraftTag = QStringLiteral("[草稿]");
+
+QString getContactName(const Conversation &conversation);
+QString getContactAvatar(const Conversation &conversation);
+qint64 getContactType(const Conversation &conversation);
+QString getContactHeader(const Conversation &conversation);
+qint64 getContactId(const Conversation &conversation);
+QString getContactNickName(const Conversation &conversation);
+QString getContactRemarkName(const Conversation &conversation);
+qint64 getContactOnlineStatus(const Conversation &conversation);
+// The draft's time when there is a draft, else the last message's (0 without one).
+qint64 getContactTime(const Conversation &conversation);
+// "[草稿] <text>" (red tag, 14-point) for a draft, else the last message's summary, prefixed
+// with "<sender>:" in a group when someone else sent it.
+ui::AttributedString getContactContentAttr(const Conversation &conversation);
+
+class Contact final : public sys::Object, public ZQContactInfoProtocol {
+public:
+    explicit Contact(std::shared_ptr<Conversation> conversation);
+    QString className() const override { return QStringLiteral("Conversation"); }
+    const std::shared_ptr<Conversation> &conversation() const { return _conversation; }
+
+    QString getContactName() const override;
+    QString getContactAvatar() const override;
+    qint64 getContactTime() const override;
+    std::optional<ui::AttributedString> getContactContentAttr() const override;
+    qint64 getContactType() const override;
+    qint64 getContactId() const override;
+    QString getContactHeader() const override;
+    bool respondsToPersonalInfo() const override { return true; }
+    QString getContactNickName() const override;
+    QString getContactRemarkName() const override;
+    qint64 getContactOnlineStatus() const override;
+
+private:
+    std::shared_ptr<Conversation> _conversation;
+};
+
+// Null for no conversation.
+std::shared_ptr<Contact> contact(const std::shared_ptr<Conversation> &conversation);
+
+}  // namespace ConversationContactInfo

@@ -1,0 +1,184 @@
+// The local platform's IM service: signed in with the token the platform's sign-in issues, filled
+// from the platform's contacts, groups and conversations, and keeping every message in the
+// platform's store across restarts. Requests go over TLS trusting only the platform's own CA.
+#include "server/core/IMBridge.h"
+#include "server/core/Commands.h"
+#include "server/core/DeployFile.h"
+#include "server/core/PlatformServer.h"
+#include "support/TestSupport.h"
+#include "support/im/FakeIMServer.h"
+#include "sys/Json.h"
+#include "sys/PropertyList.h"
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <httplib.h>
+
+#include <future>
+
+using namespace platformserver;
+
+namespace {
+
+constexpr qint64 kMasterAccountId = 1;
+constexpr qint64 kMasterNumber = 100001;
+constexpr qint64 kStudentNumber = 200001;
+
+class IMBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_dir.isValid());
+        start();
+    }
+
+    void start()
+    {
+        _im.reset();
+        _server = std::make_unique<PlatformServer>();
+        PlatformServer::Options options;
+        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
+        options.appKey = QStringLiteral("a1b2c3d4");
+        QString error;
+        ASSERT_TRUE(_server->start(options, &error)) << qPrintable(error);
+        _im = std::make_unique<IMBridge>(_server->store());
+        ASSERT_TRUE(_im->start(_server->tlsFiles(), &error)) << qPrintable(error);
+    }
+
+    // A form POST to the IM service, verified against the platform's CA; the event loop runs
+    // while it waits, since the service answers on this thread.
+    sys::Value post(const QString &path, const httplib::Params &params)
+    {
+        const int port = QUrl(_im->server().httpsBaseUrl()).port();
+        const std::string ca = _server->tlsFiles().caCertificate.toStdString();
+        auto answer = std::async(std::launch::async, [port, ca, path, params] {
+            httplib::SSLClient client("127.0.0.1", port);
+            client.set_ca_cert_path(ca.c_str());
+            client.enable_server_certificate_verification(true);
+            const auto result = client.Post(path.toStdString(), params);
+            return result ? result->body : std::string("no answer");
+        });
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&answer] {
+                return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            },
+            15000));
+        return sys::Json::parse(QByteArray::fromStdString(answer.get()));
+    }
+
+    sys::Value sendText(const QString &token, const QString &text)
+    {
+        return post(QStringLiteral("/tessel/sendMsg"),
+            {{"auth_token", token.toStdString()}, {"im_version", "1"},
+                {"sender", std::to_string(kMasterNumber)}, {"sender_r", "6"},
+                {"receiver", std::to_string(kStudentNumber)}, {"receiver_r", "2"}, {"chat_t", "0"},
+                {"msg_t", "0"},
+                {"body",
+                    sys::Json::serialize(sys::Dictionary::create({{"content", text}}))
+                        .toStdString()}});
+    }
+
+    const testsupport::FakeIMStore &im() const { return _im->server().store(); }
+
+    QTemporaryDir _dir;
+    std::unique_ptr<PlatformServer> _server;
+    std::unique_ptr<IMBridge> _im;
+};
+
+TEST_F(IMBridgeTest, AcceptsOnlyTheNewestTokenOfThePlatformSignIn)
+{
+    const QString first = _server->store().issueToken(-kMasterAccountId);
+    EXPECT_EQ(post(QStringLiteral("/tessel/syncConfig"),
+                  {{"auth_token", first.toStdString()}, {"im_version", "1"}})["code"]
+                  .toInt(-1),
+        0);
+
+    // A new sign-in replaces the IM session; the platform's own session token is no IM token.
+    const QString second = _server->store().issueToken(-kMasterAccountId);
+    const QString platformToken = _server->store().issueToken(kMasterAccountId);
+    for (const QString &token : {first, platformToken, QStringLiteral("made-up")}) {
+        EXPECT_EQ(post(QStringLiteral("/tessel/syncConfig"),
+                      {{"auth_token", token.toStdString()}, {"im_version", "1"}})["code"]
+                      .toInt(),
+            testsupport::FakeIMServer::kRefusedCode)
+            << qPrintable(token);
+    }
+    EXPECT_EQ(post(QStringLiteral("/tessel/syncConfig"),
+                  {{"auth_token", second.toStdString()}, {"im_version", "1"}})["code"]
+                  .toInt(-1),
+        0);
+    const testsupport::FakeIMAccount *account = im().account(kMasterNumber, 6);
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->imToken, second);
+    EXPECT_EQ(account->name, QStringLiteral("林晓"));
+}
+
+TEST_F(IMBridgeTest, StartsWithThePlatformsContactsGroupsAndConversations)
+{
+    const std::vector<sys::DictionaryPtr> records
+        = _server->store().recordsAfter(QStringLiteral("messages"));
+    ASSERT_FALSE(records.empty());
+    ASSERT_EQ(im().messages().size(), records.size());
+    const testsupport::FakeIMMessage &first = im().messages().front();
+    EXPECT_EQ(first.sender, kStudentNumber);
+    EXPECT_EQ(first.senderRole, 2);
+    EXPECT_EQ(first.receiverRole, 6);
+    EXPECT_EQ(sys::Json::parse(first.body.toUtf8())["content"].toString(),
+        records.front()->value("text").toString());
+
+    EXPECT_TRUE(im().contact({kMasterNumber, 6}, {kStudentNumber, 2}));
+    const testsupport::FakeIMGroup *group = im().group(300001);
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(group->member(kMasterNumber, 6));
+    EXPECT_TRUE(group->member(kStudentNumber, 2));
+    EXPECT_TRUE(group->member(kMasterNumber, 6)->isAdmin);
+}
+
+TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
+{
+    const QString token = _server->store().issueToken(-kMasterAccountId);
+    ASSERT_EQ(sendText(token, QStringLiteral("周六上午见"))["code"].toInt(-1), 0);
+    const sys::DictionaryPtr kept = _server->store().recordWhere(
+        QStringLiteral("messages"), QStringLiteral("text"), QStringLiteral("周六上午见"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->value("from").toInt(), kMasterNumber);
+    const sys::DictionaryPtr conversation = _server->store().record(
+        QStringLiteral("conversations"), kept->value("conversationId").toInt());
+    ASSERT_TRUE(conversation);
+    EXPECT_EQ(conversation->value("userNumber").toInt(), kStudentNumber);
+    EXPECT_EQ(conversation->value("lastMessageId").toInt(), kept->value("id").toInt());
+
+    // Another process (the student-says command) writes to the store; the service delivers it.
+    const qint64 said = studentSays(
+        _server->store(), QString::number(kStudentNumber), QStringLiteral("好的，谢谢老师"));
+    ASSERT_GT(said, 0);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            return sys::Json::parse(im().messages().back().body.toUtf8())["content"].toString()
+                == QStringLiteral("好的，谢谢老师");
+        },
+        5000));
+    EXPECT_EQ(im().messages().back().sender, kStudentNumber);
+    const size_t count = im().messages().size();
+
+    start();
+    EXPECT_EQ(im().messages().size(), count);  // each message once, none lost
+    EXPECT_EQ(_server->store().recordsAfter(QStringLiteral("messages")).size(), count);
+}
+
+TEST_F(IMBridgeTest, TheDeploymentPointsTheAppsIMClientHere)
+{
+    const QString path = _dir.filePath(QStringLiteral("DeployConfig.plist"));
+    QString error;
+    ASSERT_TRUE(writeDeployConfig(path, _server->baseUrl(), QStringLiteral("a1b2c3d4"),
+        _server->tlsFiles().caCertificate, &error, _im->deployEntries()))
+        << qPrintable(error);
+    const sys::Value config = sys::PropertyList::readFile(path);
+    EXPECT_EQ(config["hostIMProduction"].toString(), _im->server().httpsBaseUrl());
+    EXPECT_EQ(config["imSocketProduction"].toString(), _im->server().webSocketUrl().toString());
+    EXPECT_FALSE(config["imSocketTokenWord"].toString().isEmpty());
+    EXPECT_EQ(config["hostOrgApi"].toString(), _server->baseUrl());
+}
+
+}  // namespace
