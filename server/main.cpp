@@ -59,6 +59,7 @@ int serve(const QStringList &args)
     }
     // The IM service runs on this thread's event loop, beside the server's own threads.
     IMBridge im(server.store());
+    im.setPlatformBaseUrl(server.baseUrl());
     if (!im.start(server.tlsFiles(), &error)) {
         serverLog(QStringLiteral("cannot start the IM service: %1").arg(error));
         return 1;

@@ -173,6 +173,8 @@ void IMBridge::deliverNewStoreMessages()
         m.body = r->contains(QStringLiteral("body"))
             ? r->value("body").toString("")
             : imBridgeTextBody(r->value("text").toString(""));
+        if (!_platformBaseUrl.isEmpty())
+            m.body.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
         m.createAt = r->value("time").toInt() / 1000;
         // Stored at start-up before anyone can be online; later ones are pushed at once.
         _copyingFromStore = true;

@@ -40,6 +40,9 @@ public:
     sys::DictionaryPtr deployEntries() const;
 
     testsupport::FakeIMServer &server() { return *_server; }
+    // Stored message bodies name the platform's files by the "orbilo-base:" marker; it becomes
+    // this address when a message goes into the IM service.
+    void setPlatformBaseUrl(const QString &url) { _platformBaseUrl = url; }
 
     // Delivers the messages another process has added to the store since the last look
     // (a timer calls it every second once started).
@@ -54,6 +57,7 @@ private:
     Store &_store;
     std::unique_ptr<testsupport::FakeIMServer> _server;
     QString _tokenWord;
+    QString _platformBaseUrl;
     std::map<qint64, qint64> _roles;  // user number -> role, from accounts and contacts
     std::set<qint64> _accountNumbers;
     qint64 _lastStoreMessageId = 0;  // the newest platform record delivered

@@ -206,6 +206,7 @@ void PlatformServer::registerRoutes()
     registerWebRoutes(*this);
     registerLoginRoutes(*this);
     registerChatInputRoutes(*this);
+    registerChatMediaRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

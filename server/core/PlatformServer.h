@@ -137,6 +137,7 @@ sys::DictionaryPtr memberAccountData(Store &store, const Account &account);
 void registerWebRoutes(PlatformServer &server);
 void registerLoginRoutes(PlatformServer &server);
 void registerChatInputRoutes(PlatformServer &server);
+void registerChatMediaRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

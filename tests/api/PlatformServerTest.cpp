@@ -790,3 +790,27 @@ TEST_F(PlatformServerTest, ServesTheEmoticonPicturesAndTheCouponListPage)
         html.contains(QStringLiteral("raise('sendCouponToIm', {shortUrl: this.dataset.short})")));
     EXPECT_TRUE(html.contains(QStringLiteral("courier://event/")));
 }
+
+TEST_F(PlatformServerTest, ServesThePicturesAndVoiceFilesOfTheSeededChat)
+{
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Result png = client.Get("/static/chat/photo-100x1000.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(png->body)).size(), QSize(100, 1000));
+    // The image service's size suffix the app adds.
+    EXPECT_EQ(client.Get("/static/chat/photo-800x600.png@120w_90h_1o_2x.png")->status, 200);
+    const httplib::Result mp3 = client.Get("/static/chat/voice-3s.mp3");
+    ASSERT_TRUE(mp3);
+    EXPECT_EQ(mp3->status, 200);
+    EXPECT_EQ(mp3->get_header_value("Content-Type"), "audio/mpeg");
+    // An MPEG audio frame sync: eleven set bits at the start of the first frame.
+    ASSERT_GT(mp3->body.size(), 1000u);
+    EXPECT_EQ(uchar(mp3->body[0]), 0xFF);
+    EXPECT_EQ(uchar(mp3->body[1]) & 0xE0, 0xE0);
+    for (const char *refused : {"/static/chat/photo-0x10.png", "/static/chat/photo-9000x10.png",
+             "/static/chat/voice-0s.mp3", "/static/chat/voice-99s.mp3",
+             "/static/chat/../seed/accounts.json"})
+        EXPECT_EQ(client.Get(refused)->status, 404) << refused;
+}

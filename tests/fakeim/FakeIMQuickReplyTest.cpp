@@ -78,10 +78,12 @@ TEST_F(FakeIMQuickReplyTest, AddEditDeleteAndListPerOwner)
 
     // Newest first, texts exactly as sent, only the owner's own.
     EXPECT_EQ(contents(org), (QStringList{"课程表已发您", " 您好，请稍等"}));
-    const sys::Value list = post("/tessel/getQuickResponseList", org);
-    EXPECT_EQ(list["data"]["list"][0]["user_number"].toInt(), 100);
-    EXPECT_EQ(list["data"]["list"][0]["user_role"].toInt(), 6);
-    EXPECT_FALSE(list["data"]["list"][0]["create_time"].toString().isEmpty());
+    const sys::ArrayPtr list = post("/tessel/getQuickResponseList", org)["data"]["list"].array();
+    ASSERT_TRUE(list);
+    const sys::Value newest = list->at(0);
+    EXPECT_EQ(newest["user_number"].toInt(), 100);
+    EXPECT_EQ(newest["user_role"].toInt(), 6);
+    EXPECT_FALSE(newest["create_time"].toString().isEmpty());
 
     EXPECT_EQ(post("/tessel/updateQuickResponse", org,
                   {{"id", QString::number(firstId)}, {"content", "改过的"}})["code"]

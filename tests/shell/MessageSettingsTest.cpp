@@ -51,6 +51,33 @@ public:
                 success(answer);
         });
     }
+    // The message settings change nothing: the other operations are refused if ever called.
+    void addAutoResponseWithContent(const QString &, IdSuccess, Failure f, QObject *) override
+    {
+        f(unexpected());
+    }
+    void editAutoResponseWithContent(
+        const QString &, qint64, IdSuccess, Failure f, QObject *) override
+    {
+        f(unexpected());
+    }
+    void setEnableAutoResponseWithEnable(bool, Done, Failure f, QObject *) override
+    {
+        f(unexpected());
+    }
+    void setSelectedAutoResponseWithContentId(qint64, Done, Failure f, QObject *) override
+    {
+        f(unexpected());
+    }
+    void delAutoResponseWithContentId(qint64, Done, Failure f, QObject *) override
+    {
+        f(unexpected());
+    }
+    static sys::Error unexpected()
+    {
+        ADD_FAILURE() << "the message settings changed an automatic reply";
+        return sys::Error(QStringLiteral("test"), -3, QStringLiteral("unexpected"));
+    }
     // Items as (content, selected).
     void script(bool enable, const QList<QPair<QString, bool>> &items)
     {

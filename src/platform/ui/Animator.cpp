@@ -125,10 +125,10 @@ int Animator::runningCount() const
     return n;
 }
 
-int Animator::schedule(double delay, QObject *context, std::function<void()> fn)
+int Animator::schedule(double delay, QObject *context, std::function<void()> fn, bool common)
 {
     const int id = _nextTimer++;
-    // Common mode: gestures and animations go on while a scroll view is dragged.
+    // Gestures and animations go on while a scroll view is dragged (common mode).
     auto timer = sys::Timer::scheduled(
         std::max(0.0, delay), false, context ? context : this,
         [this, id, fn = std::move(fn)] {
@@ -136,7 +136,7 @@ int Animator::schedule(double delay, QObject *context, std::function<void()> fn)
             if (fn)
                 fn();
         },
-        sys::Timer::Mode::Common);
+        common ? sys::Timer::Mode::Common : sys::Timer::Mode::Default);
     _timers[id] = timer;
     return id;
 }

@@ -33,8 +33,9 @@ public:
     void finishAll();
     int runningCount() const;
 
-    // A call on the system clock after `delay` seconds; dropped when `context` dies.
-    int schedule(double delay, QObject *context, std::function<void()> fn);
+    // A call on the system clock after `delay` seconds; dropped when `context` dies. Common
+    // calls go on while a scroll view is dragged or decelerating; default ones wait.
+    int schedule(double delay, QObject *context, std::function<void()> fn, bool common = true);
     void cancel(int id);
 
     // Used by views and the animate() functions.

@@ -59,6 +59,17 @@ double ImageView::playingDuration() const
     return _image.duration();
 }
 
+void ImageView::setAnimatesWhileTracking(bool on)
+{
+    if (on == _whileTracking)
+        return;
+    _whileTracking = on;
+    if (_animating && _timer) {
+        Animator::shared().cancel(_timer);
+        scheduleFrame();
+    }
+}
+
 void ImageView::startAnimating()
 {
     if (playingFrames().size() < 1)
@@ -66,6 +77,7 @@ void ImageView::startAnimating()
     stopAnimating();
     _animating = true;
     _start = Animator::shared().now();
+    _lastTick = _start;
     _frameIndex = 0;
     scheduleFrame();
     update();
@@ -86,18 +98,27 @@ void ImageView::scheduleFrame()
     const int n = int(playingFrames().size());
     const double total = playingDuration();
     const double per = n > 0 && total > 0 ? total / n : 1.0 / 30;
-    _timer = Animator::shared().schedule(per, this, [this, n, per] {
-        _timer = 0;
-        const double elapsed = Animator::shared().now() - _start;
-        const int step = int(std::floor(elapsed / per + 1e-9));
-        if (_repeat > 0 && step >= n * _repeat) {
-            stopAnimating();
-            return;
-        }
-        _frameIndex = n > 0 ? step % n : 0;
-        update();
-        scheduleFrame();
-    });
+    _timer = Animator::shared().schedule(
+        per, this,
+        [this, n, per] {
+            _timer = 0;
+            const double now = Animator::shared().now();
+            // A default-mode tick held back by tracking resumes where it stopped: the time it
+            // waited beyond one frame does not count.
+            if (!_whileTracking && now - _lastTick > 2 * per)
+                _start += now - _lastTick - per;
+            _lastTick = now;
+            const double elapsed = now - _start;
+            const int step = int(std::floor(elapsed / per + 1e-9));
+            if (_repeat > 0 && step >= n * _repeat) {
+                stopAnimating();
+                return;
+            }
+            _frameIndex = n > 0 ? step % n : 0;
+            update();
+            scheduleFrame();
+        },
+        _whileTracking);
 }
 
 Image ImageView::currentFrame() const

@@ -29,6 +29,11 @@ public:
     void setAnimationDuration(double seconds) { _duration = seconds; }
     int animationRepeatCount() const { return _repeat; }  // 0 = forever
     void setAnimationRepeatCount(int n) { _repeat = std::max(0, n); }
+    // Off: frames (and animated images such as GIFs) advance only in the run loop's default
+    // mode, so they pause while a scroll view is dragged or decelerating and go on from the
+    // same frame afterwards. On by default.
+    bool animatesWhileTracking() const { return _whileTracking; }
+    void setAnimatesWhileTracking(bool on);
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return _animating; }
@@ -69,6 +74,8 @@ private:
     double _start = 0;
     int _frameIndex = 0;
     int _timer = 0;
+    bool _whileTracking = true;
+    double _lastTick = 0;
 };
 
 }  // namespace ui

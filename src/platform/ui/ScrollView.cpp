@@ -85,7 +85,7 @@ ScrollView::ScrollView(const Rect &frame, View *superview)
 
 ScrollView::~ScrollView()
 {
-    if (_dragging)
+    if (_dragging || _decelerating)
         sys::RunLoop::setTracking(false);
     if (_motionTimer)
         Animator::shared().cancel(_motionTimer);
@@ -333,6 +333,8 @@ void ScrollView::dragEnded(const Point &velocity)
         d->scrollViewWillBeginDecelerating(this);
     if (!_decelerating)  // the delegate stopped it
         return;
+    // The run loop stays in its tracking mode until the content comes to rest.
+    sys::RunLoop::setTracking(true);
     const double distance = std::hypot(target.x() - here.x(), target.y() - here.y());
     const double speed = std::hypot(v.x(), v.y());
     // An ease-out curve starts at three times its mean speed; match the finger's speed.
@@ -413,6 +415,8 @@ void ScrollView::endMotion(bool finished)
     hideIndicatorsLater();
     if (kind == Motion::Decelerating) {
         _decelerating = false;
+        if (!_dragging)
+            sys::RunLoop::setTracking(false);
         if (auto *d = delegate())
             d->scrollViewDidEndDecelerating(this);
     } else if (finished) {

@@ -22,6 +22,9 @@ class ViewController;
 class GestureRecognizer;
 class LayerAnimation;
 struct Touch;
+namespace detail {
+class ViewClipEffect;
+}
 
 // The no-value of an intrinsic size axis.
 constexpr double kNoIntrinsicMetric = -1;
@@ -97,6 +100,12 @@ public:
     bool clipsToBounds() const { return _clips; }
     void setClipsToBounds(bool clips);
     void setShadow(const Color &color, double opacity, const Point &offset, double radius);
+    // A view whose drawn alpha cuts this view and its subviews: only what lies under the mask's
+    // opaque pixels shows (a stretched bubble picture gives a bubble-shaped photo). The mask is
+    // framed in this view's bounds coordinates, never in the hierarchy, and owned by this view;
+    // a new mask deletes the old one, null removes it.
+    View *maskView() const;
+    void setMaskView(View *mask);
     double shadowOpacity() const { return _shadowOpacity; }
     Point shadowOffset() const { return _shadowOffset; }
     // Dimmed views draw their tint desaturated, as behind a modal alert.
@@ -245,6 +254,7 @@ protected:
 private:
     friend class Animator;
     friend class Window;
+    friend class detail::ViewClipEffect;
     struct Presentation;
     struct LayerState;
     void setFrameInternal(const Rect &frame, bool animatable);
@@ -264,8 +274,10 @@ private:
     bool nearestTransformedAbove() const;
     double effectiveOpacity() const;
     void paintSubviewExtras(QPainter &p);
-    // Rounded clipping draws the view and its subviews through an antialiased rounded shape.
+    // Rounded clipping and masks draw the view and its subviews through an antialiased shape.
     void updateRoundedClip();
+    // Cuts an image of this view (`pxPerPoint` pixels a point) to its rounded bounds and mask.
+    void cutToShape(QImage &image, double pxPerPoint);
     // Renders the view and its subviews as the screen shows them, into an image at its origin.
     void renderInto(QImage &image);
 

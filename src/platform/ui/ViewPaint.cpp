@@ -57,21 +57,17 @@ void cutRounded(QImage &image, double radius)
     p.drawImage(0, 0, shape);
 }
 
-// Draws a view with its subviews through its rounded bounds, with antialiased edges (a widget
-// mask cuts whole pixels, and QPainter's clipping is not antialiased either). Qt leaves the
-// source empty when the view with the effect is the one being rendered: renderInto() cuts
-// those images itself.
-class RoundedClipEffect final : public QGraphicsEffect {
+}  // namespace
+
+namespace detail {
+// Draws a view with its subviews through its rounded bounds and its mask, with antialiased
+// edges (a widget mask cuts whole pixels, and QPainter's clipping is not antialiased either).
+// Qt leaves the source empty when the view with the effect is the one being rendered:
+// renderInto() cuts those images itself.
+class ViewClipEffect final : public QGraphicsEffect {
 public:
-    explicit RoundedClipEffect(double radius) : _radius(radius) { }
-    double radius() const { return _radius; }
-    void setRadius(double radius)
-    {
-        if (radius != _radius) {
-            _radius = radius;
-            update();
-        }
-    }
+    explicit ViewClipEffect(View *view) : _view(view) { }
+    void changed() { update(); }
 
 protected:
     void draw(QPainter *painter) override
@@ -79,13 +75,13 @@ protected:
         QPoint offset;
         const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, NoPad);
         const QRectF logical = sourceBoundingRect(Qt::LogicalCoordinates);
-        if (source.isNull() || logical.isEmpty())
+        if (source.isNull() || logical.isEmpty() || !_view)
             return;
         // The pixmap is in device pixels; the shape is cut at that resolution.
         QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const double dpr = image.devicePixelRatio();
         image.setDevicePixelRatio(1);
-        cutRounded(image, _radius * image.width() / logical.width());
+        _view->cutToShape(image, image.width() / logical.width());
         image.setDevicePixelRatio(dpr);
         painter->save();
         painter->setWorldTransform(QTransform());
@@ -94,14 +90,44 @@ protected:
     }
 
 private:
-    double _radius;
+    QPointer<View> _view;
 };
-}  // namespace
+}  // namespace detail
+
+void View::cutToShape(QImage &image, double pxPerPoint)
+{
+    if (_clips && _cornerRadius > 0)
+        cutRounded(image, _cornerRadius * pxPerPoint);
+    View *mask = _layer->mask.get();
+    if (!mask)
+        return;
+    QImage shape(image.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    const Rect f = mask->frame().translated(-_bounds.topLeft());
+    if (!mask->isHidden() && !f.isEmpty()) {
+        mask->layoutIfNeeded();
+        QImage drawn(QSize(std::max(1, int(std::ceil(f.width() * pxPerPoint))),
+                         std::max(1, int(std::ceil(f.height() * pxPerPoint)))),
+            QImage::Format_ARGB32_Premultiplied);
+        drawn.setDevicePixelRatio(pxPerPoint);
+        drawn.fill(Qt::transparent);
+        mask->renderInto(drawn);
+        drawn.setDevicePixelRatio(1);
+        QPainter p(&shape);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(f.x() * pxPerPoint, f.y() * pxPerPoint, f.width() * pxPerPoint,
+                        f.height() * pxPerPoint),
+            drawn);
+    }
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(0, 0, shape);
+}
 
 void View::renderInto(QImage &image)
 {
     OffscreenScope scope(this);
-    auto *effect = dynamic_cast<RoundedClipEffect *>(graphicsEffect());
+    auto *effect = dynamic_cast<detail::ViewClipEffect *>(graphicsEffect());
     if (!effect) {
         render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         return;
@@ -111,21 +137,37 @@ void View::renderInto(QImage &image)
     effect->setEnabled(true);
     const double dpr = image.devicePixelRatio();
     image.setDevicePixelRatio(1);
-    cutRounded(image, effect->radius() * dpr);
+    cutToShape(image, dpr);
     image.setDevicePixelRatio(dpr);
 }
 
 void View::updateRoundedClip()
 {
-    auto *effect = dynamic_cast<RoundedClipEffect *>(graphicsEffect());
-    if (_clips && _cornerRadius > 0) {
+    auto *effect = dynamic_cast<detail::ViewClipEffect *>(graphicsEffect());
+    if ((_clips && _cornerRadius > 0) || _layer->mask) {
         if (effect)
-            effect->setRadius(_cornerRadius);
+            effect->changed();
         else
-            setGraphicsEffect(new RoundedClipEffect(_cornerRadius));
+            setGraphicsEffect(new detail::ViewClipEffect(this));
     } else if (effect) {
         setGraphicsEffect(nullptr);
     }
+}
+
+View *View::maskView() const
+{
+    return _layer->mask.get();
+}
+
+void View::setMaskView(View *mask)
+{
+    if (mask == _layer->mask.get())
+        return;
+    if (mask)
+        mask->removeFromSuperview();
+    _layer->mask.reset(mask);
+    updateRoundedClip();
+    update();
 }
 
 Transform View::renderedTransform() const

@@ -4,6 +4,7 @@
 #include "ui/Animation.h"
 #include "ui/View.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,7 @@ struct View::LayerState {
     std::optional<double> translateY;
     std::optional<double> positionX;
     std::optional<double> positionY;
+    std::unique_ptr<View> mask;
     bool isEmpty() const
     {
         return !opacity && !scaleX && !scaleY && !rotation && !translateX && !translateY
