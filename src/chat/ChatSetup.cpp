@@ -1,6 +1,7 @@
 #include "chat/ChatSetup.h"
 
 #include "chat/ZQAutoReplyViewController.h"
+#include "chat/ZQChatInputMoreViewController.h"
 #include "chat/ZQFastReplyViewController.h"
 #include "framework/ZQClassRegistry.h"
 
@@ -10,4 +11,5 @@ void ChatSetup::install()
         QStringLiteral("ZQAutoReplyViewController"), [] { return new ZQAutoReplyViewController; });
     ZQClassRegistry::registerScreen(
         QStringLiteral("ZQFastReplyViewController"), [] { return new ZQFastReplyViewController; });
+    ZQChatInputMoreViewController::installCouponSender();
 }
