@@ -5,7 +5,6 @@
 #include "framework/AsynImageView.h"
 #include "framework/CallAction.h"
 #include "framework/ProgressHUDSimple.h"
-#include "framework/UIButtonUIButtonExt.h"
 #include "sys/Dispatch.h"
 #include "sys/Error.h"
 #include "ui/Button.h"
@@ -17,6 +16,8 @@
 #include "vendor/CallCenter.h"
 
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +54,19 @@ QString threeSideDialDigits(const QString &number)
             digits.append(c);
     }
     return digits;
+}
+
+// The image centred above the title, `spacing` apart. The platform button moves each part by
+// the whole difference of its insets (UIKit by half of it), so the framework's
+// centerImageAndTitle, written for UIKit's rule, would push both parts off centre here.
+void threeSideStackImageAboveTitle(ui::Button *button, double spacing)
+{
+    const ui::Size image = button->currentImage().size();
+    const ui::Size title = ui::singleLineSize(button->currentTitle(), button->titleLabel()->font());
+    button->setImageEdgeInsets(
+        ui::EdgeInsets{0, 0, (spacing + title.height()) / 2, -title.width() / 2});
+    button->setTitleEdgeInsets(
+        ui::EdgeInsets{(spacing + image.height()) / 2, -image.width() / 2, 0, 0});
 }
 
 }  // namespace
@@ -191,9 +205,14 @@ void ThreeSideCallViewController::viewDidLayoutSubviews()
     _teacherImageView->setFrame(ui::Rect((w - 90) / 2, h / 2 - 190, 90, 90));
     const double pictureBottom = _teacherImageView->frame().bottom();
     _nameLabel->setFrame(ui::Rect((w - 200) / 2, pictureBottom + 10, 200, 30));
-    _callStateLabel->setFrame(ui::Rect((w - 280) / 2, pictureBottom + 55, 280, 15));
-    _waitingDotLabel->setFrame(ui::Rect((w - 30) / 2 + 50, _callStateLabel->frame().y(), 30, 15));
-    _freeLabel->setFrame(ui::Rect((w - 100) / 2, _callStateLabel->frame().bottom() + 15, 100, 20));
+    // The state line is 15 high; its 16-point text is given its full line height about the
+    // same centre, so the glyphs are not cut.
+    const double stateLine = std::max(15.0, _callStateLabel->font().lineHeight());
+    const double stateCenter = pictureBottom + 55 + 7.5;
+    _callStateLabel->setFrame(ui::Rect((w - 280) / 2, stateCenter - stateLine / 2, 280, stateLine));
+    _waitingDotLabel->setFrame(
+        ui::Rect((w - 30) / 2 + 50, stateCenter - stateLine / 2, 30, stateLine));
+    _freeLabel->setFrame(ui::Rect((w - 100) / 2, stateCenter + 7.5 + 15, 100, 20));
     const double buttonsTop = h - 20 - kThreeSideButtonHeight;
     _tipLabel->setFrame(ui::Rect((w - 280) / 2, buttonsTop - 20 - 70, 280, 70));
     if (_closeButton)
@@ -210,7 +229,7 @@ ui::Button *ThreeSideCallViewController::makeActionButton(
     button->titleLabel()->setFont(ui::Font::system(fontSize));
     button->setImage(ui::Image::named(imageName));
     button->setFrame(ui::Rect(0, 0, kThreeSideButtonWidth, kThreeSideButtonHeight));
-    UIButtonUIButtonExt::centerImageAndTitle(button, 25);
+    threeSideStackImageAboveTitle(button, 25);
     return button;
 }
 

@@ -194,14 +194,17 @@ TEST_F(ReceivedCard, CardsOfEachStatusAreDrawn)
 {
     QByteArray done = kReceivedFullJson;
     done.replace("\"dispatch_status\": 1", "\"dispatch_status\": 3");
-    QMReceivedOrderView *first = show(done);
-    show(R"({"dispatch_id": 2, "name": "付景行", "dispatch_status": 5, "remind_desc": "已错过"})",
-        first->frame().bottom());
-    screenshot(QStringLiteral("received_cards_status3_status5_empty"));
-    for (QMReceivedOrderView *card : window->findChildren<QMReceivedOrderView *>())
+    const QPair<QByteArray, QString> cards[] = {
+        {done, QStringLiteral("received_card_status3")},
+        {R"({"dispatch_id": 2, "name": "付景行", "dispatch_status": 5, "remind_desc": "已错过"})",
+            QStringLiteral("received_card_status5_empty_fields")},
+        {kReceivedFullJson, QStringLiteral("received_card_other_status_three_line_description")},
+    };
+    for (const auto &[json, name] : cards) {
+        QMReceivedOrderView *card = show(json);
+        screenshot(name);
         delete card;
-    show(kReceivedFullJson);
-    screenshot(QStringLiteral("received_card_other_status_three_line_description"));
+    }
 }
 
 }  // namespace
