@@ -789,8 +789,9 @@ TEST_F(PlatformServerTest, TheFreeCallRingsMainlandNumbersAndRefusesTheOthersByC
         ASSERT_TRUE(wait(o));
         EXPECT_EQ(o.succeeded, row.code == 0) << qPrintable(row.number);
         EXPECT_EQ(o.error.code, row.code) << qPrintable(row.number);
-        if (row.code)
+        if (row.code) {
             EXPECT_FALSE(o.error.failureReason.isEmpty()) << "the reason shows on the page";
+        }
     }
     struct KeyRow {
         QString key;
