@@ -198,6 +198,7 @@ void PlatformServer::registerRoutes()
     registerAccountRoutes(*this);
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
+    registerRecommendCallRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);

@@ -127,6 +127,7 @@ private:
 void registerAccountRoutes(PlatformServer &server);
 void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
+void registerRecommendCallRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
 void registerAdRoutes(PlatformServer &server);

@@ -814,3 +814,46 @@ TEST_F(PlatformServerTest, ServesThePicturesAndVoiceFilesOfTheSeededChat)
              "/static/chat/../seed/accounts.json"})
         EXPECT_EQ(client.Get(refused)->status, 404) << refused;
 }
+
+TEST_F(PlatformServerTest, TheFreeCallRingsMainlandNumbersAndRefusesTheOthersByCode)
+{
+    signIn();
+    struct Row {
+        QString number;
+        qint64 code;  // 0: the platform rings
+    };
+    const Row rows[] = {
+        {QStringLiteral("13912345678"), 0},
+        {QStringLiteral("85261234567"), 2012000023},
+        {QStringLiteral("13700000003"), 2012000022},
+        {QStringLiteral("13600000000"), 2012000001},
+        {QString(), 2012000001},
+    };
+    for (const Row &row : rows) {
+        ServerOutcome o;
+        APIInstitutionWrapper::opportunityThridCallWithNumber(
+            row.number, 41, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.succeeded, row.code == 0) << qPrintable(row.number);
+        EXPECT_EQ(o.error.code, row.code) << qPrintable(row.number);
+        if (row.code) {
+            EXPECT_FALSE(o.error.failureReason.isEmpty()) << "the reason shows on the page";
+        }
+    }
+    struct KeyRow {
+        QString key;
+        qint64 code;
+    };
+    const KeyRow keys[] = {
+        {QStringLiteral("L001001"), 0},  // a mainland lead
+        {QStringLiteral("L001002"), 2012000022},  // its line is busy
+        {QStringLiteral("nope"), kCodeNotFound},
+    };
+    for (const KeyRow &row : keys) {
+        ServerOutcome o;
+        APIInstitutionWrapper::opportunityThridCallWithKey(
+            row.key, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.error.code, row.code) << qPrintable(row.key);
+    }
+}

@@ -1,5 +1,6 @@
 #include "vendor/testing/Fakes.h"
 
+#include "vendor/CallCenter.h"
 #include "vendor/CameraSource.h"
 
 #include "sys/Dispatch.h"
@@ -253,6 +254,7 @@ void uninstallFakes()
     LocationService::setShared(nullptr);
     Microphone::setShared(nullptr);
     CameraSource::setFactory(nullptr);
+    CallCenter::setShared(nullptr);
     uninstallDeviceServiceFakes();
 }
 
