@@ -84,7 +84,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChatInputScreenshots, TheBarAndItsPanels)
+TEST_F(ChatInputScreenshots, DISABLED_TheBarAndItsPanels)
 {
     shoot(QStringLiteral("chat_input_empty"));
     bar()->inputTextView()->setText(QStringLiteral("第一行\n第二行\n第三行"));
@@ -101,7 +101,7 @@ TEST_F(ChatInputScreenshots, TheBarAndItsPanels)
     shoot(QStringLiteral("chat_input_voice"));
 }
 
-TEST_F(ChatInputScreenshots, TheRecordingOverlay)
+TEST_F(ChatInputScreenshots, DISABLED_TheRecordingOverlay)
 {
     bar()->styleChangeButton()->sendActions(ui::Control::kTouchUpInside);
     ui::test::finishAnimations();

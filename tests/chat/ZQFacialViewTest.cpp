@@ -119,8 +119,9 @@ TEST(EmojiGrid, PagesOfEightInTwoRowsOfFour)
         ASSERT_EQ(grid.faces().size(), c.count);
         EXPECT_EQ(grid.contentSize(), ui::Size(c.contentWidth, 190));
         // The first of the second page sits at its top left.
-        if (c.count > 8)
+        if (c.count > 8) {
             EXPECT_EQ(grid.cellAt(8)->frame(), ui::Rect(320, 0, 80, 95));
+        }
         EXPECT_EQ(grid.cellAt(5)->frame(), ui::Rect(80, 95, 80, 95));
         EXPECT_EQ(grid.cellAt(c.count - 1)->tag(), c.count - 1);
         EXPECT_EQ(grid.emojiTitles(), grid.emojiTexts());
