@@ -7,6 +7,7 @@
 #pragma once
 
 #include "server/core/Certificates.h"
+#include "sys/Value.h"
 
 #include <QObject>
 #include <QString>

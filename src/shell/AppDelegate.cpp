@@ -13,6 +13,8 @@
 #include "common/ZQLogReportManager.h"
 #include "framework/CusAlertView.h"
 #include "framework/SystemAlertView.h"
+#include "im/service/IMServiceSetup.h"
+#include "im/service/ZQIMManager.h"
 #include "kit/VQNotificationPermission.h"
 #include "shell/HomeAdManager.h"
 #include "shell/MeProfileViewController.h"
@@ -51,6 +53,19 @@ ZQUserAccount *appDelegateSignedInAccount()
 
 }  // namespace
 
+// The IM facade's background and foreground modes, as the application delegate reaches them.
+class AppDelegateIMLifeCycle final : public ZQIMManagerLifeCycleInterface {
+public:
+    void applicationDidEnterBackgroud() override
+    {
+        ZQIMManager::shareInstance()->applicationDidEnterBackgroud();
+    }
+    void applicationDidBecomeActive() override
+    {
+        ZQIMManager::shareInstance()->applicationDidBecomeActive();
+    }
+};
+
 AppDelegate::AppDelegate()
 {
     // The push helper reads the token the platform last reported to this delegate.
@@ -68,6 +83,11 @@ AppDelegate::AppDelegate()
 void AppDelegate::installStartupServices()
 {
     APISetup::install();
+    // The IM facade answers the app API's remark names, the account manager's IM sign-in and
+    // sign-out and the message settings' automatic replies; it is made on first use.
+    IMServiceSetup::install();
+    static AppDelegateIMLifeCycle imLifeCycle;
+    ZQIMManagerLifeCycleInterface::setShared(&imLifeCycle);
     SettingViewController::registerScreenFactories();
     MeProfileViewController::installScreenFactories();
     URLActionRoutingInterface::setShared(URLActionRouter::shareInstance());

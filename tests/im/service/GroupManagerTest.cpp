@@ -128,14 +128,11 @@ protected:
         ServiceTest::SetUp();
         service->addGroupManagerDelegate(&probe);
     }
-    // Started, with the start's contact sync done: it rewrites the owner's memberships, so
-    // the rows a test stores come after it.
+    // Started (the base waits for the start's contact sync, which rewrites the owner's
+    // memberships, so the rows a test stores come after it), with an empty event log.
     void start()
     {
         ServiceTest::start();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("contacts") >= 1; }));
-        service->syncContactsOperationQueue()->waitUntilAllOperationsAreFinished();
-        testsupport::processEvents();
         log.events.clear();
     }
 
