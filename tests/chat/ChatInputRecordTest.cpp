@@ -46,6 +46,7 @@ protected:
         host = new HostScreen(ZQChatInfo::initWithUser(makeUser(42, 2)));
         nav = new ui::NavigationController(host);
         window.setRootViewController(nav);
+        host->loadViewIfNeeded();
         window.makeKeyAndVisible();
         ui::test::activate();
         ui::test::layoutAll();

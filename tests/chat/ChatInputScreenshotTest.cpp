@@ -43,6 +43,7 @@ protected:
         host->setTitle(QStringLiteral("张同学"));
         nav = new ui::NavigationController(host);
         window.setRootViewController(nav);
+        host->loadViewIfNeeded();
         window.makeKeyAndVisible();
         ui::test::activate();
         ui::test::layoutAll();
