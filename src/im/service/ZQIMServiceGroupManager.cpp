@@ -27,6 +27,23 @@ sys::Error zqimServiceGroupManagerDisconnected()
     return NSErrorZQIM::zqim_errorWithReason(ZQIMService::kDisconnectedMsg);
 }
 
+// The service a reply belongs to while it is still there and running. A stopped service
+// reports the reply as a disconnection through `reportDisconnected`; either way the caller
+// drops the reply when this answers null.
+std::shared_ptr<ZQIMService> zqimServiceGroupManagerRunning(
+    const std::weak_ptr<ZQIMService> &weakSelf,
+    const std::function<void(ZQIMService &, const sys::Error &)> &reportDisconnected)
+{
+    const auto self = weakSelf.lock();
+    if (!self)
+        return nullptr;
+    if (!self->bIsServiceActive()) {
+        reportDisconnected(*self, zqimServiceGroupManagerDisconnected());
+        return nullptr;
+    }
+    return self;
+}
+
 // Delegates get a copy each, so one delegate's changes never reach another or the caller.
 std::shared_ptr<Group> zqimServiceGroupManagerCopy(const std::shared_ptr<Group> &group)
 {
@@ -62,14 +79,12 @@ void ZQIMService::getGroupProfile(qint64 groupId)
     imEngine()->postGetGroupProfile(
         groupId,
         [weakSelf, groupId, group, owner](const std::shared_ptr<Group> &answer) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(
+                weakSelf, [groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyGetGroupProfile(groupId, nullptr, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyGetGroupProfile(
-                    groupId, nullptr, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             if (!answer) {
                 self->notifyGetGroupProfile(
                     groupId, nullptr, NSErrorZQIM::zqim_errorWithReason(kRequestFailedMsg));
@@ -104,13 +119,12 @@ void ZQIMService::leaveGroupWithGroupId(qint64 groupId)
     imEngine()->postLeaveGroup(
         groupId,
         [weakSelf, groupId](const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(
+                weakSelf, [groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyLeaveGroup(groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyLeaveGroup(groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             const auto owner = currentOwner();
             if (!error && owner) {
                 if (const auto conversation = self->getConversationUserOrGroupId(
@@ -135,13 +149,12 @@ void ZQIMService::disbandGroupWithGroupId(qint64 groupId)
     imEngine()->postDisBandGroup(
         groupId,
         [weakSelf, groupId](const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(
+                weakSelf, [groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyDisbandGroup(groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyDisbandGroup(groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             if (error) {
                 self->notifyDisbandGroup(groupId, error);
                 return;
@@ -167,13 +180,12 @@ void ZQIMService::getGroupMemberWithModel(const GetGroupMemberModel &model)
         model,
         [weakSelf, model](
             const std::shared_ptr<GroupMemberListData> &listData, const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(
+                weakSelf, [model](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyGetGroupMembers(nullptr, model, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyGetGroupMembers(nullptr, model, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             if (error || !listData) {
                 self->notifyGetGroupMembers(nullptr, model,
                     error ? error : NSErrorZQIM::zqim_errorWithReason(kRequestFailedMsg));
@@ -199,14 +211,12 @@ void ZQIMService::getGroupMemberWithGroupId(qint64 groupId, qint64 userRole, qui
         groupId, userRole, page,
         [weakSelf, groupId, userRole, page](
             const std::shared_ptr<GroupMemberListData> &listData, const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(weakSelf,
+                [userRole, page, groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyGetGroupMembers(nullptr, userRole, page, groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyGetGroupMembers(
-                    nullptr, userRole, page, groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             if (error || !listData) {
                 self->notifyGetGroupMembers(nullptr, userRole, page, groupId,
                     error ? error : NSErrorZQIM::zqim_errorWithReason(kRequestFailedMsg));
@@ -224,14 +234,12 @@ void ZQIMService::changeGroupName(const QString &groupName, qint64 groupId)
     imEngine()->postChangeGroupName(
         groupId, groupName,
         [weakSelf, groupName, groupId, group](const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(weakSelf,
+                [groupName, groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyChangeGroupName(groupName, groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyChangeGroupName(
-                    groupName, groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             // A refused name stays the server's old one: storing it would show a name nobody
             // else sees.
             if (!error) {
@@ -251,14 +259,12 @@ void ZQIMService::setGroupMsgStatus(qint64 msgStatus, qint64 groupId)
     imEngine()->postSetGroupMsg(
         groupId, msgStatus,
         [weakSelf, msgStatus, groupId, group](const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(weakSelf,
+                [msgStatus, groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyChangeMsgStatus(msgStatus, groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyChangeMsgStatus(
-                    msgStatus, groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             const auto owner = currentOwner();
             GroupMemberDao *members = self->imStorage()->groupMemberDao();
             // Only a mode the server took is kept: else the group would behave differently
@@ -281,14 +287,12 @@ void ZQIMService::setGroupPushStatus(qint64 pushStatus, qint64 groupId)
     imEngine()->postSetGroupPush(
         groupId, pushStatus,
         [weakSelf, pushStatus, groupId](const sys::Error &error) {
-            const auto self = weakSelf.lock();
+            const auto self = zqimServiceGroupManagerRunning(weakSelf,
+                [pushStatus, groupId](ZQIMService &service, const sys::Error &disconnected) {
+                    service.notifyChangeGroupPushStatus(pushStatus, groupId, disconnected);
+                });
             if (!self)
                 return;
-            if (!self->bIsServiceActive()) {
-                self->notifyChangeGroupPushStatus(
-                    pushStatus, groupId, zqimServiceGroupManagerDisconnected());
-                return;
-            }
             // A refused change leaves everything as the server still has it.
             const auto owner = error ? nullptr : currentOwner();
             if (owner) {
