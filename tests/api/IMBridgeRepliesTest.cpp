@@ -1,17 +1,13 @@
 // The local platform's quick and automatic replies: the demo account starts with the seeded
 // ones, and what the app adds, edits and deletes is read back the same after a restart.
+#include "api/IMBridgeTestSupport.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
 #include "support/im/FakeIMServer.h"
 #include "sys/Json.h"
 
-#include <QTemporaryDir>
-#include <QUrl>
-
 #include <httplib.h>
-
-#include <future>
 
 using namespace platformserver;
 
@@ -19,48 +15,21 @@ namespace {
 
 constexpr qint64 kRepliesMasterAccountId = 1;
 
-class IMBridgeRepliesTest : public ::testing::Test {
+class IMBridgeRepliesTest : public apitest::IMBridgeFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_dir.isValid());
-        start();
+        IMBridgeFixture::SetUp();
+        signIn();
     }
+    void signIn() { _token = _server->store().issueToken(-kRepliesMasterAccountId); }
 
-    void start()
-    {
-        _im.reset();
-        _server = std::make_unique<PlatformServer>();
-        PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = QStringLiteral("a1b2c3d4");
-        QString error;
-        ASSERT_TRUE(_server->start(options, &error)) << qPrintable(error);
-        _im = std::make_unique<IMBridge>(_server->store());
-        ASSERT_TRUE(_im->start(_server->tlsFiles(), &error)) << qPrintable(error);
-        _token = _server->store().issueToken(-kRepliesMasterAccountId);
-    }
-
-    // A form POST with the sign-in's IM token, verified against the platform's CA.
+    // A form POST with the sign-in's IM token.
     sys::Value post(const QString &path, httplib::Params params = {})
     {
         params.emplace("auth_token", _token.toStdString());
         params.emplace("im_version", "4.3.0");
-        const int port = QUrl(_im->server().httpsBaseUrl()).port();
-        const std::string ca = _server->tlsFiles().caCertificate.toStdString();
-        auto answer = std::async(std::launch::async, [port, ca, path, params] {
-            httplib::SSLClient client("127.0.0.1", port);
-            client.set_ca_cert_path(ca.c_str());
-            client.enable_server_certificate_verification(true);
-            const auto result = client.Post(path.toStdString(), params);
-            return result ? result->body : std::string("no answer");
-        });
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&answer] {
-                return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            },
-            15000));
-        return sys::Json::parse(QByteArray::fromStdString(answer.get()));
+        return IMBridgeFixture::post(path, params);
     }
 
     QStringList quickReplies()
@@ -90,9 +59,6 @@ protected:
         return texts;
     }
 
-    QTemporaryDir _dir;
-    std::unique_ptr<PlatformServer> _server;
-    std::unique_ptr<IMBridge> _im;
     QString _token;
 };
 
@@ -137,6 +103,7 @@ TEST_F(IMBridgeRepliesTest, SeededRepliesAndChangesSurviveARestart)
         quickBefore, (QStringList{" 新的快捷回复", "改过的回复", "课程表已发送给您，请查收。"}));
     const QStringList autoBefore = autoReplies(&enabled);
     start();
+    signIn();
     EXPECT_EQ(quickReplies(), quickBefore);
     EXPECT_EQ(autoReplies(&enabled), autoBefore);
     EXPECT_TRUE(autoBefore.contains(QStringLiteral("*假期中")));

@@ -2,6 +2,7 @@
 // from the platform's contacts, groups and conversations, and keeping every message in the
 // platform's store across restarts. Requests go over TLS trusting only the platform's own CA.
 #include "server/core/IMBridge.h"
+#include "api/IMBridgeTestSupport.h"
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
 #include "server/core/PlatformServer.h"
@@ -10,12 +11,9 @@
 #include "sys/Json.h"
 #include "sys/PropertyList.h"
 
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <httplib.h>
-
-#include <future>
 
 using namespace platformserver;
 
@@ -25,48 +23,8 @@ constexpr qint64 kMasterAccountId = 1;
 constexpr qint64 kMasterNumber = 100001;
 constexpr qint64 kStudentNumber = 200001;
 
-class IMBridgeTest : public ::testing::Test {
+class IMBridgeTest : public apitest::IMBridgeFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        start();
-    }
-
-    void start()
-    {
-        _im.reset();
-        _server = std::make_unique<PlatformServer>();
-        PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = QStringLiteral("a1b2c3d4");
-        QString error;
-        ASSERT_TRUE(_server->start(options, &error)) << qPrintable(error);
-        _im = std::make_unique<IMBridge>(_server->store());
-        ASSERT_TRUE(_im->start(_server->tlsFiles(), &error)) << qPrintable(error);
-    }
-
-    // A form POST to the IM service, verified against the platform's CA; the event loop runs
-    // while it waits, since the service answers on this thread.
-    sys::Value post(const QString &path, const httplib::Params &params)
-    {
-        const int port = QUrl(_im->server().httpsBaseUrl()).port();
-        const std::string ca = _server->tlsFiles().caCertificate.toStdString();
-        auto answer = std::async(std::launch::async, [port, ca, path, params] {
-            httplib::SSLClient client("127.0.0.1", port);
-            client.set_ca_cert_path(ca.c_str());
-            client.enable_server_certificate_verification(true);
-            const auto result = client.Post(path.toStdString(), params);
-            return result ? result->body : std::string("no answer");
-        });
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&answer] {
-                return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-            },
-            15000));
-        return sys::Json::parse(QByteArray::fromStdString(answer.get()));
-    }
-
     sys::Value sendText(const QString &token, const QString &text)
     {
         return post(QStringLiteral("/tessel/sendMsg"),
@@ -80,10 +38,6 @@ protected:
     }
 
     const testsupport::FakeIMStore &im() const { return _im->server().store(); }
-
-    QTemporaryDir _dir;
-    std::unique_ptr<PlatformServer> _server;
-    std::unique_ptr<IMBridge> _im;
 };
 
 TEST_F(IMBridgeTest, AcceptsOnlyTheNewestTokenOfThePlatformSignIn)
