@@ -1,6 +1,7 @@
 // The application's entry point: the app's link schemes for the web view, the Qt application, one
 // running instance per home folder, the application delegate and its launch.
 #include "chat/ChatSetup.h"
+#include "leads/LeadsSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
 #include "sys/Logger.h"
@@ -91,6 +92,7 @@ int main(int argc, char **argv)
 
     AppDelegate::installStartupServices();
     ChatSetup::install();
+    LeadsSetup::install();
 
     AppDelegate delegate;
     AppDelegate::openUrlsFromOtherInstances(&instance);
