@@ -126,10 +126,17 @@ ui::View *ReplyNumberCustomAlertView::contentView()
         attributes.underline = true;
         number->setAttributedTitle(ui::AttributedString(_receiverNumber, attributes));
         number->setTitle(_receiverNumber);
-        number->setBackgroundColor(ui::Color::whiteColor());
-        number->setFrame(ui::Rect(prefix->frame().right(), dialY,
-            NSStringutils::stringLengthWithFont(_receiverNumber, numberFont),
-            kReplyAlertLineHeight));
+        // Clear over the white part: the taller button must not hide the line above it.
+        number->setBackgroundColor(ui::Color::clear());
+        // The line is 14 high but the 18-point number and its underline are taller: the
+        // button keeps the text's own height, centred on the line, so the underline shows.
+        const double numberHeight = std::max(kReplyAlertLineHeight,
+            std::ceil(
+                NSStringutils::stringSizeWithFont(_receiverNumber, numberFont, ui::Size(1e6, 1e6))
+                    .height()));
+        number->setFrame(
+            ui::Rect(prefix->frame().right(), dialY - (numberHeight - kReplyAlertLineHeight) / 2,
+                NSStringutils::stringLengthWithFont(_receiverNumber, numberFont), numberHeight));
         number->addTarget(
             this, [this](ui::Control *) { btnPressed(); }, ui::Control::kTouchUpInside);
         _numberBtn = number;

@@ -72,6 +72,8 @@ void ZQReplyCallManager::requestVirtualNumber(ui::ProgressHud *hud, const QStrin
             auto *alert = new CusAlertView(
                 QString(), QString(), QString(), QStringList(), content, nullptr);
             alert->fitToContentView();
+            // Dimmed behind, so the alert reads as modal over the picker or the screen.
+            alert->setWindowTintColor(ui::Color::black().withAlpha(0.4));
             alert->setTapToDismissEnabled(!showTips);
             QPointer<CusAlertView> weakAlert(alert);
             content->cancelBtn()->addTarget(

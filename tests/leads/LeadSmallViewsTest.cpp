@@ -44,7 +44,9 @@ TEST_F(LeadSmallViews, ThePhoneFormLaysOutItsFieldAndRulesAtItsWidth)
 
 TEST_F(LeadSmallViews, ThePhoneFieldTakesOnlyDigits)
 {
-    auto *form = new ZQsetPhoneJieDanContentView(ui::Rect(0, 0, 375, 603));
+    // The screen that holds the form has the base screens' grey behind it.
+    window->setBackgroundColor(UIColorQMConstant::zq_gray_100());
+    auto *form = new ZQsetPhoneJieDanContentView(ui::Rect(0, 64, 375, 603));
     window->addSubview(form);
     form->phone()->setText(QStringLiteral("13800000001"));
     ui::test::activate();
@@ -64,8 +66,7 @@ TEST_F(LeadSmallViews, TheDetailRowGrowsWithItsValueAndCentresBoth)
     const double valueWidth = ui::Screen::size().width() - 120;
     const QString longValue = QStringLiteral(
         "孩子今年九岁，学过两年钢琴，想在周末上午上课。家长希望老师有耐心，最好能先试听一节课，"
-        "再决定报名哪个班。离家近的校区优先，下午三点以后也可以，暑假期间希望能每天都上。"
-        "另外想了解一下是否有小班课以及具体的收费标准和退费规则。");
+        "再决定报名哪个班。离家近的校区优先，下午三点以后也可以，暑假期间希望能每天都上。");
     struct Row {
         QString value;
         double expected;
@@ -95,11 +96,13 @@ TEST_F(LeadSmallViews, TheDetailRowGrowsWithItsValueAndCentresBoth)
         EXPECT_EQ(cell.line()->frame(), ui::Rect(15, r.expected - 0.5, 360, 0.5));
     }
 
+    window->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     auto *cell = new SourceStudentDetailCell();
     cell->setTitle(QStringLiteral("学生留言"), longValue);
     cell->setFrame(ui::Rect(0, 100, 375, SourceStudentDetailCell::heightWithString(longValue)));
     window->addSubview(cell);
-    screenshot(QStringLiteral("lead_detail_long_row"));
+    cell->layoutIfNeeded();
+    screenshot(QStringLiteral("lead_detail_five_line_row"));
 }
 
 }  // namespace
