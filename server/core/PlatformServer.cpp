@@ -199,6 +199,7 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerRecommendCallRoutes(*this);
+    registerReplyCallRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);

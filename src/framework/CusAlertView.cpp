@@ -534,6 +534,23 @@ void CusAlertView::dismissInternal(QObject *sender, bool animated, bool report)
         });
 }
 
+void CusAlertView::fitToContentView()
+{
+    if (!_contentView)
+        return;
+    _titleLabel->setHidden(true);
+    _messageLabel->setHidden(true);
+    for (ui::View *line : _separators)
+        line->setHidden(true);
+    const ui::Size size = _contentView->frame().size();
+    _contentView->setFrame(ui::Rect(ui::Point(0, 0), size));
+    const ui::Point center = centerWithFrame(view()->frame());
+    _alertView->setFrame(ui::Rect(center.x() - size.width() / 2, center.y() - size.height() / 2,
+        size.width(), size.height()));
+    _alertView->setBackgroundColor(_contentView->backgroundColor());
+    _alertView->setAlpha(1);
+}
+
 void CusAlertView::setTapToDismissEnabled(bool enabled)
 {
     if (_tap)

@@ -88,6 +88,9 @@ public:
     // Closes without a report.
     void dismissWithAnimation(bool animated);
     void setTapToDismissEnabled(bool enabled);
+    // The box becomes the content view alone, without title, message, lines or any inset
+    // around it: for content that carries its own buttons and closes the alert from them.
+    void fitToContentView();
     void setShouldDismiss(ShouldDismiss handler) { _shouldDismiss = std::move(handler); }
     bool isVisible() const { return _visible; }
 

@@ -815,6 +815,45 @@ TEST_F(PlatformServerTest, ServesThePicturesAndVoiceFilesOfTheSeededChat)
         EXPECT_EQ(client.Get(refused)->status, 404) << refused;
 }
 
+TEST_F(PlatformServerTest, TheCallBackBindsOnlyOwnPhonesToAStableVirtualNumber)
+{
+    signIn();
+    ServerOutcome list;
+    APIInstitutionWrapper::netWorkGetAllInstituionServiceCallSuccess(
+        serverSucceedInto(&list), serverFailInto(&list), &_context);
+    ASSERT_TRUE(wait(list));
+    ASSERT_TRUE(list.succeeded) << qPrintable(list.error.message);
+    ASSERT_TRUE(list.data.array());
+    QStringList own;
+    for (const sys::Value &number : list.data.array()->items())
+        own << number.toString();
+    EXPECT_EQ(own, (QStringList{kMasterMobile, "13800000011", "13800000012"}))
+        << "the owner's phone first";
+
+    auto virtualNumber = [this](const QString &key, const QString &mobile) {
+        ServerOutcome o;
+        APIInstitutionWrapper::netWorkGetVirtualCallNumber(
+            key, mobile, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const ServerOutcome first = virtualNumber(QStringLiteral("L001001"), own.at(1));
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    const QString number = first.data["virtualNumber"].toString();
+    EXPECT_TRUE(number.startsWith(QStringLiteral("170")) && number.size() == 11)
+        << qPrintable(number);
+    EXPECT_EQ(first.data["mobile"].toString(), own.at(1));
+    EXPECT_EQ(virtualNumber(QStringLiteral("L001001"), own.at(1)).data["virtualNumber"].toString(),
+        number)
+        << "the same lead and phone keep their binding";
+    EXPECT_NE(virtualNumber(QStringLiteral("L001002"), own.at(1)).data["virtualNumber"].toString(),
+        number);
+    const ServerOutcome stranger = virtualNumber(QStringLiteral("L001001"), "13900000000");
+    EXPECT_FALSE(stranger.succeeded) << "only the institution's own phones are bound";
+    EXPECT_FALSE(stranger.error.failureReason.isEmpty());
+    EXPECT_FALSE(virtualNumber(QString(), own.at(0)).succeeded);
+}
+
 TEST_F(PlatformServerTest, TheFreeCallRingsMainlandNumbersAndRefusesTheOthersByCode)
 {
     signIn();
