@@ -129,6 +129,8 @@ private:
     void sendCurrentText();
     void addPanel(ZQChatInputBaseViewController *panel, double height);
     bool anyPanelButtonSelected() const;
+    // Takes the panel shown under the toolbar away without changing the bar's height.
+    void removeActivityBottomView();
     void showRecordButton(bool voice);
     // The view of the outermost parent controller, where the toasts show.
     ui::View *toastView();
