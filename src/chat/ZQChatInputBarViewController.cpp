@@ -426,17 +426,23 @@ void ZQChatInputBarViewController::willShowBottomView(ui::View *bottomView, doub
     } else {
         willShowBottomHeight(0, duration, ui::Curve::EaseInOut);
     }
-    if (_activityButtomView) {
-        for (ZQChatInputBaseViewController *panel :
-            {static_cast<ZQChatInputBaseViewController *>(_emojiViewController),
-                static_cast<ZQChatInputBaseViewController *>(_moreViewController),
-                static_cast<ZQChatInputBaseViewController *>(_fastReplyViewController)}) {
-            if (panel && panel->isViewLoaded() && panel->view() == _activityButtomView)
-                panel->willMoveToParentViewController(nullptr);
-        }
-        _activityButtomView->removeFromSuperview();
-    }
+    removeActivityBottomView();
     _activityButtomView = bottomView;
+}
+
+void ZQChatInputBarViewController::removeActivityBottomView()
+{
+    if (!_activityButtomView)
+        return;
+    for (ZQChatInputBaseViewController *panel :
+        {static_cast<ZQChatInputBaseViewController *>(_emojiViewController),
+            static_cast<ZQChatInputBaseViewController *>(_moreViewController),
+            static_cast<ZQChatInputBaseViewController *>(_fastReplyViewController)}) {
+        if (panel && panel->isViewLoaded() && panel->view() == _activityButtomView)
+            panel->willMoveToParentViewController(nullptr);
+    }
+    _activityButtomView->removeFromSuperview();
+    _activityButtomView = nullptr;
 }
 
 void ZQChatInputBarViewController::keyboardWillChangeFrame(const ui::KeyboardInfo &info)
@@ -451,7 +457,10 @@ void ZQChatInputBarViewController::willShowKeyboardFromFrame(
 {
     if (chatInputBarAtScreenBottom(beginFrame.y())) {
         willShowBottomHeight(endFrame.height(), duration, curve);
-        willShowBottomView(nullptr, duration);
+        // The keyboard takes the panel's place: only the panel goes. Closing it as a panel
+        // change would set the height under the toolbar back to 0 and leave the bar under
+        // the keyboard (the keyboard comes up while a panel shows when the field is tapped).
+        removeActivityBottomView();
     } else if (chatInputBarAtScreenBottom(endFrame.y())) {
         willShowBottomHeight(0, duration, curve);
     } else {

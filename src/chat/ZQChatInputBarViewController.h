@@ -129,10 +129,17 @@ private:
     void sendCurrentText();
     void addPanel(ZQChatInputBaseViewController *panel, double height);
     bool anyPanelButtonSelected() const;
+    // Takes the panel shown under the toolbar away without changing the bar's height.
+    void removeActivityBottomView();
     void showRecordButton(bool voice);
     // The view of the outermost parent controller, where the toasts show.
     ui::View *toastView();
     void showError(const QString &text);
+    // The recording's toasts show on the chat screen itself (the bar's parent).
+    void showRecordError(const QString &text);
+    // Ends a recording as a lift on the button does: the overlay goes and the recorder's
+    // reports go to the sending step; `stopRecorder` is false when the recorder stopped itself.
+    void finishRecording(bool stopRecorder);
     void recorderReported(const QString &text, qint64 seconds, bool success, bool finished);
 
     ZQMessageTextView *_inputTextView = nullptr;

@@ -4,6 +4,7 @@
 #include "chat/ZQChatAudioPlayerHelper.h"
 #include "chat/ZQChatInputBarViewController.h"
 #include "chat/core/ZQSendMessageHelper.h"
+#include "framework/ProgressHUDSimple.h"
 #include "kit/VQMicrophonePermission.h"
 #include "kit/ZQAudioBufferRecorder.h"
 #include "sys/Dispatch.h"
@@ -82,13 +83,33 @@ void ZQChatInputBarViewController::recordButtonTouchDown()
     // The limit ends the recording as a lift on the button would, and sends it.
     sys::dispatchAfter(kChatInputRecordFinishDelay, this, [this] {
         // A finger already lifted has set the sending step: leave it.
-        if (_recorder && _recorder->isRecording() && _recordView && _recordView->isTicking())
-            _recorder->setFinishCallback(
-                [this](const QString &, qint64, bool, bool) { recordButtonTouchUpInside(); });
+        if (!_recorder || !_recorder->isRecording() || !_recordView || !_recordView->isTicking())
+            return;
+        QPointer<ZQChatInputBarViewController> weak(this);
+        _recorder->setFinishCallback(
+            [weak](const QString &text, qint64 seconds, bool success, bool finished) {
+                if (!weak)
+                    return;
+                // The recorder has already stopped itself (this is its stop report): stopping
+                // it again would report a second, empty recording and send nothing. Its
+                // closing report follows to the sending step, so the message goes out once.
+                weak->finishRecording(false);
+                weak->recorderReported(text, seconds, success, finished);
+            });
     });
 }
 
 void ZQChatInputBarViewController::recordButtonTouchUpInside()
+{
+    // A lift that ends no recording does nothing: the limit has already sent it, the
+    // background has cancelled it, or the press only asked for the microphone. Stopping the
+    // idle recorder would report an empty recording and show "too short" for nothing.
+    if (!_recordView || !_recordView->isTicking())
+        return;
+    finishRecording(true);
+}
+
+void ZQChatInputBarViewController::finishRecording(bool stopRecorder)
 {
     zqrv_cancelTouchRecordView();
     ZQAudioBufferRecorder *audio = recorder();
@@ -99,25 +120,32 @@ void ZQChatInputBarViewController::recordButtonTouchUpInside()
                 weak->recorderReported(text, seconds, success, finished);
         });
     audio->setRemainingCallback([](double) {});
-    audio->stopRecord();
+    if (stopRecorder)
+        audio->stopRecord();
 }
 
 void ZQChatInputBarViewController::recorderReported(
     const QString &text, qint64 seconds, bool success, bool finished)
 {
     if (seconds < kMinRecordSeconds) {
-        showError(kTooShortText);
+        showRecordError(kTooShortText);
         return;
     }
     if (finished && success) {
         const ZQSendMessageHelper::Result result
             = ZQSendMessageHelper::sendAudioMessage(text, double(seconds), chatInfo());
         if (!result.isSent())
-            showError(result.error.message);
+            showRecordError(result.error.message);
         return;
     }
     if (!success)
-        showError(text);
+        showRecordError(text);
+}
+
+void ZQChatInputBarViewController::showRecordError(const QString &text)
+{
+    ui::ViewController *screen = parentViewController();
+    ProgressHUDSimple::showErrorThenHide(text, screen ? screen->view() : toastView(), this);
 }
 
 void ZQChatInputBarViewController::recordButtonTouchUpOutside()

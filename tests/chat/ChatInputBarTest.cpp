@@ -61,12 +61,7 @@ protected:
         close();
         host = new HostScreen(peer);
         nav = new ui::NavigationController(host);
-        window.setRootViewController(nav);
-        host->loadViewIfNeeded();
-        ui::test::layoutAll();
-        window.makeKeyAndVisible();
-        ui::test::activate();
-        ui::test::finishAnimations();
+        showChatScreen(window, nav, host);
         return host;
     }
     void close()

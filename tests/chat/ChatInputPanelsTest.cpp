@@ -174,6 +174,8 @@ TEST_F(ChatInputPanels, TheCouponActionShowsOnlyForPeersAndAccountsThatMaySendCo
 
 TEST_F(ChatInputPanels, APickedPictureIsWrittenAsJpegUnder2MBAndSent)
 {
+    // Other tests of this binary leave pictures in the shared chat image folder.
+    const qsizetype imagesBefore = chatImages().size();
     open(ZQChatInfo::initWithUser(makeUser(42, 2)));
     ZQChatInputMoreViewController *more = bar()->moreViewController();
     // Cancelling sends nothing and leaves the bar closed.
@@ -203,7 +205,7 @@ TEST_F(ChatInputPanels, APickedPictureIsWrittenAsJpegUnder2MBAndSent)
     }
     ASSERT_TRUE(testsupport::waitUntil([this] { return sent.messages.size() == 2; }, 20000));
     // Two pictures within one second get two files.
-    EXPECT_EQ(chatImages().size(), 2);
+    EXPECT_EQ(chatImages().size(), imagesBefore + 2);
     for (const IMMessagePtr &m : sent.messages) {
         auto body = std::dynamic_pointer_cast<IMImgMessageBody>(m->messageBody);
         ASSERT_TRUE(body);

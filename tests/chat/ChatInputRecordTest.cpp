@@ -45,16 +45,14 @@ protected:
             QStringLiteral("token"), makeUser(kOwnerId, kOwnerRole, QStringLiteral("机构")));
         host = new HostScreen(ZQChatInfo::initWithUser(makeUser(42, 2)));
         nav = new ui::NavigationController(host);
-        window.setRootViewController(nav);
-        host->loadViewIfNeeded();
-        window.makeKeyAndVisible();
-        ui::test::activate();
-        ui::test::layoutAll();
+        showChatScreen(window, nav, host);
         bar()->styleChangeButton()->sendActions(ui::Control::kTouchUpInside);
         ui::test::finishAnimations();
     }
     void TearDown() override
     {
+        // A test stopped halfway must not leave its finger down for the next one.
+        ui::test::release(ui::Point());
         for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
             alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
         window.setRootViewController(nullptr);
@@ -72,10 +70,10 @@ protected:
     void pressButton()
     {
         ui::test::press(buttonCentre());
-        testsupport::waitUntil([this] {
+        EXPECT_TRUE(testsupport::waitUntil([this] {
             ui::test::advance(0);
             return bar()->recorder()->isRecording();
-        });
+        }));
     }
     // Lets `seconds` of sound reach the recorder.
     void hold(double seconds)
@@ -83,8 +81,8 @@ protected:
         const quint64 before = microphone->buffersDelivered();
         sys::Clock::advance(seconds);
         const quint64 expected = before + quint64(seconds * 44100 / 500) - 1;
-        testsupport::waitUntil(
-            [this, expected] { return quint64(microphone->buffersDelivered()) >= expected; });
+        EXPECT_TRUE(testsupport::waitUntil(
+            [this, expected] { return quint64(microphone->buffersDelivered()) >= expected; }));
         testsupport::processEvents();
     }
     void releaseOn(const ui::Point &point) { ui::test::release(point); }
@@ -102,7 +100,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ChatInputRecord, DISABLED_AShortPressSaysTooShortAndSendsNothing)
+TEST_F(ChatInputRecord, AShortPressSaysTooShortAndSendsNothing)
 {
     pressButton();
     EXPECT_TRUE(overlayShown());
@@ -116,7 +114,7 @@ TEST_F(ChatInputRecord, DISABLED_AShortPressSaysTooShortAndSendsNothing)
     EXPECT_TRUE(sent.messages.isEmpty());
 }
 
-TEST_F(ChatInputRecord, DISABLED_HoldingOverTwoSecondsSendsAVoiceMessageOfItsWholeSeconds)
+TEST_F(ChatInputRecord, HoldingOverTwoSecondsSendsAVoiceMessageOfItsWholeSeconds)
 {
     pressButton();
     hold(2.3);
@@ -131,7 +129,7 @@ TEST_F(ChatInputRecord, DISABLED_HoldingOverTwoSecondsSendsAVoiceMessageOfItsWho
     EXPECT_EQ(toast(), QString());
 }
 
-TEST_F(ChatInputRecord, DISABLED_DraggingOutChangesTheHintAndReleasingThereCancels)
+TEST_F(ChatInputRecord, DraggingOutChangesTheHintAndReleasingThereCancels)
 {
     pressButton();
     hold(2.5);
@@ -150,7 +148,7 @@ TEST_F(ChatInputRecord, DISABLED_DraggingOutChangesTheHintAndReleasingThereCance
     EXPECT_EQ(toast(), QString());
 }
 
-TEST_F(ChatInputRecord, DISABLED_TheLastTenSecondsCountDownAndTheLimitSendsWithoutARelease)
+TEST_F(ChatInputRecord, TheLastTenSecondsCountDownAndTheLimitSendsWithoutARelease)
 {
     pressButton();
     hold(50.4);
@@ -161,14 +159,15 @@ TEST_F(ChatInputRecord, DISABLED_TheLastTenSecondsCountDownAndTheLimitSendsWitho
     ASSERT_TRUE(body);
     EXPECT_EQ(body->length, 60);
     EXPECT_FALSE(overlayShown());
-    // The finger lifted afterwards sends nothing more.
+    // The finger lifted afterwards sends nothing more and reports nothing.
     releaseOn(buttonCentre());
     sys::Clock::advance(1);
     testsupport::processEvents();
     EXPECT_EQ(sent.messages.size(), 1);
+    EXPECT_EQ(toast(), QString());
 }
 
-TEST_F(ChatInputRecord, DISABLED_WithoutTheMicrophonePermissionAPressOnlyAsks)
+TEST_F(ChatInputRecord, WithoutTheMicrophonePermissionAPressOnlyAsks)
 {
     session->setRecordPermission(vendor::AudioSession::RecordPermission::Undetermined);
     ui::test::press(buttonCentre());
@@ -179,9 +178,10 @@ TEST_F(ChatInputRecord, DISABLED_WithoutTheMicrophonePermissionAPressOnlyAsks)
     releaseOn(buttonCentre());
     testsupport::processEvents();
     EXPECT_TRUE(sent.messages.isEmpty());
+    EXPECT_EQ(toast(), QString());
 }
 
-TEST_F(ChatInputRecord, DISABLED_GoingToTheBackgroundCancelsTheRecordingForGood)
+TEST_F(ChatInputRecord, GoingToTheBackgroundCancelsTheRecordingForGood)
 {
     pressButton();
     hold(3);
@@ -194,4 +194,10 @@ TEST_F(ChatInputRecord, DISABLED_GoingToTheBackgroundCancelsTheRecordingForGood)
     sys::Clock::advance(70);
     testsupport::processEvents();
     EXPECT_TRUE(sent.messages.isEmpty());
+    // Nothing cancels a held mouse button here: the finger lifted on coming back ends nothing.
+    releaseOn(buttonCentre());
+    sys::Clock::advance(1);
+    testsupport::processEvents();
+    EXPECT_TRUE(sent.messages.isEmpty());
+    EXPECT_EQ(toast(), QString());
 }

@@ -92,4 +92,18 @@ public:
     QList<double> heights;
 };
 
+// Puts the chat on screen as the app does: the window is up and active before the chat's
+// screen arrives, and the screen's view fills the window. Activating a window that already
+// holds the bar would give Qt's focus to its first text input (the bar's field) and bring up
+// the keyboard; a root given without its view draws nothing and takes no touches.
+inline void showChatScreen(ui::Window &window, ui::NavigationController *nav, HostScreen *host)
+{
+    window.makeKeyAndVisible();
+    ui::test::activate();
+    nav->installAsRootOf(&window);
+    host->loadViewIfNeeded();
+    ui::test::layoutAll();
+    ui::test::finishAnimations();
+}
+
 }  // namespace chatinputtest
