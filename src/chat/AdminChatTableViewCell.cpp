@@ -66,24 +66,24 @@ AdminChatTableViewCell::AdminChatTableViewCell(Style style, const QString &reuse
     setBackgroundColor(ui::Color::clear());
     contentView()->setBackgroundColor(ui::Color::clear());
 
-    _timeBgView = new ui::View(contentView());
+    _timeBgView = new ui::View(ui::Rect(), contentView());
     _timeBgView->setCornerRadius(4);
     _timeBgView->setClipsToBounds(true);
     _timeBgView->setBackgroundColor(UIColorQMConstant::zq_gray_400());
-    _timeLabel = new ui::Label(_timeBgView);
+    _timeLabel = new ui::Label(ui::Rect(), _timeBgView);
     _timeLabel->setObjectName(QStringLiteral("timeLabel"));
     _timeLabel->setFont(ui::Font::system(12));
     _timeLabel->setTextColor(ui::Color::whiteColor());
     _timeLabel->setTextAlignment(ui::TextAlignment::Center);
 
-    _photoImageView = new ui::ImageView(contentView());
+    _photoImageView = new ui::ImageView(ui::Image(), contentView());
     _photoImageView->setObjectName(QStringLiteral("photoImageView"));
-    _nameLabel = new ui::Label(contentView());
+    _nameLabel = new ui::Label(ui::Rect(), contentView());
     _nameLabel->setObjectName(QStringLiteral("nameLabel"));
     _nameLabel->setFont(ui::Font::system(13));
     _nameLabel->setTextColor(UIColorQMConstant::zq_gray_500());
 
-    _bubbleImageView = new ui::ImageView(contentView());
+    _bubbleImageView = new ui::ImageView(ui::Image(), contentView());
     _bubbleImageView->setImage(ui::Image::named(kBubbleImage).stretchable(35, 35));
     _bubbleImageView->setUserInteractionEnabled(true);
     _contentLabel = new ZQUILabel(ui::EdgeInsets{0, 0, 0, 0}, _bubbleImageView);

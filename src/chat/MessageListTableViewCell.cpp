@@ -25,27 +25,27 @@ MessageListTableViewCell::MessageListTableViewCell(Style style, const QString &r
     contentView()->setBackgroundColor(ui::Color::whiteColor());
     setSelectionStyle(SelectionStyle::Gray);
 
-    _photoImageView = new ui::ImageView(contentView());
+    _photoImageView = new ui::ImageView(ui::Image(), contentView());
     _photoImageView->setObjectName(QStringLiteral("photoImageView"));
     _photoImageView->setCornerRadius(kMessageListCellAvatarSize / 2);
     _photoImageView->setClipsToBounds(true);
     _photoImageView->setBackgroundColor(UIColorUtil::colorWithHexString(QStringLiteral("#ebeced")));
 
     // The badge sits over the avatar's corner, so its parent covers the avatar.
-    _badgeViewParent = new ui::View(contentView());
+    _badgeViewParent = new ui::View(ui::Rect(), contentView());
     _badgeViewParent->setUserInteractionEnabled(false);
 
-    _nameLabel = new ui::Label(contentView());
+    _nameLabel = new ui::Label(ui::Rect(), contentView());
     _nameLabel->setObjectName(QStringLiteral("nameLabel"));
     _nameLabel->setFont(ui::Font::system(16));
     _nameLabel->setTextColor(ui::Color::black());
 
-    _lastMessageLabel = new ui::Label(contentView());
+    _lastMessageLabel = new ui::Label(ui::Rect(), contentView());
     _lastMessageLabel->setObjectName(QStringLiteral("lastMessageLabel"));
     _lastMessageLabel->setFont(ui::Font::system(14));
     _lastMessageLabel->setTextColor(UIColorQMConstant::zq_gray_500());
 
-    _timeLabel = new ui::Label(contentView());
+    _timeLabel = new ui::Label(ui::Rect(), contentView());
     _timeLabel->setObjectName(QStringLiteral("timeLabel"));
     _timeLabel->setFont(ui::Font::system(12));
     _timeLabel->setTextColor(UIColorQMConstant::zq_gray_400());

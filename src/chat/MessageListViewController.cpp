@@ -77,7 +77,7 @@ void MessageListViewController::viewDidLoad()
     _tableView->setDelegate(this);
     updateEmptyState();
 
-    navigationItem()->setTitleView(selectView());
+    selectView();
     initDefaultVC();
 }
 
@@ -100,7 +100,8 @@ MessageSourceSelectView *MessageListViewController::selectView()
         return _selectView;
     _selectView = new MessageSourceSelectView(
         ui::Rect(0, 0, MessageSourceSelectView::kWidth, MessageSourceSelectView::kHeight));
-    _selectView->setParent(this);
+    // The navigation item owns it from here.
+    navigationItem()->setTitleView(_selectView);
     _selectView->messageButton()->addTarget(
         this, [this](ui::Control *sender) { messageButtonAction(sender); },
         ui::Control::kTouchUpInside);
@@ -130,7 +131,7 @@ StudentSourceListInterface *MessageListViewController::sourceList()
     return dynamic_cast<StudentSourceListInterface *>(sourceListVC());
 }
 
-bool MessageListViewController::isSourceListShown() const
+bool MessageListViewController::isSourceListShown()
 {
     return _sourceListVC && _sourceListVC->isViewLoaded() && isViewLoaded()
         && _sourceListVC->view()->superview() == view();

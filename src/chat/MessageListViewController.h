@@ -61,7 +61,7 @@ public:
     // The lead list's own interface; null when no lead list is installed.
     StudentSourceListInterface *sourceList();
     // Whether the lead list's view is shown over the conversations.
-    bool isSourceListShown() const;
+    bool isSourceListShown();
     // Fetches done and fetches applied, for tests of the background read.
     quint64 appliedFetch() const { return _appliedFetch; }
 

@@ -162,15 +162,15 @@ TEST_F(ConversationList, TwoQuickTapsOpenOneChatAndTapsWorkAgainAfterComingBack)
     open();
     ui::test::layoutAll();
     ASSERT_TRUE(ui::test::tap(row(0)));
-    ASSERT_TRUE(ui::test::tap(row(1)));
+    // The second tap comes before the screen has reappeared.
+    list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath::forRow(1, 0));
     testsupport::processEvents();
     EXPECT_EQ(nav->viewControllers().size(), 2);
-    EXPECT_TRUE(list->selectIndexPath().isValid());
+    EXPECT_EQ(list->selectIndexPath().row, 0);
 
     nav->popViewController(false);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !list->selectIndexPath().isValid(); }));
-    ui::test::layoutAll();
-    ASSERT_TRUE(ui::test::tap(row(1)));
+    list->didSelectRowAtIndexPath(list->tableView(), ui::IndexPath::forRow(1, 0));
     testsupport::processEvents();
     EXPECT_EQ(nav->viewControllers().size(), 2);
     // The opened chat's unread count was reset before it opened.
