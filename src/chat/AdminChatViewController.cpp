@@ -177,10 +177,8 @@ ui::TableViewCell *AdminChatViewController::cellForRowAtIndexPath(
 double AdminChatViewController::heightForRowAtIndexPath(
     ui::TableView *tableView, const ui::IndexPath &indexPath)
 {
-    if (!_prototypeCell) {
-        _prototypeCell = new AdminChatTableViewCell();
-        _prototypeCell->setParent(this);
-    }
+    if (!_prototypeCell)
+        _prototypeCell = std::make_unique<AdminChatTableViewCell>();
     _prototypeCell->setFrame(ui::Rect(0, 0, tableView->bounds().width(), 50));
     _prototypeCell->setInfos(messageAtRow(indexPath.row));
     return _prototypeCell->fittingHeight();

@@ -70,5 +70,5 @@ private:
     std::shared_ptr<User> _contact;
     QPointer<ui::RefreshHeader> _pullRefreshView;
     // Measures row heights; one per screen.
-    QPointer<AdminChatTableViewCell> _prototypeCell;
+    std::unique_ptr<AdminChatTableViewCell> _prototypeCell;
 };

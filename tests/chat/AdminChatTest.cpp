@@ -238,8 +238,8 @@ TEST_F(AdminChat, ReadingResetsTheSecretarysUnreadCount)
     open();
     ASSERT_TRUE(waitForRequests(1));
     EXPECT_TRUE(testsupport::waitUntil([&] {
-        const auto c
-            = storage().conversationDao()->loadWithOwnerId(kOwner, kOwnerRole, 100000100, 100, 0);
+        const auto c = storage().conversationDao()->loadWithOwnerId(
+            kListOwner, kListOwnerRole, 100000100, 100, 0);
         return c && c->unReadNum == 0;
     }));
 }

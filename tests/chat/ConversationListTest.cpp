@@ -86,7 +86,8 @@ TEST_F(ConversationList, BadgeShowsTheUnreadCountUpTo99)
     } cases[] = {{0, QString()}, {1, "1"}, {99, "99"}, {100, "99+"}, {250, "99+"}};
     qint64 peer = 200100;
     for (const auto &c : cases) {
-        addUser(++peer, 2, QStringLiteral("学员%1").arg(peer));
+        ++peer;
+        addUser(peer, 2, QStringLiteral("学员%1").arg(peer));
         addMessage(peer, 2, "hi", c.unread);
     }
     open();
@@ -127,7 +128,7 @@ TEST_F(ConversationList, SecretaryAndServiceCannotBeDeletedOthersCanAndComeBackW
     EXPECT_EQ(rowPeers(), (QList<qint64>{200002, 100000100, 100000110}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
     const ConversationPtr stored
-        = storage().conversationDao()->loadWithOwnerId(kOwner, kOwnerRole, 200001, 2, 0);
+        = storage().conversationDao()->loadWithOwnerId(kListOwner, kListOwnerRole, 200001, 2, 0);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->status, 1);
     EXPECT_EQ(stored->unReadNum, 0);
@@ -175,8 +176,8 @@ TEST_F(ConversationList, TwoQuickTapsOpenOneChatAndTapsWorkAgainAfterComingBack)
     EXPECT_EQ(nav->viewControllers().size(), 2);
     // The opened chat's unread count was reset before it opened.
     EXPECT_TRUE(testsupport::waitUntil([&] {
-        const auto c
-            = storage().conversationDao()->loadWithOwnerId(kOwner, kOwnerRole, 200002, 2, 0);
+        const auto c = storage().conversationDao()->loadWithOwnerId(
+            kListOwner, kListOwnerRole, 200001, 2, 0);
         return c && c->unReadNum == 0;
     }));
 }

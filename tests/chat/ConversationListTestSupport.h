@@ -50,8 +50,8 @@
 
 namespace conversationlisttest {
 
-inline constexpr qint64 kOwner = 100001;
-inline constexpr qint64 kOwnerRole = 6;
+inline constexpr qint64 kListOwner = 100001;
+inline constexpr qint64 kListOwnerRole = 6;
 
 // The lead list as the conversation list sees it: reloads from page 1 when it appears marked
 // for refresh; a lead is unread when its key is not in `readKeys` and it is not history.
@@ -145,8 +145,8 @@ protected:
     static void login()
     {
         auto owner = std::make_shared<User>();
-        owner->userId = kOwner;
-        owner->userRole = kOwnerRole;
+        owner->userId = kListOwner;
+        owner->userRole = kListOwnerRole;
         owner->name = QStringLiteral("星光培训");
         IMEnvironment::shareInstance()->loginWithOauthToken(QStringLiteral("im-token"), owner);
     }
@@ -175,8 +175,8 @@ protected:
         message.msgId = QString::number(100000 + _messages);
         message.sender = peer;
         message.senderRole = role;
-        message.receiver = chatType ? peer : kOwner;
-        message.receiverRole = chatType ? 0 : kOwnerRole;
+        message.receiver = chatType ? peer : kListOwner;
+        message.receiverRole = chatType ? 0 : kListOwnerRole;
         message.chat_t = chatType;
         message.createAt = 1765000000 + _messages * 60;
         auto body = std::make_shared<IMTxtMessageBody>();
@@ -184,10 +184,10 @@ protected:
         message.messageBody = body;
         storage().messageDao()->insert(message);
         ConversationPtr c = storage().conversationDao()->loadWithOwnerId(
-            kOwner, kOwnerRole, peer, role, chatType);
+            kListOwner, kListOwnerRole, peer, role, chatType);
         if (!c) {
             c = Conversation::initWithOwnerId(
-                kOwner, kOwnerRole, peer, role, message.msgId, chatType);
+                kListOwner, kListOwnerRole, peer, role, message.msgId, chatType);
             c->unReadNum = unread;
             storage().conversationDao()->insert(*c);
         } else {
