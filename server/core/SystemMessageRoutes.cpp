@@ -1,5 +1,6 @@
-// The platform's notices to the institution ("/im/getSysMsg.do"): newest first, ten a page;
-// "eid" "0" asks for the newest page, any other "eid" for the notices older than that one.
+// The platform's notices to the institution ("/im/getSysMsg.do" under the app API): newest first,
+// ten a page; "eid" "0" asks for the newest page, any other "eid" for the notices older than that
+// one.
 #include "server/core/PlatformServer.h"
 
 #include <QUrl>
@@ -38,7 +39,7 @@ ApiReply systemMessagePage(Store &store, ApiRequest &r)
 void registerSystemMessageRoutes(PlatformServer &server)
 {
     Store &store = server.store();
-    server.route(QStringLiteral("/im/getSysMsg.do"), PlatformServer::Access::SignedIn,
+    server.route(QStringLiteral("/app/im/getSysMsg.do"), PlatformServer::Access::SignedIn,
         [&store](ApiRequest &r) { return systemMessagePage(store, r); });
 }
 

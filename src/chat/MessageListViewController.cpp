@@ -368,13 +368,29 @@ void MessageListViewController::commitEditingStyle(
         || size_t(indexPath.row) >= _sortConversations.size())
         return;
     const std::shared_ptr<Conversation> conversation = _sortConversations[size_t(indexPath.row)];
-    conversation->resetUnReadNum();
-    if (!imManager()->deleteConversation(conversation))
+    if (!deleteConversationResettingUnread(imManager(), conversation))
         return;
     _sortConversations.erase(_sortConversations.begin() + indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
     if (_sortConversations.empty())
         updateEmptyState();
+}
+
+bool MessageListViewController::deleteConversationResettingUnread(
+    ZQIMManager *im, const std::shared_ptr<Conversation> &conversation)
+{
+    // The unread reset is queued with a copy of the conversation and writes that copy back
+    // later: made before the deletion, it would write the conversation back undeleted. So the
+    // deletion goes first and the reset follows with the deleted copy and the count it had.
+    const qint64 unread = conversation->unReadNum;
+    if (!im->deleteConversation(conversation)) {
+        conversation->resetUnReadNum();
+        return false;
+    }
+    conversation->unReadNum = unread;
+    conversation->resetUnReadNum();
+    conversation->unReadNum = 0;
+    return true;
 }
 
 void MessageListViewController::didSelectRowAtIndexPath(

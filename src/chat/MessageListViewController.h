@@ -84,6 +84,11 @@ public:
         ui::TableView *tableView, const ui::IndexPath &indexPath) override;
     void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
 
+    // Deletes the conversation through the facade and resets its unread count (also when the
+    // facade refuses); answers whether it was deleted.
+    static bool deleteConversationResettingUnread(
+        ZQIMManager *im, const std::shared_ptr<Conversation> &conversation);
+
     // The conversations as the background read gives them, for fetch number `fetch`: applied
     // unless a later fetch has been applied already.
     void applyConversations(

@@ -101,8 +101,8 @@ void StrangerChatListViewController::commitEditingStyle(
         || !canEditRowAtIndexPath(tableView, indexPath))
         return;
     const std::shared_ptr<Conversation> conversation = _strangerConversation[size_t(indexPath.row)];
-    conversation->resetUnReadNum();
-    if (!MessageListViewController::imManager()->deleteConversation(conversation))
+    if (!MessageListViewController::deleteConversationResettingUnread(
+            MessageListViewController::imManager(), conversation))
         return;
     _strangerConversation.erase(_strangerConversation.begin() + indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::None);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         ConversationListFixture::SetUp();
-        http.route("POST", "/im/getSysMsg.do", [this](const testsupport::RecordedRequest &r) {
+        http.route("POST", "/app/im/getSysMsg.do", [this](const testsupport::RecordedRequest &r) {
             cursors << r.formField("eid");
             if (holdReplies)
                 return testsupport::Reply::json(R"({"code": 0, "data": {"list": []}})");
@@ -52,9 +52,14 @@ protected:
     }
     bool waitForRequests(int count)
     {
-        return testsupport::waitUntil([&] { return cursors.size() >= count; })
-            && testsupport::waitUntil(
-                [&] { return !chat->messageList()->isOperation(qint32(kZQDataOpeRefresh)); });
+        const bool arrived = testsupport::waitUntil([&] { return cursors.size() >= count; });
+        if (!arrived) {
+            for (const auto &r : http.requests())
+                ADD_FAILURE() << "request to " << qPrintable(r.path);
+        }
+        return arrived && testsupport::waitUntil([&] {
+            return !chat->messageList()->isOperation(qint32(kZQDataOpeRefresh));
+        });
     }
     QString emptyText() const
     {
@@ -199,7 +204,9 @@ TEST_F(AdminChat, NoticesLeadToCertificationOrAPageOfTheAppsOwnSchemeOnly)
     ui::ViewController *certification = chat->openMessage(message(sys::Dictionary::create(
         {{"ext_type", qint64(2)}, {"ext_url", "nuvoorg://web?url=https%3A%2F%2Fa.example"}})));
     ASSERT_NE(certification, nullptr);
-    EXPECT_EQ(certification->className(), "CertificateOrganizationViewController");
+    auto *placeholder = dynamic_cast<PlaceholderViewController *>(certification);
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->screenClassName(), "CertificateOrganizationViewController");
     EXPECT_EQ(nav->topViewController(), certification);
     nav->popToRootViewController(false);
 

@@ -57,7 +57,7 @@ TEST_F(ConversationListShots, EmptyList)
 
 TEST_F(ConversationListShots, SystemMessagesOfEveryKind)
 {
-    http.route("POST", "/im/getSysMsg.do", [](const testsupport::RecordedRequest &) {
+    http.route("POST", "/app/im/getSysMsg.do", [](const testsupport::RecordedRequest &) {
         return testsupport::Reply::json(R"({"code": 0, "data": {"has_more": false, "list": [
             {"msg_id": 8, "ext_type": "课堂", "msg": "明天 10:00《少儿创意美术》第 6 课，请按时签到。", "ext_date": "2026-12-14 18:45:00"},
             {"msg_id": 7, "ext_type": "聊天", "msg": "您有 3 条学员咨询尚未回复。", "ext_date": "2026-12-13 12:00:00"},

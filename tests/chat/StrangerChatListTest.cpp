@@ -59,23 +59,25 @@ TEST_F(StrangerList, DeleteRemovesTheRowOnlyWhenTheFacadeAgrees)
 TEST_F(StrangerList, ChangeReloadsTheRowsButKeepsTheOpenersList)
 {
     addUser(200009, 2, "陌生人");
-    addMessage(200009, 2, "旧消息");
+    addMessage(200009, 2, "你好");
     open(*facade->getAllConversation());
     ui::test::layoutAll();
-    auto *cell = static_cast<MessageListTableViewCell *>(
-        strangers->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->lastMessageLabel()->text(), "旧消息");
+    auto firstRow = [&] {
+        ui::test::layoutAll();
+        return static_cast<MessageListTableViewCell *>(
+            strangers->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    };
+    ASSERT_NE(firstRow(), nullptr);
+    EXPECT_EQ(firstRow()->nameLabel()->text(), "陌生人");
 
+    // The peer renamed and a new conversation elsewhere: the rows are drawn again from the
+    // store, the list stays the opener's.
+    addUser(200009, 2, "改了名字");
     addUser(200010, 2, "另一位");
     addMessage(200010, 2, "别人的消息");
-    addMessage(200009, 2, "新消息");
     strangers->didConversationDidChanged();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        ui::test::layoutAll();
-        auto *c = static_cast<MessageListTableViewCell *>(
-            strangers->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
-        return c && c->lastMessageLabel()->text() == "新消息";
-    }));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return firstRow() && firstRow()->nameLabel()->text() == "改了名字"; }));
     EXPECT_EQ(strangers->tableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(strangers->strangerConversation().size(), 1u);
 }
