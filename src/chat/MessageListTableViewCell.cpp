@@ -144,12 +144,16 @@ void MessageListTableViewCell::layoutSubviews()
     const double avatarTop = (b.height() - kMessageListCellAvatarSize) / 2;
     const ui::Rect avatar(12, avatarTop, kMessageListCellAvatarSize, kMessageListCellAvatarSize);
     _photoImageView->setFrame(avatar);
-    _badgeViewParent->setFrame(avatar);
+    // Room around the avatar's top-right corner, so that a wide badge is not cut off.
+    constexpr double kRoomRight = 24;
+    constexpr double kRoomTop = 8;
+    _badgeViewParent->setFrame(ui::Rect(avatar.x(), avatar.y() - kRoomTop,
+        avatar.width() + kRoomRight, avatar.height() + kRoomTop));
     if (_badgeView) {
         const ui::Size size = _badgeView->sizeThatFits(ui::Size(60, 18));
-        // Centred on the avatar's top-right corner, moved 5 points in on both axes.
-        _badgeView->setFrame(ui::Rect(avatar.width() - 5 - size.width() / 2, 5 - size.height() / 2,
-            size.width(), size.height()));
+        // Centred on the avatar's top-right corner, moved 5 points left and 5 down.
+        _badgeView->setFrame(ui::Rect(avatar.width() - 5 - size.width() / 2,
+            kRoomTop + 5 - size.height() / 2, size.width(), size.height()));
     }
     const double textLeft = avatar.right() + 12;
     const double timeWidth = 80;

@@ -38,9 +38,10 @@ void MessageSourceSelectView::setUpSelectView()
     _selectView->setBorderColor(UIColorQMConstant::zq_gray_500());
     _selectView->setClipsToBounds(true);
 
-    _messageButton = makeButton(kMessageTitle, ui::Rect(0, 0, width / 2, height));
+    // Inside the frame's 1-point border, which the buttons would otherwise paint over.
+    _messageButton = makeButton(kMessageTitle, ui::Rect(1, 1, width / 2 - 1, height - 2));
     _messageButton->setObjectName(QStringLiteral("messageButton"));
-    _sourceButton = makeButton(kSourceTitle, ui::Rect(width / 2, 0, width / 2, height));
+    _sourceButton = makeButton(kSourceTitle, ui::Rect(width / 2, 1, width / 2 - 1, height - 2));
     _sourceButton->setObjectName(QStringLiteral("sourceButton"));
 
     // Just past the end of the centred "生源".

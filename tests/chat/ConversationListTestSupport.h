@@ -91,6 +91,9 @@ protected:
         sys::FileWriteQueue::shared().drain();
         sys::Singletons::resetAll();
         sys::UserDefaults::resetForTesting();
+        // The defaults file outlives the app home's documents.
+        sys::UserDefaults::standard().setValue(
+            MessageListViewController::kSourceOfStudentKey, sys::Value());
         ObjectGraphStore::cleanUp();
         QDir(sys::AppHome::documents()).removeRecursively();
         QDir().mkpath(sys::AppHome::documents());
