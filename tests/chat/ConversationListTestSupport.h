@@ -12,6 +12,7 @@
 #include "chat/ChatSetup.h"
 #include "chat/MessageListViewController.h"
 #include "chat/core/StudentSourceListInterface.h"
+#include "chat/core/ZQChatDraft.h"
 #include "framework/ZQClassRegistry.h"
 #include "im/core/Conversation.h"
 #include "im/core/ConversationDao.h"
@@ -26,6 +27,7 @@
 #include "shell/ZQNavigationController.h"
 #include "sys/AppHome.h"
 #include "sys/ConcurrentQueue.h"
+#include "sys/Database.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
@@ -112,6 +114,9 @@ protected:
             ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("星光"), 4);
         ASSERT_TRUE(ObjectGraphStore::setupCoreDataStackWithStoreNamed(
             ObjectGraphStore::kDefaultStoreName));
+        // The store outlives the app home's documents: no draft of an earlier test stays.
+        ZQChatDraft::conversationDraftForUserId(0, 0);
+        ObjectGraphStore::defaultDatabase()->execute(QStringLiteral("DELETE FROM ZQChatDraft"));
 
         IMEnvironment::shareInstance()->logout();
         facade = std::make_unique<ZQIMManager>(sys::AppHome::documents() + QStringLiteral("/db"));
