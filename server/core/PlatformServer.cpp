@@ -209,6 +209,7 @@ void PlatformServer::registerRoutes()
     registerLoginRoutes(*this);
     registerChatInputRoutes(*this);
     registerChatMediaRoutes(*this);
+    registerSystemMessageRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
