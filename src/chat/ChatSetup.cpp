@@ -1,5 +1,8 @@
 #include "chat/ChatSetup.h"
 
+#include "chat/AdminChatViewController.h"
+#include "chat/MessageListViewController.h"
+#include "chat/StrangerChatListViewController.h"
 #include "chat/ZQAutoReplyViewController.h"
 #include "chat/ZQChatInputMoreViewController.h"
 #include "chat/ZQFastReplyViewController.h"
@@ -11,5 +14,11 @@ void ChatSetup::install()
         QStringLiteral("ZQAutoReplyViewController"), [] { return new ZQAutoReplyViewController; });
     ZQClassRegistry::registerScreen(
         QStringLiteral("ZQFastReplyViewController"), [] { return new ZQFastReplyViewController; });
+    ZQClassRegistry::registerScreen(
+        QStringLiteral("MessageListViewController"), [] { return new MessageListViewController; });
+    ZQClassRegistry::registerScreen(
+        QStringLiteral("AdminChatViewController"), [] { return new AdminChatViewController; });
+    ZQClassRegistry::registerScreen(QStringLiteral("StrangerChatListViewController"),
+        [] { return new StrangerChatListViewController; });
     ZQChatInputMoreViewController::installCouponSender();
 }

@@ -29,6 +29,7 @@
 
 #include <httplib.h>
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -856,4 +857,46 @@ TEST_F(PlatformServerTest, TheFreeCallRingsMainlandNumbersAndRefusesTheOthersByC
         ASSERT_TRUE(wait(o));
         EXPECT_EQ(o.error.code, row.code) << qPrintable(row.key);
     }
+}
+
+TEST_F(PlatformServerTest, PagesTheSystemNoticesByTheOldestHeld)
+{
+    signIn();
+    auto page = [this](const QString &eid) {
+        ServerOutcome o;
+        APIWrapper::POSTHttp(QStringLiteral("/im/getSysMsg.do"),
+            sys::Dictionary::create({{"eid", eid}}), serverSucceedInto(&o), serverFailInto(&o),
+            &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return o;
+    };
+    std::set<qint64> seen;
+    QString eid = QStringLiteral("0");
+    bool more = true;
+    qint64 previous = std::numeric_limits<qint64>::max();
+    bool ownLink = false;
+    while (more) {
+        const ServerOutcome o = page(eid);
+        const sys::ArrayPtr list = o.data["list"].array();
+        ASSERT_TRUE(list);
+        ASSERT_LE(list->count(), 10);
+        for (const sys::Value &m : list->items()) {
+            const qint64 id = m["msg_id"].toInt();
+            EXPECT_LT(id, previous);  // newest first, never repeated
+            previous = id;
+            seen.insert(id);
+            const QString link = m["ext_url"].toString(QString(""));
+            if (link.startsWith(QLatin1String("nuvoorg://"))) {
+                // The platform's own pages carry this server's address.
+                EXPECT_TRUE(QUrl::fromPercentEncoding(link.toUtf8()).contains(_server->baseUrl()))
+                    << qPrintable(link);
+                ownLink = true;
+            }
+        }
+        more = o.data["has_more"].toBool();
+        eid = QString::number(previous);
+    }
+    EXPECT_GT(seen.size(), 10u);
+    EXPECT_TRUE(ownLink);
 }

@@ -1,0 +1,59 @@
+// One conversation row of the conversation list: avatar (built-in pictures for the system
+// secretary and customer service), name, preview of the draft or last message, its time and
+// the unread badge; a single-chat peer who is offline turns grey once the avatar has loaded.
+#pragma once
+
+#include "ui/BadgeView.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class Conversation;
+
+class MessageListTableViewCell final : public ui::TableViewCell {
+    Q_OBJECT
+public:
+    static inline const QString kReuseIdentifier = QStringLiteral("MessageListTableViewCell");
+    static inline const QString kSecretaryAvatar = QStringLiteral("ic_news_radio_small_n");
+    static inline const QString kCustomerServiceAvatar = QStringLiteral("ic_cservice_n");
+    static inline const QString kDefaultAvatar = QStringLiteral("ic_sm_user_default.png");
+    static constexpr double kRowHeight = 64;
+
+    explicit MessageListTableViewCell(
+        Style style = Style::Default, const QString &reuseIdentifier = kReuseIdentifier);
+
+    void setConversation(const std::shared_ptr<Conversation> &conversation);
+    const std::shared_ptr<Conversation> &conversation() const { return _conversation; }
+    // A text shows the badge with it; a null text removes the badge.
+    void setBadgeNumber(const QString &text);
+    // The badge's text when there is one; null without a badge.
+    static QString badgeTextForUnread(qint64 unread);
+
+    ui::ImageView *photoImageView() const { return _photoImageView; }
+    ui::Label *nameLabel() const { return _nameLabel; }
+    ui::Label *lastMessageLabel() const { return _lastMessageLabel; }
+    ui::Label *timeLabel() const { return _timeLabel; }
+    ui::View *badgeViewParent() const { return _badgeViewParent; }
+    ui::BadgeView *badgeView() const { return _badgeView; }
+    // Whether the row shows its peer as offline (grey avatar and texts).
+    bool isGreyed() const { return _greyed; }
+
+    void layoutSubviews() override;
+
+private:
+    void avatarLoaded(const ui::Image &image);
+
+    std::shared_ptr<Conversation> _conversation;
+    QPointer<ui::ImageView> _photoImageView;
+    QPointer<ui::Label> _nameLabel;
+    QPointer<ui::Label> _lastMessageLabel;
+    QPointer<ui::Label> _timeLabel;
+    QPointer<ui::View> _badgeViewParent;
+    QPointer<ui::BadgeView> _badgeView;
+    QPointer<ui::View> _bottomLine;
+    bool _greyed = false;
+};

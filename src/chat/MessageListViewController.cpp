@@ -1,0 +1,414 @@
+#include "chat/MessageListViewController.h"
+
+#include "api/APIInstitutionWrapper.h"
+#include "api/UIColorQuillet.h"
+#include "chat/MessageListTableViewCell.h"
+#include "chat/core/ConversationContactInfo.h"
+#include "chat/core/StudentSourceListInterface.h"
+#include "im/core/Conversation.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/User.h"
+#include "im/service/ZQIMManager.h"
+#include "shell/ViewControllerManager.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/Dispatch.h"
+#include "sys/Logger.h"
+#include "sys/UserDefaults.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Screen.h"
+
+namespace {
+
+QPointer<ZQIMManager> &messageListFacadeOverride()
+{
+    static QPointer<ZQIMManager> facade;
+    return facade;
+}
+
+constexpr qint64 kMessageListSecretaryRole = 100;
+constexpr qint64 kMessageListServiceRole = 7;
+// The navigation bar and the tab bar around the lead list.
+constexpr double kMessageListBarsHeight = 64 + 49;
+
+}  // namespace
+
+void MessageListViewController::setIMManager(ZQIMManager *manager)
+{
+    messageListFacadeOverride() = manager;
+}
+
+ZQIMManager *MessageListViewController::imManager()
+{
+    ZQIMManager *facade = messageListFacadeOverride().data();
+    return facade ? facade : ZQIMManager::shareInstance();
+}
+
+MessageListViewController::MessageListViewController(QObject *parent) : BaseViewController(parent)
+{
+    imManager()->addConversationChangedDelegate(this);
+}
+
+MessageListViewController::~MessageListViewController() = default;
+
+void MessageListViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    requestStudentSource();
+    setRightButton(
+        [this](QObject *) {
+            if (ui::NavigationController *nav = navigationController())
+                nav->pushViewController(
+                    ViewControllerManager::makeScreen(kContactListScreen), true);
+        },
+        kContactButtonImage);
+
+    view()->setBackgroundColor(ui::Color::whiteColor());
+    _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Plain, view());
+    _tableView->setObjectName(QStringLiteral("messageListTable"));
+    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
+    _tableView->setTableFooterView(new ui::View(ui::Rect()));
+    _tableView->registerClass<MessageListTableViewCell>(MessageListTableViewCell::kReuseIdentifier);
+    _tableView->setSeparatorColor(ui::Color::clear());
+    _tableView->setBackgroundView(nullptr);
+    _tableView->setBackgroundColor(ui::Color::clear());
+    _tableView->setDataSource(this);
+    _tableView->setDelegate(this);
+    updateEmptyState();
+
+    selectView();
+    initDefaultVC();
+}
+
+void MessageListViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    reloadSourceOfStudent();
+}
+
+void MessageListViewController::viewDidAppear(bool animated)
+{
+    BaseViewController::viewDidAppear(animated);
+    _selectIndexPath = ui::IndexPath();
+    reloadConversation();
+}
+
+MessageSourceSelectView *MessageListViewController::selectView()
+{
+    if (_selectView)
+        return _selectView;
+    _selectView = new MessageSourceSelectView(
+        ui::Rect(0, 0, MessageSourceSelectView::kWidth, MessageSourceSelectView::kHeight));
+    // The navigation item owns it from here.
+    navigationItem()->setTitleView(_selectView);
+    _selectView->messageButton()->addTarget(
+        this, [this](ui::Control *sender) { messageButtonAction(sender); },
+        ui::Control::kTouchUpInside);
+    _selectView->sourceButton()->addTarget(
+        this, [this](ui::Control *sender) { sourceButtonAction(sender); },
+        ui::Control::kTouchUpInside);
+    _selectView->noticeIcon()->setHidden(true);
+    _selectView->messageButton()->setSelected(_type == kTypeMessages);
+    _selectView->sourceButton()->setSelected(_type == kTypeSources);
+    requestStudentSource();
+    return _selectView;
+}
+
+ui::ViewController *MessageListViewController::sourceListVC()
+{
+    if (!_sourceListVC) {
+        _sourceListVC = ViewControllerManager::makeScreen(
+            QString::fromLatin1(StudentSourceListInterface::kScreenName));
+        if (!dynamic_cast<StudentSourceListInterface *>(_sourceListVC.data()))
+            sys::logWarning("chat", "no lead list installed: 生源 shows a placeholder");
+    }
+    return _sourceListVC;
+}
+
+StudentSourceListInterface *MessageListViewController::sourceList()
+{
+    return dynamic_cast<StudentSourceListInterface *>(sourceListVC());
+}
+
+bool MessageListViewController::isSourceListShown()
+{
+    return _sourceListVC && _sourceListVC->isViewLoaded() && isViewLoaded()
+        && _sourceListVC->view()->superview() == view();
+}
+
+ui::Rect MessageListViewController::sourceListFrame() const
+{
+    const ui::Size screen = ui::Screen::size();
+    return ui::Rect(0, 0, screen.width(), screen.height() - kMessageListBarsHeight);
+}
+
+void MessageListViewController::showSourceList()
+{
+    ui::ViewController *list = sourceListVC();
+    if (!list)
+        return;
+    if (list->parentViewController() != this)
+        addChildViewController(list);
+    if (isSourceListShown())
+        return;
+    view()->setAutoresizesSubviews(false);
+    list->view()->setFrame(sourceListFrame());
+    view()->addSubview(list->view());
+    // The list appears with this screen when this screen is on show.
+    list->didMoveToParentViewController(this);
+}
+
+void MessageListViewController::hideSourceList()
+{
+    if (!isSourceListShown())
+        return;
+    ui::ViewController *list = _sourceListVC;
+    const bool onShow = list->appearance() == ui::ViewController::Appearance::Appeared
+        || list->appearance() == ui::ViewController::Appearance::Appearing;
+    if (onShow)
+        list->beginAppearanceTransition(false, false);
+    list->view()->removeFromSuperview();
+    if (onShow)
+        list->endAppearanceTransition();
+}
+
+void MessageListViewController::setType(quint64 type)
+{
+    _type = type;
+    if (isViewLoaded())
+        initDefaultVC();
+}
+
+void MessageListViewController::initDefaultVC()
+{
+    if (_type == kTypeSources) {
+        if (StudentSourceListInterface *list = sourceList())
+            list->setIsNeedRefresh(true);
+        // A list already on show reloads at once; one that appears later reloads then.
+        if (isSourceListShown()) {
+            hideSourceList();
+        }
+        showSourceList();
+    } else {
+        hideSourceList();
+    }
+    if (_selectView) {
+        _selectView->messageButton()->setSelected(_type == kTypeMessages);
+        _selectView->sourceButton()->setSelected(_type == kTypeSources);
+        reloadSourceOfStudent();
+    }
+}
+
+void MessageListViewController::messageButtonAction(QObject *)
+{
+    _type = kTypeMessages;
+    reloadSourceOfStudent();
+    if (_selectView && !_selectView->messageButton()->isSelected()) {
+        _selectView->messageButton()->setSelected(true);
+        _selectView->sourceButton()->setSelected(false);
+        hideSourceList();
+    }
+}
+
+void MessageListViewController::sourceButtonAction(QObject *)
+{
+    _type = kTypeSources;
+    if (_selectView)
+        _selectView->noticeIcon()->setHidden(true);
+    if (_selectView && !_selectView->sourceButton()->isSelected()) {
+        _selectView->sourceButton()->setSelected(true);
+        _selectView->messageButton()->setSelected(false);
+        showSourceList();
+    }
+}
+
+// --- The unread-lead dot ---
+
+void MessageListViewController::requestStudentSource()
+{
+    QPointer<MessageListViewController> weakSelf(this);
+    APIInstitutionWrapper::dataSourceOfStudentWithPage(
+        1, kLeadPageSize,
+        [weakSelf](const HTTPRequestPtr &, const sys::Value &data) {
+            if (!weakSelf || data.isNothing())
+                return;
+            if (data.isDictionary() && data.dictionary()->count() == 0)
+                return;
+            weakSelf->updateSourceNoticeINfo(data);
+        },
+        // A failed check leaves the dot as it was.
+        [](const HTTPRequestPtr &, const sys::Error &) {}, this);
+}
+
+void MessageListViewController::updateSourceNoticeINfo(const sys::Value &data)
+{
+    if (_type == kTypeSources) {
+        if (_selectView)
+            _selectView->noticeIcon()->setHidden(true);
+        return;
+    }
+    StudentSourceListInterface *list = sourceList();
+    if (!list)
+        return;
+    const bool unread = list->hasUnreadLeadInData(data);
+    sys::UserDefaults::standard().setBool(unread, kSourceOfStudentKey);
+    if (_selectView)
+        _selectView->noticeIcon()->setHidden(!unread);
+}
+
+void MessageListViewController::reloadSourceOfStudent()
+{
+    if (!_selectView)
+        return;
+    if (_type == kTypeSources) {
+        _selectView->noticeIcon()->setHidden(true);
+        return;
+    }
+    const bool unread = sys::UserDefaults::standard().value(kSourceOfStudentKey).toBool();
+    _selectView->noticeIcon()->setHidden(!unread);
+}
+
+// --- Conversations ---
+
+void MessageListViewController::didConversationDidChanged()
+{
+    reloadConversation();
+}
+
+void MessageListViewController::reloadConversation()
+{
+    const quint64 fetch = ++_fetchCount;
+    // The session and the service are taken here, on the main thread; the read itself goes
+    // through the storage's database queues, which hand out copies, so it may run elsewhere.
+    const IMEnvironment::SessionPtr session = IMEnvironment::shareInstance()->session();
+    std::shared_ptr<const User> owner = session->oAuthToken.isNull() ? nullptr : session->owner;
+    std::shared_ptr<ZQIMService> service = imManager()->imService();
+    QPointer<MessageListViewController> weakSelf(this);
+    sys::ConcurrentQueue::global().async([service, owner, weakSelf, fetch] {
+        auto conversations
+            = std::make_shared<std::optional<std::vector<std::shared_ptr<Conversation>>>>();
+        // Logged out there is no list (nil), as the facade answers.
+        if (service && owner)
+            *conversations = service->getAllConversationWithOwner(*owner);
+        sys::dispatchMain(weakSelf, [weakSelf, fetch, conversations] {
+            if (weakSelf)
+                weakSelf->applyConversations(fetch, std::move(*conversations));
+        });
+    });
+}
+
+void MessageListViewController::applyConversations(
+    quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations)
+{
+    // A slow read never replaces a newer list.
+    if (fetch <= _appliedFetch)
+        return;
+    _appliedFetch = fetch;
+    _sortConversations
+        = conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>();
+    if (!_tableView)
+        return;
+    updateEmptyState();
+    _tableView->reloadData();
+}
+
+void MessageListViewController::updateEmptyState()
+{
+    if (!_tableView)
+        return;
+    if (_sortConversations.empty()) {
+        _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+        auto *label = new ui::Label(_tableView->bounds());
+        label->setObjectName(QStringLiteral("messageListEmpty"));
+        label->setText(kEmptyText);
+        label->setTextAlignment(ui::TextAlignment::Center);
+        label->setTextColor(UIColorQuillet::zq_colorWithARGB(0xff999999));
+        _tableView->setBackgroundView(label);
+    } else {
+        _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::SingleLine);
+        _tableView->setBackgroundView(nullptr);
+    }
+}
+
+int MessageListViewController::numberOfRowsInSection(ui::TableView *, int)
+{
+    return int(_sortConversations.size());
+}
+
+ui::TableViewCell *MessageListViewController::cellForRowAtIndexPath(
+    ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    auto *cell = static_cast<MessageListTableViewCell *>(
+        tableView->dequeueReusableCell(MessageListTableViewCell::kReuseIdentifier, indexPath));
+    if (indexPath.row >= 0 && size_t(indexPath.row) < _sortConversations.size())
+        cell->setConversation(_sortConversations[size_t(indexPath.row)]);
+    return cell;
+}
+
+double MessageListViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
+{
+    return MessageListTableViewCell::kRowHeight;
+}
+
+bool MessageListViewController::canEditRowAtIndexPath(
+    ui::TableView *, const ui::IndexPath &indexPath)
+{
+    if (indexPath.row < 0 || size_t(indexPath.row) >= _sortConversations.size())
+        return false;
+    const qint64 kind
+        = ConversationContactInfo::getContactType(*_sortConversations[size_t(indexPath.row)]);
+    return kind != kMessageListServiceRole && kind != kMessageListSecretaryRole;
+}
+
+void MessageListViewController::commitEditingStyle(
+    ui::TableView *tableView, ui::TableViewCell::EditingStyle style, const ui::IndexPath &indexPath)
+{
+    if (style != ui::TableViewCell::EditingStyle::Delete || indexPath.row < 0
+        || size_t(indexPath.row) >= _sortConversations.size())
+        return;
+    const std::shared_ptr<Conversation> conversation = _sortConversations[size_t(indexPath.row)];
+    if (!deleteConversationResettingUnread(imManager(), conversation))
+        return;
+    _sortConversations.erase(_sortConversations.begin() + indexPath.row);
+    tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
+    if (_sortConversations.empty())
+        updateEmptyState();
+}
+
+bool MessageListViewController::deleteConversationResettingUnread(
+    ZQIMManager *im, const std::shared_ptr<Conversation> &conversation)
+{
+    // The unread reset is queued with a copy of the conversation and writes that copy back
+    // later: made before the deletion, it would write the conversation back undeleted. So the
+    // deletion goes first and the reset follows with the deleted copy and the count it had.
+    const qint64 unread = conversation->unReadNum;
+    if (!im->deleteConversation(conversation)) {
+        conversation->resetUnReadNum();
+        return false;
+    }
+    conversation->unReadNum = unread;
+    conversation->resetUnReadNum();
+    conversation->unReadNum = 0;
+    return true;
+}
+
+void MessageListViewController::didSelectRowAtIndexPath(
+    ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    // A chat is being opened already; the screen has not come back since.
+    if (_selectIndexPath.isValid())
+        return;
+    if (indexPath.row < 0 || size_t(indexPath.row) >= _sortConversations.size())
+        return;
+    _selectIndexPath = indexPath;
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    const std::shared_ptr<Conversation> conversation = _sortConversations[size_t(indexPath.row)];
+    conversation->resetUnReadNum();
+    ViewControllerManager *screens = ViewControllerManager::defaultManager();
+    if (conversation->chat_t != 0)
+        screens->showGroupChatViewWithChatId(conversation->toId, navigationController());
+    else
+        screens->showSingleChatViewWithUserId(
+            conversation->toId, conversation->toRole, navigationController());
+}

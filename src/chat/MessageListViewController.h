@@ -1,0 +1,117 @@
+// The root of the customer-management tab (客户管理): the signed-in account's IM conversations
+// (消息) and, behind the title switch, the lead list (生源) as a child screen. Rows open chats
+// through the shell's openers and can be swiped away, except the system secretary's and the
+// customer service's. The conversations are read on a background queue as copies; a read that
+// finishes after a newer one has been shown is dropped.
+#pragma once
+
+#include "chat/MessageSourceSelectView.h"
+#include "framework/BaseViewController.h"
+#include "im/service/IMServiceDelegates.h"
+#include "ui/IndexPath.h"
+#include "ui/TableView.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Conversation;
+class StudentSourceListInterface;
+class ZQIMManager;
+
+class MessageListViewController final : public BaseViewController,
+                                        public IMConversationChangedDelegate,
+                                        public ui::TableViewDataSource,
+                                        public ui::TableViewDelegate {
+    Q_OBJECT
+    // The shell switches the tab to the leads half through this property.
+    Q_PROPERTY(quint64 type READ type WRITE setType)
+public:
+    static inline const QString kEmptyText = QStringLiteral("无会话");
+    static inline const QString kSourceOfStudentKey = QStringLiteral("SourceOfStudent");
+    static inline const QString kContactButtonImage = QStringLiteral("ic_nav_im_group_about");
+    static inline const QString kContactListScreen = QStringLiteral("ContactListViewController");
+    static constexpr quint64 kTypeMessages = 1;
+    static constexpr quint64 kTypeSources = 2;
+    static constexpr qint64 kLeadPageSize = 10;
+
+    explicit MessageListViewController(QObject *parent = nullptr);
+    ~MessageListViewController() override;
+
+    // The facade the IM screens of this list read: ZQIMManager::shareInstance() unless a test
+    // or a benchmark sets its own (nullptr returns to the shared one). Set it before making a
+    // screen: the screen registers for changes when it is made.
+    static void setIMManager(ZQIMManager *manager);
+    static ZQIMManager *imManager();
+
+    quint64 type() const { return _type; }
+    void setType(quint64 type);
+
+    ui::TableView *tableView() const { return _tableView; }
+    const std::vector<std::shared_ptr<Conversation>> &sortConversations() const
+    {
+        return _sortConversations;
+    }
+    const ui::IndexPath &selectIndexPath() const { return _selectIndexPath; }
+    MessageSourceSelectView *selectView();
+    // The lead list, made by its registered name on first use.
+    ui::ViewController *sourceListVC();
+    // The lead list's own interface; null when no lead list is installed.
+    StudentSourceListInterface *sourceList();
+    // Whether the lead list's view is shown over the conversations.
+    bool isSourceListShown();
+    // Fetches done and fetches applied, for tests of the background read.
+    quint64 appliedFetch() const { return _appliedFetch; }
+
+    void reloadConversation();
+    void requestStudentSource();
+    void updateSourceNoticeINfo(const sys::Value &data);
+    void reloadSourceOfStudent();
+    void messageButtonAction(QObject *sender);
+    void sourceButtonAction(QObject *sender);
+
+    void didConversationDidChanged() override;
+
+    int numberOfRowsInSection(ui::TableView *tableView, int section) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void commitEditingStyle(ui::TableView *tableView, ui::TableViewCell::EditingStyle style,
+        const ui::IndexPath &indexPath) override;
+    double heightForRowAtIndexPath(
+        ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+    void didSelectRowAtIndexPath(ui::TableView *tableView, const ui::IndexPath &indexPath) override;
+
+    // Deletes the conversation through the facade and resets its unread count (also when the
+    // facade refuses); answers whether it was deleted.
+    static bool deleteConversationResettingUnread(
+        ZQIMManager *im, const std::shared_ptr<Conversation> &conversation);
+
+    // The conversations as the background read gives them, for fetch number `fetch`: applied
+    // unless a later fetch has been applied already.
+    void applyConversations(
+        quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations);
+
+protected:
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+
+private:
+    void initDefaultVC();
+    void showSourceList();
+    void hideSourceList();
+    void updateEmptyState();
+    ui::Rect sourceListFrame() const;
+
+    quint64 _type = kTypeMessages;
+    QPointer<ui::TableView> _tableView;
+    std::vector<std::shared_ptr<Conversation>> _sortConversations;
+    ui::IndexPath _selectIndexPath;
+    QPointer<MessageSourceSelectView> _selectView;
+    QPointer<ui::ViewController> _sourceListVC;
+    quint64 _fetchCount = 0;
+    quint64 _appliedFetch = 0;
+};

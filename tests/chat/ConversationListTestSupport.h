@@ -1,0 +1,228 @@
+// Tests of the conversation list, the system-message conversation and the stranger list: a
+// fresh install with a master account signed in on a local platform server, an IM facade of
+// the test's own over real IM storage in the app home (logged in without a socket, so rows are
+// written straight into the store), the drafts' store, a window with a navigation stack, and a
+// stand-in for the lead list that the conversation list embeds by its registered name.
+#pragma once
+
+#include "api/APISetup.h"
+#include "api/Common.h"
+#include "api/ObjectGraphStore.h"
+#include "api/ZQUserAccount.h"
+#include "chat/ChatSetup.h"
+#include "chat/MessageListViewController.h"
+#include "chat/core/StudentSourceListInterface.h"
+#include "framework/ZQClassRegistry.h"
+#include "im/core/Conversation.h"
+#include "im/core/ConversationDao.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/IMMessage.h"
+#include "im/core/IMMessageBody.h"
+#include "im/core/IMMessageDao.h"
+#include "im/core/User.h"
+#include "im/core/UserDao.h"
+#include "im/core/ZQIMStorage.h"
+#include "im/service/ZQIMManager.h"
+#include "shell/ZQNavigationController.h"
+#include "sys/AppHome.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/Device.h"
+#include "sys/FileWriteQueue.h"
+#include "sys/Logger.h"
+#include "sys/Singleton.h"
+#include "sys/SystemLogSink.h"
+#include "sys/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+#include "support/DeployHosts.h"
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace conversationlisttest {
+
+inline constexpr qint64 kListOwner = 100001;
+inline constexpr qint64 kListOwnerRole = 6;
+
+// The lead list as the conversation list sees it: reloads from page 1 when it appears marked
+// for refresh; a lead is unread when its key is not in `readKeys` and it is not history.
+class LeadListStandIn final : public ui::ViewController, public StudentSourceListInterface {
+public:
+    void setIsNeedRefresh(bool needRefresh) override { _needRefresh = needRefresh; }
+    bool isNeedRefresh() const override { return _needRefresh; }
+    bool hasUnreadLeadInData(const sys::Value &data) const override
+    {
+        const sys::ArrayPtr list = data["list"].array();
+        for (const sys::Value &lead : list ? list->items() : std::vector<sys::Value>{}) {
+            if (!lead["history"].toBool() && !readKeys.contains(lead["key"].toString()))
+                return true;
+        }
+        return false;
+    }
+    QSet<QString> readKeys;
+    int firstPageLoads = 0;
+
+protected:
+    void viewWillAppear(bool) override
+    {
+        if (_needRefresh) {
+            ++firstPageLoads;
+            _needRefresh = false;
+        }
+    }
+
+private:
+    bool _needRefresh = true;
+};
+
+class ConversationListFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sys::FileWriteQueue::shared().drain();
+        sys::Singletons::resetAll();
+        sys::UserDefaults::resetForTesting();
+        ObjectGraphStore::cleanUp();
+        QDir(sys::AppHome::documents()).removeRecursively();
+        QDir().mkpath(sys::AppHome::documents());
+        ui::Application::shared().resetForTests();
+        APISetup::install();
+        sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
+        ASSERT_TRUE(http.start());
+        testsupport::pointDeployHostsAt(http.url());
+        leadPage = R"({"code": 0, "msg": "", "data": {}})";
+        http.route("POST", "/app/recommend/opportunityList.do",
+            [this](const testsupport::RecordedRequest &) {
+                ++leadRequests;
+                return testsupport::Reply::json(leadPage);
+            });
+        Common::shareInstance()->mainAccount()->loginWithPerson(42, QStringLiteral("tok"),
+            ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("星光"), 4);
+        ASSERT_TRUE(ObjectGraphStore::setupCoreDataStackWithStoreNamed(
+            ObjectGraphStore::kDefaultStoreName));
+
+        IMEnvironment::shareInstance()->logout();
+        facade = std::make_unique<ZQIMManager>(sys::AppHome::documents() + QStringLiteral("/db"));
+        facade->initialize();
+        MessageListViewController::setIMManager(facade.get());
+        login();
+
+        ChatSetup::install();
+        ZQClassRegistry::registerScreen(
+            QString::fromLatin1(StudentSourceListInterface::kScreenName), [this] {
+                auto *list = new LeadListStandIn;
+                leadList = list;
+                return list;
+            });
+        window = std::make_unique<ui::Window>();
+        window->makeKeyAndVisible();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        sys::ConcurrentQueue::global().waitForDone();
+        testsupport::processEvents();
+        ZQClassRegistry::unregister(QString::fromLatin1(StudentSourceListInterface::kScreenName));
+        MessageListViewController::setIMManager(nullptr);
+        IMEnvironment::shareInstance()->logout();
+        facade.reset();
+        sys::Logger::shared().removeSink(sys::SystemLogSink::shared());
+        ObjectGraphStore::cleanUp();
+        testsupport::processEvents();
+        sys::Singletons::resetAll();
+    }
+
+    static void login()
+    {
+        auto owner = std::make_shared<User>();
+        owner->userId = kListOwner;
+        owner->userRole = kListOwnerRole;
+        owner->name = QStringLiteral("星光培训");
+        IMEnvironment::shareInstance()->loginWithOauthToken(QStringLiteral("im-token"), owner);
+    }
+
+    ZQIMStorage &storage() { return *facade->imService()->imStorage(); }
+
+    void addUser(qint64 id, qint64 role, const QString &name, qint64 online = 1,
+        const QString &avatar = QString())
+    {
+        User user;
+        user.userId = id;
+        user.userRole = role;
+        user.name = name;
+        user.avatar = avatar;
+        user.onlineStatus = online;
+        storage().userDao()->insertOrUpdateUser(user);
+    }
+
+    // A text message in the conversation with the peer (or group), newer than every earlier
+    // one; the conversation is made or brought back (status 0) with it as its last message.
+    std::shared_ptr<Conversation> addMessage(
+        qint64 peer, qint64 role, const QString &text, qint64 unread = 0, qint64 chatType = 0)
+    {
+        ++_messages;
+        IMMessage message;
+        message.msgId = QString::number(100000 + _messages);
+        message.sender = peer;
+        message.senderRole = role;
+        message.receiver = chatType ? peer : kListOwner;
+        message.receiverRole = chatType ? 0 : kListOwnerRole;
+        message.chat_t = chatType;
+        message.createAt = 1765000000 + _messages * 60;
+        auto body = std::make_shared<IMTxtMessageBody>();
+        body->content = text;
+        message.messageBody = body;
+        storage().messageDao()->insert(message);
+        ConversationPtr c = storage().conversationDao()->loadWithOwnerId(
+            kListOwner, kListOwnerRole, peer, role, chatType);
+        if (!c) {
+            c = Conversation::initWithOwnerId(
+                kListOwner, kListOwnerRole, peer, role, message.msgId, chatType);
+            c->unReadNum = unread;
+            storage().conversationDao()->insert(*c);
+        } else {
+            c->lastMessageId = message.msgId;
+            c->status = 0;
+            c->unReadNum = unread;
+            storage().conversationDao()->update(*c);
+        }
+        return c;
+    }
+
+    // Pushes nothing: the screen is the navigation stack's root in the window.
+    void show(ui::ViewController *screen)
+    {
+        nav = new ZQNavigationController(screen);
+        nav->loadViewIfNeeded();
+        nav->installAsRootOf(window.get());
+        ui::test::layoutAll();
+        testsupport::processEvents();
+    }
+
+    // Waits for the background read that the last change or appearance started.
+    static bool waitForList(MessageListViewController *screen, quint64 fetches)
+    {
+        return testsupport::waitUntil([&] { return screen->appliedFetch() >= fetches; });
+    }
+
+    testsupport::HttpTestServer http;
+    QByteArray leadPage;
+    int leadRequests = 0;
+    std::unique_ptr<ZQIMManager> facade;
+    std::unique_ptr<ui::Window> window;
+    QPointer<ui::NavigationController> nav;
+    QPointer<LeadListStandIn> leadList;
+    int _messages = 0;
+};
+
+}  // namespace conversationlisttest
