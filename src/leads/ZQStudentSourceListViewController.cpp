@@ -5,6 +5,7 @@
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/NSErrorAPIResponse.h"
+#include "chat/MessageListViewController.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "shell/ViewControllerManager.h"
@@ -15,6 +16,8 @@
 #include "ui/ProgressHud.h"
 #include "ui/RefreshView.h"
 #include "ui/Screen.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -180,8 +183,19 @@ void ZQStudentSourceListViewController::removeNoDataView()
 
 void ZQStudentSourceListViewController::stopPullControls()
 {
-    if (_header)
+    if (_header && _header->isRefreshing()) {
+        // A reply that comes before the header has finished sliding into view would leave the
+        // slide running and the header half shown over an idle list: stop it at the top.
+        const bool revealing = _tableView && !_tableView->isDragging()
+            && _tableView->contentOffset().y() > _tableView->minimumContentOffset().y();
         _header->endRefreshing();
+        if (revealing) {
+            const ui::Point offset = _tableView->contentOffset();
+            _tableView->setContentOffset(
+                ui::Point(offset.x(), std::max(offset.y(), _tableView->minimumContentOffset().y())),
+                false);
+        }
+    }
     if (_footer)
         _footer->endRefreshing();
 }
@@ -202,7 +216,8 @@ bool ZQStudentSourceListViewController::hasUnreadLeadInData(const sys::Value &da
 
 void ZQStudentSourceListViewController::updateSourceNoticeInfo()
 {
-    sys::UserDefaults::standard().setBool(hasUnreadLead(_dataSource), kSourceOfStudentKey);
+    sys::UserDefaults::standard().setBool(
+        hasUnreadLead(_dataSource), MessageListViewController::kSourceOfStudentKey);
     if (_updateNoticeIconBlock)
         _updateNoticeIconBlock();
 }

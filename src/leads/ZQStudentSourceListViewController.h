@@ -1,7 +1,8 @@
 // The lead list, the 生源 half of the customer-management tab: the institution's leads page by
 // page in the server's order, an orange dot on each lead not yet opened on this phone, and the
-// stored unread-lead flag that lights the dot of the tab's switch. A child screen of the
-// conversation list, which reaches it through StudentSourceListInterface.
+// stored unread-lead flag (MessageListViewController::kSourceOfStudentKey) that lights the dot
+// of the tab's switch. A child screen of the conversation list, which reaches it through
+// StudentSourceListInterface.
 #pragma once
 
 #include "chat/core/StudentSourceListInterface.h"
@@ -23,8 +24,6 @@ class ZQStudentSourceListViewController final : public ui::ViewController,
                                                 public ui::TableViewDelegate {
     Q_OBJECT
 public:
-    // Standard user defaults: a held lead is neither read nor history.
-    static inline const QString kSourceOfStudentKey = QStringLiteral("SourceOfStudent");
     static inline const QString kNoDataTitle = QStringLiteral("暂无生源记录");
     static inline const QString kNoDataHint
         = QStringLiteral("您可以通过完善机构主页内容，丰富课程体系等方式来吸引和获取新的生源");

@@ -8,13 +8,17 @@
 #include "api/Common.h"
 #include "api/ObjectGraphStore.h"
 #include "api/ZQUserAccount.h"
+#include "chat/MessageListViewController.h"
+#include "chat/MessageSourceSelectView.h"
 #include "chat/core/StudentSourceListInterface.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQClassRegistry.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ZQNavigationController.h"
 #include "sys/Database.h"
 #include "sys/Json.h"
 #include "sys/UserDefaults.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshView.h"
@@ -62,8 +66,7 @@ QByteArray leadPage(const QJsonArray &list, std::optional<qint64> nextPage, bool
 
 bool readFlag()
 {
-    return sys::UserDefaults::standard().boolForKey(
-        ZQStudentSourceListViewController::kSourceOfStudentKey);
+    return sys::UserDefaults::standard().boolForKey(MessageListViewController::kSourceOfStudentKey);
 }
 
 class StudentSourceListTest : public LeadsFixture {
@@ -178,6 +181,8 @@ TEST_F(StudentSourceListTest, AnEmptyFirstPageShowsTheHintUntilLeadsArrive)
     EXPECT_TRUE(ui::test::findByText(ZQStudentSourceListViewController::kNoDataTitle));
     EXPECT_TRUE(ui::test::findByText(ZQStudentSourceListViewController::kNoDataHint));
     EXPECT_FALSE(readFlag());
+    // The reply came while the header was still sliding in: it must not stay half shown.
+    EXPECT_GE(list->tableView()->contentOffset().y(), 0);
     screenshot("leads_empty");
 
     setPage(1, leadPage(leads("K", 3), 2, false));
@@ -304,8 +309,7 @@ TEST_F(StudentSourceListTest, OpeningALeadMarksItReadWithoutAnotherRequest)
 TEST_F(StudentSourceListTest, TheNoticeBlockRunsAfterTheFlagIsStored)
 {
     setPage(1, leadPage({lead("H1", "赵老", 3, "黄金商机", true)}, 2, false));
-    sys::UserDefaults::standard().setBool(
-        true, ZQStudentSourceListViewController::kSourceOfStudentKey);
+    sys::UserDefaults::standard().setBool(true, MessageListViewController::kSourceOfStudentKey);
     std::optional<bool> seen;
     list = new ZQStudentSourceListViewController;
     list->setUpdateNoticeIconBlock([&seen] { seen = readFlag(); });
@@ -336,6 +340,51 @@ TEST_F(StudentSourceListTest, TheListIsMadeByNameAndJudgesAPageForTheEmbeddingSc
         data({lead("R1", "甲", 1, ""), lead("N1", "丙", 2, "")})));
     EXPECT_FALSE(listInterface->hasUnreadLeadInData(sys::Value()));
     delete screen;
+}
+
+// The customer-management tab makes the list by name and shows it as its 生源 half.
+TEST_F(StudentSourceListTest, TheTabShowsTheListOnItsLeadHalfAndReloadsItOnARoute)
+{
+    LeadsSetup::install();
+    setPage(1, leadPage(leads("A", 10), 2, true));
+    setPage(2, leadPage(leads("B", 3), 3, false));
+    auto *tab = new MessageListViewController;
+    auto *tabNav = new ZQNavigationController(tab);
+    tabNav->installAsRootOf(window.get());
+    ui::test::layoutAll();
+    ui::test::activate();
+    waitForRequests();
+    settle();
+    // The tab's own check of the first page lights its dot.
+    EXPECT_TRUE(readFlag());
+    EXPECT_FALSE(tab->selectView()->noticeIcon()->isHidden());
+    const qsizetype checks = askedPages().size();
+
+    ASSERT_TRUE(ui::test::tap(tab->selectView()->sourceButton()));
+    waitForRequests();
+    settle();
+    list = qobject_cast<ZQStudentSourceListViewController *>(tab->sourceListVC());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(tab->isSourceListShown());
+    EXPECT_EQ(askedPages().size(), checks + 1);
+    EXPECT_EQ(list->dataSource().size(), 10);
+    EXPECT_TRUE(tab->selectView()->noticeIcon()->isHidden());
+    screenshot("leads_in_tab");
+
+    pullUp();
+    EXPECT_EQ(list->dataSource().size(), 13);
+    // The home page's new-lead counter routes here: the list starts over from page 1.
+    tab->setType(MessageListViewController::kTypeSources);
+    waitForRequests();
+    settle();
+    EXPECT_EQ(askedPages().size(), checks + 3);
+    EXPECT_EQ(askedPages().last(), QStringLiteral("1"));
+    EXPECT_EQ(list->dataSource().size(), 10);
+
+    ASSERT_TRUE(ui::test::tap(tab->selectView()->messageButton()));
+    settle();
+    EXPECT_FALSE(tab->isSourceListShown());
+    EXPECT_FALSE(tab->selectView()->noticeIcon()->isHidden());
 }
 
 // The row's texts, by what the server sent.
