@@ -199,6 +199,7 @@ void PlatformServer::registerRoutes()
     registerInstitutionRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerRecommendCallRoutes(*this);
+    registerRecommendOrderRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);

@@ -128,6 +128,7 @@ void registerAccountRoutes(PlatformServer &server);
 void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerRecommendCallRoutes(PlatformServer &server);
+void registerRecommendOrderRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
 void registerAdRoutes(PlatformServer &server);

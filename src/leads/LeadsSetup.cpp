@@ -1,8 +1,14 @@
 #include "leads/LeadsSetup.h"
 
 #include "framework/ZQClassRegistry.h"
+#include "leads/QMBusinessOrderViewController.h"
 
 void LeadsSetup::install()
 {
     // Screens of this layer add one registration line each.
+    ZQClassRegistry::registerScreen(QMBusinessOrderViewController::kClassName, [] {
+        auto *screen = new QMBusinessOrderViewController();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    });
 }
