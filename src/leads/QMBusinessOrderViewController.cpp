@@ -208,7 +208,7 @@ void QMBusinessOrderViewController::showExtraInfo(const QMOrderInfoModelPtr &ord
 {
     QPointer<QMBusinessOrderViewController> self(this);
     CusAlertView *alert
-        = CusAlertView::showAlertWithTitle(QString(), QString(), kNoticeAbandonTitle,
+        = CusAlertView::showSimpleAlertWithTitle(QString(), QString(), kNoticeAbandonTitle,
             {kNoticeAcceptTitle}, noticeContentView(), [self, order](bool cancelled, qint64 index) {
                 if (!self || index == CusAlertView::kNotFound)
                     return;
@@ -219,6 +219,7 @@ void QMBusinessOrderViewController::showExtraInfo(const QMOrderInfoModelPtr &ord
             });
     alert->setTapToDismissEnabled(false);
     alert->setBackgroundColor(ui::Color::whiteColor());
+    alert->alertView()->setAlpha(1);
     if (!alert->buttons().isEmpty())
         alert->buttons().first()->setTitleColor(UIColorQMConstant::zq_blue());
 }
@@ -276,12 +277,13 @@ void QMBusinessOrderViewController::abandonOederWithOrderView(
     Q_UNUSED(orderView);
     QPointer<QMBusinessOrderViewController> self(this);
     const QMOrderInfoModelPtr order = orderInfoModel;
-    CusAlertView *alert = CusAlertView::showAlertWithTitle(QString(), kAbandonQuestion,
+    CusAlertView *alert = CusAlertView::showSimpleAlertWithTitle(QString(), kAbandonQuestion,
         kAbandonTitle, {kKeepTitle}, [self, order](bool, qint64 index) {
             if (self && index == 0)
                 self->abandonOrderReuqestWith(order, kAbandonType);
         });
     alert->setBackgroundColor(ui::Color::whiteColor());
+    alert->alertView()->setAlpha(1);
     alert->setMessageColor(UIColorQMConstant::zq_gray_600());
 }
 

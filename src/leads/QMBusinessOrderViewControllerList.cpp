@@ -257,23 +257,25 @@ void QMBusinessOrderViewController::phoneNumberButtonClicked(ui::Button *sender)
         return;
     const QMOrderInfoModelPtr order = _orderArray.at(row);
     QPointer<QMBusinessOrderViewController> self(this);
-    CusAlertView *alert = CusAlertView::showAlertWithTitle(QString(), QString(), kCallCancelTitle,
-        {kCallConfirmTitle}, callContentView(), [self, order](bool cancelled, qint64 index) {
-            if (!self || cancelled || index != 1)
-                return;
-            ThreeSideCallViewController *call
-                = ThreeSideCallViewController::initWithName(order->userName, order->avatarUrl,
-                    order->useMobile, 0, QString(), order->disPatchID);
-            // The number dialled directly when the institution's phone is abroad.
-            call->setMobile(order->phoneNumber);
-            QPointer<QMBusinessOrderViewController> screen = self;
-            call->setChatBlock([screen, order](const QString &) {
-                if (screen)
-                    screen->openChatWithOrder(order);
+    CusAlertView *alert
+        = CusAlertView::showSimpleAlertWithTitle(QString(), QString(), kCallCancelTitle,
+            {kCallConfirmTitle}, callContentView(), [self, order](bool cancelled, qint64 index) {
+                if (!self || cancelled || index != 1)
+                    return;
+                ThreeSideCallViewController *call
+                    = ThreeSideCallViewController::initWithName(order->userName, order->avatarUrl,
+                        order->useMobile, 0, QString(), order->disPatchID);
+                // The number dialled directly when the institution's phone is abroad.
+                call->setMobile(order->phoneNumber);
+                QPointer<QMBusinessOrderViewController> screen = self;
+                call->setChatBlock([screen, order](const QString &) {
+                    if (screen)
+                        screen->openChatWithOrder(order);
+                });
+                self->presentViewController(call, true);
             });
-            self->presentViewController(call, true);
-        });
     alert->setBackgroundColor(ui::Color::whiteColor());
+    alert->alertView()->setAlpha(1);
     if (!alert->buttons().isEmpty())
         alert->buttons().first()->setTitleColor(UIColorQMConstant::zq_blue());
 }

@@ -103,6 +103,12 @@ protected:
         ui::test::advance(seconds);
         settle();
     }
+    // The clock moves on with animations left running, to see a card halfway.
+    static void midway(double seconds)
+    {
+        ui::test::advance(seconds);
+        testsupport::processEvents();
+    }
     QList<CusAlertView *> alerts() const
     {
         return CusAlertViewStack::sharedInstance().alertViews();
@@ -155,10 +161,9 @@ TEST_F(BusinessOrderScreen, AcceptedCardsSlideRightOneByOneThenPendingIsAskedAga
     QPointer<QMOrderView> first = screen->orderView();
     ui::test::tap(first->receiveButton());
     ASSERT_TRUE(waitForRequests());
-    settle();
     ASSERT_EQ(requestsTo("accept2.do").size(), 1);
     EXPECT_EQ(requestsTo("accept2.do").first().formField("dispatch_id"), "11");
-    answerAfter(0.5);
+    midway(0.5);
     ASSERT_TRUE(first);
     EXPECT_GT(first->frame().x(), 0) << "an accepted card leaves to the right";
     answerAfter(0.501);
@@ -235,10 +240,10 @@ TEST_F(BusinessOrderScreen, AbandonAnsweredGoneSlidesRightAfterTheToast)
     settle();
     ASSERT_EQ(requestsTo("reject2.do").size(), 1);
     EXPECT_EQ(toastOn(screen->view()), QStringLiteral("该生源已失效"));
-    answerAfter(1.9);
+    midway(1.9);
     ASSERT_TRUE(card);
     EXPECT_EQ(card->frame().x(), 0) << "the card waits for the toast";
-    answerAfter(0.6);
+    midway(0.6);
     ASSERT_TRUE(card);
     EXPECT_GT(card->frame().x(), 0) << "a gone order leaves to the right";
     answerAfter(1.0);
@@ -252,7 +257,7 @@ TEST_F(BusinessOrderScreen, ExpiredCardSlidesLeftWithoutARequest)
         pendingAnswer({businessOrderJson(41, "夏雨桐", 1), businessOrderJson(42, "康梓轩")}));
     open();
     QPointer<QMOrderView> card = screen->orderView();
-    answerAfter(1.5);
+    midway(1.5);
     ASSERT_TRUE(card);
     EXPECT_LT(card->frame().x(), 0) << "a card that ran out leaves to the left";
     answerAfter(1.0);
@@ -377,7 +382,7 @@ TEST_F(BusinessOrderScreen, ReceivedListWithTipBarCountsItsClosings)
         listAnswer(
             {businessOrderJson(81, "严子墨", 0, 3), businessOrderJson(82, "胡安然", 0, 5, "")},
             true, 0));
-    for (const QString expected : {QStringLiteral("1"), QStringLiteral("2")}) {
+    for (const QString &expected : {QStringLiteral("1"), QStringLiteral("2")}) {
         open();
         EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
         EXPECT_TRUE(visible(screen->refreshFooter())) << "a further page exists";
