@@ -64,7 +64,7 @@ ApiReply recommendPending(Store &store)
 {
     const qint64 now = recommendOrderNow();
     const sys::ArrayPtr items = sys::Array::create();
-    QString dialogText;
+    QString dialogText = QStringLiteral("");
     // Oldest first: the order dispatched first is offered first.
     for (const sys::DictionaryPtr &stored : store.recordsAfter(kRecommendOrders)) {
         if (!recommendOrderPending(stored))

@@ -866,9 +866,11 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
         APIInstitutionWrapper::opportunityPendingWithSuccess(
             serverSucceedInto(&o), serverFailInto(&o), &_context);
         EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << o.error.code << " " << qPrintable(o.error.message);
         return o.data;
     };
     const sys::Value first = pending();
+    ASSERT_TRUE(first["items"].array());
     ASSERT_EQ(first["items"].array()->count(), 2);
     EXPECT_EQ(first["items"].at(0)["dispatch_id"].toInt(), 5001) << "oldest offered first";
     EXPECT_TRUE(first["dialog_text"].toString().contains("<b>"));
@@ -894,7 +896,9 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
         ASSERT_TRUE(wait(o));
         EXPECT_EQ(o.error.code, row.code) << row.dispatchId << " " << row.accept;
     }
-    EXPECT_EQ(pending()["items"].array()->count(), 0);
+    const sys::Value none = pending();
+    EXPECT_EQ(none["items"].array() ? none["items"].array()->count() : 0, 0);
+    EXPECT_TRUE(none["dialog_text"].toString().isEmpty());
 
     const auto page = [this](qint64 number) {
         ServerOutcome o;
@@ -905,6 +909,7 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
     };
     const sys::Value one = page(1);
     const sys::Value two = page(2);
+    ASSERT_TRUE(one["items"].array() && two["items"].array());
     EXPECT_EQ(one["items"].array()->count(), 3);
     EXPECT_TRUE(one["pager"]["has_more"].toBool());
     EXPECT_EQ(one["vip_status"].toInt(-1), 0);
@@ -918,6 +923,7 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
     const qint64 dispatched = addRecommendOrder(_server->store(), QStringLiteral("康梓轩"));
     EXPECT_GT(dispatched, 5002);
     const sys::Value again = pending();
+    ASSERT_TRUE(again["items"].array());
     ASSERT_EQ(again["items"].array()->count(), 1);
     EXPECT_EQ(again["items"].at(0)["dispatch_id"].toInt(), dispatched);
     const std::vector<sys::DictionaryPtr> messages
