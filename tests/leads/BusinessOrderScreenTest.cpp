@@ -571,3 +571,23 @@ TEST_F(BusinessOrderScreen, HelpButtonPushesTheExplanationPage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BusinessOrderScreen, AReusedRowShowsNothingOfItsLastOrder)
+{
+    QMBusinessTableViewCell cell;
+    EXPECT_EQ(cell.reuseIdentifier(), QMBusinessTableViewCell::kReuseIdentifier);
+    const QMOrderInfoModelPtr missed
+        = leadstest::orderFromJson(businessOrderJson(131, "胡安然", 0, 5));
+    cell.loadViewWithOrderInfoModel(missed);
+    EXPECT_EQ(cell.orderView()->userName()->text(), QStringLiteral("胡安然"));
+    EXPECT_EQ(cell.cellHieghtWith(missed, ui::IndexPath::forRow(0, 0)),
+        QMReceivedOrderView::viewHieghtWith(missed, ui::IndexPath::forRow(0, 0)));
+    cell.prepareForReuse();
+    EXPECT_TRUE(cell.orderView()->userName()->text().isEmpty());
+    EXPECT_TRUE(cell.orderView()->phoneNumberLabel()->text().isEmpty());
+    EXPECT_TRUE(cell.orderView()->orderID().isEmpty());
+}
+
+}  // namespace
