@@ -50,7 +50,8 @@ QByteArray businessOrderJson(qint64 id, const QString &name, qint64 remain = 360
         .toUtf8();
 }
 
-QByteArray pendingAnswer(const QList<QByteArray> &orders, const QString &dialog = QString())
+QByteArray businessOrderPendingAnswer(
+    const QList<QByteArray> &orders, const QString &dialog = QString())
 {
     QByteArray data = "{\"items\": [";
     for (int i = 0; i < orders.size(); ++i)
@@ -59,7 +60,7 @@ QByteArray pendingAnswer(const QList<QByteArray> &orders, const QString &dialog 
     return okAnswer(data);
 }
 
-QByteArray listAnswer(const QList<QByteArray> &orders, bool hasMore, qint64 vip)
+QByteArray businessOrderListAnswer(const QList<QByteArray> &orders, bool hasMore, qint64 vip)
 {
     QByteArray data = "{\"items\": [";
     for (int i = 0; i < orders.size(); ++i)
@@ -150,7 +151,8 @@ TEST_F(BusinessOrderScreen, AcceptedCardsSlideRightOneByOneThenPendingIsAskedAga
 {
     QMIMCmdMessageDelegate::shareInstance()->setShouldShowStudentRecommending(true);
     answers.insert("pending2.do",
-        pendingAnswer({businessOrderJson(11, "夏雨桐"), businessOrderJson(12, "康梓轩")}));
+        businessOrderPendingAnswer(
+            {businessOrderJson(11, "夏雨桐"), businessOrderJson(12, "康梓轩")}));
     open();
     EXPECT_FALSE(QMIMCmdMessageDelegate::shareInstance()->shouldShowStudentRecommending())
         << "the next dispatched order is announced again";
@@ -171,8 +173,9 @@ TEST_F(BusinessOrderScreen, AcceptedCardsSlideRightOneByOneThenPendingIsAskedAga
     EXPECT_EQ(cardName(), QStringLiteral("康梓轩"));
     EXPECT_EQ(screen->wattingAcceptArray().size(), 1);
 
-    answers.insert("pending2.do", pendingAnswer({}));
-    answers.insert("list2.do", listAnswer({businessOrderJson(11, "夏雨桐")}, false, 1));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
+    answers.insert(
+        "list2.do", businessOrderListAnswer({businessOrderJson(11, "夏雨桐")}, false, 1));
     ui::test::tap(screen->orderView()->receiveButton());
     ASSERT_TRUE(waitForRequests());
     answerAfter(1.001);
@@ -193,7 +196,8 @@ TEST_F(BusinessOrderScreen, NoticeWithServerHtmlAbandonsDirectly)
             "<p><a href=\"%2\">规则</a><font color=\"#6D6D6E\">平台会回访学生</font></p>"
             "<script>document.write('x')</script>")
               .arg(server.url("/pic.png").toString(), server.url("/rules").toString());
-    answers.insert("pending2.do", pendingAnswer({businessOrderJson(21, "夏雨桐")}, html));
+    answers.insert(
+        "pending2.do", businessOrderPendingAnswer({businessOrderJson(21, "夏雨桐")}, html));
     open();
     ui::test::tap(screen->orderView()->receiveButton());
     settle();
@@ -227,7 +231,8 @@ TEST_F(BusinessOrderScreen, NoticeWithServerHtmlAbandonsDirectly)
 TEST_F(BusinessOrderScreen, AbandonAnsweredGoneSlidesRightAfterTheToast)
 {
     answers.insert("pending2.do",
-        pendingAnswer({businessOrderJson(31, "夏雨桐"), businessOrderJson(32, "康梓轩")}));
+        businessOrderPendingAnswer(
+            {businessOrderJson(31, "夏雨桐"), businessOrderJson(32, "康梓轩")}));
     answers.insert("reject2.do", errorAnswer(BO::kOrderGoneCode, QStringLiteral("该生源已失效")));
     open();
     QPointer<QMOrderView> card = screen->orderView();
@@ -254,7 +259,8 @@ TEST_F(BusinessOrderScreen, AbandonAnsweredGoneSlidesRightAfterTheToast)
 TEST_F(BusinessOrderScreen, ExpiredCardSlidesLeftWithoutARequest)
 {
     answers.insert("pending2.do",
-        pendingAnswer({businessOrderJson(41, "夏雨桐", 1), businessOrderJson(42, "康梓轩")}));
+        businessOrderPendingAnswer(
+            {businessOrderJson(41, "夏雨桐", 1), businessOrderJson(42, "康梓轩")}));
     open();
     QPointer<QMOrderView> card = screen->orderView();
     midway(1.5);
@@ -270,7 +276,8 @@ TEST_F(BusinessOrderScreen, ExpiredCardSlidesLeftWithoutARequest)
 
 TEST_F(BusinessOrderScreen, CountdownPausesWhileTheAnswerIsOnItsWay)
 {
-    answers.insert("pending2.do", pendingAnswer({businessOrderJson(51, "夏雨桐", 600)}));
+    answers.insert(
+        "pending2.do", businessOrderPendingAnswer({businessOrderJson(51, "夏雨桐", 600)}));
     answers.insert("accept2.do", errorAnswer(1, QStringLiteral("系统繁忙")));
     delays.insert("accept2.do", 800);
     open();
@@ -297,7 +304,8 @@ TEST_F(BusinessOrderScreen, CountdownPausesWhileTheAnswerIsOnItsWay)
 TEST_F(BusinessOrderScreen, LateAnswerLeavesTheNextCardAlone)
 {
     answers.insert("pending2.do",
-        pendingAnswer({businessOrderJson(61, "夏雨桐"), businessOrderJson(62, "康梓轩")}));
+        businessOrderPendingAnswer(
+            {businessOrderJson(61, "夏雨桐"), businessOrderJson(62, "康梓轩")}));
     delays.insert("accept2.do", 400);
     open();
     const QMOrderInfoModelPtr first = screen->wattingAcceptArray().first();
@@ -321,7 +329,7 @@ TEST_F(BusinessOrderScreen, LateAnswerLeavesTheNextCardAlone)
 TEST_F(BusinessOrderScreen, GuideShowsOnceOnThisPhone)
 {
     sys::UserDefaults::standard().removeObjectForKey(QMBusinessOrderDescribeView::kShownKey);
-    answers.insert("pending2.do", pendingAnswer({businessOrderJson(71, "夏雨桐")}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({businessOrderJson(71, "夏雨桐")}));
     open();
     QPointer<QMBusinessOrderDescribeView> guide = screen->orderDescribeView();
     ASSERT_TRUE(guide);
@@ -331,7 +339,7 @@ TEST_F(BusinessOrderScreen, GuideShowsOnceOnThisPhone)
     screenshot(QStringLiteral("business_order_pending_guide"));
 
     // Handling the order takes the guide away.
-    answers.insert("pending2.do", pendingAnswer({businessOrderJson(72, "康梓轩")}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({businessOrderJson(72, "康梓轩")}));
     screen->orderView()->receiveOeder();
     ASSERT_TRUE(waitForRequests());
     settle();
@@ -377,9 +385,9 @@ TEST_F(BusinessOrderScreen, GuideStepsThroughItsThreeTexts)
 
 TEST_F(BusinessOrderScreen, ReceivedListWithTipBarCountsItsClosings)
 {
-    answers.insert("pending2.do", pendingAnswer({}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
     answers.insert("list2.do",
-        listAnswer(
+        businessOrderListAnswer(
             {businessOrderJson(81, "严子墨", 0, 3), businessOrderJson(82, "胡安然", 0, 5, "")},
             true, 0));
     for (const QString &expected : {QStringLiteral("1"), QStringLiteral("2")}) {
@@ -415,8 +423,8 @@ TEST_F(BusinessOrderScreen, EmptyListsShowTheEmptyViewByMembership)
         {1, QMOrderEmptyView::kMemberPrompt, QStringLiteral("business_order_empty_vip1")},
     };
     for (const Row &row : rows) {
-        answers.insert("pending2.do", pendingAnswer({}));
-        answers.insert("list2.do", listAnswer({}, false, row.vip));
+        answers.insert("pending2.do", businessOrderPendingAnswer({}));
+        answers.insert("list2.do", businessOrderListAnswer({}, false, row.vip));
         open();
         ASSERT_TRUE(screen->emptyView()) << row.vip;
         EXPECT_TRUE(visible(screen->emptyView()));
@@ -438,9 +446,10 @@ TEST_F(BusinessOrderScreen, EmptyListsShowTheEmptyViewByMembership)
 
 TEST_F(BusinessOrderScreen, FailedLoadsKeepTheRowsAndPagesGoOn)
 {
-    answers.insert("pending2.do", pendingAnswer({}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
     answers.insert("list2.do",
-        listAnswer({businessOrderJson(91, "严子墨"), businessOrderJson(92, "胡安然")}, true, 1));
+        businessOrderListAnswer(
+            {businessOrderJson(91, "严子墨"), businessOrderJson(92, "胡安然")}, true, 1));
     open();
     ASSERT_EQ(screen->orderArray().size(), 2);
     EXPECT_EQ(screen->currentPage(), 2);
@@ -455,7 +464,8 @@ TEST_F(BusinessOrderScreen, FailedLoadsKeepTheRowsAndPagesGoOn)
     answerAfter(2.001);
     EXPECT_TRUE(toastOn(screen->view()).isEmpty()) << "the toast lasts 2 s";
 
-    answers.insert("list2.do", listAnswer({businessOrderJson(93, "康梓轩")}, false, 1));
+    answers.insert(
+        "list2.do", businessOrderListAnswer({businessOrderJson(93, "康梓轩")}, false, 1));
     screen->loadData();
     ASSERT_TRUE(waitForRequests());
     settle();
@@ -466,7 +476,7 @@ TEST_F(BusinessOrderScreen, FailedLoadsKeepTheRowsAndPagesGoOn)
 
 TEST_F(BusinessOrderScreen, LastCardFailureLeavesARetryableList)
 {
-    answers.insert("pending2.do", pendingAnswer({businessOrderJson(101, "夏雨桐")}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({businessOrderJson(101, "夏雨桐")}));
     open();
     answers.insert("pending2.do", errorAnswer(1, QStringLiteral("服务器开小差了")));
     ui::test::tap(screen->orderView()->receiveButton());
@@ -478,7 +488,8 @@ TEST_F(BusinessOrderScreen, LastCardFailureLeavesARetryableList)
     EXPECT_TRUE(visible(screen->tableView()));
     EXPECT_TRUE(visible(screen->emptyView()));
 
-    answers.insert("list2.do", listAnswer({businessOrderJson(101, "夏雨桐")}, false, 1));
+    answers.insert(
+        "list2.do", businessOrderListAnswer({businessOrderJson(101, "夏雨桐")}, false, 1));
     screen->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(waitForRequests());
     settle();
@@ -488,10 +499,11 @@ TEST_F(BusinessOrderScreen, LastCardFailureLeavesARetryableList)
 
 TEST_F(BusinessOrderScreen, PhoneButtonOpensTheFreeCallWithTheOrdersData)
 {
-    answers.insert("pending2.do", pendingAnswer({}));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
     answers.insert("list2.do",
-        listAnswer({businessOrderJson(111, "严子墨"), businessOrderJson(112, "胡安然"),
-                       businessOrderJson(113, "夏雨桐"), businessOrderJson(114, "康梓轩")},
+        businessOrderListAnswer(
+            {businessOrderJson(111, "严子墨"), businessOrderJson(112, "胡安然"),
+                businessOrderJson(113, "夏雨桐"), businessOrderJson(114, "康梓轩")},
             false, 1));
     answers.insert("call.do", errorAnswer(1, QStringLiteral("线路忙")));
     open();
@@ -522,8 +534,9 @@ TEST_F(BusinessOrderScreen, PhoneButtonOpensTheFreeCallWithTheOrdersData)
 
 TEST_F(BusinessOrderScreen, ChatWithTheStudentNeedsTheChatRight)
 {
-    answers.insert("pending2.do", pendingAnswer({}));
-    answers.insert("list2.do", listAnswer({businessOrderJson(121, "严子墨")}, false, 1));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
+    answers.insert(
+        "list2.do", businessOrderListAnswer({businessOrderJson(121, "严子墨")}, false, 1));
     qint64 openedWith = 0;
     ViewControllerManager::setScreenFactory(QStringLiteral("SingleChatViewController"),
         [&openedWith](const ViewControllerManager::ScreenArguments &arguments) {
@@ -554,8 +567,8 @@ TEST_F(BusinessOrderScreen, ChatWithTheStudentNeedsTheChatRight)
 
 TEST_F(BusinessOrderScreen, HelpButtonPushesTheExplanationPage)
 {
-    answers.insert("pending2.do", pendingAnswer({}));
-    answers.insert("list2.do", listAnswer({}, false, 1));
+    answers.insert("pending2.do", businessOrderPendingAnswer({}));
+    answers.insert("list2.do", businessOrderListAnswer({}, false, 1));
     open();
     screen->detailNavBarItem();
     settle();
