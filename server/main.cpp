@@ -27,6 +27,7 @@ void usage()
         "       orbilo-platform demo-account\n"
         "       orbilo-platform new-lead <name> <mobile> [type 1|2|3]\n"
         "       orbilo-platform student-says <student name or number> <text>\n"
+        "       orbilo-platform dispatch-order <student name or number>\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -154,6 +155,23 @@ int studentSaysCommand(const QStringList &args)
     return 0;
 }
 
+int dispatchOrderCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const qint64 dispatchId = addRecommendOrder(store, args.at(1));
+    if (!dispatchId) {
+        std::fprintf(stderr, "no student %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("Order %lld dispatched for %s; the app is told within a second\n", dispatchId,
+        qPrintable(args.at(1)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -173,6 +191,8 @@ int main(int argc, char **argv)
         return newLead(args);
     if (command == QLatin1String("student-says"))
         return studentSaysCommand(args);
+    if (command == QLatin1String("dispatch-order"))
+        return dispatchOrderCommand(args);
     usage();
     return 2;
 }

@@ -13,4 +13,9 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
 // answers the message id, 0 when there is no such conversation.
 qint64 studentSays(Store &store, const QString &student, const QString &text);
 
+// Dispatches a new pending recommended student (a student contact, by name or user number) to
+// the institution and announces it to the master accounts with the IM command
+// "new_lead_dispatch"; answers its dispatch id, 0 when there is no such student.
+qint64 addRecommendOrder(Store &store, const QString &student);
+
 }  // namespace platformserver

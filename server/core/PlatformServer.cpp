@@ -200,6 +200,7 @@ void PlatformServer::registerRoutes()
     registerStudentSourceRoutes(*this);
     registerRecommendCallRoutes(*this);
     registerReplyCallRoutes(*this);
+    registerRecommendOrderRoutes(*this);
     registerUploadRoutes(*this);
     registerRegistrationRoutes(*this);
     registerAdRoutes(*this);

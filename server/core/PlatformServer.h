@@ -129,6 +129,7 @@ void registerInstitutionRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerRecommendCallRoutes(PlatformServer &server);
 void registerReplyCallRoutes(PlatformServer &server);
+void registerRecommendOrderRoutes(PlatformServer &server);
 void registerUploadRoutes(PlatformServer &server);
 void registerRegistrationRoutes(PlatformServer &server);
 void registerAdRoutes(PlatformServer &server);

@@ -3,10 +3,16 @@
 #include "leads/ZQStudentSourceListViewController.h"
 
 #include "framework/ZQClassRegistry.h"
+#include "leads/QMBusinessOrderViewController.h"
 
 void LeadsSetup::install()
 {
     // Screens of this layer add one registration line each.
     ZQClassRegistry::registerScreen(QString::fromLatin1(StudentSourceListInterface::kScreenName),
         [] { return new ZQStudentSourceListViewController; });
+    ZQClassRegistry::registerScreen(QMBusinessOrderViewController::kClassName, [] {
+        auto *screen = new QMBusinessOrderViewController();
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    });
 }

@@ -254,6 +254,19 @@ bool QMOrderView::isCounting() const
     return _timer && _timer->isValid();
 }
 
+void QMOrderView::pauseCountdown()
+{
+    stopTimer();
+}
+
+void QMOrderView::resumeCountdown()
+{
+    if (isCounting() || !_orderInfoModel)
+        return;
+    _timer = ZQCFTimer::scheduledTimerWithTimeInterval(
+        1.0, this, &QMOrderView::startShowCurrentTime, sys::Timer::Mode::Common);
+}
+
 void QMOrderView::receiveOeder()
 {
     if (QMOrderViewDelegate *delegate = _delegate.get())

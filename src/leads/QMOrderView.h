@@ -55,6 +55,10 @@ public:
     // Stops the countdown (the screen does so when it takes the card away).
     void stopTimer();
     bool isCounting() const;
+    // Holds the countdown where it is (while the order's answer is on its way) and goes on from
+    // there, one second after resuming.
+    void pauseCountdown();
+    void resumeCountdown();
 
     QMOrderViewDelegate *delegate() const { return _delegate.get(); }
     void setDelegate(QMOrderViewDelegate *delegate) { _delegate = delegate; }

@@ -939,3 +939,78 @@ TEST_F(PlatformServerTest, PagesTheSystemNoticesByTheOldestHeld)
     EXPECT_GT(seen.size(), 10u);
     EXPECT_TRUE(ownLink);
 }
+
+TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsReceived)
+{
+    signIn();
+    const auto pending = [this] {
+        ServerOutcome o;
+        APIInstitutionWrapper::opportunityPendingWithSuccess(
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << o.error.code << " " << qPrintable(o.error.message);
+        return o.data;
+    };
+    const sys::Value first = pending();
+    ASSERT_TRUE(first["items"].array());
+    ASSERT_EQ(first["items"].array()->count(), 2);
+    EXPECT_EQ(first["items"].at(0)["dispatch_id"].toInt(), 5001) << "oldest offered first";
+    EXPECT_TRUE(first["dialog_text"].toString().contains("<b>"));
+    const qint64 remain = first["items"].at(0)["remain_time"].toInt();
+    EXPECT_GT(remain, 3500);
+    EXPECT_LE(remain, 3600);
+
+    struct Row {
+        qint64 dispatchId;
+        bool accept;
+        qint64 code;
+    };
+    const Row rows[] = {{5001, true, 0}, {5001, true, 8801}, {5002, false, 0}, {5002, false, 8801},
+        {9999, true, kCodeNotFound}};
+    for (const Row &row : rows) {
+        ServerOutcome o;
+        if (row.accept)
+            APIInstitutionWrapper::opportunityAcceptWithDispathId(
+                row.dispatchId, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        else
+            APIInstitutionWrapper::opportunityRejectWithDispatchId(
+                row.dispatchId, 5, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.error.code, row.code) << row.dispatchId << " " << row.accept;
+    }
+    const sys::Value none = pending();
+    EXPECT_EQ(none["items"].array() ? none["items"].array()->count() : 0, 0);
+    EXPECT_TRUE(none["dialog_text"].toString().isEmpty());
+
+    const auto page = [this](qint64 number) {
+        ServerOutcome o;
+        APIInstitutionWrapper::opportunityListWithPage(
+            number, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o.data;
+    };
+    const sys::Value one = page(1);
+    const sys::Value two = page(2);
+    ASSERT_TRUE(one["items"].array() && two["items"].array());
+    EXPECT_EQ(one["items"].array()->count(), 3);
+    EXPECT_TRUE(one["pager"]["has_more"].toBool());
+    EXPECT_EQ(one["vip_status"].toInt(-1), 0);
+    EXPECT_EQ(one["items"].at(0)["dispatch_id"].toInt(), 5001)
+        << "the accepted order heads the list";
+    EXPECT_EQ(two["items"].array()->count(), 2);
+    EXPECT_FALSE(two["pager"]["has_more"].toBool());
+
+    // The command line's dispatch: a new pending order and the IM announcement.
+    EXPECT_EQ(addRecommendOrder(_server->store(), QStringLiteral("nobody")), 0);
+    const qint64 dispatched = addRecommendOrder(_server->store(), QStringLiteral("康梓轩"));
+    EXPECT_GT(dispatched, 5002);
+    const sys::Value again = pending();
+    ASSERT_TRUE(again["items"].array());
+    ASSERT_EQ(again["items"].array()->count(), 1);
+    EXPECT_EQ(again["items"].at(0)["dispatch_id"].toInt(), dispatched);
+    const std::vector<sys::DictionaryPtr> messages
+        = _server->store().recordsAfter(QStringLiteral("messages"));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back()->value("msgType").toInt(), 7);
+    EXPECT_TRUE(messages.back()->value("body").toString().contains("new_lead_dispatch"));
+}
