@@ -11,7 +11,7 @@
 
 IMToast::IMToast() : ui::View(ui::Rect())
 {
-    setBackgroundColor(ui::Color::white());
+    setBackgroundColor(ui::Color::whiteColor());
 }
 
 IMToast *IMToast::shareInstance()
