@@ -14,10 +14,10 @@ using namespace platformserver;
 
 namespace {
 
-constexpr qint64 kMasterAccountId = 1;
-constexpr qint64 kMasterNumber = 100001;
-constexpr qint64 kParentNumber = 200021;
-constexpr qint64 kPianoGroup = 300001;
+constexpr qint64 kChatCommandsAccountId = 1;
+constexpr qint64 kChatCommandsMasterNumber = 100001;
+constexpr qint64 kChatCommandsParentNumber = 200021;
+constexpr qint64 kChatCommandsPianoGroup = 300001;
 
 class IMBridgeChatCommands : public apitest::IMBridgeFixture {
 protected:
@@ -25,17 +25,21 @@ protected:
 
     sys::Value sendText(const QString &text)
     {
-        const QString token = _server->store().issueToken(-kMasterAccountId);
+        const QString token = _server->store().issueToken(-kChatCommandsAccountId);
         return post(QStringLiteral("/tessel/sendMsg"),
             {{"auth_token", token.toStdString()}, {"im_version", "1"},
-                {"sender", std::to_string(kMasterNumber)}, {"sender_r", "6"},
-                {"receiver", std::to_string(kParentNumber)}, {"receiver_r", "2"}, {"chat_t", "0"},
-                {"msg_t", "0"},
+                {"sender", std::to_string(kChatCommandsMasterNumber)}, {"sender_r", "6"},
+                {"receiver", std::to_string(kChatCommandsParentNumber)}, {"receiver_r", "2"},
+                {"chat_t", "0"}, {"msg_t", "0"},
                 {"body",
                     sys::Json::serialize(sys::Dictionary::create({{"content", text}}))
                         .toStdString()}});
     }
 
+    static bool isNotice(const testsupport::FakeIMMessage &m)
+    {
+        return m.msgType == 7 && m.chatType == 1;
+    }
     // The notice a command message carries, as the app's IM layer reads it.
     static sys::Value noticeOf(const testsupport::FakeIMMessage &m)
     {
@@ -49,7 +53,8 @@ TEST_F(IMBridgeChatCommands, SeedsALongChatOverSeveralDaysAndAGroupWithANotice)
 {
     std::vector<qint64> times;
     for (const testsupport::FakeIMMessage &m : im().messages()) {
-        if (m.chatType == 0 && (m.sender == kParentNumber || m.receiver == kParentNumber))
+        if (m.chatType == 0
+            && (m.sender == kChatCommandsParentNumber || m.receiver == kChatCommandsParentNumber))
             times.push_back(m.createAt);
     }
     ASSERT_GE(times.size(), 200u);
@@ -57,31 +62,34 @@ TEST_F(IMBridgeChatCommands, SeedsALongChatOverSeveralDaysAndAGroupWithANotice)
     EXPECT_GT(times.back() - times.front(), 3 * 86400);
 
     const auto notice = std::find_if(im().notices().begin(), im().notices().end(),
-        [](const testsupport::FakeIMNotice &n) { return n.groupId == kPianoGroup; });
+        [](const testsupport::FakeIMNotice &n) { return n.groupId == kChatCommandsPianoGroup; });
     ASSERT_NE(notice, im().notices().end());
-    const auto command = std::find_if(im().messages().begin(), im().messages().end(),
-        [](const testsupport::FakeIMMessage &m) { return m.msgType == 7; });
+    const auto command = std::find_if(im().messages().begin(), im().messages().end(), isNotice);
     ASSERT_NE(command, im().messages().end());
     EXPECT_EQ(command->chatType, 1);
-    EXPECT_EQ(command->receiver, kPianoGroup);
+    EXPECT_EQ(command->receiver, kChatCommandsPianoGroup);
     EXPECT_EQ(noticeOf(*command)["content"].toString(), notice->content);
-    EXPECT_EQ(noticeOf(*command)["group_id"].toInt(), kPianoGroup);
+    EXPECT_EQ(noticeOf(*command)["group_id"].toInt(), kChatCommandsPianoGroup);
 }
 
 TEST_F(IMBridgeChatCommands, AGroupNoticeReachesTheGroupAsANewerCommand)
 {
     EXPECT_EQ(groupNotice(_server->store(), QStringLiteral("不存在的群"), QStringLiteral("x")), 0);
-    EXPECT_EQ(groupNotice(_server->store(), QString::number(kPianoGroup), QStringLiteral("  ")), 0);
+    EXPECT_EQ(groupNotice(
+                  _server->store(), QString::number(kChatCommandsPianoGroup), QStringLiteral("  ")),
+        0);
 
-    const qint64 seeded = noticeOf(*std::find_if(im().messages().begin(), im().messages().end(),
-        [](const testsupport::FakeIMMessage &m) { return m.msgType == 7; }))["id"]
-                              .toInt();
+    const auto seededNotice
+        = std::find_if(im().messages().begin(), im().messages().end(), isNotice);
+    ASSERT_NE(seededNotice, im().messages().end());
+    const qint64 seeded = noticeOf(*seededNotice)["id"].toInt();
+    const size_t before = im().messages().size();
     const QString text = QStringLiteral("下周一停课一次，课程顺延");
     ASSERT_GT(groupNotice(_server->store(), QStringLiteral("钢琴启蒙班家长群"), text), 0);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return im().messages().back().msgType == 7; }, 5000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return im().messages().size() > before; }, 5000));
     const testsupport::FakeIMMessage &sent = im().messages().back();
     EXPECT_EQ(sent.chatType, 1);
-    EXPECT_EQ(sent.receiver, kPianoGroup);
+    EXPECT_EQ(sent.receiver, kChatCommandsPianoGroup);
     const sys::Value notice = noticeOf(sent);
     EXPECT_EQ(notice["content"].toString(), text);
     EXPECT_GT(notice["id"].toInt(), seeded) << "the app shows only a newer notice";

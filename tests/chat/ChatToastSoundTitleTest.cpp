@@ -105,14 +105,23 @@ protected:
         FakeAudioPlayer::install(1.0);
         ZQMsgPlaySound::resetForTesting();
         sys::Logger::shared().addSink(log);
+        previousLevel = sys::Logger::shared().level(QStringLiteral("chat"));
+        sys::Logger::shared().setLevel(QStringLiteral("chat"), sys::LogLevel::All);
+    }
+    QStringList logged()
+    {
+        sys::Logger::shared().flush();
+        return log->lines();
     }
     void TearDown() override
     {
         sys::Logger::shared().removeSink(log);
+        sys::Logger::shared().setLevel(QStringLiteral("chat"), previousLevel);
         ZQMsgPlaySound::resetForTesting();
         FakeAudioPlayer::uninstall();
     }
     std::shared_ptr<testsupport::LogCapture> log = std::make_shared<testsupport::LogCapture>();
+    sys::LogLevel previousLevel = sys::LogLevel::All;
 };
 
 TEST_F(ChatMessageSound, NewMessageSoundIsTheBundledWaveReusedForEveryMessage)
@@ -132,7 +141,7 @@ TEST_F(ChatMessageSound, VibrationOnlyLogsAndAMissingSoundPlaysNothing)
     EXPECT_EQ(shake->sound(), ZQMsgPlaySound::kVibrationSound);
     shake->play();
     EXPECT_EQ(FakeAudioPlayer::made(), 0);
-    EXPECT_TRUE(log->lines().join('\n').contains(QStringLiteral("vibration")));
+    EXPECT_TRUE(logged().join('\n').contains(QStringLiteral("vibration")));
 
     const std::unique_ptr<ZQMsgPlaySound> system
         = ZQMsgPlaySound::initForPlayingSystemSoundEffectWith(
@@ -144,7 +153,7 @@ TEST_F(ChatMessageSound, VibrationOnlyLogsAndAMissingSoundPlaysNothing)
         player == system.get() ? system->play() : missing->play();
     }
     EXPECT_EQ(FakeAudioPlayer::made(), 0);
-    EXPECT_EQ(log->lines().filter(QStringLiteral("Failed to create sound ")).size(), 2);
+    EXPECT_EQ(logged().filter(QStringLiteral("Failed to create sound ")).size(), 2);
 }
 
 TEST_F(ChatMessageSound, ABundledFileBecomesASoundOfItsOwn)
