@@ -10,6 +10,7 @@
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/Text.h"
 
@@ -99,6 +100,10 @@ void SingleChatViewController::setTitleWithOnlineStatus(qint64 status)
     stateAttributes.font = ui::Font::system(10);
     title.append(name + QLatin1Char('\n'), nameAttributes);
     title.append(state, stateAttributes);
+    // The title label fits its text within its current size: a one-line plain title before
+    // would keep the second line out.
+    if (auto *label = qobject_cast<ui::Label *>(navigationItem()->titleView()))
+        label->setFrame(ui::Rect());
     setLabelAttrTitle(title);
 }
 

@@ -20,8 +20,10 @@
 #include "im/service/ZQIMService.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
+#include "sys/Clock.h"
 #include "sys/Device.h"
 #include "sys/Format.h"
+#include "sys/Json.h"
 #include "sys/UserDefaults.h"
 #include "sys/media/testing/FakeAudioPlayer.h"
 #include "ui/Button.h"
@@ -318,6 +320,69 @@ TEST_F(ChatContainers, NoNewMessageSoundWithAChatOnTopOrWhenSwitchedOff)
     manager->didReceiveNewMessages(nullptr);
     EXPECT_FALSE(FakeAudioPlayer::latest()->isPlaying());
     manager->setMainWindow(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class ChatContainersScreenshot : public ChatContainers {
+protected:
+    void injectText(qint64 sender, qint64 senderRole, qint64 receiver, qint64 receiverRole,
+        const QString &text, qint64 createAt)
+    {
+        testsupport::FakeIMMessage m;
+        m.sender = sender;
+        m.senderRole = senderRole;
+        m.receiver = receiver;
+        m.receiverRole = receiverRole;
+        m.body = QString::fromUtf8(
+            sys::Json::serialize(sys::Dictionary::create({{QStringLiteral("content"), text}})));
+        m.createAt = createAt;
+        server->injectMessage(m);
+    }
+    void save(const QString &file)
+    {
+        ui::test::layoutAll();
+        ui::test::finishAnimations();
+        ASSERT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath(file)));
+    }
+};
+
+TEST_F(ChatContainersScreenshot, SingleChatWithTheWarningBar)
+{
+    User stored;
+    stored.userId = kPeerNumber;
+    stored.userRole = kPeerRole;
+    stored.name = QStringLiteral("许一诺家长");
+    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    const qint64 now = qint64(sys::Clock::now());
+    injectText(kPeerNumber, kPeerRole, kOwnerNumber, kOwnerRole,
+        QStringLiteral("老师好，孩子这周的作业是哪几页？"), now - 600);
+    injectText(kOwnerNumber, kOwnerRole, kPeerNumber, kPeerRole,
+        QStringLiteral("您好，作业是第12到15页"), now - 540);
+    auto *screen = show(new SingleChatViewController(kPeerNumber, kPeerRole));
+    testsupport::waitUntil([&] { return screen->chatViewController()->messageList().size() >= 3; });
+    EXPECT_FALSE(screen->backNoticeRemoveBar()->isHidden());
+    auto *title = qobject_cast<ui::Label *>(screen->navigationItem()->titleView());
+    EXPECT_GT(title->frame().height(), 25) << "both lines of the title fit";
+    save(QStringLiteral("chat_single_warning_bar.png"));
+}
+
+TEST_F(ChatContainersScreenshot, GroupChatWithANoticeToast)
+{
+    testsupport::FakeIMGroup group;
+    group.id = kGroupId;
+    group.name = QStringLiteral("钢琴启蒙班家长群");
+    group.ownerNumber = kOwnerNumber;
+    group.ownerRole = kOwnerRole;
+    group.members.push_back({kOwnerNumber, kOwnerRole});
+    server->store().addGroup(group);
+    storeNotice(QStringLiteral(
+        "本周六钢琴启蒙班照常上课，请家长提前十分钟到校签到，并带好练习册和节拍器。"));
+    show(new GroupChatViewController(kGroupId));
+    ASSERT_TRUE(testsupport::waitUntil([] { return IMToast::shareInstance()->superview(); }));
+    save(QStringLiteral("chat_group_notice_toast.png"));
 }
 
 }  // namespace
