@@ -216,6 +216,10 @@ void ZQChatViewController::viewDidLoad()
     }
     updateSubViewFrame();
     tableView()->addSubview(chatHeadView());
+    // A chat the owner has never had answers no page when the server holds nothing either:
+    // it is empty until a first row comes, which takes the label away.
+    if (!conversation())
+        checkOutRecords(true);
 }
 
 void ZQChatViewController::viewWillAppear(bool animated)
