@@ -32,6 +32,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace {
@@ -367,7 +369,21 @@ void ZQChatViewController::didLoadMessages(const std::vector<IMMessagePtr> &mess
         tableView()->scrollToRowAtIndexPath(
             ui::IndexPath::forRow(row, 0), ui::TableView::ScrollPosition::Top, false);
     } else {
-        addNewMessages(messages, false);
+        // Live messages can come before the first page that also holds them: a page that
+        // holds every shown message replaces the rows, otherwise only what is new is added.
+        std::vector<IMMessagePtr> unseen;
+        for (const IMMessagePtr &message : messages) {
+            if (message && !isShown(*message))
+                unseen.push_back(message);
+        }
+        const auto shown = std::count_if(_messageList.begin(), _messageList.end(),
+            [](const ZQChatRow &row) { return !row.isTime(); });
+        if (shown > 0 && qsizetype(messages.size() - unseen.size()) >= shown) {
+            _messageList.clear();
+            addNewMessages(messages, false);
+        } else {
+            addNewMessages(unseen, false);
+        }
         scrollViewToBottom(false, false);
     }
     chatHeadView()->setCanLoadMore(hasMore);
@@ -406,12 +422,33 @@ void ZQChatViewController::didReceiveNewMessages(const std::vector<IMMessagePtr>
     if (!mine)
         return;
     for (const IMMessagePtr &message : messages) {
-        if (!message || message->conversationId != mine->rowid)
+        if (!message || message->conversationId != mine->rowid || isShown(*message))
             continue;
         addNewMessages({message}, false);
         if (analyzeScrollViewShouldToBottom())
             scrollViewToBottom(true, true);
     }
+}
+
+bool ZQChatViewController::isShown(const IMMessage &message) const
+{
+    // A page read from the store can already hold what a pull stored just before announcing
+    // it; the announcement must not show it a second time.
+    for (auto it = _messageList.rbegin(); it != _messageList.rend(); ++it) {
+        const IMMessagePtr &row = it->message;
+        if (!row)
+            continue;
+        if ((message.rowid != 0 && row->rowid == message.rowid)
+            || (!message.msgId.isEmpty() && row->msgId == message.msgId
+                && row->sender == message.sender))
+            return true;
+        // The owner's own message comes back under the server's id with the sign it was sent
+        // with.
+        if (row->sender == message.sender && IMMessageChatDisplay::isMySend(message)
+            && IMMessageChatDisplay::isMySend(*row) && row->sign() == message.sign())
+            return true;
+    }
+    return false;
 }
 
 void ZQChatViewController::willSendMessage(const IMMessagePtr &message)

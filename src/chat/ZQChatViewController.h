@@ -174,6 +174,7 @@ private:
     void requestPage(const QString &minMsgId);
     bool isOwnConversation(const std::shared_ptr<Conversation> &conversation);
     int rowOfMessage(const IMMessagePtr &message) const;
+    bool isShown(const IMMessage &message) const;
     void resend(const IMMessagePtr &message);
     void showNotice(bool onlyAutoShow);
     bool openWebPage(const QString &address);

@@ -45,16 +45,17 @@ protected:
     // An open chat with a stored conversation and a page of `count` messages a minute apart.
     void openWithHistory(int count)
     {
+        usePeerOfItsOwn();
         loginSynced();
         testsupport::FakeIMMessage m;
-        m.sender = kScreenPeer;
+        m.sender = peerId;
         m.senderRole = kScreenPeerRole;
         m.receiver = kScreenOwner;
         m.receiverRole = kScreenOwnerRole;
         m.body = QStringLiteral(R"({"content":"开场"})");
         server->injectMessage(m);
         ASSERT_TRUE(settleUntil([&] { return storedConversation() != nullptr; }));
-        chat = open(peerInfo());
+        chat = open(peerInfo(peerId));
         ASSERT_TRUE(settleUntil([&] { return chat->messageList().size() >= 2; }));
         testsupport::processEvents();
         ASSERT_NE(chat->conversation(), nullptr);
@@ -71,12 +72,16 @@ protected:
     }
     IMMessagePtr live(const QString &text)
     {
-        IMMessagePtr message = textAt(qint64(sys::Clock::now()) + 100000, text);
+        IMMessagePtr message = textAt(
+            qint64(sys::Clock::now()) + 100000, text, false, QStringLiteral("9%1").arg(++_live));
         message->conversationId = chat->conversation()->rowid;
         return message;
     }
 
     MyChatViewController *chat = nullptr;
+
+private:
+    int _live = 0;
 };
 
 TEST_F(ChatScreenEvents, LiveMessagesFollowOnlyNearTheBottom)
@@ -89,7 +94,8 @@ TEST_F(ChatScreenEvents, LiveMessagesFollowOnlyNearTheBottom)
     chat->didReceiveNewMessages({live(QStringLiteral("近处"))});
     EXPECT_FALSE(chat->messageList().back().isTime());
     EXPECT_FALSE(chatEventsLastRowVisible(chat));
-    ui::test::advance(ZQChatViewController::kScrollDelay + 0.001);
+    ui::test::advance(
+        ZQChatViewController::kScrollDelay + ui::ScrollView::kAnimationDuration + 0.01);
     ui::test::finishAnimations();
     EXPECT_TRUE(chatEventsLastRowVisible(chat));
 
@@ -114,21 +120,24 @@ TEST_F(ChatScreenEvents, LiveMessagesFollowOnlyNearTheBottom)
         = ZQSendMessageHelper::sendTextMessage(QStringLiteral("我的"), chat->chatInfo());
     ASSERT_TRUE(sent.isSent());
     EXPECT_EQ(chat->messageList().back().message, sent.message);
-    ui::test::advance(ZQChatViewController::kScrollDelay + 0.001);
+    ui::test::advance(
+        ZQChatViewController::kScrollDelay + ui::ScrollView::kAnimationDuration + 0.01);
     ui::test::finishAnimations();
     EXPECT_TRUE(chatEventsLastRowVisible(chat));
 
     // A message to another peer is not shown here.
     const auto elsewhere
-        = ZQSendMessageHelper::sendTextMessage(QStringLiteral("别处"), peerInfo(kScreenPeer + 1));
+        = ZQSendMessageHelper::sendTextMessage(QStringLiteral("别处"), peerInfo(peerId + 1000));
     ASSERT_TRUE(elsewhere.isSent());
-    EXPECT_EQ(chat->messageList().back().message, sent.message);
+    for (const ZQChatRow &row : chat->messageList())
+        EXPECT_NE(row.message, elsewhere.message);
 }
 
 TEST_F(ChatScreenEvents, DeliveryRedrawsTheRowAndShowsOnlyReportableErrors)
 {
     ASSERT_NO_FATAL_FAILURE(openWithHistory(3));
     IMMessagePtr mine = textAt(qint64(sys::Clock::now()) + 500, QStringLiteral("发出"), true);
+    mine->receiver = peerId;
     mine->status = 1;
     chat->willSendMessage(mine);
     ASSERT_EQ(chat->messageList().back().message, mine);
@@ -229,6 +238,7 @@ TEST_F(ChatScreenEvents, AvatarsOpenTheSendersContactSettings)
     EXPECT_EQ(nav->topViewController(), chat) << "the owner's own avatar opens nothing";
 
     IMMessagePtr student = textAt(qint64(sys::Clock::now()), QStringLiteral("学生"));
+    student->sender = peerId;
     chat->zqim_routerEventWithName(
         kZQRouterEventChatCellHeadTapEventName, chatEventsInfo(QVariant::fromValue(student)));
     ui::test::finishAnimations();

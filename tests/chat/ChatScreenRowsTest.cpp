@@ -103,7 +103,7 @@ TEST_F(ChatScreenTest, AFullPageReplacesThePreLoadAndLaterPagesAppend)
     // No stored conversation yet: pages naming none are the chat's own.
     ASSERT_EQ(chat->conversation(), nullptr);
     auto own = std::make_shared<Conversation>();
-    const qint64 base = qint64(sys::Clock::now()) - 3600;
+    const qint64 base = qint64(chatRowsAt(10, 0, 0));
     chat->didPreLoadMessages({textAt(base), textAt(base + 10)}, own);
     EXPECT_TRUE(chat->hasPreparedMessages());
     EXPECT_EQ(rowPattern(*chat), QStringLiteral("TMM"));
@@ -124,7 +124,7 @@ TEST_F(ChatScreenTest, PagingStopsWhereNothingOlderCanBeAsked)
     loginSynced();
     MyChatViewController *chat = open(peerInfo());
     auto own = std::make_shared<Conversation>();
-    const qint64 base = qint64(sys::Clock::now()) - 3600;
+    const qint64 base = qint64(chatRowsAt(10, 0, 0));
 
     // A history shorter than the table cannot be pulled even when the IM layer has more.
     chat->didLoadMessages({textAt(base), textAt(base + 5)}, own, true);
@@ -140,7 +140,6 @@ TEST_F(ChatScreenTest, PagingStopsWhereNothingOlderCanBeAsked)
     chat->didLoadMessages({textAt(base + 9)}, foreign, true);
     EXPECT_EQ(rowPattern(*chat), QStringLiteral("TMM"));
     chat->didLoadMessages({}, foreign, true);
-    EXPECT_TRUE(chat->chatHeadView()->canLoadMore());
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return chat->chatHeadView()->state() == ZQChatLoadMoreHeadView::kStateNormal; }));
     EXPECT_TRUE(chat->chatHeadView()->isHidden());

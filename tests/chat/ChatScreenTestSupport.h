@@ -125,9 +125,18 @@ protected:
     // The owner's conversation with the peer, made by a stored message of the peer.
     std::shared_ptr<Conversation> storedConversation()
     {
-        return facade->getConversationUserId(kScreenPeer, kScreenPeerRole);
+        return facade->getConversationUserId(peerId, kScreenPeerRole);
     }
 
+    // The fake server keeps every message of the suite, and each login pulls them again: a
+    // test that must not see earlier tests' messages takes a peer of its own.
+    void usePeerOfItsOwn()
+    {
+        static qint64 next = 3000;
+        peerId = ++next;
+    }
+
+    qint64 peerId = kScreenPeer;
     ui::Window window;
     QPointer<ui::NavigationController> nav;
     QPointer<MyChatViewController> screen;
