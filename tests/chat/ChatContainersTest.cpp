@@ -376,7 +376,11 @@ TEST_F(ChatContainersScreenshot, GroupChatWithANoticeToast)
     group.name = QStringLiteral("钢琴启蒙班家长群");
     group.ownerNumber = kOwnerNumber;
     group.ownerRole = kOwnerRole;
-    group.members.push_back({kOwnerNumber, kOwnerRole});
+    testsupport::FakeIMMember owner;
+    owner.number = kOwnerNumber;
+    owner.role = kOwnerRole;
+    owner.isAdmin = true;
+    group.members.push_back(owner);
     server->store().addGroup(group);
     storeNotice(QStringLiteral(
         "本周六钢琴启蒙班照常上课，请家长提前十分钟到校签到，并带好练习册和节拍器。"));
