@@ -28,6 +28,8 @@ void usage()
         "       orbilo-platform new-lead <name> <mobile> [type 1|2|3]\n"
         "       orbilo-platform student-says <student name or number> <text>\n"
         "       orbilo-platform dispatch-order <student name or number>\n"
+        "       orbilo-platform group-notice <group name or id> <text>\n"
+        "       orbilo-platform im-offline on|off\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -172,6 +174,35 @@ int dispatchOrderCommand(const QStringList &args)
     return 0;
 }
 
+int groupNoticeCommand(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const qint64 id = groupNotice(store, args.at(1), args.at(2));
+    if (!id) {
+        std::fprintf(stderr, "no group %s, or no text\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("Notice of group %s sent as message %lld\n", qPrintable(args.at(1)), id);
+    return 0;
+}
+
+int imOfflineCommand(const QStringList &args)
+{
+    if (args.size() < 2
+        || (args.at(1) != QLatin1String("on") && args.at(1) != QLatin1String("off")))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store) || !setIMOffline(store, args.at(1) == QLatin1String("on")))
+        return 1;
+    // A running server follows within a second.
+    std::printf("IM service %s\n", args.at(1) == QLatin1String("on") ? "off line" : "on line");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -193,6 +224,10 @@ int main(int argc, char **argv)
         return studentSaysCommand(args);
     if (command == QLatin1String("dispatch-order"))
         return dispatchOrderCommand(args);
+    if (command == QLatin1String("group-notice"))
+        return groupNoticeCommand(args);
+    if (command == QLatin1String("im-offline"))
+        return imOfflineCommand(args);
     usage();
     return 2;
 }

@@ -50,4 +50,36 @@ qint64 studentSays(Store &store, const QString &student, const QString &text)
     return id;
 }
 
+qint64 groupNotice(Store &store, const QString &group, const QString &text)
+{
+    bool numeric = false;
+    const qint64 number = group.toLongLong(&numeric);
+    const sys::DictionaryPtr record = numeric
+        ? store.recordWhere(QStringLiteral("groups"), QStringLiteral("groupId"), number)
+        : store.recordWhere(QStringLiteral("groups"), QStringLiteral("name"), group);
+    if (!record || text.trimmed().isEmpty())
+        return 0;
+    const sys::ArrayPtr members = record->value("members").array();
+    // The IM bridge turns the "notice" into the command's body when it delivers it.
+    return store.addRecord(QStringLiteral("messages"),
+        sys::Dictionary::create({
+            {"conversationId", 0},
+            {"from", members && members->count() ? members->at(0).toInt() : 0},
+            {"groupId", record->value("groupId")},
+            {"msgType", 7},
+            {"notice", text.trimmed()},
+            {"time", double(QDateTime::currentMSecsSinceEpoch())},
+        }));
+}
+
+bool setIMOffline(Store &store, bool offline)
+{
+    return store.setSetting(0, kIMOfflineSetting, offline);
+}
+
+bool isIMOffline(Store &store)
+{
+    return store.setting(0, kIMOfflineSetting).toBool();
+}
+
 }  // namespace platformserver

@@ -17,5 +17,14 @@ qint64 studentSays(Store &store, const QString &student, const QString &text);
 // the institution and announces it to the master accounts with the IM command
 // "new_lead_dispatch"; answers its dispatch id, 0 when there is no such student.
 qint64 addRecommendOrder(Store &store, const QString &student);
+// Stores a new notice of a group (by group id or name) as a command message from the group's
+// first member; the IM service hands it to the members. Answers the message id, 0 when there is
+// no such group or no text.
+qint64 groupNotice(Store &store, const QString &group, const QString &text);
+
+// The setting that takes the IM service off line (it refuses connections and sends) or back.
+inline const QString kIMOfflineSetting = QStringLiteral("imOffline");
+bool setIMOffline(Store &store, bool offline);
+bool isIMOffline(Store &store);
 
 }  // namespace platformserver

@@ -1,5 +1,6 @@
 #include "server/core/IMBridge.h"
 
+#include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
 #include "support/im/FakeIMServer.h"
@@ -33,6 +34,31 @@ QString imBridgeTextBody(const QString &text)
     return QString::fromUtf8(
         sys::Json::serialize(sys::Dictionary::create({{QStringLiteral("content"), text}})));
 }
+
+// A group notice travels as a command message whose payload carries the notice as JSON text.
+QString imBridgeNoticeBody(qint64 groupId, qint64 noticeId, const QString &content)
+{
+    const QByteArray notice = sys::Json::serialize(sys::Dictionary::create({
+        {QStringLiteral("group_id"), groupId},
+        {QStringLiteral("id"), noticeId},
+        {QStringLiteral("content"), content},
+    }));
+    return QString::fromUtf8(sys::Json::serialize(sys::Dictionary::create({
+        {QStringLiteral("type"), 0},
+        {QStringLiteral("payload"),
+            sys::Dictionary::create({
+                {QStringLiteral("action"), QStringLiteral("new_group_notice")},
+                {QStringLiteral("notice"), QString::fromUtf8(notice)},
+            })},
+    })));
+}
+
+// What an off-line service turns away: logins and every request of the socket, and the REST
+// routes that send, pull or upload.
+const char *const kIMBridgeOfflineFrames[]
+    = {"session_record", "heart_beat", "message_send_req", "message_pull_req"};
+const char *const kIMBridgeOfflineRoutes[] = {"/tessel/sendMsg", "/tessel/polling",
+    "/tessel/getMsg", "/storage/uploadImage", "/storage/uploadAudio", "/storage/uploadFile"};
 
 }  // namespace
 
@@ -82,8 +108,12 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
         return false;
     }
     auto *timer = new QTimer(this);
-    QObject::connect(timer, &QTimer::timeout, this, [this] { deliverNewStoreMessages(); });
+    QObject::connect(timer, &QTimer::timeout, this, [this] {
+        applyOfflineSetting();
+        deliverNewStoreMessages();
+    });
     timer->start(1000);
+    applyOfflineSetting();
     return true;
 }
 
@@ -176,6 +206,20 @@ void IMBridge::deliverNewStoreMessages()
         m.body = r->contains(QStringLiteral("body"))
             ? r->value("body").toString("")
             : imBridgeTextBody(r->value("text").toString(""));
+        if (group && m.msgType == 7 && r->contains(QStringLiteral("notice"))) {
+            // A group notice: kept with the group and sent to its members as a command.
+            testsupport::FakeIMNotice notice;
+            notice.groupId = group;
+            notice.content = r->value("notice").toString("");
+            notice.creatorNumber = m.sender;
+            notice.creatorRole = m.senderRole;
+            notice.createTime = r->value("time").toInt() / 1000;
+            _copyingFromStore = true;
+            _server->store().addNotice(notice);
+            _copyingFromStore = false;
+            // The record's id orders notices across restarts, which the app relies on.
+            m.body = imBridgeNoticeBody(group, r->value("id").toInt(), notice.content);
+        }
         if (!_platformBaseUrl.isEmpty())
             m.body.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
         m.createAt = r->value("time").toInt() / 1000;
@@ -250,6 +294,33 @@ void IMBridge::keepNewIMMessages()
             updated->set(QStringLiteral("lastMessageId"), id);
             _store.saveRecord(kConversations, conversation, updated);
         }
+    }
+}
+
+void IMBridge::applyOfflineSetting()
+{
+    const bool offline = isIMOffline(_store);
+    if (offline == _offline)
+        return;
+    _offline = offline;
+    if (offline) {
+        for (const char *frame : kIMBridgeOfflineFrames) {
+            _server->scriptFault(
+                QString::fromLatin1(frame), testsupport::FakeIMFault::close(1001, false));
+        }
+        for (const char *route : kIMBridgeOfflineRoutes) {
+            _server->scriptFault(QString::fromLatin1(route),
+                testsupport::FakeIMFault::of(
+                    testsupport::FakeIMFault::Kind::DropBeforeStore, false));
+        }
+        _server->kickSessions(std::nullopt, 1001, QStringLiteral("IM service off line"));
+        serverLog(QStringLiteral("IM service off line"));
+    } else {
+        for (const char *frame : kIMBridgeOfflineFrames)
+            _server->clearFaults(QString::fromLatin1(frame));
+        for (const char *route : kIMBridgeOfflineRoutes)
+            _server->clearFaults(QString::fromLatin1(route));
+        serverLog(QStringLiteral("IM service on line again"));
     }
 }
 

@@ -48,6 +48,10 @@ public:
     // Delivers the messages another process has added to the store since the last look
     // (a timer calls it every second once started).
     void deliverNewStoreMessages();
+    // Follows the store's off-line setting (the im-offline command): while it is on, the service
+    // closes every connection and refuses logins, sends, pulls and uploads.
+    void applyOfflineSetting();
+    bool isOffline() const { return _offline; }
 
 private:
     void seedFromStore();
@@ -69,6 +73,7 @@ private:
     std::set<qint64> _writtenRecords;  // records this run wrote, not delivered again
     qint64 _lastIMMessageId = 0;  // the newest IM message kept or taken from the store
     bool _copyingFromStore = false;
+    bool _offline = false;
     QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten //
                               // IM messages made from store records are not written back
 };

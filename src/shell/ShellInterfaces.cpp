@@ -72,3 +72,25 @@ void ZQIMManagerLifeCycleInterface::setShared(ZQIMManagerLifeCycleInterface *fac
 {
     g_shellIMLifeCycle = facade;
 }
+
+namespace {
+
+NewMessageSoundInterface *g_shellNewMessageSound = nullptr;
+
+}  // namespace
+
+NewMessageSoundInterface::~NewMessageSoundInterface()
+{
+    if (g_shellNewMessageSound == this)
+        g_shellNewMessageSound = nullptr;
+}
+
+NewMessageSoundInterface *NewMessageSoundInterface::shared()
+{
+    return g_shellNewMessageSound;
+}
+
+void NewMessageSoundInterface::setShared(NewMessageSoundInterface *sound)
+{
+    g_shellNewMessageSound = sound;
+}

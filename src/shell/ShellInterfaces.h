@@ -62,3 +62,14 @@ public:
     static ZQIMManagerLifeCycleInterface *shared();
     static void setShared(ZQIMManagerLifeCycleInterface *facade);
 };
+
+// The new-message sound the shell plays for a message that arrives while no chat is shown;
+// the chat layer installs its player.
+class NewMessageSoundInterface {
+public:
+    virtual ~NewMessageSoundInterface();
+    virtual void playNewMessageSound() = 0;
+
+    static NewMessageSoundInterface *shared();
+    static void setShared(NewMessageSoundInterface *sound);
+};

@@ -6,7 +6,6 @@
 #include "api/ZQUserAccount.h"
 #include "framework/NSObjectzqlabel.h"
 #include "framework/UIColorQMConstant.h"
-#include "framework/UtilsAudio.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "framework/ZQClassRegistry.h"
 #include "shell/AppDelegate.h"
@@ -439,14 +438,10 @@ void ViewControllerManager::playNewMessageSound()
         _soundPlayer();
         return;
     }
-    if (!_soundPlayerMedia) {
-        _soundPlayerMedia = UtilsAudio::createAudioPlayer(
-            kNewMessageSoundName, kNewMessageSoundType, nullptr, this);
-    }
-    if (_soundPlayerMedia) {
-        _soundPlayerMedia->stop();
-        _soundPlayerMedia->play();
-    }
+    if (NewMessageSoundInterface *sound = NewMessageSoundInterface::shared())
+        sound->playNewMessageSound();
+    else
+        sys::logWarning("app", "no new-message sound installed: nothing played");
 }
 
 bool ViewControllerManager::shouldSelectViewController(

@@ -20,9 +20,6 @@
 class AppDelegate;
 class ZQContactInfoProtocol;
 class ZQTabBarController;
-namespace sys {
-class AudioPlayer;
-}
 namespace ui {
 class NavigationController;
 class ViewController;
@@ -45,8 +42,6 @@ public:
     static constexpr qint64 kSystemSecretaryRole = 100;
     static constexpr qint64 kGroupContactRole = 1001;
     static constexpr double kLoginTransitionSeconds = 1.0;
-    static inline const QString kNewMessageSoundName = QStringLiteral("new_message");
-    static inline const QString kNewMessageSoundType = QStringLiteral("wav");
 
     // What an opener hands the screen it makes.
     struct ScreenArguments {
@@ -144,5 +139,4 @@ private:
     QList<TabKind> _tabKinds;
     QPointer<ui::ViewController> _loginRoot;
     SoundPlayer _soundPlayer;
-    std::unique_ptr<sys::AudioPlayer> _soundPlayerMedia;
 };

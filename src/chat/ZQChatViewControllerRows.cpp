@@ -1,0 +1,225 @@
+// The rows of the chat screen: time rows, the table's data, scrolling and the empty label.
+#include "chat/ZQChatCellFactory.h"
+#include "chat/ZQChatTimeCell.h"
+#include "chat/ZQChatViewController.h"
+#include "common/NSDateFormatterCategory.h"
+#include "sys/Clock.h"
+#include "sys/DateTime.h"
+#include "sys/Dispatch.h"
+#include "ui/Label.h"
+
+namespace {
+
+int zqChatRowsMinuteSlot(qint64 seconds)
+{
+    return sys::Calendar::current().components(double(seconds)).minute / 5;
+}
+
+QString zqChatRowsDayPart(double offset)
+{
+    if (offset < 21600)
+        return QStringLiteral("凌晨HH:mm");
+    if (offset < 43200)
+        return QStringLiteral("上午HH:mm");
+    if (offset < 64800)
+        return QStringLiteral("下午HH:mm");
+    return QStringLiteral("晚上HH:mm");
+}
+
+}  // namespace
+
+bool ZQChatViewController::needsTimeRow(qint64 anchor, qint64 time)
+{
+    return time - anchor > kTimeRowSeconds
+        || zqChatRowsMinuteSlot(time) > zqChatRowsMinuteSlot(anchor);
+}
+
+QString ZQChatViewController::customformattedTime(double date)
+{
+    sys::DateFormatter &dayFormatter
+        = NSDateFormatterZQCF::zqcf_dateFormatterWithFormat(QStringLiteral("yyyyMMdd"));
+    const QString today = dayFormatter.stringFromDate(sys::Clock::now());
+    const int year = today.left(4).toInt();
+    const int month = today.mid(4, 2).toInt();
+    const int day = today.mid(6, 2).toInt();
+    const sys::Calendar calendar = sys::Calendar::gregorian();
+    const double todayMidnight = calendar.dateFromComponents(year, month, day);
+    const double yesterdayMidnight = calendar.dateFromComponents(year, month, day - 1);
+    QString format;
+    if (date >= todayMidnight) {
+        format = zqChatRowsDayPart(date - todayMidnight);
+    } else if (date >= yesterdayMidnight) {
+        format = QStringLiteral("昨天 ") + zqChatRowsDayPart(date - yesterdayMidnight);
+    } else {
+        const sys::DateComponents parts = calendar.components(date);
+        const double ownMidnight = calendar.dateFromComponents(parts.year, parts.month, parts.day);
+        format = QStringLiteral("MM月dd日 ") + zqChatRowsDayPart(date - ownMidnight);
+    }
+    return NSDateFormatterZQCF::zqcf_dateFormatterWithFormat(format).stringFromDate(date);
+}
+
+int ZQChatViewController::addNewMessages(const std::vector<IMMessagePtr> &messages, bool isForward)
+{
+    std::vector<IMMessagePtr> given;
+    for (const IMMessagePtr &message : messages) {
+        if (message)
+            given.push_back(message);
+    }
+    if (given.empty())
+        return 0;
+    std::vector<ZQChatRow> rows;
+    qint64 anchor = 0;
+    bool hasAnchor = false;
+    if (!isForward && !_messageList.empty() && _messageList.back().message) {
+        anchor = _messageList.back().message->createAt;
+        hasAnchor = true;
+    } else {
+        rows.push_back({nullptr, customformattedTime(double(given.front()->createAt))});
+    }
+    for (const IMMessagePtr &message : given) {
+        if (!hasAnchor) {
+            anchor = message->createAt;
+            hasAnchor = true;
+        } else if (needsTimeRow(anchor, message->createAt)) {
+            rows.push_back({nullptr, customformattedTime(double(message->createAt))});
+            anchor = message->createAt;
+        }
+        rows.push_back({message, QString()});
+    }
+
+    ui::TableView *table = tableView();
+    if (isForward) {
+        _messageList.insert(_messageList.begin(), rows.begin(), rows.end());
+        table->reloadData();
+    } else if (_messageList.empty()) {
+        _messageList = rows;
+        table->reloadData();
+    } else {
+        const int first = int(_messageList.size());
+        _messageList.insert(_messageList.end(), rows.begin(), rows.end());
+        QList<ui::IndexPath> paths;
+        for (int i = 0; i < int(rows.size()); ++i)
+            paths.append(ui::IndexPath::forRow(first + i, 0));
+        table->beginUpdates();
+        table->insertRowsAtIndexPaths(paths, ui::TableView::RowAnimation::None);
+        table->endUpdates();
+    }
+    return int(rows.size());
+}
+
+void ZQChatViewController::checkOutRecords(bool flag)
+{
+    if (!_messageList.empty()) {
+        if (_nonRecordLable)
+            _nonRecordLable->removeFromSuperview();
+        return;
+    }
+    if (!flag)
+        return;
+    ui::Label *label = nonRecordLable();
+    if (label->superview() != tableView()) {
+        ui::Rect frame = label->frame();
+        frame.setWidth(isViewLoaded() ? view()->frame().width() : tableView()->frame().width());
+        label->setFrame(frame);
+        tableView()->addSubview(label);
+    }
+}
+
+// --- Table ---
+
+int ZQChatViewController::numberOfRowsInSection(ui::TableView *table, int section)
+{
+    Q_UNUSED(table);
+    Q_UNUSED(section);
+    checkOutRecords(false);
+    return int(_messageList.size());
+}
+
+ui::TableViewCell *ZQChatViewController::cellForRowAtIndexPath(
+    ui::TableView *table, const ui::IndexPath &ip)
+{
+    if (ip.row < 0 || ip.row >= int(_messageList.size()))
+        return new ui::TableViewCell();
+    const ZQChatRow &row = _messageList[size_t(ip.row)];
+    if (row.isTime()) {
+        auto *cell = qobject_cast<ZQChatTimeCell *>(
+            table->dequeueReusableCellWithIdentifier(ZQChatTimeCell::kReuseIdentifier));
+        if (!cell)
+            cell = new ZQChatTimeCell();
+        cell->updateTime(row.time);
+        return cell;
+    }
+    const ZQChatCellFactory *factory = ZQChatCellFactory::sharedInstance();
+    const qint64 type = row.message->msg_t;
+    ui::TableViewCell *cell
+        = table->dequeueReusableCellWithIdentifier(factory->cellIdentifierWithMessageType(type));
+    if (!cell) {
+        cell = factory->cellWithMessageType(type);
+        if (!cell)
+            return new ui::TableViewCell();
+        cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
+    }
+    if (auto *chatCell = dynamic_cast<ZQChatViewCellProtocol *>(cell))
+        chatCell->setCellInfo(row.message, ip);
+    return cell;
+}
+
+double ZQChatViewController::heightForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)
+{
+    Q_UNUSED(table);
+    if (ip.row < 0 || ip.row >= int(_messageList.size()))
+        return 0;
+    const ZQChatRow &row = _messageList[size_t(ip.row)];
+    if (row.isTime())
+        return ZQChatTimeCell::kRowHeight;
+    return ZQChatCellFactory::sharedInstance()->cellHeightWithMessage(row.message, ip);
+}
+
+void ZQChatViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)
+{
+    table->deselectRowAtIndexPath(ip, true);
+}
+
+void ZQChatViewController::scrollViewDidScroll(ui::ScrollView *scrollView)
+{
+    if (_chatHeadView)
+        _chatHeadView->scrollViewDidScroll(scrollView);
+}
+
+void ZQChatViewController::scrollViewWillBeginDragging(ui::ScrollView *scrollView)
+{
+    Q_UNUSED(scrollView);
+    keyBoardHidden();
+}
+
+void ZQChatViewController::scrollViewDidEndDecelerating(ui::ScrollView *scrollView)
+{
+    if (_chatHeadView)
+        _chatHeadView->scrollViewDidEndDecelerating(scrollView);
+}
+
+// --- Scrolling ---
+
+bool ZQChatViewController::analyzeScrollViewShouldToBottom()
+{
+    ui::TableView *table = tableView();
+    if (table->isDecelerating() || table->isDragging() || table->isTracking())
+        return false;
+    const double fromBottom = table->contentSize().height() - table->contentOffset().y();
+    return fromBottom < kFollowScreens * (table->frame().height() - table->contentInset().bottom);
+}
+
+void ZQChatViewController::scrollViewToBottom(bool animated, bool needDelay)
+{
+    if (_messageList.size() < 2)
+        return;
+    if (needDelay) {
+        sys::dispatchAfter(
+            kScrollDelay, this, [this, animated] { scrollViewToBottom(animated, false); });
+        return;
+    }
+    ui::TableView *table = tableView();
+    table->layoutIfNeeded();
+    table->scrollToRowAtIndexPath(ui::IndexPath::forRow(int(_messageList.size()) - 1, 0),
+        ui::TableView::ScrollPosition::Bottom, animated);
+}

@@ -1,0 +1,127 @@
+// The local platform's IM side for trying the chat screens: the long seeded chat and group
+// notice, the group-notice command reaching the group as a command message, and the off-line
+// switch that makes the service refuse sends until it is switched back.
+#include "api/IMBridgeTestSupport.h"
+#include "server/core/Commands.h"
+#include "server/core/IMBridge.h"
+#include "support/TestSupport.h"
+#include "support/im/FakeIMServer.h"
+#include "sys/Json.h"
+
+#include <algorithm>
+
+using namespace platformserver;
+
+namespace {
+
+constexpr qint64 kChatCommandsAccountId = 1;
+constexpr qint64 kChatCommandsMasterNumber = 100001;
+constexpr qint64 kChatCommandsParentNumber = 200021;
+constexpr qint64 kChatCommandsPianoGroup = 300001;
+
+class IMBridgeChatCommands : public apitest::IMBridgeFixture {
+protected:
+    const testsupport::FakeIMStore &im() const { return _im->server().store(); }
+
+    sys::Value sendText(const QString &text)
+    {
+        const QString token = _server->store().issueToken(-kChatCommandsAccountId);
+        return post(QStringLiteral("/tessel/sendMsg"),
+            {{"auth_token", token.toStdString()}, {"im_version", "1"},
+                {"sender", std::to_string(kChatCommandsMasterNumber)}, {"sender_r", "6"},
+                {"receiver", std::to_string(kChatCommandsParentNumber)}, {"receiver_r", "2"},
+                {"chat_t", "0"}, {"msg_t", "0"},
+                {"body",
+                    sys::Json::serialize(sys::Dictionary::create({{"content", text}}))
+                        .toStdString()}});
+    }
+
+    static bool isNotice(const testsupport::FakeIMMessage &m)
+    {
+        return m.msgType == 7 && m.chatType == 1;
+    }
+    // The notice a command message carries, as the app's IM layer reads it.
+    static sys::Value noticeOf(const testsupport::FakeIMMessage &m)
+    {
+        const sys::Value payload = sys::Json::parse(m.body.toUtf8())["payload"];
+        EXPECT_EQ(payload["action"].toString(), QStringLiteral("new_group_notice"));
+        return sys::Json::parse(payload["notice"].toString().toUtf8());
+    }
+};
+
+TEST_F(IMBridgeChatCommands, SeedsALongChatOverSeveralDaysAndAGroupWithANotice)
+{
+    std::vector<qint64> times;
+    for (const testsupport::FakeIMMessage &m : im().messages()) {
+        if (m.chatType == 0
+            && (m.sender == kChatCommandsParentNumber || m.receiver == kChatCommandsParentNumber))
+            times.push_back(m.createAt);
+    }
+    ASSERT_GE(times.size(), 200u);
+    EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "ids must follow time for paging";
+    EXPECT_GT(times.back() - times.front(), 3 * 86400);
+
+    const auto notice = std::find_if(im().notices().begin(), im().notices().end(),
+        [](const testsupport::FakeIMNotice &n) { return n.groupId == kChatCommandsPianoGroup; });
+    ASSERT_NE(notice, im().notices().end());
+    const auto command = std::find_if(im().messages().begin(), im().messages().end(), isNotice);
+    ASSERT_NE(command, im().messages().end());
+    EXPECT_EQ(command->chatType, 1);
+    EXPECT_EQ(command->receiver, kChatCommandsPianoGroup);
+    EXPECT_EQ(noticeOf(*command)["content"].toString(), notice->content);
+    EXPECT_EQ(noticeOf(*command)["group_id"].toInt(), kChatCommandsPianoGroup);
+}
+
+TEST_F(IMBridgeChatCommands, AGroupNoticeReachesTheGroupAsANewerCommand)
+{
+    EXPECT_EQ(groupNotice(_server->store(), QStringLiteral("不存在的群"), QStringLiteral("x")), 0);
+    EXPECT_EQ(groupNotice(
+                  _server->store(), QString::number(kChatCommandsPianoGroup), QStringLiteral("  ")),
+        0);
+
+    const auto seededNotice
+        = std::find_if(im().messages().begin(), im().messages().end(), isNotice);
+    ASSERT_NE(seededNotice, im().messages().end());
+    const qint64 seeded = noticeOf(*seededNotice)["id"].toInt();
+    const size_t before = im().messages().size();
+    const QString text = QStringLiteral("下周一停课一次，课程顺延");
+    ASSERT_GT(groupNotice(_server->store(), QStringLiteral("钢琴启蒙班家长群"), text), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return im().messages().size() > before; }, 5000));
+    const testsupport::FakeIMMessage &sent = im().messages().back();
+    EXPECT_EQ(sent.chatType, 1);
+    EXPECT_EQ(sent.receiver, kChatCommandsPianoGroup);
+    const sys::Value notice = noticeOf(sent);
+    EXPECT_EQ(notice["content"].toString(), text);
+    EXPECT_GT(notice["id"].toInt(), seeded) << "the app shows only a newer notice";
+    EXPECT_EQ(im().notices().back().content, text);
+
+    // A restart delivers nothing twice.
+    const size_t count = im().messages().size();
+    start();
+    EXPECT_EQ(im().messages().size(), count);
+}
+
+TEST_F(IMBridgeChatCommands, OffLineRefusesSendsUntilSwitchedBack)
+{
+    ASSERT_EQ(sendText(QStringLiteral("在线时发出"))["code"].toInt(-1), 0);
+    const size_t before = im().messages().size();
+
+    ASSERT_TRUE(setIMOffline(_server->store(), true));
+    _im->applyOfflineSetting();
+    EXPECT_TRUE(_im->isOffline());
+    EXPECT_TRUE(sendText(QStringLiteral("离线时发出")).isNil());
+    EXPECT_EQ(im().messages().size(), before);
+
+    // The setting outlives a restart of the server.
+    start();
+    EXPECT_TRUE(_im->isOffline());
+    EXPECT_TRUE(sendText(QStringLiteral("重启后仍离线")).isNil());
+
+    ASSERT_TRUE(setIMOffline(_server->store(), false));
+    _im->applyOfflineSetting();
+    EXPECT_FALSE(_im->isOffline());
+    EXPECT_EQ(sendText(QStringLiteral("恢复后发出"))["code"].toInt(-1), 0);
+    EXPECT_EQ(im().messages().size(), before + 1);
+}
+
+}  // namespace
