@@ -208,6 +208,7 @@ void PlatformServer::registerRoutes()
     registerLoginRoutes(*this);
     registerChatInputRoutes(*this);
     registerChatMediaRoutes(*this);
+    registerGrabRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -139,6 +139,7 @@ void registerWebRoutes(PlatformServer &server);
 void registerLoginRoutes(PlatformServer &server);
 void registerChatInputRoutes(PlatformServer &server);
 void registerChatMediaRoutes(PlatformServer &server);
+void registerGrabRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);
