@@ -21,6 +21,7 @@
 #include "sys/NotificationCenter.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Animation.h"
 #include "ui/Font.h"
 #include "ui/Gesture.h"
@@ -28,6 +29,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/Touch.h"
 #include "ui/Window.h"
 
 #include <QFile>
@@ -145,6 +147,7 @@ void StudentResViewController::viewDidLoad()
     updateSegmentData();
     auto *tap = new ui::TapGesture(tipView());
     tap->addTarget(this, [this](ui::GestureRecognizer *) { lookUpNewStudent(); });
+    tap->setDelegate(this);
     tipView()->addGestureRecognizer(tap);
     tipView()->setHidden(_receivedNotifyCount == 0);
 }
@@ -394,6 +397,15 @@ void StudentResViewController::delNotification()
     if (_tipView)
         _tipView->setHidden(true);
     _receivedNotifyCount = 0;
+}
+
+bool StudentResViewController::shouldReceiveTouch(ui::GestureRecognizer *, const ui::Touch &touch)
+{
+    for (ui::View *v = touch.view; v; v = v->superview()) {
+        if (_tipView && v == _tipView->closeBtn())
+            return false;
+    }
+    return true;
 }
 
 void StudentResViewController::lookUpNewStudent()

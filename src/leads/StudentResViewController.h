@@ -11,6 +11,7 @@
 
 #include "sys/Error.h"
 #include "sys/Value.h"
+#include "ui/Gesture.h"
 #include "ui/Text.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ namespace ui {
 class NavigationController;
 }
 
-class StudentResViewController : public ScrollPageViewController {
+class StudentResViewController : public ScrollPageViewController, public ui::GestureDelegate {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("抢生源");
@@ -74,6 +75,8 @@ public:
     Q_INVOKABLE void addNotification();
     void delNotification();
     void lookUpNewStudent();
+    // The bar's close button keeps its own taps.
+    bool shouldReceiveTouch(ui::GestureRecognizer *gesture, const ui::Touch &touch) override;
 
 protected:
     void viewDidLoad() override;

@@ -301,6 +301,7 @@ TEST_F(GrabList, PhoneChatAndComplaint)
     settle();
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->title(), "13800000001") << "the number is confirmed before dialling";
+    ASSERT_TRUE(tapAlertButton(alert()->cancelButtonIndex()));
 
     ASSERT_TRUE(ui::test::tap(shownRows().first()->imBtn()));
     settle();

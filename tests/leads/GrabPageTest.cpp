@@ -10,9 +10,7 @@
 
 #include "kit/ZQSegmentedControl.h"
 
-#include "api/Common.h"
 #include "api/NSUserDefaultsnuvo.h"
-#include "api/ZQUserAccount.h"
 #include "sys/NotificationCenter.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -57,9 +55,12 @@ protected:
         ASSERT_TRUE(waitForRequests());
         settle();
     }
+    // The drawn title of the segment (its plain one until counts arrive).
     QString title(int index) const
     {
-        return page->segmentedControl()->titleForSegmentAtIndex(index);
+        const auto drawn = page->segmentedControl()->attributedTitles();
+        return index < drawn.size() ? drawn.at(index).text()
+                                    : page->segmentedControl()->titleForSegmentAtIndex(index);
     }
     qsizetype listLoads(int type) const
     {
@@ -183,6 +184,7 @@ TEST_F(GrabPage, TipBarLeadsToTheNewLeadsAndStaysAwayOnceClosed)
     EXPECT_EQ(listLoads(0), before + 1) << "page 0 reloads";
 
     page->addNotification();
+    settle();
     ASSERT_TRUE(ui::test::tap(page->tipView()->closeBtn()));
     settle();
     EXPECT_EQ(page->tipView()->superview(), nullptr);
@@ -206,8 +208,7 @@ TEST_F(GrabPage, PushSwitchAsksOnlyWhenTurningOff)
     EXPECT_EQ(alert()->message(), SR::kStopPushQuestion);
     EXPECT_TRUE(requestsTo("setReceivePush.do").isEmpty()) << "nothing before the answer";
     screenshot("grab_push_confirm");
-    alert()->dismissWithClickedButtonIndex(alert()->cancelButtonIndex(), false);
-    settle();
+    ASSERT_TRUE(tapAlertButton(alert()->cancelButtonIndex()));
     ASSERT_TRUE(waitForRequests());
     EXPECT_TRUE(requestsTo("setReceivePush.do").isEmpty()) << "取消 keeps pushes on";
 
@@ -216,8 +217,7 @@ TEST_F(GrabPage, PushSwitchAsksOnlyWhenTurningOff)
     settle();
     ASSERT_TRUE(tapSheetButton(SR::kStopPushTitle));
     ASSERT_TRUE(alert());
-    alert()->dismissWithClickedButtonIndex(alert()->firstOtherButtonIndex(), false);
-    settle();
+    ASSERT_TRUE(tapAlertButton(alert()->firstOtherButtonIndex()));
     ASSERT_TRUE(waitForRequests());
     ASSERT_EQ(requestsTo("setReceivePush.do").size(), 1);
     EXPECT_EQ(requestsTo("setReceivePush.do").last().formField("push"), "false");
@@ -271,6 +271,7 @@ TEST_F(GrabPage, HelpPageShowsTheBundlesHtml)
 
 TEST_F(GrabPage, HelpOverlayOncePerAccount)
 {
+    NSUserDefaultsnuvo::setLoginUserName(QStringLiteral("13900000001"));
     ASSERT_FALSE(NSUserDefaultsnuvo::isHaveShownHelpForGrabStudent());
     open(false);
     GrabStudentHelpView *overlay = helpOverlay();
@@ -291,8 +292,8 @@ TEST_F(GrabPage, HelpOverlayOncePerAccount)
 
     // The close button removes it at once and leaves the page usable.
     delete nav.data();
-    Common::shareInstance()->mainAccount()->loginWithPerson(1002, QStringLiteral("token-1002"),
-        ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("星星琴行"), 4);
+    // The per-account defaults follow the signed-in login name.
+    NSUserDefaultsnuvo::setLoginUserName(QStringLiteral("13900000002"));
     open(false);
     overlay = helpOverlay();
     ASSERT_TRUE(overlay) << "another account sees it once too";

@@ -89,12 +89,22 @@ bool GrabFixture::tapSheetButton(const QString &title)
         return false;
     for (int i = 0; i < shown->numberOfButtons(); ++i) {
         if (shown->buttonTitleAtIndex(i) == title) {
-            shown->dismissWithClickedButtonIndex(i, false);
+            const bool tapped = ui::test::tap(shown->buttonAtIndex(i));
             settle();
-            return true;
+            return tapped;
         }
     }
     return false;
+}
+
+bool GrabFixture::tapAlertButton(int index)
+{
+    ui::AlertView *shown = alert();
+    if (!shown)
+        return false;
+    const bool tapped = ui::test::tap(shown->buttonAtIndex(index));
+    settle();
+    return tapped;
 }
 
 ui::AlertView *GrabFixture::alert()

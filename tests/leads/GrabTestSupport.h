@@ -30,6 +30,7 @@ protected:
     static ui::ActionSheet *sheet();
     static bool tapSheetButton(const QString &title);
     static ui::AlertView *alert();
+    static bool tapAlertButton(int index);
     // The rows the table shows, top first.
     static QList<GrabStudentCell *> rows(ui::TableView *table);
 };
