@@ -205,7 +205,7 @@ TEST_F(GrabList, LoadsShowTheEmptyRowAndAFailedReloadKeepsTheRows)
     ASSERT_EQ(loads.size(), 1);
     EXPECT_EQ(loads.last()["index"].toInt(), 1);
     EXPECT_EQ(loads.last()["totalNum"].toInt(), 0);
-    screenshot("grab_list_empty");
+    shot("grab_list_empty");
 
     answers.insert("list.do", listAnswer({lead(1, 1), lead(2, 2)}, 12));
     reload();
@@ -248,7 +248,7 @@ TEST_F(GrabList, GrabButtonOpensTheGrabScreenWithTheTipOnce)
     ASSERT_EQ(alerts.first()->buttons().size(), 1);
     EXPECT_EQ(alerts.first()->buttons().first()->currentTitle(), GV::kLeaveMsgTipButton);
     EXPECT_FALSE(NSUserDefaultsnuvo::isHaveShownLeaveMsgTip()) << "set when it is closed";
-    screenshot("grab_leave_msg_tip");
+    shot("grab_leave_msg_tip");
     alerts.first()->dismissWithClickedButtonIndex(0, false);
     settle();
     EXPECT_TRUE(NSUserDefaultsnuvo::isHaveShownLeaveMsgTip());
@@ -400,12 +400,12 @@ TEST_F(GrabList, RowsOfEveryState)
                         "\"在线授课\"}"),
             lead(2, 2), lead(3, 3), lead(4, -1)}));
     open(0);
-    screenshot("grab_list_rows_a");
+    shot("grab_list_rows_a");
     answers.insert("list.do",
         listAnswer({lead(5, 1), lead(6, 2, R"({"studentTel": "", "needTry": false})"), lead(7, -2),
             lead(8, 7)}));
     reload();
-    screenshot("grab_list_rows_b");
+    shot("grab_list_rows_b");
     EXPECT_EQ(shownRows().size() >= 3, true);
 }
 

@@ -141,12 +141,13 @@ TEST_F(GrabPage, ListLoadsSetTheTitlesAndClearTheTipBar)
     EXPECT_EQ(title(1), "已抢生源(7)") << "page 1 keeps the header's count until it loads";
     EXPECT_EQ(listLoads(1), 0);
     EXPECT_TRUE(page->tipView()->isHidden());
+    shot("grab_page_counts");
 
     for (int i = 0; i < 3; ++i)
         page->addNotification();
     EXPECT_EQ(page->tipView()->textLbl()->text(), "又来了3个新生源，点击查看");
     EXPECT_FALSE(page->tipView()->isHidden());
-    screenshot("grab_page_tip");
+    shot("grab_page_tip");
 
     listLoaded(2, 99);
     EXPECT_EQ(title(0), "新生源(12)");
@@ -207,7 +208,7 @@ TEST_F(GrabPage, PushSwitchAsksOnlyWhenTurningOff)
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->message(), SR::kStopPushQuestion);
     EXPECT_TRUE(requestsTo("setReceivePush.do").isEmpty()) << "nothing before the answer";
-    screenshot("grab_push_confirm");
+    shot("grab_push_confirm");
     ASSERT_TRUE(tapAlertButton(alert()->cancelButtonIndex()));
     ASSERT_TRUE(waitForRequests());
     EXPECT_TRUE(requestsTo("setReceivePush.do").isEmpty()) << "取消 keeps pushes on";
@@ -281,7 +282,7 @@ TEST_F(GrabPage, HelpOverlayOncePerAccount)
     EXPECT_TRUE(NSUserDefaultsnuvo::isHaveShownHelpForGrabStudent())
         << "set while the overlay still shows, so a kill now keeps it seen";
     EXPECT_TRUE(ui::test::findByText(GrabStudentHelpView::kTitle, overlay));
-    screenshot("grab_help_overlay");
+    shot("grab_help_overlay");
 
     // The page goes (as if the app were killed) with the overlay still on screen.
     delete nav.data();

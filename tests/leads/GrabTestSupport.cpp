@@ -76,6 +76,12 @@ void GrabFixture::TearDown()
     sys::testing::FakeStreamingAudioPlayer::uninstall();
 }
 
+void GrabFixture::shot(const QString &name) const
+{
+    ui::test::advance(1);
+    screenshot(name);
+}
+
 ui::ActionSheet *GrabFixture::sheet()
 {
     const QList<ui::ActionSheet *> sheets = ui::ActionSheet::visibleSheets();

@@ -27,6 +27,8 @@ protected:
     void TearDown() override;
 
     // The sheet showing now, and a tap on its button titled `title`.
+    // A screenshot once the list's pull-to-refresh has scrolled back.
+    void shot(const QString &name) const;
     static ui::ActionSheet *sheet();
     static bool tapSheetButton(const QString &title);
     static ui::AlertView *alert();
