@@ -211,6 +211,7 @@ void PlatformServer::registerRoutes()
     registerChatInputRoutes(*this);
     registerChatMediaRoutes(*this);
     registerSystemMessageRoutes(*this);
+    registerGrabRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -142,6 +142,7 @@ void registerLoginRoutes(PlatformServer &server);
 void registerChatInputRoutes(PlatformServer &server);
 void registerChatMediaRoutes(PlatformServer &server);
 void registerSystemMessageRoutes(PlatformServer &server);
+void registerGrabRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time.
 void serverLog(const QString &line);

@@ -1,5 +1,7 @@
 #include "leads/LeadsSetup.h"
 
+#include "leads/GrabbedStudentViewController.h"
+#include "leads/StudentResViewController.h"
 #include "leads/ZQStudentSourceListViewController.h"
 
 #include "framework/ZQClassRegistry.h"
@@ -15,4 +17,7 @@ void LeadsSetup::install()
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     });
+    ZQClassRegistry::registerScreen(
+        QStringLiteral("StudentResViewController"), [] { return new StudentResViewController(); });
+    GrabbedStudentViewController::registerClasses();
 }

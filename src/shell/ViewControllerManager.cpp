@@ -525,6 +525,9 @@ void ViewControllerManager::showGrabStudent()
         QMetaObject::invokeMethod(top, "addNotification");
     } else if (viewControllerManagerOffers(top, "studentResourceAction()")) {
         QMetaObject::invokeMethod(top, "studentResourceAction");
+    } else if (ZQClassRegistry::hasScreen(QStringLiteral("StudentResViewController"))) {
+        // Until the discover page offers its grab entry, the grab page opens by its name.
+        nav->pushViewController(makeScreen(QStringLiteral("StudentResViewController")), true);
     } else {
         sys::logWarning("app", "%@ offers no student grabbing", top->className());
     }
