@@ -67,6 +67,10 @@ protected:
             page.push_back(message);
         }
         chat->addNewMessages(page, false);
+        // Scrolls still pending from the opening land before the test looks.
+        if (sys::Clock::isVirtual())
+            ui::test::advance(1);
+        ui::test::finishAnimations();
         chat->scrollViewToBottom(false, false);
         ui::test::layoutAll();
     }
@@ -171,11 +175,20 @@ TEST_F(ChatScreenEvents, ASentCardAtTheBottomScrollsIntoView)
     card->status = 1;
     chat->addNewMessages({card}, false);
     ui::test::layoutAll();
+    // A little above the bottom: the card is out of view, the reader within reach of it.
+    ui::TableView *table = chat->tableView();
+    table->scrollToRowAtIndexPath(ui::IndexPath::forRow(int(chat->messageList().size()) - 6, 0),
+        ui::TableView::ScrollPosition::Bottom, false);
+    ui::test::layoutAll();
     ASSERT_FALSE(chatEventsLastRowVisible(chat));
     card->status = 2;
     chat->didDeliveredMessage(card, 0, QString());
-    ui::test::finishAnimations();
-    EXPECT_TRUE(chatEventsLastRowVisible(chat));
+    EXPECT_TRUE(settleUntil(
+        [&] {
+            ui::test::finishAnimations();
+            return chatEventsLastRowVisible(chat);
+        },
+        2));
 }
 
 TEST_F(ChatScreenEvents, ResendMovesTheMessageToTheEnd)
