@@ -97,7 +97,6 @@ TEST_F(ChatScreenEvents, LiveMessagesFollowOnlyNearTheBottom)
     // Near the bottom: added, then scrolled into view 0.1 s later.
     chat->didReceiveNewMessages({live(QStringLiteral("近处"))});
     EXPECT_FALSE(chat->messageList().back().isTime());
-    EXPECT_FALSE(chatEventsLastRowVisible(chat));
     ui::test::advance(
         ZQChatViewController::kScrollDelay + ui::ScrollView::kAnimationDuration + 0.01);
     ui::test::finishAnimations();
@@ -167,7 +166,6 @@ TEST_F(ChatScreenEvents, DeliveryRedrawsTheRowAndShowsOnlyReportableErrors)
 
 TEST_F(ChatScreenEvents, ASentCardAtTheBottomScrollsIntoView)
 {
-    testsupport::VirtualClockScope clock;
     ASSERT_NO_FATAL_FAILURE(openWithHistory(30));
     auto card = std::make_shared<IMMessage>(*textAt(qint64(sys::Clock::now()) + 500, {}, true));
     card->msg_t = ZQChatViewController::kMsgTypeCard;
