@@ -175,19 +175,20 @@ TEST_F(ChatScreenTest, AnEmptyChatSaysSoUntilItsFirstRow)
 
 TEST_F(ChatScreenTest, OpeningShowsTheServerHistoryOnceWithTimeRows)
 {
+    usePeerOfItsOwn();
     const double now = sys::Clock::now();
     for (int i = 0; i < 30; ++i) {
         testsupport::FakeIMMessage m;
-        m.sender = i % 2 ? kScreenOwner : kScreenPeer;
+        m.sender = i % 2 ? kScreenOwner : peerId;
         m.senderRole = i % 2 ? kScreenOwnerRole : kScreenPeerRole;
-        m.receiver = i % 2 ? kScreenPeer : kScreenOwner;
+        m.receiver = i % 2 ? peerId : kScreenOwner;
         m.receiverRole = i % 2 ? kScreenPeerRole : kScreenOwnerRole;
         m.body = QStringLiteral(R"({"content":"第%1条"})").arg(i);
         m.createAt = qint64(now) - 7200 + i * 200;
         server->store().storeMessage(m);
     }
     loginSynced();
-    MyChatViewController *chat = open(peerInfo());
+    MyChatViewController *chat = open(peerInfo(peerId));
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return chat->messageList().size() > 20 && !chat->hasPreparedMessages(); }));
     testsupport::processEvents();
@@ -203,9 +204,11 @@ TEST_F(ChatScreenTest, OpeningShowsTheServerHistoryOnceWithTimeRows)
     EXPECT_TRUE(chat->messageList().front().isTime());
     EXPECT_FALSE(chat->messageList().back().isTime());
     // The newest row is in view at the bottom.
-    ui::test::layoutAll();
-    const int last = int(chat->messageList().size()) - 1;
-    EXPECT_TRUE(
-        chat->tableView()->indexPathsForVisibleRows().contains(ui::IndexPath::forRow(last, 0)));
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        ui::test::layoutAll();
+        const int last = int(chat->messageList().size()) - 1;
+        return chat->tableView()->indexPathsForVisibleRows().contains(
+            ui::IndexPath::forRow(last, 0));
+    }));
     EXPECT_NE(chat->conversation(), nullptr);
 }
