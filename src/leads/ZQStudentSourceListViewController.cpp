@@ -183,19 +183,8 @@ void ZQStudentSourceListViewController::removeNoDataView()
 
 void ZQStudentSourceListViewController::stopPullControls()
 {
-    if (_header && _header->isRefreshing()) {
-        // A reply that comes before the header has finished sliding into view would leave the
-        // slide running and the header half shown over an idle list: stop it at the top.
-        const bool revealing = _tableView && !_tableView->isDragging()
-            && _tableView->contentOffset().y() > _tableView->minimumContentOffset().y();
+    if (_header)
         _header->endRefreshing();
-        if (revealing) {
-            const ui::Point offset = _tableView->contentOffset();
-            _tableView->setContentOffset(
-                ui::Point(offset.x(), std::max(offset.y(), _tableView->minimumContentOffset().y())),
-                false);
-        }
-    }
     if (_footer)
         _footer->endRefreshing();
 }

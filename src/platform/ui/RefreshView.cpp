@@ -92,9 +92,11 @@ void RefreshView::endRefreshing()
         return;
     setState(State::Idle);
     if (qobject_cast<RefreshHeader *>(this) && _scroll) {
-        const bool atTop = _scroll->contentOffset().y() <= _scroll->minimumContentOffset().y();
         setExtraInset(0, _extraBottom);
-        if (atTop && !_scroll->isDragging())
+        // Anything above the new top goes back to it, also while the header is still sliding
+        // in (a quick answer): that slide would otherwise end above the top and stay there.
+        if (_scroll->contentOffset().y() <= _scroll->minimumContentOffset().y()
+            && !_scroll->isDragging())
             _scroll->setContentOffset(
                 Point(_scroll->contentOffset().x(), _scroll->minimumContentOffset().y()), true);
     }

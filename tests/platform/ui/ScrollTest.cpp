@@ -247,7 +247,12 @@ TEST_F(Scrolling, PullDownRefreshesAndCodeStartsAndStopsIt)
     header->beginRefreshing();
     header->beginRefreshing();  // ignored while refreshing
     EXPECT_EQ(refreshes, 2);
+    // An answer that comes while the header is still sliding in: the list settles at its top.
+    test::advance(0.05);
     header->endRefreshing();
+    test::advance(1);
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y(), 0);
     header->setHidden(true);
     header->beginRefreshing();
     EXPECT_EQ(refreshes, 2);
