@@ -1,11 +1,11 @@
 #include "chat/ChatSetup.h"
 
 #include "chat/AdminChatViewController.h"
-#include "chat/MessageListViewController.h"
-#include "chat/StrangerChatListViewController.h"
 #include "chat/GroupChatViewController.h"
 #include "chat/IMToast.h"
+#include "chat/MessageListViewController.h"
 #include "chat/SingleChatViewController.h"
+#include "chat/StrangerChatListViewController.h"
 #include "chat/ZQAutoReplyViewController.h"
 #include "chat/ZQChatInputMoreViewController.h"
 #include "chat/ZQChatViewController.h"
