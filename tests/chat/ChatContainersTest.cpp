@@ -384,8 +384,11 @@ TEST_F(ChatContainersScreenshot, GroupChatWithANoticeToast)
     server->store().addGroup(group);
     storeNotice(QStringLiteral(
         "本周六钢琴启蒙班照常上课，请家长提前十分钟到校签到，并带好练习册和节拍器。"));
-    show(new GroupChatViewController(kGroupId));
+    GroupChatViewController *screen = show(new GroupChatViewController(kGroupId));
     ASSERT_TRUE(testsupport::waitUntil([] { return IMToast::shareInstance()->superview(); }));
+    // The group's profile comes from the server after the screen opens; the title follows it.
+    ASSERT_TRUE(testsupport::waitUntil([screen] { return !screen->title().isEmpty(); }));
+    ui::test::layoutAll();
     save(QStringLiteral("chat_group_notice_toast.png"));
 }
 

@@ -6,6 +6,8 @@
 #include "chat/AdminChatViewController.h"
 #include "chat/StrangerChatListViewController.h"
 #include "chat/core/ZQChatDraft.h"
+#include "im/core/Group.h"
+#include "im/core/GroupDao.h"
 
 using namespace conversationlisttest;
 
@@ -31,6 +33,10 @@ TEST_F(ConversationListShots, ListWithBadgesDraftAndOfflinePeer)
     addUser(200001, 2, "严子墨", 1);
     addUser(200002, 2, "夏雨桐", 0);
     addUser(200003, 2, "康梓轩", 1);
+    Group group;
+    group.groupId = 300001;
+    group.groupName = QStringLiteral("钢琴启蒙班家长群");
+    storage().groupDao()->insertOrUpdate(group);
     addMessage(300001, 0, "周六照常上课", 0, 1);
     addMessage(100000110, 7, "您好，我是平台客服", 1);
     addMessage(200003, 2, "好的，谢谢老师", 120);
