@@ -335,9 +335,36 @@ void ZQChatViewController::didPreLoadMessages(
 {
     if (!named || !isOwnConversation(named))
         return;
-    addNewMessages(messages, false);
+    applyFirstPage(messages, false);
     scrollViewToBottom(false, false);
     _hasPreparedMessages = true;
+}
+
+void ZQChatViewController::applyFirstPage(const std::vector<IMMessagePtr> &messages, bool replace)
+{
+    // A message shown before its page came (live, or sent meanwhile) keeps its row's own copy:
+    // deliveries since the page was read went to that copy, and callers hold it.
+    std::vector<IMMessagePtr> unseen;
+    std::vector<IMMessagePtr> page;
+    for (const IMMessagePtr &message : messages) {
+        if (!message)
+            continue;
+        IMMessagePtr shownCopy = shownRowOf(*message);
+        if (!shownCopy)
+            unseen.push_back(message);
+        page.push_back(shownCopy ? std::move(shownCopy) : message);
+    }
+    // Live messages can come before the first page that also holds them: a page that holds
+    // every shown message replaces the rows, otherwise only what is new is added.
+    const auto shown = std::count_if(_messageList.begin(), _messageList.end(),
+        [](const ZQChatRow &row) { return !row.isTime(); });
+    if (replace || (shown > 0 && qsizetype(page.size() - unseen.size()) >= shown)) {
+        _messageList.clear();
+        tableView()->reloadData();
+        addNewMessages(page, false);
+    } else {
+        addNewMessages(unseen, false);
+    }
 }
 
 void ZQChatViewController::didLoadMessages(const std::vector<IMMessagePtr> &messages,
@@ -356,11 +383,8 @@ void ZQChatViewController::didLoadMessages(const std::vector<IMMessagePtr> &mess
         _isLoadMore = false;
         return;
     }
-    if (_hasPreparedMessages) {
-        _messageList.clear();
-        _hasPreparedMessages = false;
-        tableView()->reloadData();
-    }
+    const bool replacesPreLoad = _hasPreparedMessages;
+    _hasPreparedMessages = false;
     if (_isLoadMore) {
         const int added = addNewMessages(messages, true);
         const int count = int(_messageList.size());
@@ -369,21 +393,7 @@ void ZQChatViewController::didLoadMessages(const std::vector<IMMessagePtr> &mess
         tableView()->scrollToRowAtIndexPath(
             ui::IndexPath::forRow(row, 0), ui::TableView::ScrollPosition::Top, false);
     } else {
-        // Live messages can come before the first page that also holds them: a page that
-        // holds every shown message replaces the rows, otherwise only what is new is added.
-        std::vector<IMMessagePtr> unseen;
-        for (const IMMessagePtr &message : messages) {
-            if (message && !isShown(*message))
-                unseen.push_back(message);
-        }
-        const auto shown = std::count_if(_messageList.begin(), _messageList.end(),
-            [](const ZQChatRow &row) { return !row.isTime(); });
-        if (shown > 0 && qsizetype(messages.size() - unseen.size()) >= shown) {
-            _messageList.clear();
-            addNewMessages(messages, false);
-        } else {
-            addNewMessages(unseen, false);
-        }
+        applyFirstPage(messages, replacesPreLoad);
         scrollViewToBottom(false, false);
     }
     chatHeadView()->setCanLoadMore(hasMore);
@@ -430,7 +440,7 @@ void ZQChatViewController::didReceiveNewMessages(const std::vector<IMMessagePtr>
     }
 }
 
-bool ZQChatViewController::isShown(const IMMessage &message) const
+IMMessagePtr ZQChatViewController::shownRowOf(const IMMessage &message) const
 {
     // A page read from the store can already hold what a pull stored just before announcing
     // it; the announcement must not show it a second time.
@@ -441,14 +451,14 @@ bool ZQChatViewController::isShown(const IMMessage &message) const
         if ((message.rowid != 0 && row->rowid == message.rowid)
             || (!message.msgId.isEmpty() && row->msgId == message.msgId
                 && row->sender == message.sender))
-            return true;
+            return row;
         // The owner's own message comes back under the server's id with the sign it was sent
         // with.
         if (row->sender == message.sender && IMMessageChatDisplay::isMySend(message)
             && IMMessageChatDisplay::isMySend(*row) && row->sign() == message.sign())
-            return true;
+            return row;
     }
-    return false;
+    return nullptr;
 }
 
 void ZQChatViewController::willSendMessage(const IMMessagePtr &message)

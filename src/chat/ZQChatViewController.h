@@ -115,6 +115,9 @@ public:
     void zqim_routerEventWithName(const QString &eventName, const QVariantMap &userInfo) override;
     // Rows added, time rows included. Messages in ascending time; forward puts them above.
     int addNewMessages(const std::vector<IMMessagePtr> &messages, bool isForward);
+    // The first page (pre-load or full load) into the rows; `replace` drops what a pre-load
+    // showed.
+    void applyFirstPage(const std::vector<IMMessagePtr> &messages, bool replace);
     // The time row's text of a moment (seconds since 1970), against today on the clock.
     static QString customformattedTime(double date);
     // Whether a message at `time` needs a time row after the stamped message at `anchor`.
@@ -174,7 +177,9 @@ private:
     void requestPage(const QString &minMsgId);
     bool isOwnConversation(const std::shared_ptr<Conversation> &conversation);
     int rowOfMessage(const IMMessagePtr &message) const;
-    bool isShown(const IMMessage &message) const;
+    bool isShown(const IMMessage &message) const { return shownRowOf(message) != nullptr; }
+    // The row's own copy of `message`, when it is shown.
+    IMMessagePtr shownRowOf(const IMMessage &message) const;
     void resend(const IMMessagePtr &message);
     void showNotice(bool onlyAutoShow);
     bool openWebPage(const QString &address);

@@ -1,5 +1,6 @@
 // A text the server never takes: shown at once with the spinner, failed after the send's
-// time-out, and delivered once by a resend that moves it to the end of the chat.
+// time-out, still failed after a restart, and delivered once by a resend that moves it to the
+// end of the chat.
 #include "chat/ChatScreenTestSupport.h"
 #include "chat/ZQChatBaseCell.h"
 
@@ -43,7 +44,25 @@ TEST_F(ChatScreenTest, ATextThatNeverReachedTheServerFailsAndIsResentOnce)
         << "failed once the send times out";
     EXPECT_EQ(chatReliabilityRow(chat, text), sent.message);
 
-    IMMessagePtr failed = sent.message;
+    // A restart (a new facade over the same store) shows it failed again.
+    close();
+    facade->logout();
+    facade.reset();
+    facade = std::make_unique<ZQIMManager>(storageDir.path());
+    facade->initialize();
+    log.registerWith(*facade->imService());
+    ZQChatViewController::setIMManager(facade.get());
+    ZQSendMessageHelper::setIMManager(facade.get());
+    loginSynced();
+    chat = open(peerInfo(peerId));
+    ASSERT_TRUE(settleUntil([&] { return chatReliabilityRow(chat, text) != nullptr; }))
+        << "still there after a restart";
+    IMMessagePtr failed = chatReliabilityRow(chat, text);
+    EXPECT_EQ(failed->status, 3);
+    ASSERT_TRUE(settleUntil([&] {
+        return server->openSessionCount(testsupport::FakeIMUserKey(kScreenOwner, kScreenOwnerRole))
+            == 1;
+    })) << "connected again";
 
     // Something newer arrives, then the server is back and the user resends.
     testsupport::FakeIMMessage later;

@@ -208,16 +208,35 @@ QString IMMessageDao::queryMaxMsgIdInConversation(qint64 conversationId)
     return singleMsgId({QStringLiteral("conversationId=? ORDER BY msgId DESC"), {conversationId}});
 }
 
+namespace {
+
+// Stored ids carry eleven integer digits (server "%011ld", local "%015.3lf"), while a page's upper
+// bound is made as "%015.4lf" (ten): compared as text, "0000000000.0011" sorts below the local
+// "00000000000.001" it was made from, and the page comes back empty. The bound is widened to the
+// stored width, so the text order is the order of the numbers.
+QString imMessageDaoStoredWidthBound(const QString &bound)
+{
+    constexpr qsizetype kIntegerDigits = 11;
+    const qsizetype dot = bound.indexOf(QLatin1Char('.'));
+    const qsizetype digits = dot < 0 ? bound.size() : dot;
+    if (digits >= kIntegerDigits || bound.isEmpty())
+        return bound;
+    return QString(kIntegerDigits - digits, QLatin1Char('0')) + bound;
+}
+
+}  // namespace
+
 std::vector<IMMessagePtr> IMMessageDao::loadMoreMessageWithConversationId(
     qint64 conversationId, const QString &minMsgId)
 {
     std::vector<IMMessagePtr> out;
+    const QString bound = imMessageDaoStoredWidthBound(minMsgId);
     onQueue([&](sys::ModelDatabase &db) {
         std::vector<IMMessagePtr> records;
         for (const sys::ModelPtr &m : db.searchWithSql(IMMessage::fields(),
                  QStringLiteral("SELECT * FROM IMMESSAGE WHERE conversationId=? AND msgId<? "
                                 "ORDER BY msgId DESC LIMIT ?"),
-                 {conversationId, minMsgId, qint64(kPageSize)}))
+                 {conversationId, bound, qint64(kPageSize)}))
             records.push_back(std::static_pointer_cast<IMMessage>(m));
         out = attachAll(std::move(records), true);
         logOperation(QStringLiteral("page"), IMMessage::fields());

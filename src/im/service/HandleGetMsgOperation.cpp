@@ -30,7 +30,10 @@ void HandleGetMsgOperation::doOperationOnBackground()
         return;
     }
     conversation->setImService(service);
-    QString bound = minMsgId;
+    // A first page answers the newest stored messages, those the server's answer just brought
+    // included: they are newer than the bound the load made before asking, and a history page
+    // announces nothing else, so they would not show until the chat was opened again.
+    QString bound = isFirstGetMsg ? QString() : minMsgId;
     if (bound.isEmpty()) {
         const QString newest
             = storage->messageDao()->queryMaxMsgIdInConversation(conversation->rowid);

@@ -14,6 +14,9 @@ public:
     qint64 userId = 0;
     qint64 userRole = 0;
     qint64 groupId = 0;  // 0 or less for a single chat
+    // The chat's first page: `minMsgId` is the bound the load made from the store before
+    // asking, not one the screen gave.
+    bool isFirstGetMsg = false;
     std::vector<IMMessagePtr> messages;
     ConversationPtr conversation;
 

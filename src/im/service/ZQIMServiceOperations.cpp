@@ -100,7 +100,8 @@ void ZQIMService::onPollingFinish(const std::shared_ptr<PollingResultModel> &res
 namespace {
 
 void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint64 userId,
-    qint64 userRole, qint64 groupId, const std::shared_ptr<PollingResultModel> &result)
+    qint64 userRole, qint64 groupId, const std::shared_ptr<PollingResultModel> &result,
+    bool isFirstGetMsg)
 {
     auto operation = std::make_shared<HandleGetMsgOperation>();
     if (result)
@@ -109,6 +110,7 @@ void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint6
     operation->userId = userId;
     operation->userRole = userRole;
     operation->groupId = groupId;
+    operation->isFirstGetMsg = isFirstGetMsg;
     operation->setImService(service.shared_from_this());
     service.addOperation(operation);
 }
@@ -118,18 +120,16 @@ void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint6
 void ZQIMService::onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
     qint64 groupId, const std::shared_ptr<PollingResultModel> &result, bool isFirstGetMsg)
 {
-    Q_UNUSED(isFirstGetMsg);
     if (bIsServiceActive())
-        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, result);
+        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, result, isFirstGetMsg);
 }
 
 void ZQIMService::onGetMsgFailMinMsgId(
     const QString &minMsgId, qint64 userId, qint64 userRole, qint64 groupId, bool isFirstGetMsg)
 {
-    Q_UNUSED(isFirstGetMsg);
     // Answered from the store.
     if (bIsServiceActive())
-        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, nullptr);
+        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, nullptr, isFirstGetMsg);
 }
 
 void ZQIMService::queueStartUpOperations()

@@ -81,6 +81,22 @@ TEST_F(IMStorageTest, LocalIdSortsBetweenTheServerIdsAroundIt)
         (QStringList{serverId(12345), QStringLiteral("00000012345.001")}));
 }
 
+TEST_F(IMStorageTest, PageBoundsCompareAsNumbersWithStoredIds)
+{
+    // Bounds are made as "%015.4lf" (ten integer digits), ids are stored with eleven.
+    storeMessage(makeMessage(QStringLiteral("00000000000.001"), 1001, 6, 5, 2, 0, 9, 3));
+    storeMessage(makeMessage(QStringLiteral("00000000000.002"), 1001, 6, 5, 2, 0, 9, 3));
+    IMMessageDao *dao = storage->messageDao();
+    EXPECT_EQ(idsOf(dao->loadMoreMessageWithConversationId(9, QStringLiteral("0000000000.0021"))),
+        (QStringList{QStringLiteral("00000000000.001"), QStringLiteral("00000000000.002")}));
+    EXPECT_EQ(idsOf(dao->loadMoreMessageWithConversationId(9, QStringLiteral("0000000000.0011"))),
+        QStringList{QStringLiteral("00000000000.001")});
+    storeMessage(makeMessage(serverId(12345), 5, 2, 1001, 6, 0, 9));
+    EXPECT_EQ(
+        dao->loadMoreMessageWithConversationId(9, QStringLiteral("0000012345.0001")).size(), 3u);
+    EXPECT_EQ(dao->loadMoreMessageWithConversationId(9, serverId(12345)).size(), 2u);
+}
+
 TEST_F(IMStorageTest, MessageWithBodyRoundTripsAndUpdatesTheSameBodyRow)
 {
     auto message = makeMessage(serverId(77), 1001, 6, 5, 2, 0, 4);

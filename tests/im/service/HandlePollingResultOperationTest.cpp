@@ -314,4 +314,27 @@ TEST_F(ReceivingTest, HistoryPagesAnswerFromTheStoreWithoutCountingUnread)
     EXPECT_TRUE(probe.events.isEmpty());
 }
 
+TEST_F(ReceivingTest, AFirstPageShowsWhatTheServerAnswerBroughtAboveItsBound)
+{
+    // Only a local message is stored; the load asked the server below its own bound, and the
+    // answer brings the peer's newer message, which no pull will announce any more.
+    const QString local = QStringLiteral("00000000000.001");
+    auto conv = storeConversation(200, 2, local);
+    storeMessage(local, kOwnerNumber, kOwnerRole, 200, 2, conv->rowid, 0, 3);
+    auto op = std::make_shared<HandleGetMsgOperation>();
+    op->setModel(
+        *imtest::pollingResult(QStringLiteral(R"({"msgs":[%1],"users":[%2],"info":{}})")
+                                   .arg(pullMessage(1, 200, 2, kOwnerNumber, kOwnerRole), kPeerUser)
+                                   .toUtf8()
+                                   .constData()));
+    op->minMsgId = QStringLiteral("0000000000.0011");
+    op->isFirstGetMsg = true;
+    op->userId = 200;
+    op->userRole = 2;
+    run(op);
+    EXPECT_EQ(probe.events, QStringList{QStringLiteral("page 2 more")});
+    ASSERT_EQ(op->messages.size(), 2u);
+    EXPECT_EQ(op->messages.back()->msgId, serverId(1));
+}
+
 }  // namespace
