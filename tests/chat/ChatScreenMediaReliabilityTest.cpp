@@ -1,0 +1,288 @@
+// A voice or image message sent while the IM server and its upload are out of reach: shown at
+// once with the spinner, stored, failed with the resend button once the upload (or the send)
+// gives up, never gone, and delivered once by a resend that moves it to the end of the chat.
+#include "chat/ChatScreenTestSupport.h"
+#include "chat/ZQChatBaseCell.h"
+#include "chat/core/ZQChatFileCacheManager.h"
+
+#include "common/ZQFileManagerTool.h"
+#include "im/core/Conversation.h"
+#include "im/core/IMMessageDao.h"
+#include "im/core/NetWorkToolTestSupport.h"
+#include "im/core/ZQIMStorage.h"
+#include "ui/ActivityIndicatorView.h"
+#include "ui/Button.h"
+#include "ui/TableView.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace chatscreentest;
+
+namespace {
+
+enum class MediaKind { Image, Voice };
+
+// How the way out is broken while the message goes.
+enum class MediaOutage {
+    UploadRefused,  // the upload host answers with an error
+    UploadDropped,  // the upload host drops the connection
+    UploadSilent,  // the upload host takes the connection and never answers
+    SendIgnored,  // the upload goes through, the IM server never takes the message
+};
+
+struct MediaOutageCase {
+    const char *name;
+    MediaKind kind;
+    MediaOutage outage;
+};
+
+void PrintTo(const MediaOutageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const MediaOutageCase kMediaOutageCases[] = {
+    {"ImageUploadRefused", MediaKind::Image, MediaOutage::UploadRefused},
+    {"ImageUploadDropped", MediaKind::Image, MediaOutage::UploadDropped},
+    {"ImageUploadSilent", MediaKind::Image, MediaOutage::UploadSilent},
+    {"ImageSendIgnored", MediaKind::Image, MediaOutage::SendIgnored},
+    {"VoiceUploadRefused", MediaKind::Voice, MediaOutage::UploadRefused},
+    {"VoiceUploadDropped", MediaKind::Voice, MediaOutage::UploadDropped},
+    {"VoiceUploadSilent", MediaKind::Voice, MediaOutage::UploadSilent},
+    {"VoiceSendIgnored", MediaKind::Voice, MediaOutage::SendIgnored},
+};
+
+QString mediaUploadPath(MediaKind kind)
+{
+    return kind == MediaKind::Image ? QStringLiteral("/storage/uploadImage")
+                                    : QStringLiteral("/storage/uploadAudio");
+}
+
+QString mediaUrl(const IMMessage &message)
+{
+    if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message.messageBody))
+        return image->url;
+    if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message.messageBody))
+        return audio->url;
+    return QString();
+}
+
+}  // namespace
+
+class ChatScreenMediaReliabilityTest : public ChatScreenTest,
+                                       public ::testing::WithParamInterface<MediaOutageCase> {
+protected:
+    // Sends the message the way the input bar does: a JPEG written into the chat image folder,
+    // or a finished recording handed over to be moved into the chat voice folder.
+    ZQSendMessageHelper::Result sendMedia(MediaKind kind, MyChatViewController *chat)
+    {
+        if (kind == MediaKind::Image) {
+            const QString path = ZQChatFileCacheManager::imageCachePathWithName(
+                ZQChatFileCacheManager::generateJpgImageName());
+            QDir().mkpath(QFileInfo(path).path());
+            QImage picture(48, 32, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            EXPECT_TRUE(picture.save(path, "JPG"));
+            return ZQSendMessageHelper::sendImageMessage(path, ui::Size(48, 32), chat->chatInfo());
+        }
+        const QString path
+            = ZQFileManagerTool::tmpDir() + ZQChatFileCacheManager::generateMp3AudioName();
+        QDir().mkpath(QFileInfo(path).path());
+        QFile recording(path);
+        EXPECT_TRUE(recording.open(QIODevice::WriteOnly));
+        recording.write("ID3 voice of three seconds");
+        recording.close();
+        return ZQSendMessageHelper::sendAudioMessage(path, 3.4, chat->chatInfo());
+    }
+
+    // Every IM REST address (uploads included) at `restBase`, the socket where it was.
+    void pointRestAt(const QString &restBase)
+    {
+        auto settings = imtest::imHosts(restBase, restBase, restBase);
+        const QString socket = server->webSocketUrl().toString();
+        settings->set(ZQIMSocketEngine::kSocketDevelopmentKey, socket);
+        settings->set(ZQIMSocketEngine::kSocketBetaKey, socket);
+        settings->set(ZQIMSocketEngine::kSocketProductionKey, socket);
+        settings->set(ZQIMSocketEngine::kSocketTokenWordKey, imtest::kSocketTokenWord);
+        DeployConfig::setOverridesForTesting(settings);
+    }
+
+    ZQChatBaseCell *cellOf(MyChatViewController *chat, const IMMessagePtr &message)
+    {
+        for (size_t i = 0; i < chat->messageList().size(); ++i) {
+            if (chat->messageList()[i].message == message)
+                return dynamic_cast<ZQChatBaseCell *>(
+                    chat->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(int(i), 0)));
+        }
+        return nullptr;
+    }
+
+    int rowsOf(MyChatViewController *chat, const IMMessagePtr &message)
+    {
+        int rows = 0;
+        for (const ZQChatRow &row : chat->messageList())
+            rows += row.message == message ? 1 : 0;
+        return rows;
+    }
+
+    // The owner's messages of this kind to the peer that the server holds.
+    std::vector<testsupport::FakeIMMessage> serverCopies(MediaKind kind) const
+    {
+        std::vector<testsupport::FakeIMMessage> copies;
+        for (const auto &m : server->store().messages()) {
+            if (m.sender == kScreenOwner && m.receiver == peerId
+                && m.msgType == (kind == MediaKind::Image ? 1 : 2))
+                copies.push_back(m);
+        }
+        return copies;
+    }
+
+    size_t storedUploads(MediaKind kind) const
+    {
+        size_t count = 0;
+        for (const auto &upload : server->store().uploads())
+            count += upload.route == mediaUploadPath(kind) ? 1 : 0;
+        return count;
+    }
+
+    // The record the IM storage holds for the screen's message, found by its sign.
+    IMMessagePtr storedRecord(const IMMessagePtr &message)
+    {
+        const auto conversation = storedConversation();
+        if (!conversation)
+            return nullptr;
+        const auto dao = facade->imService()->imStorage()->messageDao();
+        const QString id = dao->querySignMsgIdInConversation(conversation->rowid, message->sign());
+        return id.isEmpty() ? nullptr : dao->loadWithMessageId(id);
+    }
+
+    // Lets virtual time run in steps of `step` seconds until the condition holds.
+    bool runClockUntil(const std::function<bool()> &condition, double seconds, double step)
+    {
+        for (double t = 0; t < seconds; t += step) {
+            if (testsupport::waitUntil(condition, 20))
+                return true;
+            sys::Clock::advance(step);
+        }
+        return condition();
+    }
+};
+
+TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
+{
+    const MediaOutageCase param = GetParam();
+    usePeerOfItsOwn();
+    testsupport::VirtualClockScope clock;
+    loginSynced();
+    MyChatViewController *chat = open(peerInfo(peerId));
+    const size_t uploadsBefore = storedUploads(param.kind);
+
+    // Offline: the IM server takes no message, and the upload fails as the case says.
+    server->scriptFault(QStringLiteral("message_send_req"),
+        testsupport::FakeIMFault::of(testsupport::FakeIMFault::Kind::Ignore, false));
+    QTcpServer silentHost;
+    switch (param.outage) {
+    case MediaOutage::UploadRefused:
+        server->scriptFault(mediaUploadPath(param.kind),
+            testsupport::FakeIMFault::refuse(50010, QStringLiteral("存储服务不可用"), false));
+        break;
+    case MediaOutage::UploadDropped:
+        server->scriptFault(mediaUploadPath(param.kind),
+            testsupport::FakeIMFault::of(testsupport::FakeIMFault::Kind::DropBeforeStore, false));
+        break;
+    case MediaOutage::UploadSilent:
+        ASSERT_TRUE(silentHost.listen(QHostAddress::LocalHost));
+        pointRestAt(QStringLiteral("https://127.0.0.1:%1").arg(silentHost.serverPort()));
+        break;
+    case MediaOutage::SendIgnored:
+        break;
+    }
+
+    const auto sent = sendMedia(param.kind, chat);
+    ASSERT_TRUE(sent.isSent()) << sent.error.message.toStdString();
+    const IMMessagePtr message = sent.message;
+    ASSERT_EQ(chat->messageList().back().message, message) << "shown at once";
+    EXPECT_EQ(message->status, 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedRecord(message) != nullptr; }))
+        << "stored before anything answers";
+    {
+        ZQChatBaseCell *cell = cellOf(chat, message);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->activtiy()->isHidden());
+        EXPECT_TRUE(cell->activtiy()->isAnimating()) << "the spinner while it is on its way";
+        EXPECT_TRUE(cell->retryButton()->isHidden());
+    }
+
+    // The silent host is given up on only after the request's time-out, the ignored send
+    // after the socket's: until then the spinner stays.
+    if (param.outage == MediaOutage::UploadSilent || param.outage == MediaOutage::SendIgnored) {
+        runClockUntil([] { return false; }, 5, 0.5);
+        EXPECT_EQ(message->status, 1) << "still on its way";
+    }
+    ASSERT_TRUE(runClockUntil([&] { return message->status == 3; }, 90, 0.5))
+        << "failed once the upload or the send gives up";
+
+    EXPECT_EQ(rowsOf(chat, message), 1) << "the failed message stays in the chat";
+    {
+        ZQChatBaseCell *cell = cellOf(chat, message);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->activtiy()->isHidden());
+        EXPECT_FALSE(cell->activtiy()->isAnimating());
+        EXPECT_FALSE(cell->retryButton()->isHidden()) << "the resend button";
+    }
+    {
+        const IMMessagePtr record = storedRecord(message);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->status, 3) << "stored as failed";
+    }
+    EXPECT_TRUE(serverCopies(param.kind).empty());
+    const size_t uploadsWhileOffline = storedUploads(param.kind) - uploadsBefore;
+    EXPECT_EQ(uploadsWhileOffline, param.outage == MediaOutage::SendIgnored ? 1u : 0u);
+    if (param.outage == MediaOutage::SendIgnored) {
+        EXPECT_FALSE(mediaUrl(*message).isEmpty()) << "the upload's address is kept";
+    }
+
+    // Something newer arrives, then the server and the upload are back and the user resends.
+    pointRestAt(server->httpsBaseUrl());
+    server->clearAllFaults();
+    testsupport::FakeIMMessage later;
+    later.sender = peerId;
+    later.senderRole = kScreenPeerRole;
+    later.receiver = kScreenOwner;
+    later.receiverRole = kScreenOwnerRole;
+    later.body = QStringLiteral(R"({"content":"后来的消息"})");
+    server->injectMessage(later);
+    ASSERT_TRUE(settleUntil([&] { return chat->messageList().back().message != message; }));
+    // The failure's toast covers the chat for its two seconds.
+    runClockUntil([] { return false; }, 3, 0.5);
+
+    ZQChatBaseCell *cell = cellOf(chat, message);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(ui::test::tap(cell->retryButton()));
+    EXPECT_EQ(chat->messageList().back().message, message) << "moved to the end";
+    EXPECT_EQ(message->status, 1);
+    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30));
+    settleUntil([] { return false; }, 2);
+
+    const auto copies = serverCopies(param.kind);
+    ASSERT_EQ(copies.size(), 1u) << "the server holds one copy";
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, 1u) << "uploaded once";
+    EXPECT_FALSE(mediaUrl(*message).isEmpty());
+    EXPECT_TRUE(copies.front().body.contains(mediaUrl(*message)));
+    EXPECT_EQ(rowsOf(chat, message), 1);
+    EXPECT_EQ(chat->messageList().back().message, message);
+    const IMMessagePtr record = storedRecord(message);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, ChatScreenMediaReliabilityTest,
+    ::testing::ValuesIn(kMediaOutageCases),
+    [](const ::testing::TestParamInfo<MediaOutageCase> &info) {
+        return std::string(info.param.name);
+    });
