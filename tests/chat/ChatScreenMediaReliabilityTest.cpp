@@ -33,6 +33,7 @@ enum class MediaOutage {
     UploadDropped,  // the upload host drops the connection
     UploadSilent,  // the upload host takes the connection and never answers
     SendIgnored,  // the upload goes through, the IM server never takes the message
+    ServiceOffline,  // the socket closed and refused, the upload host dropping connections
 };
 
 struct MediaOutageCase {
@@ -55,6 +56,8 @@ const MediaOutageCase kMediaOutageCases[] = {
     {"VoiceUploadDropped", MediaKind::Voice, MediaOutage::UploadDropped},
     {"VoiceUploadSilent", MediaKind::Voice, MediaOutage::UploadSilent},
     {"VoiceSendIgnored", MediaKind::Voice, MediaOutage::SendIgnored},
+    {"ImageServiceOffline", MediaKind::Image, MediaOutage::ServiceOffline},
+    {"VoiceServiceOffline", MediaKind::Voice, MediaOutage::ServiceOffline},
 };
 
 QString mediaUploadPath(MediaKind kind)
@@ -110,6 +113,69 @@ protected:
         settings->set(ZQIMSocketEngine::kSocketProductionKey, socket);
         settings->set(ZQIMSocketEngine::kSocketTokenWordKey, imtest::kSocketTokenWord);
         DeployConfig::setOverridesForTesting(settings);
+    }
+
+    // Cuts the way out as the outage says. Every outage also has the IM server take no message.
+    void goOffline(MediaOutage outage, QTcpServer &silentHost)
+    {
+        using Fault = testsupport::FakeIMFault;
+        server->scriptFault(
+            QStringLiteral("message_send_req"), Fault::of(Fault::Kind::Ignore, false));
+        for (MediaKind kind : {MediaKind::Image, MediaKind::Voice}) {
+            if (outage == MediaOutage::UploadRefused)
+                server->scriptFault(mediaUploadPath(kind),
+                    Fault::refuse(50010, QStringLiteral("存储服务不可用"), false));
+            if (outage == MediaOutage::UploadDropped || outage == MediaOutage::ServiceOffline)
+                server->scriptFault(
+                    mediaUploadPath(kind), Fault::of(Fault::Kind::DropBeforeStore, false));
+        }
+        if (outage == MediaOutage::UploadSilent)
+            pointRestAt(QStringLiteral("https://127.0.0.1:%1").arg(silentHost.serverPort()));
+        if (outage == MediaOutage::ServiceOffline) {
+            // As the local platform server's off-line switch: the socket is closed and every
+            // frame of a new one closes it again.
+            for (const char *frame :
+                {"session_record", "heart_beat", "message_send_req", "message_pull_req"})
+                server->scriptFault(QString::fromLatin1(frame), Fault::close(1001, false));
+            server->kickSessions(std::nullopt, 1001, QStringLiteral("IM service off line"));
+        }
+    }
+    void goOnline()
+    {
+        pointRestAt(server->httpsBaseUrl());
+        server->clearAllFaults();
+    }
+
+    void expectSpinner(MyChatViewController *chat, const IMMessagePtr &message)
+    {
+        ZQChatBaseCell *cell = cellOf(chat, message);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_FALSE(cell->activtiy()->isHidden());
+        EXPECT_TRUE(cell->activtiy()->isAnimating()) << "the spinner while it is on its way";
+        EXPECT_TRUE(cell->retryButton()->isHidden());
+    }
+
+    // One row with the resend button, and the stored record failed.
+    void expectFailedAndKept(MyChatViewController *chat, const IMMessagePtr &message)
+    {
+        EXPECT_EQ(rowsOf(chat, message), 1) << "the failed message stays in the chat";
+        ZQChatBaseCell *cell = cellOf(chat, message);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->activtiy()->isHidden());
+        EXPECT_FALSE(cell->activtiy()->isAnimating());
+        EXPECT_FALSE(cell->retryButton()->isHidden()) << "the resend button";
+        const IMMessagePtr record = storedRecord(message);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->status, 3) << "stored as failed";
+    }
+
+    // Taps the row's resend button once the failure's toast (two seconds over the chat) is
+    // gone, as a person would.
+    bool tapResend(MyChatViewController *chat, const IMMessagePtr &message)
+    {
+        runClockUntil([] { return false; }, 3, 0.5);
+        ZQChatBaseCell *cell = cellOf(chat, message);
+        return cell && ui::test::tap(cell->retryButton());
     }
 
     ZQChatBaseCell *cellOf(MyChatViewController *chat, const IMMessagePtr &message)
@@ -176,32 +242,20 @@ protected:
 TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
 {
     const MediaOutageCase param = GetParam();
+    const bool slowFailure
+        = param.outage == MediaOutage::UploadSilent || param.outage == MediaOutage::SendIgnored;
+    const size_t uploadsWhileOffline = param.outage == MediaOutage::SendIgnored ? 1 : 0;
     usePeerOfItsOwn();
     testsupport::VirtualClockScope clock;
     loginSynced();
     MyChatViewController *chat = open(peerInfo(peerId));
     const size_t uploadsBefore = storedUploads(param.kind);
 
-    // Offline: the IM server takes no message, and the upload fails as the case says.
-    server->scriptFault(QStringLiteral("message_send_req"),
-        testsupport::FakeIMFault::of(testsupport::FakeIMFault::Kind::Ignore, false));
     QTcpServer silentHost;
-    switch (param.outage) {
-    case MediaOutage::UploadRefused:
-        server->scriptFault(mediaUploadPath(param.kind),
-            testsupport::FakeIMFault::refuse(50010, QStringLiteral("存储服务不可用"), false));
-        break;
-    case MediaOutage::UploadDropped:
-        server->scriptFault(mediaUploadPath(param.kind),
-            testsupport::FakeIMFault::of(testsupport::FakeIMFault::Kind::DropBeforeStore, false));
-        break;
-    case MediaOutage::UploadSilent:
+    if (param.outage == MediaOutage::UploadSilent) {
         ASSERT_TRUE(silentHost.listen(QHostAddress::LocalHost));
-        pointRestAt(QStringLiteral("https://127.0.0.1:%1").arg(silentHost.serverPort()));
-        break;
-    case MediaOutage::SendIgnored:
-        break;
     }
+    goOffline(param.outage, silentHost);
 
     const auto sent = sendMedia(param.kind, chat);
     ASSERT_TRUE(sent.isSent()) << sent.error.message.toStdString();
@@ -210,46 +264,35 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     EXPECT_EQ(message->status, 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedRecord(message) != nullptr; }))
         << "stored before anything answers";
-    {
-        ZQChatBaseCell *cell = cellOf(chat, message);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_FALSE(cell->activtiy()->isHidden());
-        EXPECT_TRUE(cell->activtiy()->isAnimating()) << "the spinner while it is on its way";
-        EXPECT_TRUE(cell->retryButton()->isHidden());
-    }
+    expectSpinner(chat, message);
 
     // The silent host is given up on only after the request's time-out, the ignored send
     // after the socket's: until then the spinner stays.
-    if (param.outage == MediaOutage::UploadSilent || param.outage == MediaOutage::SendIgnored) {
+    if (slowFailure) {
         runClockUntil([] { return false; }, 5, 0.5);
         EXPECT_EQ(message->status, 1) << "still on its way";
     }
     ASSERT_TRUE(runClockUntil([&] { return message->status == 3; }, 90, 0.5))
         << "failed once the upload or the send gives up";
-
-    EXPECT_EQ(rowsOf(chat, message), 1) << "the failed message stays in the chat";
-    {
-        ZQChatBaseCell *cell = cellOf(chat, message);
-        ASSERT_NE(cell, nullptr);
-        EXPECT_TRUE(cell->activtiy()->isHidden());
-        EXPECT_FALSE(cell->activtiy()->isAnimating());
-        EXPECT_FALSE(cell->retryButton()->isHidden()) << "the resend button";
-    }
-    {
-        const IMMessagePtr record = storedRecord(message);
-        ASSERT_NE(record, nullptr);
-        EXPECT_EQ(record->status, 3) << "stored as failed";
-    }
+    expectFailedAndKept(chat, message);
     EXPECT_TRUE(serverCopies(param.kind).empty());
-    const size_t uploadsWhileOffline = storedUploads(param.kind) - uploadsBefore;
-    EXPECT_EQ(uploadsWhileOffline, param.outage == MediaOutage::SendIgnored ? 1u : 0u);
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline);
     if (param.outage == MediaOutage::SendIgnored) {
         EXPECT_FALSE(mediaUrl(*message).isEmpty()) << "the upload's address is kept";
     }
 
+    // A resend while still off line goes the same way, and the message is still there once.
+    ASSERT_TRUE(tapResend(chat, message));
+    EXPECT_EQ(message->status, 1);
+    expectSpinner(chat, message);
+    ASSERT_TRUE(runClockUntil([&] { return message->status == 3; }, 90, 0.5));
+    expectFailedAndKept(chat, message);
+    EXPECT_TRUE(serverCopies(param.kind).empty());
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline)
+        << "an uploaded file is not uploaded again";
+
     // Something newer arrives, then the server and the upload are back and the user resends.
-    pointRestAt(server->httpsBaseUrl());
-    server->clearAllFaults();
+    goOnline();
     testsupport::FakeIMMessage later;
     later.sender = peerId;
     later.senderRole = kScreenPeerRole;
@@ -257,13 +300,10 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     later.receiverRole = kScreenOwnerRole;
     later.body = QStringLiteral(R"({"content":"后来的消息"})");
     server->injectMessage(later);
-    ASSERT_TRUE(settleUntil([&] { return chat->messageList().back().message != message; }));
-    // The failure's toast covers the chat for its two seconds.
-    runClockUntil([] { return false; }, 3, 0.5);
+    ASSERT_TRUE(
+        runClockUntil([&] { return chat->messageList().back().message != message; }, 60, 0.5));
 
-    ZQChatBaseCell *cell = cellOf(chat, message);
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(ui::test::tap(cell->retryButton()));
+    ASSERT_TRUE(tapResend(chat, message));
     EXPECT_EQ(chat->messageList().back().message, message) << "moved to the end";
     EXPECT_EQ(message->status, 1);
     ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30));
