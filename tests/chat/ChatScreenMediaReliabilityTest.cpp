@@ -40,6 +40,7 @@ struct MediaOutageCase {
     const char *name;
     MediaKind kind;
     MediaOutage outage;
+    bool group = false;  // sent into a group chat rather than to one person
 };
 
 void PrintTo(const MediaOutageCase &c, std::ostream *os)
@@ -58,6 +59,8 @@ const MediaOutageCase kMediaOutageCases[] = {
     {"VoiceSendIgnored", MediaKind::Voice, MediaOutage::SendIgnored},
     {"ImageServiceOffline", MediaKind::Image, MediaOutage::ServiceOffline},
     {"VoiceServiceOffline", MediaKind::Voice, MediaOutage::ServiceOffline},
+    {"ImageInGroupServiceOffline", MediaKind::Image, MediaOutage::ServiceOffline, true},
+    {"VoiceInGroupUploadRefused", MediaKind::Voice, MediaOutage::UploadRefused, true},
 };
 
 QString mediaUploadPath(MediaKind kind)
@@ -101,6 +104,25 @@ protected:
         recording.write("ID3 voice of three seconds");
         recording.close();
         return ZQSendMessageHelper::sendAudioMessage(path, 3.4, chat->chatInfo());
+    }
+
+    // A group of its own on the server with the owner and the peer in it, as the chat sees it.
+    ZQChatInfoPtr groupOfItsOwn()
+    {
+        static qint64 next = 7100;
+        testsupport::FakeIMGroup fake;
+        fake.id = ++next;
+        fake.name = QStringLiteral("周末班");
+        fake.ownerNumber = kScreenOwner;
+        fake.ownerRole = kScreenOwnerRole;
+        fake.members = {imtest::member(kScreenOwner, kScreenOwnerRole),
+            imtest::member(kScreenPeer, kScreenPeerRole)};
+        server->store().addGroup(fake);
+        auto group = std::make_shared<Group>();
+        group->groupId = fake.id;
+        group->groupName = fake.name;
+        groupId = fake.id;
+        return ZQChatInfo::initWithGroup(group);
     }
 
     // Every IM REST address (uploads included) at `restBase`, the socket where it was.
@@ -201,7 +223,9 @@ protected:
     {
         std::vector<testsupport::FakeIMMessage> copies;
         for (const auto &m : server->store().messages()) {
-            if (m.sender == kScreenOwner && m.receiver == peerId
+            const bool toChat = groupId != 0 ? m.chatType == 1 && m.receiver == groupId
+                                             : m.chatType == 0 && m.receiver == peerId;
+            if (m.sender == kScreenOwner && toChat
                 && m.msgType == (kind == MediaKind::Image ? 1 : 2))
                 copies.push_back(m);
         }
@@ -219,7 +243,8 @@ protected:
     // The record the IM storage holds for the screen's message, found by its sign.
     IMMessagePtr storedRecord(const IMMessagePtr &message)
     {
-        const auto conversation = storedConversation();
+        const auto conversation
+            = groupId != 0 ? facade->getConversationGroupId(groupId) : storedConversation();
         if (!conversation)
             return nullptr;
         const auto dao = facade->imService()->imStorage()->messageDao();
@@ -237,6 +262,8 @@ protected:
         }
         return condition();
     }
+
+    qint64 groupId = 0;  // the group chat's group, 0 in a single chat
 };
 
 TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
@@ -246,9 +273,10 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
         = param.outage == MediaOutage::UploadSilent || param.outage == MediaOutage::SendIgnored;
     const size_t uploadsWhileOffline = param.outage == MediaOutage::SendIgnored ? 1 : 0;
     usePeerOfItsOwn();
+    const ZQChatInfoPtr target = param.group ? groupOfItsOwn() : peerInfo(peerId);
     testsupport::VirtualClockScope clock;
     loginSynced();
-    MyChatViewController *chat = open(peerInfo(peerId));
+    MyChatViewController *chat = open(target);
     const size_t uploadsBefore = storedUploads(param.kind);
 
     QTcpServer silentHost;
@@ -279,6 +307,9 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline);
     if (param.outage == MediaOutage::SendIgnored) {
         EXPECT_FALSE(mediaUrl(*message).isEmpty()) << "the upload's address is kept";
+        const IMMessagePtr record = storedRecord(message);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(mediaUrl(*record), mediaUrl(*message)) << "and stored for a later resend";
     }
 
     // A resend while still off line goes the same way, and the message is still there once.
@@ -294,10 +325,11 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     // Something newer arrives, then the server and the upload are back and the user resends.
     goOnline();
     testsupport::FakeIMMessage later;
-    later.sender = peerId;
+    later.sender = param.group ? kScreenPeer : peerId;
     later.senderRole = kScreenPeerRole;
-    later.receiver = kScreenOwner;
-    later.receiverRole = kScreenOwnerRole;
+    later.receiver = param.group ? groupId : kScreenOwner;
+    later.receiverRole = param.group ? 0 : kScreenOwnerRole;
+    later.chatType = param.group ? 1 : 0;
     later.body = QStringLiteral(R"({"content":"后来的消息"})");
     server->injectMessage(later);
     ASSERT_TRUE(
