@@ -1,6 +1,7 @@
 // A voice or image message sent while the IM server and its upload are out of reach: shown at
 // once with the spinner, stored, failed with the resend button once the upload (or the send)
-// gives up, never gone, and delivered once by a resend that moves it to the end of the chat.
+// gives up, never gone (still failed after a restart), and delivered once by a resend that
+// moves it to the end of the chat.
 #include "chat/ChatScreenTestSupport.h"
 #include "chat/ZQChatBaseCell.h"
 #include "chat/core/ZQChatFileCacheManager.h"
@@ -200,6 +201,34 @@ protected:
         return cell && ui::test::tap(cell->retryButton());
     }
 
+    // A new facade over the same store, signed in again, as after the app's restart.
+    void restart()
+    {
+        close();
+        facade->logout();
+        facade.reset();
+        facade = std::make_unique<ZQIMManager>(storageDir.path());
+        facade->initialize();
+        log.registerWith(*facade->imService());
+        ZQChatViewController::setIMManager(facade.get());
+        ZQSendMessageHelper::setIMManager(facade.get());
+        loginSynced();
+    }
+
+    // The owner's only message of this kind in the chat.
+    static IMMessagePtr ownMediaRow(MyChatViewController *chat, MediaKind kind)
+    {
+        IMMessagePtr found;
+        for (const ZQChatRow &row : chat->messageList()) {
+            if (row.message && row.message->sender == kScreenOwner
+                && row.message->msg_t == (kind == MediaKind::Image ? 1 : 2)) {
+                EXPECT_EQ(found, nullptr) << "shown once";
+                found = row.message;
+            }
+        }
+        return found;
+    }
+
     ZQChatBaseCell *cellOf(MyChatViewController *chat, const IMMessagePtr &message)
     {
         for (size_t i = 0; i < chat->messageList().size(); ++i) {
@@ -276,7 +305,7 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     const ZQChatInfoPtr target = param.group ? groupOfItsOwn() : peerInfo(peerId);
     testsupport::VirtualClockScope clock;
     loginSynced();
-    MyChatViewController *chat = open(target);
+    QPointer<MyChatViewController> chat = open(target);
     const size_t uploadsBefore = storedUploads(param.kind);
 
     QTcpServer silentHost;
@@ -287,7 +316,7 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
 
     const auto sent = sendMedia(param.kind, chat);
     ASSERT_TRUE(sent.isSent()) << sent.error.message.toStdString();
-    const IMMessagePtr message = sent.message;
+    IMMessagePtr message = sent.message;
     ASSERT_EQ(chat->messageList().back().message, message) << "shown at once";
     EXPECT_EQ(message->status, 1);
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedRecord(message) != nullptr; }))
@@ -322,8 +351,21 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline)
         << "an uploaded file is not uploaded again";
 
-    // Something newer arrives, then the server and the upload are back and the user resends.
+    // The server and the upload are back, and the app starts again: the message is there,
+    // failed, and a file uploaded before still need not be uploaded again.
     goOnline();
+    restart();
+    chat = open(target);
+    ASSERT_TRUE(settleUntil([&] { return ownMediaRow(chat, param.kind) != nullptr; }))
+        << "still there after a restart";
+    message = ownMediaRow(chat, param.kind);
+    expectFailedAndKept(chat, message);
+    ASSERT_TRUE(settleUntil([&] {
+        return server->openSessionCount(testsupport::FakeIMUserKey(kScreenOwner, kScreenOwnerRole))
+            == 1;
+    })) << "connected again";
+
+    // Something newer arrives, then the user resends.
     testsupport::FakeIMMessage later;
     later.sender = param.group ? kScreenPeer : peerId;
     later.senderRole = kScreenPeerRole;
