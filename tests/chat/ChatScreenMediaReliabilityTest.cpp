@@ -400,3 +400,55 @@ INSTANTIATE_TEST_SUITE_P(Outages, ChatScreenMediaReliabilityTest,
     [](const ::testing::TestParamInfo<MediaOutageCase> &info) {
         return std::string(info.param.name);
     });
+
+// The app stops while the file is still on its way (the upload host never answers): after the
+// restart the message shows failed, and a resend delivers it once.
+class ChatScreenMediaRestartTest : public ChatScreenMediaReliabilityTest { };
+
+TEST_P(ChatScreenMediaRestartTest, AMessageStillUploadingWhenTheAppStopsIsFailedAfterTheRestart)
+{
+    const MediaOutageCase param = GetParam();
+    usePeerOfItsOwn();
+    const ZQChatInfoPtr target = peerInfo(peerId);
+    testsupport::VirtualClockScope clock;
+    loginSynced();
+    QPointer<MyChatViewController> chat = open(target);
+    const size_t uploadsBefore = storedUploads(param.kind);
+    QTcpServer silentHost;
+    ASSERT_TRUE(silentHost.listen(QHostAddress::LocalHost));
+    goOffline(MediaOutage::UploadSilent, silentHost);
+
+    const auto sent = sendMedia(param.kind, chat);
+    ASSERT_TRUE(sent.isSent());
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const IMMessagePtr record = storedRecord(sent.message);
+        return record && record->status == 1;
+    })) << "stored as on its way";
+    runClockUntil([] { return false; }, 5, 0.5);
+    ASSERT_EQ(sent.message->status, 1);
+
+    goOnline();
+    restart();
+    chat = open(target);
+    ASSERT_TRUE(settleUntil([&] { return ownMediaRow(chat, param.kind) != nullptr; }))
+        << "still there after a restart";
+    const IMMessagePtr message = ownMediaRow(chat, param.kind);
+    expectFailedAndKept(chat, message);
+    // The first run's upload gives up long after; it must not touch the new run.
+    runClockUntil([] { return false; }, 70, 0.5);
+    expectFailedAndKept(chat, message);
+
+    ASSERT_TRUE(tapResend(chat, message));
+    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30));
+    settleUntil([] { return false; }, 2);
+    EXPECT_EQ(serverCopies(param.kind).size(), 1u) << "the server holds one copy";
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, 1u);
+    EXPECT_EQ(ownMediaRow(chat, param.kind), message);
+}
+
+INSTANTIATE_TEST_SUITE_P(AppStops, ChatScreenMediaRestartTest,
+    ::testing::Values(MediaOutageCase{"Image", MediaKind::Image, MediaOutage::UploadSilent},
+        MediaOutageCase{"Voice", MediaKind::Voice, MediaOutage::UploadSilent}),
+    [](const ::testing::TestParamInfo<MediaOutageCase> &info) {
+        return std::string(info.param.name);
+    });
