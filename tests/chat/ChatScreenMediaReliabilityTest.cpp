@@ -35,6 +35,7 @@ enum class MediaOutage {
     UploadSilent,  // the upload host takes the connection and never answers
     SendIgnored,  // the upload goes through, the IM server never takes the message
     ServiceOffline,  // the socket closed and refused, the upload host dropping connections
+    UploadWithoutAddress,  // the upload host keeps the file but its answer carries no address
 };
 
 struct MediaOutageCase {
@@ -60,6 +61,8 @@ const MediaOutageCase kMediaOutageCases[] = {
     {"VoiceSendIgnored", MediaKind::Voice, MediaOutage::SendIgnored},
     {"ImageServiceOffline", MediaKind::Image, MediaOutage::ServiceOffline},
     {"VoiceServiceOffline", MediaKind::Voice, MediaOutage::ServiceOffline},
+    {"ImageUploadWithoutAddress", MediaKind::Image, MediaOutage::UploadWithoutAddress},
+    {"VoiceUploadWithoutAddress", MediaKind::Voice, MediaOutage::UploadWithoutAddress},
     {"ImageInGroupServiceOffline", MediaKind::Image, MediaOutage::ServiceOffline, true},
     {"VoiceInGroupUploadRefused", MediaKind::Voice, MediaOutage::UploadRefused, true},
 };
@@ -138,16 +141,21 @@ protected:
         DeployConfig::setOverridesForTesting(settings);
     }
 
-    // Cuts the way out as the outage says. Every outage also has the IM server take no message.
+    // Cuts the way out as the outage says. Every outage but the address-less upload also has
+    // the IM server take no message; that one must fail even though the server would.
     void goOffline(MediaOutage outage, QTcpServer &silentHost)
     {
         using Fault = testsupport::FakeIMFault;
-        server->scriptFault(
-            QStringLiteral("message_send_req"), Fault::of(Fault::Kind::Ignore, false));
+        if (outage != MediaOutage::UploadWithoutAddress)
+            server->scriptFault(
+                QStringLiteral("message_send_req"), Fault::of(Fault::Kind::Ignore, false));
         for (MediaKind kind : {MediaKind::Image, MediaKind::Voice}) {
             if (outage == MediaOutage::UploadRefused)
                 server->scriptFault(mediaUploadPath(kind),
                     Fault::refuse(50010, QStringLiteral("存储服务不可用"), false));
+            if (outage == MediaOutage::UploadWithoutAddress)
+                server->scriptFault(
+                    mediaUploadPath(kind), Fault::of(Fault::Kind::TextPayload, false));
             if (outage == MediaOutage::UploadDropped || outage == MediaOutage::ServiceOffline)
                 server->scriptFault(
                     mediaUploadPath(kind), Fault::of(Fault::Kind::DropBeforeStore, false));
@@ -300,7 +308,13 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     const MediaOutageCase param = GetParam();
     const bool slowFailure
         = param.outage == MediaOutage::UploadSilent || param.outage == MediaOutage::SendIgnored;
-    const size_t uploadsWhileOffline = param.outage == MediaOutage::SendIgnored ? 1 : 0;
+    // Files the server keeps after `attempts` failed sends: the one whose message was then
+    // ignored, or every one answered without an address.
+    const auto keptUploads = [&](size_t attempts) -> size_t {
+        if (param.outage == MediaOutage::SendIgnored)
+            return 1;
+        return param.outage == MediaOutage::UploadWithoutAddress ? attempts : 0;
+    };
     usePeerOfItsOwn();
     const ZQChatInfoPtr target = param.group ? groupOfItsOwn() : peerInfo(peerId);
     testsupport::VirtualClockScope clock;
@@ -333,7 +347,7 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
         << "failed once the upload or the send gives up";
     expectFailedAndKept(chat, message);
     EXPECT_TRUE(serverCopies(param.kind).empty());
-    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline);
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, keptUploads(1));
     if (param.outage == MediaOutage::SendIgnored) {
         EXPECT_FALSE(mediaUrl(*message).isEmpty()) << "the upload's address is kept";
         const IMMessagePtr record = storedRecord(message);
@@ -348,7 +362,7 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     ASSERT_TRUE(runClockUntil([&] { return message->status == 3; }, 90, 0.5));
     expectFailedAndKept(chat, message);
     EXPECT_TRUE(serverCopies(param.kind).empty());
-    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, uploadsWhileOffline)
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, keptUploads(2))
         << "an uploaded file is not uploaded again";
 
     // The server and the upload are back, and the app starts again: the message is there,
@@ -385,7 +399,9 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
 
     const auto copies = serverCopies(param.kind);
     ASSERT_EQ(copies.size(), 1u) << "the server holds one copy";
-    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, 1u) << "uploaded once";
+    EXPECT_EQ(storedUploads(param.kind) - uploadsBefore,
+        param.outage == MediaOutage::SendIgnored ? 1 : keptUploads(2) + 1)
+        << "uploaded once more";
     EXPECT_FALSE(mediaUrl(*message).isEmpty());
     EXPECT_TRUE(copies.front().body.contains(mediaUrl(*message)));
     EXPECT_EQ(rowsOf(chat, message), 1);
