@@ -1,7 +1,7 @@
-// A voice or image message sent while the IM server and its upload are out of reach: shown at
-// once with the spinner, stored, failed with the resend button once the upload (or the send)
-// gives up, never gone (still failed after a restart), and delivered once by a resend that
-// moves it to the end of the chat.
+// A voice or image message sent while the IM server and its upload are out of reach (or the
+// upload answers without an address): shown at once with the spinner, stored, failed with the
+// resend button once the upload or the send gives up, never gone (still failed after a
+// restart), and delivered once by a resend that moves it to the end of the chat.
 #include "chat/ChatScreenTestSupport.h"
 #include "chat/ZQChatBaseCell.h"
 #include "chat/core/ZQChatFileCacheManager.h"
