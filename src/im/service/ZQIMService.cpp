@@ -5,6 +5,7 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/IMMessage.h"
 #include "im/core/IMMessageDao.h"
+#include "im/core/NSErrorZQIM.h"
 #include "im/core/NSUserDefaultsIMSDK.h"
 #include "im/core/NetWorkTool.h"
 #include "im/core/SendMsgModel.h"
@@ -285,12 +286,22 @@ void ZQIMService::onPostMessageAchiveSucc(
 {
     if (!_serviceActive || !message)
         return;
-    if ((message->msg_t == 2 || message->msg_t == 1) && result) {
-        if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message->messageBody))
-            image->url = result->url;
-        else if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message->messageBody))
-            audio->url = result->url;
+    // An answer that names no stored file is no upload: the message would reach the peer
+    // without its picture or voice and show as sent here. It fails like any failed upload, so
+    // a resend uploads the file again.
+    if ((message->msg_t == 2 || message->msg_t == 1) && (!result || result->url.isEmpty())) {
+        sys::logWarning("im", "Upload of message %@ answered no address", message->msgId);
+        onPostMessageFail(message,
+            sys::Error(NSErrorZQIM::kErrorDomain, NSErrorZQIM::kLocalErrorCode,
+                ZQIMAbstractEngine::kRequestFailedMsg, QString(),
+                sys::Dictionary::create({{ZQIMAbstractEngine::kDeliveryMsgKey,
+                    ZQIMAbstractEngine::kRequestFailedMsg}})));
+        return;
     }
+    if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message->messageBody))
+        image->url = result->url;
+    else if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message->messageBody))
+        audio->url = result->url;
     imStorage()->messageDao()->update(*message);
     imEngine()->postMessage(message);
 }

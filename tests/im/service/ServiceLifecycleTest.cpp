@@ -253,6 +253,34 @@ TEST_F(ServiceLifecycleTest, UploadSuccessPutsTheUrlInTheBodyStoresAndSends)
     EXPECT_TRUE(sent("message_send_req").front().text.contains(QStringLiteral("files.example")));
 }
 
+TEST_F(ServiceLifecycleTest, AnUploadAnswerWithoutAnAddressFailsTheMessageAndSendsNothing)
+{
+    start();
+    const std::shared_ptr<PostAchiveModel> answers[]
+        = {nullptr, std::make_shared<PostAchiveModel>()};
+    int n = 0;
+    for (const auto &answer : answers) {
+        auto message = imtest::textMessage(QString());
+        auto body = std::make_shared<IMAudioMessageBody>();
+        body->file = QStringLiteral("v.mp3");
+        message->messageBody = body;
+        message->msg_t = 2;
+        message->msgId = QStringLiteral("00000000001.00%1").arg(++n);
+        message->status = 1;
+        service->imStorage()->messageDao()->insert(*message);
+
+        service->onPostMessageAchiveSucc(message, answer);
+
+        const auto stored = service->loadWithMessageId(message->msgId);
+        EXPECT_EQ(stored->status, 3);
+        EXPECT_TRUE(
+            std::dynamic_pointer_cast<IMAudioMessageBody>(stored->messageBody)->url.isEmpty());
+    }
+    EXPECT_EQ(log.events, (QStringList{"delivered -3 ", "delivered -3 "}));
+    testsupport::processEvents();
+    EXPECT_TRUE(sent("message_send_req").empty()) << "nothing goes out without the file";
+}
+
 TEST_F(ServiceLifecycleTest, ConversationOperations)
 {
     const User owner = ownerUser();
