@@ -298,10 +298,12 @@ void ZQIMService::onPostMessageAchiveSucc(
                     ZQIMAbstractEngine::kRequestFailedMsg}})));
         return;
     }
-    if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message->messageBody))
-        image->url = result->url;
-    else if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message->messageBody))
-        audio->url = result->url;
+    if (result) {
+        if (auto image = std::dynamic_pointer_cast<IMImgMessageBody>(message->messageBody))
+            image->url = result->url;
+        else if (auto audio = std::dynamic_pointer_cast<IMAudioMessageBody>(message->messageBody))
+            audio->url = result->url;
+    }
     imStorage()->messageDao()->update(*message);
     imEngine()->postMessage(message);
 }
