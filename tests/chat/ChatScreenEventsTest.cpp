@@ -56,7 +56,9 @@ protected:
         server->injectMessage(m);
         ASSERT_TRUE(settleUntil([&] { return storedConversation() != nullptr; }));
         chat = open(peerInfo(peerId));
-        ASSERT_TRUE(settleUntil([&] { return chat->messageList().size() >= 2; }));
+        // The server's page replaces what the store showed first: wait for it.
+        ASSERT_TRUE(settleUntil(
+            [&] { return chat->messageList().size() >= 2 && !chat->hasPreparedMessages(); }));
         testsupport::processEvents();
         ASSERT_NE(chat->conversation(), nullptr);
         std::vector<IMMessagePtr> page;
