@@ -2,14 +2,15 @@
 // a temporary app home; the history reaches back to the chat's first message, so the first
 // page is answered from the store without the server): from the screen's first-page load
 // through the facade to the laid-out table of the first screen of rows, in a 375 x 667 window.
-// - BM_ChatOpenToFirstScreen: a new chat screen each time, timed from loading its view (which
-//   asks the facade for the first page before anything else) until the rows are laid out;
+// - BM_ChatOpenToFirstScreen: a new chat message list (in a navigation stack, as the chat
+//   containers embed it) each time, timed from loading its view, which asks the facade for the
+//   first page before anything else, until the rows are laid out;
 // - BM_ChatFirstPageAgain: the facade's first-page load asked again of an open chat, which
-//   replaces its rows with the fresh page (query, decoding, rows, time rows, reload, layout);
+//   rebuilds its rows from the fresh page (query, decoding, rows, time rows, reload, layout);
 // - BM_BareTableSameRows: the yardstick, a bare table view reloading and laying out as many
 //   one-line plain rows as the chat shows after its first page, in the same window.
 #include "api/ObjectGraphStore.h"
-#include "chat/MyChatViewController.h"
+#include "chat/ZQChatViewController.h"
 #include "chat/core/ZQChatFileCacheManager.h"
 #include "chat/core/ZQChatInfo.h"
 #include "chat/core/ZQSendMessageHelper.h"
@@ -193,40 +194,48 @@ ChatOpenBenchWorld &chatOpenBenchWorld()
     return *world;
 }
 
-// The chat's rows are the fresh page's when its newest message shows at the bottom.
-bool chatOpenBenchShowsNewest(const MyChatViewController *screen, const IMMessage *before)
-{
-    if (!screen || screen->messageList().empty())
-        return false;
-    const IMMessagePtr &last = screen->messageList().back().message;
-    return last && last.get() != before && last->msgId == chatOpenBenchWorld().newestMsgId;
-}
+// The chat's message list as the chat screens embed it, counting the history pages it has
+// applied (the screen keeps its row objects when a page brings the same messages again).
+class ChatOpenBenchChat final : public ZQChatViewController {
+public:
+    using ZQChatViewController::ZQChatViewController;
+    void didLoadMessages(const std::vector<IMMessagePtr> &messages,
+        const std::shared_ptr<Conversation> &conversation, bool hasMore) override
+    {
+        ZQChatViewController::didLoadMessages(messages, conversation, hasMore);
+        ++pagesApplied;
+    }
+    int pagesApplied = 0;
+};
 
-// Runs the event loop one pass at a time until the page is in the rows: the wait ends with
-// the pass that applied it, before later passes paint the window.
-bool chatOpenBenchWaitForNewest(const MyChatViewController *screen, const IMMessage *before)
+// Runs the event loop one pass at a time until a page after the first `applied` is in the
+// rows, its newest message at the bottom: the wait ends with the pass that applied it, before
+// later passes paint the window.
+bool chatOpenBenchWaitForPage(const ChatOpenBenchChat *screen, int applied)
 {
     // Wakes a blocked pass now and then, so a page that never comes ends the wait.
     QTimer wake;
     wake.start(50);
     QElapsedTimer waited;
     waited.start();
-    while (!chatOpenBenchShowsNewest(screen, before)) {
-        if (waited.elapsed() > 10000)
+    while (!screen || screen->pagesApplied <= applied) {
+        if (waited.elapsed() > 10000 || !screen)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return true;
+    const std::vector<ZQChatRow> &rows = screen->messageList();
+    return !rows.empty() && rows.back().message
+        && rows.back().message->msgId == chatOpenBenchWorld().newestMsgId;
 }
 
 // A chat screen in a navigation stack, as the chat containers sit on the phone.
 struct ChatOpenBenchScreen {
-    QPointer<MyChatViewController> screen;
+    QPointer<ChatOpenBenchChat> screen;
     QPointer<ui::NavigationController> nav;
 
     void open(ui::Window &window)
     {
-        screen = new MyChatViewController(ZQChatInfo::initWithUser(chatOpenBenchWorld().peer));
+        screen = new ChatOpenBenchChat(ZQChatInfo::initWithUser(chatOpenBenchWorld().peer));
         nav = new ui::NavigationController(screen);
         // The window is visible: the view loads (asking for the first page), then appears.
         nav->installAsRootOf(&window);
@@ -257,9 +266,8 @@ int chatOpenBenchRowCount()
         ui::Window &window = chatOpenBenchWindow();
         ChatOpenBenchScreen chat;
         chat.open(window);
-        const int rows = chatOpenBenchWaitForNewest(chat.screen, nullptr)
-            ? int(chat.screen->messageList().size())
-            : 0;
+        const int rows
+            = chatOpenBenchWaitForPage(chat.screen, 0) ? int(chat.screen->messageList().size()) : 0;
         chat.close(window);
         return rows;
     }();
@@ -276,7 +284,7 @@ void BM_ChatOpenToFirstScreen(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         chat.open(window);
-        if (!chatOpenBenchWaitForNewest(chat.screen, nullptr)) {
+        if (!chatOpenBenchWaitForPage(chat.screen, 0)) {
             state.SkipWithError("the first page did not come");
             chat.close(window);
             break;
@@ -297,16 +305,16 @@ void BM_ChatFirstPageAgain(benchmark::State &state)
     ui::Window &window = chatOpenBenchWindow();
     ChatOpenBenchScreen chat;
     chat.open(window);
-    if (!chatOpenBenchWaitForNewest(chat.screen, nullptr)) {
+    if (!chatOpenBenchWaitForPage(chat.screen, 0)) {
         state.SkipWithError("the first page did not come");
         chat.close(window);
         return;
     }
     ZQIMManager *facade = chatOpenBenchWorld().facade.get();
     for (auto _ : state) {
-        const IMMessage *before = chat.screen->messageList().back().message.get();
+        const int applied = chat.screen->pagesApplied;
         facade->loadMessageFromMinMsgIdWithUser(QString(), chatOpenBenchWorld().peer);
-        if (!chatOpenBenchWaitForNewest(chat.screen, before)) {
+        if (!chatOpenBenchWaitForPage(chat.screen, applied)) {
             state.SkipWithError("the page did not replace the rows");
             break;
         }
