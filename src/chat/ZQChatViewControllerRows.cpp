@@ -2,18 +2,15 @@
 #include "chat/ZQChatCellFactory.h"
 #include "chat/ZQChatTimeCell.h"
 #include "chat/ZQChatViewController.h"
-#include "common/NSDateFormatterCategory.h"
 #include "sys/Clock.h"
 #include "sys/DateTime.h"
 #include "sys/Dispatch.h"
 #include "ui/Label.h"
 
-namespace {
+#include <map>
+#include <memory>
 
-int zqChatRowsMinuteSlot(qint64 seconds)
-{
-    return sys::Calendar::current().components(double(seconds)).minute / 5;
-}
+namespace {
 
 QString zqChatRowsDayPart(double offset)
 {
@@ -26,36 +23,76 @@ QString zqChatRowsDayPart(double offset)
     return QStringLiteral("晚上HH:mm");
 }
 
+// The time rows' own formatters, one per pattern: a formatter whose pattern changes builds its
+// ICU formatter again, which costs more than the rest of a row. Each still follows the
+// device's locale and time zone as they change.
+sys::DateFormatter &zqChatRowsFormatter(const QString &pattern)
+{
+    static auto *formatters = new std::map<QString, std::unique_ptr<sys::DateFormatter>>;
+    std::unique_ptr<sys::DateFormatter> &formatter = (*formatters)[pattern];
+    if (!formatter) {
+        formatter = std::make_unique<sys::DateFormatter>();
+        formatter->setDateFormat(pattern);
+    }
+    return *formatter;
+}
+
+// What stamping messages needs, made once for a whole batch of rows: the current calendar for
+// the five-minute slots and today's and yesterday's midnights for the texts.
+class ZQChatRowsStamper {
+public:
+    ZQChatRowsStamper() : _current(sys::Calendar::current()), _gregorian(sys::Calendar::gregorian())
+    {
+        const QString today
+            = zqChatRowsFormatter(QStringLiteral("yyyyMMdd")).stringFromDate(sys::Clock::now());
+        const int year = today.left(4).toInt();
+        const int month = today.mid(4, 2).toInt();
+        const int day = today.mid(6, 2).toInt();
+        _todayMidnight = _gregorian.dateFromComponents(year, month, day);
+        _yesterdayMidnight = _gregorian.dateFromComponents(year, month, day - 1);
+    }
+
+    bool needsTimeRow(qint64 anchor, qint64 time) const
+    {
+        return time - anchor > ZQChatViewController::kTimeRowSeconds
+            || minuteSlot(time) > minuteSlot(anchor);
+    }
+
+    QString text(double date) const
+    {
+        QString format;
+        if (date >= _todayMidnight) {
+            format = zqChatRowsDayPart(date - _todayMidnight);
+        } else if (date >= _yesterdayMidnight) {
+            format = QStringLiteral("昨天 ") + zqChatRowsDayPart(date - _yesterdayMidnight);
+        } else {
+            const sys::DateComponents parts = _gregorian.components(date);
+            const double ownMidnight
+                = _gregorian.dateFromComponents(parts.year, parts.month, parts.day);
+            format = QStringLiteral("MM月dd日 ") + zqChatRowsDayPart(date - ownMidnight);
+        }
+        return zqChatRowsFormatter(format).stringFromDate(date);
+    }
+
+private:
+    int minuteSlot(qint64 seconds) const { return _current.components(double(seconds)).minute / 5; }
+
+    sys::Calendar _current;
+    sys::Calendar _gregorian;
+    double _todayMidnight = 0;
+    double _yesterdayMidnight = 0;
+};
+
 }  // namespace
 
 bool ZQChatViewController::needsTimeRow(qint64 anchor, qint64 time)
 {
-    return time - anchor > kTimeRowSeconds
-        || zqChatRowsMinuteSlot(time) > zqChatRowsMinuteSlot(anchor);
+    return ZQChatRowsStamper().needsTimeRow(anchor, time);
 }
 
 QString ZQChatViewController::customformattedTime(double date)
 {
-    sys::DateFormatter &dayFormatter
-        = NSDateFormatterZQCF::zqcf_dateFormatterWithFormat(QStringLiteral("yyyyMMdd"));
-    const QString today = dayFormatter.stringFromDate(sys::Clock::now());
-    const int year = today.left(4).toInt();
-    const int month = today.mid(4, 2).toInt();
-    const int day = today.mid(6, 2).toInt();
-    const sys::Calendar calendar = sys::Calendar::gregorian();
-    const double todayMidnight = calendar.dateFromComponents(year, month, day);
-    const double yesterdayMidnight = calendar.dateFromComponents(year, month, day - 1);
-    QString format;
-    if (date >= todayMidnight) {
-        format = zqChatRowsDayPart(date - todayMidnight);
-    } else if (date >= yesterdayMidnight) {
-        format = QStringLiteral("昨天 ") + zqChatRowsDayPart(date - yesterdayMidnight);
-    } else {
-        const sys::DateComponents parts = calendar.components(date);
-        const double ownMidnight = calendar.dateFromComponents(parts.year, parts.month, parts.day);
-        format = QStringLiteral("MM月dd日 ") + zqChatRowsDayPart(date - ownMidnight);
-    }
-    return NSDateFormatterZQCF::zqcf_dateFormatterWithFormat(format).stringFromDate(date);
+    return ZQChatRowsStamper().text(date);
 }
 
 int ZQChatViewController::addNewMessages(const std::vector<IMMessagePtr> &messages, bool isForward)
@@ -67,6 +104,7 @@ int ZQChatViewController::addNewMessages(const std::vector<IMMessagePtr> &messag
     }
     if (given.empty())
         return 0;
+    const ZQChatRowsStamper stamper;
     std::vector<ZQChatRow> rows;
     qint64 anchor = 0;
     bool hasAnchor = false;
@@ -74,14 +112,14 @@ int ZQChatViewController::addNewMessages(const std::vector<IMMessagePtr> &messag
         anchor = _messageList.back().message->createAt;
         hasAnchor = true;
     } else {
-        rows.push_back({nullptr, customformattedTime(double(given.front()->createAt))});
+        rows.push_back({nullptr, stamper.text(double(given.front()->createAt))});
     }
     for (const IMMessagePtr &message : given) {
         if (!hasAnchor) {
             anchor = message->createAt;
             hasAnchor = true;
-        } else if (needsTimeRow(anchor, message->createAt)) {
-            rows.push_back({nullptr, customformattedTime(double(message->createAt))});
+        } else if (stamper.needsTimeRow(anchor, message->createAt)) {
+            rows.push_back({nullptr, stamper.text(double(message->createAt))});
             anchor = message->createAt;
         }
         rows.push_back({message, QString()});

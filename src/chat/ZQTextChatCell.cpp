@@ -132,12 +132,24 @@ void ZQTextChatCell::setCellInfo(const IMMessagePtr &message, const ui::IndexPat
     layoutIfNeeded();
 }
 
+ui::Size ZQTextChatCell::shownBubbleSize()
+{
+    const QString text = displayTextWithMessage(message());
+    const double width = ui::Screen::size().width();
+    if (width != _measuredWidth || text != _measuredText) {
+        _measuredBubble = bubbleSizeWithMessage(message());
+        _measuredText = text;
+        _measuredWidth = width;
+    }
+    return _measuredBubble;
+}
+
 void ZQTextChatCell::layoutSubviews()
 {
     ui::performWithoutAnimation([this] {
         ui::View *bubble = bubbleContainerView();
         ui::Rect frame = bubble->frame();
-        frame.setSize(bubbleSizeWithMessage(message()));
+        frame.setSize(shownBubbleSize());
         bubble->setFrame(frame);
     });
     ZQChatBaseCell::layoutSubviews();

@@ -40,5 +40,12 @@ public:
     void layoutSubviews() override;
 
 private:
+    // The bubble size of the shown text, measured once: a row is laid out several times while
+    // its table fills and scrolls, and measuring the text is most of a layout.
+    ui::Size shownBubbleSize();
+
     ZQChatDisplayTextView *_displayTextView = nullptr;
+    QString _measuredText;
+    double _measuredWidth = -1;
+    ui::Size _measuredBubble;
 };

@@ -232,6 +232,10 @@ TEST_F(ChatRows, TextBubblesFitOneLineAndWrapLongTextsAtTheScreenWidthLess135)
             cell->bubbleContainerView()->frame().bottom(), false));
     // The text sits 19 points in from the received bubble's tail side, 12 from the top.
     EXPECT_EQ(cell->displayTextView()->frame().topLeft(), ui::Point(19, 12));
+    // A reused row fits its new text, not the one it measured before.
+    cell->setCellInfo(text(QStringLiteral("你好")), {});
+    cell->layoutIfNeeded();
+    EXPECT_EQ(cell->bubbleContainerView()->frame().size(), one);
     // Other types show the upgrade note.
     EXPECT_EQ(ZQTextChatCell::displayTextWithMessage(location()),
         QStringLiteral("当前版本暂不支持查看此消息,请升级新版本"));

@@ -41,6 +41,11 @@ void ZQIMStorage::init(const QString &directory)
     _groupMemberDao = std::make_unique<GroupMemberDao>(_dbHelperInfo);
     _messageDao = std::make_unique<IMMessageDao>(_dbHelper);
     _conversationDao = std::make_unique<ConversationDao>(_dbHelper);
+    // History pages and a chat's oldest and newest ids are read by conversation in msgId
+    // order: without this index every such read scans and sorts all stored messages.
+    if (_dbHelper->ensureTable(IMMessage::fields()))
+        _dbHelper->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IMMESSAGE_conversation_msgId "
+                                          "ON IMMESSAGE (conversationId, msgId)"));
     const std::weak_ptr<ZQIMStorage> self = weak_from_this();
     for (IMBaseDao *dao : std::initializer_list<IMBaseDao *>{_userDao.get(), _contactsDao.get(),
              _groupDao.get(), _groupMemberDao.get(), _messageDao.get(), _conversationDao.get()})
