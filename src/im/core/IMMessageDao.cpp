@@ -67,22 +67,35 @@ bool IMMessageDao::transaction(const std::function<bool()> &work)
     return committed;
 }
 
+IMMessagePtr IMMessageDao::messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId)
+{
+    auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
+        [&msgId](const IdentityScope::Key &, const sys::Model &record) {
+            return static_cast<const IMMessage &>(record).msgId == msgId;
+        }));
+    if (found) {
+        logCacheHit(IMMessage::fields());
+    } else {
+        found = db.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}});
+        attachMessage(found);
+        logOperation(QStringLiteral("msgId"), IMMessage::fields());
+    }
+    return copyOf(found);
+}
+
 IMMessagePtr IMMessageDao::loadWithMessageId(const QString &msgId)
 {
     IMMessagePtr out;
+    onQueue([&](sys::ModelDatabase &db) { out = messageWithIdOnQueue(db, msgId); });
+    return out;
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadWithMessageIds(const QStringList &msgIds)
+{
+    std::vector<IMMessagePtr> out(size_t(msgIds.size()));
     onQueue([&](sys::ModelDatabase &db) {
-        auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
-            [&msgId](const IdentityScope::Key &, const sys::Model &record) {
-                return static_cast<const IMMessage &>(record).msgId == msgId;
-            }));
-        if (found) {
-            logCacheHit(IMMessage::fields());
-        } else {
-            found = db.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}});
-            attachMessage(found);
-            logOperation(QStringLiteral("msgId"), IMMessage::fields());
-        }
-        out = copyOf(found);
+        for (qsizetype i = 0; i < msgIds.size(); ++i)
+            out[size_t(i)] = messageWithIdOnQueue(db, msgIds[i]);
     });
     return out;
 }

@@ -400,6 +400,11 @@ std::shared_ptr<IMMessage> ZQIMService::loadWithMessageId(const QString &msgId)
     return imStorage()->messageDao()->loadWithMessageId(msgId);
 }
 
+std::vector<std::shared_ptr<IMMessage>> ZQIMService::loadWithMessageIds(const QStringList &msgIds)
+{
+    return imStorage()->messageDao()->loadWithMessageIds(msgIds);
+}
+
 std::shared_ptr<const User> ZQIMService::currentOwner()
 {
     return IMEnvironment::shareInstance()->owner();
