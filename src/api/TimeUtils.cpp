@@ -75,20 +75,41 @@ QString TimeUtils::relativeText(double time, bool withClock)
     const double now = sys::Clock::now();
     const TimeUtilsSettings settings;
     const QString dayPattern = QStringLiteral("yyyy-MM-dd");
+    // Today's day and its start, kept for the second they were read in: a list asks for many
+    // times at once, and a day never turns within a second.
+    struct Today {
+        QString locale;
+        QString zone;
+        qint64 second = 0;
+        QString day;
+        std::optional<double> start;
+    };
+    thread_local Today today;
+    const qint64 second = qint64(std::floor(now));
+    if (today.day.isNull() || today.second != second || today.locale != settings.locale
+        || today.zone != settings.zone) {
+        today.day = formatWith(dayPattern, now, settings);
+        today.start = parseWith(dayPattern, today.day, settings);
+        today.second = second;
+        today.locale = settings.locale;
+        today.zone = settings.zone;
+    }
     const QString d = formatWith(dayPattern, time, settings);
-    const QString n = formatWith(dayPattern, now, settings);
+    const QString &n = today.day;
     const double minutes = std::max(0.0, (now - time) / 60.0);
     if (minutes < 1)
         return QStringLiteral("刚刚");
-    const QString clock = formatWith(QStringLiteral("HH:mm"), time, settings);
     if (d == n)
-        return clock;
-    const double diff = parseWith(dayPattern, n, settings).value_or(0)
-        - parseWith(dayPattern, d, settings).value_or(0);
+        return formatWith(QStringLiteral("HH:mm"), time, settings);
+    const double diff = today.start.value_or(0) - parseWith(dayPattern, d, settings).value_or(0);
     if (diff == 86400)
-        return withClock ? sys::format("昨天 %@", clock) : QStringLiteral("昨天");
+        return withClock
+            ? sys::format("昨天 %@", formatWith(QStringLiteral("HH:mm"), time, settings))
+            : QStringLiteral("昨天");
     if (diff == 172800)
-        return withClock ? sys::format("前天 %@", clock) : QStringLiteral("前天");
+        return withClock
+            ? sys::format("前天 %@", formatWith(QStringLiteral("HH:mm"), time, settings))
+            : QStringLiteral("前天");
     if (n.left(4) == d.left(4))
         return formatWith(
             withClock ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("MM-dd"), time, settings);

@@ -5,6 +5,8 @@
 #include "im/core/User.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -94,8 +96,27 @@ std::vector<IMMessagePtr> IMMessageDao::loadWithMessageIds(const QStringList &ms
 {
     std::vector<IMMessagePtr> out(size_t(msgIds.size()));
     onQueue([&](sys::ModelDatabase &db) {
-        for (qsizetype i = 0; i < msgIds.size(); ++i)
-            out[size_t(i)] = messageWithIdOnQueue(db, msgIds[i]);
+        // One pass over the cache for all the ids, each taking its first record in key order
+        // as a single lookup would; the ones not cached are read one by one.
+        const QSet<QString> wanted(msgIds.cbegin(), msgIds.cend());
+        QHash<QString, IMMessagePtr> cachedById;
+        const auto keys = identityScope().keysByCondition(
+            [&wanted](const IdentityScope::Key &, const sys::Model &record) {
+                return wanted.contains(static_cast<const IMMessage &>(record).msgId);
+            });
+        for (const IdentityScope::Key &key : keys) {
+            const IMMessagePtr record = cached<IMMessage>(key);
+            if (record && !cachedById.contains(record->msgId))
+                cachedById.insert(record->msgId, record);
+        }
+        for (qsizetype i = 0; i < msgIds.size(); ++i) {
+            if (const IMMessagePtr record = cachedById.value(msgIds[i])) {
+                logCacheHit(IMMessage::fields());
+                out[size_t(i)] = copyOf(record);
+            } else {
+                out[size_t(i)] = messageWithIdOnQueue(db, msgIds[i]);
+            }
+        }
     });
     return out;
 }

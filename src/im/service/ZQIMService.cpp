@@ -355,8 +355,9 @@ std::vector<std::shared_ptr<Conversation>> ZQIMService::getAllConversationWithOw
 {
     auto conversations
         = imStorage()->conversationDao()->loadAllWithOwnerId(owner.userId, owner.userRole);
+    const std::shared_ptr<ZQIMService> self = shared_from_this();
     for (const auto &conversation : conversations)
-        conversation->setImService(shared_from_this());
+        conversation->setImService(self);
     return conversations;
 }
 
