@@ -1,7 +1,7 @@
 // Reloading the conversation list of an owner with 1,000 conversations (real IM storage in a
 // temporary app home, every tenth with a draft): from the conversation-changed callback through
 // the facade's read off the main thread to the laid-out table. The yardstick is a bare table
-// view reloading 1,000 plain one-line rows and laying them out.
+// view reloading 1,000 plain one-line rows and laying them out. Painting is left out of both.
 #include "api/ObjectGraphStore.h"
 #include "chat/MessageListViewController.h"
 #include "chat/core/ZQChatDraft.h"
@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <thread>
 
 namespace {
 
@@ -96,15 +98,27 @@ void BM_ConversationListReload(benchmark::State &state)
     auto reload = [screen] {
         const quint64 target = screen->appliedFetch() + 1;
         screen->didConversationDidChanged();
-        while (screen->appliedFetch() < target)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // Only the posted calls are delivered while waiting (the read's answer comes as one):
+        // a full event-loop turn would also paint the window, which is not part of reloading.
+        while (screen->appliedFetch() < target) {
+            QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+            if (screen->appliedFetch() < target)
+                std::this_thread::yield();
+        }
         screen->tableView()->layoutIfNeeded();
     };
     reload();
     if (screen->sortConversations().size() != size_t(kConversationListBenchCount))
         state.SkipWithError("the conversations were not read");
-    for (auto _ : state)
+    for (auto _ : state) {
         reload();
+        // What the reload changed is painted before the next one starts, untimed, as the
+        // yardstick table's reloads are not painted either.
+        state.PauseTiming();
+        window.repaint();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
     state.counters["rows"] = double(screen->sortConversations().size());
 }
 BENCHMARK(BM_ConversationListReload)->Unit(benchmark::kMillisecond);

@@ -5,21 +5,56 @@
 #include "sys/Format.h"
 
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace {
 
-QString formatWith(const QString &pattern, double date)
+// The device's locale and time zone as one text answers them: read once, so the several
+// formatters of one answer agree and each does not look the settings up again.
+struct TimeUtilsSettings {
+    QString locale = sys::DeviceLocale::localeId();
+    QString zone = sys::DeviceLocale::timeZoneId();
+};
+
+// Making an ICU formatter costs far more than using one, and a list row asks for several.
+// Each thread keeps one per pattern, set to the settings of each use (it rebuilds itself when
+// they differ from its last ones), so a kept one never answers for stale settings.
+const sys::DateFormatter &timeUtilsFormatter(
+    const QString &pattern, const TimeUtilsSettings &settings)
 {
-    sys::DateFormatter f;
-    f.setDateFormat(pattern);
-    return f.stringFromDate(date);
+    struct Kept {
+        std::unique_ptr<sys::DateFormatter> formatter;
+        QString locale;
+        QString zone;
+    };
+    thread_local std::map<QString, Kept> kept;
+    Kept &k = kept[pattern];
+    if (!k.formatter) {
+        k.formatter = std::make_unique<sys::DateFormatter>();
+        k.formatter->setDateFormat(pattern);
+    }
+    if (k.locale != settings.locale) {
+        k.formatter->setLocaleId(settings.locale);
+        k.locale = settings.locale;
+    }
+    if (k.zone != settings.zone) {
+        k.formatter->setTimeZoneId(settings.zone);
+        k.zone = settings.zone;
+    }
+    return *k.formatter;
 }
 
-std::optional<double> parseWith(const QString &pattern, const QString &text)
+QString formatWith(
+    const QString &pattern, double date, const TimeUtilsSettings &settings = TimeUtilsSettings())
 {
-    sys::DateFormatter f;
-    f.setDateFormat(pattern);
-    return f.dateFromString(text);
+    return timeUtilsFormatter(pattern, settings).stringFromDate(date);
+}
+
+std::optional<double> parseWith(const QString &pattern, const QString &text,
+    const TimeUtilsSettings &settings = TimeUtilsSettings())
+{
+    return timeUtilsFormatter(pattern, settings).dateFromString(text);
 }
 
 qint64 wholeSeconds(double date)
@@ -38,24 +73,47 @@ qint64 thursdayOfWeek(double date)
 QString TimeUtils::relativeText(double time, bool withClock)
 {
     const double now = sys::Clock::now();
+    const TimeUtilsSettings settings;
     const QString dayPattern = QStringLiteral("yyyy-MM-dd");
-    const QString d = formatWith(dayPattern, time);
-    const QString n = formatWith(dayPattern, now);
+    // Today's day and its start, kept for the second they were read in: a list asks for many
+    // times at once, and a day never turns within a second.
+    struct Today {
+        QString locale;
+        QString zone;
+        qint64 second = 0;
+        QString day;
+        std::optional<double> start;
+    };
+    thread_local Today today;
+    const qint64 second = qint64(std::floor(now));
+    if (today.day.isNull() || today.second != second || today.locale != settings.locale
+        || today.zone != settings.zone) {
+        today.day = formatWith(dayPattern, now, settings);
+        today.start = parseWith(dayPattern, today.day, settings);
+        today.second = second;
+        today.locale = settings.locale;
+        today.zone = settings.zone;
+    }
+    const QString d = formatWith(dayPattern, time, settings);
+    const QString &n = today.day;
     const double minutes = std::max(0.0, (now - time) / 60.0);
     if (minutes < 1)
         return QStringLiteral("刚刚");
-    const QString clock = formatWith(QStringLiteral("HH:mm"), time);
     if (d == n)
-        return clock;
-    const double diff = parseWith(dayPattern, n).value_or(0) - parseWith(dayPattern, d).value_or(0);
+        return formatWith(QStringLiteral("HH:mm"), time, settings);
+    const double diff = today.start.value_or(0) - parseWith(dayPattern, d, settings).value_or(0);
     if (diff == 86400)
-        return withClock ? sys::format("昨天 %@", clock) : QStringLiteral("昨天");
+        return withClock
+            ? sys::format("昨天 %@", formatWith(QStringLiteral("HH:mm"), time, settings))
+            : QStringLiteral("昨天");
     if (diff == 172800)
-        return withClock ? sys::format("前天 %@", clock) : QStringLiteral("前天");
+        return withClock
+            ? sys::format("前天 %@", formatWith(QStringLiteral("HH:mm"), time, settings))
+            : QStringLiteral("前天");
     if (n.left(4) == d.left(4))
         return formatWith(
-            withClock ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("MM-dd"), time);
-    return formatWith(withClock ? QStringLiteral("yyyy-MM-dd HH:mm") : dayPattern, time);
+            withClock ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("MM-dd"), time, settings);
+    return formatWith(withClock ? QStringLiteral("yyyy-MM-dd HH:mm") : dayPattern, time, settings);
 }
 
 QString TimeUtils::getSimpleTimeString(double time)

@@ -71,6 +71,9 @@ void MessageListTableViewCell::setBadgeNumber(const QString &text)
             _badgeView->setHidden(true);
         return;
     }
+    // A reused row often shows the same count again.
+    if (_badgeView && !_badgeView->isHidden() && _badgeView->value() == text)
+        return;
     if (!_badgeView)
         _badgeView = new ui::BadgeView(_badgeViewParent);
     _badgeView->setObjectName(QStringLiteral("badgeView"));
@@ -81,17 +84,29 @@ void MessageListTableViewCell::setBadgeNumber(const QString &text)
 
 void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversation> &conversation)
 {
+    if (!conversation) {
+        _conversation = nullptr;
+        _greyed = false;
+        return;
+    }
+    // One read of the peer, the draft and the last message for everything the row shows.
+    setConversation(conversation, ConversationContactInfo::rowSummary(*conversation));
+}
+
+void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversation> &conversation,
+    const ConversationContactInfo::RowSummary &row)
+{
     _conversation = conversation;
     _greyed = false;
     if (!conversation)
         return;
     const Conversation &c = *conversation;
     setBadgeNumber(badgeTextForUnread(c.unReadNum));
-    _lastMessageLabel->setAttributedText(ConversationContactInfo::getContactContentAttr(c));
+    _lastMessageLabel->setAttributedText(row.content);
     _lastMessageLabel->setTextColor(UIColorQMConstant::zq_gray_500());
     _nameLabel->setTextColor(ui::Color::black());
-    const qint64 time = ConversationContactInfo::getContactTime(c);
-    _timeLabel->setText(time != 0 ? TimeUtils::getSimpleTimeString(double(time)) : QString(""));
+    _timeLabel->setText(
+        row.time != 0 ? TimeUtils::getSimpleTimeString(double(row.time)) : QString(""));
 
     _photoImageView->cancelImageLoad();
     if (c.toRole == kMessageListCellSecretaryRole) {
@@ -99,16 +114,16 @@ void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversatio
     } else if (c.toRole == kMessageListCellServiceRole) {
         _photoImageView->setImage(ui::Image::named(kCustomerServiceAvatar));
     } else {
-        const QString avatar = ConversationContactInfo::getContactAvatar(c);
         const ui::Image placeholder = ui::Image::named(kDefaultAvatar);
-        if (avatar.isEmpty()) {
-            // Nothing to load: the placeholder is the final picture.
+        if (row.avatar.isEmpty()) {
+            // Nothing to load: the placeholder is the final picture, greyed by the state just
+            // read.
             _photoImageView->setImage(placeholder);
-            avatarLoaded(placeholder);
+            showAvatarLoaded(placeholder, row.onlineStatus);
         } else {
             QPointer<MessageListTableViewCell> weakSelf(this);
             const std::weak_ptr<Conversation> shown = conversation;
-            UIImageViewcache::loadImageIntoView(_photoImageView, QUrl(avatar), placeholder,
+            UIImageViewcache::loadImageIntoView(_photoImageView, QUrl(row.avatar), placeholder,
                 sys::ImageLoader::RetryFailed,
                 [weakSelf, shown](const ui::Image &image, const sys::Error &, sys::ImageSource,
                     const QUrl &, ui::ImageView *) {
@@ -119,19 +134,33 @@ void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversatio
                 });
         }
     }
-    _nameLabel->setText(ConversationContactInfo::getContactName(c));
+    _nameLabel->setText(row.name);
     setNeedsLayout();
 }
 
 void MessageListTableViewCell::avatarLoaded(const ui::Image &image)
 {
-    if (!_conversation || _conversation->chat_t != 0
-        || ConversationContactInfo::getContactOnlineStatus(*_conversation) != 0)
+    // A picture that arrives later greys by the peer's state at that time.
+    if (_conversation)
+        showAvatarLoaded(image, ConversationContactInfo::getContactOnlineStatus(*_conversation));
+}
+
+void MessageListTableViewCell::showAvatarLoaded(const ui::Image &image, qint64 onlineStatus)
+{
+    if (!_conversation || _conversation->chat_t != 0 || onlineStatus != 0)
         return;
     // A failed load leaves the placeholder, which greys like a picture would.
     const ui::Image shown = image.isNull() ? _photoImageView->image() : image;
-    if (!shown.isNull())
-        _photoImageView->setImage(UIImageutils::grayImage(shown));
+    if (!shown.isNull()) {
+        // Offline rows grey the same placeholder over and over: the last grey copy is kept.
+        static ui::Image lastShown;
+        static ui::Image lastGrey;
+        if (!(shown == lastShown)) {
+            lastGrey = UIImageutils::grayImage(shown);
+            lastShown = shown;
+        }
+        _photoImageView->setImage(lastGrey);
+    }
     _nameLabel->setTextColor(UIColorQMConstant::zq_gray_400());
     _lastMessageLabel->setTextColor(UIColorQMConstant::zq_gray_400());
     _greyed = true;

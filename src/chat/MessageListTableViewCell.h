@@ -3,6 +3,7 @@
 // the unread badge; a single-chat peer who is offline turns grey once the avatar has loaded.
 #pragma once
 
+#include "chat/core/ConversationContactInfo.h"
 #include "ui/BadgeView.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -27,6 +28,9 @@ public:
         Style style = Style::Default, const QString &reuseIdentifier = kReuseIdentifier);
 
     void setConversation(const std::shared_ptr<Conversation> &conversation);
+    // The same with what the row shows already read (the list reads its rows on show together).
+    void setConversation(const std::shared_ptr<Conversation> &conversation,
+        const ConversationContactInfo::RowSummary &row);
     const std::shared_ptr<Conversation> &conversation() const { return _conversation; }
     // A text shows the badge with it; a null text removes the badge.
     void setBadgeNumber(const QString &text);
@@ -46,6 +50,7 @@ public:
 
 private:
     void avatarLoaded(const ui::Image &image);
+    void showAvatarLoaded(const ui::Image &image, qint64 onlineStatus);
 
     std::shared_ptr<Conversation> _conversation;
     QPointer<ui::ImageView> _photoImageView;

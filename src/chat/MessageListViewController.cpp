@@ -19,6 +19,8 @@
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 
+#include <utility>
+
 namespace {
 
 QPointer<ZQIMManager> &messageListFacadeOverride()
@@ -305,8 +307,14 @@ void MessageListViewController::applyConversations(
     if (fetch <= _appliedFetch)
         return;
     _appliedFetch = fetch;
-    _sortConversations
-        = conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>();
+    _rowsOnShow.clear();
+    auto shown = std::make_shared<std::vector<std::shared_ptr<Conversation>>>(std::exchange(
+        _sortConversations,
+        conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>()));
+    // The list shown so far is let go of on the background queue: freeing a thousand copies is
+    // time the screen need not spend (rows still showing one keep theirs).
+    if (!shown->empty())
+        sys::ConcurrentQueue::global().async([shown] { shown->clear(); });
     if (!_tableView)
         return;
     updateEmptyState();
@@ -341,9 +349,40 @@ ui::TableViewCell *MessageListViewController::cellForRowAtIndexPath(
 {
     auto *cell = static_cast<MessageListTableViewCell *>(
         tableView->dequeueReusableCell(MessageListTableViewCell::kReuseIdentifier, indexPath));
-    if (indexPath.row >= 0 && size_t(indexPath.row) < _sortConversations.size())
-        cell->setConversation(_sortConversations[size_t(indexPath.row)]);
+    if (indexPath.row < 0 || size_t(indexPath.row) >= _sortConversations.size())
+        return cell;
+    const std::shared_ptr<Conversation> &conversation = _sortConversations[size_t(indexPath.row)];
+    auto read = _rowsOnShow.find(conversation.get());
+    if (read == _rowsOnShow.end()) {
+        readRowsComingOnShow(tableView, indexPath);
+        read = _rowsOnShow.find(conversation.get());
+    }
+    if (read == _rowsOnShow.end()) {
+        cell->setConversation(conversation);
+    } else {
+        cell->setConversation(conversation, read->second);
+        _rowsOnShow.erase(read);
+    }
     return cell;
+}
+
+void MessageListViewController::readRowsComingOnShow(
+    ui::TableView *tableView, const ui::IndexPath &indexPath)
+{
+    // What was read for rows that never came is dropped, so nothing read earlier is shown later.
+    _rowsOnShow.clear();
+    std::vector<const Conversation *> rows{_sortConversations[size_t(indexPath.row)].get()};
+    for (const ui::IndexPath &other : tableView->indexPathsForRowsInRect(tableView->bounds())) {
+        if (other == indexPath || other.section != 0 || other.row < 0
+            || size_t(other.row) >= _sortConversations.size()
+            || tableView->cellForRowAtIndexPath(other))
+            continue;
+        rows.push_back(_sortConversations[size_t(other.row)].get());
+    }
+    std::vector<ConversationContactInfo::RowSummary> read
+        = ConversationContactInfo::rowSummaries(rows);
+    for (size_t i = 0; i < rows.size(); ++i)
+        _rowsOnShow[rows[i]] = std::move(read[i]);
 }
 
 double MessageListViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
@@ -370,6 +409,7 @@ void MessageListViewController::commitEditingStyle(
     const std::shared_ptr<Conversation> conversation = _sortConversations[size_t(indexPath.row)];
     if (!deleteConversationResettingUnread(imManager(), conversation))
         return;
+    _rowsOnShow.clear();
     _sortConversations.erase(_sortConversations.begin() + indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
     if (_sortConversations.empty())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chat/MessageSourceSelectView.h"
+#include "chat/core/ConversationContactInfo.h"
 #include "framework/BaseViewController.h"
 #include "im/service/IMServiceDelegates.h"
 #include "ui/IndexPath.h"
@@ -15,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class Conversation;
@@ -104,6 +106,9 @@ private:
     void showSourceList();
     void hideSourceList();
     void updateEmptyState();
+    // Reads what the rows coming on show display, this one and the others in view without a
+    // cell yet, in one go; each is used once, by the cell made for it next.
+    void readRowsComingOnShow(ui::TableView *tableView, const ui::IndexPath &indexPath);
     ui::Rect sourceListFrame() const;
 
     quint64 _type = kTypeMessages;
@@ -112,6 +117,7 @@ private:
     ui::IndexPath _selectIndexPath;
     QPointer<MessageSourceSelectView> _selectView;
     QPointer<ui::ViewController> _sourceListVC;
+    std::unordered_map<const Conversation *, ConversationContactInfo::RowSummary> _rowsOnShow;
     quint64 _fetchCount = 0;
     quint64 _appliedFetch = 0;
 };

@@ -37,6 +37,42 @@ QString conversationContactSummary(const IMMessage &message)
     }
 }
 
+qint64 conversationContactTime(const ZQChatDraftPtr &draft, const std::shared_ptr<IMMessage> &last)
+{
+    if (draft)
+        return qint64(draft->updateTime);
+    return last ? last->createAt : 0;
+}
+
+ui::AttributedString conversationContactContent(const Conversation &conversation,
+    const ZQChatDraftPtr &draft, const std::shared_ptr<IMMessage> &last)
+{
+    if (draft) {
+        const QString &tag = ConversationContactInfo::kDraftTag;
+        ui::TextAttributes base;
+        base.font = ui::Font::system(14);
+        ui::AttributedString text(QStringLiteral("%1 %2").arg(tag, draft->content), base);
+        ui::TextAttributes red;
+        red.color = ui::Color(184.0 / 255.0, 0, 0, 1);
+        text.addAttributes(int(text.text().indexOf(tag)), int(tag.size()), red);
+        return text;
+    }
+    if (!last)
+        return ui::AttributedString(QStringLiteral(""));
+    QString text = conversationContactSummary(*last);
+    if (conversation.chat_t == 1 && !IMMessageChatDisplay::isMySend(*last)) {
+        const QString name = IMMessageChatDisplay::nickName(*last);
+        if (!name.isNull())
+            text = QStringLiteral("%1:%2").arg(name, text);
+    }
+    return ui::AttributedString(text.isNull() ? QStringLiteral("") : text);
+}
+
+ZQChatDraftPtr conversationContactDraft(const Conversation &conversation)
+{
+    return ZQChatDraft::conversationDraftForUserId(conversation.toId, conversation.toRole);
+}
+
 }  // namespace
 
 namespace ConversationContactInfo {
@@ -116,35 +152,93 @@ qint64 getContactOnlineStatus(const Conversation &conversation)
 
 qint64 getContactTime(const Conversation &conversation)
 {
-    if (const auto draft
-        = ZQChatDraft::conversationDraftForUserId(conversation.toId, conversation.toRole))
-        return qint64(draft->updateTime);
-    const auto last = conversation.lastMessage();
-    return last ? last->createAt : 0;
+    const ZQChatDraftPtr draft = conversationContactDraft(conversation);
+    return conversationContactTime(draft, draft ? nullptr : conversation.lastMessage());
 }
 
 ui::AttributedString getContactContentAttr(const Conversation &conversation)
 {
-    if (const auto draft
-        = ZQChatDraft::conversationDraftForUserId(conversation.toId, conversation.toRole)) {
-        ui::TextAttributes base;
-        base.font = ui::Font::system(14);
-        ui::AttributedString text(QStringLiteral("%1 %2").arg(kDraftTag, draft->content), base);
-        ui::TextAttributes red;
-        red.color = ui::Color(184.0 / 255.0, 0, 0, 1);
-        text.addAttributes(int(text.text().indexOf(kDraftTag)), int(kDraftTag.size()), red);
-        return text;
+    const ZQChatDraftPtr draft = conversationContactDraft(conversation);
+    return conversationContactContent(
+        conversation, draft, draft ? nullptr : conversation.lastMessage());
+}
+
+RowSummary rowSummary(const Conversation &conversation)
+{
+    return rowSummaries({&conversation}).front();
+}
+
+std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &conversations)
+{
+    const size_t n = conversations.size();
+    std::vector<RowSummary> rows(n);
+    std::vector<std::shared_ptr<ZQIMServiceInterface>> services(n);
+    std::vector<ZQChatDraftPtr> drafts(n);
+    std::vector<std::shared_ptr<User>> users(n);
+    std::vector<std::shared_ptr<IMMessage>> lasts(n);
+    for (size_t i = 0; i < n; ++i) {
+        services[i] = conversations[i]->imService();
+        drafts[i] = conversationContactDraft(*conversations[i]);
     }
-    const auto last = conversation.lastMessage();
-    if (!last)
-        return ui::AttributedString(QStringLiteral(""));
-    QString text = conversationContactSummary(*last);
-    if (conversation.chat_t == 1 && !IMMessageChatDisplay::isMySend(*last)) {
-        const QString name = IMMessageChatDisplay::nickName(*last);
-        if (!name.isNull())
-            text = QStringLiteral("%1:%2").arg(name, text);
+    // The rows' services, each asked once for all of its single-chat peers and all of its last
+    // messages (every row of one list has the same service).
+    std::vector<bool> asked(n, false);
+    for (size_t first = 0; first < n; ++first) {
+        if (asked[first] || !services[first])
+            continue;
+        std::vector<size_t> peerRows;
+        std::vector<std::pair<qint64, qint64>> peers;
+        std::vector<size_t> messageRows;
+        QStringList messageIds;
+        for (size_t i = first; i < n; ++i) {
+            if (asked[i] || services[i] != services[first])
+                continue;
+            asked[i] = true;
+            const Conversation &c = *conversations[i];
+            if (c.chat_t == 0) {
+                peerRows.push_back(i);
+                peers.emplace_back(c.toId, c.toRole);
+            }
+            if (!drafts[i] && !c.lastMessageId.isEmpty()) {
+                messageRows.push_back(i);
+                messageIds << c.lastMessageId;
+            }
+        }
+        const auto &service = services[first];
+        if (!peers.empty()) {
+            const std::vector<std::shared_ptr<User>> found = service->getUsers(peers);
+            for (size_t k = 0; k < peerRows.size() && k < found.size(); ++k)
+                users[peerRows[k]] = found[k];
+        }
+        if (!messageIds.isEmpty()) {
+            const std::vector<std::shared_ptr<IMMessage>> found
+                = service->loadWithMessageIds(messageIds);
+            for (size_t k = 0; k < messageRows.size() && k < found.size(); ++k) {
+                if (found[k])
+                    found[k]->setImService(service);
+                lasts[messageRows[k]] = found[k];
+            }
+        }
     }
-    return ui::AttributedString(text.isNull() ? QStringLiteral("") : text);
+    for (size_t i = 0; i < n; ++i) {
+        const Conversation &c = *conversations[i];
+        RowSummary &row = rows[i];
+        if (c.chat_t == 0 && users[i]) {
+            row.name = UserContactInfo::getContactName(*users[i]);
+            row.avatar = UserContactInfo::getContactAvatar(*users[i]);
+            row.onlineStatus = users[i]->onlineStatus;
+        } else if (c.chat_t == 1) {
+            const auto group = c.chatToGroup();
+            row.name = group ? GroupContactInfo::getContactName(*group) : QStringLiteral("");
+            row.avatar = group ? GroupContactInfo::getContactAvatar(*group) : QStringLiteral("");
+        } else {
+            row.name = QStringLiteral("");
+            row.avatar = QStringLiteral("");
+        }
+        row.time = conversationContactTime(drafts[i], lasts[i]);
+        row.content = conversationContactContent(c, drafts[i], lasts[i]);
+    }
+    return rows;
 }
 
 Contact::Contact(std::shared_ptr<Conversation> conversation)

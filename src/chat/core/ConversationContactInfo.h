@@ -6,6 +6,7 @@
 #include "sys/Value.h"
 
 #include <memory>
+#include <vector>
 
 class Conversation;
 
@@ -26,6 +27,21 @@ qint64 getContactTime(const Conversation &conversation);
 // "[草稿] <text>" (red tag, 14-point) for a draft, else the last message's summary, prefixed
 // with "<sender>:" in a group when someone else sent it.
 ui::AttributedString getContactContentAttr(const Conversation &conversation);
+
+// What a list row shows of a conversation, read with one lookup each of the peer (or group),
+// the draft and, without a draft, the last message. Each field is what the function of the same
+// name above answers.
+struct RowSummary {
+    QString name;
+    QString avatar;
+    qint64 onlineStatus = 0;
+    qint64 time = 0;
+    ui::AttributedString content;
+};
+RowSummary rowSummary(const Conversation &conversation);
+// The same for several conversations, in their order: the peers and the last messages of all
+// of them are each read in one go.
+std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &conversations);
 
 class Contact final : public sys::Object, public ZQContactInfoProtocol {
 public:

@@ -52,22 +52,32 @@ ZQChatDraftPtr ZQChatDraft::conversationDraftForUserId(qint64 userId, qint64 use
 {
     qint64 ownerId = 0;
     qint64 ownerRole = 0;
-    sys::Database *db = zqChatDraftDatabase();
+    sys::Database *db = ObjectGraphStore::defaultDatabase();
     if (!db || !zqChatDraftOwner(ownerId, ownerRole))
         return nullptr;
-    const auto rows = db->query(
-        QStringLiteral("SELECT content, updateTime FROM ZQChatDraft WHERE userId = ? AND userRole "
-                       "= ? AND ownerUserId = ? AND ownerUserRole = ? LIMIT 1"),
-        {sys::Value(userId), sys::Value(userRole), sys::Value(ownerId), sys::Value(ownerRole)});
-    if (!rows || rows->empty())
+    // The list asks for a draft per row on show: the read is kept prepared, and the table is
+    // made only when the read cannot be prepared without it.
+    const QString select = QStringLiteral(
+        "SELECT content, updateTime FROM ZQChatDraft WHERE userId = ? AND userRole "
+        "= ? AND ownerUserId = ? AND ownerUserRole = ? LIMIT 1");
+    std::shared_ptr<sys::Statement> row = db->cachedStatement(select);
+    if (!row) {
+        if (!zqChatDraftDatabase())
+            return nullptr;
+        row = db->cachedStatement(select);
+    }
+    if (!row
+        || !row->bindAll(
+            {sys::Value(userId), sys::Value(userRole), sys::Value(ownerId), sys::Value(ownerRole)})
+        || row->step() != sys::Statement::Step::Row)
         return nullptr;
     auto draft = std::make_shared<ZQChatDraft>();
     draft->userId = userId;
     draft->userRole = userRole;
     draft->ownerUserId = ownerId;
     draft->ownerUserRole = ownerRole;
-    draft->content = rows->front()->value(QStringLiteral("content")).toString();
-    draft->updateTime = rows->front()->value(QStringLiteral("updateTime")).toDouble();
+    draft->content = row->valueAt(0).toString();
+    draft->updateTime = row->valueAt(1).toDouble();
     return draft;
 }
 

@@ -5,6 +5,8 @@
 #include "im/core/User.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -67,22 +69,54 @@ bool IMMessageDao::transaction(const std::function<bool()> &work)
     return committed;
 }
 
+IMMessagePtr IMMessageDao::messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId)
+{
+    auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
+        [&msgId](const IdentityScope::Key &, const sys::Model &record) {
+            return static_cast<const IMMessage &>(record).msgId == msgId;
+        }));
+    if (found) {
+        logCacheHit(IMMessage::fields());
+    } else {
+        found = db.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}});
+        attachMessage(found);
+        logOperation(QStringLiteral("msgId"), IMMessage::fields());
+    }
+    return copyOf(found);
+}
+
 IMMessagePtr IMMessageDao::loadWithMessageId(const QString &msgId)
 {
     IMMessagePtr out;
+    onQueue([&](sys::ModelDatabase &db) { out = messageWithIdOnQueue(db, msgId); });
+    return out;
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadWithMessageIds(const QStringList &msgIds)
+{
+    std::vector<IMMessagePtr> out(size_t(msgIds.size()));
     onQueue([&](sys::ModelDatabase &db) {
-        auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
-            [&msgId](const IdentityScope::Key &, const sys::Model &record) {
-                return static_cast<const IMMessage &>(record).msgId == msgId;
-            }));
-        if (found) {
-            logCacheHit(IMMessage::fields());
-        } else {
-            found = db.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}});
-            attachMessage(found);
-            logOperation(QStringLiteral("msgId"), IMMessage::fields());
+        // One pass over the cache for all the ids, each taking its first record in key order
+        // as a single lookup would; the ones not cached are read one by one.
+        const QSet<QString> wanted(msgIds.cbegin(), msgIds.cend());
+        QHash<QString, IMMessagePtr> cachedById;
+        const auto keys = identityScope().keysByCondition(
+            [&wanted](const IdentityScope::Key &, const sys::Model &record) {
+                return wanted.contains(static_cast<const IMMessage &>(record).msgId);
+            });
+        for (const IdentityScope::Key &key : keys) {
+            const IMMessagePtr record = cached<IMMessage>(key);
+            if (record && !cachedById.contains(record->msgId))
+                cachedById.insert(record->msgId, record);
         }
-        out = copyOf(found);
+        for (qsizetype i = 0; i < msgIds.size(); ++i) {
+            if (const IMMessagePtr record = cachedById.value(msgIds[i])) {
+                logCacheHit(IMMessage::fields());
+                out[size_t(i)] = copyOf(record);
+            } else {
+                out[size_t(i)] = messageWithIdOnQueue(db, msgIds[i]);
+            }
+        }
     });
     return out;
 }

@@ -6,6 +6,7 @@
 #include "im/core/IMMessage.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ public:
 
     // None when no message has the id.
     IMMessagePtr loadWithMessageId(const QString &msgId);
+    // loadWithMessageId for several ids in one visit to the database, in the order asked.
+    std::vector<IMMessagePtr> loadWithMessageIds(const QStringList &msgIds);
     IMMessagePtr loadWithRowId(qint64 rowId);
     // Stores the message and gives it (and its body) the row ids of the stored rows; a
     // message that could not be stored keeps row id 0 and is not cached.
@@ -61,6 +64,8 @@ public:
     QString querySignMsgIdInConversation(qint64 conversationId, const QString &sign);
 
 private:
+    // loadWithMessageId on the queue: a copy, or none.
+    IMMessagePtr messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId);
     QString singleMsgId(const sys::ModelQuery &query);
     // Runs the search, caches every record under one lock and answers copies (reversed to
     // oldest first when asked).

@@ -30,28 +30,46 @@ UserPtr UserDao::loadUser(qint64 userId, qint64 role)
     return out;
 }
 
+UserPtr UserDao::userAndMarkNameOnQueue(
+    sys::ModelDatabase &db, qint64 userId, qint64 role, const User &owner)
+{
+    const UserPtr user = userOnQueue(db, userId, role);
+    if (!user)
+        return nullptr;
+    const std::shared_ptr<ZQIMStorage> storage = imStroage();
+    const ContactsPtr contact
+        = storage ? storage->contactsDao()->contactOnQueue(db, userId, role, owner) : nullptr;
+    if (contact) {
+        user->remarkName = contact->remarkName;
+        user->remarkHeader = contact->remarkHeader;
+        user->createTime = sys::Value::date(contact->createTime);
+        user->relation = contact->relation;
+    } else {
+        user->remarkName = QString();
+        user->remarkHeader = QString();
+        user->createTime = sys::Value();
+        user->relation = 0;
+    }
+    return copyOf(user);
+}
+
 UserPtr UserDao::loadUserAndMarkName(qint64 userId, qint64 role, const User &owner)
 {
     UserPtr out;
+    onQueue([&](sys::ModelDatabase &db) { out = userAndMarkNameOnQueue(db, userId, role, owner); });
+    return out;
+}
+
+std::vector<UserPtr> UserDao::loadUsersAndMarkNames(
+    const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles, const User *owner)
+{
+    std::vector<UserPtr> out(userIdsAndRoles.size());
     onQueue([&](sys::ModelDatabase &db) {
-        const UserPtr user = userOnQueue(db, userId, role);
-        if (!user)
-            return;
-        const std::shared_ptr<ZQIMStorage> storage = imStroage();
-        const ContactsPtr contact
-            = storage ? storage->contactsDao()->contactOnQueue(db, userId, role, owner) : nullptr;
-        if (contact) {
-            user->remarkName = contact->remarkName;
-            user->remarkHeader = contact->remarkHeader;
-            user->createTime = sys::Value::date(contact->createTime);
-            user->relation = contact->relation;
-        } else {
-            user->remarkName = QString();
-            user->remarkHeader = QString();
-            user->createTime = sys::Value();
-            user->relation = 0;
+        for (size_t i = 0; i < userIdsAndRoles.size(); ++i) {
+            const auto &[userId, role] = userIdsAndRoles[i];
+            out[i] = owner ? userAndMarkNameOnQueue(db, userId, role, *owner)
+                           : copyOf(userOnQueue(db, userId, role));
         }
-        out = copyOf(user);
     });
     return out;
 }

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class UserDao final : public IMBaseDao {
 public:
     using IMBaseDao::IMBaseDao;
@@ -17,6 +20,10 @@ public:
     // The user with the owner's contact row merged onto it (cleared without a row); none when
     // the user is not stored.
     UserPtr loadUserAndMarkName(qint64 userId, qint64 role, const User &owner);
+    // The same for several users in one visit to the database, in the order asked: with an
+    // owner as loadUserAndMarkName, without one as loadUser.
+    std::vector<UserPtr> loadUsersAndMarkNames(
+        const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles, const User *owner);
     // A stored user takes the new name, initial, avatar and online state and keeps its remark
     // data; a new one is stored and cached.
     void insertOrUpdateUser(User &user);
@@ -32,4 +39,9 @@ public:
     // user DAO (storage gone) the records are fresh. On the database's queue.
     static std::vector<UserPtr> readJoinedUsers(
         UserDao *users, sys::Statement &row, bool withStatus);
+
+private:
+    // loadUserAndMarkName on the queue: a copy, or none when the user is not stored.
+    UserPtr userAndMarkNameOnQueue(
+        sys::ModelDatabase &db, qint64 userId, qint64 role, const User &owner);
 };

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <QStringList>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class Conversation;
 class Group;
@@ -25,6 +29,13 @@ public:
     // The service's message store: IMMessageDao::update: and IMMessageDao::loadWithMessageId:.
     virtual void updateMessage(const IMMessage &message) = 0;
     virtual std::shared_ptr<IMMessage> loadWithMessageId(const QString &msgId) = 0;
+
+    // Several of the lookups above at once, answered in the order asked (a user per
+    // (userId, role) pair, a message or none per id): a list showing many rows reads them
+    // together. By default one by one.
+    virtual std::vector<std::shared_ptr<User>> getUsers(
+        const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles);
+    virtual std::vector<std::shared_ptr<IMMessage>> loadWithMessageIds(const QStringList &msgIds);
 };
 
 using ZQIMServiceRef = std::weak_ptr<ZQIMServiceInterface>;

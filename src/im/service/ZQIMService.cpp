@@ -355,8 +355,9 @@ std::vector<std::shared_ptr<Conversation>> ZQIMService::getAllConversationWithOw
 {
     auto conversations
         = imStorage()->conversationDao()->loadAllWithOwnerId(owner.userId, owner.userRole);
+    const std::shared_ptr<ZQIMService> self = shared_from_this();
     for (const auto &conversation : conversations)
-        conversation->setImService(shared_from_this());
+        conversation->setImService(self);
     return conversations;
 }
 
@@ -398,6 +399,11 @@ void ZQIMService::updateMessage(const IMMessage &message)
 std::shared_ptr<IMMessage> ZQIMService::loadWithMessageId(const QString &msgId)
 {
     return imStorage()->messageDao()->loadWithMessageId(msgId);
+}
+
+std::vector<std::shared_ptr<IMMessage>> ZQIMService::loadWithMessageIds(const QStringList &msgIds)
+{
+    return imStorage()->messageDao()->loadWithMessageIds(msgIds);
 }
 
 std::shared_ptr<const User> ZQIMService::currentOwner()

@@ -134,9 +134,14 @@ public:
     // --- The models' store (any thread) ---
     void updateMessage(const IMMessage &message) override;
     std::shared_ptr<IMMessage> loadWithMessageId(const QString &msgId) override;
+    // One visit to the message store for all of them.
+    std::vector<std::shared_ptr<IMMessage>> loadWithMessageIds(const QStringList &msgIds) override;
 
     // --- Users, groups and contacts (any thread unless noted) ---
     std::shared_ptr<User> getUser(qint64 userId, qint64 role) override;
+    // As getUser for each, the stored users read in one visit to the store.
+    std::vector<std::shared_ptr<User>> getUsers(
+        const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles) override;
     std::shared_ptr<Group> getGroup(qint64 groupId) override;
     std::shared_ptr<User> getSystemSecretary();
     std::shared_ptr<User> getCustomWaiter();

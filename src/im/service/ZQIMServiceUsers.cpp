@@ -35,6 +35,44 @@ std::shared_ptr<User> ZQIMService::getCustomWaiter()
     return std::make_shared<User>(*_customeWaiter);
 }
 
+std::vector<std::shared_ptr<User>> ZQIMService::getUsers(
+    const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles)
+{
+    std::vector<std::shared_ptr<User>> out(userIdsAndRoles.size());
+    const auto secretary = getSystemSecretary();
+    const auto waiter = getCustomWaiter();
+    const auto owner = currentOwner();
+    std::vector<size_t> storedAt;
+    std::vector<std::pair<qint64, qint64>> stored;
+    for (size_t i = 0; i < userIdsAndRoles.size(); ++i) {
+        const auto &[userId, role] = userIdsAndRoles[i];
+        if (secretary->userId == userId && secretary->userRole == role)
+            out[i] = std::make_shared<User>(*secretary);
+        else if (waiter->userId == userId && waiter->userRole == role)
+            out[i] = std::make_shared<User>(*waiter);
+        else if (owner && owner->userId == userId && owner->userRole == role)
+            out[i] = std::make_shared<User>(*owner);
+        else {
+            storedAt.push_back(i);
+            stored.push_back(userIdsAndRoles[i]);
+        }
+    }
+    if (stored.empty())
+        return out;
+    std::vector<UserPtr> found;
+    {
+        std::lock_guard lock(_placeholderMutex);
+        found = imStorage()->userDao()->loadUsersAndMarkNames(stored, owner.get());
+    }
+    for (size_t j = 0; j < storedAt.size(); ++j) {
+        // One not stored takes the single path, which makes its placeholder and fetches it.
+        out[storedAt[j]] = found[j]
+            ? found[j]
+            : getUser(userIdsAndRoles[storedAt[j]].first, userIdsAndRoles[storedAt[j]].second);
+    }
+    return out;
+}
+
 std::shared_ptr<User> ZQIMService::getUser(qint64 userId, qint64 role)
 {
     if (auto secretary = getSystemSecretary();

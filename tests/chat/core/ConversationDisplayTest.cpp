@@ -128,3 +128,54 @@ TEST_F(ConversationDisplay, ADraftWinsOverTheLastMessage)
     EXPECT_EQ(contact->getContactContentAttr()->text(), "[草稿] 还没写完");
     EXPECT_TRUE(contact->respondsToPersonalInfo());
 }
+
+TEST_F(ConversationDisplay, RowsReadTogetherShowWhatEachAnswersAlone)
+{
+    auto offline = makeUser(12, 2, "学生乙", QString(), "https://img.example/b.png");
+    offline->onlineStatus = 0;
+    service->add(offline);
+    service->users[{11, 2}]->onlineStatus = 1;
+    std::vector<std::shared_ptr<Conversation>> conversations{
+        conversation(11, 2, 0, 11, 2, 0, text("老师好")),
+        conversation(42, -1, 1, 11, 2, 0, text("今天的作业")),
+        conversation(12, 2, 0, 12, 2, 1, std::make_shared<IMImgMessageBody>()),
+        // A peer nobody knows and a last message that is gone.
+        std::make_shared<Conversation>(kOwnerId, kOwnerRole, 77, 2, QStringLiteral("999"), 0),
+        conversation(9, 0, 0, 9, 0, 0, text("收到")),
+    };
+    conversations[3]->setImService(service);
+    ASSERT_TRUE(ZQChatDraft::persistNewDraftForUserId(12, 2, "明天见"));
+    ASSERT_TRUE(ZQChatDraft::persistNewDraftForUserId(42, -1, "草稿二"));
+
+    std::vector<const Conversation *> rows;
+    for (const auto &c : conversations)
+        rows.push_back(c.get());
+    const auto read = ConversationContactInfo::rowSummaries(rows);
+    ASSERT_EQ(read.size(), conversations.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Conversation &c = *rows[i];
+        EXPECT_EQ(read[i].name, ConversationContactInfo::getContactName(c));
+        EXPECT_EQ(read[i].avatar, ConversationContactInfo::getContactAvatar(c));
+        EXPECT_EQ(read[i].onlineStatus, ConversationContactInfo::getContactOnlineStatus(c));
+        EXPECT_EQ(read[i].time, ConversationContactInfo::getContactTime(c));
+        EXPECT_EQ(read[i].content.text(), ConversationContactInfo::getContactContentAttr(c).text());
+        if (!read[i].content.text().isEmpty()) {
+            EXPECT_EQ(read[i].content.attributesAt(0).color,
+                ConversationContactInfo::getContactContentAttr(c).attributesAt(0).color);
+        }
+    }
+    // The answers themselves, so that agreeing on nothing cannot pass.
+    EXPECT_EQ(read[0].name, "小甲");
+    EXPECT_EQ(read[0].onlineStatus, 1);
+    EXPECT_EQ(read[0].content.text(), "老师好");
+    EXPECT_EQ(read[1].name, "数学班");
+    EXPECT_EQ(read[1].content.text(), "[草稿] 草稿二");
+    EXPECT_EQ(read[2].avatar, "https://img.example/b.png");
+    EXPECT_EQ(read[2].content.text(), "[草稿] 明天见");
+    EXPECT_EQ(read[3].name, "");
+    EXPECT_EQ(read[3].content.text(), "");
+    EXPECT_EQ(read[3].time, 0);
+    EXPECT_EQ(read[4].name, "王老师");
+    EXPECT_EQ(read[4].time, 1700000000);
+}

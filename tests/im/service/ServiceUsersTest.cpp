@@ -94,6 +94,62 @@ TEST_F(ServiceUsersTest, UserLookupRules)
     }
 }
 
+TEST_F(ServiceUsersTest, UsersAndMessagesReadTogetherFollowTheSameRules)
+{
+    start();
+    User stored;
+    stored.userId = 400;
+    stored.userRole = 0;
+    stored.name = QStringLiteral("李老师");
+    service->setUser(stored);
+    User remarked = stored;
+    remarked.remarkName = QStringLiteral("数学李");
+    service->imStorage()->contactsDao()->insertOrUpdateContact(remarked, ownerUser());
+
+    const auto users = service->getUsers(
+        {{400, 0}, {kOwnerNumber, kOwnerRole}, {kStrangerNumber, kStrangerRole}, {400, 0}});
+    ASSERT_EQ(users.size(), 4u);
+    const struct {
+        qint64 id, role;
+        QString name, remark;
+    } expected[] = {
+        {400, 0, QStringLiteral("李老师"), QStringLiteral("数学李")},
+        {kOwnerNumber, kOwnerRole, QStringLiteral("机构"), {}},
+        // Not stored: a placeholder now, fetched once as a single lookup would.
+        {kStrangerNumber, kStrangerRole, {}, {}},
+        {400, 0, QStringLiteral("李老师"), QStringLiteral("数学李")},
+    };
+    for (size_t i = 0; i < users.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(users[i]);
+        EXPECT_EQ(users[i]->userId, expected[i].id);
+        EXPECT_EQ(users[i]->userRole, expected[i].role);
+        EXPECT_EQ(users[i]->name, expected[i].name);
+        EXPECT_EQ(users[i]->remarkName, expected[i].remark);
+    }
+    // Copies: changing one leaves the other and the store alone.
+    users[0]->name = QStringLiteral("改过");
+    EXPECT_EQ(users[3]->name, QStringLiteral("李老师"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.count("user") == 1; }));
+    EXPECT_EQ(requests("/tessel/getUserInfo"), 1u);
+
+    IMMessage first;
+    first.msgId = QStringLiteral("50000000001");
+    first.sender = 400;
+    first.receiver = kOwnerNumber;
+    IMMessage second = first;
+    second.msgId = QStringLiteral("50000000002");
+    service->imStorage()->messageDao()->insert(first);
+    service->imStorage()->messageDao()->insert(second);
+    const auto messages
+        = service->loadWithMessageIds({second.msgId, QStringLiteral("404"), first.msgId});
+    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_TRUE(messages[0] && messages[2]);
+    EXPECT_EQ(messages[0]->msgId, second.msgId);
+    EXPECT_FALSE(messages[1]);
+    EXPECT_EQ(messages[2]->msgId, first.msgId);
+}
+
 TEST_F(ServiceUsersTest, AnUnknownUserIsFetchedOnceAndAnnouncedOnce)
 {
     start();
