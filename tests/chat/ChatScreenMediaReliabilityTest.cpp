@@ -209,20 +209,6 @@ protected:
         return cell && ui::test::tap(cell->retryButton());
     }
 
-    // A new facade over the same store, signed in again, as after the app's restart.
-    void restart()
-    {
-        close();
-        facade->logout();
-        facade.reset();
-        facade = std::make_unique<ZQIMManager>(storageDir.path());
-        facade->initialize();
-        log.registerWith(*facade->imService());
-        ZQChatViewController::setIMManager(facade.get());
-        ZQSendMessageHelper::setIMManager(facade.get());
-        loginSynced();
-    }
-
     // The owner's only message of this kind in the chat.
     static IMMessagePtr ownMediaRow(MyChatViewController *chat, MediaKind kind)
     {

@@ -45,15 +45,7 @@ TEST_F(ChatScreenTest, ATextThatNeverReachedTheServerFailsAndIsResentOnce)
     EXPECT_EQ(chatReliabilityRow(chat, text), sent.message);
 
     // A restart (a new facade over the same store) shows it failed again.
-    close();
-    facade->logout();
-    facade.reset();
-    facade = std::make_unique<ZQIMManager>(storageDir.path());
-    facade->initialize();
-    log.registerWith(*facade->imService());
-    ZQChatViewController::setIMManager(facade.get());
-    ZQSendMessageHelper::setIMManager(facade.get());
-    loginSynced();
+    restart();
     chat = open(peerInfo(peerId));
     ASSERT_TRUE(settleUntil([&] { return chatReliabilityRow(chat, text) != nullptr; }))
         << "still there after a restart";

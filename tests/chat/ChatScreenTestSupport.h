@@ -122,6 +122,19 @@ protected:
         }
         return condition();
     }
+    // A new facade over the same store, signed in again, as after the app's restart.
+    void restart()
+    {
+        close();
+        facade->logout();
+        facade.reset();
+        facade = std::make_unique<ZQIMManager>(storageDir.path());
+        facade->initialize();
+        log.registerWith(*facade->imService());
+        ZQChatViewController::setIMManager(facade.get());
+        ZQSendMessageHelper::setIMManager(facade.get());
+        loginSynced();
+    }
     // The owner's conversation with the peer, made by a stored message of the peer.
     std::shared_ptr<Conversation> storedConversation()
     {

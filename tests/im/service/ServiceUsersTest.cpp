@@ -39,6 +39,18 @@ protected:
         user.userRole = kStrangerRole;
         return user;
     }
+    // User 400/0 "李老师", kept by the owner as "数学李".
+    void storeRemarkedTeacher()
+    {
+        User stored;
+        stored.userId = 400;
+        stored.userRole = 0;
+        stored.name = QStringLiteral("李老师");
+        service->setUser(stored);
+        User remarked = stored;
+        remarked.remarkName = QStringLiteral("数学李");
+        service->imStorage()->contactsDao()->insertOrUpdateContact(remarked, ownerUser());
+    }
     Contacts *contactRow()
     {
         _contact = service->imStorage()->contactsDao()->loadContactId(
@@ -58,14 +70,7 @@ TEST_F(ServiceUsersTest, UserLookupRules)
     server->store().setSysUser(QStringLiteral("kefu"), 100000110, 7);
     start();
     server->store().setConfig(config);
-    User stored;
-    stored.userId = 400;
-    stored.userRole = 0;
-    stored.name = QStringLiteral("李老师");
-    service->setUser(stored);
-    User remarked = stored;
-    remarked.remarkName = QStringLiteral("数学李");
-    service->imStorage()->contactsDao()->insertOrUpdateContact(remarked, ownerUser());
+    storeRemarkedTeacher();
 
     const struct {
         qint64 id, role;
@@ -97,14 +102,7 @@ TEST_F(ServiceUsersTest, UserLookupRules)
 TEST_F(ServiceUsersTest, UsersAndMessagesReadTogetherFollowTheSameRules)
 {
     start();
-    User stored;
-    stored.userId = 400;
-    stored.userRole = 0;
-    stored.name = QStringLiteral("李老师");
-    service->setUser(stored);
-    User remarked = stored;
-    remarked.remarkName = QStringLiteral("数学李");
-    service->imStorage()->contactsDao()->insertOrUpdateContact(remarked, ownerUser());
+    storeRemarkedTeacher();
 
     const auto users = service->getUsers(
         {{400, 0}, {kOwnerNumber, kOwnerRole}, {kStrangerNumber, kStrangerRole}, {400, 0}});
