@@ -53,10 +53,14 @@ protected:
         m.receiver = kScreenOwner;
         m.receiverRole = kScreenOwnerRole;
         m.body = QStringLiteral(R"({"content":"开场"})");
+        const qsizetype announced = log.count(QStringLiteral("new "));
         server->injectMessage(m);
-        ASSERT_TRUE(settleUntil([&] { return storedConversation() != nullptr; }));
+        // Announced before the chat opens, so its rows come only from its pages: the store's
+        // first, then the server's, which replaces them and scrolls to the bottom.
+        ASSERT_TRUE(settleUntil([&] {
+            return storedConversation() != nullptr && log.count(QStringLiteral("new ")) > announced;
+        }));
         chat = open(peerInfo(peerId));
-        // The server's page replaces what the store showed first: wait for it.
         ASSERT_TRUE(settleUntil(
             [&] { return chat->messageList().size() >= 2 && !chat->hasPreparedMessages(); }));
         testsupport::processEvents();

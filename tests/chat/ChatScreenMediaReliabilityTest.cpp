@@ -319,9 +319,10 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     IMMessagePtr message = sent.message;
     ASSERT_EQ(chat->messageList().back().message, message) << "shown at once";
     EXPECT_EQ(message->status, 1);
+    // Before the event loop runs: a refused upload can answer at once.
+    expectSpinner(chat, message);
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedRecord(message) != nullptr; }))
         << "stored before anything answers";
-    expectSpinner(chat, message);
 
     // The silent host is given up on only after the request's time-out, the ignored send
     // after the socket's: until then the spinner stays.
