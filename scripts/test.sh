@@ -11,7 +11,7 @@ t1=$(date +%s)
 "$ROOT/scripts/build.sh"
 t2=$(date +%s)
 status=0
-(cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)") || status=$?
+(cd "$BUILD" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${ORBILO_JOBS:-$(nproc)}") || status=$?
 t3=$(date +%s)
 echo "Time: dependencies $((t1 - t0)) s, build $((t2 - t1)) s, tests $((t3 - t2)) s"
 exit $status
