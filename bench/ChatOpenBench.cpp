@@ -44,6 +44,8 @@
 
 #include <benchmark/benchmark.h>
 
+extern const char kOrbiloBenchAssets[];
+
 namespace {
 
 constexpr int kChatOpenBenchMessages = 10000;
@@ -370,7 +372,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("ORBILO_ASSETS"))
-        qputenv("ORBILO_ASSETS", ORBILO_BENCH_ASSETS);
+        qputenv("ORBILO_ASSETS", kOrbiloBenchAssets);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -98,7 +98,7 @@ int serve(const QStringList &args)
 
 int demoAccount()
 {
-    QFile file(QStringLiteral(ORBILO_SERVER_SEED "/accounts.json"));
+    QFile file(builtInSeedFolder() + QStringLiteral("/accounts.json"));
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const sys::ArrayPtr accounts = sys::Json::parse(file.readAll()).array();
@@ -116,8 +116,7 @@ int demoAccount()
 bool openStore(Store &store)
 {
     QString error;
-    if (!store.open(
-            PlatformServer::defaultDataFolder(), QStringLiteral(ORBILO_SERVER_SEED), &error)) {
+    if (!store.open(PlatformServer::defaultDataFolder(), builtInSeedFolder(), &error)) {
         std::fprintf(stderr, "cannot open the data: %s\n", qPrintable(error));
         return false;
     }

@@ -13,7 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern const char kOrbiloServerSeed[];
+
 namespace platformserver {
+
+QString builtInSeedFolder()
+{
+    return QString::fromUtf8(kOrbiloServerSeed);
+}
 
 namespace {
 

@@ -59,6 +59,9 @@ struct ApiReply {
     static ApiReply json(const sys::Value &body, int status = 200);
 };
 
+// The seed folder of this checkout (server/seed), where a new data folder starts from.
+QString builtInSeedFolder();
+
 class PlatformServer {
 public:
     enum class Signing { Queue, Upload, None };
@@ -67,7 +70,7 @@ public:
 
     struct Options {
         QString dataFolder;
-        QString seedFolder = QStringLiteral(ORBILO_SERVER_SEED);
+        QString seedFolder = builtInSeedFolder();
         QString appKey;
         quint16 port = 0;  // 0: a free port
     };

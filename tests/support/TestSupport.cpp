@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+extern const char kOrbiloBuildDir[];
+
 namespace testsupport {
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -41,7 +43,7 @@ QString screenshotPath(const QString &fileName)
     if (folder.isEmpty()) {
         const QString binary
             = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        folder = QString::fromUtf8(ORBILO_BUILD_DIR) + QStringLiteral("/screenshots/") + binary;
+        folder = QString::fromUtf8(kOrbiloBuildDir) + QStringLiteral("/screenshots/") + binary;
     }
     QDir().mkpath(folder);
     return QDir(folder).filePath(fileName);

@@ -12,6 +12,8 @@
 #error "ORBILO_VERSION comes from the sys target's compile definitions"
 #endif
 
+extern const char kOrbiloSourceAssets[];
+
 namespace sys {
 
 namespace {
@@ -124,7 +126,7 @@ QString Bundle::resourcePath()
         if (QFileInfo(besideExecutable).isDir())
             return besideExecutable;
     }
-    return QDir::cleanPath(QStringLiteral(ORBILO_SOURCE_ASSETS));
+    return QDir::cleanPath(QString::fromUtf8(kOrbiloSourceAssets));
 }
 
 void Bundle::setResourcePath(const QString &path)
