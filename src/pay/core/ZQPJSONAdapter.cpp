@@ -4,6 +4,8 @@
 #include "sys/Bundle.h"
 #include "sys/Format.h"
 
+#include <QHash>
+
 #include <mutex>
 
 void ZQPJSONAdapter::registerValueTransformers()
