@@ -1,8 +1,9 @@
 #include "pay/core/NSDictionaryZQPJsonUtils.h"
 
-#include "api/JsonUtils.h"
-#include "common/ValueReading.h"
+#include "api/NSDictionaryJsonObject.h"
 
+// The scalar, text and type readings are the app's own, rule for rule; only the container
+// readings differ (the module hands out the stored container itself).
 namespace NSDictionaryZQPJsonUtils {
 
 namespace {
@@ -27,42 +28,42 @@ QString zqpFirstPresentKey(const sys::Value &d, const QStringList &keys)
 
 int zqp_jsonTypeForKey(const sys::Value &d, const QString &key)
 {
-    return jsonTypeOfObject(zqpValueForKey(d, key));
+    return NSDictionaryJsonObject::jsonTypeForKey(d, key);
 }
 
 bool zqp_shouldDefalutValue(const sys::Value &d, const QString &key)
 {
-    return !ValueReading::isNumberOrString(zqpValueForKey(d, key));
+    return NSDictionaryJsonObject::shouldDefalutValue(d, key);
 }
 
 int zqp_intValueForkey(const sys::Value &d, const QString &key, int defaultValue)
 {
-    return ValueReading::toInt32(zqpValueForKey(d, key), defaultValue);
+    return NSDictionaryJsonObject::intValueForkey(d, key, defaultValue);
 }
 
 qint64 zqp_integerValueForKey(const sys::Value &d, const QString &key, qint64 defaultValue)
 {
-    return ValueReading::toInt64(zqpValueForKey(d, key), defaultValue);
+    return NSDictionaryJsonObject::integerValueForKey(d, key, defaultValue);
 }
 
 qint64 zqp_longLongValueForKey(const sys::Value &d, const QString &key, qint64 defalutValue)
 {
-    return ValueReading::toInt64(zqpValueForKey(d, key), defalutValue);
+    return NSDictionaryJsonObject::longLongValueForKey(d, key, defalutValue);
 }
 
 bool zqp_boolValueForKey(const sys::Value &d, const QString &key, bool defalutValue)
 {
-    return ValueReading::toBool(zqpValueForKey(d, key), defalutValue);
+    return NSDictionaryJsonObject::boolValueForKey(d, key, defalutValue);
 }
 
 float zqp_floatValueForKey(const sys::Value &d, const QString &key, float defalutValue)
 {
-    return ValueReading::toFloat(zqpValueForKey(d, key), defalutValue);
+    return NSDictionaryJsonObject::floatValueForKey(d, key, defalutValue);
 }
 
 double zqp_doubleValueForKey(const sys::Value &d, const QString &key, double defalutValue)
 {
-    return ValueReading::toDouble(zqpValueForKey(d, key), defalutValue);
+    return NSDictionaryJsonObject::doubleValueForKey(d, key, defalutValue);
 }
 
 int zqp_intValueForkeys(const sys::Value &d, const QStringList &keys, int defaultValue)
@@ -79,18 +80,12 @@ qint64 zqp_longLongValueForKeys(const sys::Value &d, const QStringList &keys, qi
 
 QString zqp_stringValueForKey(const sys::Value &d, const QString &key, const QString &defaultValue)
 {
-    const sys::Value v = zqpValueForKey(d, key);
-    if (v.isString())
-        return v.toString();
-    if (v.isNumber())
-        return ValueReading::numberText(v);
-    return defaultValue;
+    return NSDictionaryJsonObject::stringValueForKey(d, key, defaultValue);
 }
 
 sys::Value zqp_objectValueForKey(const sys::Value &d, const QString &key)
 {
-    const sys::Value v = zqpValueForKey(d, key);
-    return v.isNothing() ? sys::Value() : v;
+    return NSDictionaryJsonObject::objectValueForKey(d, key);
 }
 
 sys::DictionaryPtr zqp_dictionaryValueForKey(const sys::Value &d, const QString &key)
