@@ -11,6 +11,7 @@
 #include "sys/SystemLogSink.h"
 #include "vendor/Permissions.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,13 +35,14 @@ int zqpLocationAuthorizationStatus()
 
 void zqpAddLogSinks()
 {
-    // Each shared sink is removed first, so repeated registrations keep one of each.
+    // A sink the app already added keeps the level it was given; none is added twice.
     sys::Logger &logger = sys::Logger::shared();
+    const std::vector<std::shared_ptr<sys::LogSink>> present = logger.sinks();
     const std::shared_ptr<sys::LogSink> sinks[]
         = {sys::SystemLogSink::shared(), sys::ConsoleLogSink::shared()};
     for (const std::shared_ptr<sys::LogSink> &sink : sinks) {
-        logger.removeSink(sink);
-        logger.addSink(sink);
+        if (std::find(present.begin(), present.end(), sink) == present.end())
+            logger.addSink(sink);
     }
 }
 

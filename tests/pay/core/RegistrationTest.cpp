@@ -8,11 +8,14 @@
 #include "pay/core/ZQPLog.h"
 #include "support/TestSupport.h"
 #include "sys/Clock.h"
+#include "sys/ConsoleLogSink.h"
 #include "sys/Device.h"
 #include "sys/Singleton.h"
+#include "sys/SystemLogSink.h"
 #include "sys/UserDefaults.h"
 #include "vendor/testing/Fakes.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -54,6 +57,10 @@ TEST_F(PayCoreTest, RegistrationKeepsWhatAFailedCallWouldReplace)
     EXPECT_FALSE(data->registerAppType(7, ""));
     EXPECT_EQ(data->appType(), "12");
     EXPECT_EQ(data->privateKey(), "Another1Key2Here");
+    // Every registration asks for the system-log and console sinks; each is there once.
+    const auto sinks = sys::Logger::shared().sinks();
+    EXPECT_EQ(std::count(sinks.begin(), sinks.end(), sys::ConsoleLogSink::shared()), 1);
+    EXPECT_EQ(std::count(sinks.begin(), sinks.end(), sys::SystemLogSink::shared()), 1);
 
     const QStringList log = payLog();
     EXPECT_EQ(log.count("错误注册失败，用户信息不完整，请检查"), 2) << log.join('\n').toStdString();
