@@ -63,24 +63,48 @@ bool DeployConfig::isValidAppKey(const QString &key)
     return pattern.match(key).hasMatch();
 }
 
-QString DeployConfig::appKey()
+bool DeployConfig::isValidPayAppKey(const QString &key)
 {
-    const QString key = string(QString::fromLatin1(kAppKeyKey));
-    if (!isValidAppKey(key)) {
-        sys::logError("app", "DeployConfig: %@ is not eight letters and digits",
-            QString::fromLatin1(kAppKeyKey));
+    static const QRegularExpression pattern(QStringLiteral("\\A[A-Za-z0-9]{16}\\z"));
+    return pattern.match(key).hasMatch();
+}
+
+namespace {
+
+// A key of the file that must pass `isValid`, registered with the log masker as it is read.
+QString secretSetting(
+    const char *name, bool (*isValid)(const QString &), const char *shape, QString *registered)
+{
+    const QString key = DeployConfig::string(QString::fromLatin1(name));
+    if (!isValid(key)) {
+        sys::logError("app", "DeployConfig: %@ is not %@", QString::fromLatin1(name),
+            QString::fromLatin1(shape));
         return QString("");
     }
     // The masker counts registrations, so each distinct key is registered once.
-    static QString registered;
     QMutexLocker lock(&g_mutex);
-    if (registered != key) {
-        if (!registered.isEmpty())
-            sys::Logger::removeSecret(registered);
+    if (*registered != key) {
+        if (!registered->isEmpty())
+            sys::Logger::removeSecret(*registered);
         sys::Logger::addSecret(key);
-        registered = key;
+        *registered = key;
     }
     return key;
+}
+
+}  // namespace
+
+QString DeployConfig::appKey()
+{
+    static QString registered;
+    return secretSetting(kAppKeyKey, &isValidAppKey, "eight letters and digits", &registered);
+}
+
+QString DeployConfig::payAppKey()
+{
+    static QString registered;
+    return secretSetting(
+        kPayAppKeyKey, &isValidPayAppKey, "sixteen letters and digits", &registered);
 }
 
 void DeployConfig::installTrustedCertificates()

@@ -23,6 +23,13 @@ public:
     static constexpr const char *kHostIMDevelopmentKey = "hostIMDevelopment";
     static constexpr const char *kHostIMBetaKey = "hostIMBeta";
     static constexpr const char *kHostIMProductionKey = "hostIMProduction";
+    // The payment API's base URLs (https, no trailing slash) of its four environments.
+    static constexpr const char *kPayHostProductionKey = "payHostProduction";
+    static constexpr const char *kPayHostTestKey = "payHostTest";
+    static constexpr const char *kPayHostDevKey = "payHostDev";
+    static constexpr const char *kPayHostBetaKey = "payHostBeta";
+    // The application key the payment module signs its requests with.
+    static constexpr const char *kPayAppKeyKey = "payAppKey";
     // A PEM file of certificate authorities to trust besides the system's (a local server's
     // own CA); absent in a normal deployment. A relative path is read from the file's folder.
     static constexpr const char *kTrustedCAFileKey = "trustedCAFile";
@@ -38,6 +45,10 @@ public:
     // is refused (logged, without the value) and reads as the empty text.
     static QString appKey();
     static bool isValidAppKey(const QString &key);
+    // The payment module's application key: sixteen letters and digits, refused (and logged
+    // without the value) otherwise like appKey. Registered with the log masker.
+    static QString payAppKey();
+    static bool isValidPayAppKey(const QString &key);
 
     // Adds the certificate authorities of "trustedCAFile" to those every TLS connection of the
     // process verifies against (once per file). Verification itself stays on. Without the

@@ -1,0 +1,28 @@
+// The payment module as the app reaches it: registration of who the app and its user are, the
+// payment API environment, and the module's version. The entries that open the module's screens
+// and start payments come with those screens.
+#pragma once
+
+#include "pay/core/ZQPError.h"
+
+#include <QString>
+
+class ZQPaySdk {
+public:
+    static void registerWeixinAppId(const QString &appId, const QString &description);
+    static void registerAlipayScheme(const QString &scheme);
+    static void registerUPPayMode(const QString &mode);
+    static void registerSandBox(bool sandBox);
+    // False (logged, nothing stored) for an empty user id or token.
+    static bool registerUserId(const QString &userId, qint64 userRole, const QString &authToken);
+    // False (logged, nothing stored) for an empty application key.
+    static bool registerAppType(qint64 appType, const QString &appKey);
+    static bool registerAppType(
+        qint64 appType, const QString &appKey, const QString &deviceId, const QString &platform);
+    // 0 production, 1 test, 2 dev, 3 beta; kept across restarts.
+    static void setPayDeploy(qint64 envType);
+    static QString paySdkVersion();
+    // Code 1003013013, "客户端注册信息不完整，请检查": what every entry answers before
+    // registration is complete.
+    static ZQPError customInfoNoCompleteError();
+};

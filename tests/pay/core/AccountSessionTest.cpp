@@ -1,0 +1,168 @@
+#include "pay/core/PayCoreTestSupport.h"
+
+#include "pay/core/NSUserDefaultszqp.h"
+#include "pay/core/ZQPAPIUrlDeploy.h"
+#include "pay/core/ZQPAccountManager.h"
+#include "pay/core/ZQPCustomData.h"
+#include "support/TestSupport.h"
+#include "sys/Clock.h"
+#include "sys/Keychain.h"
+#include "sys/UserDefaults.h"
+
+#include <QFile>
+
+namespace {
+
+using paytest::PayCoreTest;
+
+ZQPAccountManager *account()
+{
+    return ZQPAccountManager::shareInstance();
+}
+
+sys::Value loginAnswer(const sys::Value &token, qint64 expireTime)
+{
+    auto data = sys::Dictionary::create({{"mobile", "13800138000"}, {"expire_time", expireTime}});
+    data->set("token", token);
+    return sys::Value(data);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST_F(PayCoreTest, PayTokenIsUsedUntilFiveMinutesBeforeItExpires)
+{
+    testsupport::VirtualClockScope clock(1'700'000'000);
+    registerComplete("app-token-1");
+    EXPECT_FALSE(account()->isLogin());
+
+    account()->loginAndUpdateCache(loginAnswer("pay-token-1", 7200), "app-token-1");
+    EXPECT_DOUBLE_EQ(account()->expireTime(), 1'700'000'000 + 7200.0);
+    EXPECT_EQ(account()->authToken(), "pay-token-1");
+    EXPECT_EQ(account()->mobile(), "13800138000");
+    EXPECT_EQ(account()->appAuthToken(), "app-token-1");
+    sys::Clock::advance(7200 - 301);
+    EXPECT_TRUE(account()->isLogin());
+    sys::Clock::advance(2);
+    EXPECT_FALSE(account()->isLogin());
+
+    // Another app token makes the stored pay token useless.
+    account()->loginAndUpdateCache(loginAnswer("pay-token-2", 7200), "app-token-1");
+    EXPECT_TRUE(account()->isLogin());
+    ASSERT_TRUE(ZQPCustomData::shareInstance()->registerUserId("10086", 6, "app-token-2"));
+    EXPECT_FALSE(account()->isLogin());
+    EXPECT_EQ(account()->authToken(), "pay-token-2");
+
+    // An answer to a login asked with the earlier app token, or without a token, stores nothing.
+    account()->loginAndUpdateCache(loginAnswer("pay-token-3", 7200), "app-token-1");
+    account()->loginAndUpdateCache(loginAnswer(sys::Value(), 7200), "app-token-2");
+    EXPECT_EQ(account()->authToken(), "pay-token-2");
+    EXPECT_EQ(payLog().last(), "错误登录信息有误 authToken、expireTime不合法");
+    account()->loginAndUpdateCache(loginAnswer(12345, 600), "app-token-2");
+    EXPECT_EQ(account()->authToken(), "12345");  // a number is read as its text
+    EXPECT_TRUE(account()->isLogin());
+}
+
+TEST_F(PayCoreTest, TokensAreSealedInTheKeychainNotInTheSuiteFile)
+{
+    registerComplete("app-token-in-the-clear");
+    account()->loginAndUpdateCache(
+        loginAnswer("pay-token-in-the-clear", 7200), "app-token-in-the-clear");
+    sys::UserDefaults *suite = NSUserDefaultszqp::zqpDefaultUserDefaults();
+    ASSERT_TRUE(suite);
+    ASSERT_TRUE(suite->synchronize());
+    const QByteArray onDisk = fileBytes(suite->filePath());
+    ASSERT_TRUE(onDisk.contains("zqp_Account"));
+    ASSERT_TRUE(onDisk.contains("13800138000"));
+    EXPECT_FALSE(onDisk.contains("token-in-the-clear")) << onDisk.constData();
+    const QByteArray keychain = fileBytes(sys::Keychain::defaultKeychain().storePath());
+    ASSERT_FALSE(keychain.isEmpty());
+    EXPECT_FALSE(keychain.contains("token-in-the-clear"));
+    const sys::DictionaryPtr stored = suite->dictionaryForKey("zqp_Account");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->keys(), QStringList({"appAuthToken", "authToken", "expireTime", "mobile"}));
+    EXPECT_EQ(stored->value("authToken"), sys::Value(""));
+
+    // After a restart the login is read back whole.
+    sys::UserDefaults::resetForTesting();
+    EXPECT_EQ(account()->authToken(), "pay-token-in-the-clear");
+    EXPECT_TRUE(account()->isLogin());
+    NSUserDefaultszqp::zqp_setAccountInfo(nullptr);
+    EXPECT_FALSE(NSUserDefaultszqp::zqp_AccountInfo());
+    EXPECT_TRUE(
+        sys::Keychain::defaultKeychain().accounts(NSUserDefaultszqp::kKeychainService).isEmpty());
+}
+
+TEST_F(PayCoreTest, EachUserRoleAndEnvironmentHasItsOwnSuite)
+{
+    EXPECT_FALSE(NSUserDefaultszqp::zqpDefaultUserDefaults());
+    EXPECT_FALSE(account()->isLogin());
+    EXPECT_TRUE(payLog().contains("错误userId为空，请先通过ZQPaySdk注册用户"));
+
+    registerComplete("app-token-1");
+    ASSERT_TRUE(NSUserDefaultszqp::zqpDefaultUserDefaults());
+    EXPECT_EQ(NSUserDefaultszqp::zqpDefaultUserDefaults()->suiteName(), "10086-6");
+    account()->loginAndUpdateCache(loginAnswer("pay-token-1", 7200), "app-token-1");
+    EXPECT_TRUE(account()->isLogin());
+
+    ZQPAPIUrlDeploy::setDeployEnvType(1);
+    EXPECT_EQ(NSUserDefaultszqp::zqpDefaultUserDefaults()->suiteName(), "10086-6-1");
+    EXPECT_FALSE(account()->isLogin());
+    ZQPAPIUrlDeploy::setDeployEnvType(0);
+    EXPECT_TRUE(account()->isLogin());
+
+    // A user id that is not all digits never names a file of its own choosing.
+    for (const char *userId : {"../../Library/x", "com.orbilo.institution", "a/b", "用户"}) {
+        ASSERT_TRUE(ZQPCustomData::shareInstance()->registerUserId(userId, 6, "app-token-1"));
+        const QString name = NSUserDefaultszqp::zqpDefaultUserDefaults()->suiteName();
+        EXPECT_TRUE(name.startsWith("zqp-") && name.size() == 36) << name.toStdString();
+        EXPECT_FALSE(account()->isLogin());
+    }
+}
+
+TEST_F(PayCoreTest, OrderAnswersRefreshFlagsBalanceAndUserFacts)
+{
+    registerComplete("app-token-1");
+    EXPECT_FALSE(account()->hasPayPwd());
+    EXPECT_TRUE(account()->needPayPwd());
+    EXPECT_TRUE(account()->coinBalance().isZero());
+
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"has_pay_password", true}, {"coin_balance", 99.9},
+            {"agreement_web_url", "https://pay.example.com/agreement"},
+            {"user_info", sys::Dictionary::create({{"name", "张三"}, {"owner_id", 778899}})}})),
+        "app-token-1");
+    EXPECT_TRUE(account()->hasPayPwd());
+    EXPECT_TRUE(account()->needPayPwd());  // absent: still asked
+    EXPECT_EQ(account()->coinBalance(), sys::Decimal::fromString("99.9"));
+    EXPECT_EQ(account()->name(), "张三");
+    EXPECT_EQ(account()->ownerId(), "778899");
+    EXPECT_EQ(account()->agreementWebUrl(), "https://pay.example.com/agreement");
+    EXPECT_TRUE(account()->payKeyWebUrl().isNull());
+
+    // Without "user_info" the stored facts hold only the URLs; the whole entry is replaced.
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"need_pay_passwd", "0"}, {"coin_balance", "12.50"},
+            {"pay_key_web_url", "https://pay.example.com/key"}})),
+        "app-token-1");
+    EXPECT_FALSE(account()->hasPayPwd());
+    EXPECT_FALSE(account()->needPayPwd());
+    EXPECT_EQ(account()->coinBalance(), sys::Decimal::fromString("12.5"));
+    EXPECT_EQ(NSUserDefaultszqp::zqp_UserInfo()->keys(), QStringList{"payKeyUrl"});
+    EXPECT_TRUE(account()->name().isNull());
+
+    // An answer to an earlier user's request changes nothing; a balance that is not an exact
+    // amount is refused, never rounded.
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"has_pay_password", true}})), "app-token-0");
+    EXPECT_FALSE(account()->hasPayPwd());
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"coin_balance", "1.0000001"}})), "app-token-1");
+    EXPECT_TRUE(account()->coinBalance().isZero());
+    EXPECT_TRUE(payLog().last().startsWith("错误coin_balance不合法"));
+}
