@@ -8,6 +8,11 @@ BUILD="${ORBILO_BUILD_DIR:-$ROOT/build}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 options=()
 targets=()
+# A new folder gets line-level debug information (see ORBILO_DEBUG_INFO in CMakeLists.txt); a
+# folder's own choice stays, so that no two scripts flip it and rebuild everything.
+if ! grep -qs '^ORBILO_DEBUG_INFO:' "$BUILD/CMakeCache.txt"; then
+    options+=(-DORBILO_DEBUG_INFO=lines)
+fi
 while (($#)); do
     case "$1" in
     --target)
