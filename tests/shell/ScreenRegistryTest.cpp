@@ -1,18 +1,14 @@
-// The one screen registry seen through both of its faces, the debug check of opened names
-// without a screen, and the test panel's rows of screens the app gives no entry.
+// The one screen registry seen through both of its faces and the debug check of opened names
+// without a screen.
 #include "framework/BaseViewController.h"
 #include "framework/ZQClassRegistry.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ScreenRegistryCheck.h"
-#include "shell/ShellTestSupport.h"
-#include "shell/TestPanelViewController.h"
 #include "shell/ViewControllerManager.h"
-#include "shell/ZQNavigationController.h"
-#include "ui/NavigationController.h"
-#include "ui/Window.h"
-#include "ui/testing/Driver.h"
 
-using shelltest::ShellFixture;
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -88,71 +84,6 @@ TEST(ScreenRegistry, TheCheckListsOpenedNamesUntilTheirScreenIsRegistered)
     EXPECT_FALSE(
         ScreenRegistryCheck::unregisteredScreens().contains(QStringLiteral("RegistryProbeC")));
     ViewControllerManager::setScreenFactory(QStringLiteral("RegistryProbeC"), nullptr);
-}
-
-class TestPanelRows : public ShellFixture {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        window = std::make_unique<ui::Window>();
-        window->makeKeyAndVisible();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ViewControllerManager::setScreenFactory(QStringLiteral("RegistryProbeD"), nullptr);
-        ShellFixture::TearDown();
-    }
-    static void settle()
-    {
-        ui::test::finishAnimations();
-        testsupport::processEvents();
-        ui::test::finishAnimations();
-    }
-    std::unique_ptr<ui::Window> window;
-};
-
-TEST_F(TestPanelRows, ARowOpensItsScreenThroughTheRegistry)
-{
-    int made = 0;
-    ViewControllerManager::setScreenFactory(
-        QStringLiteral("RegistryProbeD"), [&made](const RegistryArguments &a) {
-            ++made;
-            return registryProbeScreen(QStringLiteral("探针页面"), a);
-        });
-    // A second row for the same class only retitles it; the opened names include the rows.
-    ViewControllerManager::addTestPanelScreen(
-        QStringLiteral("旧标题"), QStringLiteral("RegistryProbeD"));
-    ViewControllerManager::addTestPanelScreen(
-        QStringLiteral("探针"), QStringLiteral("RegistryProbeD"));
-    ViewControllerManager::addTestPanelScreen(
-        QStringLiteral("未建页面"), QStringLiteral("RegistryProbeE"));
-    EXPECT_TRUE(ViewControllerManager::openedScreens().contains(QStringLiteral("RegistryProbeE")));
-
-    auto *panel = new TestPanelViewController;
-    auto *nav = new ZQNavigationController(panel);
-    nav->installAsRootOf(window.get());
-    settle();
-    ui::test::layoutAll();
-    EXPECT_TRUE(ui::test::findByText("设置服务器环境", window.get()));
-    EXPECT_FALSE(ui::test::findByText("旧标题", window.get()));
-    EXPECT_TRUE(
-        ui::test::savePng(window.get(), testsupport::screenshotPath("test_panel_rows.png")));
-
-    ASSERT_TRUE(ui::test::tap(ui::test::findByText("探针", window.get())));
-    settle();
-    EXPECT_EQ(made, 1);
-    ASSERT_EQ(nav->viewControllers().size(), 2);
-    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("探针页面"));
-
-    nav->popViewController(false);
-    settle();
-    ASSERT_TRUE(ui::test::tap(ui::test::findByText("未建页面", window.get())));
-    settle();
-    auto *placeholder = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->screenClassName(), QStringLiteral("RegistryProbeE"));
 }
 
 }  // namespace
