@@ -181,6 +181,7 @@ TEST_F(SignOutTest, EverySignOutPathRunsEachStepOnceInItsOrder)
     };
     for (const auto &[path, signOut] : paths) {
         SCOPED_TRACE(path);
+        _server.clearRequests();
         signIn(QByteArray(path) == "employee");
         QStringList ran;
         auto owner = std::make_unique<QObject>();
