@@ -62,8 +62,8 @@ TEST_F(AppScreens, EveryScreenNameInTheSourcesIsOpenedOrRegistered)
     // Names the code only compares with, never makes.
     const QSet<QString> comparedOnly{
         QStringLiteral("UIViewController"), QStringLiteral("ChatBaseViewController")};
-    QSet<QString> known(ViewControllerManager::openedScreens().cbegin(),
-        ViewControllerManager::openedScreens().cend());
+    const QStringList opened = ViewControllerManager::openedScreens();
+    QSet<QString> known(opened.cbegin(), opened.cend());
     for (const QString &name : ZQClassRegistry::screenNames())
         known.insert(name);
     const QRegularExpression literal(QStringLiteral("\"([A-Z][A-Za-z0-9_]*ViewController)\""));
