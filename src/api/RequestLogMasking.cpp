@@ -11,7 +11,7 @@ namespace {
 
 const QString kMask = QString::fromUtf16(sys::LogMasker::kMask);
 
-// Parts of a parameter name that mark a secret wherever they occur in the name.
+// Fragments of a parameter name that mark a secret wherever they occur in the name.
 const QStringList kSensitiveParts = {
     QStringLiteral("token"),
     QStringLiteral("signature"),

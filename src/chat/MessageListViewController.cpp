@@ -254,7 +254,7 @@ void MessageListViewController::updateSourceNoticeINfo(const sys::Value &data)
     if (!list)
         return;
     const bool unread = list->hasUnreadLeadInData(data);
-    sys::UserDefaults::standard().setBool(unread, kSourceOfStudentKey);
+    sys::UserDefaults::standard().setBool(unread, StudentSourceListInterface::kSourceOfStudentKey);
     if (_selectView)
         _selectView->noticeIcon()->setHidden(!unread);
 }
@@ -267,7 +267,9 @@ void MessageListViewController::reloadSourceOfStudent()
         _selectView->noticeIcon()->setHidden(true);
         return;
     }
-    const bool unread = sys::UserDefaults::standard().value(kSourceOfStudentKey).toBool();
+    const bool unread = sys::UserDefaults::standard()
+                            .value(StudentSourceListInterface::kSourceOfStudentKey)
+                            .toBool();
     _selectView->noticeIcon()->setHidden(!unread);
 }
 

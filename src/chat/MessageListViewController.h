@@ -32,7 +32,6 @@ class MessageListViewController final : public BaseViewController,
     Q_PROPERTY(quint64 type READ type WRITE setType)
 public:
     static inline const QString kEmptyText = QStringLiteral("无会话");
-    static inline const QString kSourceOfStudentKey = QStringLiteral("SourceOfStudent");
     static inline const QString kContactButtonImage = QStringLiteral("ic_nav_im_group_about");
     static inline const QString kContactListScreen = QStringLiteral("ContactListViewController");
     static constexpr quint64 kTypeMessages = 1;

@@ -99,7 +99,7 @@ bool ZQChatViewController::isGroupChat() const
     return _chatInfo && _chatInfo->getContactType() == 1001;
 }
 
-// --- Parts made on first use ---
+// --- Pieces made on first use ---
 
 ui::TableView *ZQChatViewController::tableView()
 {

@@ -41,7 +41,7 @@ sys::DictionaryPtr grabListScreenOptions(
 // The screen reads its values from its data dictionary.
 ui::ViewController *grabListMakeScreen(const QString &name, const sys::DictionaryPtr &options)
 {
-    if (!ZQClassRegistry::hasScreen(name))
+    if (!ViewControllerManager::hasScreenFactory(name))
         sys::logWarning(kGrabListLog, "%@ is not registered; its placeholder opens", name);
     ViewControllerManager::ScreenArguments arguments;
     arguments.options = options;

@@ -95,7 +95,7 @@ protected:
         sys::UserDefaults::resetForTesting();
         // The defaults file outlives the app home's documents.
         sys::UserDefaults::standard().setValue(
-            MessageListViewController::kSourceOfStudentKey, sys::Value());
+            StudentSourceListInterface::kSourceOfStudentKey, sys::Value());
         ObjectGraphStore::cleanUp();
         QDir(sys::AppHome::documents()).removeRecursively();
         QDir().mkpath(sys::AppHome::documents());

@@ -1,11 +1,13 @@
-// The app's navigation controller, the introduction pages and the environment panel, as real
-// offscreen windows.
+// The app's navigation controller, the introduction pages and the test panel (the environment
+// and the rows of screens without an entry), as real offscreen windows.
 #include "api/ZQDeployEnv.h"
+#include "framework/BaseViewController.h"
 #include "framework/ZQNavBar.h"
 #include "framework/ZQNavigationInteractiveTransition.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/TestPanelViewController.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNewIntroductionView.h"
 #include "shell/_ZQIntroductionView.h"
@@ -237,6 +239,51 @@ TEST_F(Screens, ThePanelStoresTheChosenEnvironmentAndAsksToQuit)
     ASSERT_TRUE(ui::test::tap(ui::test::findByText("退出程序")));
     settle();
     EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(Screens, ThePanelsScreenRowsOpenTheirScreensThroughTheRegistry)
+{
+    int made = 0;
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("RegistryProbeD"), [&made](const ViewControllerManager::ScreenArguments &) {
+            ++made;
+            auto *screen = new BaseViewController;
+            screen->setTitle(QStringLiteral("探针页面"));
+            return screen;
+        });
+    // A second row for the same class only retitles it; the opened names include the rows.
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("旧标题"), QStringLiteral("RegistryProbeD"));
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("探针"), QStringLiteral("RegistryProbeD"));
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("未建页面"), QStringLiteral("RegistryProbeE"));
+    EXPECT_TRUE(ViewControllerManager::openedScreens().contains(QStringLiteral("RegistryProbeE")));
+
+    auto *panel = new TestPanelViewController;
+    auto *nav = new ZQNavigationController(panel);
+    nav->installAsRootOf(window.get());
+    settle();
+    ui::test::layoutAll();
+    EXPECT_TRUE(ui::test::findByText("设置服务器环境", window.get()));
+    EXPECT_FALSE(ui::test::findByText("旧标题", window.get()));
+    EXPECT_TRUE(
+        ui::test::savePng(window.get(), testsupport::screenshotPath("test_panel_rows.png")));
+
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("探针", window.get())));
+    settle();
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("探针页面"));
+
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("未建页面", window.get())));
+    settle();
+    auto *placeholder = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->screenClassName(), QStringLiteral("RegistryProbeE"));
+    ViewControllerManager::setScreenFactory(QStringLiteral("RegistryProbeD"), nullptr);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ ZQIMService::~ZQIMService()
     }
 }
 
-// --- Parts ---
+// --- Components ---
 
 std::shared_ptr<ZQIMAbstractEngine> ZQIMService::imEngine()
 {

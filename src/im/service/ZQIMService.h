@@ -91,7 +91,7 @@ public:
     void applicationEnterBackground();
     void applicationEnterForeground();
 
-    // --- Parts of the service (any thread; each made on first use) ---
+    // --- The service's components (any thread; each made on first use) ---
     std::shared_ptr<ZQIMAbstractEngine> imEngine();
     std::shared_ptr<ZQIMStorage> imStorage();
     sys::OperationQueue *readOperationQueue();

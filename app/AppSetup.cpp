@@ -1,0 +1,12 @@
+#include "app/AppSetup.h"
+
+#include "chat/ChatSetup.h"
+#include "leads/LeadsSetup.h"
+#include "shell/AppDelegate.h"
+
+void AppSetup::install()
+{
+    AppDelegate::installStartupServices();
+    ChatSetup::install();
+    LeadsSetup::install();
+}
