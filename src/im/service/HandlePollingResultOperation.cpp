@@ -13,38 +13,28 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMStorage.h"
 
-#include "sys/Dispatch.h"
+#include "sys/UserDefaults.h"
 
 void HandlePollingResultOperation::updateUsers(User &owner, const std::vector<UserPtr> &users)
 {
     UserDao *dao = _storage->userDao();
-    bool ownerChanged = false;
     for (const UserPtr &user : users) {
         if (!user)
             continue;
         if (user->avatar.isEmpty()) {
             const UserPtr stored = dao->loadUser(user->userId, user->userRole);
-            if (stored && !stored->avatar.isEmpty()) {
+            if (stored && !stored->avatar.isEmpty())
                 user->avatar = stored->avatar;
-            } else {
-                // Ahead of this operation's own main step, which is queued later.
-                const std::weak_ptr<ZQIMService> weak = _service;
-                sys::dispatchMain(nullptr, [weak, copy = std::make_shared<User>(*user)] {
-                    if (const std::shared_ptr<ZQIMService> service = weak.lock())
-                        service->notifyUserAvatarInvalid(copy);
-                });
-            }
+            else
+                _avatarInvalidUsers.push_back(std::make_shared<User>(*user));
         }
         dao->insertOrUpdateUser(*user);
         if (user->userId == owner.userId && user->userRole == owner.userRole) {
             owner.name = user->name;
             owner.avatar = user->avatar;
-            ownerChanged = true;
+            _ownerChanged = true;
         }
     }
-    // Readers on other threads see the owner only through the environment's snapshots.
-    if (ownerChanged)
-        IMEnvironment::shareInstance()->updateOwnerProfile(owner);
 }
 
 void HandlePollingResultOperation::updateGroups(
@@ -229,19 +219,34 @@ ConversationPtr HandlePollingResultOperation::dealReceiveGroupChatMessage(
     return conversation;
 }
 
-void HandlePollingResultOperation::applyMessages(const User &owner)
+void HandlePollingResultOperation::recordCommandFloor(const IMMessage &message, const User &owner)
+{
+    const QString key
+        = IMInnerCMDMessageProcessor::commandIdKey(message, owner.userId, owner.userRole);
+    const auto pending = commandFloors.find(key);
+    const QString kept = pending != commandFloors.end()
+        ? pending->second
+        : sys::UserDefaults::standard().stringForKey(key);
+    if (IMMessageIds::asInteger(kept) >= IMMessageIds::asInteger(message.msgId))
+        return;
+    commandFloors[key] = message.msgId;
+    _storage->saveCommandFloor(key, message.msgId);
+}
+
+bool HandlePollingResultOperation::applyMessages(const User &owner)
 {
     IMMessageDao *messages = _storage->messageDao();
     for (const IMMessagePtr &message : model->msgs) {
         if (!message)
             continue;
+        if (isStopped())
+            return false;
         IMMessage &m = *message;
         if (m.msg_t == IMMessageIds::kCommandMessage) {
-            IMInnerCMDMessageProcessor::recordCommandId(m, owner.userId, owner.userRole);
+            recordCommandFloor(m, owner);
             if (!cmdMessages)
                 cmdMessages.emplace();
-            if (!IMInnerCMDMessageProcessor::processMessage(message, _service))
-                cmdMessages->push_back(message);
+            _commands.push_back(message);
             continue;
         }
         ConversationPtr conversation;
@@ -272,6 +277,7 @@ void HandlePollingResultOperation::applyMessages(const User &owner)
                 it->second = m.msgId;
         }
     }
+    return true;
 }
 
 void HandlePollingResultOperation::applyGroupUnreadCounts(const User &owner)
@@ -307,6 +313,18 @@ void HandlePollingResultOperation::applyGroupMessageIds()
     }
 }
 
+void HandlePollingResultOperation::resetGathered()
+{
+    cmdMessages.reset();
+    receiveNewMessages.reset();
+    groupMinMessage.reset();
+    deliveredEchoes.clear();
+    commandFloors.clear();
+    _commands.clear();
+    _avatarInvalidUsers.clear();
+    _ownerChanged = false;
+}
+
 bool HandlePollingResultOperation::applyResult()
 {
     _service = imService();
@@ -315,18 +333,52 @@ bool HandlePollingResultOperation::applyResult()
         return false;
     _storage = _service->imStorage();
     User owner(*sessionOwner);
-    updateUsers(owner, model->users);
-    updateGroups(owner, model->groups);
-    applyMessages(owner);
-    applyGroupUnreadCounts(owner);
-    applyGroupMessageIds();
+    // Everything the pull stores commits at once or not at all: a message is never left
+    // without its conversation or its unread count, and the floors the next pull starts from
+    // (the newest stored ids, the command ids) never pass what is stored.
+    const StorageWrites writing = beginStorageWrites();
+    const bool committed = writing && _storage->transaction([&] {
+        resetGathered();
+        updateUsers(owner, model->users);
+        updateGroups(owner, model->groups);
+        if (!applyMessages(owner))
+            return false;
+        applyGroupUnreadCounts(owner);
+        applyGroupMessageIds();
+        allUnReadNum = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
+        otherUnReadNum = _storage->conversationDao()->sumOfAllUnReadNumBeenHiden(owner);
+        return !isStopped();
+    });
+    if (!committed) {
+        resetGathered();
+        return false;
+    }
+    // Still under the gate: what the commit sets going belongs to this session.
+    afterCommit(owner);
+    return true;
+}
+
+void HandlePollingResultOperation::afterCommit(const User &owner)
+{
+    // Readers on other threads see the owner only through the environment's snapshots.
+    if (_ownerChanged)
+        IMEnvironment::shareInstance()->updateOwnerProfile(owner);
+    // Ahead of this operation's own main step, which is handed over later.
+    for (const UserPtr &user : _avatarInvalidUsers)
+        _service->notifyUserAvatarInvalid(user);
+    if (!commandFloors.empty()) {
+        sys::UserDefaults &defaults = sys::UserDefaults::standard();
+        for (const auto &[key, msgId] : commandFloors)
+            defaults.setValue(key, sys::Value(msgId));
+        defaults.synchronize();
+    }
+    for (const IMMessagePtr &command : _commands)
+        if (!IMInnerCMDMessageProcessor::processMessage(command, _service))
+            cmdMessages->push_back(command);
     if (receiveNewMessages) {
         for (const IMMessagePtr &message : *receiveNewMessages)
             message->setImService(_service);
     }
-    allUnReadNum = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
-    otherUnReadNum = _storage->conversationDao()->sumOfAllUnReadNumBeenHiden(owner);
-    return true;
 }
 
 void HandlePollingResultOperation::releaseService()

@@ -37,10 +37,14 @@ public:
     // Records sent from this device that a pull's echo showed delivered (by sign), after a
     // lost answer or a time-out had left them under a local id.
     std::vector<IMMessagePtr> deliveredEchoes;
+    // The command-id floors the result raised (user-default key to id), stored with the pull
+    // and written to the user defaults once it committed.
+    std::map<QString, QString> commandFloors;
     qint64 allUnReadNum = 0;
     qint64 otherUnReadNum = 0;
 
-    // The steps of the background work (on the queue, with the service alive).
+    // The steps of the background work (on the queue, with the service alive, inside the
+    // pull's transaction).
     void updateUsers(User &owner, const std::vector<UserPtr> &users);
     void updateGroups(const User &owner, const std::vector<GroupPtr> &groups);
     ConversationPtr dealSendedMessage(IMMessage &message);
@@ -56,7 +60,9 @@ protected:
     // history page does none of that.
     virtual bool isPull() const { return true; }
 
-    // Every step of the result on the queue; false when the service is gone.
+    // Every step of the result on the queue, in one storage transaction, then what follows
+    // the commit (floors in the user defaults, commands handed on, avatar notices); false when
+    // the service is gone, the operation stopped or the transaction did not commit.
     bool applyResult();
     // The background step holds the service only while it runs.
     void releaseService();
@@ -67,8 +73,18 @@ protected:
     std::shared_ptr<ZQIMStorage> _storage;
 
 private:
-    void applyMessages(const User &owner);
+    // False when the operation stopped on the way (the transaction then rolls back).
+    bool applyMessages(const User &owner);
     void applyGroupUnreadCounts(const User &owner);
     void applyGroupMessageIds();
+    void recordCommandFloor(const IMMessage &message, const User &owner);
+    void afterCommit(const User &owner);
+    // Forgets what a rolled-back attempt gathered.
+    void resetGathered();
     bool _applied = false;
+    // Found by updateUsers: users without an avatar, told once the pull committed.
+    std::vector<UserPtr> _avatarInvalidUsers;
+    // The result's command messages, handed to the command processor once the pull committed.
+    std::vector<IMMessagePtr> _commands;
+    bool _ownerChanged = false;
 };
