@@ -384,3 +384,36 @@ bool IMMessageDao::hasMessageInConversation(const QString &msgId)
     });
     return n > 0;
 }
+
+QSet<QString> IMMessageDao::storedMessageIds(const QStringList &msgIds)
+{
+    QSet<QString> stored;
+    if (msgIds.isEmpty())
+        return stored;
+    // Well below SQLite's limit of bound values per statement.
+    constexpr qsizetype kChunk = 500;
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.ensureTable(IMMessage::fields()))
+            return;
+        db.exclusive([&](sys::Database &connection) {
+            for (qsizetype start = 0; start < msgIds.size(); start += kChunk) {
+                const QStringList chunk = msgIds.mid(start, kChunk);
+                QStringList marks;
+                sys::SqlArgs args;
+                for (const QString &msgId : chunk) {
+                    marks << QStringLiteral("?");
+                    args.push_back(msgId);
+                }
+                const std::shared_ptr<sys::Statement> stmt = connection.cachedStatement(
+                    QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1)")
+                        .arg(marks.join(QLatin1Char(','))));
+                if (!stmt || !stmt->bindAll(args))
+                    continue;
+                while (stmt->step() == sys::Statement::Step::Row)
+                    stored.insert(stmt->textAt(0));
+            }
+        });
+        logOperation(QStringLiteral("msgId in"), IMMessage::fields());
+    });
+    return stored;
+}

@@ -5,6 +5,7 @@
 #include "im/core/IMBaseDao.h"
 #include "im/core/IMMessage.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -75,6 +76,8 @@ public:
     // received, and those of any group, oldest first: what a pull stored by an earlier build
     // left when it was cut off between the message and its conversation.
     std::vector<IMMessagePtr> loadMessagesWithoutConversation(qint64 ownerId, qint64 ownerRole);
+    // Which of the ids are stored, in a few statements for any number of ids.
+    QSet<QString> storedMessageIds(const QStringList &msgIds);
     // Whether a message with the id is stored in a conversation.
     bool hasMessageInConversation(const QString &msgId);
 

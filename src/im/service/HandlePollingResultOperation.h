@@ -11,11 +11,14 @@
 #include "im/core/PollingResultModel.h"
 #include "im/core/User.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class ZQIMStorage;
@@ -78,6 +81,21 @@ private:
     void applyGroupUnreadCounts(const User &owner);
     void applyGroupMessageIds();
     void recordCommandFloor(const IMMessage &message, const User &owner);
+    // The conversation lookup through the pull's own conversations: a conversation takes every
+    // message of the pull in memory and is written once, by writeChanges.
+    ConversationPtr conversationWith(
+        qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType);
+    ConversationPtr newConversation(qint64 ownerId, qint64 ownerRole, qint64 peer, qint64 peerRole,
+        const QString &lastMessageId, qint64 chatType);
+    // Owner, owner role, peer, peer role (0 for a group) and chat type.
+    using ConversationKey = std::tuple<qint64, qint64, qint64, qint64, qint64>;
+    static ConversationKey conversationKey(
+        qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType);
+    void changed(const ConversationPtr &conversation);
+    // Inserts a new message or updates a stored one, and notes its id as stored.
+    void storeMessage(IMMessage &message);
+    // The changed conversations and the peers' online flags.
+    void writeChanges();
     void afterCommit(const User &owner);
     // Forgets what a rolled-back attempt gathered.
     void resetGathered();
@@ -86,5 +104,10 @@ private:
     std::vector<UserPtr> _avatarInvalidUsers;
     // The result's command messages, handed to the command processor once the pull committed.
     std::vector<IMMessagePtr> _commands;
+    std::map<ConversationKey, ConversationPtr> _conversations;
+    std::set<const Conversation *> _changedConversations;
+    std::set<std::pair<qint64, qint64>> _onlinePeers;
+    // Ids of the result's messages stored before it or by it.
+    QSet<QString> _storedIds;
     bool _ownerChanged = false;
 };
