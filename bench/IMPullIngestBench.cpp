@@ -21,6 +21,8 @@
 #include "sys/AppHome.h"
 #include "sys/ModelDatabase.h"
 
+#include "IMRawMessageStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -66,36 +67,6 @@ template <class F> std::pair<double, double> timed(F &&work)
         processCpuSeconds() - cpu};
 }
 
-class RawConnection {
-public:
-    explicit RawConnection(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(
-            _db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    }
-    ~RawConnection() { sqlite3_close_v2(_db); }
-    RawConnection(const RawConnection &) = delete;
-    RawConnection &operator=(const RawConnection &) = delete;
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr);
-        return stmt;
-    }
-    void exec(const char *sql) { sqlite3_exec(_db, sql, nullptr, nullptr, nullptr); }
-    qint64 lastRowId() const { return sqlite3_last_insert_rowid(_db); }
-
-private:
-    sqlite3 *_db = nullptr;
-};
-
-void bindText(sqlite3_stmt *stmt, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
 IMMessagePtr receivedMessage(qint64 id)
 {
     auto m = std::make_shared<IMMessage>();
@@ -112,59 +83,19 @@ IMMessagePtr receivedMessage(qint64 id)
     return m;
 }
 
-// Message and body rows as the store keeps them, with prepared statements in one
-// transaction per file; answers the wall and processor seconds taken.
+// The messages' rows as the store keeps them, raw, in one transaction per file; answers the
+// wall and processor seconds taken.
 std::pair<double, double> rawInsert(
     const QString &dir, const std::vector<IMMessagePtr> &messages, qint64 firstRowOf)
 {
-    RawConnection messageDb(sys::ModelDatabase::pathFor(dir, ZQIMStorage::kMessageDatabaseName));
-    RawConnection bodyDb(
+    IMRawMessageStore raw(sys::ModelDatabase::pathFor(dir, ZQIMStorage::kMessageDatabaseName),
         sys::ModelDatabase::pathFor(dir, sys::ModelDatabase::kDefaultDatabaseName));
-    sqlite3_stmt *insertBody
-        = bodyDb.prepare("INSERT INTO IMTxtMessageBody (type,content) VALUES (?,?)");
-    sqlite3_stmt *insertMessage = messageDb.prepare(
-        "INSERT INTO IMMESSAGE (msgId,sender,senderRole,receiver,receiverRole,ext,createAt,"
-        "chat_t,msg_t,status,read,played,sign,conversationId,messageBody) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    const auto seconds = timed([&] {
-        bodyDb.exec("BEGIN");
-        messageDb.exec("BEGIN");
-        for (const IMMessagePtr &message : messages) {
-            const IMMessage &m = *message;
-            const auto &body = static_cast<const IMTxtMessageBody &>(*m.messageBody);
-            sqlite3_bind_int64(insertBody, 1, body.type);
-            bindText(insertBody, 2, body.content);
-            sqlite3_step(insertBody);
-            sqlite3_reset(insertBody);
-            const QString reference
-                = QStringLiteral("{\"DB_Class\":\"IMTxtMessageBody\",\"DB_PKeyValue\":{"
-                                 "\"rowid\":\"%1\"},\"DB_RowId\":%1,\"DB_TableName\":"
-                                 "\"IMTxtMessageBody\",\"DB_Type\":\"DB_Type_Model\"}")
-                      .arg(bodyDb.lastRowId());
-            bindText(insertMessage, 1, m.msgId);
-            sqlite3_bind_int64(insertMessage, 2, m.sender);
-            sqlite3_bind_int64(insertMessage, 3, m.senderRole);
-            sqlite3_bind_int64(insertMessage, 4, m.receiver);
-            sqlite3_bind_int64(insertMessage, 5, m.receiverRole);
-            sqlite3_bind_null(insertMessage, 6);
-            sqlite3_bind_int64(insertMessage, 7, m.createAt);
-            sqlite3_bind_int64(insertMessage, 8, m.chat_t);
-            sqlite3_bind_int64(insertMessage, 9, m.msg_t);
-            sqlite3_bind_int64(insertMessage, 10, m.status);
-            sqlite3_bind_int64(insertMessage, 11, m.read);
-            sqlite3_bind_int64(insertMessage, 12, m.played);
-            bindText(insertMessage, 13, m.sign());
-            sqlite3_bind_int64(insertMessage, 14, firstRowOf + (m.sender - kFirstPeer));
-            bindText(insertMessage, 15, reference);
-            sqlite3_step(insertMessage);
-            sqlite3_reset(insertMessage);
-        }
-        messageDb.exec("COMMIT");
-        bodyDb.exec("COMMIT");
+    return timed([&] {
+        raw.begin();
+        for (const IMMessagePtr &m : messages)
+            raw.insert(*m, firstRowOf + (m->sender - kFirstPeer));
+        raw.commit();
     });
-    sqlite3_finalize(insertBody);
-    sqlite3_finalize(insertMessage);
-    return seconds;
 }
 
 // A store of `count` received messages over the peers' conversations, made once per size.
