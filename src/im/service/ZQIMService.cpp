@@ -36,6 +36,7 @@ const QHash<QString, ZQIMService::OperationQueueKind> &zqimServiceRoutes()
         {QStringLiteral("LoadMoreMessagesOperation"), Kind::Read},
         {QStringLiteral("PrePollingOperation"), Kind::Read},
         {QStringLiteral("HistoryDirtyDataCleanOperation"), Kind::Read},
+        {QStringLiteral("InterruptedPullRepairOperation"), Kind::Read},
         {QStringLiteral("ResetMsgIdOperation"), Kind::Write},
         {QStringLiteral("ResetConversationUnreadNumOperation"), Kind::Write},
         {QStringLiteral("HandleDisbandGroupOperation"), Kind::Write},
@@ -201,6 +202,14 @@ void ZQIMService::stopService()
     for (auto kind : {OperationQueueKind::Read, OperationQueueKind::Write, OperationQueueKind::Send,
              OperationQueueKind::Receive, OperationQueueKind::ContactSync})
         operationQueue(kind)->cancelAllOperations();
+    {
+        // A store write under way ends (or, seeing its cancellation, rolls back) before the
+        // stop goes on. The generation moves while no write runs, so everything a write set
+        // going (a main step, a delegate call, a follow-up operation) belongs to the old one,
+        // as do main steps of operations that finished before the stop; none of them runs.
+        std::unique_lock gate(_storageWriteGate);
+        ++_sessionGeneration;
+    }
     _serviceActive = false;
     stopEngine();
     {

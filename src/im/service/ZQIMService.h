@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <vector>
 
 class AutoResponseList;
@@ -110,6 +111,13 @@ public:
     void appendOperationAfterContacts(const std::shared_ptr<sys::Operation> &operation);
 
     [[nodiscard]] bool bIsServiceActive() const { return _serviceActive.load(); }
+    // Moves on at every stop: an operation handed the service before a stop writes and tells
+    // nothing after it (IMBaseOperation::isStopped).
+    [[nodiscard]] quint64 sessionGeneration() const { return _sessionGeneration.load(); }
+    // Held shared by an operation while it writes to the store and alone by stopService, so
+    // that a stop waits for a write under way and no write starts after it (the generation
+    // moves under it). Never held while waiting on the main thread.
+    [[nodiscard]] std::shared_mutex &storageWriteGate() { return _storageWriteGate; }
     [[nodiscard]] bool bIsEnterFromBackground() const { return _enterFromBackground; }
     // Copies of the built-in users; none before first use or after a stop.
     [[nodiscard]] std::shared_ptr<User> systemSecretary() const;
@@ -330,9 +338,11 @@ public:
     static bool shouldCleanHistory(const QString &savedVersion);
 
 private:
-    // Start steps 6 and 8: the start-up operations (history clean when due, message-id reset).
+    // Start steps 6 and 8: the start-up operations (the repair of an interrupted pull, history
+    // clean when due, message-id reset).
     void queueStartUpOperations();
-    // Calls `fn` on the main thread now when already there, else later while the service lives.
+    // Calls `fn` on the main thread now when already there, else later while the service lives
+    // and has not stopped since.
     void onMainThread(std::function<void()> fn);
     // The logged-in owner, or none.
     static std::shared_ptr<const User> currentOwner();
@@ -343,6 +353,8 @@ private:
     QString _storageDirectory;
     std::atomic<bool> _serviceActive{false};
     bool _enterFromBackground = false;
+    std::atomic<quint64> _sessionGeneration{0};
+    std::shared_mutex _storageWriteGate;
 
     mutable std::mutex _partsMutex;
     std::shared_ptr<ZQIMAbstractEngine> _imEngine;

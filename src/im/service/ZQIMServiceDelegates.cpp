@@ -86,8 +86,11 @@ void ZQIMService::onMainThread(std::function<void()> fn)
         return;
     }
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
-    sys::dispatchMain(nullptr, [weakSelf, fn = std::move(fn)] {
-        if (weakSelf.lock())
+    // Told from a queue before a stop: no one is to hear it after the stop.
+    const quint64 generation = _sessionGeneration.load();
+    sys::dispatchMain(nullptr, [weakSelf, generation, fn = std::move(fn)] {
+        const std::shared_ptr<ZQIMService> self = weakSelf.lock();
+        if (self && self->sessionGeneration() == generation)
             fn();
     });
 }
