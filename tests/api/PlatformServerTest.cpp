@@ -196,7 +196,8 @@ TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
 TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
 {
     signIn();
-    const QByteArray picture = sys::Crypto::randomBytes(3000);
+    // A JPEG's magic: the picture is served as what its bytes are, not as the upload named it.
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(3000);
     ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
     ZQHTTPClient::clearCookie();
     sys::Value reply;
@@ -229,7 +230,8 @@ TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
     ASSERT_TRUE(testsupport::waitUntil([&loaded] { return loaded; }, 15000));
     ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
     EXPECT_EQ(served.body, picture);
-    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpg"));
+    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpeg"));
+    EXPECT_EQ(served.header("X-Content-Type-Options"), QByteArray("nosniff"));
 
     // The teacher API's upload answers in its own shape.
     sys::Value stored;
