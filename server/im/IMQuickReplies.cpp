@@ -1,4 +1,4 @@
-// The quick replies of the fake IM service: the owner is the account of the request's token
+// The quick replies of the platform's IM service: the owner is the account of the request's token
 // (no user number or role is sent), and each owner sees and changes only its own replies.
 #include "server/im/IMServer.h"
 #include "server/im/IMWire.h"
@@ -14,12 +14,12 @@ using namespace imwire;
 
 namespace {
 
-bool fakeIMQuickReplyOwnedBy(const IMQuickReply &r, IMUserKey owner)
+bool quickReplyOwnedBy(const IMQuickReply &r, IMUserKey owner)
 {
     return r.ownerNumber == owner.first && r.ownerRole == owner.second;
 }
 
-sys::Value fakeIMQuickReplyJson(const IMQuickReply &r)
+sys::Value quickReplyJson(const IMQuickReply &r)
 {
     return sys::Dictionary::create({
         {QStringLiteral("id"), r.id},
@@ -47,7 +47,7 @@ IMQuickReply IMStore::addQuickReply(IMQuickReply reply)
 IMQuickReply *IMStore::editQuickReply(IMUserKey owner, qint64 id)
 {
     for (IMQuickReply &r : _quickReplies) {
-        if (r.id == id && fakeIMQuickReplyOwnedBy(r, owner))
+        if (r.id == id && quickReplyOwnedBy(r, owner))
             return &r;
     }
     return nullptr;
@@ -56,7 +56,7 @@ IMQuickReply *IMStore::editQuickReply(IMUserKey owner, qint64 id)
 bool IMStore::removeQuickReply(IMUserKey owner, qint64 id)
 {
     const auto removed = std::erase_if(_quickReplies,
-        [&](const IMQuickReply &r) { return r.id == id && fakeIMQuickReplyOwnedBy(r, owner); });
+        [&](const IMQuickReply &r) { return r.id == id && quickReplyOwnedBy(r, owner); });
     if (removed)
         Q_EMIT changed();
     return removed > 0;
@@ -66,22 +66,21 @@ std::vector<IMQuickReply> IMStore::quickRepliesOf(IMUserKey owner) const
 {
     std::vector<IMQuickReply> mine;
     std::copy_if(_quickReplies.begin(), _quickReplies.end(), std::back_inserter(mine),
-        [&](const IMQuickReply &r) { return fakeIMQuickReplyOwnedBy(r, owner); });
+        [&](const IMQuickReply &r) { return quickReplyOwnedBy(r, owner); });
     // Newest first, as the app puts a reply it has just added on top.
     std::sort(mine.begin(), mine.end(),
         [](const IMQuickReply &a, const IMQuickReply &b) { return a.id > b.id; });
     return mine;
 }
 
-sys::Value IMServer::routeQuickReply(
-    const QString &path, IMUserKey me, const Params &params)
+sys::Value IMServer::routeQuickReply(const QString &path, IMUserKey me, const Params &params)
 {
     const QString content = text(params, QStringLiteral("content"));
     const qint64 id = number(params, QStringLiteral("id"), -1);
     if (path == QLatin1String("/tessel/getQuickResponseList")) {
         auto list = sys::Array::create();
         for (const IMQuickReply &r : _store->quickRepliesOf(me))
-            list->append(fakeIMQuickReplyJson(r));
+            list->append(quickReplyJson(r));
         return ok(sys::Dictionary::create({{QStringLiteral("list"), list}}));
     }
     if (path == QLatin1String("/tessel/addQuickResponse")) {

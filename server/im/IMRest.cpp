@@ -1,8 +1,8 @@
-// The REST side of the fake IM server: every IM path over the store, behind the token check
+// The REST side of the platform's IM service: every IM path over the store, behind the token check
 // and the fault scripted for its path.
+#include "server/http/MediaType.h"
 #include "server/im/IMServer.h"
 #include "server/im/IMWire.h"
-#include "server/http/MediaType.h"
 #include "sys/Logger.h"
 
 #include <unicode/translit.h>
@@ -379,7 +379,8 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
     }
     if (path == QLatin1String("/tessel/getGroupMembers")) {
         // Bounded so that no product or sum below can overflow.
-        const qint64 page = std::clamp<qint64>(number(params, QStringLiteral("page"), 1), 1, 1000000);
+        const qint64 page
+            = std::clamp<qint64>(number(params, QStringLiteral("page"), 1), 1, 1000000);
         const qint64 pageSize
             = std::clamp<qint64>(number(params, QStringLiteral("page_size"), 20), 1, 500);
         const qint64 role = number(params, QStringLiteral("user_role"), -1);
@@ -483,9 +484,8 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
     if (path == QLatin1String("/group/removeMember")) {
         if (isOwner(*g, other) || !g->member(other.first, other.second))
             return refused(QStringLiteral("cannot remove this member"));
-        std::erase_if(g->members, [&](const IMMember &m) {
-            return m.number == other.first && m.role == other.second;
-        });
+        std::erase_if(g->members,
+            [&](const IMMember &m) { return m.number == other.first && m.role == other.second; });
         _store->touch();
         return ok();
     }

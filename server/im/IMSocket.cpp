@@ -1,4 +1,4 @@
-// The WebSocket side of the fake IM server: login, heartbeat, send and pull frames, each
+// The WebSocket side of the platform's IM service: login, heartbeat, send and pull frames, each
 // passing through the fault scripted for its type.
 #include "server/im/IMServer.h"
 #include "server/im/IMWire.h"
@@ -115,8 +115,7 @@ void IMServer::onClientText(int sessionId, const QString &text)
     answer(sessionId, answerFrame, fault);
 }
 
-void IMServer::answer(
-    int sessionId, const sys::Value &frame, const std::optional<IMFault> &fault)
+void IMServer::answer(int sessionId, const sys::Value &frame, const std::optional<IMFault> &fault)
 {
     sys::Value out = frame;
     if (fault
@@ -161,8 +160,7 @@ sys::Value IMServer::handleLogin(IMSession &session, const sys::Value &frame)
     return frameOf(QStringLiteral("session_record_res"), ok());
 }
 
-sys::Value IMServer::handleRequest(
-    IMSession &session, const sys::Value &frame, const QString &type)
+sys::Value IMServer::handleRequest(IMSession &session, const sys::Value &frame, const QString &type)
 {
     const sys::Value sign = frame[QStringLiteral("sign")];
     const QString answer = answerType(type);

@@ -448,8 +448,7 @@ sys::Value IMStore::groupFileJson(const IMGroupFile &f, IMUserKey viewer) const
     });
 }
 
-void IMStore::updateAccountProfile(
-    IMUserKey account, const QString &name, const QString &avatar)
+void IMStore::updateAccountProfile(IMUserKey account, const QString &name, const QString &avatar)
 {
     IMUser &u = _users[account];
     u.number = account.first;

@@ -1,5 +1,5 @@
-// Server-side state of the fake IM service: accounts, users, groups, contacts, messages and the
-// rest, with the queries its socket frames and REST routes answer from. No transport here.
+// Server-side state of the platform's IM service: accounts, users, groups, contacts, messages and
+// the rest, with the queries its socket frames and REST routes answer from. No transport here.
 #pragma once
 
 #include "sys/Value.h"

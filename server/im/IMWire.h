@@ -1,4 +1,4 @@
-// Helpers the fake IM server's socket and REST sides share: envelopes, their scripted
+// Helpers the platform's IM service's socket and REST sides share: envelopes, their scripted
 // corruptions and the reading of request parameters.
 #pragma once
 
