@@ -1,12 +1,12 @@
-// Helpers the fake IM server's socket and REST sides share: envelopes, their scripted
+// Helpers the platform's IM service's socket and REST sides share: envelopes, their scripted
 // corruptions and the reading of request parameters.
 #pragma once
 
-#include "support/im/FakeIMServer.h"
+#include "server/im/IMServer.h"
 
 #include <QStringList>
 
-namespace testsupport::fakeim {
+namespace platformserver::imwire {
 
 // {"code", "msg", "data", "ts"}; data left out when nil.
 sys::Value envelope(qint64 code, const QString &msg, const sys::Value &data = {});
@@ -14,7 +14,7 @@ sys::Value ok(const sys::Value &data = sys::Dictionary::create());
 sys::Value refused(const QString &msg);
 bool isSuccess(const sys::Value &envelope);
 // The envelope as a scripted fault wants it written (MissingCode, ExtraKey, TextPayload).
-sys::Value corrupted(const sys::Value &envelope, FakeIMFault::Kind kind);
+sys::Value corrupted(const sys::Value &envelope, IMFault::Kind kind);
 QByteArray jsonText(const sys::Value &value);
 
 // "a=1&b=%E4%BD%A0" as decoded pairs; a key without "=" gets an empty value.
@@ -26,4 +26,4 @@ qint64 number(const std::map<QString, QString> &params, const QString &key, qint
 // "1,2,3," as numbers.
 std::vector<qint64> idList(const QString &text);
 
-}  // namespace testsupport::fakeim
+}  // namespace platformserver::imwire

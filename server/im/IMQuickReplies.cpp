@@ -1,25 +1,25 @@
-// The quick replies of the fake IM service: the owner is the account of the request's token
+// The quick replies of the platform's IM service: the owner is the account of the request's token
 // (no user number or role is sent), and each owner sees and changes only its own replies.
-#include "support/im/FakeIMServer.h"
-#include "support/im/FakeIMWire.h"
+#include "server/im/IMServer.h"
+#include "server/im/IMWire.h"
 #include "sys/Clock.h"
 
 #include <QDateTime>
 
 #include <algorithm>
 
-namespace testsupport {
+namespace platformserver {
 
-using namespace fakeim;
+using namespace imwire;
 
 namespace {
 
-bool fakeIMQuickReplyOwnedBy(const FakeIMQuickReply &r, FakeIMUserKey owner)
+bool quickReplyOwnedBy(const IMQuickReply &r, IMUserKey owner)
 {
     return r.ownerNumber == owner.first && r.ownerRole == owner.second;
 }
 
-sys::Value fakeIMQuickReplyJson(const FakeIMQuickReply &r)
+sys::Value quickReplyJson(const IMQuickReply &r)
 {
     return sys::Dictionary::create({
         {QStringLiteral("id"), r.id},
@@ -34,7 +34,7 @@ sys::Value fakeIMQuickReplyJson(const FakeIMQuickReply &r)
 
 }  // namespace
 
-FakeIMQuickReply FakeIMStore::addQuickReply(FakeIMQuickReply reply)
+IMQuickReply IMStore::addQuickReply(IMQuickReply reply)
 {
     reply.id = _nextId++;
     if (reply.createTime == 0)
@@ -44,57 +44,56 @@ FakeIMQuickReply FakeIMStore::addQuickReply(FakeIMQuickReply reply)
     return reply;
 }
 
-FakeIMQuickReply *FakeIMStore::editQuickReply(FakeIMUserKey owner, qint64 id)
+IMQuickReply *IMStore::editQuickReply(IMUserKey owner, qint64 id)
 {
-    for (FakeIMQuickReply &r : _quickReplies) {
-        if (r.id == id && fakeIMQuickReplyOwnedBy(r, owner))
+    for (IMQuickReply &r : _quickReplies) {
+        if (r.id == id && quickReplyOwnedBy(r, owner))
             return &r;
     }
     return nullptr;
 }
 
-bool FakeIMStore::removeQuickReply(FakeIMUserKey owner, qint64 id)
+bool IMStore::removeQuickReply(IMUserKey owner, qint64 id)
 {
     const auto removed = std::erase_if(_quickReplies,
-        [&](const FakeIMQuickReply &r) { return r.id == id && fakeIMQuickReplyOwnedBy(r, owner); });
+        [&](const IMQuickReply &r) { return r.id == id && quickReplyOwnedBy(r, owner); });
     if (removed)
         Q_EMIT changed();
     return removed > 0;
 }
 
-std::vector<FakeIMQuickReply> FakeIMStore::quickRepliesOf(FakeIMUserKey owner) const
+std::vector<IMQuickReply> IMStore::quickRepliesOf(IMUserKey owner) const
 {
-    std::vector<FakeIMQuickReply> mine;
+    std::vector<IMQuickReply> mine;
     std::copy_if(_quickReplies.begin(), _quickReplies.end(), std::back_inserter(mine),
-        [&](const FakeIMQuickReply &r) { return fakeIMQuickReplyOwnedBy(r, owner); });
+        [&](const IMQuickReply &r) { return quickReplyOwnedBy(r, owner); });
     // Newest first, as the app puts a reply it has just added on top.
     std::sort(mine.begin(), mine.end(),
-        [](const FakeIMQuickReply &a, const FakeIMQuickReply &b) { return a.id > b.id; });
+        [](const IMQuickReply &a, const IMQuickReply &b) { return a.id > b.id; });
     return mine;
 }
 
-sys::Value FakeIMServer::routeQuickReply(
-    const QString &path, FakeIMUserKey me, const Params &params)
+sys::Value IMServer::routeQuickReply(const QString &path, IMUserKey me, const Params &params)
 {
     const QString content = text(params, QStringLiteral("content"));
     const qint64 id = number(params, QStringLiteral("id"), -1);
     if (path == QLatin1String("/tessel/getQuickResponseList")) {
         auto list = sys::Array::create();
-        for (const FakeIMQuickReply &r : _store->quickRepliesOf(me))
-            list->append(fakeIMQuickReplyJson(r));
+        for (const IMQuickReply &r : _store->quickRepliesOf(me))
+            list->append(quickReplyJson(r));
         return ok(sys::Dictionary::create({{QStringLiteral("list"), list}}));
     }
     if (path == QLatin1String("/tessel/addQuickResponse")) {
         if (content.isEmpty())
             return refused(QStringLiteral("content is required"));
-        FakeIMQuickReply r;
+        IMQuickReply r;
         r.ownerNumber = me.first;
         r.ownerRole = me.second;
         r.content = content;
         return ok(sys::Dictionary::create({{QStringLiteral("id"), _store->addQuickReply(r).id}}));
     }
     if (path == QLatin1String("/tessel/updateQuickResponse")) {
-        FakeIMQuickReply *r = _store->editQuickReply(me, id);
+        IMQuickReply *r = _store->editQuickReply(me, id);
         if (!r)
             return refused(QStringLiteral("no such reply"));
         if (content.isEmpty())
@@ -111,4 +110,4 @@ sys::Value FakeIMServer::routeQuickReply(
     return {};
 }
 
-}  // namespace testsupport
+}  // namespace platformserver

@@ -1,17 +1,17 @@
-#include "support/HttpMessageParser.h"
+#include "server/http/HttpMessage.h"
 
-#include "sys/Json.h"
-
-#include <QIODevice>
 #include <QUrl>
 
-namespace testsupport {
+#include <algorithm>
+
+namespace platformserver {
 
 namespace {
 
-constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+// A body cut into more parts than any form of the platform sends is refused as a whole.
+constexpr qsizetype kMaxMultipartParts = 256;
 
-QByteArray findIn(const Headers &headers, const QByteArray &name)
+QByteArray findIn(const HttpHeaders &headers, const QByteArray &name)
 {
     for (const auto &h : headers) {
         if (h.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -73,12 +73,12 @@ QByteArray paramValue(const QByteArray &headerValue, const QByteArray &name)
 
 }  // namespace
 
-QByteArray RecordedRequest::header(const QByteArray &name) const
+QByteArray HttpRequest::header(const QByteArray &name) const
 {
     return findIn(headers, name);
 }
 
-QString RecordedRequest::queryItem(const QString &name) const
+QString HttpRequest::queryItem(const QString &name) const
 {
     for (const auto &q : query) {
         if (q.first == name)
@@ -87,7 +87,7 @@ QString RecordedRequest::queryItem(const QString &name) const
     return {};
 }
 
-QString RecordedRequest::formField(const QString &name) const
+QString HttpRequest::formField(const QString &name) const
 {
     for (const auto &f : form) {
         if (f.first == name)
@@ -96,13 +96,77 @@ QString RecordedRequest::formField(const QString &name) const
     return {};
 }
 
-const MultipartPart *RecordedRequest::part(const QString &name) const
+const MultipartPart *HttpRequest::part(const QString &name) const
 {
     for (const auto &p : parts) {
         if (p.name == name)
             return &p;
     }
     return nullptr;
+}
+
+HttpReply &HttpReply::header(const QByteArray &name, const QByteArray &value)
+{
+    headers.append({name, value});
+    return *this;
+}
+
+bool HttpReply::hasHeader(const QByteArray &name) const
+{
+    return std::any_of(headers.begin(), headers.end(),
+        [&name](const auto &h) { return h.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+HttpReply HttpReply::text(const QByteArray &body, int status, const QByteArray &contentType)
+{
+    HttpReply r;
+    r.status = status;
+    r.body = body;
+    r.header("Content-Type", contentType);
+    return r;
+}
+
+HttpReply HttpReply::json(const QByteArray &jsonText, int status)
+{
+    return text(jsonText, status, "application/json; charset=utf-8");
+}
+
+HttpReply HttpReply::dropped()
+{
+    HttpReply r;
+    r.drop = true;
+    return r;
+}
+
+QByteArray httpReasonPhrase(int status)
+{
+    static const std::pair<int, const char *> phrases[] = {
+        {100, "Continue"},
+        {200, "OK"},
+        {201, "Created"},
+        {204, "No Content"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {408, "Request Timeout"},
+        {413, "Payload Too Large"},
+        {431, "Request Header Fields Too Large"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {503, "Service Unavailable"},
+    };
+    for (const auto &[code, phrase] : phrases) {
+        if (code == status)
+            return phrase;
+    }
+    return "Status";
 }
 
 QList<QPair<QString, QString>> parseUrlEncoded(const QByteArray &text)
@@ -127,6 +191,7 @@ QList<MultipartPart> parseMultipart(const QByteArray &contentType, const QByteAr
     if (boundary.isEmpty())
         return parts;
     const QByteArray delimiter = "--" + boundary;
+    const QByteArray nextDelimiter = "\r\n" + delimiter;
     qsizetype pos = body.indexOf(delimiter);
     while (pos >= 0) {
         pos += delimiter.size();
@@ -134,9 +199,11 @@ QList<MultipartPart> parseMultipart(const QByteArray &contentType, const QByteAr
             break;
         if (body.mid(pos, 2) == "\r\n")
             pos += 2;
-        const qsizetype end = body.indexOf("\r\n" + delimiter, pos);
+        const qsizetype end = body.indexOf(nextDelimiter, pos);
         if (end < 0)
             break;
+        if (parts.size() == kMaxMultipartParts)
+            return {};
         const QByteArray raw = body.mid(pos, end - pos);
         const qsizetype split = raw.indexOf("\r\n\r\n");
         MultipartPart part;
@@ -159,94 +226,4 @@ QList<MultipartPart> parseMultipart(const QByteArray &contentType, const QByteAr
     return parts;
 }
 
-HttpMessageParser::Result HttpMessageParser::next(
-    RecordedRequest *out, bool *sentContinue, QIODevice *socket)
-{
-    const qsizetype headEnd = _buffer.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        return _buffer.size() > kMaxHeaderBytes ? Result::Bad : Result::NeedMore;
-    const QList<QByteArray> lines = _buffer.left(headEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1."))
-        return Result::Bad;
-    RecordedRequest r;
-    r.method = requestLine[0].toUpper();
-    r.rawTarget = requestLine[1];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon <= 0)
-            return Result::Bad;
-        r.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
-    }
-
-    qsizetype pos = headEnd + 4;
-    if (r.header("Expect").toLower() == "100-continue" && !*sentContinue) {
-        socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-        *sentContinue = true;
-    }
-    if (r.header("Transfer-Encoding").toLower().contains("chunked")) {
-        r.chunked = true;
-        for (;;) {
-            const qsizetype lineEnd = _buffer.indexOf("\r\n", pos);
-            if (lineEnd < 0)
-                return Result::NeedMore;
-            QByteArray sizeText = _buffer.mid(pos, lineEnd - pos);
-            const qsizetype semicolon = sizeText.indexOf(';');
-            if (semicolon >= 0)
-                sizeText.truncate(semicolon);
-            bool ok = false;
-            const qsizetype size = sizeText.trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0)
-                return Result::Bad;
-            pos = lineEnd + 2;
-            if (size == 0) {
-                // Trailers, if any, end with an empty line.
-                const qsizetype trailerEnd = _buffer.indexOf("\r\n", pos);
-                if (trailerEnd < 0)
-                    return Result::NeedMore;
-                if (trailerEnd != pos) {
-                    const qsizetype blank = _buffer.indexOf("\r\n\r\n", pos);
-                    if (blank < 0)
-                        return Result::NeedMore;
-                    pos = blank + 4;
-                } else {
-                    pos += 2;
-                }
-                break;
-            }
-            if (_buffer.size() < pos + size + 2)
-                return Result::NeedMore;
-            r.body.append(_buffer.mid(pos, size));
-            pos += size + 2;
-        }
-    } else {
-        bool ok = true;
-        const QByteArray lengthText = r.header("Content-Length");
-        const qsizetype length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&ok);
-        if (!ok || length < 0)
-            return Result::Bad;
-        if (_buffer.size() < pos + length)
-            return Result::NeedMore;
-        r.body = _buffer.mid(pos, length);
-        pos += length;
-    }
-    _buffer.remove(0, pos);
-    *sentContinue = false;
-
-    const qsizetype question = r.rawTarget.indexOf('?');
-    const QByteArray rawPath = question < 0 ? r.rawTarget : r.rawTarget.left(question);
-    r.path = QUrl::fromPercentEncoding(rawPath);
-    if (question >= 0)
-        r.query = parseUrlEncoded(r.rawTarget.mid(question + 1));
-    const QByteArray contentType = r.header("Content-Type");
-    if (contentType.toLower().startsWith("application/x-www-form-urlencoded"))
-        r.form = parseUrlEncoded(r.body);
-    else if (contentType.toLower().startsWith("multipart/form-data"))
-        r.parts = parseMultipart(contentType, r.body);
-    else if (contentType.toLower().contains("json"))
-        r.json = sys::Json::parse(r.body, {.mutableContainers = true, .allowFragments = true});
-    *out = r;
-    return Result::Done;
-}
-
-}  // namespace testsupport
+}  // namespace platformserver

@@ -1,22 +1,24 @@
-// The REST side of the fake IM server: every IM path over the store, behind the token check
+// The REST side of the platform's IM service: every IM path over the store, behind the token check
 // and the fault scripted for its path.
-#include "support/im/FakeIMServer.h"
-#include "support/im/FakeIMWire.h"
+#include "server/http/MediaType.h"
+#include "server/im/IMServer.h"
+#include "server/im/IMWire.h"
 #include "sys/Logger.h"
 
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <QDateTime>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
 #include <set>
 
-namespace testsupport {
+namespace platformserver {
 
-using namespace fakeim;
-using Kind = FakeIMFault::Kind;
+using namespace imwire;
+using Kind = IMFault::Kind;
 
 namespace {
 
@@ -42,7 +44,7 @@ QString indexHeader(const QString &name)
 }
 
 // Form fields, plain multipart fields and query items, the body winning over the query.
-std::map<QString, QString> requestParams(const RecordedRequest &request)
+std::map<QString, QString> requestParams(const HttpRequest &request)
 {
     std::map<QString, QString> params;
     for (const auto &item : request.query)
@@ -58,7 +60,7 @@ std::map<QString, QString> requestParams(const RecordedRequest &request)
 
 // The file part of that name. A form may also carry a plain field of the same name: the group
 // file upload sends its type as the field "attachment" beside the file part "attachment".
-const MultipartPart *filePart(const RecordedRequest &request, const QString &name)
+const MultipartPart *filePart(const HttpRequest &request, const QString &name)
 {
     for (const MultipartPart &part : request.parts) {
         if (part.name == name && !part.fileName.isNull())
@@ -67,79 +69,88 @@ const MultipartPart *filePart(const RecordedRequest &request, const QString &nam
     return nullptr;
 }
 
-Reply jsonReply(const sys::Value &envelope)
+HttpReply jsonReply(const sys::Value &envelope)
 {
-    return Reply::json(jsonText(envelope));
+    return HttpReply::json(jsonText(envelope));
 }
 
-bool isOwner(const FakeIMGroup &g, FakeIMUserKey who)
+bool isOwner(const IMGroup &g, IMUserKey who)
 {
     return g.ownerNumber == who.first && g.ownerRole == who.second;
 }
 
-bool isAdmin(const FakeIMGroup &g, FakeIMUserKey who)
+bool isAdmin(const IMGroup &g, IMUserKey who)
 {
-    const FakeIMMember *m = g.member(who.first, who.second);
+    const IMMember *m = g.member(who.first, who.second);
     return isOwner(g, who) || (m && m->isAdmin);
 }
 
 }  // namespace
 
-Reply FakeIMServer::handleRest(const RecordedRequest &request)
+HttpReply IMServer::serveFile(const HttpRequest &request) const
 {
+    const QString key = request.path.mid(kFilesPrefix.size()).section(QLatin1Char('/'), 0, 0);
+    const IMUpload *upload = _store->uploadByKey(key);
+    if (!upload)
+        return HttpReply::text("not found", 404);
+    return fileReply(upload->data);
+}
+
+void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)
+{
+    Q_EMIT requestReceived(request);
     const QString path = request.path;
-    sys::logDebug("fakeim", "request %@", path);
-    // Stored files are served back as they came, for downloads and image loading.
+    // Stored files are served back for downloads and image loading, by their random key.
     if (path.startsWith(kFilesPrefix)) {
-        bool isNumber = false;
-        const qint64 id
-            = path.mid(kFilesPrefix.size()).section(QLatin1Char('/'), 0, 0).toLongLong(&isNumber);
-        const FakeIMUpload *upload = isNumber ? _store->upload(id) : nullptr;
-        if (!upload)
-            return Reply::text("not found", 404);
-        Reply reply;
-        reply.body = upload->data;
-        reply.header("Content-Type",
-            upload->contentType.isEmpty() ? QByteArray("application/octet-stream")
-                                          : upload->contentType);
-        return reply;
+        respond.send(serveFile(request));
+        return;
     }
 
-    const std::optional<FakeIMFault> fault = takeFault(path);
-    if (fault && fault->kind == Kind::DropBeforeStore)
-        return Reply::drop();
-    if (fault && fault->kind == Kind::Refuse)
-        return jsonReply(envelope(fault->code, fault->msg));
+    const std::optional<IMFault> fault = takeFault(path);
+    if (fault && fault->kind == Kind::DropBeforeStore) {
+        respond.send(HttpReply::dropped());
+        return;
+    }
+    if (fault && fault->kind == Kind::Refuse) {
+        respond.send(jsonReply(envelope(fault->code, fault->msg)));
+        return;
+    }
 
     const Params params = requestParams(request);
     sys::Value env;
-    const FakeIMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
+    const IMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
     if (!has(params, QStringLiteral("im_version")))
         env = refused(QStringLiteral("im_version is required"));
     else if (!account)
         env = refused(kBadTokenMsg);
     else
         env = route(path, {account->number, account->role}, params, request);
-    if (env.isNil())
-        return Reply::text("not found", 404);
+    if (env.isNil()) {
+        respond.send(HttpReply::text("not found", 404));
+        return;
+    }
     Q_EMIT requestHandled(path);
 
-    if (fault && fault->kind == Kind::DropAfterStore)
-        return Reply::drop();
+    if (fault && fault->kind == Kind::DropAfterStore) {
+        respond.send(HttpReply::dropped());
+        return;
+    }
     if (fault
         && (fault->kind == Kind::MissingCode || fault->kind == Kind::ExtraKey
             || fault->kind == Kind::TextPayload))
         env = corrupted(env, fault->kind);
-    Reply reply = jsonReply(env);
-    if (fault && fault->kind == Kind::Delay)
-        reply.delayMs = fault->delayMs;
-    return reply;
+    const HttpReply reply = jsonReply(env);
+    if (fault && fault->kind == Kind::Delay) {
+        QTimer::singleShot(fault->delayMs, this, [respond, reply] { respond.send(reply); });
+        return;
+    }
+    respond.send(reply);
 }
 
-sys::Value FakeIMServer::route(
-    const QString &path, FakeIMUserKey me, const Params &params, const RecordedRequest &request)
+sys::Value IMServer::route(
+    const QString &path, IMUserKey me, const Params &params, const HttpRequest &request)
 {
-    const FakeIMUserKey other(number(params, QStringLiteral("user_number"), -1),
+    const IMUserKey other(number(params, QStringLiteral("user_number"), -1),
         number(params, QStringLiteral("user_role"), -1));
     const bool hasOther = other.first >= 0 && other.second >= 0;
 
@@ -165,7 +176,7 @@ sys::Value FakeIMServer::route(
         || path == QLatin1String("/tessel/addRecentContact")) {
         if (!hasOther)
             return refused(QStringLiteral("user_number and user_role are required"));
-        const FakeIMUser *user = _store->user(other.first, other.second);
+        const IMUser *user = _store->user(other.first, other.second);
         if (!user)
             return refused(QStringLiteral("no such user"));
         if (path == QLatin1String("/tessel/getUserInfo"))
@@ -177,7 +188,7 @@ sys::Value FakeIMServer::route(
             _store->addRecentContact(me, other);
             return ok();
         }
-        FakeIMContact &row = _store->contactRow(me, other);
+        IMContact &row = _store->contactRow(me, other);
         if (path == QLatin1String("/tessel/setRemarkName")) {
             row.remarkName = text(params, QStringLiteral("remark_name"));
             row.remarkHeader = indexHeader(row.remarkName);
@@ -203,14 +214,14 @@ sys::Value FakeIMServer::route(
     return routeGroup(path, me, params);
 }
 
-sys::Value FakeIMServer::contactLists(FakeIMUserKey me) const
+sys::Value IMServer::contactLists(IMUserKey me) const
 {
     auto teachers = sys::Array::create();
     auto organisations = sys::Array::create();
     auto students = sys::Array::create();
     auto black = sys::Array::create();
     auto groups = sys::Array::create();
-    for (const FakeIMContact &c : _store->contacts()) {
+    for (const IMContact &c : _store->contacts()) {
         if (c.ownerNumber != me.first || c.ownerRole != me.second)
             continue;
         const sys::Value user = _store->userJson({c.number, c.role}, me);
@@ -236,15 +247,15 @@ sys::Value FakeIMServer::contactLists(FakeIMUserKey me) const
     });
 }
 
-sys::Value FakeIMServer::historyPage(FakeIMUserKey me, const Params &params) const
+sys::Value IMServer::historyPage(IMUserKey me, const Params &params) const
 {
     constexpr int kPageSize = 30;
     const qint64 eid = number(params, QStringLiteral("eid"));
     const qint64 groupId = number(params, QStringLiteral("group_id"));
-    const FakeIMUserKey peer(number(params, QStringLiteral("user_number"), -1),
+    const IMUserKey peer(number(params, QStringLiteral("user_number"), -1),
         number(params, QStringLiteral("user_role"), -1));
     if (groupId > 0) {
-        const FakeIMGroup *g = _store->group(groupId);
+        const IMGroup *g = _store->group(groupId);
         if (!g || !g->member(me.first, me.second))
             return refused(QStringLiteral("not a member of the group"));
     } else if (peer.first < 0 || peer.second < 0) {
@@ -252,16 +263,16 @@ sys::Value FakeIMServer::historyPage(FakeIMUserKey me, const Params &params) con
     }
     const auto excludedList = idList(text(params, QStringLiteral("exclude_msgs")));
     const std::set<qint64> excluded(excludedList.begin(), excludedList.end());
-    auto inConversation = [&](const FakeIMMessage &m) {
+    auto inConversation = [&](const IMStoredMessage &m) {
         if (groupId > 0)
             return m.chatType == 1 && m.receiver == groupId;
-        const FakeIMUserKey from(m.sender, m.senderRole);
-        const FakeIMUserKey to(m.receiver, m.receiverRole);
+        const IMUserKey from(m.sender, m.senderRole);
+        const IMUserKey to(m.receiver, m.receiverRole);
         return m.chatType == 0 && ((from == me && to == peer) || (from == peer && to == me));
     };
-    std::vector<const FakeIMMessage *> page;
+    std::vector<const IMStoredMessage *> page;
     qint64 firstId = 0;
-    for (const FakeIMMessage &m : _store->messages()) {
+    for (const IMStoredMessage &m : _store->messages()) {
         if (!inConversation(m))
             continue;
         if (firstId == 0)
@@ -272,15 +283,15 @@ sys::Value FakeIMServer::historyPage(FakeIMUserKey me, const Params &params) con
     if (page.size() > size_t(kPageSize))
         page.erase(page.begin(), page.end() - kPageSize);
     auto msgs = sys::Array::create();
-    std::set<FakeIMUserKey> named;
-    for (const FakeIMMessage *m : page) {
+    std::set<IMUserKey> named;
+    for (const IMStoredMessage *m : page) {
         msgs->append(_store->messageJson(*m));
         named.insert({m->sender, m->senderRole});
         if (m->chatType == 0)
             named.insert({m->receiver, m->receiverRole});
     }
     auto users = sys::Array::create();
-    for (const FakeIMUserKey &key : named)
+    for (const IMUserKey &key : named)
         users->append(_store->userJson(key, me));
     auto groups = sys::Array::create();
     if (groupId > 0)
@@ -296,7 +307,7 @@ sys::Value FakeIMServer::historyPage(FakeIMUserKey me, const Params &params) con
     return ok(data);
 }
 
-sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const Params &params)
+sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params &params)
 {
     static const QStringList paths
         = {QStringLiteral("/tessel/getGroupProfile"), QStringLiteral("/tessel/getGroupProfile2"),
@@ -310,23 +321,25 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
     if (!paths.contains(path))
         return {};
     const qint64 groupId = number(params, QStringLiteral("group_id"));
-    FakeIMGroup *g = _store->editGroup(groupId);
+    IMGroup *g = _store->editGroup(groupId);
     if (!g)
         return refused(QStringLiteral("no such group"));
-    FakeIMMember *mine = g->member(me.first, me.second);
-    if (path == QLatin1String("/tessel/getGroupProfile"))
-        return ok(_store->groupJson(*g, me));
+    // A group is its members' business, profile included: another institution's account learns
+    // nothing of it.
+    IMMember *mine = g->member(me.first, me.second);
     if (!mine)
         return refused(QStringLiteral("not a member of the group"));
+    if (path == QLatin1String("/tessel/getGroupProfile"))
+        return ok(_store->groupJson(*g, me));
     const bool admin = isAdmin(*g, me);
     const bool owner = isOwner(*g, me);
-    const FakeIMUserKey other(number(params, QStringLiteral("user_number"), -1),
+    const IMUserKey other(number(params, QStringLiteral("user_number"), -1),
         number(params, QStringLiteral("user_role"), -1));
 
     if (path == QLatin1String("/tessel/getGroupProfile2")) {
         auto members = sys::Array::create();
         auto majors = sys::Array::create();
-        for (const FakeIMMember &m : g->members) {
+        for (const IMMember &m : g->members) {
             members->append(_store->memberJson(*g, m));
             if (m.isMajor)
                 majors->append(_store->memberJson(*g, m));
@@ -355,8 +368,8 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
                 })},
             {QStringLiteral("member_list"), members},
         });
-        const FakeIMNotice *latest = nullptr;
-        for (const FakeIMNotice &n : _store->notices()) {
+        const IMNotice *latest = nullptr;
+        for (const IMNotice &n : _store->notices()) {
             if (n.groupId == g->id)
                 latest = &n;
         }
@@ -365,12 +378,14 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         return ok(data);
     }
     if (path == QLatin1String("/tessel/getGroupMembers")) {
-        const qint64 page = std::max<qint64>(1, number(params, QStringLiteral("page"), 1));
+        // Bounded so that no product or sum below can overflow.
+        const qint64 page
+            = std::clamp<qint64>(number(params, QStringLiteral("page"), 1), 1, 1000000);
         const qint64 pageSize
-            = std::max<qint64>(1, number(params, QStringLiteral("page_size"), 20));
+            = std::clamp<qint64>(number(params, QStringLiteral("page_size"), 20), 1, 500);
         const qint64 role = number(params, QStringLiteral("user_role"), -1);
-        std::vector<const FakeIMMember *> matching;
-        for (const FakeIMMember &m : g->members) {
+        std::vector<const IMMember *> matching;
+        for (const IMMember &m : g->members) {
             if (role == -1 || m.role == role)
                 matching.push_back(&m);
         }
@@ -400,7 +415,7 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         if (owner)
             return refused(QStringLiteral("the owner cannot quit; transfer or dissolve"));
         std::erase_if(g->members,
-            [&](const FakeIMMember &m) { return m.number == me.first && m.role == me.second; });
+            [&](const IMMember &m) { return m.number == me.first && m.role == me.second; });
         _store->touch();
         return ok();
     }
@@ -408,8 +423,8 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         const qint64 lastId = number(params, QStringLiteral("last_id"));
         const qint64 pageSize
             = std::max<qint64>(1, number(params, QStringLiteral("page_size"), 20));
-        std::vector<const FakeIMNotice *> older;
-        for (const FakeIMNotice &n : _store->notices()) {
+        std::vector<const IMNotice *> older;
+        for (const IMNotice &n : _store->notices()) {
             if (n.groupId == g->id && (lastId <= 0 || n.id < lastId))
                 older.push_back(&n);
         }
@@ -431,7 +446,7 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         const QString content = text(params, QStringLiteral("content"));
         if (content.isEmpty())
             return refused(QStringLiteral("content is required"));
-        FakeIMNotice n;
+        IMNotice n;
         n.groupId = g->id;
         n.content = content;
         n.creatorNumber = me.first;
@@ -449,7 +464,7 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         if (name.isEmpty())
             return refused(QStringLiteral("group_name is required"));
         if (path == QLatin1String("/group/setNameAvatar")) {
-            const FakeIMUpload *up = _store->upload(number(params, QStringLiteral("avatar")));
+            const IMUpload *up = _store->uploadOf(me, number(params, QStringLiteral("avatar")));
             if (!up)
                 return refused(QStringLiteral("no such upload"));
             g->avatar = up->url;
@@ -459,7 +474,7 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         return ok();
     }
     if (path == QLatin1String("/tessel/setGroupAvatar")) {
-        const FakeIMUpload *up = _store->upload(number(params, QStringLiteral("avatar")));
+        const IMUpload *up = _store->uploadOf(me, number(params, QStringLiteral("avatar")));
         if (!up)
             return refused(QStringLiteral("no such upload"));
         g->avatar = up->url;
@@ -469,16 +484,15 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
     if (path == QLatin1String("/group/removeMember")) {
         if (isOwner(*g, other) || !g->member(other.first, other.second))
             return refused(QStringLiteral("cannot remove this member"));
-        std::erase_if(g->members, [&](const FakeIMMember &m) {
-            return m.number == other.first && m.role == other.second;
-        });
+        std::erase_if(g->members,
+            [&](const IMMember &m) { return m.number == other.first && m.role == other.second; });
         _store->touch();
         return ok();
     }
     if (!owner)
         return refused(QStringLiteral("only the owner may do this"));
     if (path == QLatin1String("/group/setAdmin")) {
-        FakeIMMember *m = g->member(other.first, other.second);
+        IMMember *m = g->member(other.first, other.second);
         if (!m)
             return refused(QStringLiteral("not a member of the group"));
         m->isAdmin = number(params, QStringLiteral("status")) == 1;
@@ -486,7 +500,7 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
         return ok();
     }
     if (path == QLatin1String("/tessel/transferGroup")) {
-        const FakeIMUserKey to(number(params, QStringLiteral("transfer_number"), -1),
+        const IMUserKey to(number(params, QStringLiteral("transfer_number"), -1),
             number(params, QStringLiteral("transfer_role"), -1));
         if (!g->member(to.first, to.second))
             return refused(QStringLiteral("the new owner must be a member"));
@@ -500,8 +514,8 @@ sys::Value FakeIMServer::routeGroup(const QString &path, FakeIMUserKey me, const
     return ok();
 }
 
-sys::Value FakeIMServer::routeGroupFiles(
-    const QString &path, FakeIMUserKey me, const Params &params, const RecordedRequest &request)
+sys::Value IMServer::routeGroupFiles(
+    const QString &path, IMUserKey me, const Params &params, const HttpRequest &request)
 {
     if (path == QLatin1String("/storage/uploadImage")
         || path == QLatin1String("/storage/uploadAudio")
@@ -509,10 +523,10 @@ sys::Value FakeIMServer::routeGroupFiles(
         const MultipartPart *part = filePart(request, QStringLiteral("attachment"));
         if (!part)
             return refused(QStringLiteral("the file part \"attachment\" is missing"));
-        FakeIMUpload up;
+        IMUpload up;
         up.route = path;
         up.fileName = part->fileName;
-        up.contentType = part->contentType;
+        up.contentType = sniffedMediaType(part->data);
         up.data = part->data;
         up.length = number(params, QStringLiteral("length"));
         up.ownerNumber = me.first;
@@ -522,7 +536,7 @@ sys::Value FakeIMServer::routeGroupFiles(
             {{QStringLiteral("id"), up.id}, {QStringLiteral("url"), up.url}}));
     }
     const qint64 groupId = number(params, QStringLiteral("group_id"));
-    const FakeIMGroup *g = _store->group(groupId);
+    const IMGroup *g = _store->group(groupId);
     if (!g)
         return refused(QStringLiteral("no such group"));
     if (!g->member(me.first, me.second))
@@ -530,15 +544,15 @@ sys::Value FakeIMServer::routeGroupFiles(
     if (path == QLatin1String("/group/listFile")) {
         constexpr qint64 kPage = 20;
         const qint64 lastId = number(params, QStringLiteral("last_file_id"));
-        std::vector<const FakeIMGroupFile *> files;
-        for (const FakeIMGroupFile &f : _store->groupFiles()) {
+        std::vector<const IMGroupFile *> files;
+        for (const IMGroupFile &f : _store->groupFiles()) {
             if (f.groupId == groupId)
                 files.push_back(&f);
         }
         const qint64 total = qint64(files.size());
         std::reverse(files.begin(), files.end());  // newest first
         auto list = sys::Array::create();
-        for (const FakeIMGroupFile *f : files) {
+        for (const IMGroupFile *f : files) {
             if ((lastId <= 0 || f->id < lastId) && list->count() < kPage)
                 list->append(_store->groupFileJson(*f, me));
         }
@@ -547,9 +561,10 @@ sys::Value FakeIMServer::routeGroupFiles(
     }
     if (path == QLatin1String("/group/addFile")) {
         const qint64 storageId = number(params, QStringLiteral("storage_id"));
-        if (!_store->upload(storageId))
+        // Only one's own upload: a storage id names a file, not the right to share it.
+        if (!_store->uploadOf(me, storageId))
             return refused(QStringLiteral("no such upload"));
-        FakeIMGroupFile f;
+        IMGroupFile f;
         f.groupId = groupId;
         f.storageId = storageId;
         f.fileName = text(params, QStringLiteral("filename"));
@@ -560,15 +575,15 @@ sys::Value FakeIMServer::routeGroupFiles(
             sys::Dictionary::create({{QStringLiteral("file"), _store->groupFileJson(f, me)}}));
     }
     const qint64 fileId = number(params, QStringLiteral("file_id"));
-    const FakeIMGroupFile *file = nullptr;
-    for (const FakeIMGroupFile &f : _store->groupFiles()) {
+    const IMGroupFile *file = nullptr;
+    for (const IMGroupFile &f : _store->groupFiles()) {
         if (f.id == fileId && f.groupId == groupId)
             file = &f;
     }
     if (!file)
         return refused(QStringLiteral("no such file"));
     if (path == QLatin1String("/group/previewFile")) {
-        const FakeIMUpload *up = _store->upload(file->storageId);
+        const IMUpload *up = _store->upload(file->storageId);
         return ok(sys::Dictionary::create({{QStringLiteral("url"), up ? up->url : QString()}}));
     }
     if (path == QLatin1String("/group/deleteFile")) {
@@ -580,7 +595,7 @@ sys::Value FakeIMServer::routeGroupFiles(
     return {};
 }
 
-sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, const Params &params)
+sys::Value IMServer::routeAutoReply(const QString &path, IMUserKey me, const Params &params)
 {
     // The replies belong to the signed-in account; naming anyone else is refused.
     if (number(params, QStringLiteral("user_number"), -1) != me.first
@@ -591,14 +606,14 @@ sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, c
     if (path == QLatin1String("/tessel/addAutoResponse")) {
         if (content.isEmpty())
             return refused(QStringLiteral("content is required"));
-        FakeIMAutoReply r;
+        IMAutoReply r;
         r.ownerNumber = me.first;
         r.ownerRole = me.second;
         r.content = content;
         return ok(sys::Dictionary::create({{QStringLiteral("id"), _store->addAutoReply(r).id}}));
     }
     if (path == QLatin1String("/tessel/updateAutoResponse")) {
-        FakeIMAutoReply *r = _store->editAutoReply(me, contentId);
+        IMAutoReply *r = _store->editAutoReply(me, contentId);
         if (!r)
             return refused(QStringLiteral("no such reply"));
         if (content.isEmpty())
@@ -608,7 +623,7 @@ sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, c
         return ok(sys::Dictionary::create({{QStringLiteral("id"), contentId}}));
     }
     if (path == QLatin1String("/tessel/setAutoResponse")) {
-        FakeIMAutoReplySetting setting = _store->autoReplySetting(me);
+        IMAutoReplySetting setting = _store->autoReplySetting(me);
         if (has(params, QStringLiteral("enable"))) {
             setting.enable = number(params, QStringLiteral("enable")) != 0;
         } else if (has(params, QStringLiteral("content_id"))) {
@@ -624,7 +639,7 @@ sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, c
     if (path == QLatin1String("/tessel/deleteAutoResponse")) {
         if (!_store->removeAutoReply(me, contentId))
             return refused(QStringLiteral("no such reply"));
-        FakeIMAutoReplySetting setting = _store->autoReplySetting(me);
+        IMAutoReplySetting setting = _store->autoReplySetting(me);
         if (setting.contentId == contentId) {
             setting.contentId = 0;
             _store->setAutoReplySetting(me, setting);
@@ -632,9 +647,9 @@ sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, c
         return ok();
     }
     if (path == QLatin1String("/tessel/getAutoResponseList")) {
-        const FakeIMAutoReplySetting setting = _store->autoReplySetting(me);
+        const IMAutoReplySetting setting = _store->autoReplySetting(me);
         auto list = sys::Array::create();
-        for (const FakeIMAutoReply &r : _store->autoReplies()) {
+        for (const IMAutoReply &r : _store->autoReplies()) {
             if (r.ownerNumber != me.first || r.ownerRole != me.second)
                 continue;
             list->append(sys::Dictionary::create({
@@ -657,4 +672,4 @@ sys::Value FakeIMServer::routeAutoReply(const QString &path, FakeIMUserKey me, c
     return {};
 }
 
-}  // namespace testsupport
+}  // namespace platformserver

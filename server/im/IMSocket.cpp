@@ -1,17 +1,17 @@
-// The WebSocket side of the fake IM server: login, heartbeat, send and pull frames, each
+// The WebSocket side of the platform's IM service: login, heartbeat, send and pull frames, each
 // passing through the fault scripted for its type.
-#include "support/WebSocketTestServer.h"
-#include "support/im/FakeIMServer.h"
-#include "support/im/FakeIMWire.h"
+#include "server/im/IMServer.h"
+#include "server/im/IMWire.h"
 #include "sys/Json.h"
 #include "sys/Logger.h"
 
 #include <QTimer>
+#include <QWebSocket>
 
-namespace testsupport {
+namespace platformserver {
 
-using namespace fakeim;
-using Kind = FakeIMFault::Kind;
+using namespace imwire;
+using Kind = IMFault::Kind;
 
 namespace {
 
@@ -27,6 +27,13 @@ sys::Value frameOf(const QString &type, const sys::Value &envelope, const sys::V
     return frame;
 }
 
+// A frame's number, `missing` when the frame has none (a typed read of nothing is 0, a number
+// an account may have).
+qint64 numberOr(const sys::Value &value, qint64 missing)
+{
+    return value.isNothing() ? missing : value.toInt();
+}
+
 QString answerType(const QString &requestType)
 {
     if (requestType == QLatin1String("session_record"))
@@ -40,36 +47,37 @@ QString answerType(const QString &requestType)
 
 }  // namespace
 
-void FakeIMServer::onClientText(int sessionId, const QString &text)
+void IMServer::onClientText(int sessionId, const QString &text)
 {
-    FakeIMFrame record;
-    record.direction = FakeIMFrame::Direction::FromClient;
+    IMFrame record;
+    record.direction = IMFrame::Direction::FromClient;
     record.sessionId = sessionId;
     record.text = text;
     record.json = sys::Json::parse(text.toUtf8(), {true, false});
-    _frames.push_back(record);
-    sys::logDebug("fakeim", "frame from %d: %@", sessionId, text);
     Q_EMIT frameRecorded(record);
 
     auto sessionIt = _sessions.find(sessionId);
     if (sessionIt == _sessions.end() || !record.json.isDictionary())
         return;
-    FakeIMSession &session = sessionIt->second;
+    IMSession &session = sessionIt->second;
     const QString type = record.type();
     if (type != QLatin1String("session_record") && type != QLatin1String("heart_beat")
         && type != QLatin1String("message_send_req") && type != QLatin1String("message_pull_req"))
         return;
 
-    const std::optional<FakeIMFault> fault = takeFault(type);
+    const std::optional<IMFault> fault = takeFault(type);
     if (fault) {
         switch (fault->kind) {
         case Kind::Ignore:
             return;
         case Kind::Close:
-            _socket->closeClient(sessionId, fault->closeCode, QStringLiteral("scripted close"));
+            if (QWebSocket *socket = socketOf(sessionId))
+                socket->close(
+                    QWebSocketProtocol::CloseCode(fault->closeCode), QStringLiteral("closed"));
             return;
         case Kind::DropBeforeStore:
-            _socket->abortClient(sessionId);
+            if (QWebSocket *socket = socketOf(sessionId))
+                socket->abort();
             return;
         case Kind::Refuse: {
             if (type == QLatin1String("session_record"))
@@ -98,7 +106,8 @@ void FakeIMServer::onClientText(int sessionId, const QString &text)
         return;
 
     if (fault && fault->kind == Kind::DropAfterStore) {
-        _socket->abortClient(sessionId);
+        if (QWebSocket *socket = socketOf(sessionId))
+            socket->abort();
         return;
     }
     if (fault && fault->kind == Kind::NoAnswer)
@@ -106,8 +115,7 @@ void FakeIMServer::onClientText(int sessionId, const QString &text)
     answer(sessionId, answerFrame, fault);
 }
 
-void FakeIMServer::answer(
-    int sessionId, const sys::Value &frame, const std::optional<FakeIMFault> &fault)
+void IMServer::answer(int sessionId, const sys::Value &frame, const std::optional<IMFault> &fault)
 {
     sys::Value out = frame;
     if (fault
@@ -132,17 +140,17 @@ void FakeIMServer::answer(
         sendFrame(sessionId, out);
 }
 
-sys::Value FakeIMServer::handleLogin(FakeIMSession &session, const sys::Value &frame)
+sys::Value IMServer::handleLogin(IMSession &session, const sys::Value &frame)
 {
-    const qint64 number = frame[QStringLiteral("user_number")].toInt(-1);
-    const qint64 role = frame[QStringLiteral("user_role")].toInt(-1);
+    const qint64 number = numberOr(frame[QStringLiteral("user_number")], -1);
+    const qint64 role = numberOr(frame[QStringLiteral("user_role")], -1);
     const QString device = frame[QStringLiteral("device")].toString();
     const QString token = frame[QStringLiteral("token")].toString();
     const bool accepted = !_tokenWord.isEmpty() && !device.isEmpty()
         && _store->account(number, role) && token == loginToken(device, number, role);
     session.loggedIn = accepted;
     if (!accepted) {
-        sys::logWarning("fakeim", "login of %lld/%lld refused", number, role);
+        sys::logWarning("im", "login of %lld/%lld refused", number, role);
         return frameOf(QStringLiteral("session_record_res"), refused(kBadTokenMsg));
     }
     session.userNumber = number;
@@ -152,26 +160,25 @@ sys::Value FakeIMServer::handleLogin(FakeIMSession &session, const sys::Value &f
     return frameOf(QStringLiteral("session_record_res"), ok());
 }
 
-sys::Value FakeIMServer::handleRequest(
-    FakeIMSession &session, const sys::Value &frame, const QString &type)
+sys::Value IMServer::handleRequest(IMSession &session, const sys::Value &frame, const QString &type)
 {
     const sys::Value sign = frame[QStringLiteral("sign")];
     const QString answer = answerType(type);
     // A request speaks for the session's login: same user and token, and the account's own
     // IM token inside the parameters.
     if (!session.loggedIn || frame[QStringLiteral("token")].toString() != session.token
-        || frame[QStringLiteral("user_number")].toInt(-1) != session.userNumber
-        || frame[QStringLiteral("user_role")].toInt(-1) != session.userRole)
+        || numberOr(frame[QStringLiteral("user_number")], -1) != session.userNumber
+        || numberOr(frame[QStringLiteral("user_role")], -1) != session.userRole)
         return frameOf(answer, refused(QStringLiteral("not logged in")), sign);
     const Params params = decodeParams(frame[QStringLiteral("param")].toString());
-    const FakeIMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
+    const IMAccount *account = _store->authenticate(text(params, QStringLiteral("auth_token")));
     if (!account || account->number != session.userNumber || account->role != session.userRole)
         return frameOf(answer, refused(kBadTokenMsg), sign);
-    const FakeIMUserKey user(session.userNumber, session.userRole);
+    const IMUserKey user(session.userNumber, session.userRole);
     const sys::Value env = type == QLatin1String("message_send_req")
         ? sendMessage(user, params, session.id)
         : pullMessages(user, params);
     return frameOf(answer, env, sign);
 }
 
-}  // namespace testsupport
+}  // namespace platformserver

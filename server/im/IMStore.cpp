@@ -1,6 +1,7 @@
-#include "support/im/FakeIMStore.h"
+#include "server/im/IMStore.h"
 
 #include "sys/Clock.h"
+#include "sys/Crypto.h"
 #include "sys/Json.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@
 
 #include <algorithm>
 
-namespace testsupport {
+namespace platformserver {
 
 namespace {
 
@@ -33,29 +34,29 @@ sys::Value defaultConfig()
 
 }  // namespace
 
-const FakeIMMember *FakeIMGroup::member(qint64 number, qint64 role) const
+const IMMember *IMGroup::member(qint64 number, qint64 role) const
 {
-    for (const FakeIMMember &m : members) {
+    for (const IMMember &m : members) {
         if (m.number == number && m.role == role)
             return &m;
     }
     return nullptr;
 }
 
-FakeIMMember *FakeIMGroup::member(qint64 number, qint64 role)
+IMMember *IMGroup::member(qint64 number, qint64 role)
 {
-    return const_cast<FakeIMMember *>(std::as_const(*this).member(number, role));
+    return const_cast<IMMember *>(std::as_const(*this).member(number, role));
 }
 
-FakeIMStore::FakeIMStore(QObject *parent) : QObject(parent), _config(defaultConfig()) { }
+IMStore::IMStore(QObject *parent) : QObject(parent), _config(defaultConfig()) { }
 
-void FakeIMStore::addAccount(const FakeIMAccount &account)
+void IMStore::addAccount(const IMAccount &account)
 {
-    std::erase_if(_accounts, [&account](const FakeIMAccount &a) {
+    std::erase_if(_accounts, [&account](const IMAccount &a) {
         return a.number == account.number && a.role == account.role;
     });
     _accounts.push_back(account);
-    FakeIMUser &u = _users[{account.number, account.role}];
+    IMUser &u = _users[{account.number, account.role}];
     u.number = account.number;
     u.role = account.role;
     u.name = account.name;
@@ -63,24 +64,24 @@ void FakeIMStore::addAccount(const FakeIMAccount &account)
     Q_EMIT changed();
 }
 
-void FakeIMStore::addUser(const FakeIMUser &user)
+void IMStore::addUser(const IMUser &user)
 {
     _users[{user.number, user.role}] = user;
     Q_EMIT changed();
 }
 
-void FakeIMStore::addGroup(const FakeIMGroup &group)
+void IMStore::addGroup(const IMGroup &group)
 {
     _groups[group.id] = group;
     Q_EMIT changed();
 }
 
-bool FakeIMStore::addMember(qint64 groupId, const FakeIMMember &member)
+bool IMStore::addMember(qint64 groupId, const IMMember &member)
 {
     auto it = _groups.find(groupId);
     if (it == _groups.end())
         return false;
-    if (FakeIMMember *m = it->second.member(member.number, member.role))
+    if (IMMember *m = it->second.member(member.number, member.role))
         *m = member;
     else
         it->second.members.push_back(member);
@@ -88,39 +89,39 @@ bool FakeIMStore::addMember(qint64 groupId, const FakeIMMember &member)
     return true;
 }
 
-void FakeIMStore::addContact(const FakeIMContact &contact)
+void IMStore::addContact(const IMContact &contact)
 {
     contactRow({contact.ownerNumber, contact.ownerRole}, {contact.number, contact.role}) = contact;
     Q_EMIT changed();
 }
 
-void FakeIMStore::removeContacts(FakeIMUserKey owner)
+void IMStore::removeContacts(IMUserKey owner)
 {
-    std::erase_if(_contacts, [&owner](const FakeIMContact &c) {
+    std::erase_if(_contacts, [&owner](const IMContact &c) {
         return c.ownerNumber == owner.first && c.ownerRole == owner.second;
     });
     Q_EMIT changed();
 }
 
-void FakeIMStore::setUnreadCount(FakeIMUserKey user, qint64 groupId, qint64 count)
+void IMStore::setUnreadCount(IMUserKey user, qint64 groupId, qint64 count)
 {
     _unread[{user, groupId}] = count;
     Q_EMIT changed();
 }
 
-void FakeIMStore::clearUnreadCount(FakeIMUserKey user, qint64 groupId)
+void IMStore::clearUnreadCount(IMUserKey user, qint64 groupId)
 {
     _unread.erase({user, groupId});
     Q_EMIT changed();
 }
 
-void FakeIMStore::setConfig(const sys::Value &config)
+void IMStore::setConfig(const sys::Value &config)
 {
     _config = config.deepCopy(true);
     Q_EMIT changed();
 }
 
-void FakeIMStore::setPollingDelta(const std::vector<qint64> &seconds)
+void IMStore::setPollingDelta(const std::vector<qint64> &seconds)
 {
     auto list = sys::Array::create();
     for (qint64 s : seconds)
@@ -129,7 +130,7 @@ void FakeIMStore::setPollingDelta(const std::vector<qint64> &seconds)
     Q_EMIT changed();
 }
 
-void FakeIMStore::setSysUser(const QString &name, qint64 number, qint64 role)
+void IMStore::setSysUser(const QString &name, qint64 number, qint64 role)
 {
     sys::DictionaryPtr sysUser = _config[QStringLiteral("sys_user")].dictionary();
     if (!sysUser) {
@@ -142,13 +143,13 @@ void FakeIMStore::setSysUser(const QString &name, qint64 number, qint64 role)
     Q_EMIT changed();
 }
 
-void FakeIMStore::setAutoReplyVipLevel(FakeIMUserKey owner, qint64 level)
+void IMStore::setAutoReplyVipLevel(IMUserKey owner, qint64 level)
 {
     _autoReplySettings[owner].vipLevel = level;
     Q_EMIT changed();
 }
 
-FakeIMMessage FakeIMStore::storeMessage(FakeIMMessage message)
+IMStoredMessage IMStore::storeMessage(IMStoredMessage message)
 {
     message.id = ++_lastMessageId;
     if (message.createAt == 0)
@@ -158,61 +159,61 @@ FakeIMMessage FakeIMStore::storeMessage(FakeIMMessage message)
     return message;
 }
 
-const FakeIMAccount *FakeIMStore::account(qint64 number, qint64 role) const
+const IMAccount *IMStore::account(qint64 number, qint64 role) const
 {
-    for (const FakeIMAccount &a : _accounts) {
+    for (const IMAccount &a : _accounts) {
         if (a.number == number && a.role == role)
             return &a;
     }
     return nullptr;
 }
 
-const FakeIMAccount *FakeIMStore::authenticate(const QString &imToken)
+const IMAccount *IMStore::authenticate(const QString &imToken)
 {
     if (!_tokenResolver)
         return accountByToken(imToken);
     if (imToken.isEmpty())
         return nullptr;
-    const std::optional<FakeIMAccount> resolved = _tokenResolver(imToken);
+    const std::optional<IMAccount> resolved = _tokenResolver(imToken);
     if (!resolved)
         return nullptr;
-    const FakeIMAccount *known = account(resolved->number, resolved->role);
+    const IMAccount *known = account(resolved->number, resolved->role);
     if (!known || known->imToken != resolved->imToken || known->name != resolved->name
         || known->avatar != resolved->avatar)
         addAccount(*resolved);
     return account(resolved->number, resolved->role);
 }
 
-const FakeIMAccount *FakeIMStore::accountByToken(const QString &imToken) const
+const IMAccount *IMStore::accountByToken(const QString &imToken) const
 {
     if (imToken.isEmpty())
         return nullptr;
-    for (const FakeIMAccount &a : _accounts) {
+    for (const IMAccount &a : _accounts) {
         if (a.imToken == imToken)
             return &a;
     }
     return nullptr;
 }
 
-const FakeIMUser *FakeIMStore::user(qint64 number, qint64 role) const
+const IMUser *IMStore::user(qint64 number, qint64 role) const
 {
     auto it = _users.find({number, role});
     return it == _users.end() ? nullptr : &it->second;
 }
 
-const FakeIMGroup *FakeIMStore::group(qint64 id) const
+const IMGroup *IMStore::group(qint64 id) const
 {
     auto it = _groups.find(id);
     return it == _groups.end() ? nullptr : &it->second;
 }
 
-FakeIMGroup *FakeIMStore::editGroup(qint64 id)
+IMGroup *IMStore::editGroup(qint64 id)
 {
     auto it = _groups.find(id);
     return it == _groups.end() ? nullptr : &it->second;
 }
 
-bool FakeIMStore::removeGroup(qint64 id)
+bool IMStore::removeGroup(qint64 id)
 {
     const bool removed = _groups.erase(id) > 0;
     if (removed)
@@ -220,9 +221,9 @@ bool FakeIMStore::removeGroup(qint64 id)
     return removed;
 }
 
-const FakeIMContact *FakeIMStore::contact(FakeIMUserKey owner, FakeIMUserKey other) const
+const IMContact *IMStore::contact(IMUserKey owner, IMUserKey other) const
 {
-    for (const FakeIMContact &c : _contacts) {
+    for (const IMContact &c : _contacts) {
         if (c.ownerNumber == owner.first && c.ownerRole == owner.second && c.number == other.first
             && c.role == other.second)
             return &c;
@@ -230,11 +231,11 @@ const FakeIMContact *FakeIMStore::contact(FakeIMUserKey owner, FakeIMUserKey oth
     return nullptr;
 }
 
-FakeIMContact &FakeIMStore::contactRow(FakeIMUserKey owner, FakeIMUserKey other)
+IMContact &IMStore::contactRow(IMUserKey owner, IMUserKey other)
 {
-    if (const FakeIMContact *c = contact(owner, other))
-        return const_cast<FakeIMContact &>(*c);
-    FakeIMContact c;
+    if (const IMContact *c = contact(owner, other))
+        return const_cast<IMContact &>(*c);
+    IMContact c;
     c.ownerNumber = owner.first;
     c.ownerRole = owner.second;
     c.number = other.first;
@@ -244,45 +245,62 @@ FakeIMContact &FakeIMStore::contactRow(FakeIMUserKey owner, FakeIMUserKey other)
     return _contacts.back();
 }
 
-const FakeIMMessage *FakeIMStore::message(qint64 id) const
+const IMStoredMessage *IMStore::message(qint64 id) const
 {
     auto it = std::lower_bound(_messages.begin(), _messages.end(), id,
-        [](const FakeIMMessage &m, qint64 value) { return m.id < value; });
+        [](const IMStoredMessage &m, qint64 value) { return m.id < value; });
     return it != _messages.end() && it->id == id ? &*it : nullptr;
 }
 
-const FakeIMUpload *FakeIMStore::upload(qint64 id) const
+const IMUpload *IMStore::upload(qint64 id) const
 {
-    for (const FakeIMUpload &u : _uploads) {
+    for (const IMUpload &u : _uploads) {
         if (u.id == id)
             return &u;
     }
     return nullptr;
 }
 
-FakeIMAutoReplySetting FakeIMStore::autoReplySetting(FakeIMUserKey owner) const
+const IMUpload *IMStore::uploadOf(IMUserKey owner, qint64 id) const
 {
-    auto it = _autoReplySettings.find(owner);
-    return it == _autoReplySettings.end() ? FakeIMAutoReplySetting{} : it->second;
+    const IMUpload *u = upload(id);
+    return u && u->ownerNumber == owner.first && u->ownerRole == owner.second ? u : nullptr;
 }
 
-qint64 FakeIMStore::unreadCount(FakeIMUserKey user, qint64 groupId, qint64 afterId) const
+const IMUpload *IMStore::uploadByKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return nullptr;
+    for (const IMUpload &u : _uploads) {
+        if (u.key == key)
+            return &u;
+    }
+    return nullptr;
+}
+
+IMAutoReplySetting IMStore::autoReplySetting(IMUserKey owner) const
+{
+    auto it = _autoReplySettings.find(owner);
+    return it == _autoReplySettings.end() ? IMAutoReplySetting{} : it->second;
+}
+
+qint64 IMStore::unreadCount(IMUserKey user, qint64 groupId, qint64 afterId) const
 {
     auto it = _unread.find({user, groupId});
     if (it != _unread.end())
         return it->second;
-    return qint64(std::count_if(_messages.begin(), _messages.end(), [&](const FakeIMMessage &m) {
+    return qint64(std::count_if(_messages.begin(), _messages.end(), [&](const IMStoredMessage &m) {
         return m.chatType == 1 && m.receiver == groupId && m.id > afterId
             && !(m.sender == user.first && m.senderRole == user.second);
     }));
 }
 
-std::vector<FakeIMUserKey> FakeIMStore::recipients(const FakeIMMessage &message) const
+std::vector<IMUserKey> IMStore::recipients(const IMStoredMessage &message) const
 {
-    std::vector<FakeIMUserKey> result;
+    std::vector<IMUserKey> result;
     if (message.chatType == 1) {
-        if (const FakeIMGroup *g = group(message.receiver)) {
-            for (const FakeIMMember &m : g->members)
+        if (const IMGroup *g = group(message.receiver)) {
+            for (const IMMember &m : g->members)
                 result.push_back({m.number, m.role});
         }
     } else {
@@ -291,7 +309,7 @@ std::vector<FakeIMUserKey> FakeIMStore::recipients(const FakeIMMessage &message)
     return result;
 }
 
-bool FakeIMStore::concerns(const FakeIMMessage &message, FakeIMUserKey user) const
+bool IMStore::concerns(const IMStoredMessage &message, IMUserKey user) const
 {
     if (message.sender == user.first && message.senderRole == user.second)
         return true;
@@ -299,7 +317,7 @@ bool FakeIMStore::concerns(const FakeIMMessage &message, FakeIMUserKey user) con
     return std::find(to.begin(), to.end(), user) != to.end();
 }
 
-sys::Value FakeIMStore::messageJson(const FakeIMMessage &m) const
+sys::Value IMStore::messageJson(const IMStoredMessage &m) const
 {
     auto d = sys::Dictionary::create({
         {QStringLiteral("msg_id"), m.id},
@@ -318,19 +336,19 @@ sys::Value FakeIMStore::messageJson(const FakeIMMessage &m) const
     return d;
 }
 
-sys::Value FakeIMStore::userJson(FakeIMUserKey key, FakeIMUserKey viewer) const
+sys::Value IMStore::userJson(IMUserKey key, IMUserKey viewer) const
 {
     auto d = sys::Dictionary::create({
         {QStringLiteral("user_number"), key.first},
         {QStringLiteral("user_role"), key.second},
     });
-    if (const FakeIMUser *u = user(key.first, key.second)) {
+    if (const IMUser *u = user(key.first, key.second)) {
         d->set(QStringLiteral("user_name"), u->name);
         d->set(QStringLiteral("avatar"), u->avatar);
         d->set(QStringLiteral("name_header"), u->nameHeader);
         d->set(QStringLiteral("online_status"), u->onlineStatus);
     }
-    if (const FakeIMContact *c = contact(viewer, key)) {
+    if (const IMContact *c = contact(viewer, key)) {
         d->set(QStringLiteral("remark_name"), c->remarkName);
         d->set(QStringLiteral("remark_header"), c->remarkHeader);
         d->set(QStringLiteral("create_time"), c->createTime);
@@ -338,7 +356,7 @@ sys::Value FakeIMStore::userJson(FakeIMUserKey key, FakeIMUserKey viewer) const
     return d;
 }
 
-sys::Value FakeIMStore::groupJson(const FakeIMGroup &g, FakeIMUserKey viewer) const
+sys::Value IMStore::groupJson(const IMGroup &g, IMUserKey viewer) const
 {
     auto d = sys::Dictionary::create({
         {QStringLiteral("group_id"), g.id},
@@ -355,7 +373,7 @@ sys::Value FakeIMStore::groupJson(const FakeIMGroup &g, FakeIMUserKey viewer) co
         {QStringLiteral("create_time"), g.createTime},
         {QStringLiteral("name_header"), g.nameHeader},
     });
-    if (const FakeIMMember *m = g.member(viewer.first, viewer.second)) {
+    if (const IMMember *m = g.member(viewer.first, viewer.second)) {
         const bool owner = g.ownerNumber == viewer.first && g.ownerRole == viewer.second;
         d->set(QStringLiteral("is_admin"), m->isAdmin || owner ? 1 : 0);
         d->set(QStringLiteral("remark_name"), m->remarkName);
@@ -368,9 +386,9 @@ sys::Value FakeIMStore::groupJson(const FakeIMGroup &g, FakeIMUserKey viewer) co
     return d;
 }
 
-sys::Value FakeIMStore::memberJson(const FakeIMGroup &g, const FakeIMMember &m) const
+sys::Value IMStore::memberJson(const IMGroup &g, const IMMember &m) const
 {
-    const FakeIMUser *u = user(m.number, m.role);
+    const IMUser *u = user(m.number, m.role);
     const bool owner = g.ownerNumber == m.number && g.ownerRole == m.role;
     return sys::Dictionary::create({
         {QStringLiteral("user_number"), m.number},
@@ -387,9 +405,9 @@ sys::Value FakeIMStore::memberJson(const FakeIMGroup &g, const FakeIMMember &m) 
     });
 }
 
-sys::Value FakeIMStore::noticeJson(const FakeIMNotice &n) const
+sys::Value IMStore::noticeJson(const IMNotice &n) const
 {
-    const FakeIMUser *u = user(n.creatorNumber, n.creatorRole);
+    const IMUser *u = user(n.creatorNumber, n.creatorRole);
     return sys::Dictionary::create({
         {QStringLiteral("id"), n.id},
         {QStringLiteral("content"), n.content},
@@ -400,12 +418,12 @@ sys::Value FakeIMStore::noticeJson(const FakeIMNotice &n) const
     });
 }
 
-sys::Value FakeIMStore::groupFileJson(const FakeIMGroupFile &f, FakeIMUserKey viewer) const
+sys::Value IMStore::groupFileJson(const IMGroupFile &f, IMUserKey viewer) const
 {
-    const FakeIMUpload *up = upload(f.storageId);
-    const FakeIMUser *u = user(f.ownerNumber, f.ownerRole);
-    const FakeIMGroup *g = group(f.groupId);
-    const FakeIMMember *m = g ? g->member(viewer.first, viewer.second) : nullptr;
+    const IMUpload *up = upload(f.storageId);
+    const IMUser *u = user(f.ownerNumber, f.ownerRole);
+    const IMGroup *g = group(f.groupId);
+    const IMMember *m = g ? g->member(viewer.first, viewer.second) : nullptr;
     const bool mayDelete = (f.ownerNumber == viewer.first && f.ownerRole == viewer.second)
         || (g && g->ownerNumber == viewer.first && g->ownerRole == viewer.second)
         || (m && m->isAdmin);
@@ -430,15 +448,14 @@ sys::Value FakeIMStore::groupFileJson(const FakeIMGroupFile &f, FakeIMUserKey vi
     });
 }
 
-void FakeIMStore::updateAccountProfile(
-    FakeIMUserKey account, const QString &name, const QString &avatar)
+void IMStore::updateAccountProfile(IMUserKey account, const QString &name, const QString &avatar)
 {
-    FakeIMUser &u = _users[account];
+    IMUser &u = _users[account];
     u.number = account.first;
     u.role = account.second;
     u.name = name;
     u.avatar = avatar;
-    for (FakeIMAccount &a : _accounts) {
+    for (IMAccount &a : _accounts) {
         if (a.number == account.first && a.role == account.second) {
             a.name = name;
             a.avatar = avatar;
@@ -447,14 +464,14 @@ void FakeIMStore::updateAccountProfile(
     Q_EMIT changed();
 }
 
-void FakeIMStore::addRecentContact(FakeIMUserKey owner, FakeIMUserKey other)
+void IMStore::addRecentContact(IMUserKey owner, IMUserKey other)
 {
     std::erase_if(_recent, [&](const auto &r) { return r.first == owner && r.second == other; });
     _recent.push_back({owner, other});
     Q_EMIT changed();
 }
 
-FakeIMNotice FakeIMStore::addNotice(FakeIMNotice notice)
+IMNotice IMStore::addNotice(IMNotice notice)
 {
     notice.id = _nextId++;
     if (notice.createTime == 0)
@@ -464,25 +481,27 @@ FakeIMNotice FakeIMStore::addNotice(FakeIMNotice notice)
     return notice;
 }
 
-bool FakeIMStore::removeNotice(qint64 noticeId, qint64 groupId)
+bool IMStore::removeNotice(qint64 noticeId, qint64 groupId)
 {
     const auto removed = std::erase_if(
-        _notices, [&](const FakeIMNotice &n) { return n.id == noticeId && n.groupId == groupId; });
+        _notices, [&](const IMNotice &n) { return n.id == noticeId && n.groupId == groupId; });
     if (removed)
         Q_EMIT changed();
     return removed > 0;
 }
 
-FakeIMUpload FakeIMStore::addUpload(FakeIMUpload upload, const QString &urlPrefix)
+IMUpload IMStore::addUpload(IMUpload upload, const QString &urlPrefix)
 {
     upload.id = _nextId++;
-    upload.url = urlPrefix + QString::number(upload.id);
+    // The address is all a file's reader needs: it must not be guessable from the id.
+    upload.key = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    upload.url = urlPrefix + upload.key;
     _uploads.push_back(upload);
     Q_EMIT changed();
     return upload;
 }
 
-FakeIMGroupFile FakeIMStore::addGroupFile(FakeIMGroupFile file)
+IMGroupFile IMStore::addGroupFile(IMGroupFile file)
 {
     file.id = _nextId++;
     if (file.createTime == 0)
@@ -492,16 +511,16 @@ FakeIMGroupFile FakeIMStore::addGroupFile(FakeIMGroupFile file)
     return file;
 }
 
-bool FakeIMStore::removeGroupFile(qint64 fileId, qint64 groupId)
+bool IMStore::removeGroupFile(qint64 fileId, qint64 groupId)
 {
     const auto removed = std::erase_if(
-        _files, [&](const FakeIMGroupFile &f) { return f.id == fileId && f.groupId == groupId; });
+        _files, [&](const IMGroupFile &f) { return f.id == fileId && f.groupId == groupId; });
     if (removed)
         Q_EMIT changed();
     return removed > 0;
 }
 
-FakeIMAutoReply FakeIMStore::addAutoReply(FakeIMAutoReply reply)
+IMAutoReply IMStore::addAutoReply(IMAutoReply reply)
 {
     reply.id = _nextId++;
     if (reply.createTime == 0)
@@ -511,18 +530,18 @@ FakeIMAutoReply FakeIMStore::addAutoReply(FakeIMAutoReply reply)
     return reply;
 }
 
-FakeIMAutoReply *FakeIMStore::editAutoReply(FakeIMUserKey owner, qint64 id)
+IMAutoReply *IMStore::editAutoReply(IMUserKey owner, qint64 id)
 {
-    for (FakeIMAutoReply &r : _autoReplies) {
+    for (IMAutoReply &r : _autoReplies) {
         if (r.id == id && r.ownerNumber == owner.first && r.ownerRole == owner.second)
             return &r;
     }
     return nullptr;
 }
 
-bool FakeIMStore::removeAutoReply(FakeIMUserKey owner, qint64 id)
+bool IMStore::removeAutoReply(IMUserKey owner, qint64 id)
 {
-    const auto removed = std::erase_if(_autoReplies, [&](const FakeIMAutoReply &r) {
+    const auto removed = std::erase_if(_autoReplies, [&](const IMAutoReply &r) {
         return r.id == id && r.ownerNumber == owner.first && r.ownerRole == owner.second;
     });
     if (removed)
@@ -530,10 +549,10 @@ bool FakeIMStore::removeAutoReply(FakeIMUserKey owner, qint64 id)
     return removed > 0;
 }
 
-void FakeIMStore::setAutoReplySetting(FakeIMUserKey owner, const FakeIMAutoReplySetting &setting)
+void IMStore::setAutoReplySetting(IMUserKey owner, const IMAutoReplySetting &setting)
 {
     _autoReplySettings[owner] = setting;
     Q_EMIT changed();
 }
 
-}  // namespace testsupport
+}  // namespace platformserver
