@@ -355,7 +355,8 @@ TEST_F(ChatRecorder, ALevelThatCannotBeReadIsLoggedOncePerRecording)
     };
     for (int recording = 1; recording <= 2; ++recording) {
         microphone->setLevelReadStatus(0);
-        ASSERT_EQ(start(recorder), true);
+        ASSERT_EQ(start(recorder), true)
+            << (reports.isEmpty() ? QString() : reports.last().file).toStdString();
         recorder.enableLevelMetering(true);
         microphone->setLevelReadStatus(-50);
         // The overlay asks five times a second while the button is held.
@@ -364,6 +365,8 @@ TEST_F(ChatRecorder, ALevelThatCannotBeReadIsLoggedOncePerRecording)
         recorder.stopRecord();
         ASSERT_TRUE(reportsReach(2 * recording));
         EXPECT_EQ(meterLines(), recording);
+        // The next recording's file is named by another millisecond.
+        sys::Clock::advance(1);
     }
     ZQCKLog::setSinkForTesting(nullptr);
 }
