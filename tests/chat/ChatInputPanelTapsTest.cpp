@@ -1,6 +1,7 @@
 // The input bar's panels inside the real chat screen, tapped through the event path as a user
 // taps them: the chat screen's own view hears touches that its children pass up, and must not
 // take a tap on a panel for a tap beside the input.
+#include "chat/ChatInputTestSupport.h"
 #include "chat/ChatScreenTestSupport.h"
 
 #include "chat/ZQActionCollectionViewCell.h"
@@ -106,6 +107,15 @@ TEST_F(ChatPanelTaps, EachMoreActionAnswersATapAndAPictureArrivesAsAnImageMessag
         EXPECT_EQ(ownMessages().last()->msg_t, 1) << "as an image message";
         EXPECT_EQ(bar()->activityButtomView(), nullptr) << "the panel closed for the picker";
     }
+
+    // Without a camera the chat screen says so: the panel has closed for the picker.
+    picker->setCameraAvailable(false);
+    tapToolbar(bar()->moreButton());
+    ASSERT_TRUE(ui::test::tap(
+        more->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(1, 0))));
+    ASSERT_TRUE(settleUntil([&] { return !chatinputtest::toastOn(nav->view()).isEmpty(); }));
+    EXPECT_EQ(chatinputtest::toastOn(nav->view()), QStringLiteral("no camera"));
+    EXPECT_EQ(ownMessages().size(), sent);
 
     tapToolbar(bar()->moreButton());
     ui::CollectionViewCell *coupon
