@@ -130,15 +130,18 @@ TEST_F(ChatPanelTaps, EachMoreActionAnswersATapAndAPictureArrivesAsAnImageMessag
 
 TEST_F(ChatPanelTaps, ATappedQuickReplyGoesIntoTheFieldAndNothingIsSent)
 {
+    // The owner's one quick reply, which the panel asks the IM server for when it first shows.
+    const testsupport::FakeIMQuickReply reply = server->store().addQuickReply(
+        {0, kScreenOwner, kScreenOwnerRole, QStringLiteral("请稍等"), 0});
     open(peerInfo(peerId));
     tapToolbar(bar()->autoReplyButton());
     ZQChatInputFastReplyViewController *panel = bar()->fastReplyViewController();
     ASSERT_EQ(bar()->activityButtomView(), panel->view());
-    // The server's answer, as the panel's request would hand it over.
-    panel->updateServerData(sys::Value(sys::Dictionary::create({{"list",
-        sys::Array::create({sys::Dictionary::create({{"id", 1}, {"content", "请稍等"}})})}})));
-    ui::test::layoutAll();
     ui::TableView *table = panel->replayView()->tableView();
+    ASSERT_TRUE(settleUntil([&] {
+        ui::test::layoutAll();
+        return table->numberOfRowsInSection(0) == 1;
+    })) << "the server's list arrived";
     ui::TableViewCell *row = table->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
     ASSERT_NE(row, nullptr);
     bar()->inputTextView()->setText(QStringLiteral("好的，"));
@@ -147,4 +150,5 @@ TEST_F(ChatPanelTaps, ATappedQuickReplyGoesIntoTheFieldAndNothingIsSent)
     EXPECT_EQ(bar()->inputTextView()->text(), QStringLiteral("好的，请稍等"));
     EXPECT_TRUE(bar()->inputTextView()->isFirstResponder()) << "ready to edit and send";
     EXPECT_TRUE(ownMessages().isEmpty()) << "a quick reply is not sent by the tap";
+    server->store().removeQuickReply({kScreenOwner, kScreenOwnerRole}, reply.id);
 }
