@@ -56,7 +56,7 @@ public:
     void touchesBegan(const ui::Touch &touch) override
     {
         ui::View::touchesBegan(touch);
-        if (_owner)
+        if (_owner && !_owner->isInInputArea(touch.view))
             _owner->keyBoardHidden();
     }
 
@@ -313,6 +313,14 @@ void ZQChatViewController::didChangeFrameToHeight(double height)
     tableView()->setScrollIndicatorInsets(ui::EdgeInsets{0, 0, bottom, 0});
     if (height > defaultHeight + 10)
         scrollViewToBottom(false, false);
+}
+
+bool ZQChatViewController::isInInputArea(const ui::View *view) const
+{
+    // The panels' grids and lists pass their touches on up to this screen's view: without this
+    // the first touch on an action or a reply closed its panel before the tap could select it.
+    return view && _inputController && _inputController->isViewLoaded()
+        && (view == _inputController->view() || view->isDescendantOf(_inputController->view()));
 }
 
 void ZQChatViewController::keyBoardHidden()

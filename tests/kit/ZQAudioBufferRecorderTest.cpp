@@ -3,6 +3,7 @@
 #include "kit/ZQAudioBufferRecorder.h"
 #include "kit/Mp3Encoder.h"
 #include "kit/VQMicrophonePermission.h"
+#include "kit/ZQCKLog.h"
 #include "kit/ZQRecordAudio.h"
 
 #include "sys/AppHome.h"
@@ -20,6 +21,7 @@
 #include "vendor/testing/FakeMicrophone.h"
 #include "vendor/testing/Fakes.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include "kit/Mp3FileCheck.h"
@@ -338,6 +340,35 @@ TEST_F(ChatRecorder, LevelAndEncoderQuality)
     sys::Device::current().setProfile(profile);
     ZQAudioBufferRecorder low;
     EXPECT_EQ(low.lameQuality(), 5);
+}
+
+TEST_F(ChatRecorder, ALevelThatCannotBeReadIsLoggedOncePerRecording)
+{
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    ZQCKLog::setSinkForTesting(capture);
+    ZQAudioBufferRecorder recorder;
+    watch(recorder);
+    const auto meterLines = [&capture] {
+        const QStringList lines = capture->lines();
+        return std::count_if(lines.begin(), lines.end(),
+            [](const QString &line) { return line.startsWith(QLatin1String("NoiseLeveMeter")); });
+    };
+    for (int recording = 1; recording <= 2; ++recording) {
+        microphone->setLevelReadStatus(0);
+        ASSERT_EQ(start(recorder), true)
+            << (reports.isEmpty() ? QString() : reports.last().file).toStdString();
+        recorder.enableLevelMetering(true);
+        microphone->setLevelReadStatus(-50);
+        // The overlay asks five times a second while the button is held.
+        for (int tick = 0; tick < 10; ++tick)
+            EXPECT_EQ(recorder.audioMeter(), 0.0);
+        recorder.stopRecord();
+        ASSERT_TRUE(reportsReach(2 * recording));
+        EXPECT_EQ(meterLines(), recording);
+        // The next recording's file is named by another millisecond.
+        sys::Clock::advance(1);
+    }
+    ZQCKLog::setSinkForTesting(nullptr);
 }
 
 TEST_F(ChatRecorder, TheBaseRecorderWritesALinearPcmCafFile)

@@ -17,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
 #include "ui/PageControl.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -73,6 +75,60 @@ TEST_F(Screens, SwipeBackIsOffOnTheRootAndOnAboveItAndTheBarHidesOnRequest)
     EXPECT_FALSE(nav->transition()->canInteractive());
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_FALSE(nav->shouldAutorotate());
+}
+
+namespace {
+
+// The button the bar shows for the top screen's left item, if that screen has one.
+ui::Button *screensLeftButton(ui::NavigationController *nav)
+{
+    ui::ViewController *top = nav->topViewController();
+    if (!top || !top->navigationItem()->leftBarButtonItem())
+        return nullptr;
+    return dynamic_cast<ui::Button *>(nav->navigationBar()->leftViews().value(0));
+}
+
+}  // namespace
+
+TEST_F(Screens, APushedScreenHasTheBackArrowAndAPresentedRootTheCloseButton)
+{
+    auto *home = new PlaceholderViewController(QStringLiteral("HomeViewController"));
+    auto *nav = new ZQNavigationController(home);
+    nav->installAsRootOf(window.get());
+    settle();
+    EXPECT_EQ(screensLeftButton(nav), nullptr) << "the root of a tab has no way back";
+
+    // Pushed through the platform's controller, as most openers do.
+    ui::NavigationController *plain = nav;
+    plain->pushViewController(new PlaceholderViewController(QStringLiteral("DeeperScreen")), true);
+    settle();
+    ui::Button *back = screensLeftButton(nav);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->currentImage().isNull()) << "the app's arrow, not the bar's own chevron";
+    EXPECT_FALSE(back->isHidden());
+    ASSERT_TRUE(ui::test::tap(back));
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+
+    // A screen that hides its back button on purpose keeps it hidden.
+    auto *hiding = new PlaceholderViewController(QStringLiteral("FinalScreen"));
+    hiding->navigationItem()->setHidesBackButton(true);
+    plain->pushViewController(hiding, false);
+    settle();
+    EXPECT_EQ(screensLeftButton(nav), nullptr);
+    plain->popViewController(false);
+    settle();
+
+    // The root of a presented stack closes it.
+    auto *sheet = new ZQNavigationController(
+        new PlaceholderViewController(QStringLiteral("PresentedScreen")));
+    home->presentViewController(sheet, true);
+    settle();
+    ui::Button *close = screensLeftButton(sheet);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(ui::test::tap(close));
+    settle();
+    EXPECT_EQ(home->presentedViewController(), nullptr);
 }
 
 TEST(IntroductionPrefix, FollowsTheScreenHeightAndScale)
