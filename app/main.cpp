@@ -1,6 +1,7 @@
 // The application's entry point: the app's link schemes for the web view, the Qt application, one
 // running instance per home folder, the application delegate and its launch.
 #include "chat/ChatSetup.h"
+#include "contacts/ContactsSetup.h"
 #include "leads/LeadsSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
@@ -93,6 +94,7 @@ int main(int argc, char **argv)
     AppDelegate::installStartupServices();
     ChatSetup::install();
     LeadsSetup::install();
+    ContactsSetup::install();
 
     AppDelegate delegate;
     AppDelegate::openUrlsFromOtherInstances(&instance);
