@@ -90,7 +90,8 @@ ui::View *IMBoxPresenter::makeCentredBox(
     return box;
 }
 
-IMBoxPresenter::ButtonRow IMBoxPresenter::addButtonRow(ui::View *box, double rowHeight)
+IMBoxPresenter::ButtonRow IMBoxPresenter::addButtonRow(ui::View *box, double rowHeight,
+    QObject *context, const std::function<void()> &cancel, const std::function<void()> &confirm)
 {
     const double w = box->width();
     const double top = box->height() - rowHeight;
@@ -103,5 +104,9 @@ IMBoxPresenter::ButtonRow IMBoxPresenter::addButtonRow(ui::View *box, double row
         box, ui::Rect(0, top, w / 2, rowHeight), QStringLiteral("取消"), ui::Color::black());
     row.confirm = boxRowButton(
         box, ui::Rect(w / 2, top, w / 2, rowHeight), QStringLiteral("确定"), systemOrange());
+    row.cancel->addTarget(
+        context, [cancel](ui::Control *) { cancel(); }, ui::Control::kTouchUpInside);
+    row.confirm->addTarget(
+        context, [confirm](ui::Control *) { confirm(); }, ui::Control::kTouchUpInside);
     return row;
 }

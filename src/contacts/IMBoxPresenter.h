@@ -53,8 +53,10 @@ public:
         ui::Button *confirm = nullptr;
     };
     // The separator above the last `rowHeight` points of the box, the divider, and the
-    // buttons "取消" (black) and "确定" (orange), half the box wide each.
-    static ButtonRow addButtonRow(ui::View *box, double rowHeight);
+    // buttons "取消" (black) and "确定" (orange), half the box wide each, firing `cancel` and
+    // `confirm` on touch-up inside while `context` lives.
+    static ButtonRow addButtonRow(ui::View *box, double rowHeight, QObject *context,
+        const std::function<void()> &cancel, const std::function<void()> &confirm);
 
 private:
     ui::ViewController *_box;

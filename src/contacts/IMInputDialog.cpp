@@ -36,14 +36,11 @@ void IMInputDialog::showWithDefaultContent(const QString &content,
     _textField->setText(content);
     _textField->setClearButtonMode(ui::TextField::ViewMode::Always);
 
-    const IMBoxPresenter::ButtonRow row
-        = IMBoxPresenter::addButtonRow(_contentView, kButtonRowHeight);
+    const IMBoxPresenter::ButtonRow row = IMBoxPresenter::addButtonRow(
+        _contentView, kButtonRowHeight, this, [this] { cancelBtnAction(); },
+        [this] { comfireBtnAction(); });
     _cancelBtn = row.cancel;
     _comfireBtn = row.confirm;
-    _cancelBtn->addTarget(
-        this, [this](ui::Control *) { cancelBtnAction(); }, ui::Control::kTouchUpInside);
-    _comfireBtn->addTarget(
-        this, [this](ui::Control *) { comfireBtnAction(); }, ui::Control::kTouchUpInside);
     _presenter.present();
 }
 
