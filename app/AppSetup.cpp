@@ -1,6 +1,7 @@
 #include "app/AppSetup.h"
 
 #include "chat/ChatSetup.h"
+#include "contacts/ContactsSetup.h"
 #include "leads/LeadsSetup.h"
 #include "shell/AppDelegate.h"
 
@@ -9,4 +10,5 @@ void AppSetup::install()
     AppDelegate::installStartupServices();
     ChatSetup::install();
     LeadsSetup::install();
+    ContactsSetup::install();
 }
