@@ -12,6 +12,7 @@
 #include "api/ObjectGraphStore.h"
 #include "api/ZQDeployEnv.h"
 #include "chat/MessageListViewController.h"
+#include "chat/MyChatViewController.h"
 #include "chat/SingleChatViewController.h"
 #include "chat/ZQChatViewController.h"
 #include "chat/core/ZQSendMessageHelper.h"

@@ -65,9 +65,11 @@ TEST_F(ChatNoticeLinks, TappingAnOrderLinkOpensTheOrderScreenPlaceholder)
     auto *cell = new ZQGossipTableViewCell;
     cell->setFrame(ui::Rect(0, 0, 375, 100));
     root->view()->addSubview(cell);
-    cell->setCellInfo(chatrows::notice(QStringLiteral("<n>订单已生成，<a href=\"tessel://o.c?a="
-                                                      "order&order_id=88\">查看订单详情</a></n>"),
-                          1),
+    // Notices are markup: the link's query separator comes escaped.
+    cell->setCellInfo(
+        chatrows::notice(QStringLiteral("<n>订单已生成，<a href=\"tessel://o.c?a="
+                                        "order&amp;order_id=88\">查看订单详情</a></n>"),
+            1),
         {0, 0});
     ui::test::layoutAll();
     ASSERT_EQ(cell->lableArray().size(), 2);

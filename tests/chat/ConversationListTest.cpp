@@ -5,8 +5,8 @@
 
 #include "chat/ChatBaseViewController.h"
 #include "chat/MessageListTableViewCell.h"
-#include "chat/MyChatViewController.h"
 #include "chat/MessageSourceSelectView.h"
+#include "chat/MyChatViewController.h"
 #include "chat/ZQChatViewController.h"
 #include "chat/core/ZQChatDraft.h"
 #include "framework/UIColorQMConstant.h"
@@ -288,6 +288,8 @@ TEST_F(ConversationList, TheListAndAChatOpenWhileAPullHoldsTheQueues)
     addUser(200002, 2, "夏雨桐");
     addMessage(200001, 2, "要删的");
     addMessage(200002, 2, "要打开的");
+    // The chat reads the list's facade too.
+    ZQChatViewController::setIMManager(facade.get());
     open();
     ui::test::layoutAll();
     ASSERT_EQ(rowPeers(), (QList<qint64>{200002, 200001}));
@@ -319,6 +321,7 @@ TEST_F(ConversationList, TheListAndAChatOpenWhileAPullHoldsTheQueues)
         = storage().conversationDao()->loadWithOwnerId(kListOwner, kListOwnerRole, 200001, 2, 0);
     ASSERT_TRUE(deleted);
     EXPECT_EQ(deleted->status, 1);
+    ZQChatViewController::setIMManager(nullptr);
 }
 
 // --- The lead half ---

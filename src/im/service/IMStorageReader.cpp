@@ -7,30 +7,33 @@
 namespace {
 
 template <class T>
-quint64 imPendingAdd(std::map<qint64, std::pair<quint64, std::shared_ptr<T>>> &records,
+quint64 imPendingAdd(std::map<qint64, std::pair<quint64, std::shared_ptr<const T>>> &records,
     quint64 &lastTicket, const T &record)
 {
     const quint64 ticket = ++lastTicket;
     if (record.rowid > 0)
-        records[record.rowid] = {ticket, std::make_shared<T>(record)};
+        records[record.rowid] = {ticket, std::make_shared<const T>(record)};
     return ticket;
 }
 
 template <class T>
-void imPendingDone(
-    std::map<qint64, std::pair<quint64, std::shared_ptr<T>>> &records, qint64 rowId, quint64 ticket)
+void imPendingDone(std::map<qint64, std::pair<quint64, std::shared_ptr<const T>>> &records,
+    qint64 rowId, quint64 ticket)
 {
     const auto it = records.find(rowId);
     if (it != records.end() && it->second.first == ticket)
         records.erase(it);
 }
 
+// The queued record in place of the stored one, as a fresh copy.
 template <class T>
-std::shared_ptr<T> imPendingCopy(
-    const std::map<qint64, std::pair<quint64, std::shared_ptr<T>>> &records, qint64 rowId)
+std::shared_ptr<T> imPendingOr(
+    const std::map<qint64, std::shared_ptr<const T>> &queued, std::shared_ptr<T> stored)
 {
-    const auto it = records.find(rowId);
-    return it == records.end() ? nullptr : std::make_shared<T>(*it->second.second);
+    if (!stored)
+        return stored;
+    const auto it = queued.find(stored->rowid);
+    return it == queued.end() ? stored : std::make_shared<T>(*it->second);
 }
 
 }  // namespace
@@ -59,25 +62,15 @@ void IMPendingWrites::doneMessage(qint64 rowId, quint64 ticket)
     imPendingDone(_messages, rowId, ticket);
 }
 
-ConversationPtr IMPendingWrites::conversation(qint64 rowId) const
+IMPendingWrites::Snapshot IMPendingWrites::snapshot() const
 {
     std::lock_guard lock(_mutex);
-    return imPendingCopy(_conversations, rowId);
-}
-
-IMMessagePtr IMPendingWrites::message(qint64 rowId) const
-{
-    std::lock_guard lock(_mutex);
-    return imPendingCopy(_messages, rowId);
-}
-
-std::vector<ConversationPtr> IMPendingWrites::conversations() const
-{
-    std::lock_guard lock(_mutex);
-    std::vector<ConversationPtr> out;
-    for (const auto &entry : _conversations)
-        out.push_back(std::make_shared<Conversation>(*entry.second.second));
-    return out;
+    Snapshot now;
+    for (const auto &[rowId, entry] : _conversations)
+        now.conversations.emplace(rowId, entry.second);
+    for (const auto &[rowId, entry] : _messages)
+        now.messages.emplace(rowId, entry.second);
+    return now;
 }
 
 IMStorageReader::IMStorageReader(
@@ -86,18 +79,6 @@ IMStorageReader::IMStorageReader(
       _info(storage.dbHelperInfo()->path()),
       _pending(std::move(pending))
 { }
-
-ConversationPtr IMStorageReader::pendingOr(ConversationPtr stored) const
-{
-    ConversationPtr queued = stored ? _pending->conversation(stored->rowid) : nullptr;
-    return queued ? queued : stored;
-}
-
-IMMessagePtr IMStorageReader::pendingOr(IMMessagePtr stored) const
-{
-    IMMessagePtr queued = stored ? _pending->message(stored->rowid) : nullptr;
-    return queued ? queued : stored;
-}
 
 std::vector<UserPtr> IMStorageReader::users(
     const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles, const User *owner)
@@ -161,28 +142,33 @@ void IMStorageReader::fillOwnerMembership(Group &group, const User *owner)
 ConversationPtr IMStorageReader::conversation(
     qint64 ownerId, qint64 ownerRole, qint64 toId, qint64 toRole, qint64 chatType)
 {
+    const IMPendingWrites::Snapshot queued = _pending->snapshot();
     if (chatType == 0)
-        return pendingOr(_messages.searchSingleOf<Conversation>(
-            {QStringLiteral("ownerId=? AND ownerRole=? AND toId=? AND toRole=? AND chat_t=?"),
-                {ownerId, ownerRole, toId, toRole, chatType}}));
-    return pendingOr(_messages.searchSingleOf<Conversation>(
-        {QStringLiteral("ownerId=? AND ownerRole=? AND toId=? AND chat_t=?"),
-            {ownerId, ownerRole, toId, chatType}}));
+        return imPendingOr(queued.conversations,
+            _messages.searchSingleOf<Conversation>(
+                {QStringLiteral("ownerId=? AND ownerRole=? AND toId=? AND toRole=? AND chat_t=?"),
+                    {ownerId, ownerRole, toId, toRole, chatType}}));
+    return imPendingOr(queued.conversations,
+        _messages.searchSingleOf<Conversation>(
+            {QStringLiteral("ownerId=? AND ownerRole=? AND toId=? AND chat_t=?"),
+                {ownerId, ownerRole, toId, chatType}}));
 }
 
 std::vector<IMMessagePtr> IMStorageReader::messages(const QStringList &msgIds)
 {
+    const IMPendingWrites::Snapshot queued = _pending->snapshot();
     std::vector<IMMessagePtr> out;
     out.reserve(size_t(msgIds.size()));
     for (const QString &msgId : msgIds)
-        out.push_back(
-            pendingOr(_messages.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}})));
+        out.push_back(imPendingOr(queued.messages,
+            _messages.searchSingleOf<IMMessage>({QStringLiteral("msgId=?"), {msgId}})));
     return out;
 }
 
 std::vector<IMMessagePtr> IMStorageReader::lastMessages(
     const std::vector<const Conversation *> &conversations)
 {
+    const IMPendingWrites::Snapshot queued = _pending->snapshot();
     std::vector<IMMessagePtr> out(conversations.size());
     for (size_t i = 0; i < conversations.size(); ++i) {
         const Conversation &c = *conversations[i];
@@ -193,29 +179,32 @@ std::vector<IMMessagePtr> IMStorageReader::lastMessages(
         if (!out[i])
             out[i] = _messages.searchSingleOf<IMMessage>(
                 {QStringLiteral("msgId=?"), {c.lastMessageId}});
-        out[i] = pendingOr(out[i]);
+        out[i] = imPendingOr(queued.messages, out[i]);
     }
     return out;
 }
 
 qint64 IMStorageReader::unreadTotal(qint64 ownerId, qint64 ownerRole)
 {
+    const IMPendingWrites::Snapshot queued = _pending->snapshot();
     sys::Database *db = _messages.connection();
     if (!db)
         return 0;
-    auto counts
-        = [](const Conversation &c) { return c.relation == 0 && c.status == 0 ? c.unReadNum : 0; };
-    qint64 sum = db->scalar(QStringLiteral("SELECT sum(unReadNum) FROM CONVERSATION WHERE "
-                                           "ownerId=? AND ownerRole=? AND relation=? AND status=0"),
-                       {ownerId, ownerRole, qint64(0)})
-                     .toInt();
-    // Each conversation still being written counts as queued rather than as stored.
-    for (const ConversationPtr &queued : _pending->conversations()) {
-        if (queued->ownerId != ownerId || queued->ownerRole != ownerRole)
-            continue;
-        const ConversationPtr stored
-            = _messages.searchSingleOf<Conversation>({QStringLiteral("rowid=?"), {queued->rowid}});
-        sum += counts(*queued) - (stored ? counts(*stored) : 0);
+    // The conversations still being written count as queued, the others as stored, in one
+    // statement (one snapshot of the file).
+    QString sql = QStringLiteral("SELECT sum(unReadNum) FROM CONVERSATION WHERE ownerId=? AND "
+                                 "ownerRole=? AND relation=? AND status=0");
+    sys::SqlArgs args{ownerId, ownerRole, qint64(0)};
+    qint64 sum = 0;
+    QStringList placeholders;
+    for (const auto &[rowId, c] : queued.conversations) {
+        placeholders << QStringLiteral("?");
+        args.push_back(rowId);
+        if (c->ownerId == ownerId && c->ownerRole == ownerRole && c->relation == 0
+            && c->status == 0)
+            sum += c->unReadNum;
     }
-    return sum;
+    if (!placeholders.isEmpty())
+        sql += QStringLiteral(" AND rowid NOT IN (%1)").arg(placeholders.join(QLatin1Char(',')));
+    return sum + db->scalar(sql, args).toInt();
 }

@@ -38,15 +38,20 @@ public:
     void doneConversation(qint64 rowId, quint64 ticket);
     void doneMessage(qint64 rowId, quint64 ticket);
 
-    ConversationPtr conversation(qint64 rowId) const;
-    IMMessagePtr message(qint64 rowId) const;
-    std::vector<ConversationPtr> conversations() const;
+    // What is queued now, by row id (the records are never changed once added). A reader
+    // takes it before it reads the files: a write done after that is in the snapshot, one done
+    // before it is in the files.
+    struct Snapshot {
+        std::map<qint64, std::shared_ptr<const Conversation>> conversations;
+        std::map<qint64, std::shared_ptr<const IMMessage>> messages;
+    };
+    Snapshot snapshot() const;
 
 private:
     mutable std::mutex _mutex;
     quint64 _lastTicket = 0;
-    std::map<qint64, std::pair<quint64, ConversationPtr>> _conversations;
-    std::map<qint64, std::pair<quint64, IMMessagePtr>> _messages;
+    std::map<qint64, std::pair<quint64, std::shared_ptr<const Conversation>>> _conversations;
+    std::map<qint64, std::pair<quint64, std::shared_ptr<const IMMessage>>> _messages;
 };
 
 class IMStorageReader final {
@@ -74,9 +79,6 @@ public:
     qint64 unreadTotal(qint64 ownerId, qint64 ownerRole);
 
 private:
-    ConversationPtr pendingOr(ConversationPtr stored) const;
-    IMMessagePtr pendingOr(IMMessagePtr stored) const;
-
     sys::ModelDatabaseReader _messages;
     sys::ModelDatabaseReader _info;
     std::shared_ptr<const IMPendingWrites> _pending;
