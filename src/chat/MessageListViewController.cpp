@@ -305,6 +305,13 @@ void MessageListViewController::reloadConversations(const std::vector<qint64> &r
         _wantAll = true;
     if (!_wantAll)
         _wantRows.insert(rowIds.begin(), rowIds.end());
+    // Each named row is a look-up of its own: past a few hundred (a contact sync, the first
+    // event after a large pull) one read of the whole list costs less.
+    constexpr size_t kMostRowsReadByName = 200;
+    if (_wantRows.size() > kMostRowsReadByName) {
+        _wantAll = true;
+        _wantRows.clear();
+    }
     startRead();
 }
 
