@@ -103,8 +103,10 @@ TEST_F(IMFacadeEndToEndTest, ASessionFromLoginToLogout)
     const auto conversation = facade->getConversationUserId(kPeerNumber, kPeerRole);
     ASSERT_TRUE(conversation);
     facade->startChatToUserId(kPeerNumber, kPeerRole);
+    // The sign-in announced a count of 0 already: the reset's own announcement comes after.
+    const qsizetype zeroes = log.count("unread 0");
     facade->imService()->resetConversationUnreadnum(*conversation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") >= 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") > zeroes; }));
     EXPECT_EQ(facade->getAllConversationUnreadNum(), 0);
     facade->stopChat();
 
