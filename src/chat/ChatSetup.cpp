@@ -1,6 +1,7 @@
 #include "chat/ChatSetup.h"
 
 #include "chat/AdminChatViewController.h"
+#include "chat/ChatNoticeActions.h"
 #include "chat/GroupChatViewController.h"
 #include "chat/IMToast.h"
 #include "chat/MessageListViewController.h"
@@ -67,4 +68,5 @@ void ChatSetup::install()
     ZQChatViewController::setNoticePresenter(chatSetupShowNotice);
     static ChatSetupNewMessageSound sound;
     NewMessageSoundInterface::setShared(&sound);
+    ChatNoticeActions::install();
 }

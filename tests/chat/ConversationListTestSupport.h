@@ -180,7 +180,8 @@ protected:
     {
         ++_messages;
         IMMessage message;
-        message.msgId = QString::number(100000 + _messages);
+        // Stored ids are eleven digits before the point; pages compare them as text.
+        message.msgId = QString::number(50000000000LL + _messages);
         message.sender = peer;
         message.senderRole = role;
         message.receiver = chatType ? peer : kListOwner;
@@ -204,6 +205,9 @@ protected:
             c->unReadNum = unread;
             storage().conversationDao()->update(*c);
         }
+        // The chat reads its pages by conversation.
+        message.conversationId = c->rowid;
+        storage().messageDao()->update(message);
         return c;
     }
 

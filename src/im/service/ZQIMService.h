@@ -7,6 +7,10 @@
 // Threads: the lifecycle, the engine callbacks, the registrations and every notify run on the
 // main thread; the lookups, the conversation operations and the getters of its parts may be
 // called from any thread. Lookups and delegate callbacks hand out copies of stored records.
+// On the main thread the lookups never wait for the storage's queues: they read the last
+// committed rows through the main thread's own read-only connections (IMStorageReader), and
+// what they write (placeholders, a deleted conversation, a changed message) is queued on the
+// database's queue, ahead of any later use of it.
 #pragma once
 
 #include "im/core/IMEngineDelegates.h"
@@ -25,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <vector>
 
@@ -32,6 +37,8 @@ class AutoResponseList;
 class BaseResponse;
 class Conversation;
 class GroupMember;
+class IMPendingWrites;
+class IMStorageReader;
 class ZQIMAbstractEngine;
 class ZQIMStorage;
 
@@ -132,6 +139,10 @@ public:
 
     // --- Conversations (any thread) ---
     std::vector<std::shared_ptr<Conversation>> getAllConversationWithOwner(const User &owner);
+    // The owner's shown conversations among the row ids, each read by its row id (no scan);
+    // deleted ones and other owners' are left out.
+    std::vector<std::shared_ptr<Conversation>> getConversationsWithRowIds(
+        const std::vector<qint64> &rowIds, const User &owner);
     std::shared_ptr<Conversation> getConversationUserOrGroupId(
         qint64 userOrGroupId, qint64 userRole, qint64 ownerId, qint64 ownerRole, qint64 chat_t);
     void insertConversation(Conversation &conversation);
@@ -144,6 +155,8 @@ public:
     std::shared_ptr<IMMessage> loadWithMessageId(const QString &msgId) override;
     // One visit to the message store for all of them.
     std::vector<std::shared_ptr<IMMessage>> loadWithMessageIds(const QStringList &msgIds) override;
+    std::vector<std::shared_ptr<IMMessage>> lastMessagesOfConversations(
+        const std::vector<const Conversation *> &conversations) override;
 
     // --- Users, groups and contacts (any thread unless noted) ---
     std::shared_ptr<User> getUser(qint64 userId, qint64 role) override;
@@ -214,6 +227,9 @@ public:
 
     // --- Notifications: each delegate of the table hears the same arguments, synchronously,
     // on the main thread (a call from another thread is handed to it) ---
+    // The conversation delegates also hear which conversations (row ids) were written since
+    // the last event: every row of the conversation table that a commit on the message
+    // database changed, whoever wrote it.
     void notifyConversationChanged();
     void notifyReceiveNewMessages(const std::vector<std::shared_ptr<IMMessage>> &messages);
     void notifyWillDeliveryMessage(const std::shared_ptr<IMMessage> &message);
@@ -349,6 +365,20 @@ private:
     std::shared_ptr<User> makeUserPlaceholder(qint64 userId, qint64 role);
     std::shared_ptr<Group> makeGroupPlaceholder(qint64 groupId);
     void fillOwnerMembership(Group &group);
+    // The placeholders of the main thread's lookups: handed out at once, stored on the info
+    // database's queue (unless stored meanwhile), and fetched once stored.
+    std::shared_ptr<User> userPlaceholderFromMain(qint64 userId, qint64 role);
+    std::shared_ptr<Group> groupPlaceholderFromMain(qint64 groupId);
+    void fetchUserLater(qint64 userId, qint64 role);
+    void fetchGroupLater(qint64 groupId);
+    // Main thread: the reader of the storage's files, made on first use.
+    IMStorageReader &mainReader();
+    // Main thread: `write` runs on the queue of the message database (or of the info
+    // database), in order before any later use of that database, without waiting for it.
+    void writeOnQueue(bool infoDatabase, std::function<void(ZQIMStorage &storage)> write);
+    // Watches the conversation table of a new storage's message database.
+    void watchConversationChanges(const std::shared_ptr<ZQIMStorage> &storage);
+    std::vector<qint64> takeChangedConversations();
 
     QString _storageDirectory;
     std::atomic<bool> _serviceActive{false};
@@ -364,6 +394,27 @@ private:
     // Makes a lookup's read-or-store-placeholder one step, so two lookups of an unknown user
     // or group store one placeholder and fetch once.
     std::mutex _placeholderMutex;
+    // The placeholders being stored, by key: claim() is true for the one caller that may
+    // store it (and then releases it), false while another does. Never held while waiting for
+    // a queue; shared with the queued stores, which may outlive the service.
+    struct PendingPlaceholders {
+        std::mutex mutex;
+        std::set<QString> keys;
+        bool claim(const QString &key);
+        void release(const QString &key);
+    };
+    std::shared_ptr<PendingPlaceholders> _pendingPlaceholders
+        = std::make_shared<PendingPlaceholders>();
+    std::unique_ptr<IMStorageReader> _mainReader;
+    std::shared_ptr<IMPendingWrites> _pendingWrites;
+    // Conversation rows written since the last conversation event (from the message
+    // database's queue, under their own lock).
+    struct ChangedConversations {
+        std::mutex mutex;
+        std::set<qint64> rowIds;
+    };
+    std::shared_ptr<ChangedConversations> _changedConversations
+        = std::make_shared<ChangedConversations>();
     mutable std::mutex _builtInMutex;
     std::shared_ptr<User> _systemSecretary;
     std::shared_ptr<User> _customeWaiter;

@@ -98,8 +98,11 @@ void ZQIMService::onMainThread(std::function<void()> fn)
 void ZQIMService::notifyConversationChanged()
 {
     onMainThread([this] {
+        // Taken on the main thread, when the event is delivered: rows written by then are
+        // committed or being committed, and delegates read them through the queue after it.
+        const std::vector<qint64> rowIds = takeChangedConversations();
         _conversationDelegates.forEach(
-            [&](IMConversationChangedDelegate *d) { d->didConversationDidChanged(); });
+            [&](IMConversationChangedDelegate *d) { d->didConversationsChanged(rowIds); });
     });
 }
 

@@ -274,6 +274,47 @@ TEST_F(SocketEngineTest, MessageNewAsksForAPollAtMostOnceInFiveSeconds)
     EXPECT_EQ(probe.events, QStringList({"poll"}));
 }
 
+// A pull left unanswered leaves the request queue after 10 s: on an open connection the next
+// poll is asked for at once, and that pull goes out and is answered; a pull still waiting for
+// a connection that never opens is dropped from the client's queue too, and asks for nothing.
+TEST_F(SocketEngineTest, AnUnansweredPullTimesOutAndTheNextPollProceeds)
+{
+    startAndLogIn();
+    ASSERT_TRUE(
+        server->scriptFault("message_pull_req", FakeIMFault::of(FakeIMFault::Kind::Ignore)));
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent("message_pull_req").size() == 1; }));
+    ASSERT_TRUE(answerTimerWaits());
+    sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds - 0.1);
+    testsupport::processEvents();
+    EXPECT_EQ(engine->requestQueue().size(), 1u);
+    EXPECT_TRUE(probe.events.isEmpty());
+    sys::Clock::advance(0.1);
+    ASSERT_TRUE(waitForEvent(probe, "poll"));
+    EXPECT_TRUE(engine->requestQueue().empty());
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(waitForEvent(probe, "polled"));
+    EXPECT_TRUE(engine->requestQueue().empty());
+    EXPECT_EQ(sent("message_pull_req").size(), 2u);
+
+    client()->setWsServerAddress(
+        QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
+    client()->ws()->close(4000);
+    ASSERT_TRUE(attemptFailed());
+    probe.events.clear();
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(answerTimerWaits());
+    EXPECT_EQ(engine->requestQueue().size(), 1u);
+    for (int step = 0; step < 5; ++step) {
+        sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds / 5.0);
+        testsupport::processEvents();
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return engine->requestQueue().empty(); }));
+    for (const sys::Value &queued : client()->requestQueue())
+        EXPECT_NE(queued["message_type"].toString(), "message_pull_req");
+    EXPECT_EQ(probe.count("poll"), 0);
+}
+
 // Offline, each attempt would queue another login and every pull would wait: only the newest
 // login and pull go out once a connection opens, and the login answer clears the count.
 TEST_F(SocketEngineTest, OfflineAttemptsKeepOneLoginAndOnePullWaiting)
