@@ -7,6 +7,7 @@
 #include "im/core/GroupDao.h"
 #include "im/core/GroupMemberDao.h"
 #include "im/core/IMMessageDao.h"
+#include "im/core/IMStoredClasses.h"
 #include "im/core/UserDao.h"
 
 #include "common/ZQCFFileManagerTool.h"
@@ -23,6 +24,7 @@ ZQIMStorage::~ZQIMStorage() = default;
 
 std::shared_ptr<ZQIMStorage> ZQIMStorage::create(const QString &directory)
 {
+    IMStoredClasses::registerAll();
     std::shared_ptr<ZQIMStorage> storage(new ZQIMStorage());
     storage->init(directory.isEmpty()
             ? QDir(ZQCFFileManagerTool::docDir()).filePath(QStringLiteral("db"))
