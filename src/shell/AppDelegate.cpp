@@ -26,6 +26,7 @@
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/UrlOpener.h"
@@ -37,6 +38,8 @@
 #include "vendor/Notifications.h"
 #include "vendor/Permissions.h"
 #include "vendor/PushInbox.h"
+
+#include <QEvent>
 
 namespace {
 
@@ -169,6 +172,7 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
     _window = std::make_unique<ui::Window>(ui::Screen::bounds());
     // The app's alerts find the main window by this tag to dim it and give its key status back.
     _window->setTag(CusAlertView::kWindowTag);
+    _window->installEventFilter(this);
     _window->makeKeyAndVisible();
 
     appDelegateStep("3 services");
@@ -223,6 +227,23 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
         (void)defaults.setBool(true, kIsPlaySoundKey);
     Q_UNUSED(app);
     return true;
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!_firstFrameShown && event->type() == QEvent::Paint && watched == _window.get()) {
+        _firstFrameShown = true;
+        _window->removeEventFilter(this);
+        // Once control is back in the event loop, so the frame is on screen first.
+        QMetaObject::invokeMethod(this, &AppDelegate::didShowFirstFrame, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::didShowFirstFrame()
+{
+    appDelegateStep("12 after the first frame");
+    sys::HttpClient::prepareConnections();
 }
 
 void AppDelegate::ZQApplication(
