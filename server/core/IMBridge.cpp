@@ -173,7 +173,7 @@ void IMBridge::seedFromStore()
         group.ownerNumber = owner;
         group.ownerRole = kAccountRole;
         const sys::ArrayPtr members = g->value("members").array();
-        for (const sys::Value &m : members ? members->items() : std::vector<sys::Value>{}) {
+        for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
             testsupport::FakeIMMember member;
             member.number = m.toInt();
             member.role = roleOf(member.number);
