@@ -450,8 +450,8 @@ int main(int argc, char **argv)
     return benchratios::run(argc, argv,
         {
             {"chat opened to its first screen / raw query + plain rows", "BM_ChatOpenToFirstScreen",
-                "BM_RawQueryPlainRows"},
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
             {"first page loaded again / raw query + plain rows", "BM_ChatFirstPageAgain",
-                "BM_RawQueryPlainRows"},
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
         });
 }

@@ -238,6 +238,6 @@ int main(int argc, char **argv)
     return benchratios::run(argc, argv,
         {
             {"conversation list reloaded / raw query + plain rows", "BM_ConversationListReload",
-                "BM_RawQueryPlainRows"},
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
         });
 }

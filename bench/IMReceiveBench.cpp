@@ -261,6 +261,6 @@ int main(int argc, char **argv)
     return benchratios::run(argc, argv,
         {
             {"a batch received end to end / the same rows stored raw", "BM_ReceiveEndToEnd",
-                "BM_RawStoreSameRows"},
+                "BM_RawStoreSameRows", benchratios::Ratio::Clock::Real},
         });
 }
