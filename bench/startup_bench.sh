@@ -5,7 +5,9 @@
 # signed out (started once before, so the introduction is behind it) and one signed in with the
 # demo owner (bench/startup_sign_in). Every program runs with --exit-after-first-frame (quit
 # once the first window has been shown and painted), alternating, RUNS times each (default 20);
-# the medians and their ratios are printed, with the shared libraries each one maps.
+# the medians and their ratios are printed: wall time, CPU time (user and system; on a machine
+# busy with other work the wall time swells with the waiting, the CPU time far less), peak
+# memory, and the shared libraries each one maps.
 #   bench/startup_bench.sh [RUNS]
 #   ORBILO_BUILD_DIR=build-rel ORBILO_BUILD_TYPE=Release bench/startup_bench.sh 9
 set -euo pipefail
@@ -60,14 +62,15 @@ ORBILO_HOME="$out/signed-in" "$BUILD/bench/startup_sign_in" >/dev/null 2>&1 || {
     exit 1
 }
 
-# One timed run: appends "microseconds kilobytes" to $out/<name>.
+# One timed run: appends "wall-microseconds kilobytes cpu-microseconds" to $out/<name>.
 run() {
     local name="$1" home="$2" binary="$3" t0 t1
     t0=$(date +%s%N)
-    ORBILO_HOME="$home" /usr/bin/time -f '%M' -o "$out/mem" "$binary" --exit-after-first-frame \
-        >/dev/null 2>&1
+    ORBILO_HOME="$home" /usr/bin/time -f '%M %U %S' -o "$out/usage" "$binary" \
+        --exit-after-first-frame >/dev/null 2>&1
     t1=$(date +%s%N)
-    echo "$(((t1 - t0) / 1000)) $(cat "$out/mem")" >>"$out/$name"
+    awk -v wall="$(((t1 - t0) / 1000))" '{ printf "%d %d %d\n", wall, $1, ($2 + $3) * 1000000 }' \
+        "$out/usage" >>"$out/$name"
 }
 
 # Shared libraries a program has mapped once its first frame is up.
@@ -93,13 +96,16 @@ done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { cut -d' ' -f"$2" "$out/$1" | median; }
-awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" \
-    -v ot="$(field out 1)" -v om="$(field out 2)" -v it="$(field in 1)" -v im="$(field in 2)" \
+awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" -v bc="$(field bare 3)" \
+    -v ot="$(field out 1)" -v om="$(field out 2)" -v oc="$(field out 3)" \
+    -v it="$(field in 1)" -v im="$(field in 2)" -v ic="$(field in 3)" \
     -v bl="$(libraries "$out/bare" "$BARE")" -v ol="$(libraries "$out/signed-out" "$APP")" \
     -v il="$(libraries "$out/signed-in" "$APP")" 'BEGIN {
     printf "start-up to the first frame, median of %d alternating runs each\n", n
-    printf "                 time        peak memory   libraries   time ratio   memory ratio\n"
-    printf "  bare       %8.1f ms  %10d KB  %10d\n", bt / 1000, bm, bl
-    printf "  signed out %8.1f ms  %10d KB  %10d  %10.2f x  %11.2f x\n", ot / 1000, om, ol, ot / bt, om / bm
-    printf "  signed in  %8.1f ms  %10d KB  %10d  %10.2f x  %11.2f x\n", it / 1000, im, il, it / bt, im / bm
+    printf "               wall time    CPU time  peak memory  libraries\n"
+    printf "  bare        %8.1f ms %8.1f ms %9d KB %10d\n", bt / 1000, bc / 1000, bm, bl
+    printf "  signed out  %8.1f ms %8.1f ms %9d KB %10d\n", ot / 1000, oc / 1000, om, ol
+    printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d\n", it / 1000, ic / 1000, im, il
+    printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory\n", ot / bt, oc / bc, om / bm
+    printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory\n", it / bt, ic / bc, im / bm
 }'

@@ -25,6 +25,7 @@
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
+#include "sys/ConcurrentQueue.h"
 #include "sys/Dispatch.h"
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
@@ -243,7 +244,9 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 void AppDelegate::didShowFirstFrame()
 {
     appDelegateStep("12 after the first frame");
-    sys::HttpClient::prepareConnections();
+    // Reading the system's certificate authorities takes long enough to stall the screen: off
+    // the main thread. A request that comes meanwhile waits for it.
+    sys::ConcurrentQueue::global().async([] { sys::HttpClient::prepareConnections(); });
 }
 
 void AppDelegate::ZQApplication(

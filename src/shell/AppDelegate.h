@@ -48,7 +48,7 @@ public:
 
     bool didFinishLaunching(ui::Application *app, const sys::Value &options) override;
     // What the first frame does not need, run once the main window has painted it: the TLS
-    // trust set-up (also run by the first connection, should one come sooner).
+    // trust set-up, on a worker (also run by the first connection, should one come sooner).
     void didShowFirstFrame();
     void willResignActive(ui::Application *) override { }
     void didEnterBackground(ui::Application *app) override;
