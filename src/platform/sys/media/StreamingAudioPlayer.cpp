@@ -90,6 +90,9 @@ private:
                               : response.error.description());
             return;
         }
+        // Before Qt's player sees the data: it may judge it (and fail otherwise) at once.
+        if (failsWithoutOutputDevice())
+            return;
         _buffer->setData(response.body);
         _buffer->open(QIODevice::ReadOnly);
         _player->setSourceDevice(_buffer, url());
@@ -97,14 +100,19 @@ private:
         if (_wantsPlay && !_failed)
             startPlayback();
     }
+    // Qt's FFmpeg back end crashes writing to no device: without one the sound fails.
+    bool failsWithoutOutputDevice()
+    {
+        if (AudioPlayer::hasOutputDevice())
+            return false;
+        logWarning("audio", "no audio output device: %@ not played", url().fileName());
+        fail(kNoOutputDevice, QStringLiteral("No audio output device."));
+        return true;
+    }
     void startPlayback()
     {
-        // Qt's FFmpeg back end crashes writing to no device: without one the sound fails.
-        if (!AudioPlayer::hasOutputDevice()) {
-            logWarning("audio", "no audio output device: %@ not played", url().fileName());
-            fail(kNoOutputDevice, QStringLiteral("No audio output device."));
+        if (failsWithoutOutputDevice())
             return;
-        }
         if (_output->device().isNull())
             _output->setDevice(QMediaDevices::defaultAudioOutput());
         _player->play();
