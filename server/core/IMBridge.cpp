@@ -181,7 +181,7 @@ void IMBridge::seedFromStore()
         group.ownerRole = kAccountRole;
         _groupInstitutions[group.id] = record.institution;
         const sys::ArrayPtr members = g->value("members").array();
-        for (const sys::Value &m : members ? members->items() : std::vector<sys::Value>{}) {
+        for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
             IMMember member;
             member.number = m.toInt();
             member.role = roleOf(member.number);

@@ -9,6 +9,7 @@
 #include "im/core/GroupMemberDao.h"
 #include "im/core/IMMessageBody.h"
 #include "im/core/IMMessageDao.h"
+#include "im/core/IMStoredClasses.h"
 #include "im/core/UserDao.h"
 
 #include "common/ZQCFFileManagerTool.h"
@@ -26,6 +27,7 @@ ZQIMStorage::~ZQIMStorage() = default;
 
 std::shared_ptr<ZQIMStorage> ZQIMStorage::create(const QString &directory)
 {
+    IMStoredClasses::registerAll();
     std::shared_ptr<ZQIMStorage> storage(new ZQIMStorage());
     storage->init(directory.isEmpty()
             ? QDir(ZQCFFileManagerTool::docDir()).filePath(QStringLiteral("db"))

@@ -235,7 +235,7 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
         if (parsed.isDictionary())
             refs.push_back(parsed);
         else if (auto a = parsed.array())
-            refs = a->items();
+            refs.assign(a->items().begin(), a->items().end());
         auto store = nestedStore();
         auto models = Array::create();
         for (const Value &ref : refs) {
