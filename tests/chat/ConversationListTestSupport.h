@@ -64,7 +64,7 @@ public:
     bool hasUnreadLeadInData(const sys::Value &data) const override
     {
         const sys::ArrayPtr list = data["list"].array();
-        for (const sys::Value &lead : list ? list->items() : std::vector<sys::Value>{}) {
+        for (const sys::Value &lead : list ? list->items() : sys::ElementView<sys::Value>()) {
             if (!lead["history"].toBool() && !readKeys.contains(lead["key"].toString()))
                 return true;
         }

@@ -28,7 +28,7 @@ std::vector<NestedReference> nestedReferences(const Field &field, const Value &s
     if (parsed.isDictionary())
         items.push_back(parsed);
     else if (const ArrayPtr a = parsed.array())
-        items = a->items();
+        items.assign(a->items().begin(), a->items().end());
     for (const Value &item : items) {
         if (item[QStringLiteral("DB_Type")].toString() != QLatin1String("DB_Type_Model"))
             continue;
