@@ -66,11 +66,21 @@ ZQChatInputBarViewController::ZQChatInputBarViewController(
 ZQChatInputBarViewController::~ZQChatInputBarViewController()
 {
     sys::NotificationCenter::defaultCenter().removeObserver(this);
-    if (_inputTextView)
+    // The base deletes the view after this body, and a text field that still has the focus then
+    // hides the keyboard: nothing may call into this half-destroyed bar by then.
+    QObject::disconnect(&ui::Keyboard::shared(), nullptr, this, nullptr);
+    if (_inputTextView) {
         _inputTextView->setDelegate(nullptr);
+        QObject::disconnect(_inputTextView, nullptr, this, nullptr);
+    }
     // A recording still under way ends with the bar and sends nothing.
     if (_recorder)
         _recorder->cancelRecord();
+}
+
+ZQMessageTextView *ZQChatInputBarViewController::inputTextView() const
+{
+    return _inputTextView;
 }
 
 void ZQChatInputBarViewController::setMaxTextInputViewHeight(double height)

@@ -27,6 +27,9 @@ LocationSearchViewController::LocationSearchViewController(QObject *parent)
 
 LocationSearchViewController::~LocationSearchViewController()
 {
+    // The base deletes the view after this body; a search field that still has the focus then
+    // hides the keyboard, whose notification must not reach this half-destroyed screen.
+    QObject::disconnect(&ui::Keyboard::shared(), nullptr, this, nullptr);
     if (_suggestSearch)
         _suggestSearch->setListener(nullptr, nullptr);
 }

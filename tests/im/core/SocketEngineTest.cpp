@@ -135,8 +135,12 @@ TEST_F(SocketEngineTest, WritesTheLoginHeartbeatSendAndPullFrames)
     EXPECT_EQ(params.at("im_version"), "4.3.0");
     ASSERT_EQ(server->store().messages().size(), stored + 1);
     EXPECT_TRUE(server->store().messages().back().body.contains(QStringLiteral("a&b=c 你好%")));
-    EXPECT_TRUE(message->msgStatictis().result);
-    EXPECT_GT(message->msgStatictis().msgFinishSendTime, 0);
+    // Handed to the engine directly, the message's send starts there.
+    const IMMessageStatusSts &sts = message->msgStatictis();
+    EXPECT_TRUE(sts.result);
+    EXPECT_GT(sts.msgStartSendTime, 0);
+    EXPECT_LE(sts.msgStartSendTime, sts.msgStartSendServerTime);
+    EXPECT_LE(sts.msgStartSendServerTime, sts.msgFinishSendTime);
     EXPECT_TRUE(engine->requestQueue().empty());
 
     engine->postPullRequest(0, "1,2", R"([{"group_id":9,"last_msg_id":0}])", 9);
@@ -163,9 +167,13 @@ TEST_F(SocketEngineTest, WritesTheLoginHeartbeatSendAndPullFrames)
 TEST_F(SocketEngineTest, SendsThatTimeOutFailWithMinusTwo)
 {
     const QString failed = QStringLiteral("fail -2 ") + ZQIMSocketEngine::kTimeOutReason;
-    // Never started: nothing opens.
+    // Never started: nothing opens. The start the service marked before is kept.
     auto unsent = imtest::textMessage("one");
+    unsent->msgStatictis().markStartSend();
+    sys::Clock::advance(1);
     engine->postMessage(unsent);
+    EXPECT_TRUE(unsent->msgStatictis().statictisText().contains(
+        QStringLiteral("消息发送本地消耗:1000 ms\n")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return engine->sendMsgQueue()->hasWaitingTask(); }));
     sys::Clock::advance(4.9);
     testsupport::processEvents();

@@ -102,10 +102,12 @@ TEST_F(IMFacadeEndToEndTest, ASessionFromLoginToLogout)
     // Reading the chat resets its count.
     const auto conversation = facade->getConversationUserId(kPeerNumber, kPeerRole);
     ASSERT_TRUE(conversation);
+    // An "unread 0" went out before the message came: the wait is for the count itself.
     facade->startChatToUserId(kPeerNumber, kPeerRole);
+    const qsizetype announced = log.count("unread 0");
     facade->imService()->resetConversationUnreadnum(*conversation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") >= 1; }));
-    EXPECT_EQ(facade->getAllConversationUnreadNum(), 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return facade->getAllConversationUnreadNum() == 0; }));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") > announced; }));
     facade->stopChat();
 
     // The app API's remark name reaches the facade instead of failing with -2000.
