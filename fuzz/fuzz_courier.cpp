@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     courier.send(QStringLiteral("ready"), nullptr, nullptr, [&sent] { sent = true; });
 
     RecordingView view;
-    for (const QString &url :
-        {text, QStringLiteral("courier://event?") + text, QStringLiteral("courier://callback/") + text}) {
+    for (const QString &url : {text, QStringLiteral("courier://event?") + text,
+             QStringLiteral("courier://callback/") + text}) {
         const QUrl parsed(url);
         const bool loads = courier.webView(&view, parsed);
         FUZZ_CHECK(loads == (parsed.scheme() != QLatin1String(Courier::kScheme)));

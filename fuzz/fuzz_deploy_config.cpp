@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The environment file as the app finds it at start, then a change written back.
     useConfig(g_plainConfig);
     sys::FileWriteQueue::shared().drain();
-    writeBytes(QDir(sys::AppHome::documents()).filePath(QString::fromLatin1(ZQDeployEnv::kFileName)),
+    writeBytes(
+        QDir(sys::AppHome::documents()).filePath(QString::fromLatin1(ZQDeployEnv::kFileName)),
         bytes);
     sys::Singleton<ZQDeployEnv>::reset();
     ZQDeployEnv *env = ZQDeployEnv::sharedInstance();

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The models the engine reads from data, and from the whole reply (which the fuzzer can
     // shape directly).
-    for (const sys::Value &payload : {read.envelope ? read.envelope->data() : sys::Value(), reply}) {
+    for (const sys::Value &payload :
+        {read.envelope ? read.envelope->data() : sys::Value(), reply}) {
         if (const auto pull = readModel<PollingResultModel>(payload)) {
             for (const std::shared_ptr<IMMessage> &message : pull->msgs) {
                 FUZZ_CHECK(message != nullptr);

@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(action->count() == qsizetype(pairs.size()));
     for (const auto &[key, value] : pairs)
         FUZZ_CHECK(action->value(key).toString() == value);
-    const sys::DictionaryPtr viaSchema
-        = URLActionRouter::parseSchema(URLActionRouter::kScheme + QStringLiteral("://open?") + query);
+    const sys::DictionaryPtr viaSchema = URLActionRouter::parseSchema(
+        URLActionRouter::kScheme + QStringLiteral("://open?") + query);
     FUZZ_CHECK(viaSchema != nullptr && sys::Value(viaSchema) == sys::Value(action));
     const sys::DictionaryPtr common = ActionRouterBase::readQuery(query);
     FUZZ_CHECK(pairs.empty() ? common == nullptr : sys::Value(common) == sys::Value(action));

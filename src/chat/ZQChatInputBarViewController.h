@@ -145,6 +145,7 @@ private:
     // The views go with the chat screen's view, which its screen deletes before this bar.
     QPointer<ZQMessageTextView> _inputTextView;
     QPointer<ui::View> _toolbarView;
+    QPointer<QObject> _keyboardContext;
     ui::Button *_autoReplyButton = nullptr;
     ui::Button *_styleChangeButton = nullptr;
     ui::Button *_recordButton = nullptr;

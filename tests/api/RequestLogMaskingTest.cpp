@@ -45,7 +45,8 @@ TEST(RequestLogMasking, SignInRequestsShowNoNumberNameOrPassword)
     const QString url = RequestLogMasking::maskedUrl(QStringLiteral(
         "https://h/app/recommend/opportunityNewCall.do?useMobile=13912345678&page=2#top"));
     EXPECT_EQ(url,
-        QStringLiteral("https://h/app/recommend/opportunityNewCall.do?useMobile=******&page=2#top"));
+        QStringLiteral(
+            "https://h/app/recommend/opportunityNewCall.do?useMobile=******&page=2#top"));
 
     const struct {
         const char *json;

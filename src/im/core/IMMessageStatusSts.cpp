@@ -24,8 +24,8 @@ int millisBetween(double from, double to)
     const double millis = std::trunc((to - from) * 1000);
     if (std::isnan(millis))
         return 0;
-    return int(std::clamp(millis, double(std::numeric_limits<int>::min()),
-        double(std::numeric_limits<int>::max())));
+    return int(std::clamp(
+        millis, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ QString patternFor(const QStringList &keys)
     if (anyKeys.isEmpty() && formKeys.isEmpty())
         return {};
     const QString prefix = QStringLiteral("(?:[A-Za-z0-9_.\\-]*[_.\\-])?");
-    const QString value = QStringLiteral(
-        "(\\\\+\"(?:(?!\\\\+\").)*\\\\+\"|\"(?:[^\"\\\\]|\\\\.)*\"")
+    const QString value
+        = QStringLiteral("(\\\\+\"(?:(?!\\\\+\").)*\\\\+\"|\"(?:[^\"\\\\]|\\\\.)*\"")
         + QStringLiteral("|'(?:[^'\\\\]|\\\\.)*'|(?:[^\\s&,;\"'}\\])\\\\]|\\\\(?![\"']))+)");
     QStringList branches;
     if (!anyKeys.isEmpty())

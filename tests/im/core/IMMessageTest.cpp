@@ -339,7 +339,8 @@ TEST(IMMessageStatusSts, SpansFromAnUnmarkedTimeStayWithinAnInt)
     sts.msgStartSendServerTime = 1797000000.5;
     sts.msgFinishSendTime = 1797000000.75;
     const QString text = sts.statictisText();
-    EXPECT_TRUE(text.contains(QStringLiteral("消息发送本地消耗:2147483647 ms\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("消息发送本地消耗:2147483647 ms\n")))
+        << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("消息发送远程消耗:250 ms\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("消息发送总消耗:2147483647 ms\n")));
     sts.msgStartSendTime = sts.msgFinishSendTime;

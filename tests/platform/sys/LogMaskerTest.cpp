@@ -88,7 +88,8 @@ TEST_F(LogMaskerTest, SecretsAreCountedAndRemovable)
 TEST_F(LogMaskerTest, ConfigurableKeys)
 {
     sys::LogMasker::setKeys({QStringLiteral("card_no"), QStringLiteral("pin=")});
-    EXPECT_EQ(mask("card_no=6222 password=p pin=1 pin: 2"), "card_no=****** password=p pin=****** pin: 2");
+    EXPECT_EQ(mask("card_no=6222 password=p pin=1 pin: 2"),
+        "card_no=****** password=p pin=****** pin: 2");
     sys::LogMasker::setKeys({});
     EXPECT_EQ(mask("password=p"), "password=p");
 }
