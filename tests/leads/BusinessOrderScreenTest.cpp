@@ -518,10 +518,9 @@ TEST_F(BusinessOrderScreen, PhoneButtonOpensTheFreeCallWithTheOrdersData)
     EXPECT_EQ(row3->tag(), 15001);
     EXPECT_EQ(screen->rowForPhoneButton(row3), 3);
 
-    auto *first = qobject_cast<QMBusinessTableViewCell *>(
-        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ui::Button *first = phoneButtonOfRow(0);
     ASSERT_TRUE(first);
-    ui::test::tap(first->orderView()->phoneButtonView());
+    ui::test::tap(first);
     settle();
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(ui::test::findByText(BO::kCallText, alerts().last()->view()));
