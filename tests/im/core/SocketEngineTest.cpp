@@ -332,6 +332,42 @@ TEST_F(SocketEngineTest, SixFailedAttemptsReportEfficiencyThreeOnce)
     EXPECT_EQ(client()->state(), 0);
 }
 
+// The owner lets go of the engine as it hears that the socket gave up (as the service does when
+// it moves to polling), inside the engine's own reconnect: the engine ends once that event is
+// done, not under the call still running (with sanitizers, a use after free otherwise).
+TEST_F(SocketEngineTest, TheOwnerMayDropTheEngineAsItGivesUp)
+{
+    setSocketAddress(QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
+    class DroppingOwner final : public QObject, public IMEngineNetworkEfficiencyDelegate {
+    public:
+        void networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *) override
+        {
+            if (level == 3)
+                engine.reset();
+        }
+        std::shared_ptr<ZQIMSocketEngine> engine;
+    } owner;
+    // Not from make_shared: the engine's memory goes with its last owner.
+    owner.engine = std::shared_ptr<ZQIMSocketEngine>(new ZQIMSocketEngine);
+    const std::weak_ptr<ZQIMSocketEngine> weak = owner.engine;
+    owner.engine->setNetworkEfficiencyDelegate(&owner);
+    owner.engine->start();
+    const auto failedOrGone = [&] {
+        return testsupport::waitUntil([&] {
+            const std::shared_ptr<ZQIMSocketEngine> alive = weak.lock();
+            return !alive
+                || (alive->webSocketClient()->state() == 0 && alive->hasScheduledReconnect());
+        });
+    };
+    ASSERT_TRUE(failedOrGone());
+    for (qint64 attempt = 1; attempt < ZQIMSocketEngine::kRetryLimit && !weak.expired();
+         ++attempt) {
+        sys::Clock::advance(ZQIMSocketEngine::kReconnectDelay);
+        ASSERT_TRUE(failedOrGone());
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return weak.expired(); }));
+}
+
 // A send whose connection dropped as it was handed over waits in the client's queue; once its
 // answer time is up it fails and never goes out later.
 TEST_F(SocketEngineTest, ASendThatTimedOutWhileQueuedIsNeverSent)
