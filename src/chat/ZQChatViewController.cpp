@@ -77,6 +77,14 @@ ZQChatViewController::~ZQChatViewController()
     if (ZQIMManager *im = imManager())
         im->stopChat();
     ZQChatAudioPlayerHelper::sharedInstance()->stopPlayer();
+    // Parts made on first use belong to the screen while no view holds them (rows added before
+    // the view loaded, the empty label once taken away); the ones in a view go with it.
+    for (ui::View *part : {static_cast<ui::View *>(_chatHeadView.data()),
+             static_cast<ui::View *>(_nonRecordLable.data()),
+             static_cast<ui::View *>(_tableView.data())}) {
+        if (part && !part->superview())
+            delete part;
+    }
 }
 
 void ZQChatViewController::setIMManager(ZQIMManager *manager)

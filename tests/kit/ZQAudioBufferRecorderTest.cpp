@@ -91,9 +91,11 @@ protected:
         });
         return started;
     }
+    // A minute of sound is encoded before the last report: slow under the sanitizers, so the
+    // wait allows a generous bound (it ends as soon as the reports are in).
     bool reportsReach(int count)
     {
-        return testsupport::waitUntil([this, count] { return reports.size() >= count; }, 10000);
+        return testsupport::waitUntil([this, count] { return reports.size() >= count; }, 60000);
     }
     static QStringList tmpFiles() { return QDir(sys::AppHome::tmp()).entryList(QDir::Files); }
 

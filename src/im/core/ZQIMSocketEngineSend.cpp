@@ -40,7 +40,12 @@ void ZQIMSocketEngine::postMessage(const std::shared_ptr<IMMessage> &message)
         });
         return;
     }
-    message->msgStatictis().markStartSendServer();
+    IMMessageStatusSts &statistics = message->msgStatictis();
+    // The service marks the start when it queues a send; a message handed to the engine
+    // another way starts here, or its times would count from 1970.
+    if (statistics.msgStartSendTime <= 0)
+        statistics.markStartSend();
+    statistics.markStartSendServer();
     _sendMsgQueue->offerTask(TimeOutTask::initWithRun(
         [weak, message] {
             zqSocketEngineOnMain(
