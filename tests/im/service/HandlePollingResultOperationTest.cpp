@@ -354,7 +354,7 @@ TEST(MessageIdOrder, NewerIdsCompareByNumberNotByText)
         {"10002", "00000010001", true}, {"00000010001", "10002", false}, {"9", "10", false},
         {"100", "99", true}, {"0", "", true}, {"", "5", false},
         {"00000010001.0002", "00000010001", true}, {"00000010001", "00000010001.5", false},
-        {"12345678901234567", "12345678901234566", false},  // beyond a double's digits
+        {"9007199254740993", "9007199254740992", false},  // beyond a double's digits
     };
     for (const Case &c : cases)
         EXPECT_EQ(
