@@ -177,6 +177,13 @@ TEST_F(ModelDatabaseTest, InsertSetsRowIdAndReadsEveryKindBack)
     EXPECT_EQ(r["DB_Class"].toString(), QStringLiteral("MapTextBody"));
     EXPECT_EQ(r["DB_RowId"].toInt(), body->rowid);
     EXPECT_EQ(r["DB_PKeyValue"]["rowid"].toString(), QString::number(body->rowid));
+    // Byte for byte the JSON writer's text of the reference, as rows of earlier builds hold it.
+    const auto written = Dictionary::create({{QStringLiteral("DB_Type"), "DB_Type_Model"},
+        {QStringLiteral("DB_TableName"), "MapTextBody"},
+        {QStringLiteral("DB_Class"), "MapTextBody"}, {QStringLiteral("DB_RowId"), body->rowid},
+        {QStringLiteral("DB_PKeyValue"),
+            Dictionary::create({{QStringLiteral("rowid"), QString::number(body->rowid)}})}});
+    EXPECT_EQ(ref, QString::fromUtf8(Json::serialize(Value(written))));
     // Bodies live in the folder's default database, not in the message file.
     auto nested = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
     EXPECT_EQ(nested->count(TextBody::fields()), 1);
