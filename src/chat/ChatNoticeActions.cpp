@@ -25,9 +25,19 @@ void chatNoticePush(ui::NavigationController *nav, const QString &screen,
 
 namespace ChatNoticeActions {
 
+namespace {
+
+const QString kStudentSourceDetailScreen = QStringLiteral("ZQStudentSourceDetailViewController");
+const QString kCommentListScreen = QStringLiteral("BaseCommentListViewController");
+const QString kOrderDetailScreen = QStringLiteral("ZQOrderDetailViewController");
+
+}  // namespace
+
 void install()
 {
     ZQIMUrlSchema::shareInstance()->setOpener(&open);
+    ViewControllerManager::addOpenedScreens(
+        {kStudentSourceDetailScreen, kCommentListScreen, kOrderDetailScreen});
 }
 
 void open(const QString &action, const sys::DictionaryPtr &payload)
@@ -71,12 +81,12 @@ void open(const QString &action, const sys::DictionaryPtr &payload)
     } else if (action == QLatin1String("org_student_source")) {
         arguments.options = sys::Dictionary::create(
             {{"key", payload->value(QStringLiteral("source_key")).toString(QString(""))}});
-        chatNoticePush(nav, QStringLiteral("ZQStudentSourceDetailViewController"), arguments);
+        chatNoticePush(nav, kStudentSourceDetailScreen, arguments);
     } else if (action == QLatin1String("comment_list")) {
         arguments.options = sys::Dictionary::create({{"refreshTheVC", true}});
-        chatNoticePush(nav, QStringLiteral("BaseCommentListViewController"), arguments);
+        chatNoticePush(nav, kCommentListScreen, arguments);
     } else if (action == QLatin1String("order")) {
-        chatNoticePush(nav, QStringLiteral("ZQOrderDetailViewController"), arguments);
+        chatNoticePush(nav, kOrderDetailScreen, arguments);
     }
 }
 
