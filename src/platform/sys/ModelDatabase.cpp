@@ -1,4 +1,5 @@
 #include "sys/ModelDatabase.h"
+#include "sys/ModelStoredValue.h"
 
 #include "sys/Json.h"
 #include "sys/Logger.h"
@@ -242,7 +243,7 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
     return {};
 }
 
-Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
+std::optional<Value> storedPlainFieldValue(const Field &field, const Value &stored)
 {
     switch (field.kind) {
     case FieldKind::Date:
@@ -261,6 +262,19 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
         if (!stored.isString())
             return stored;
         return Json::parse(stored.toString().toUtf8(), {true, true});
+    case FieldKind::Model:
+    case FieldKind::ModelArray:
+        return std::nullopt;
+    default:
+        return stored;
+    }
+}
+
+Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
+{
+    if (std::optional<Value> plain = storedPlainFieldValue(field, stored))
+        return *std::move(plain);
+    switch (field.kind) {
     case FieldKind::Model:
     case FieldKind::ModelArray: {
         if (!stored.isString())

@@ -1,5 +1,7 @@
 #include "sys/ModelDatabaseReader.h"
 
+#include "sys/ModelStoredValue.h"
+
 #include "sys/Json.h"
 #include "sys/Logger.h"
 
@@ -167,20 +169,9 @@ std::vector<ModelPtr> ModelDatabaseReader::select(
 
 Value ModelDatabaseReader::fieldValue(const Field &field, const Value &stored)
 {
+    if (std::optional<Value> plain = storedPlainFieldValue(field, stored))
+        return *std::move(plain);
     switch (field.kind) {
-    case FieldKind::Date:
-        if (stored.isString()) {
-            const QDateTime dt
-                = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            return dt.isValid() ? Value::date(double(dt.toSecsSinceEpoch())) : Value();
-        }
-        return stored.isNothing() ? Value() : Value::date(stored.toDouble());
-    case FieldKind::String:
-        return stored.isNothing() ? Value() : Value(stored.toString());
-    case FieldKind::Value:
-    case FieldKind::Dictionary:
-    case FieldKind::Array:
-        return stored.isString() ? Json::parse(stored.toString().toUtf8(), {true, true}) : stored;
     case FieldKind::Model:
     case FieldKind::ModelArray: {
         auto models = Array::create();
