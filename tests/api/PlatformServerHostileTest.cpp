@@ -155,8 +155,9 @@ TEST_F(PlatformServerHostileTest, PagesAndCursorsBeyondTheDataAnswerEmptyPages)
         ASSERT_TRUE(data[c.list].array());
         EXPECT_EQ(data[c.list].array()->count(), 0);
         EXPECT_FALSE(data["has_more"].toBool() || data["pager"]["has_more"].toBool());
-        if (data.dictionary()->contains(QStringLiteral("next_page")))
+        if (data.dictionary()->contains(QStringLiteral("next_page"))) {
             EXPECT_GE(data["next_page"].toInt(), 1);
+        }
     }
     // Below the first page is the first page.
     const sys::DictionaryPtr first
