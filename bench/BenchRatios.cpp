@@ -1,4 +1,4 @@
-#include "BenchRatios.h"
+#include "bench/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,7 @@
 #include "sys/AppHome.h"
 #include "sys/ModelDatabase.h"
 
-#include "IMRawMessageStore.h"
+#include "bench/IMRawMessageStore.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "sys/AppHome.h"
 #include "sys/Database.h"
 
-#include "IMRawMessageStore.h"
+#include "bench/IMRawMessageStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
