@@ -451,6 +451,9 @@ TEST_F(CellModeTableTest, ScreenshotThreeSectionsWithIndex)
         auto *header = new ui::Label(ui::Rect(0, 0, 375, heights[i]));
         header->setBackgroundColor(ui::Color::hex(QString::fromLatin1(colors[i])));
         header->setText(QStringLiteral("  第%1组").arg(i + 1));
+        // The first header is the table's thin default: its caption fits it whole.
+        if (heights[i] < 20)
+            header->setFont(ui::Font::system(10));
         s->setHeaderView(header);
         QList<BaseCellModePtr> r;
         for (int j = 0; j < 4; ++j)
