@@ -44,7 +44,8 @@ QString imReceiveText(qint64 n)
     return QStringLiteral("周末的课改到下午三点，请提前十分钟到 #%1").arg(n);
 }
 
-class IMReceiveCounter final : public IMReceiveNewMessageDelegate {
+// The service holds its delegates weakly, through their QObject: a plain delegate is never told.
+class IMReceiveCounter final : public QObject, public IMReceiveNewMessageDelegate {
 public:
     void didReceiveNewMessages(const std::vector<std::shared_ptr<IMMessage>> &messages) override
     {
