@@ -5,6 +5,9 @@
 // batch, in messages per second. The service runs on the same main thread, so its own work
 // (answering the pull) is part of the time. Beside it, the raw storage rate: the same rows
 // inserted with prepared SQLite statements into the same two tables, one transaction a batch.
+// Most of a batch's time is the client's own settle pause before it reads its store and pulls
+// (a burst of announcements is pulled once), so the rate is a latency figure as much as a
+// throughput one.
 #include "api/DeployConfig.h"
 #include "bench/BenchRatios.h"
 #include "common/ZQCNNetworkUtil.h"
@@ -22,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -94,6 +98,16 @@ struct IMReceiveWorld {
             QString(), kIMReceiveOwnerRole);
         // The first message arrives once the facade is signed in and its socket is open.
         ready = receive(1);
+        if (ready)
+            waitOutAnnouncementInterval();
+    }
+
+    void waitOutAnnouncementInterval()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(
+            int(ZQIMSocketEngine::kMessageNewInterval * 1000) + 100, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
     // Holds `count` new messages for the owner, announces them and waits until the facade's
@@ -145,11 +159,16 @@ void BM_ReceiveEndToEnd(benchmark::State &state)
         }
         state.PauseTiming();
         world.server.clearRecords();
+        // The socket engine answers at most one "message_new" per interval; the next batch's
+        // announcement must not fall inside it, or the time measured is the wait for the
+        // heartbeat's own pull rather than the receive path.
+        world.waitOutAnnouncementInterval();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(qint64(state.iterations()) * kIMReceiveBatch);
 }
-BENCHMARK(BM_ReceiveEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each round waits out the announcement interval untimed, so a fixed few rounds.
+BENCHMARK(BM_ReceiveEndToEnd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // The yardstick: the batch's rows written straight into the storage's own schema (the message
 // table and the text body table, each in its file).
