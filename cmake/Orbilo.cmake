@@ -15,14 +15,49 @@ function(orbilo_use_unity target)
     set(sources ${ARGN})
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources count)
-    if(ORBILO_UNITY_BUILD AND count GREATER_EQUAL ORBILO_UNITY_MIN_SOURCES)
-        set_target_properties(${target} PROPERTIES
-            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORBILO_UNITY_BATCH})
-        # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
-        # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(NOT ORBILO_UNITY_BUILD OR count LESS ORBILO_UNITY_MIN_SOURCES)
+        return()
+    endif()
+    # The batches are written here rather than by CMake's own UNITY_BUILD, whose batches include
+    # each source by its absolute path: the text of every batch (and __FILE__ inside it) would
+    # then differ from one checkout folder to the next, and the compile cache could serve a
+    # clean clone none of them. These include each source relative to the batch, and the build
+    # folder sits at the same place in every checkout.
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_unity")
+    set(batches)
+    set(content "")
+    set(inBatch 0)
+    set(batched)
+    foreach(source IN LISTS sources)
+        # A source that includes its own moc output stays a unit of its own, so AUTOMOC sees it.
+        file(STRINGS "${source}" ownMoc REGEX "#include \"[^\"]*\\.moc\"")
+        if(ownMoc)
+            continue()
         endif()
+        file(RELATIVE_PATH relative "${dir}" "${source}")
+        string(APPEND content "#include \"${relative}\"\n")
+        list(APPEND batched "${source}")
+        math(EXPR inBatch "${inBatch} + 1")
+        if(inBatch EQUAL ORBILO_UNITY_BATCH)
+            list(LENGTH batches index)
+            file(CONFIGURE OUTPUT "${dir}/unity_${index}.cxx" CONTENT "${content}")
+            list(APPEND batches "${dir}/unity_${index}.cxx")
+            set(content "")
+            set(inBatch 0)
+        endif()
+    endforeach()
+    if(inBatch GREATER 0)
+        list(LENGTH batches index)
+        file(CONFIGURE OUTPUT "${dir}/unity_${index}.cxx" CONTENT "${content}")
+        list(APPEND batches "${dir}/unity_${index}.cxx")
+    endif()
+    set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batches})
+    set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
+    # A batch includes the .cpp files, so GCC takes them for headers and warns about a class
+    # whose field has a type from the file's anonymous namespace; in a .cpp that is sound.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
 endfunction()
 
@@ -131,14 +166,17 @@ function(orbilo_use_pch target)
     endif()
 endfunction()
 
-# orbilo_test(<name> LINKS <targets...> [NO_WIDGETS]): every .cpp of the calling folder is one
-# test binary. NO_WIDGETS: the shared main starts a QGuiApplication instead of a QApplication,
-# so a binary of a widget-free layer links no Qt Widgets at all.
+# orbilo_test(<name> LINKS <targets...> [NO_WIDGETS] [NO_UNITY]): every .cpp of the calling
+# folder is one test binary. NO_WIDGETS: the shared main starts a QGuiApplication instead of a
+# QApplication, so a binary of a widget-free layer links no Qt Widgets at all. NO_UNITY: each
+# source compiles alone (for fixtures whose helper names clash).
 function(orbilo_test name)
-    cmake_parse_arguments(ARG "NO_WIDGETS" "" "LINKS" ${ARGN})
+    cmake_parse_arguments(ARG "NO_WIDGETS;NO_UNITY" "" "LINKS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
-    orbilo_use_unity(${name} ${sources})
+    if(NOT ARG_NO_UNITY)
+        orbilo_use_unity(${name} ${sources})
+    endif()
     # The test code itself at -O1 (the libraries it tests keep the build type's -O2): a third
     # less compile time for test batches, no measurable difference in the run. The shared
     # precompiled header stays valid, since -O1 defines the same macros.
@@ -167,4 +205,34 @@ function(orbilo_path_constant target name path)
     target_sources(${target} PRIVATE ${file})
     set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
         SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# orbilo_project_moc(): every AUTOMOC target of the project runs moc through cmake/moc.sh.in,
+# which keeps only the project's include folders (see there why). Called once, after every
+# folder is added.
+function(orbilo_project_moc)
+    get_target_property(real Qt6::moc IMPORTED_LOCATION)
+    if(NOT real)
+        return()
+    endif()
+    set(ORBILO_MOC_REAL "${real}")
+    set(ORBILO_MOC_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+    set(ORBILO_MOC_BINARY_DIR "${PROJECT_BINARY_DIR}")
+    set(wrapper "${PROJECT_BINARY_DIR}/orbilo-moc.sh")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
+        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+        WORLD_READ WORLD_EXECUTE)
+    set(pending "${PROJECT_SOURCE_DIR}")
+    while(pending)
+        list(POP_FRONT pending dir)
+        get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+        list(APPEND pending ${subdirs})
+        get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+        foreach(target IN LISTS targets)
+            get_target_property(automoc ${target} AUTOMOC)
+            if(automoc)
+                set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+            endif()
+        endforeach()
+    endwhile()
 endfunction()
