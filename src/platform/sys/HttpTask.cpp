@@ -16,6 +16,9 @@ namespace sys {
 
 namespace {
 
+// What Qt may hold of a reply that this thread has not read yet.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+
 // Redirects are followed here rather than by Qt: Qt 6.4 reports a chain of two or more hops as
 // a success with status 100 and an empty body, and never produces its too-many-redirects error.
 constexpr int kMaxRedirects = 10;
@@ -200,6 +203,9 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
             _reply = manager->sendCustomRequest(req, verb, body);
     }
 
+    // Qt's network thread otherwise reads as fast as the peer sends, however far this thread
+    // is behind: an endless body could fill memory before the size limit is ever checked.
+    _reply->setReadBufferSize(kReadBufferSize);
     connect(_reply, &QNetworkReply::readyRead, this, &HttpTask::onReadyRead);
     connect(_reply, &QNetworkReply::finished, this, &HttpTask::onFinished);
     connect(_reply, &QNetworkReply::sslErrors, this, &HttpTask::onSslErrors);
