@@ -60,8 +60,7 @@ BubblePopoverView *BubblePopoverView::showContent(
     popover->_arrow->setFrame(popover->_pointsDown
             ? ui::Rect(arrowX, bh - 0.5, kArrowWidth, kArrowHeight)
             : ui::Rect(arrowX, 0.5, kArrowWidth, kArrowHeight));
-    popover->_arrow->setTransform(
-        popover->_pointsDown ? ui::makeRotation(M_PI) : ui::Transform());
+    popover->_arrow->setTransform(popover->_pointsDown ? ui::makeRotation(M_PI) : ui::Transform());
     window->insertSubviewAbove(popover, background);
     return popover;
 }

@@ -17,7 +17,8 @@ class BubblePopoverView final : public ui::View {
 public:
     // Null when the host is in no window. The bubble goes above the point, or below it when
     // there is no room above; it stays 5 points inside the window's edges.
-    static BubblePopoverView *showContent(ui::View *content, const ui::Point &point, ui::View *host);
+    static BubblePopoverView *showContent(
+        ui::View *content, const ui::Point &point, ui::View *host);
 
     ui::View *contentView() const { return _content; }
     PopoverArrow *arrowView() const { return _arrow; }

@@ -115,7 +115,7 @@ void KTLineChartView::draw()
 QString KTLineChartView::popoverTextAtIndex(int index) const
 {
     const QStringList titles = _xAxisView->xAxisTitleArray();
-    QString value;
+    QString value = QStringLiteral("");
     if (!_plots.isEmpty() && _plots.first() && index >= 0
         && index < _plots.first()->pointArray.size())
         value = _plots.first()->pointArray.at(index).toString();
@@ -138,8 +138,8 @@ void KTLineChartView::xAxisView(KTXAxisView *view, qint64 index, ui::Button *but
     label->setFont(ui::Font::system(10));
     label->sizeToFit();
     label->setFrame(ui::Rect(0, 0, label->width() + 5, label->height()));
-    const ui::Point anchor = button ? ui::Point(button->center().x(), button->center().y() - 15)
-                                    : ui::Point();
+    const ui::Point anchor
+        = button ? ui::Point(button->center().x(), button->center().y() - 15) : ui::Point();
     QPointer<KTXAxisView> host = view;
     QPointer<ui::Label> content = label;
     label->setParent(this);  // owned until the bubble takes it

@@ -19,7 +19,7 @@
 namespace ui {
 class Button;
 class ScrollView;
-}
+}  // namespace ui
 class BubblePopoverView;
 class KTLineChartView;
 

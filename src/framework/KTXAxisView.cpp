@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-KTXAxisView::KTXAxisView(const ui::Rect &frame, ui::View *superview) : ui::View(frame, superview)
-{ }
+KTXAxisView::KTXAxisView(const ui::Rect &frame, ui::View *superview)
+    : ui::View(frame, superview) { }
 
 void KTXAxisView::setPointGap(double gap)
 {
@@ -45,7 +45,8 @@ void KTXAxisView::draw()
         label->setFont(_textFont);
         label->setTextColor(_textColor);
         const ui::Size s = ui::singleLineSize(title, _textFont);
-        label->setFrame(ui::Rect(i * _pointGap - s.width() / 2, h - s.height(), s.width(), s.height()));
+        label->setFrame(
+            ui::Rect(i * _pointGap - s.width() / 2, h - s.height(), s.width(), s.height()));
         if (i == 0) {
             _firstLabel = label;
             label->setFrame(ui::Rect(0, label->y(), s.width(), s.height()));
@@ -58,8 +59,8 @@ void KTXAxisView::draw()
     }
 
     _textHeight = _isShowxAxisView ? xHeight() : 0;
-    _axisLine = new ui::View(ui::Rect(0, h - _textHeight - _xAxisTextGap,
-                                 _isShowxAxisView ? w - _pointGap / 2 : w, 1),
+    _axisLine = new ui::View(
+        ui::Rect(0, h - _textHeight - _xAxisTextGap, _isShowxAxisView ? w - _pointGap / 2 : w, 1),
         this);
     _axisLine->setBackgroundColor(_axisColor);
     _chartHeight = h - _textHeight - _xAxisTextGap - _topMargin;
@@ -248,8 +249,8 @@ ui::Button *KTXAxisView::addLabelWithTitle(const QString &title, const ui::Point
     button->setTag(tag);
     button->setUserInteractionEnabled(_pointUserInteractionEnabled);
     const ui::Size s = ui::singleLineSize(button->title(), _textFont);
-    button->setFrame(
-        ui::Rect(location.x() - s.width() / 2, location.y() - 3 - s.height(), s.width(), s.height()));
+    button->setFrame(ui::Rect(
+        location.x() - s.width() / 2, location.y() - 3 - s.height(), s.width(), s.height()));
     button->addTarget(
         this, [this](ui::Control *c) { pointDidClicked(static_cast<ui::Button *>(c)); },
         ui::Control::kTouchUpInside);

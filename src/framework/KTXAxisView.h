@@ -19,7 +19,7 @@
 namespace ui {
 class Button;
 class Label;
-}
+}  // namespace ui
 
 class KTXAxisView;
 

@@ -36,8 +36,9 @@ void KTYAxisView::draw()
         label->setTextAlignment(ui::TextAlignment::Right);
         label->setFont(_textFont);
         label->setTextColor(_textColor);
-        label->setFrame(ui::Rect(0, (h - th - _xAxisTextGap - hx / 2) - k * (h - th + 1 - _xAxisTextGap) / n,
-            w - 1 - _yAxisTextGap, hx));
+        label->setFrame(
+            ui::Rect(0, (h - th - _xAxisTextGap - hx / 2) - k * (h - th + 1 - _xAxisTextGap) / n,
+                w - 1 - _yAxisTextGap, hx));
         addSubview(label);
         _labels.append(label);
     }

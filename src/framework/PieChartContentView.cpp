@@ -136,7 +136,8 @@ void PieChartContentView::setUpTips()
     _tipsCount = count;
     for (qint64 r = 0; r <= count / kTipsPerRow; ++r) {
         const qint64 min = kTipsPerRow * r;
-        const qint64 max = count >= min + kTipsPerRow ? min + kTipsPerRow : min + count % kTipsPerRow;
+        const qint64 max
+            = count >= min + kTipsPerRow ? min + kTipsPerRow : min + count % kTipsPerRow;
         addTipsViewWithMinCount(min, max);
     }
 }
@@ -175,8 +176,8 @@ void PieChartContentView::addTipsViewWithMinCount(qint64 min, qint64 max)
 
 ui::View *PieChartContentView::tipViews(qint64 index, bool needMaxW)
 {
-    const QString name = index >= 0 && index < _tipTitleArray.size() ? _tipTitleArray.at(index)
-                                                                     : QString();
+    const QString name
+        = index >= 0 && index < _tipTitleArray.size() ? _tipTitleArray.at(index) : QString();
     auto *container = new ui::View(ui::Rect());
     container->setBackgroundColor(ui::Color::whiteColor());
     auto *dot = new ui::View(ui::Rect(0, 1, 10, 10), container);
@@ -192,9 +193,11 @@ ui::View *PieChartContentView::tipViews(qint64 index, bool needMaxW)
     const qint64 names = _tipTitleArray.size();
     double limit = 10000;
     if (needMaxW)
-        limit = names > 4 ? (screenWidth - 30) / 5 : screenWidth / double(std::max<qint64>(1, names));
+        limit
+            = names > 4 ? (screenWidth - 30) / 5 : screenWidth / double(std::max<qint64>(1, names));
     const double tw
-        = NSStringutils::stringSizeWithFont(name, ui::Font::system(12), ui::Size(limit, 12)).width();
+        = NSStringutils::stringSizeWithFont(name, ui::Font::system(12), ui::Size(limit, 12))
+              .width();
     container->setFrame(ui::Rect(0, 0, tw + 12, 12));
     label->setFrame(ui::Rect(12, 0, tw, 12));
     container->addSubview(label);

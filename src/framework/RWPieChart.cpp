@@ -16,21 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-// The pie area: a clear child view that draws the chart's slices in z order.
-class PieChartArea final : public ui::View {
-public:
-    PieChartArea(RWPieChart *chart, const ui::Rect &frame) : ui::View(frame), _chart(chart)
-    {
-        setBackgroundColor(ui::Color::clear());
-    }
-
-protected:
-    void draw(QPainter &painter, const ui::Rect &) override { _chart->drawSlices(painter); }
-
-private:
-    RWPieChart *_chart;
-};
-
 RWPieChart::RWPieChart(const ui::Rect &frame, ui::View *superview) : ui::View(frame, superview)
 {
     setUpDefaults(ui::Rect(0, 0, frame.width(), frame.height()));
@@ -60,7 +45,10 @@ RWPieChart::~RWPieChart()
 
 void RWPieChart::setUpDefaults(const ui::Rect &area)
 {
-    _pieView = new PieChartArea(this, area);
+    // The pie area holds the geometry and the interaction flag; the chart draws the slices
+    // itself, so a slice moved out of the area is not clipped by it.
+    _pieView = new ui::View(area);
+    _pieView->setBackgroundColor(ui::Color::clear());
     addSubview(_pieView);
     _selectedSliceIndex = -1;
     _startPieAngle = 3 * M_PI / 2;
@@ -93,7 +81,9 @@ void RWPieChart::setPieRadius(double radius)
 
 void RWPieChart::setPieBackgroundColor(const ui::Color &c)
 {
-    _pieView->setBackgroundColor(c);
+    // Drawn by the chart under the slices, as the area's own background would be.
+    _pieBackground = c;
+    setNeedsDisplay();
 }
 
 bool RWPieChart::isFrameTimerRunning() const
@@ -110,7 +100,8 @@ std::shared_ptr<SliceLayer> RWPieChart::createSliceLayer()
     layer->label.font = _labelFont;
     layer->label.textColor = _labelColor;
     layer->label.background = ui::Color::whiteColor();
-    layer->label.bounds = ui::Rect(ui::Point(), ui::singleLineSize(QStringLiteral("0"), _labelFont));
+    layer->label.bounds
+        = ui::Rect(ui::Point(), ui::singleLineSize(QStringLiteral("0"), _labelFont));
     layer->label.position = ui::Point(_pieCenter.x() + _labelRadius, _pieCenter.y());
     return layer;
 }
@@ -125,7 +116,8 @@ void RWPieChart::updateLabelForLayer(SliceLayer *layer, double value)
     card.line1 = layer->text;
     card.line2 = sys::format("访客数:%0.0f", value);
     const ui::Size box(100, 10000);
-    const ui::Size s1 = card.line1.isEmpty() ? ui::Size() : ui::boundingSize(card.line1, f1, box, 0);
+    const ui::Size s1
+        = card.line1.isEmpty() ? ui::Size() : ui::boundingSize(card.line1, f1, box, 0);
     const ui::Size s2 = ui::boundingSize(card.line2, f2, box, 0);
     card.line1Frame = ui::Rect(0, 0, s1.width(), s1.height());
     card.line2Frame = ui::Rect(0, s1.height(), s2.width(), s2.height());
@@ -155,7 +147,7 @@ void RWPieChart::setShowPercentage(bool on)
             layer->label.bounds = ui::Rect(ui::Point(), size);
         }
     }
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void RWPieChart::reloadData()
@@ -189,8 +181,8 @@ void RWPieChart::reloadData()
             updateLabelForLayer(layer.get(), 0);
             layer->createArcAnimationForKey(QLatin1String(SliceLayer::kStartAngle),
                 layer->startAngle(), _startPieAngle, this, duration);
-            layer->createArcAnimationForKey(QLatin1String(SliceLayer::kEndAngle),
-                layer->endAngle(), _startPieAngle, this, duration);
+            layer->createArcAnimationForKey(QLatin1String(SliceLayer::kEndAngle), layer->endAngle(),
+                _startPieAngle, this, duration);
         }
         for (const auto &layer : snapshot)
             layer->hasPresentation = true;
@@ -240,9 +232,9 @@ void RWPieChart::reloadData()
             layer->fillColor = *colour;
         } else {
             const int n = int(i);
-            layer->fillColor = ui::Color::fromQColor(QColor::fromHsvF(
-                float(std::fmod(double((n / 8) % 20) / 20 + 0.02, 1.0)),
-                float(std::min(1.0, double(n % 8 + 3) / 10)), 0.91f, 1.0f));
+            layer->fillColor = ui::Color::fromQColor(
+                QColor::fromHsvF(float(std::fmod(double((n / 8) % 20) / 20 + 0.02, 1.0)),
+                    float(std::min(1.0, double(n % 8 + 3) / 10)), 0.91f, 1.0f));
         }
         if (const std::optional<QString> text = _dataSource->textForSliceAtIndex(this, quint64(i)))
             layer->text = *text;
@@ -295,7 +287,7 @@ void RWPieChart::animationDidStop(SliceLayer *layer, const QString &key, bool fi
         // Deleted on a later turn: the link may be the one calling now.
         std::shared_ptr<ui::DisplayLink> link(_frameTimer.release());
         link->invalidate();
-        sys::dispatchMain(nullptr, [link] { });
+        sys::dispatchMain(nullptr, [link] {});
     }
 }
 
@@ -312,13 +304,27 @@ void RWPieChart::updateTimerFired()
         path.close();
         layer->path = path;
         const double m = (s + e) / 2;
-        layer->label.position = ui::Point(
-            _pieCenter.x() + _labelRadius * std::cos(m), _pieCenter.y() + _labelRadius * std::sin(m));
+        layer->label.position = ui::Point(_pieCenter.x() + _labelRadius * std::cos(m),
+            _pieCenter.y() + _labelRadius * std::sin(m));
     }
     for (const auto &layer : QList<std::shared_ptr<SliceLayer>>(_slices))
         for (const QString &key : layer->removeFinishedAnimations(now))
             animationDidStop(layer.get(), key, true);
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
+}
+
+void RWPieChart::draw(QPainter &painter, const ui::Rect &rect)
+{
+    Q_UNUSED(rect);
+    painter.save();
+    painter.translate(_pieView->frame().topLeft());
+    if (_pieBackground.alpha() > 0) {
+        ui::DrawingContext ctx(painter, _pieView->bounds().size());
+        ctx.setFillColor(_pieBackground);
+        ctx.fill(ui::Path::roundedRect(_pieView->bounds(), _pieView->cornerRadius()));
+    }
+    drawSlices(painter);
+    painter.restore();
 }
 
 void RWPieChart::drawSlices(QPainter &painter)
@@ -357,8 +363,8 @@ void RWPieChart::drawSlices(QPainter &painter)
             if (!card.line1.isEmpty())
                 ctx.drawText(card.line1, box.topLeft() + card.line1Frame.topLeft(),
                     ui::Font::system(12), grey);
-            ctx.drawText(card.line2, box.topLeft() + card.line2Frame.topLeft(),
-                ui::Font::system(14), grey);
+            ctx.drawText(
+                card.line2, box.topLeft() + card.line2Frame.topLeft(), ui::Font::system(14), grey);
         }
         ctx.restoreState();
     }
@@ -380,7 +386,7 @@ qint64 RWPieChart::getCurrentSelectedOnTouch(const ui::Point &point)
             layer.lineWidth = 0;
         }
     }
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
     return selected;
 }
 
@@ -435,7 +441,7 @@ void RWPieChart::setSliceSelectedAtIndex(qint64 index)
             layer.position.y() + _selectedSliceOffsetRadius * std::sin(m));
     }
     layer.isSelected = true;
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void RWPieChart::setSliceDeselectedAtIndex(qint64 index)
@@ -448,7 +454,7 @@ void RWPieChart::setSliceDeselectedAtIndex(qint64 index)
         layer.position = ui::Point();
         layer.isSelected = false;
     }
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
 }
 
 void RWPieChart::touchesBegan(const ui::Touch &touch)
@@ -475,5 +481,5 @@ void RWPieChart::touchesCancelled(const ui::Touch &touch)
         layer->zPosition = kRestingZ;
         layer->lineWidth = 0;
     }
-    _pieView->setNeedsDisplay();
+    setNeedsDisplay();
 }

@@ -125,10 +125,12 @@ public:
     static constexpr double kRestingZ = 100;
     static constexpr double kTouchedZ = 3.4028234663852886e38;
 
+protected:
+    void draw(QPainter &painter, const ui::Rect &rect) override;
+
 private:
     void setUpDefaults(const ui::Rect &area);
     void drawSlices(QPainter &painter);
-    friend class PieChartArea;
 
     RWPieChartDataSource *_dataSource = nullptr;
     RWPieChartDelegate *_delegate = nullptr;
@@ -147,6 +149,7 @@ private:
     bool _needShowAnimation = true;
     qint64 _selectedSliceIndex = -1;
     ui::View *_pieView = nullptr;
+    ui::Color _pieBackground;
     QList<std::shared_ptr<SliceLayer>> _slices;
     struct Running {
         std::weak_ptr<SliceLayer> layer;

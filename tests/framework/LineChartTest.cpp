@@ -34,8 +34,8 @@ std::shared_ptr<KTPlot> trendPlot(const QList<sys::Value> &values)
 }
 
 // The trend screen's settings for `dates` and `values` in a chart `width` wide.
-void configureTrend(KTLineChartView &chart, const QStringList &dates, const QList<sys::Value> &values,
-    double min, double max)
+void configureTrend(KTLineChartView &chart, const QStringList &dates,
+    const QList<sys::Value> &values, double min, double max)
 {
     chart.setType(QStringLiteral("访客数"));
     chart.setYAxisViewWidth(52);
@@ -155,8 +155,9 @@ TEST(KTAxisGeometry, ValueColumnLabelsSitAtTheInnerLevelsOnly)
         // The axis line stays: one point wide at the right edge, ending a point below the
         // plotting view's baseline (134 − 10 gap).
         EXPECT_EQ(y.separate()->frame(), ui::Rect(51, 5, 1, 134 + 1 - 10 - 5));
-        if (!y.labels().isEmpty())
+        if (!y.labels().isEmpty()) {
             EXPECT_DOUBLE_EQ(y.labels().first()->width(), 52 - 1 - 10);
+        }
     }
 }
 
@@ -296,7 +297,8 @@ TEST(KTLineChart, PointTapTellsTheDelegateThenOpensTheBubble)
     const ui::Point centre = point->superview()->convertPointTo(point->center(), &window);
     EXPECT_NEAR(bubble->arrowTip().x(), centre.x(), 1e-6);
     EXPECT_NEAR(bubble->arrowTip().y(), centre.y() - 15, 1e-6);
-    ASSERT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath("line-chart-popover@2x.png")));
+    ASSERT_TRUE(
+        ui::test::savePng(nullptr, testsupport::screenshotPath("line-chart-popover@2x.png")));
 
     // A touch outside the bubble closes it.
     ui::test::tapAt(ui::Point(5, 600));
@@ -338,8 +340,8 @@ TEST(KTLineChart, TapAndPinchWidenAndFitThePlot)
     KTLineChartView chart(ui::Rect(0, 0, 345, 134));
     configureTrend(chart, weekDates(), {10, 20, 30, 25, 40, 35, 50}, 0, 60);
     chart.draw();
-    const double gap = chart.gap();
-    const double widened = 7 * gap + 100;
+    double gap = chart.gap();
+    double widened = 7 * gap + 100;
     const double visible = chart.scrollView()->width();
 
     chart.tapGesture();
@@ -355,9 +357,11 @@ TEST(KTLineChart, TapAndPinchWidenAndFitThePlot)
     EXPECT_DOUBLE_EQ(chart.xAxisView()->pointGap(), visible / widened * gap);
     ui::test::advance(0.3);
 
-    // Pinching out doubles width and gap and hands the scale back as 1; ending beyond the
-    // widened width snaps back to it.
+    // Pinching out multiplies width and gap and hands the scale back as 1; ending beyond the
+    // widened width snaps back to it. A draw takes the gap in force as the one to return to.
     chart.draw();
+    gap = chart.gap();
+    widened = 7 * gap + 100;
     double scale = 4;
     chart.pinchGesture(ui::GestureRecognizer::State::Changed, scale);
     EXPECT_DOUBLE_EQ(scale, 1);
@@ -410,7 +414,8 @@ TEST(KTLineChart, Screenshots)
     compact->draw();
     window.makeKeyAndVisible();
     ui::test::layoutAll();
-    ASSERT_TRUE(ui::test::grab(card).savePng(testsupport::screenshotPath("line-chart-trend@2x.png")));
     ASSERT_TRUE(
-        ui::test::grab(compactCard).savePng(testsupport::screenshotPath("line-chart-compact@2x.png")));
+        ui::test::grab(card).savePng(testsupport::screenshotPath("line-chart-trend@2x.png")));
+    ASSERT_TRUE(ui::test::grab(compactCard)
+                    .savePng(testsupport::screenshotPath("line-chart-compact@2x.png")));
 }

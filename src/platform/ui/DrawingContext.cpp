@@ -147,7 +147,9 @@ DrawingContext::DrawingContext(const Size &size, bool opaque, double scale)
 }
 
 DrawingContext::DrawingContext(QPainter &painter, const Size &size)
-    : _size(size), _scale(painter.device() ? painter.device()->devicePixelRatioF() : 1), _p(&painter)
+    : _size(size),
+      _scale(painter.device() ? painter.device()->devicePixelRatioF() : 1),
+      _p(&painter)
 {
     _p->setRenderHint(QPainter::Antialiasing);
 }
@@ -182,12 +184,12 @@ void DrawingContext::stroke(const Path &p)
 {
     QPen pen(_stroke.toQColor());
     pen.setWidthF(_lineWidth);
-    pen.setCapStyle(_cap == LineCap::Round        ? Qt::RoundCap
-            : _cap == LineCap::Square             ? Qt::SquareCap
-                                                  : Qt::FlatCap);
-    pen.setJoinStyle(_join == LineJoin::Round     ? Qt::RoundJoin
-            : _join == LineJoin::Bevel            ? Qt::BevelJoin
-                                                  : Qt::MiterJoin);
+    pen.setCapStyle(_cap == LineCap::Round ? Qt::RoundCap
+            : _cap == LineCap::Square      ? Qt::SquareCap
+                                           : Qt::FlatCap);
+    pen.setJoinStyle(_join == LineJoin::Round ? Qt::RoundJoin
+            : _join == LineJoin::Bevel        ? Qt::BevelJoin
+                                              : Qt::MiterJoin);
     if (!_dashes.isEmpty() && _lineWidth > 0) {
         // Qt measures dashes in pen widths and pads each dash with the cap; the platform's
         // dashes are in points with the caps inside the pattern's length.
