@@ -3,13 +3,11 @@
 // menu's, turned to point down when the bubble sits above the point.
 #pragma once
 
+#include "ui/Control.h"
 #include "ui/View.h"
 
 #include <QPointer>
 
-namespace ui {
-class Control;
-}
 class PopoverArrow;
 
 class BubblePopoverView final : public ui::View {

@@ -3,6 +3,7 @@
 // and lays itself out only in draw(). A tapped point shows its date and value in a bubble.
 #pragma once
 
+#include "framework/BubblePopoverView.h"
 #include "framework/KTPlot.h"
 #include "framework/KTXAxisView.h"
 #include "framework/KTYAxisView.h"
@@ -20,7 +21,6 @@ namespace ui {
 class Button;
 class ScrollView;
 }  // namespace ui
-class BubblePopoverView;
 class KTLineChartView;
 
 class KTLineChartViewDelegate {

@@ -26,6 +26,10 @@ double KTXAxisView::xHeight() const
 void KTXAxisView::draw()
 {
     setBackgroundColor(_backColor);
+    // Labels made while date labels were not shown were never subviews.
+    for (ui::Label *label : std::as_const(_titleLabelArray))
+        if (!label->superview())
+            label->deleteLater();
     const QList<ui::View *> old = subviews();
     for (ui::View *v : old) {
         v->removeFromSuperview();

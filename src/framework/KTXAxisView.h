@@ -6,6 +6,7 @@
 
 #include "framework/KTPlot.h"
 
+#include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/View.h"
