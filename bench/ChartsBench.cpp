@@ -6,6 +6,7 @@
 #include "ui/Screen.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,6 +97,8 @@ void BM_LineChart90Points(benchmark::State &state)
     for (auto _ : state) {
         chart.draw();
         benchmark::DoNotOptimize(chart.snapshot(2));
+        // The replaced labels and targets go as the event loop would take them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 BENCHMARK(BM_LineChart90Points)->Unit(benchmark::kMicrosecond);
