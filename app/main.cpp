@@ -1,7 +1,6 @@
 // The application's entry point: the app's link schemes for the web view, the Qt application, one
 // running instance per home folder, the application delegate and its launch.
-#include "chat/ChatSetup.h"
-#include "leads/LeadsSetup.h"
+#include "app/AppSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
 #include "sys/Logger.h"
@@ -11,6 +10,7 @@
 #include "vendor/PushInbox.h"
 #include "vendor/SystemUrls.h"
 #ifdef ORBILO_TEST_PANEL
+#include "shell/ScreenRegistryCheck.h"
 #include "shell/TestPanelViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "ui/NavigationController.h"
@@ -90,9 +90,10 @@ int main(int argc, char **argv)
             sys::logWarning("app", "push socket: %@", error);
     }
 
-    AppDelegate::installStartupServices();
-    ChatSetup::install();
-    LeadsSetup::install();
+    AppSetup::install();
+#ifdef ORBILO_TEST_PANEL
+    ScreenRegistryCheck::logUnregisteredScreens();
+#endif
 
     AppDelegate delegate;
     AppDelegate::openUrlsFromOtherInstances(&instance);

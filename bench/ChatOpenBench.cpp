@@ -7,9 +7,12 @@
 //   first page before anything else, until the rows are laid out;
 // - BM_ChatFirstPageAgain: the facade's first-page load asked again of an open chat, which
 //   rebuilds its rows from the fresh page (query, decoding, rows, time rows, reload, layout);
-// - BM_BareTableSameRows: the yardstick, a bare table view reloading and laying out as many
-//   one-line plain rows as the chat shows after its first page, in the same window.
+// - BM_RawQueryPlainRows: the yardstick, the first page read with one raw SQL query (the
+//   chat's newest messages with their text bodies) and as many rows as the chat shows after it
+//   built as word-wrapped labels of plain Qt widgets in a fresh view of the window's size.
 #include "api/ObjectGraphStore.h"
+#include "bench/BenchRatios.h"
+#include "bench/PlainWidgetRows.h"
 #include "chat/ZQChatViewController.h"
 #include "chat/core/ZQChatFileCacheManager.h"
 #include "chat/core/ZQChatInfo.h"
@@ -28,8 +31,8 @@
 #include "sys/Clock.h"
 #include "sys/Device.h"
 #include "sys/Logger.h"
+#include "sys/ModelDatabase.h"
 #include "sys/SystemLogSink.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -43,6 +46,9 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <optional>
 
 extern const char kOrbiloBenchAssets[];
 
@@ -140,6 +146,7 @@ struct ChatOpenBenchWorld {
     std::unique_ptr<ZQIMManager> facade;
     std::shared_ptr<User> peer;
     QString newestMsgId;
+    qint64 conversationId = 0;
 
     ChatOpenBenchWorld()
     {
@@ -175,6 +182,7 @@ struct ChatOpenBenchWorld {
         // The server was asked down to the chat's first message: the store holds it all.
         conversation->firstMsgId = first;
         storage.conversationDao()->insert(*conversation);
+        conversationId = conversation->rowid;
 
         std::vector<IMMessage> history = chatOpenBenchHistory(conversation->rowid);
         IMMessageDao *dao = storage.messageDao();
@@ -261,19 +269,34 @@ ui::Window &chatOpenBenchWindow()
     return *window;
 }
 
-// How many rows (messages and time rows) the chat shows after its first page.
-int chatOpenBenchRowCount()
+// How many rows the chat shows after its first page: all, and the messages among them.
+std::pair<int, int> chatOpenBenchFirstPage()
 {
-    static const int count = [] {
+    static const std::pair<int, int> counts = [] {
         ui::Window &window = chatOpenBenchWindow();
         ChatOpenBenchScreen chat;
         chat.open(window);
-        const int rows
-            = chatOpenBenchWaitForPage(chat.screen, 0) ? int(chat.screen->messageList().size()) : 0;
+        std::pair<int, int> shown(0, 0);
+        if (chatOpenBenchWaitForPage(chat.screen, 0)) {
+            for (const ZQChatRow &row : chat.screen->messageList()) {
+                ++shown.first;
+                shown.second += row.isTime() ? 0 : 1;
+            }
+        }
         chat.close(window);
-        return rows;
+        return shown;
     }();
-    return count;
+    return counts;
+}
+
+int chatOpenBenchRowCount()
+{
+    return chatOpenBenchFirstPage().first;
+}
+
+int chatOpenBenchMessageCount()
+{
+    return chatOpenBenchFirstPage().second;
 }
 
 void BM_ChatOpenToFirstScreen(benchmark::State &state)
@@ -327,44 +350,94 @@ void BM_ChatFirstPageAgain(benchmark::State &state)
 }
 BENCHMARK(BM_ChatFirstPageAgain)->Unit(benchmark::kMillisecond);
 
-class ChatOpenBenchPlain final : public ui::TableViewDataSource {
+// The yardstick's query: the newest messages of the chat, text bodies joined, newest first.
+class ChatOpenBenchRawQuery {
 public:
-    explicit ChatOpenBenchPlain(int rows) : _rows(rows) { }
-    int numberOfRowsInSection(ui::TableView *, int) override { return _rows; }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override
+    ChatOpenBenchRawQuery()
     {
-        ui::TableViewCell *cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("plain"));
-        if (!cell)
-            cell
-                = new ui::TableViewCell(ui::TableViewCell::Style::Default, QStringLiteral("plain"));
-        cell->textLabel()->setText(QStringLiteral("第 %1 行").arg(ip.row));
-        return cell;
+        const QString folder = chatOpenBenchWorld().home.filePath(QStringLiteral("db"));
+        const QByteArray messages
+            = sys::ModelDatabase::pathFor(folder, ZQIMStorage::kMessageDatabaseName).toUtf8();
+        const QByteArray bodies
+            = sys::ModelDatabase::pathFor(folder, sys::ModelDatabase::kDefaultDatabaseName)
+                  .toUtf8();
+        sqlite3_open_v2(messages.constData(), &_db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *attach = nullptr;
+        sqlite3_prepare_v2(_db, "ATTACH DATABASE ? AS bodies", -1, &attach, nullptr);
+        sqlite3_bind_text(attach, 1, bodies.constData(), int(bodies.size()), SQLITE_STATIC);
+        sqlite3_step(attach);
+        sqlite3_finalize(attach);
+        sqlite3_prepare_v2(_db,
+            "SELECT m.msgId, m.msg_t, m.sender, m.createAt, b.content FROM IMMESSAGE m "
+            "LEFT JOIN bodies.IMTxtMessageBody b "
+            "ON b.rowid = json_extract(m.messageBody, '$.DB_RowId') "
+            "WHERE m.conversationId = ? ORDER BY m.msgId DESC LIMIT ?",
+            -1, &_page, nullptr);
+    }
+    ~ChatOpenBenchRawQuery()
+    {
+        sqlite3_finalize(_page);
+        sqlite3_close(_db);
+    }
+    ChatOpenBenchRawQuery(const ChatOpenBenchRawQuery &) = delete;
+    ChatOpenBenchRawQuery &operator=(const ChatOpenBenchRawQuery &) = delete;
+
+    // The texts of the newest `count` messages, oldest first; empty when the query fails.
+    QStringList page(int count)
+    {
+        QStringList texts;
+        if (!_page)
+            return texts;
+        sqlite3_bind_int64(_page, 1, chatOpenBenchWorld().conversationId);
+        sqlite3_bind_int(_page, 2, count);
+        while (sqlite3_step(_page) == SQLITE_ROW) {
+            const int type = sqlite3_column_int(_page, 1);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_page, 4));
+            texts.prepend(type == 0 && text ? QString::fromUtf8(text)
+                    : type == 1             ? QStringLiteral("[图片]")
+                                            : QStringLiteral("[语音]"));
+        }
+        sqlite3_reset(_page);
+        return texts;
     }
 
 private:
-    int _rows;
+    sqlite3 *_db = nullptr;
+    sqlite3_stmt *_page = nullptr;
 };
 
-void BM_BareTableSameRows(benchmark::State &state)
+void BM_RawQueryPlainRows(benchmark::State &state)
 {
-    ui::Window &window = chatOpenBenchWindow();
     const int rows = chatOpenBenchRowCount();
-    if (rows == 0) {
+    const int messages = chatOpenBenchMessageCount();
+    if (rows == 0 || messages == 0) {
         state.SkipWithError("the chat showed no rows");
         return;
     }
-    auto *table = new ui::TableView(window.bounds(), ui::TableView::Style::Plain, &window);
-    ChatOpenBenchPlain source(rows);
-    table->setDataSource(&source);
+    ChatOpenBenchRawQuery query;
+    int height = 0;
     for (auto _ : state) {
-        table->reloadData();
-        table->layoutIfNeeded();
+        QElapsedTimer timer;
+        timer.start();
+        QStringList texts = query.page(messages);
+        if (texts.size() != messages) {
+            state.SkipWithError("the raw query failed");
+            break;
+        }
+        // The chat's time rows, as short texts among the messages.
+        for (int i = messages; i < rows; ++i)
+            texts.insert(texts.size() * (i - messages + 1) / (rows - messages + 1),
+                QStringLiteral("昨天 14:%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+        std::optional<PlainWidgetRows> view(std::in_place, texts);
+        height = view->contentHeight();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["rows"] = rows;
-    table->setDataSource(nullptr);
-    delete table;
+    state.counters["height"] = height;
 }
-BENCHMARK(BM_BareTableSameRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQueryPlainRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
@@ -374,8 +447,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("ORBILO_ASSETS"))
         qputenv("ORBILO_ASSETS", kOrbiloBenchAssets);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::run(argc, argv,
+        {
+            {"chat opened to its first screen / raw query + plain rows", "BM_ChatOpenToFirstScreen",
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
+            {"first page loaded again / raw query + plain rows", "BM_ChatFirstPageAgain",
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
+        });
 }

@@ -1,8 +1,12 @@
 // Reloading the conversation list of an owner with 1,000 conversations (real IM storage in a
 // temporary app home, every tenth with a draft): from the conversation-changed callback through
-// the facade's read off the main thread to the laid-out table. The yardstick is a bare table
-// view reloading 1,000 plain one-line rows and laying them out. Painting is left out of both.
+// the facade's read off the main thread to the laid-out table. The yardstick reads the same
+// list with one raw SQL query (peer names, last messages with their text bodies, drafts) and
+// builds as many rows as word-wrapped labels of plain Qt widgets in a fresh view of the
+// window's size. Painting is left out of both.
 #include "api/ObjectGraphStore.h"
+#include "bench/BenchRatios.h"
+#include "bench/PlainWidgetRows.h"
 #include "chat/MessageListViewController.h"
 #include "chat/core/ZQChatDraft.h"
 #include "im/core/Conversation.h"
@@ -17,15 +21,20 @@
 #include "im/service/ZQIMManager.h"
 #include "sys/AppHome.h"
 #include "sys/Logger.h"
+#include "sys/ModelDatabase.h"
 #include "sys/SystemLogSink.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <optional>
 
 #include <thread>
 
@@ -123,35 +132,102 @@ void BM_ConversationListReload(benchmark::State &state)
 }
 BENCHMARK(BM_ConversationListReload)->Unit(benchmark::kMillisecond);
 
-class ConversationListBenchPlain final : public ui::TableViewDataSource {
+// The yardstick's query: the owner's conversations, newest first, with the peer's name, the
+// last message's text and the draft, across the IM databases and the app's store.
+class ConversationListBenchRawQuery {
 public:
-    int numberOfRowsInSection(ui::TableView *, int) override { return kConversationListBenchCount; }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override
+    ConversationListBenchRawQuery()
     {
-        ui::TableViewCell *cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("plain"));
-        if (!cell)
-            cell
-                = new ui::TableViewCell(ui::TableViewCell::Style::Default, QStringLiteral("plain"));
-        cell->textLabel()->setText(QStringLiteral("第 %1 行").arg(ip.row));
-        return cell;
+        const QString folder = conversationListBenchWorld().home.filePath(QStringLiteral("db"));
+        const QByteArray messages
+            = sys::ModelDatabase::pathFor(folder, ZQIMStorage::kMessageDatabaseName).toUtf8();
+        sqlite3_open_v2(messages.constData(), &_db, SQLITE_OPEN_READONLY, nullptr);
+        attach("info", sys::ModelDatabase::pathFor(folder, ZQIMStorage::kInfoDatabaseName));
+        attach("bodies",
+            sys::ModelDatabase::pathFor(folder, sys::ModelDatabase::kDefaultDatabaseName));
+        attach("store", ObjectGraphStore::storePath(ObjectGraphStore::kDefaultStoreName));
+        sqlite3_prepare_v2(_db,
+            "SELECT u.name, b.content, d.content, c.unReadNum FROM CONVERSATION c "
+            "LEFT JOIN info.USERS u ON u.userId = c.toId AND u.userRole = c.toRole "
+            "LEFT JOIN IMMESSAGE m ON m.msgId = c.lastMessageId "
+            "LEFT JOIN bodies.IMTxtMessageBody b "
+            "ON b.rowid = json_extract(m.messageBody, '$.DB_RowId') "
+            "LEFT JOIN store.ZQChatDraft d ON d.userId = c.toId AND d.userRole = c.toRole "
+            "AND d.ownerUserId = c.ownerId AND d.ownerUserRole = c.ownerRole "
+            "WHERE c.ownerId = ? AND c.ownerRole = ? ORDER BY m.createAt DESC LIMIT ?",
+            -1, &_page, nullptr);
     }
+    ~ConversationListBenchRawQuery()
+    {
+        sqlite3_finalize(_page);
+        sqlite3_close(_db);
+    }
+    ConversationListBenchRawQuery(const ConversationListBenchRawQuery &) = delete;
+    ConversationListBenchRawQuery &operator=(const ConversationListBenchRawQuery &) = delete;
+
+    // One text per row: the name over the draft or the last message.
+    QStringList page(int count)
+    {
+        QStringList texts;
+        if (!_page)
+            return texts;
+        sqlite3_bind_int64(_page, 1, kConversationListBenchOwner);
+        sqlite3_bind_int64(_page, 2, kConversationListBenchOwnerRole);
+        sqlite3_bind_int(_page, 3, count);
+        while (sqlite3_step(_page) == SQLITE_ROW) {
+            const QString name = column(0);
+            const QString draft = column(2);
+            texts << name + QLatin1Char('\n')
+                    + (draft.isNull() ? column(1) : QStringLiteral("[草稿] ") + draft);
+        }
+        sqlite3_reset(_page);
+        return texts;
+    }
+
+private:
+    void attach(const char *name, const QString &path)
+    {
+        const QByteArray sql = QByteArray("ATTACH DATABASE ? AS ") + name;
+        const QByteArray file = path.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(_db, sql.constData(), -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, file.constData(), int(file.size()), SQLITE_STATIC);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    }
+    QString column(int index) const
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(_page, index));
+        return text ? QString::fromUtf8(text) : QString();
+    }
+
+    sqlite3 *_db = nullptr;
+    sqlite3_stmt *_page = nullptr;
 };
 
-void BM_BareTableReload(benchmark::State &state)
+void BM_RawQueryPlainRows(benchmark::State &state)
 {
-    ui::Window window;
-    auto *table = new ui::TableView(window.bounds(), ui::TableView::Style::Plain, &window);
-    ConversationListBenchPlain source;
-    table->setDataSource(&source);
-    table->setRowHeight(64);
-    window.makeKeyAndVisible();
+    conversationListBenchWorld();
+    ConversationListBenchRawQuery query;
+    int height = 0;
     for (auto _ : state) {
-        table->reloadData();
-        table->layoutIfNeeded();
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList texts = query.page(kConversationListBenchCount);
+        if (texts.size() != kConversationListBenchCount) {
+            state.SkipWithError("the raw query failed");
+            break;
+        }
+        std::optional<PlainWidgetRows> view(std::in_place, texts);
+        height = view->contentHeight();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    table->setDataSource(nullptr);
+    state.counters["rows"] = kConversationListBenchCount;
+    state.counters["height"] = height;
 }
-BENCHMARK(BM_BareTableReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQueryPlainRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
@@ -159,8 +235,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::run(argc, argv,
+        {
+            {"conversation list reloaded / raw query + plain rows", "BM_ConversationListReload",
+                "BM_RawQueryPlainRows", benchratios::Ratio::Clock::Real},
+        });
 }

@@ -14,12 +14,13 @@
 #include "sys/AppHome.h"
 #include "sys/Database.h"
 
+#include "bench/IMRawMessageStore.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -99,93 +100,24 @@ void BM_DaoStoreReceivedMessages(benchmark::State &state)
     state.SetItemsProcessed(qint64(state.iterations()) * kMessages);
 }
 
-class RawConnection {
-public:
-    explicit RawConnection(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(
-            _db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    }
-    ~RawConnection() { sqlite3_close_v2(_db); }
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(_db, sql, -1, &stmt, nullptr);
-        return stmt;
-    }
-    void exec(const char *sql) { sqlite3_exec(_db, sql, nullptr, nullptr, nullptr); }
-    qint64 lastRowId() const { return sqlite3_last_insert_rowid(_db); }
-
-private:
-    sqlite3 *_db = nullptr;
-};
-
-void bindText(sqlite3_stmt *stmt, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
 void BM_RawStoreReceivedMessages(benchmark::State &state)
 {
     const auto messages = receivedMessages();
     auto storage = freshStorage("raw_store");
     const QString dir = QFileInfo(storage->dbHelper()->path()).absolutePath();
-    RawConnection messageDb(storage->dbHelper()->path());
-    RawConnection bodyDb(
+    IMRawMessageStore raw(storage->dbHelper()->path(),
         sys::ModelDatabase::pathFor(dir, sys::ModelDatabase::kDefaultDatabaseName));
-    sqlite3_stmt *insertBody
-        = bodyDb.prepare("INSERT INTO IMTxtMessageBody (type,content) VALUES (?,?)");
-    sqlite3_stmt *insertMessage = messageDb.prepare(
-        "INSERT INTO IMMESSAGE (msgId,sender,senderRole,receiver,receiverRole,ext,createAt,"
-        "chat_t,msg_t,status,read,played,sign,conversationId,messageBody) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (auto _ : state) {
         state.PauseTiming();
         emptyMessages(*storage, dir);
         state.ResumeTiming();
         for (int start = 0; start < kMessages; start += kBatch) {
-            bodyDb.exec("BEGIN");
-            messageDb.exec("BEGIN");
-            for (int i = start; i < start + kBatch; ++i) {
-                const IMMessage &m = *messages[size_t(i)];
-                const auto &body = static_cast<const IMTxtMessageBody &>(*m.messageBody);
-                sqlite3_bind_int64(insertBody, 1, body.type);
-                bindText(insertBody, 2, body.content);
-                sqlite3_step(insertBody);
-                sqlite3_reset(insertBody);
-                const qint64 bodyRow = bodyDb.lastRowId();
-                // The same reference text the mapper writes for a nested record.
-                const QString reference
-                    = QStringLiteral("{\"DB_Class\":\"IMTxtMessageBody\",\"DB_PKeyValue\":{"
-                                     "\"rowid\":\"%1\"},\"DB_RowId\":%1,\"DB_TableName\":"
-                                     "\"IMTxtMessageBody\",\"DB_Type\":\"DB_Type_Model\"}")
-                          .arg(bodyRow);
-                bindText(insertMessage, 1, m.msgId);
-                sqlite3_bind_int64(insertMessage, 2, m.sender);
-                sqlite3_bind_int64(insertMessage, 3, m.senderRole);
-                sqlite3_bind_int64(insertMessage, 4, m.receiver);
-                sqlite3_bind_int64(insertMessage, 5, m.receiverRole);
-                sqlite3_bind_null(insertMessage, 6);
-                sqlite3_bind_int64(insertMessage, 7, m.createAt);
-                sqlite3_bind_int64(insertMessage, 8, m.chat_t);
-                sqlite3_bind_int64(insertMessage, 9, m.msg_t);
-                sqlite3_bind_int64(insertMessage, 10, m.status);
-                sqlite3_bind_int64(insertMessage, 11, m.read);
-                sqlite3_bind_int64(insertMessage, 12, m.played);
-                bindText(insertMessage, 13, m.sign());
-                sqlite3_bind_int64(insertMessage, 14, m.conversationId);
-                bindText(insertMessage, 15, reference);
-                sqlite3_step(insertMessage);
-                sqlite3_reset(insertMessage);
-            }
-            messageDb.exec("COMMIT");
-            bodyDb.exec("COMMIT");
+            raw.begin();
+            for (int i = start; i < start + kBatch; ++i)
+                raw.insert(*messages[size_t(i)], messages[size_t(i)]->conversationId);
+            raw.commit();
         }
     }
-    sqlite3_finalize(insertBody);
-    sqlite3_finalize(insertMessage);
     state.SetItemsProcessed(qint64(state.iterations()) * kMessages);
 }
 

@@ -1,5 +1,7 @@
-// The frosted glass of a whole phone screen and a Gaussian blur, beside the tap-by-tap box
+// The frosted glass of a whole phone screen and a Gaussian blur, beside Qt's own blur
+// (QGraphicsBlurEffect, as a scene renders it) of the same image, and the tap-by-tap box
 // convolution the running sums replace.
+#include "bench/BenchRatios.h"
 #include "framework/ImagePixelFilters.h"
 #include "framework/UIImageZQUIImage.h"
 #include "framework/UIImagenuvo.h"
@@ -7,7 +9,11 @@
 #include "ui/Screen.h"
 
 #include <QApplication>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +44,39 @@ void BM_GaussianRadius10(benchmark::State &state)
         benchmark::DoNotOptimize(UIImageZQUIImage::blur(image, 10));
 }
 BENCHMARK(BM_GaussianRadius10)->Unit(benchmark::kMillisecond);
+
+// Qt's own blur of the same 750 x 1334 image at `radius`: the effect on a pixmap item, the
+// scene rendered into a new image of that size.
+void qtBlur(benchmark::State &state, double radius)
+{
+    QGraphicsScene scene;
+    auto *item = scene.addPixmap(QPixmap::fromImage(noise(750, 1334)));
+    auto *effect = new QGraphicsBlurEffect;
+    effect->setBlurRadius(radius);
+    item->setGraphicsEffect(effect);
+    scene.setSceneRect(0, 0, 750, 1334);
+    for (auto _ : state) {
+        QImage out(750, 1334, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        QPainter painter(&out);
+        scene.render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_QtBlurRadius10(benchmark::State &state)
+{
+    qtBlur(state, 10);
+}
+BENCHMARK(BM_QtBlurRadius10)->Unit(benchmark::kMillisecond);
+
+// At the frosted glass's strength: half its box width at @2x.
+void BM_QtBlurFrostedRadius(benchmark::State &state)
+{
+    qtBlur(state, ImagePixelFilters::frostedBoxSize(2) / 2.0);
+}
+BENCHMARK(BM_QtBlurFrostedRadius)->Unit(benchmark::kMillisecond);
 
 // One running-sum box pass of the frosted glass (r = 375 at @2x) over the screen.
 void BM_BoxRunningSums(benchmark::State &state)
@@ -71,8 +110,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::run(argc, argv,
+        {
+            {"Gaussian blur radius 10 / Qt's blur radius 10", "BM_GaussianRadius10",
+                "BM_QtBlurRadius10"},
+            {"frosted glass of the screen / Qt's blur of it", "BM_FrostedGlassScreen",
+                "BM_QtBlurFrostedRadius"},
+        });
 }

@@ -1,8 +1,10 @@
 // A ~1 MB API reply, in one run on the same bytes: sys::Json::parse next to QJsonDocument,
 // RapidJSON's own DOM and simdjson's DOM (the reader underneath ours), writing it back, reading
 // every field of it, and lookups in a dictionary of a few hundred keys next to the std::map the
-// values used to be stored in. Report ratios; run with --benchmark_repetitions=7
+// values used to be stored in. Every contender builds and tears down its whole tree in each
+// iteration. The ratios are printed at the end; run with --benchmark_repetitions=7
 // --benchmark_enable_random_interleaving=true.
+#include "bench/BenchRatios.h"
 #include "sys/Json.h"
 
 #include <QJsonArray>
@@ -14,6 +16,7 @@
 #include <rapidjson/document.h>
 #include <simdjson.h>
 
+#include <malloc.h>
 #include <map>
 
 namespace {
@@ -264,4 +267,42 @@ BENCHMARK(BM_QJsonDocumentReadEveryField)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WideDictionaryLookup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WideStdMapLookup)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // glibc hands freed memory back to the system by thresholds that move with the program's
+    // history (the top of the heap is trimmed, large blocks are unmapped), so a contender's time
+    // swung tenfold with the state the one before it left: every page it allocated could be a
+    // fresh page fault again. The thresholds are fixed here, the same for every contender, and
+    // each parses once before anything is timed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    const QByteArray &bytes = reply();
+    {
+        const sys::Value warm = sys::Json::parse(bytes);
+        const QJsonDocument qt = QJsonDocument::fromJson(bytes);
+        rapidjson::Document rapid;
+        rapid.Parse<rapidjson::kParseValidateEncodingFlag>(bytes.constData(), size_t(bytes.size()));
+        simdjson::dom::parser parser;
+        simdjson::dom::element element;
+        if (warm.isNil() || qt.isNull() || rapid.HasParseError()
+            || parser.parse(bytes.constData(), size_t(bytes.size()), true).get(element))
+            return 1;
+    }
+    return benchratios::run(argc, argv,
+        {
+            {"parse into values (frozen) / RapidJSON DOM", "BM_SysJsonParseFrozen",
+                "BM_RapidJsonDom"},
+            {"parse into values (mutable) / RapidJSON DOM", "BM_SysJsonParseMutable",
+                "BM_RapidJsonDom"},
+            {"parse into values (frozen) / QJsonDocument", "BM_SysJsonParseFrozen",
+                "BM_QJsonDocumentParse"},
+            {"parse into values (frozen) / simdjson DOM alone", "BM_SysJsonParseFrozen",
+                "BM_SimdjsonDom"},
+            {"write / QJsonDocument", "BM_SysJsonSerialize", "BM_QJsonDocumentSerialize"},
+            {"read every field / QJsonDocument", "BM_SysJsonReadEveryField",
+                "BM_QJsonDocumentReadEveryField"},
+            {"wide dictionary lookups / std::map", "BM_WideDictionaryLookup",
+                "BM_WideStdMapLookup"},
+        });
+}

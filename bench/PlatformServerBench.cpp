@@ -1,6 +1,8 @@
 // The request path against the local platform server: after a sign-in, 10,000 signed list
 // requests over keep-alive through the request queue, beside the same requests sent with raw
-// QNetworkAccessManager (signed once), five at a time, so the client's own share shows.
+// QNetworkAccessManager (signed once), five at a time, so the client's own share shows. Prints
+// the ratio of the medians, raw time over the queue's (1 would be no cost at all; the goal is
+// at least 0.8).
 #include "api/APIInstitutionWrapper.h"
 #include "api/APIManager.h"
 #include "api/APISetup.h"
@@ -15,6 +17,7 @@
 #include "sys/HttpClient.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
@@ -23,11 +26,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
 namespace {
 
 constexpr int kRequests = 10000;
 constexpr int kParallel = 5;
 const QString kListPath = QStringLiteral("/app/rtb/list.do");
+
+// Seconds per run of each side, for the ratio.
+std::vector<double> rawSeconds;
+std::vector<double> queueSeconds;
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 struct Session {
     platformserver::PlatformServer server;
@@ -109,9 +128,12 @@ void BM_RawNetworkAccessManager(benchmark::State &state)
                     startOne();
             });
         };
+        QElapsedTimer timer;
+        timer.start();
         for (int i = 0; i < kParallel; ++i)
             startOne();
         loop.exec();
+        rawSeconds.push_back(double(timer.nsecsElapsed()) / 1e9);
     }
     state.SetItemsProcessed(state.iterations() * kRequests);
 }
@@ -123,6 +145,8 @@ void BM_APIManagerQueue(benchmark::State &state)
         int finished = 0;
         int failed = 0;
         QEventLoop loop;
+        QElapsedTimer timer;
+        timer.start();
         for (int i = 0; i < kRequests; ++i) {
             APIManager::shareInstance()->requestAPIWithGet(s->listUrl, &loop,
                 [&finished, &failed, &loop](const HTTPRequestPtr &, const HTTPResultPtr &result) {
@@ -132,6 +156,7 @@ void BM_APIManagerQueue(benchmark::State &state)
                 });
         }
         loop.exec();
+        queueSeconds.push_back(double(timer.nsecsElapsed()) / 1e9);
         if (failed)
             state.SkipWithError("some requests failed");
     }
@@ -153,5 +178,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!rawSeconds.empty() && !queueSeconds.empty()) {
+        std::printf("raw %.2f s, request queue %.2f s for %d requests: ratio raw/queue %.2f "
+                    "(goal >= 0.8)\n",
+            median(rawSeconds), median(queueSeconds), kRequests,
+            median(rawSeconds) / median(queueSeconds));
+    }
     return 0;
 }

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# Start-up time and peak memory of the app against a bare Qt Widgets program of the same window
-# size. Both run with --exit-after-first-frame (quit once the first window has been shown and
-# painted), alternating, RUNS times each (default 20); the medians and their ratios are printed.
+# Start-up time to the first painted frame and peak memory of the app against a bare Qt Widgets
+# program of the same window size, signed out and signed in. The app runs against the local
+# platform server (started here as scripts/run.sh starts it) in two app homes of its own: one
+# signed out (started once before, so the introduction is behind it) and one signed in with the
+# demo owner (bench/startup_sign_in). Every program runs with --exit-after-first-frame (quit
+# once the first window has been shown and painted), alternating, RUNS times each (default 20);
+# the medians and their ratios are printed: wall time, CPU time (user and system; on a machine
+# busy with other work the wall time swells with the waiting, the CPU time far less), peak
+# memory, and the shared libraries each one maps.
 #   bench/startup_bench.sh [RUNS]
+#   ORBILO_BUILD_DIR=build-rel ORBILO_BUILD_TYPE=Release bench/startup_bench.sh 9
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORBILO_BUILD_DIR:-$ROOT/build}"
 RUNS="${1:-20}"
 
 "$ROOT/scripts/deps.sh"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBILO_BUILD_BENCH=ON \
-    >/dev/null
-cmake --build "$BUILD" --target orbilo startup_bare >/dev/null
+configure=(-G Ninja -DORBILO_BUILD_BENCH=ON)
+if [ -n "${ORBILO_BUILD_TYPE:-}" ]; then
+    configure+=("-DCMAKE_BUILD_TYPE=$ORBILO_BUILD_TYPE")
+elif [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    configure+=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+fi
+cmake -S "$ROOT" -B "$BUILD" "${configure[@]}" >/dev/null
+cmake --build "$BUILD" --parallel "${ORBILO_JOBS:-$(nproc)}" \
+    --target orbilo startup_bare startup_sign_in orbilo-platform uiwebengine >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
@@ -20,35 +33,79 @@ export ORBILO_ASSETS="${ORBILO_ASSETS:-$ROOT/assets}"
 APP="$BUILD/app/orbilo"
 BARE="$BUILD/bench/startup_bare"
 out="$(mktemp -d)"
-trap 'rm -rf "$out"' EXIT
+SERVER_PID=""
+cleanup() {
+    if [ -n "$SERVER_PID" ]; then
+        kill "$SERVER_PID" 2>/dev/null || true
+        wait "$SERVER_PID" 2>/dev/null || true
+    fi
+    rm -rf "$out"
+}
+trap cleanup EXIT
 
-# One timed run: appends "milliseconds kilobytes" to $out/<name>.
-run() {
-    local name="$1" binary="$2" t0 t1
-    t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$out/mem" "$binary" --exit-after-first-frame >/dev/null 2>&1
-    t1=$(date +%s%N)
-    echo "$(((t1 - t0) / 1000)) $(cat "$out/mem")" >>"$out/$name"
+export ORBILO_SERVER_HOME="$out/server"
+"$BUILD/server/orbilo-platform" serve --port-file "$out/port" \
+    --deploy-config "$out/DeployConfig.plist" >"$out/server.log" 2>&1 &
+SERVER_PID=$!
+for _ in $(seq 1 300); do
+    [ -s "$out/port" ] && break
+    sleep 0.1
+done
+if [ ! -s "$out/port" ]; then
+    echo "The local platform server did not start; its log:" >&2
+    cat "$out/server.log" >&2
+    exit 1
+fi
+export ORBILO_DEPLOY_CONFIG="$out/DeployConfig.plist"
+ORBILO_HOME="$out/signed-in" "$BUILD/bench/startup_sign_in" >/dev/null 2>&1 || {
+    echo "The demo owner could not be signed in." >&2
+    exit 1
 }
 
-# One warm-up each so that both start from a warm file cache.
-run app "$APP"
-run bare "$BARE"
-: >"$out/app"
+# One timed run: appends "wall-microseconds kilobytes cpu-microseconds" to $out/<name>.
+run() {
+    local name="$1" home="$2" binary="$3" t0 t1
+    t0=$(date +%s%N)
+    ORBILO_HOME="$home" /usr/bin/time -f '%M %U %S' -o "$out/usage" "$binary" \
+        --exit-after-first-frame >/dev/null 2>&1
+    t1=$(date +%s%N)
+    awk -v wall="$(((t1 - t0) / 1000))" '{ printf "%d %d %d\n", wall, $1, ($2 + $3) * 1000000 }' \
+        "$out/usage" >>"$out/$name"
+}
+
+# Shared libraries a program has mapped once its first frame is up.
+libraries() {
+    local home="$1" binary="$2"
+    ORBILO_HOME="$home" LD_DEBUG=files "$binary" --exit-after-first-frame 2>&1 >/dev/null |
+        grep -c 'calling init:' || true
+}
+
+# One start each first (the signed-out home passes the introduction, every file is in the
+# file cache), then the timed runs.
+run out "$out/signed-out" "$APP"
+run in "$out/signed-in" "$APP"
+run bare "$out/bare" "$BARE"
+: >"$out/out"
+: >"$out/in"
 : >"$out/bare"
 for ((i = 0; i < RUNS; ++i)); do
-    run app "$APP"
-    run bare "$BARE"
+    run out "$out/signed-out" "$APP"
+    run bare "$out/bare" "$BARE"
+    run in "$out/signed-in" "$APP"
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-app_us=$(cut -d' ' -f1 "$out/app" | median)
-bare_us=$(cut -d' ' -f1 "$out/bare" | median)
-app_kb=$(cut -d' ' -f2 "$out/app" | median)
-bare_kb=$(cut -d' ' -f2 "$out/bare" | median)
-awk -v a="$app_us" -v b="$bare_us" -v am="$app_kb" -v bm="$bare_kb" -v n="$RUNS" 'BEGIN {
-    printf "start-up to first frame, median of %d alternating runs each\n", n
-    printf "  app   %8.1f ms  %8d KB peak\n", a / 1000, am
-    printf "  bare  %8.1f ms  %8d KB peak\n", b / 1000, bm
-    printf "  ratio %8.2f x   %8.2f x\n", a / b, am / bm
+field() { cut -d' ' -f"$2" "$out/$1" | median; }
+awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" -v bc="$(field bare 3)" \
+    -v ot="$(field out 1)" -v om="$(field out 2)" -v oc="$(field out 3)" \
+    -v it="$(field in 1)" -v im="$(field in 2)" -v ic="$(field in 3)" \
+    -v bl="$(libraries "$out/bare" "$BARE")" -v ol="$(libraries "$out/signed-out" "$APP")" \
+    -v il="$(libraries "$out/signed-in" "$APP")" 'BEGIN {
+    printf "start-up to the first frame, median of %d alternating runs each\n", n
+    printf "               wall time    CPU time  peak memory  libraries\n"
+    printf "  bare        %8.1f ms %8.1f ms %9d KB %10d\n", bt / 1000, bc / 1000, bm, bl
+    printf "  signed out  %8.1f ms %8.1f ms %9d KB %10d\n", ot / 1000, oc / 1000, om, ol
+    printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d\n", it / 1000, ic / 1000, im, il
+    printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory\n", ot / bt, oc / bc, om / bm
+    printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory\n", it / bt, ic / bc, im / bm
 }'

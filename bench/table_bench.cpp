@@ -1,20 +1,35 @@
 // A table of 10,000 rows of varying heights: reloading it and scrolling through it, with only
-// the visible rows owning cells.
+// the visible rows owning cells; laid out only, and laid out and painted. The yardstick is Qt's
+// own QListView over a 10,000-row model with the same row heights and texts, in a window of
+// the same size, reset or scrolled and painted the same way.
+#include "bench/BenchRatios.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
+#include <QListView>
+#include <QScrollBar>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
 
 using namespace ui;
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kScrollStep = 37;
+
+double rowHeight(int row)
+{
+    return 44 + (row % 7) * 8;
+}
+
+QString rowText(int row)
+{
+    return QStringLiteral("学员 %1").arg(row);
+}
 
 class Rows : public TableViewDataSource, public TableViewDelegate {
 public:
@@ -24,12 +39,12 @@ public:
         TableViewCell *c = t->dequeueReusableCellWithIdentifier("row");
         if (!c)
             c = new TableViewCell(TableViewCell::Style::Subtitle, "row");
-        c->textLabel()->setText(QStringLiteral("学员 %1").arg(ip.row));
+        c->textLabel()->setText(rowText(ip.row));
         return c;
     }
     double heightForRowAtIndexPath(TableView *, const IndexPath &ip) override
     {
-        return 44 + (ip.row % 7) * 8;
+        return rowHeight(ip.row);
     }
 };
 
@@ -62,22 +77,109 @@ void BM_ReloadData(benchmark::State &state)
 }
 BENCHMARK(BM_ReloadData)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollThrough(benchmark::State &state)
+void BM_ReloadDataPainted(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        f.table->reloadData();
+        f.table->repaint();
+    }
+}
+BENCHMARK(BM_ReloadDataPainted)->Unit(benchmark::kMillisecond);
+
+void scrollThrough(benchmark::State &state, bool painted)
 {
     Fixture &f = fixture();
     const double end = f.table->maximumContentOffset().y();
     double y = 0;
     int maxCells = 0;
     for (auto _ : state) {
-        y += 37;
+        y += kScrollStep;
         if (y > end)
             y = 0;
         f.table->setContentOffset(Point(0, y));
+        if (painted)
+            f.table->repaint();
         maxCells = std::max(maxCells, f.table->liveCellCount());
     }
     state.counters["maxCells"] = maxCells;
 }
+
+void BM_ScrollThrough(benchmark::State &state)
+{
+    scrollThrough(state, false);
+}
 BENCHMARK(BM_ScrollThrough)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollThroughPainted(benchmark::State &state)
+{
+    scrollThrough(state, true);
+}
+BENCHMARK(BM_ScrollThroughPainted)->Unit(benchmark::kMicrosecond);
+
+// The yardstick's rows: the same texts and heights from a model.
+class RowsModel final : public QAbstractListModel {
+public:
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : kRows; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return rowText(index.row());
+        if (role == Qt::SizeHintRole)
+            return QSize(375, int(rowHeight(index.row())));
+        return {};
+    }
+    void reload()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+};
+
+struct ListFixture {
+    RowsModel model;
+    QListView list;
+    ListFixture()
+    {
+        list.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list.setModel(&model);
+        list.resize(375, 667);
+        list.show();
+        list.doItemsLayout();
+    }
+};
+
+ListFixture &listFixture()
+{
+    static ListFixture *f = new ListFixture;
+    return *f;
+}
+
+void BM_ListViewReloadPainted(benchmark::State &state)
+{
+    ListFixture &f = listFixture();
+    for (auto _ : state) {
+        f.model.reload();
+        f.list.doItemsLayout();
+        f.list.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ListViewReloadPainted)->Unit(benchmark::kMillisecond);
+
+void BM_ListViewScrollPainted(benchmark::State &state)
+{
+    ListFixture &f = listFixture();
+    QScrollBar *bar = f.list.verticalScrollBar();
+    int y = 0;
+    for (auto _ : state) {
+        y += kScrollStep;
+        if (y > bar->maximum())
+            y = 0;
+        bar->setValue(y);
+        f.list.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ListViewScrollPainted)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -85,8 +187,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::run(argc, argv,
+        {
+            {"reload 10k rows and paint / QListView reset", "BM_ReloadDataPainted",
+                "BM_ListViewReloadPainted"},
+            {"scroll a step and paint / QListView", "BM_ScrollThroughPainted",
+                "BM_ListViewScrollPainted"},
+        });
 }

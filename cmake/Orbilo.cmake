@@ -66,21 +66,64 @@ function(orbilo_library target)
     orbilo_use_pch(${target})
 endfunction()
 
-# One precompiled header, built once by orbilo_pch and reused by every library and test.
-# GCC accepts a precompiled header when every macro defined while it was built is defined the
-# same way in the compile that uses it; extra macros (QT_WIDGETS_LIB, GTEST_HAS_PTHREAD, a
-# target's own definitions) do no harm as long as the header never tests them. So orbilo_pch
-# links Qt Core alone: its definitions are the subset that every target shares.
-if(NOT TARGET orbilo_pch)
-    add_library(orbilo_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-    target_link_libraries(orbilo_pch PRIVATE Qt6::Core)
-    target_compile_options(orbilo_pch PRIVATE ${ORBILO_WARNINGS})
-    target_precompile_headers(orbilo_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
-    set_target_properties(orbilo_pch PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
-endif()
+# Precompiled headers, each built once and reused by every target of its kind: orbilo_pch
+# (cmake/pch.h: Qt Core and the standard library) for the targets without widgets,
+# orbilo_pch_widgets (cmake/pch_widgets.h: and Qt Widgets) for those with, and for the test
+# binaries the same two with GoogleTest and GoogleMock (cmake/pch_tests.h), which every test
+# batch would otherwise parse anew. GCC accepts a precompiled header when every macro defined
+# while it was built is defined the same way in the compile that uses it; extra macros
+# (QT_NETWORK_LIB, a target's own definitions) do no harm as long as the header never tests
+# them. So each header's target links the least its kind shares: Qt Core; Qt Widgets; and
+# GoogleTest with Qt Gui or Qt Widgets.
+function(orbilo_precompiled_header name header)
+    if(TARGET ${name})
+        return()
+    endif()
+    add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    target_compile_options(${name} PRIVATE ${ORBILO_WARNINGS})
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/${header})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+endfunction()
+orbilo_precompiled_header(orbilo_pch pch.h Qt6::Core)
+orbilo_precompiled_header(orbilo_pch_widgets pch_widgets.h Qt6::Widgets)
 
+# Whether a target links Qt Widgets, itself or through a target that does.
+function(orbilo_links_widgets target out)
+    set(found FALSE)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+        if(link MATCHES "^Qt6::(Widgets|WebEngineWidgets)$")
+            set(found TRUE)
+        elseif(TARGET ${link})
+            get_target_property(widgets ${link} ORBILO_WIDGETS)
+            if(widgets)
+                set(found TRUE)
+            endif()
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# orbilo_use_pch(<target> [TEST]): TEST for a test binary (its links decide Gui or Widgets).
 function(orbilo_use_pch target)
-    target_precompile_headers(${target} REUSE_FROM orbilo_pch)
+    cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
+    orbilo_links_widgets(${target} widgets)
+    set_target_properties(${target} PROPERTIES ORBILO_WIDGETS ${widgets})
+    if(ARG_TEST AND widgets)
+        orbilo_precompiled_header(orbilo_pch_tests pch_tests.h
+            Qt6::Widgets GTest::gtest GTest::gmock)
+        set(pch orbilo_pch_tests)
+    elseif(ARG_TEST)
+        orbilo_precompiled_header(orbilo_pch_tests_gui pch_tests_gui.h
+            Qt6::Gui GTest::gtest GTest::gmock)
+        set(pch orbilo_pch_tests_gui)
+    elseif(widgets)
+        set(pch orbilo_pch_widgets)
+    else()
+        set(pch orbilo_pch)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${pch})
     # With this GCC preprocesses a user of the header to a reference to the .gch instead of
     # the whole Qt text, so ccache hashes the .gch itself, quickly.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -96,13 +139,17 @@ function(orbilo_test name)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_executable(${name} ${sources})
     orbilo_use_unity(${name} ${sources})
-    target_compile_options(${name} PRIVATE ${ORBILO_WARNINGS})
+    # The test code itself at -O1 (the libraries it tests keep the build type's -O2): a third
+    # less compile time for test batches, no measurable difference in the run. The shared
+    # precompiled header stays valid, since -O1 defines the same macros.
+    target_compile_options(${name} PRIVATE ${ORBILO_WARNINGS}
+        $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1>)
     if(ARG_NO_WIDGETS)
         target_link_libraries(${name} PRIVATE testmain_gui ${ARG_LINKS})
     else()
         target_link_libraries(${name} PRIVATE testmain ${ARG_LINKS})
     endif()
-    orbilo_use_pch(${name})
+    orbilo_use_pch(${name} TEST)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORBILO_ASSETS=${PROJECT_SOURCE_DIR}/assets"

@@ -10,7 +10,7 @@ PACKAGES=(
     rapidjson-dev libsimdjson-dev libplist-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-wqy-microhei
-    clang-format time
+    clang-format time mold
     clang libclang-rt-dev
 )
 

@@ -6,7 +6,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${ORBILO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
-"$ROOT/scripts/build.sh" -DORBILO_BUILD_TESTS=OFF
+# Only the app and the server: the tests stay configured (and built by scripts/test.sh) in the
+# same folder, so the two scripts never undo each other's set-up.
+"$ROOT/scripts/build.sh" --target orbilo --target orbilo-platform
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
 fi

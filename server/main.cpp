@@ -102,7 +102,7 @@ int demoAccount()
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     const sys::ArrayPtr accounts = sys::Json::parse(file.readAll()).array();
-    for (const sys::Value &a : accounts ? accounts->items() : std::vector<sys::Value>{}) {
+    for (const sys::Value &a : accounts ? accounts->items() : sys::ElementView<sys::Value>()) {
         if (a["type"].toInt() == 1) {
             std::printf("Demo sign-in: phone %s (country code %s), password %s\n",
                 qPrintable(a["mobile"].toString()), qPrintable(a["countryCode"].toString()),

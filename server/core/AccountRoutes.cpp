@@ -1,28 +1,35 @@
 // Sign-in (password or verification code), codes, password change and the account's own data.
 #include "server/core/PlatformServer.h"
 
-#include <QDate>
-
 namespace platformserver {
 
 namespace {
 
-// Verification codes serve sign-in, registration and the password reset alike.
-const QString kCodePurpose = QStringLiteral("sms");
+// How long a checked registration code stays good for creating the account.
+constexpr qint64 kRegistryGrantSeconds = 1800;
+
+ApiReply wrongCode()
+{
+    return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+}
 
 sys::DictionaryPtr loginAnswer(Store &store, const Account &account)
 {
-    const sys::DictionaryPtr profile = store.institution();
+    const sys::DictionaryPtr profile = store.of(account.institution).profile();
     const QString token = store.issueToken(account.id);
-    // The IM service (served later) checks its own session, kept under the negated account id
-    // so that a new sign-in replaces it as well.
+    // The IM service checks its own session, kept under the negated account id so that a new
+    // sign-in replaces it as well.
     const QString imToken = store.issueToken(-account.id);
+    // Without an audit status the app reads 4 (reviewed).
+    const qint64 audit = profile && profile->contains(QStringLiteral("audit_status"))
+        ? profile->value("audit_status").toInt()
+        : 4;
     sys::DictionaryPtr data = sys::Dictionary::create({
         {"user_number", account.userNumber},
         {"auth_token", token},
         {"im_token", imToken},
         {"short_name", profile ? profile->value("short_name").toString("") : QString("")},
-        {"audit_status", profile ? profile->value("audit_status").toInt(4) : 4},
+        {"audit_status", audit},
         {"name", account.name},
         {"avatar", account.avatar},
         {"mobile", account.mobile},
@@ -42,11 +49,12 @@ ApiReply masterLogin(Store &store, ApiRequest &r)
     if (account && account->type == 1) {
         if (!password.isEmpty() && store.checkPassword(account->id, password))
             return ApiReply::ok(loginAnswer(store, *account));
-        if (password.isEmpty() && store.takeCode(account->mobile, kCodePurpose, code))
+        if (password.isEmpty()
+            && store.takeCode(account->mobile, kAccountCodes, code) == Store::CodeCheck::Right)
             return ApiReply::ok(loginAnswer(store, *account));
     }
     if (password.isEmpty() && !code.isEmpty())
-        return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+        return wrongCode();
     return ApiReply::error(kCodeWrongLogin, QStringLiteral("账号或密码错误"));
 }
 
@@ -58,14 +66,22 @@ ApiReply employeeLogin(Store &store, ApiRequest &r)
     return ApiReply::error(kCodeWrongLogin, QStringLiteral("账号或密码错误"));
 }
 
-ApiReply sendCode(const PlatformServer &server, Store &store, ApiRequest &r, bool mustExist)
+// A code goes out only for the captcha the device was shown, and no more often than the app
+// counts down for, per number and per client.
+ApiReply sendCode(PlatformServer &server, Store &store, ApiRequest &r, const QString &purpose)
 {
-    const QString mobile = r.text("mobile");
+    const QString mobile = r.text("mobile").trimmed();
     if (mobile.isEmpty())
         return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入手机号"));
-    if (mustExist && !store.accountByMobile(mobile))
+    if (!server.codeGuard().takeCaptcha(r.text("uuid"), r.text("captcha")))
+        return ApiReply::error(kCodeWrongCaptcha, QStringLiteral("图形验证码错误，请重新输入"));
+    if (purpose == kAccountCodes && !store.accountByMobile(mobile))
         return ApiReply::error(kCodeWrongLogin, QStringLiteral("该手机号尚未注册"));
-    const QString code = store.issueCode(mobile, kCodePurpose);
+    const QString channel
+        = r.text("type") == QLatin1String("10") ? QStringLiteral("call") : QStringLiteral("sms");
+    if (!server.codeGuard().allowSend(mobile, channel, r.peerAddress()))
+        return ApiReply::error(kCodeTooFrequent, QStringLiteral("验证码发送太频繁，请稍后再试"));
+    const QString code = store.issueCode(mobile, purpose);
     server.announceCode(mobile, code);
     return ApiReply::ok();
 }
@@ -76,9 +92,21 @@ ApiReply modifyPassword(Store &store, ApiRequest &r)
     const QString password = r.text("password");
     if (password.size() < 6)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("密码至少 6 位"));
-    if (!account || !store.takeCode(account->mobile, kCodePurpose, r.text("code")))
-        return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
+    if (!account
+        || store.takeCode(account->mobile, kAccountCodes, r.text("code"))
+            != Store::CodeCheck::Right)
+        return wrongCode();
     store.setPassword(account->id, password);
+    return ApiReply::ok();
+}
+
+// The registration's code check uses the code up and lets this device create the account.
+ApiReply checkRegistryCode(Store &store, ApiRequest &r)
+{
+    const QString mobile = r.text("mobile").trimmed();
+    if (store.takeCode(mobile, kRegistryCodes, r.text("code")) != Store::CodeCheck::Right)
+        return wrongCode();
+    store.keepCode(mobile, kRegistryChecked, r.text("uuid"), kRegistryGrantSeconds);
     return ApiReply::ok();
 }
 
@@ -96,19 +124,16 @@ void registerAccountRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/orgInfo/cascadeLogin.do"), A::Public,
         [&store](ApiRequest &r) { return employeeLogin(store, r); });
     server.route(QStringLiteral("/app/forgotpwd/codeWithCaptcha.do"), A::Public,
-        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, true); });
+        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, kAccountCodes); });
     server.route(QStringLiteral("/app/registry/codeWithCaptcha.do"), A::Public,
-        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, false); });
-    server.route(QStringLiteral("/app/registry/valCode.do"), A::Public, [&store](ApiRequest &r) {
-        if (!store.checkCode(r.text("mobile"), kCodePurpose, r.text("code")))
-            return ApiReply::error(kCodeWrongCode, QStringLiteral("验证码错误或已过期"));
-        return ApiReply::ok();
-    });
+        [&server, &store](ApiRequest &r) { return sendCode(server, store, r, kRegistryCodes); });
+    server.route(QStringLiteral("/app/registry/valCode.do"), A::Public,
+        [&store](ApiRequest &r) { return checkRegistryCode(store, r); });
     server.route(QStringLiteral("/app/forgotpwd/modify.do"), A::Public,
         [&store](ApiRequest &r) { return modifyPassword(store, r); });
     server.route(
         QStringLiteral("/service/getAccountData.do"), A::SignedIn, [&store](ApiRequest &r) {
-            const sys::DictionaryPtr profile = store.institution();
+            const sys::DictionaryPtr profile = r.data.profile();
             const sys::DictionaryPtr data = sys::Dictionary::create({
                 {"user_number", r.account->userNumber},
                 {"name", r.account->name},
@@ -121,11 +146,11 @@ void registerAccountRoutes(PlatformServer &server)
                 data->set(key, member->value(key));
             return ApiReply::ok(data);
         });
-    server.route(QStringLiteral("/service/advise.do"), A::SignedIn, [&store](ApiRequest &r) {
+    server.route(QStringLiteral("/service/advise.do"), A::SignedIn, [](ApiRequest &r) {
         const QString content = r.text("content").trimmed();
         if (content.isEmpty())
             return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入反馈内容"));
-        store.addRecord(QStringLiteral("feedback"),
+        r.data.addRecord(QStringLiteral("feedback"),
             sys::Dictionary::create({{"userNumber", r.account->userNumber}, {"content", content}}));
         return ApiReply::ok();
     });
@@ -168,16 +193,6 @@ void registerAccountRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/user/loginOut.do"), A::SignedIn, [&store](ApiRequest &r) {
         store.setSetting(r.account->id, QStringLiteral("pushInfo"), sys::Value::null());
         return ApiReply::ok();
-    });
-    // Five points a day, once a day (the server's calendar day).
-    server.route(QStringLiteral("/app/integral/sign_in.do"), A::SignedIn, [&store](ApiRequest &r) {
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        if (store.setting(r.account->id, QStringLiteral("signedInOn")).toString() == today)
-            return ApiReply::error(kCodeBadRequest, QStringLiteral("今天已经签到过了"));
-        const qint64 points = store.setting(r.account->id, QStringLiteral("integral")).toInt(0) + 5;
-        store.setSetting(r.account->id, QStringLiteral("integral"), points);
-        store.setSetting(r.account->id, QStringLiteral("signedInOn"), today);
-        return ApiReply::ok(sys::Dictionary::create({{"integral", QString::number(points)}}));
     });
 }
 

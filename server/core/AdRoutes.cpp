@@ -100,7 +100,7 @@ void registerAdRoutes(PlatformServer &server)
     server.route(QStringLiteral("/service/getKaiPing.do"), A::Public, [&store](ApiRequest &) {
         const sys::ArrayPtr items = sys::Array::create();
         for (const sys::DictionaryPtr &item :
-            store.records(QStringLiteral("launch_ads"), 1, 20).items)
+            store.platform().records(QStringLiteral("launch_ads"), 1, 20).items)
             items->append(item);
         return ApiReply::ok(sys::Dictionary::create({{"items", items}}));
     });

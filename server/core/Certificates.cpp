@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -145,6 +147,20 @@ bool ensureCertificates(const QString &folder, TlsFiles *files, QString *error)
     return writePem(files->serverKey, true, serverKey.get(), error)
         && writePem(files->serverCertificate, false, server.get(), error)
         && writePem(files->caCertificate, false, ca.get(), error);
+}
+
+bool loadServerIdentity(const TlsFiles &files, QSslCertificate *certificate, QSslKey *key)
+{
+    QFile certificateFile(files.serverCertificate);
+    QFile keyFile(files.serverKey);
+    if (!certificateFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return false;
+    *certificate = QSslCertificate(certificateFile.readAll(), QSsl::Pem);
+    const QByteArray keyPem = keyFile.readAll();
+    *key = QSslKey(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key->isNull())
+        *key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    return !certificate->isNull() && !key->isNull();
 }
 
 }  // namespace platformserver

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QSslCertificate;
+class QSslKey;
+
 namespace platformserver {
 
 struct TlsFiles {
@@ -15,5 +18,8 @@ struct TlsFiles {
 // Makes the CA and the server certificate under `folder` unless all three files exist there.
 // False with a message in `error` when OpenSSL or the file system refuses.
 bool ensureCertificates(const QString &folder, TlsFiles *files, QString *error);
+// The server certificate and its key as the TLS servers present them; false when either file
+// cannot be read.
+bool loadServerIdentity(const TlsFiles &files, QSslCertificate *certificate, QSslKey *key);
 
 }  // namespace platformserver

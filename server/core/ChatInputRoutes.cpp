@@ -35,11 +35,11 @@ QByteArray chatInputRoutesEscaped(const QString &text)
     return text.toHtmlEscaped().toUtf8();
 }
 
-// The platform's coupon list: the seeded coupons still on offer, each a row whose tap raises
-// "sendCouponToIm" with the coupon's short link.
-ApiReply chatInputRoutesCouponPage(Store &store, const ApiRequest &r)
+// The platform's coupon list: the institution's coupons still on offer, each a row whose tap
+// raises "sendCouponToIm" with the coupon's short link.
+ApiReply chatInputRoutesCouponPage(const ApiRequest &r)
 {
-    const Page page = store.records(QStringLiteral("coupons"), 1, 100,
+    const Page page = r.data.records(QStringLiteral("coupons"), 1, 100,
         [](const sys::DictionaryPtr &c) { return c->value("status").toInt() == 1; });
     QByteArray rows;
     for (const sys::DictionaryPtr &c : page.items) {
@@ -87,13 +87,12 @@ void registerChatInputRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     using S = PlatformServer::Signing;
-    Store &store = server.store();
     server.route(
         QStringLiteral("/static/emoji/"), A::Public,
         [](ApiRequest &r) { return chatInputRoutesEmoji(r); }, S::None);
     server.route(
-        QStringLiteral("/coupon-m/couponList.html"), A::Public,
-        [&store](ApiRequest &r) { return chatInputRoutesCouponPage(store, r); }, S::None);
+        QStringLiteral("/coupon-m/couponList.html"), A::Page,
+        [](ApiRequest &r) { return chatInputRoutesCouponPage(r); }, S::None);
 }
 
 }  // namespace platformserver

@@ -10,7 +10,7 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
     if (type < 1 || type > 3 || name.trimmed().isEmpty() || mobile.trimmed().isEmpty())
         return 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return store.addRecord(QStringLiteral("leads"),
+    return store.addRecord(Store::kSeedInstitution, QStringLiteral("leads"),
         sys::Dictionary::create({
             {"key", QStringLiteral("L%1").arg(now)},
             {"time", double(now)},
@@ -28,16 +28,31 @@ qint64 studentSays(Store &store, const QString &student, const QString &text)
 {
     bool numeric = false;
     const qint64 number = student.toLongLong(&numeric);
-    const sys::DictionaryPtr conversation = numeric
-        ? store.recordWhere(QStringLiteral("conversations"), QStringLiteral("userNumber"), number)
-        : store.recordWhere(QStringLiteral("conversations"), QStringLiteral("name"), student);
-    if (!conversation || text.isEmpty())
+    const std::optional<InstitutionRecord> found = numeric
+        ? store.anyRecordWhere(
+            QStringLiteral("conversations"), QStringLiteral("userNumber"), number)
+        : store.anyRecordWhere(QStringLiteral("conversations"), QStringLiteral("name"), student);
+    if (!found || text.isEmpty())
         return 0;
-    const qint64 id = store.addRecord(QStringLiteral("messages"),
+    const sys::DictionaryPtr conversation = found->data;
+    const InstitutionData data = store.of(found->institution);
+    // The seed's conversations name no owner: they are the master account's.
+    qint64 owner = conversation->value("owner").toInt();
+    if (!conversation->contains(QStringLiteral("owner"))) {
+        for (const Account &account : store.accounts()) {
+            if (account.type == 1 && account.institution == found->institution) {
+                owner = account.userNumber;
+                break;
+            }
+        }
+    }
+    if (!owner)
+        return 0;
+    const qint64 id = data.addRecord(QStringLiteral("messages"),
         sys::Dictionary::create({
             {"conversationId", conversation->value("id")},
             {"from", conversation->value("userNumber")},
-            {"to", conversation->value("owner").toInt(100001)},
+            {"to", owner},
             {"type", 1},
             {"text", text},
             {"time", double(QDateTime::currentMSecsSinceEpoch())},
@@ -46,7 +61,7 @@ qint64 studentSays(Store &store, const QString &student, const QString &text)
         return 0;
     const sys::DictionaryPtr updated = conversation->mutableCopy();
     updated->set(QStringLiteral("lastMessageId"), id);
-    store.saveRecord(QStringLiteral("conversations"), conversation->value("id").toInt(), updated);
+    data.saveRecord(QStringLiteral("conversations"), conversation->value("id").toInt(), updated);
     return id;
 }
 
@@ -54,14 +69,15 @@ qint64 groupNotice(Store &store, const QString &group, const QString &text)
 {
     bool numeric = false;
     const qint64 number = group.toLongLong(&numeric);
-    const sys::DictionaryPtr record = numeric
-        ? store.recordWhere(QStringLiteral("groups"), QStringLiteral("groupId"), number)
-        : store.recordWhere(QStringLiteral("groups"), QStringLiteral("name"), group);
-    if (!record || text.trimmed().isEmpty())
+    const std::optional<InstitutionRecord> found = numeric
+        ? store.anyRecordWhere(QStringLiteral("groups"), QStringLiteral("groupId"), number)
+        : store.anyRecordWhere(QStringLiteral("groups"), QStringLiteral("name"), group);
+    if (!found || text.trimmed().isEmpty())
         return 0;
+    const sys::DictionaryPtr record = found->data;
     const sys::ArrayPtr members = record->value("members").array();
     // The IM bridge turns the "notice" into the command's body when it delivers it.
-    return store.addRecord(QStringLiteral("messages"),
+    return store.addRecord(found->institution, QStringLiteral("messages"),
         sys::Dictionary::create({
             {"conversationId", 0},
             {"from", members && members->count() ? members->at(0).toInt() : 0},
@@ -74,12 +90,12 @@ qint64 groupNotice(Store &store, const QString &group, const QString &text)
 
 bool setIMOffline(Store &store, bool offline)
 {
-    return store.setSetting(0, kIMOfflineSetting, offline);
+    return store.platform().setSetting(kIMOfflineSetting, offline);
 }
 
 bool isIMOffline(Store &store)
 {
-    return store.setting(0, kIMOfflineSetting).toBool();
+    return store.platform().setting(kIMOfflineSetting).toBool();
 }
 
 }  // namespace platformserver

@@ -5,12 +5,13 @@
 
 namespace platformserver {
 
-// Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity),
-// newest of the list; answers its id, 0 when refused.
+// Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity)
+// for the seed's institution, newest of the list; answers its id, 0 when refused.
 qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 type);
 
-// Appends a student's text to the conversation with that student (by name or user number);
-// answers the message id, 0 when there is no such conversation.
+// Appends a student's text to the conversation with that student (by name or user number), to
+// the conversation's owner (the institution's master account when it names none); answers the
+// message id, 0 when there is no such conversation.
 qint64 studentSays(Store &store, const QString &student, const QString &text);
 
 // Dispatches a new pending recommended student (a student contact, by name or user number) to

@@ -8,9 +8,9 @@ namespace {
 
 const QString kGrabRoutesPushKey = QStringLiteral("grab.receivePush");
 
-qint64 grabRoutesCount(Store &store, qint64 type)
+qint64 grabRoutesCount(const ApiRequest &r, qint64 type)
 {
-    return store
+    return r.data
         .records(QStringLiteral("grab_students"), 1, 1,
             [type](const sys::DictionaryPtr &item) { return item->value("type").toInt() == type; })
         .total;
@@ -26,10 +26,10 @@ void registerGrabRoutes(PlatformServer &server)
         // Only the institution's own master account may bid for leads.
         return ApiReply::ok(sys::Dictionary::create({{"result", r.account->type == 1}}));
     });
-    server.route(QStringLiteral("/app/rtb/getHeader.do"), A::SignedIn, [&store](ApiRequest &) {
+    server.route(QStringLiteral("/app/rtb/getHeader.do"), A::SignedIn, [](ApiRequest &r) {
         return ApiReply::ok(sys::Dictionary::create({
-            {"newOrderCount", grabRoutesCount(store, 0)},
-            {"oldOrderCount", grabRoutesCount(store, 1)},
+            {"newOrderCount", grabRoutesCount(r, 0)},
+            {"oldOrderCount", grabRoutesCount(r, 1)},
         }));
     });
     server.route(QStringLiteral("/app/rtb/receivePush.do"), A::SignedIn, [&store](ApiRequest &r) {

@@ -3,12 +3,10 @@
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
-#include "support/im/FakeIMServer.h"
 
 #include "sys/Json.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -20,12 +18,6 @@ namespace {
 
 const QString kMessages = QStringLiteral("messages");
 const QString kConversations = QStringLiteral("conversations");
-
-QByteArray imBridgeReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Text messages keep their words in the record's "text" as the seed writes them; every kind
 // keeps the IM body it travelled with.
@@ -63,19 +55,16 @@ const char *const kIMBridgeOfflineRoutes[] = {"/tessel/sendMsg", "/tessel/pollin
 }  // namespace
 
 IMBridge::IMBridge(Store &store, QObject *parent)
-    : QObject(parent), _store(store), _server(std::make_unique<testsupport::FakeIMServer>())
+    : QObject(parent), _store(store), _server(std::make_unique<IMServer>())
 { }
 
 IMBridge::~IMBridge() = default;
 
 bool IMBridge::start(const TlsFiles &tls, QString *error)
 {
-    const QSslCertificate certificate(imBridgeReadFile(tls.serverCertificate), QSsl::Pem);
-    const QByteArray keyPem = imBridgeReadFile(tls.serverKey);
-    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
-    if (key.isNull())
-        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
-    if (certificate.isNull() || key.isNull()) {
+    QSslCertificate certificate;
+    QSslKey key;
+    if (!loadServerIdentity(tls, &certificate, &key)) {
         if (error)
             *error = QStringLiteral("cannot read the server certificate for the IM service");
         return false;
@@ -86,19 +75,17 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
 
     // The platform's sign-in issues the IM token under the negated account id; only the
     // newest one of an account is good.
-    _server->store().setTokenResolver(
-        [this](const QString &token) -> std::optional<testsupport::FakeIMAccount> {
-            qint64 id = 0;
-            if (_store.tokenState(token, &id) != Store::TokenState::Active || id >= 0)
-                return std::nullopt;
-            const std::optional<Account> account = _store.accountById(-id);
-            if (!account)
-                return std::nullopt;
-            return testsupport::FakeIMAccount{
-                account->userNumber, kAccountRole, token, account->name, account->avatar};
-        });
+    _server->store().setTokenResolver([this](const QString &token) -> std::optional<IMAccount> {
+        qint64 id = 0;
+        if (_store.tokenState(token, &id) != Store::TokenState::Active || id >= 0)
+            return std::nullopt;
+        const std::optional<Account> account = _store.accountById(-id);
+        if (!account)
+            return std::nullopt;
+        return IMAccount{account->userNumber, kAccountRole, token, account->name, account->avatar};
+    });
     seedFromStore();
-    QObject::connect(_server.get(), &testsupport::FakeIMServer::storeChanged, this, [this] {
+    QObject::connect(_server.get(), &IMServer::storeChanged, this, [this] {
         keepNewIMMessages();
         keepReplies();
     });
@@ -138,24 +125,41 @@ qint64 IMBridge::roleOf(qint64 userNumber) const
     return it == _roles.end() ? 0 : it->second;  // unknown people are teachers
 }
 
+qint64 IMBridge::institutionOfAccount(qint64 userNumber) const
+{
+    const auto it = _accountInstitutions.find(userNumber);
+    return it == _accountInstitutions.end() ? Store::kSeedInstitution : it->second;
+}
+
+qint64 IMBridge::institutionOfGroup(qint64 groupId) const
+{
+    const auto it = _groupInstitutions.find(groupId);
+    return it == _groupInstitutions.end() ? Store::kSeedInstitution : it->second;
+}
+
 void IMBridge::seedFromStore()
 {
-    testsupport::FakeIMStore &im = _server->store();
+    IMStore &im = _server->store();
     _copyingFromStore = true;
+    std::map<qint64, std::vector<qint64>> accountsOf;  // institution -> its accounts' numbers
     for (const Account &a : _store.accounts()) {
         // The token comes with the first request, through the resolver.
         im.addAccount({a.userNumber, kAccountRole, QString(), a.name, a.avatar});
         _roles[a.userNumber] = kAccountRole;
         _accountNumbers.insert(a.userNumber);
+        _accountInstitutions[a.userNumber] = a.institution;
+        accountsOf[a.institution].push_back(a.userNumber);
     }
-    for (const sys::DictionaryPtr &c : _store.recordsAfter(QStringLiteral("contacts"))) {
+    for (const InstitutionRecord &record : _store.everyRecordAfter(QStringLiteral("contacts"))) {
+        const sys::DictionaryPtr &c = record.data;
         const qint64 number = c->value("userNumber").toInt();
-        const qint64 role = c->value("role").toInt(2);
+        // A contact without a role is a student.
+        const qint64 role = c->contains(QStringLiteral("role")) ? c->value("role").toInt() : 2;
         _roles.emplace(number, role);
         im.addUser({number, role, c->value("name").toString(""), c->value("avatar").toString(""),
             QString(), 0});
-        for (const qint64 owner : _accountNumbers) {
-            testsupport::FakeIMContact contact;
+        for (const qint64 owner : accountsOf[record.institution]) {
+            IMContact contact;
             contact.ownerNumber = owner;
             contact.ownerRole = kAccountRole;
             contact.number = number;
@@ -164,17 +168,21 @@ void IMBridge::seedFromStore()
             im.addContact(contact);
         }
     }
-    const qint64 owner = _accountNumbers.empty() ? 0 : *_accountNumbers.begin();
-    for (const sys::DictionaryPtr &g : _store.recordsAfter(QStringLiteral("groups"))) {
-        testsupport::FakeIMGroup group;
+    for (const InstitutionRecord &record : _store.everyRecordAfter(QStringLiteral("groups"))) {
+        const sys::DictionaryPtr &g = record.data;
+        // The institution's first account owns its groups.
+        const std::vector<qint64> &own = accountsOf[record.institution];
+        const qint64 owner = own.empty() ? 0 : own.front();
+        IMGroup group;
         group.id = g->value("groupId").toInt();
         group.name = g->value("name").toString("");
         group.avatar = g->value("avatar").toString("");
         group.ownerNumber = owner;
         group.ownerRole = kAccountRole;
+        _groupInstitutions[group.id] = record.institution;
         const sys::ArrayPtr members = g->value("members").array();
-        for (const sys::Value &m : members ? members->items() : std::vector<sys::Value>{}) {
-            testsupport::FakeIMMember member;
+        for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
+            IMMember member;
             member.number = m.toInt();
             member.role = roleOf(member.number);
             member.isAdmin = member.number == owner;
@@ -189,26 +197,26 @@ void IMBridge::seedFromStore()
 
 void IMBridge::deliverNewStoreMessages()
 {
-    const std::vector<sys::DictionaryPtr> records
-        = _store.recordsAfter(kMessages, _lastStoreMessageId);
-    for (const sys::DictionaryPtr &r : records) {
+    for (const InstitutionRecord &record :
+        _store.everyRecordAfter(kMessages, _lastStoreMessageId)) {
+        const sys::DictionaryPtr &r = record.data;
         _lastStoreMessageId = std::max(_lastStoreMessageId, r->value("id").toInt());
         if (_writtenRecords.erase(r->value("id").toInt()))
             continue;  // written by this bridge from an IM message: already in the service
-        testsupport::FakeIMMessage m;
+        IMStoredMessage m;
         m.sender = r->value("from").toInt();
         m.senderRole = roleOf(m.sender);
         const qint64 group = r->value("groupId").toInt();
         m.chatType = group ? 1 : 0;
         m.receiver = group ? group : r->value("to").toInt();
         m.receiverRole = group ? 0 : roleOf(m.receiver);
-        m.msgType = r->value("msgType").toInt(0);
+        m.msgType = r->value("msgType").toInt();
         m.body = r->contains(QStringLiteral("body"))
             ? r->value("body").toString("")
             : imBridgeTextBody(r->value("text").toString(""));
         if (group && m.msgType == 7 && r->contains(QStringLiteral("notice"))) {
             // A group notice: kept with the group and sent to its members as a command.
-            testsupport::FakeIMNotice notice;
+            IMNotice notice;
             notice.groupId = group;
             notice.content = r->value("notice").toString("");
             notice.creatorNumber = m.sender;
@@ -231,12 +239,14 @@ void IMBridge::deliverNewStoreMessages()
     }
 }
 
-qint64 IMBridge::conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owner)
+qint64 IMBridge::conversationFor(
+    qint64 institution, qint64 peerNumber, qint64 peerRole, qint64 owner)
 {
-    if (const sys::DictionaryPtr c = _store.recordWhere(kConversations, "userNumber", peerNumber))
+    const InstitutionData data = _store.of(institution);
+    if (const sys::DictionaryPtr c = data.recordWhere(kConversations, "userNumber", peerNumber))
         return c->value("id").toInt();
-    const testsupport::FakeIMUser *user = _server->store().user(peerNumber, peerRole);
-    return _store.addRecord(kConversations,
+    const IMUser *user = _server->store().user(peerNumber, peerRole);
+    return data.addRecord(kConversations,
         sys::Dictionary::create({
             {"userNumber", peerNumber},
             {"role", peerRole},
@@ -249,13 +259,13 @@ qint64 IMBridge::conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owne
 
 void IMBridge::keepNewIMMessages()
 {
-    const testsupport::FakeIMStore &im = _server->store();
+    const IMStore &im = _server->store();
     if (_copyingFromStore || im.lastMessageId() <= _lastIMMessageId) {
         if (_copyingFromStore)
             _lastIMMessageId = im.lastMessageId();
         return;
     }
-    for (const testsupport::FakeIMMessage &m : im.messages()) {
+    for (const IMStoredMessage &m : im.messages()) {
         if (m.id <= _lastIMMessageId)
             continue;
         _lastIMMessageId = m.id;
@@ -273,26 +283,31 @@ void IMBridge::keepNewIMMessages()
             record->set(QStringLiteral("text"), body["content"].toString(""));
         }
         qint64 conversation = 0;
+        qint64 institution = Store::kSeedInstitution;
         if (m.chatType == 1) {
             record->set(QStringLiteral("groupId"), m.receiver);
+            institution = institutionOfGroup(m.receiver);
         } else {
             const qint64 peer = fromAccount ? m.receiver : m.sender;
             const qint64 peerRole = fromAccount ? m.receiverRole : m.senderRole;
             const qint64 owner = fromAccount ? m.sender : m.receiver;
-            conversation = conversationFor(peer, peerRole, owner);
+            // The message belongs to the institution of the account that takes part.
+            institution = institutionOfAccount(owner);
+            conversation = conversationFor(institution, peer, peerRole, owner);
             record->set(QStringLiteral("conversationId"), conversation);
         }
-        const qint64 id = _store.addRecord(kMessages, record);
+        const InstitutionData data = _store.of(institution);
+        const qint64 id = data.addRecord(kMessages, record);
         if (!id) {
             serverLog(QStringLiteral("IM message %1 could not be kept").arg(m.id));
             continue;
         }
         _writtenRecords.insert(id);
         if (const sys::DictionaryPtr c
-            = conversation ? _store.record(kConversations, conversation) : nullptr) {
+            = conversation ? data.record(kConversations, conversation) : nullptr) {
             const sys::DictionaryPtr updated = c->mutableCopy();
             updated->set(QStringLiteral("lastMessageId"), id);
-            _store.saveRecord(kConversations, conversation, updated);
+            data.saveRecord(kConversations, conversation, updated);
         }
     }
 }
@@ -305,13 +320,11 @@ void IMBridge::applyOfflineSetting()
     _offline = offline;
     if (offline) {
         for (const char *frame : kIMBridgeOfflineFrames) {
-            _server->scriptFault(
-                QString::fromLatin1(frame), testsupport::FakeIMFault::close(1001, false));
+            _server->scriptFault(QString::fromLatin1(frame), IMFault::close(1001, false));
         }
         for (const char *route : kIMBridgeOfflineRoutes) {
-            _server->scriptFault(QString::fromLatin1(route),
-                testsupport::FakeIMFault::of(
-                    testsupport::FakeIMFault::Kind::DropBeforeStore, false));
+            _server->scriptFault(
+                QString::fromLatin1(route), IMFault::of(IMFault::Kind::DropBeforeStore, false));
         }
         _server->kickSessions(std::nullopt, 1001, QStringLiteral("IM service off line"));
         serverLog(QStringLiteral("IM service off line"));

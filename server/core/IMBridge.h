@@ -1,12 +1,15 @@
-// The IM service of the local platform: the fake IM server (socket and REST) beside the platform's
-// HTTPS server. Its accounts are the platform's sign-ins (the "im_token" a sign-in issues), its
-// first contents the platform's contacts, groups and conversations, and every chat message it
-// takes is kept in the platform's store, so history survives a restart and messages that another
-// process adds to the store (the student-says command) reach the app live. Lives on the thread
-// that runs the Qt event loop; the store is shared with the server's threads under its lock.
+// The IM service of the local platform (server/im: socket and REST) beside the platform's HTTPS
+// server. Its accounts are the platform's sign-ins (the "im_token" a sign-in issues), its first
+// contents each institution's contacts, groups and conversations (an institution's contacts are
+// its own accounts' contacts only), and every chat message it takes is kept in the platform's
+// store under the institution it belongs to, so history survives a restart and messages that
+// another process adds to the store (the student-says command) reach the app live. Lives on the
+// thread that runs the Qt event loop; the store is shared with the server's threads under its
+// lock.
 #pragma once
 
 #include "server/core/Certificates.h"
+#include "server/im/IMServer.h"
 #include "sys/Value.h"
 
 #include <QObject>
@@ -15,10 +18,6 @@
 #include <map>
 #include <memory>
 #include <set>
-
-namespace testsupport {
-class FakeIMServer;
-}
 
 namespace platformserver {
 
@@ -40,7 +39,7 @@ public:
     // three IM hosts, the three socket addresses and the socket's login word.
     sys::DictionaryPtr deployEntries() const;
 
-    testsupport::FakeIMServer &server() { return *_server; }
+    IMServer &server() { return *_server; }
     // Stored message bodies name the platform's files by the "orbilo-base:" marker; it becomes
     // this address when a message goes into the IM service.
     void setPlatformBaseUrl(const QString &url) { _platformBaseUrl = url; }
@@ -61,21 +60,26 @@ private:
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();
     void keepReplies();
-    qint64 conversationFor(qint64 peerNumber, qint64 peerRole, qint64 owner);
+    qint64 conversationFor(qint64 institution, qint64 peerNumber, qint64 peerRole, qint64 owner);
+    // The institution of an account (by user number) or of a group; the seed's when unknown.
+    qint64 institutionOfAccount(qint64 userNumber) const;
+    qint64 institutionOfGroup(qint64 groupId) const;
 
     Store &_store;
-    std::unique_ptr<testsupport::FakeIMServer> _server;
+    std::unique_ptr<IMServer> _server;
     QString _tokenWord;
     QString _platformBaseUrl;
     std::map<qint64, qint64> _roles;  // user number -> role, from accounts and contacts
     std::set<qint64> _accountNumbers;
+    std::map<qint64, qint64> _accountInstitutions;  // user number -> institution
+    std::map<qint64, qint64> _groupInstitutions;  // group id -> institution
     qint64 _lastStoreMessageId = 0;  // the newest platform record delivered
     std::set<qint64> _writtenRecords;  // records this run wrote, not delivered again
     qint64 _lastIMMessageId = 0;  // the newest IM message kept or taken from the store
+    // While IM messages are made from store records, they are not written back.
     bool _copyingFromStore = false;
     bool _offline = false;
-    QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten //
-                              // IM messages made from store records are not written back
+    QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten
 };
 
 }  // namespace platformserver

@@ -3,7 +3,6 @@
 #include "server/core/IMBridge.h"
 #include "server/core/Store.h"
 
-#include "support/im/FakeIMServer.h"
 #include "sys/Json.h"
 
 #include <algorithm>
@@ -28,11 +27,12 @@ qint64 imBridgeReplyId(const sys::DictionaryPtr &record)
 
 void IMBridge::seedReplies()
 {
-    testsupport::FakeIMStore &im = _server->store();
+    IMStore &im = _server->store();
     // Oldest first, so the ids the IM service gives keep their order (its lists read newest
     // first).
-    for (const sys::DictionaryPtr &r : _store.recordsAfter(kQuickKind)) {
-        testsupport::FakeIMQuickReply reply;
+    for (const InstitutionRecord &record : _store.everyRecordAfter(kQuickKind)) {
+        const sys::DictionaryPtr &r = record.data;
+        IMQuickReply reply;
         reply.ownerNumber = r->value("owner").toInt();
         reply.ownerRole = kAccountRole;
         reply.content = r->value("content").toString("");
@@ -40,17 +40,18 @@ void IMBridge::seedReplies()
         im.addQuickReply(reply);
     }
     std::map<qint64, qint64> newIds;
-    for (const sys::DictionaryPtr &r : _store.recordsAfter(kAutoKind)) {
-        testsupport::FakeIMAutoReply reply;
+    for (const InstitutionRecord &record : _store.everyRecordAfter(kAutoKind)) {
+        const sys::DictionaryPtr &r = record.data;
+        IMAutoReply reply;
         reply.ownerNumber = r->value("owner").toInt();
         reply.ownerRole = kAccountRole;
         reply.content = r->value("content").toString("");
         reply.createTime = r->value("create_time").toInt();
         newIds[imBridgeReplyId(r)] = im.addAutoReply(reply).id;
     }
-    for (const sys::DictionaryPtr &r : _store.recordsAfter(kSettingKind)) {
-        testsupport::FakeIMAutoReplySetting setting
-            = im.autoReplySetting({r->value("owner").toInt(), kAccountRole});
+    for (const InstitutionRecord &record : _store.everyRecordAfter(kSettingKind)) {
+        const sys::DictionaryPtr &r = record.data;
+        IMAutoReplySetting setting = im.autoReplySetting({r->value("owner").toInt(), kAccountRole});
         setting.enable = r->value("enable").toBool();
         const auto it = newIds.find(r->value("content_id").toInt());
         setting.contentId = it == newIds.end() ? 0 : it->second;
@@ -62,22 +63,22 @@ void IMBridge::keepReplies()
 {
     if (_copyingFromStore)
         return;
-    const testsupport::FakeIMStore &im = _server->store();
+    const IMStore &im = _server->store();
     auto quick = sys::Array::create();
     auto automatic = sys::Array::create();
     auto settings = sys::Array::create();
     for (const qint64 owner : _accountNumbers) {
-        std::vector<testsupport::FakeIMQuickReply> mine = im.quickRepliesOf({owner, kAccountRole});
+        std::vector<IMQuickReply> mine = im.quickRepliesOf({owner, kAccountRole});
         std::reverse(mine.begin(), mine.end());
-        for (const testsupport::FakeIMQuickReply &r : mine) {
+        for (const IMQuickReply &r : mine) {
             quick->append(sys::Dictionary::create({{"owner", owner}, {"reply_id", r.id},
                 {"content", r.content}, {"create_time", r.createTime}}));
         }
-        const testsupport::FakeIMAutoReplySetting s = im.autoReplySetting({owner, kAccountRole});
+        const IMAutoReplySetting s = im.autoReplySetting({owner, kAccountRole});
         settings->append(sys::Dictionary::create(
             {{"owner", owner}, {"enable", s.enable}, {"content_id", s.contentId}}));
     }
-    for (const testsupport::FakeIMAutoReply &r : im.autoReplies()) {
+    for (const IMAutoReply &r : im.autoReplies()) {
         if (r.ownerRole != kAccountRole || !_accountNumbers.count(r.ownerNumber))
             continue;
         automatic->append(sys::Dictionary::create({{"owner", r.ownerNumber}, {"reply_id", r.id},
@@ -93,10 +94,13 @@ void IMBridge::keepReplies()
     const std::pair<QString, sys::ArrayPtr> kinds[]
         = {{kQuickKind, quick}, {kAutoKind, automatic}, {kSettingKind, settings}};
     for (const auto &[kind, items] : kinds) {
-        for (const sys::DictionaryPtr &old : _store.recordsAfter(kind))
-            _store.removeRecord(kind, old->value("id").toInt());
-        for (const sys::Value &item : items->items())
-            _store.addRecord(kind, item.dictionary());
+        for (const InstitutionRecord &old : _store.everyRecordAfter(kind))
+            _store.removeRecord(old.institution, kind, old.data->value("id").toInt());
+        // Each owner's replies are kept with the owner's institution.
+        for (const sys::Value &item : items->items()) {
+            const sys::DictionaryPtr entry = item.dictionary();
+            _store.addRecord(institutionOfAccount(entry->value("owner").toInt()), kind, entry);
+        }
     }
 }
 

@@ -9,11 +9,13 @@ namespace {
 
 // Edits change one object of the profile; every edit is kept and passes review at once here.
 ApiReply editProfile(
-    Store &store, const QString &object, const QString &field, const QString &value)
+    const ApiRequest &r, const QString &object, const QString &field, const QString &value)
 {
     if (value.trimmed().isEmpty())
         return ApiReply::error(kCodeBadRequest, QStringLiteral("内容不能为空"));
-    const sys::DictionaryPtr profile = store.institution()->mutableCopy();
+    const sys::DictionaryPtr stored = r.data.profile();
+    const sys::DictionaryPtr profile
+        = stored ? stored->mutableCopy() : sys::Dictionary::create(true);
     sys::DictionaryPtr part = profile->value(object).dictionary();
     part = part ? part->mutableCopy() : sys::Dictionary::create();
     part->set(field, value);
@@ -22,7 +24,7 @@ ApiReply editProfile(
     profile->set(object, part);
     if (object == QLatin1String("name"))
         profile->set(QStringLiteral("short_name"), value);
-    if (!store.saveInstitution(profile))
+    if (!r.data.saveProfile(profile))
         return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
     return ApiReply::ok();
 }
@@ -32,38 +34,35 @@ ApiReply editProfile(
 void registerInstitutionRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
-    Store &store = server.store();
     server.route(QStringLiteral("/service/getBaseInfo.do"), A::SignedIn,
-        [&store](ApiRequest &) { return ApiReply::ok(store.institution()); });
-    server.route(
-        QStringLiteral("/service/updateShortName.do"), A::SignedIn, [&store](ApiRequest &r) {
-            return editProfile(
-                store, QStringLiteral("name"), QStringLiteral("shortName"), r.text("shortName"));
-        });
-    server.route(QStringLiteral("/service/updateSummery.do"), A::SignedIn, [&store](ApiRequest &r) {
+        [](ApiRequest &r) { return ApiReply::ok(r.data.profile()); });
+    server.route(QStringLiteral("/service/updateShortName.do"), A::SignedIn, [](ApiRequest &r) {
         return editProfile(
-            store, QStringLiteral("summery"), QStringLiteral("content"), r.text("summery"));
+            r, QStringLiteral("name"), QStringLiteral("shortName"), r.text("shortName"));
+    });
+    server.route(QStringLiteral("/service/updateSummery.do"), A::SignedIn, [](ApiRequest &r) {
+        return editProfile(
+            r, QStringLiteral("summery"), QStringLiteral("content"), r.text("summery"));
     });
     // The sign-up form's course choice: all courses, or the recently chosen ones (the courses
     // of the latest orders).
-    server.route(
-        QStringLiteral("/app/baoming/getOrgCourses.do"), A::SignedIn, [&store](ApiRequest &r) {
-            const QString isAll = r.text("isAll");
-            const bool all = isAll == QLatin1String("1") || isAll == QLatin1String("true");
-            QSet<QString> recent;
-            if (!all) {
-                for (const sys::DictionaryPtr &order :
-                    store.records(QStringLiteral("orders"), 1, 10).items)
-                    recent.insert(order->value("courseName").toString());
-            }
-            const sys::ArrayPtr courses = sys::Array::create();
-            for (const sys::DictionaryPtr &course :
-                store.records(QStringLiteral("courses"), 1, 100).items) {
-                if (all || recent.contains(course->value("courseName").toString()))
-                    courses->append(course);
-            }
-            return ApiReply::ok(sys::Dictionary::create({{"courseInfos", courses}}));
-        });
+    server.route(QStringLiteral("/app/baoming/getOrgCourses.do"), A::SignedIn, [](ApiRequest &r) {
+        const QString isAll = r.text("isAll");
+        const bool all = isAll == QLatin1String("1") || isAll == QLatin1String("true");
+        QSet<QString> recent;
+        if (!all) {
+            for (const sys::DictionaryPtr &order :
+                r.data.records(QStringLiteral("orders"), 1, 10).items)
+                recent.insert(order->value("courseName").toString());
+        }
+        const sys::ArrayPtr courses = sys::Array::create();
+        for (const sys::DictionaryPtr &course :
+            r.data.records(QStringLiteral("courses"), 1, 100).items) {
+            if (all || recent.contains(course->value("courseName").toString()))
+                courses->append(course);
+        }
+        return ApiReply::ok(sys::Dictionary::create({{"courseInfos", courses}}));
+    });
 }
 
 }  // namespace platformserver

@@ -113,11 +113,14 @@ void registerLoginRoutes(PlatformServer &server)
     server.route(QStringLiteral("/api/getGlobalMobile.do"), A::Public,
         [](ApiRequest &) { return ApiReply::ok(loginRoutesCountryList()); });
     // A plain picture fetch: the image loader signs nothing.
+    // The code requests check what the device typed against the picture it was shown last.
     server.route(
         QStringLiteral("/app/captcha.do"), A::Public,
-        [](ApiRequest &r) {
-            const QString text = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
-            serverLog(QStringLiteral("captcha for device %1: %2").arg(r.text("uuid"), text));
+        [&server](ApiRequest &r) {
+            const QString text = QString::number(QRandomGenerator::system()->bounded(1000, 10000));
+            const QString device = r.text("uuid");
+            server.codeGuard().rememberCaptcha(device, text);
+            server.announceCaptcha(device, text);
             ApiReply reply;
             reply.body = loginRoutesCaptchaPng(text);
             reply.contentType = QStringLiteral("image/png");

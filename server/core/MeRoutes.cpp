@@ -13,12 +13,12 @@ const QString kMeRoutesManagers = QStringLiteral("account_managers");
 const QString kMeRoutesIntegralKey = QStringLiteral("integral");
 const QString kMeRoutesSignInDayKey = QStringLiteral("signInDay");
 
-sys::DictionaryPtr meRoutesMember(Store &store, qint64 userNumber)
+sys::DictionaryPtr meRoutesMember(Store &store, const Account &account)
 {
-    const auto members
-        = store.records(kMeRoutesMembers, 1, 100, [userNumber](const sys::DictionaryPtr &m) {
-              return m->value("userNumber").toInt() == userNumber;
-          });
+    const auto members = store.records(
+        account.institution, kMeRoutesMembers, 1, 100, [&account](const sys::DictionaryPtr &m) {
+            return m->value("userNumber").toInt() == account.userNumber;
+        });
     return members.items.empty() ? nullptr : members.items.front();
 }
 
@@ -28,7 +28,7 @@ qint64 meRoutesIntegral(Store &store, const Account &account)
     const sys::Value stored = store.setting(account.id, kMeRoutesIntegralKey);
     if (!stored.isNil())
         return stored.toInt();
-    const sys::DictionaryPtr member = meRoutesMember(store, account.userNumber);
+    const sys::DictionaryPtr member = meRoutesMember(store, account);
     return member ? member->value("integral").toInt() : 0;
 }
 
@@ -48,9 +48,11 @@ ApiReply meRoutesPage(const QString &title, const QString &body)
 
 sys::DictionaryPtr memberAccountData(Store &store, const Account &account)
 {
-    const sys::DictionaryPtr member = meRoutesMember(store, account.userNumber);
+    const sys::DictionaryPtr member = meRoutesMember(store, account);
+    // An account without a member record, or one without a level, is at level 1.
+    const bool hasLevel = member && member->contains(QStringLiteral("vipLevel"));
     return sys::Dictionary::create({
-        {"vipLevel", member ? member->value("vipLevel").toInt(1) : 1},
+        {"vipLevel", hasLevel ? member->value("vipLevel").toInt() : 1},
         {"integral", QString::number(meRoutesIntegral(store, account))},
         {"home_page", member ? member->value("home_page").toString("") : QString("")},
     });
@@ -74,7 +76,8 @@ void registerMeRoutes(PlatformServer &server)
     });
     server.route(
         QStringLiteral("/service/getManaTeacherInfo.do"), A::SignedIn, [&store](ApiRequest &) {
-            const sys::DictionaryPtr manager = store.record(kMeRoutesManagers, 1);
+            // The platform's own managers; every institution is looked after by the first.
+            const sys::DictionaryPtr manager = store.platform().record(kMeRoutesManagers, 1);
             return ApiReply::ok(manager ? manager : sys::Dictionary::create());
         });
     // The pages the me page and the manager card open in the in-app browser.

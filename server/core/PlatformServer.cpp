@@ -1,5 +1,6 @@
 #include "server/core/PlatformServer.h"
 
+#include "server/http/MediaType.h"
 #include "sys/AppHome.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
@@ -7,8 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
-
-#include <httplib.h>
+#include <QSslCertificate>
+#include <QSslKey>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +44,76 @@ QString signaturePath(const QString &path)
     return joined;
 }
 
+// The cookie the app's web page carries the session in.
+const QByteArray kAuthCookie = "ORG_AUTH_TOKEN";
+
+QString cookieValue(const QByteArray &header, const QByteArray &name)
+{
+    for (const QByteArray &pair : header.split(';')) {
+        const qsizetype eq = pair.indexOf('=');
+        if (eq > 0 && pair.left(eq).trimmed() == name)
+            return QString::fromUtf8(pair.mid(eq + 1).trimmed());
+    }
+    return {};
+}
+
+// What the connections' own refusals say, in the platform's envelope.
+QString refusalMessage(int status)
+{
+    switch (status) {
+    case 408:
+        return QStringLiteral("请求超时，请重试");
+    case 413:
+        return QStringLiteral("请求内容过大：上传的文件不能超过20MB，表单不能超过1MB");
+    case 431:
+        return QStringLiteral("请求头过大");
+    case 501:
+        return QStringLiteral("不支持的请求编码");
+    case 503:
+        return QStringLiteral("服务器繁忙，请稍后重试");
+    default:
+        return QStringLiteral("请求格式错误");
+    }
+}
+
+HttpReply toHttpReply(const ApiReply &reply)
+{
+    HttpReply out = HttpReply::text(reply.body, reply.status, reply.contentType.toUtf8());
+    out.headers += reply.headers;
+    // No reply of the platform is to be read as another type than the one it names.
+    out.header("X-Content-Type-Options", "nosniff");
+    return out;
+}
+
 }  // namespace
+
+QString escapedForLog(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\')
+            out += QStringLiteral("\\\\");
+        else if (u == '\n')
+            out += QStringLiteral("\\n");
+        else if (u == '\r')
+            out += QStringLiteral("\\r");
+        else if (u == '\t')
+            out += QStringLiteral("\\t");
+        else if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
 
 void serverLog(const QString &line)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("HH:mm:ss"));
-    std::fprintf(stderr, "[orbilo-platform %s] %s\n", qPrintable(stamp), qPrintable(line));
+    std::fprintf(
+        stderr, "[orbilo-platform %s] %s\n", qPrintable(stamp), qPrintable(escapedForLog(line)));
     std::fflush(stderr);
 }
 
@@ -62,6 +127,24 @@ qint64 ApiRequest::integer(const char *key, qint64 def) const
     bool ok = false;
     const qint64 v = text(key).trimmed().toLongLong(&ok);
     return ok ? v : def;
+}
+
+qint64 ApiRequest::page(const char *key) const
+{
+    const QString value = text(key).trimmed();
+    bool ok = false;
+    const qint64 v = value.toLongLong(&ok);
+    // Digits past 64 bits name a page beyond any data as well.
+    if (!ok) {
+        static const QRegularExpression digits(QStringLiteral("\\A\\d+\\z"));
+        return digits.match(value).hasMatch() ? kMaxPage : 1;
+    }
+    return std::clamp<qint64>(v, 1, kMaxPage);
+}
+
+QString ApiRequest::peerAddress() const
+{
+    return http ? http->peerAddress : QString();
 }
 
 ApiReply ApiReply::json(const sys::Value &body, int status)
@@ -80,6 +163,17 @@ ApiReply ApiReply::envelope(qint64 code, const QString &msg, const sys::Value &d
     return json(body);
 }
 
+ApiReply ApiReply::file(const QByteArray &data)
+{
+    ApiReply reply;
+    reply.body = data;
+    const QByteArray type = sniffedMediaType(data);
+    reply.contentType = QString::fromLatin1(type);
+    if (!isInlineMediaType(type))
+        reply.headers.append(QPair<QByteArray, QByteArray>("Content-Disposition", "attachment"));
+    return reply;
+}
+
 ApiReply ApiReply::ok(const sys::Value &data)
 {
     return envelope(kCodeOk, QStringLiteral("成功"), data);
@@ -92,7 +186,13 @@ ApiReply ApiReply::error(qint64 code, const QString &msg, int status)
     return reply;
 }
 
-PlatformServer::PlatformServer() = default;
+PlatformServer::PlatformServer()
+{
+    _ioThread.setObjectName(QStringLiteral("platform-http"));
+    // Routes are short; the pool only keeps one slow route (a sign-in's password digest, a
+    // drawn picture) from holding up the others.
+    _workers.setMaxThreadCount(8);
+}
 
 PlatformServer::~PlatformServer()
 {
@@ -107,6 +207,26 @@ QString PlatformServer::defaultDataFolder()
     return QDir::cleanPath(sys::AppHome::root() + QStringLiteral("/../orbilo-platform"));
 }
 
+bool PlatformServer::open(const Options &options, QString *error)
+{
+    QString ignored;
+    if (!error)
+        error = &ignored;
+    if (_open)
+        return true;
+    if (options.appKey.isEmpty()) {
+        *error = QStringLiteral("no application key to check signatures with");
+        return false;
+    }
+    _appKey = options.appKey;
+    if (!_store.open(options.dataFolder, options.seedFolder, error))
+        return false;
+    if (_routes.empty())
+        registerRoutes();
+    _open = true;
+    return true;
+}
+
 bool PlatformServer::start(const Options &options, QString *error)
 {
     QString ignored;
@@ -116,63 +236,62 @@ bool PlatformServer::start(const Options &options, QString *error)
         *error = QStringLiteral("already running");
         return false;
     }
-    if (options.appKey.isEmpty()) {
-        *error = QStringLiteral("no application key to check signatures with");
-        return false;
-    }
-    _appKey = options.appKey;
-    if (!_store.open(options.dataFolder, options.seedFolder, error))
+    if (!open(options, error))
         return false;
     if (!ensureCertificates(options.dataFolder + QStringLiteral("/tls"), &_tls, error))
         return false;
-    _http = std::make_unique<httplib::SSLServer>(
-        _tls.serverCertificate.toLocal8Bit().constData(), _tls.serverKey.toLocal8Bit().constData());
-    if (!_http->is_valid()) {
+    QSslCertificate certificate;
+    QSslKey key;
+    if (!loadServerIdentity(_tls, &certificate, &key)) {
         *error = QStringLiteral("the TLS certificate or key cannot be loaded");
         return false;
     }
-    // One client's whole session may run over one connection (the benchmark does 10,000).
-    _http->set_keep_alive_max_count(1000000);
-    // Short: stop() waits for idle keep-alive connections to time out.
-    _http->set_keep_alive_timeout(2);
-    _http->set_payload_max_length(20 * 1024 * 1024);
-    const auto handler
-        = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
-    _http->Get(".*", handler);
-    _http->Post(".*", handler);
-    if (_routes.empty())
-        registerRoutes();
-    int port = 0;
-    if (options.port)
-        port = _http->bind_to_port("127.0.0.1", options.port) ? options.port : -1;
-    else
-        port = _http->bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
+    _http = new HttpServer;
+    _http->setOptions(options.http);
+    _http->setErrorReply([](int status, const QString &reason) {
+        serverLog(QStringLiteral("refused a request (%1): %2").arg(status).arg(reason));
+        return toHttpReply(ApiReply::error(status, refusalMessage(status), status));
+    });
+    _http->setHandler([this](const HttpRequest &request, const HttpServer::Responder &respond) {
+        _workers.start([this, request, respond] { respond.send(handle(request)); });
+    });
+    _http->moveToThread(&_ioThread);
+    _ioThread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        _http,
+        [this, &listening, &certificate, &key, &options] {
+            listening = _http->listenTls(certificate, key, options.port);
+            _port = _http->port();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
         *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port);
-        _http.reset();
+        stop();
         return false;
     }
-    _port = quint16(port);
-    _thread = std::thread([this] { _http->listen_after_bind(); });
-    // stop() only reaches a server that is already accepting.
-    while (!_http->is_running())
-        std::this_thread::yield();
     return true;
 }
 
 void PlatformServer::stop()
 {
-    if (_http) {
-        _http->stop();
-        if (_thread.joinable())
-            _thread.join();
-        _http.reset();
-    }
+    if (!_http)
+        return;
+    // Connections close first, then the routes still running finish (their answers find no
+    // connection), and only then does the server go.
+    QMetaObject::invokeMethod(
+        _http, [this] { _http->close(); }, Qt::BlockingQueuedConnection);
+    _workers.waitForDone();
+    QMetaObject::invokeMethod(
+        _http, [this] { delete _http; }, Qt::BlockingQueuedConnection);
+    _http = nullptr;
+    _ioThread.quit();
+    _ioThread.wait();
 }
 
 bool PlatformServer::isRunning() const
 {
-    return _http && _http->is_running();
+    return _http != nullptr;
 }
 
 QString PlatformServer::baseUrl() const
@@ -198,6 +317,13 @@ void PlatformServer::announceCode(const QString &mobile, const QString &code) co
     serverLog(QStringLiteral("verification code for %1: %2").arg(mobile, code));
     if (_codeListener)
         _codeListener(mobile, code);
+}
+
+void PlatformServer::announceCaptcha(const QString &device, const QString &text) const
+{
+    serverLog(QStringLiteral("captcha for device %1: %2").arg(device, text));
+    if (_captchaListener)
+        _captchaListener(device, text);
 }
 
 void PlatformServer::registerRoutes()
@@ -247,23 +373,39 @@ std::optional<ApiReply> PlatformServer::checkSignature(
     return std::nullopt;
 }
 
-void PlatformServer::dispatch(const httplib::Request &req, httplib::Response &res)
+std::optional<Account> PlatformServer::sessionAccount(const QString &token)
 {
-    ApiRequest request;
-    request.raw = &req;
-    request.path = foldSlashes(QString::fromStdString(req.path));
-    const std::string host = req.get_header_value("Host");
-    request.baseUrl
-        = QStringLiteral("https://") + QString::fromStdString(host.empty() ? "127.0.0.1" : host);
-    request.params = sys::Dictionary::create();
-    for (const auto &[key, value] : req.params)
-        request.params->set(QString::fromStdString(key), QString::fromStdString(value));
-    for (const auto &[key, part] : req.files) {
-        if (part.filename.empty())
-            request.params->set(QString::fromStdString(key), QString::fromStdString(part.content));
-    }
+    qint64 accountId = 0;
+    if (_store.tokenState(token, &accountId) != Store::TokenState::Active || accountId <= 0)
+        return std::nullopt;
+    return _store.accountById(accountId);
+}
 
-    ApiReply reply;
+HttpReply PlatformServer::handle(const HttpRequest &http)
+{
+    ApiRequest request(_store);
+    request.http = &http;
+    request.path = foldSlashes(http.path);
+    request.baseUrl = baseUrl();
+    request.params = sys::Dictionary::create();
+    // Query items first, the body's fields over them.
+    for (const auto &[key, value] : http.query)
+        request.params->set(key, value);
+    for (const auto &[key, value] : http.form)
+        request.params->set(key, value);
+    for (const MultipartPart &part : http.parts) {
+        if (part.fileName.isNull())
+            request.params->set(part.name, QString::fromUtf8(part.data));
+    }
+    ApiReply reply = dispatch(request);
+    // Stored picture addresses name the server by this marker: the port changes between runs.
+    if (reply.contentType.startsWith(QLatin1String("application/json")))
+        reply.body.replace("orbilo-base:", request.baseUrl.toUtf8());
+    return toHttpReply(reply);
+}
+
+ApiReply PlatformServer::dispatch(ApiRequest &request)
+{
     auto found = _routes.find(request.path);
     if (found == _routes.end()) {
         // Prefix routes ("/files/") serve a whole folder of URLs.
@@ -274,49 +416,40 @@ void PlatformServer::dispatch(const httplib::Request &req, httplib::Response &re
             }
         }
     }
-    if (found == _routes.end()) {
-        reply = ApiReply::error(kCodeNotFound, QStringLiteral("接口不存在"), 404);
-    } else if (const auto refused = checkSignature(request, found->second.signing)) {
-        reply = *refused;
-    } else {
-        bool allowed = true;
-        if (found->second.access == Access::SignedIn) {
-            qint64 accountId = 0;
-            switch (_store.tokenState(request.text("auth_token"), &accountId)) {
-            case Store::TokenState::Active:
-                request.account = _store.accountById(accountId);
-                allowed = request.account.has_value();
-                if (!allowed)
-                    reply
-                        = ApiReply::error(kCodeSignedOut, QStringLiteral("登录已失效，请重新登录"));
-                break;
-            case Store::TokenState::Replaced:
-                allowed = false;
-                reply = ApiReply::error(kCodeSignedInElsewhere,
-                    QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全"));
-                break;
-            case Store::TokenState::Unknown:
-                allowed = false;
-                reply = ApiReply::error(kCodeSignedOut, QStringLiteral("登录已失效，请重新登录"));
-                break;
-            }
-        }
-        if (allowed) {
-            try {
-                reply = found->second.handler(request);
-            } catch (const std::exception &e) {
-                serverLog(
-                    QStringLiteral("%1 failed: %2").arg(request.path, QString::fromUtf8(e.what())));
-                reply = ApiReply::error(
-                    kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"), 500);
-            }
+    if (found == _routes.end())
+        return ApiReply::error(kCodeNotFound, QStringLiteral("接口不存在"), 404);
+    if (const auto refused = checkSignature(request, found->second.signing))
+        return *refused;
+    if (found->second.access == Access::Page) {
+        if (const auto account = sessionAccount(cookieValue(
+                request.http ? request.http->header("Cookie") : QByteArray(), kAuthCookie))) {
+            request.account = account;
+            request.data = _store.of(account->institution);
         }
     }
-    // Stored picture addresses name the server by this marker: the port changes between runs.
-    if (reply.contentType.startsWith(QLatin1String("application/json")))
-        reply.body.replace("orbilo-base:", request.baseUrl.toUtf8());
-    res.status = reply.status;
-    res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    if (found->second.access == Access::SignedIn) {
+        qint64 accountId = 0;
+        switch (_store.tokenState(request.text("auth_token"), &accountId)) {
+        case Store::TokenState::Active:
+            // Negative ids are IM sessions: they open no platform route.
+            request.account = accountId > 0 ? _store.accountById(accountId) : std::nullopt;
+            if (!request.account)
+                return ApiReply::error(kCodeSignedOut, QStringLiteral("登录已失效，请重新登录"));
+            request.data = _store.of(request.account->institution);
+            break;
+        case Store::TokenState::Replaced:
+            return ApiReply::error(kCodeSignedInElsewhere,
+                QStringLiteral("检测到您的账号在其他设备上登录，请注意账号安全"));
+        case Store::TokenState::Unknown:
+            return ApiReply::error(kCodeSignedOut, QStringLiteral("登录已失效，请重新登录"));
+        }
+    }
+    try {
+        return found->second.handler(request);
+    } catch (const std::exception &e) {
+        serverLog(QStringLiteral("%1 failed: %2").arg(request.path, QString::fromUtf8(e.what())));
+        return ApiReply::error(kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"), 500);
+    }
 }
 
 }  // namespace platformserver

@@ -1,25 +1,23 @@
 // The local stand-in of the Orbilo platform: HTTPS on 127.0.0.1 with its own CA, the
 // institution, app and teacher APIs and the upload endpoints over one SQLite store. Requests are
 // checked for their signature and timestamp and answered in the platform's envelope; a path that
-// no route serves answers the platform's not-found error. Runs on its own threads; the calling
-// thread only starts and stops it.
+// no route serves answers the platform's not-found error. Connections are served on a thread of
+// its own and routes run on a small pool of workers; the calling thread only starts and stops
+// it.
 #pragma once
 
 #include "server/core/Certificates.h"
+#include "server/core/CodeGuard.h"
 #include "server/core/Store.h"
+#include "server/http/HttpServer.h"
 
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <thread>
-
-namespace httplib {
-class SSLServer;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace platformserver {
 
@@ -34,29 +32,56 @@ inline constexpr qint64 kCodeStaleTimestamp = 900002;
 inline constexpr qint64 kCodeWrongLogin = 900010;
 inline constexpr qint64 kCodeWrongCode = 900011;
 inline constexpr qint64 kCodeSignedInElsewhere = 900006;
+inline constexpr qint64 kCodeTooFrequent = 900012;  // codes asked for too often
+inline constexpr qint64 kCodeWrongCaptcha = 100003;  // the app keeps its captcha alert open
 
-// One request as the routes see it: the form and query values as text, the signed-in account.
+// Purposes of verification codes: an existing account's (sign-in by code, a new password), a
+// registration's, and the grant that a checked registration code leaves for the device that
+// checked it (the registration itself sends no code).
+inline const QString kAccountCodes = QStringLiteral("account");
+inline const QString kRegistryCodes = QStringLiteral("registry");
+inline const QString kRegistryChecked = QStringLiteral("registry.checked");
+
+// The largest page number a request may name; any larger one reads as this one.
+inline constexpr qint64 kMaxPage = 1000000;
+
+// One request as the routes see it: the form and query values as text, the signed-in account
+// and the data of its institution.
 struct ApiRequest {
+    explicit ApiRequest(Store &store) : data(store, Store::kPlatform) { }
+
     QString path;  // with doubled slashes folded
-    QString baseUrl;  // "https://<host as the client named it>"
+    QString baseUrl;  // the server's own address ("https://127.0.0.1:<port>")
     sys::DictionaryPtr params;
-    const httplib::Request *raw = nullptr;
+    const HttpRequest *http = nullptr;
     std::optional<Account> account;
+    // The signed-in account's institution; for public routes the platform's own records.
+    // Routes read and write institution records only through it.
+    InstitutionData data;
 
     QString text(const char *key, const QString &def = QString("")) const;
+    // The parameter as a number; `def` when absent or not a number.
     qint64 integer(const char *key, qint64 def = 0) const;
+    // A page number: 1 when absent or below 1, at most kMaxPage.
+    qint64 page(const char *key) const;
+    // The client's IP address.
+    QString peerAddress() const;
 };
 
 struct ApiReply {
     int status = 200;
     QByteArray body;
     QString contentType = QStringLiteral("application/json; charset=utf-8");
+    HttpHeaders headers;  // beside the content type
 
     // {"code": code, "msg": msg, "data": data}; data left out when nil.
     static ApiReply envelope(qint64 code, const QString &msg, const sys::Value &data = {});
     static ApiReply ok(const sys::Value &data = {});
     static ApiReply error(qint64 code, const QString &msg, int status = 200);
     static ApiReply json(const sys::Value &body, int status = 200);
+    // A stored file as the type its bytes show: a picture or a sound inline, anything else
+    // as a download.
+    static ApiReply file(const QByteArray &data);
 };
 
 // The seed folder of this checkout (server/seed), where a new data folder starts from.
@@ -65,7 +90,9 @@ QString builtInSeedFolder();
 class PlatformServer {
 public:
     enum class Signing { Queue, Upload, None };
-    enum class Access { Public, SignedIn };
+    // Page: a page of the in-app browser, which carries the session only as the auth cookie;
+    // with a good one the page sees that account's institution, without it the platform's.
+    enum class Access { Public, SignedIn, Page };
     using Handler = std::function<ApiReply(ApiRequest &)>;
 
     struct Options {
@@ -73,6 +100,7 @@ public:
         QString seedFolder = builtInSeedFolder();
         QString appKey;
         quint16 port = 0;  // 0: a free port
+        HttpServer::Options http;  // limits and deadlines of the connections
     };
 
     PlatformServer();
@@ -80,11 +108,16 @@ public:
     PlatformServer(const PlatformServer &) = delete;
     PlatformServer &operator=(const PlatformServer &) = delete;
 
-    // Opens the store (seeding it the first time), makes the certificates when missing and
-    // starts listening on 127.0.0.1. False with a message when any step fails.
+    // Opens the store (seeding it the first time) and sets up the routes without listening.
+    // False with a message when the store cannot be opened.
+    bool open(const Options &options, QString *error);
+    // Opens, makes the certificates when missing and starts listening on 127.0.0.1. False with
+    // a message when any step fails.
     bool start(const Options &options, QString *error);
     void stop();
     bool isRunning() const;
+    // Answers one parsed request as a connection's request is answered.
+    HttpReply handle(const HttpRequest &request);
 
     quint16 port() const { return _port; }
     QString baseUrl() const;
@@ -98,10 +131,14 @@ public:
     QStringList servedPaths() const;
 
     // A verification code goes to the log (no text message can be sent from here) and to the
-    // listener, which tests set before start().
+    // listener, which tests set before start(); so does the text of every captcha picture.
     using CodeListener = std::function<void(const QString &mobile, const QString &code)>;
     void setCodeListener(CodeListener listener) { _codeListener = std::move(listener); }
     void announceCode(const QString &mobile, const QString &code) const;
+    using CaptchaListener = std::function<void(const QString &device, const QString &text)>;
+    void setCaptchaListener(CaptchaListener listener) { _captchaListener = std::move(listener); }
+    void announceCaptcha(const QString &device, const QString &text) const;
+    CodeGuard &codeGuard() { return _codeGuard; }
 
     // The default data folder: $ORBILO_SERVER_HOME, else "orbilo-platform" beside the app home.
     static QString defaultDataFolder();
@@ -112,7 +149,9 @@ private:
         Signing signing;
         Handler handler;
     };
-    void dispatch(const httplib::Request &req, httplib::Response &res);
+    ApiReply dispatch(ApiRequest &request);
+    // The account of an active platform session token, if any.
+    std::optional<Account> sessionAccount(const QString &token);
     std::optional<ApiReply> checkSignature(const ApiRequest &request, Signing signing) const;
     void registerRoutes();
 
@@ -120,10 +159,14 @@ private:
     TlsFiles _tls;
     QString _appKey;
     quint16 _port = 0;
-    std::unique_ptr<httplib::SSLServer> _http;
-    std::thread _thread;
+    bool _open = false;
+    QThread _ioThread;
+    QThreadPool _workers;
+    HttpServer *_http = nullptr;  // lives on _ioThread
     std::map<QString, Route> _routes;
     CodeListener _codeListener;
+    CaptchaListener _captchaListener;
+    CodeGuard _codeGuard;
 };
 
 // The route groups, one file each.
@@ -147,7 +190,10 @@ void registerChatMediaRoutes(PlatformServer &server);
 void registerSystemMessageRoutes(PlatformServer &server);
 void registerGrabRoutes(PlatformServer &server);
 
-// A line on the server's log (stderr), with the time.
+// A line on the server's log (stderr), with the time. Control characters of the line (a
+// client's text may carry any) are written as escapes, so a line is always one line.
 void serverLog(const QString &line);
+// The text with control characters as "\n", "\r", "\t" or "\u001b".
+QString escapedForLog(const QString &text);
 
 }  // namespace platformserver

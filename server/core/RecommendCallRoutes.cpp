@@ -16,7 +16,7 @@ ApiReply recommendCallTo(Store &store, const QString &mobile, const QString &wha
 {
     const sys::DictionaryPtr line = mobile.isEmpty()
         ? nullptr
-        : store.recordWhere(
+        : store.platform().recordWhere(
             QStringLiteral("recommend_call_lines"), QStringLiteral("mobile"), mobile);
     if (!line)
         return ApiReply::error(kRecommendCallRefused, QStringLiteral("该号码暂不支持免费通话"));
@@ -47,7 +47,7 @@ void registerRecommendCallRoutes(PlatformServer &server)
             const QString key = r.text("key");
             const sys::DictionaryPtr lead = key.isEmpty()
                 ? nullptr
-                : store.recordWhere(QStringLiteral("leads"), QStringLiteral("key"), key);
+                : r.data.recordWhere(QStringLiteral("leads"), QStringLiteral("key"), key);
             if (!lead)
                 return ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
             return recommendCallTo(

@@ -28,7 +28,8 @@ bool recommendOrderPending(const sys::DictionaryPtr &order)
     return order->value("state").toString() == QLatin1String("pending");
 }
 
-void recommendOrderSetState(Store &store, const sys::DictionaryPtr &order, const QString &state)
+void recommendOrderSetState(
+    const InstitutionData &data, const sys::DictionaryPtr &order, const QString &state)
 {
     const sys::DictionaryPtr changed = order->mutableCopy();
     changed->set(QStringLiteral("state"), state);
@@ -37,15 +38,15 @@ void recommendOrderSetState(Store &store, const sys::DictionaryPtr &order, const
         changed->set(QStringLiteral("remind_desc"), QStringLiteral("请在10分钟内联系学生"));
         changed->set(QStringLiteral("received_at"), recommendOrderNow());
     }
-    store.saveRecord(kRecommendOrders, order->value("id").toInt(), changed);
+    data.saveRecord(kRecommendOrders, order->value("id").toInt(), changed);
 }
 
 // The pending order to answer, or why it cannot be answered.
-sys::DictionaryPtr recommendOrderToAnswer(Store &store, ApiRequest &r, ApiReply *refusal)
+sys::DictionaryPtr recommendOrderToAnswer(ApiRequest &r, ApiReply *refusal)
 {
     const qint64 dispatchId = r.integer("dispatch_id", 0);
     const sys::DictionaryPtr order = dispatchId > 0
-        ? store.recordWhere(kRecommendOrders, QStringLiteral("dispatch_id"), dispatchId)
+        ? r.data.recordWhere(kRecommendOrders, QStringLiteral("dispatch_id"), dispatchId)
         : nullptr;
     if (!order) {
         *refusal = ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
@@ -60,25 +61,25 @@ sys::DictionaryPtr recommendOrderToAnswer(Store &store, ApiRequest &r, ApiReply 
 
 // Orders whose time ran out are no longer pending; a new order starts its clock when it is
 // first offered.
-ApiReply recommendPending(Store &store)
+ApiReply recommendPending(const InstitutionData &data)
 {
     const qint64 now = recommendOrderNow();
     const sys::ArrayPtr items = sys::Array::create();
     QString dialogText = QStringLiteral("");
     // Oldest first: the order dispatched first is offered first.
-    for (const sys::DictionaryPtr &stored : store.recordsAfter(kRecommendOrders)) {
+    for (const sys::DictionaryPtr &stored : data.recordsAfter(kRecommendOrders)) {
         if (!recommendOrderPending(stored))
             continue;
         sys::DictionaryPtr order = stored;
-        qint64 deadline = order->value("deadline").toInt(0);
+        qint64 deadline = order->value("deadline").toInt();
         if (deadline <= 0) {
             deadline = now + kRecommendOrderAnswerSeconds;
             order = order->mutableCopy();
             order->set(QStringLiteral("deadline"), deadline);
-            store.saveRecord(kRecommendOrders, order->value("id").toInt(), order);
+            data.saveRecord(kRecommendOrders, order->value("id").toInt(), order);
         }
         if (deadline <= now) {
-            recommendOrderSetState(store, order, QStringLiteral("expired"));
+            recommendOrderSetState(data, order, QStringLiteral("expired"));
             continue;
         }
         const sys::DictionaryPtr offered = order->mutableCopy();
@@ -94,42 +95,43 @@ ApiReply recommendPending(Store &store)
     }));
 }
 
-ApiReply recommendReceived(Store &store, ApiRequest &r)
+ApiReply recommendReceived(ApiRequest &r)
 {
-    const qint64 page = std::max<qint64>(r.integer("page", 1), 1);
+    const qint64 page = r.page("page");
     // Latest received first: an order accepted just now heads the list.
     std::vector<sys::DictionaryPtr> received;
-    for (const sys::DictionaryPtr &order : store.recordsAfter(kRecommendOrders)) {
+    for (const sys::DictionaryPtr &order : r.data.recordsAfter(kRecommendOrders)) {
         if (order->value("state").toString() == QLatin1String("received"))
             received.push_back(order);
     }
     std::stable_sort(received.begin(), received.end(),
         [](const sys::DictionaryPtr &a, const sys::DictionaryPtr &b) {
-            const qint64 at = a->value("received_at").toInt(0);
-            const qint64 bt = b->value("received_at").toInt(0);
+            const qint64 at = a->value("received_at").toInt();
+            const qint64 bt = b->value("received_at").toInt();
             return at != bt ? at > bt : a->value("id").toInt() > b->value("id").toInt();
         });
     const sys::ArrayPtr items = sys::Array::create();
-    const qsizetype from = qsizetype((page - 1) * kRecommendOrderPageSize);
-    for (qsizetype i = from; i < qsizetype(received.size()) && i < from + kRecommendOrderPageSize;
-         ++i)
+    // The page is at most kMaxPage, so the product stays far from overflowing.
+    const qint64 from = (page - 1) * kRecommendOrderPageSize;
+    const qint64 count = qint64(received.size());
+    for (qint64 i = from; i < count && i < from + kRecommendOrderPageSize; ++i)
         items->append(received[size_t(i)]);
-    const bool hasMore = from + kRecommendOrderPageSize < qsizetype(received.size());
-    const sys::DictionaryPtr institution = store.institution();
+    const bool hasMore = from + kRecommendOrderPageSize < count;
+    const sys::DictionaryPtr institution = r.data.profile();
     return ApiReply::ok(sys::Dictionary::create({
         {"items", items},
         {"pager", sys::Dictionary::create({{"has_more", hasMore}, {"page", page}})},
-        {"vip_status", institution ? institution->value("vip_status").toInt(0) : 0},
+        {"vip_status", institution ? institution->value("vip_status").toInt() : 0},
     }));
 }
 
-ApiReply recommendAnswer(Store &store, ApiRequest &r, const QString &state)
+ApiReply recommendAnswer(ApiRequest &r, const QString &state)
 {
     ApiReply refusal = ApiReply::ok();
-    const sys::DictionaryPtr order = recommendOrderToAnswer(store, r, &refusal);
+    const sys::DictionaryPtr order = recommendOrderToAnswer(r, &refusal);
     if (!order)
         return refusal;
-    recommendOrderSetState(store, order, state);
+    recommendOrderSetState(r.data, order, state);
     serverLog(QStringLiteral("dispatched order %1 %2")
                   .arg(order->value("dispatch_id").toInt())
                   .arg(state));
@@ -142,15 +144,19 @@ qint64 addRecommendOrder(Store &store, const QString &student)
 {
     bool numeric = false;
     const qint64 number = student.toLongLong(&numeric);
-    const sys::DictionaryPtr contact = numeric
-        ? store.recordWhere(QStringLiteral("contacts"), QStringLiteral("userNumber"), number)
-        : store.recordWhere(QStringLiteral("contacts"), QStringLiteral("name"), student.trimmed());
+    const std::optional<InstitutionRecord> found = numeric
+        ? store.anyRecordWhere(QStringLiteral("contacts"), QStringLiteral("userNumber"), number)
+        : store.anyRecordWhere(
+            QStringLiteral("contacts"), QStringLiteral("name"), student.trimmed());
+    const sys::DictionaryPtr contact = found ? found->data : nullptr;
     if (!contact || contact->value("role").toInt() != 2)
         return 0;
+    // The order goes to the institution the student is a contact of.
+    const InstitutionData data = store.of(found->institution);
     qint64 dispatchId = 5001;
-    for (const sys::DictionaryPtr &order : store.recordsAfter(kRecommendOrders))
-        dispatchId = std::max(dispatchId, order->value("dispatch_id").toInt() + 1);
-    const qint64 id = store.addRecord(kRecommendOrders,
+    for (const InstitutionRecord &order : store.everyRecordAfter(kRecommendOrders))
+        dispatchId = std::max(dispatchId, order.data->value("dispatch_id").toInt() + 1);
+    const qint64 id = data.addRecord(kRecommendOrders,
         sys::Dictionary::create({
             {"dispatch_id", dispatchId},
             {"state", "pending"},
@@ -174,9 +180,9 @@ qint64 addRecommendOrder(Store &store, const QString &student)
     // server delivers it within a second.
     const QByteArray command = R"({"type": 1, "payload": {"action": "new_lead_dispatch"}})";
     for (const Account &account : store.accounts()) {
-        if (account.type != 1)
+        if (account.type != 1 || account.institution != data.id())
             continue;
-        store.addRecord(QStringLiteral("messages"),
+        data.addRecord(QStringLiteral("messages"),
             sys::Dictionary::create({
                 {"from", contact->value("userNumber").toInt()},
                 {"to", account.userNumber},
@@ -191,17 +197,16 @@ qint64 addRecommendOrder(Store &store, const QString &student)
 void registerRecommendOrderRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
-    Store &store = server.store();
     server.route(QStringLiteral("/app/recommend/pending2.do"), A::SignedIn,
-        [&store](ApiRequest &) { return recommendPending(store); });
+        [](ApiRequest &r) { return recommendPending(r.data); });
     server.route(QStringLiteral("/app/recommend/list2.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return recommendReceived(store, r); });
+        [](ApiRequest &r) { return recommendReceived(r); });
     server.route(QStringLiteral("/app/recommend/accept2.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return recommendAnswer(store, r, QStringLiteral("received")); });
+        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("received")); });
     server.route(QStringLiteral("/app/recommend/reject2.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return recommendAnswer(store, r, QStringLiteral("rejected")); });
+        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("rejected")); });
     server.route(QStringLiteral("/app/recommend/timeOut.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return recommendAnswer(store, r, QStringLiteral("expired")); });
+        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("expired")); });
 }
 
 }  // namespace platformserver

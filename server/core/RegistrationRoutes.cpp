@@ -1,4 +1,5 @@
-// Registration of a new institution owner and the answer to a desktop sign-in by QR code.
+// Registration of a new institution owner (with a new, empty institution) and the answer to a
+// desktop sign-in by QR code.
 #include "server/core/PlatformServer.h"
 
 namespace platformserver {
@@ -26,7 +27,7 @@ bool registrationPasswordAcceptable(const QString &password)
 
 ApiReply registerOwner(Store &store, ApiRequest &r)
 {
-    const QString mobile = r.text("mobile");
+    const QString mobile = r.text("mobile").trimmed();
     if (mobile.isEmpty())
         return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入手机号"));
     if (!registrationPasswordAcceptable(r.text("password")))
@@ -34,13 +35,18 @@ ApiReply registerOwner(Store &store, ApiRequest &r)
             kCodeBadRequest, QStringLiteral("请输入6-20位字符，包含字母、数字、符号中的至少两种"));
     if (store.accountByMobile(mobile))
         return ApiReply::error(kCodeBadRequest, QStringLiteral("该手机号已注册"));
+    // Only the device that checked a code sent to this number may create its account, once.
+    if (store.takeCode(mobile, kRegistryChecked, r.text("uuid")) != Store::CodeCheck::Right)
+        return ApiReply::error(kCodeWrongCode, QStringLiteral("请先验证手机号"));
     QString countryCode = r.text("countryCode");
     if (!countryCode.startsWith(QLatin1Char('+')))
         countryCode.prepend(QLatin1Char('+'));
     const auto account = store.createMaster(mobile, countryCode, r.text("password"));
     if (!account)
         return ApiReply::error(kCodeServerError, QStringLiteral("注册失败，请稍后重试"));
-    serverLog(QStringLiteral("account %1 registered").arg(account->userNumber));
+    serverLog(QStringLiteral("account %1 registered with a new institution %2")
+                  .arg(account->userNumber)
+                  .arg(account->institution));
     return ApiReply::ok();
 }
 

@@ -9,11 +9,11 @@ namespace platformserver {
 
 namespace {
 
-sys::ArrayPtr replyCallOwnNumbers(Store &store, const ApiRequest &r)
+sys::ArrayPtr replyCallOwnNumbers(const ApiRequest &r)
 {
     if (!r.account)
         return sys::Array::create();
-    const sys::DictionaryPtr record = store.recordWhere(
+    const sys::DictionaryPtr record = r.data.recordWhere(
         QStringLiteral("reply_call_numbers"), QStringLiteral("account"), r.account->id);
     const sys::ArrayPtr mobiles = record ? record->value("mobiles").array() : nullptr;
     return mobiles ? mobiles : sys::Array::create();
@@ -35,17 +35,16 @@ QString replyCallVirtualNumber(const QString &key, const QString &mobile)
 void registerReplyCallRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
-    Store &store = server.store();
     server.route(QStringLiteral("/app/recommend/getMobileList.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return ApiReply::ok(replyCallOwnNumbers(store, r)); });
-    server.route(QStringLiteral("/app/recommend/opportunityNewCall.do"), A::SignedIn,
-        [&store](ApiRequest &r) {
+        [](ApiRequest &r) { return ApiReply::ok(replyCallOwnNumbers(r)); });
+    server.route(
+        QStringLiteral("/app/recommend/opportunityNewCall.do"), A::SignedIn, [](ApiRequest &r) {
             const QString key = r.text("key").trimmed();
             const QString mobile = r.text("mobile").trimmed();
             if (key.isEmpty())
                 return ApiReply::error(kCodeBadRequest, QStringLiteral("生源不存在"));
             // Only the institution's own phones may be bound to a student.
-            const sys::ArrayPtr own = replyCallOwnNumbers(store, r);
+            const sys::ArrayPtr own = replyCallOwnNumbers(r);
             if (mobile.isEmpty() || own->indexOf(mobile) < 0)
                 return ApiReply::error(kCodeBadRequest, QStringLiteral("该号码不是机构电话"));
             const QString virtualNumber = replyCallVirtualNumber(key, mobile);

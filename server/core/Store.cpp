@@ -48,12 +48,66 @@ QString toJson(const sys::Value &value)
     return QString::fromUtf8(sys::Json::serialize(value));
 }
 
+// Kinds that belong to the platform rather than to an institution.
+const QStringList &platformKinds()
+{
+    static const QStringList kinds
+        = {QStringLiteral("launch_ads"), QStringLiteral("recommend_call_lines"),
+            QStringLiteral("account_managers"), QStringLiteral("reminders")};
+    return kinds;
+}
+
+// The same shape with every value blank: what a new institution's profile starts as.
+sys::Value blankShape(const sys::Value &value)
+{
+    switch (value.type()) {
+    case sys::Value::Type::Dictionary: {
+        const sys::DictionaryPtr blank = sys::Dictionary::create();
+        for (const auto &[key, item] : value.dictionary()->items())
+            blank->set(key, blankShape(item));
+        return blank;
+    }
+    case sys::Value::Type::Array:
+        return sys::Array::create();
+    case sys::Value::Type::String:
+        return QString("");
+    case sys::Value::Type::Bool:
+        return false;
+    case sys::Value::Type::Int:
+    case sys::Value::Type::Double:
+        return 0;
+    default:
+        return value;
+    }
+}
+
 }  // namespace
+
+sys::DictionaryPtr InstitutionData::profile() const
+{
+    return record(QStringLiteral("institution"), _id);
+}
+
+bool InstitutionData::saveProfile(const sys::DictionaryPtr &profile) const
+{
+    return saveRecord(QStringLiteral("institution"), _id, profile);
+}
+
+InstitutionData Store::of(qint64 institution)
+{
+    return InstitutionData(*this, institution);
+}
+
+InstitutionData Store::platform()
+{
+    return of(kPlatform);
+}
 
 bool Store::open(const QString &folder, const QString &seedFolder, QString *error)
 {
     std::lock_guard lock(_mutex);
     _folder = folder;
+    _seedFolder = seedFolder;
     if (!QDir().mkpath(folder + QStringLiteral("/uploads"))) {
         *error = QStringLiteral("could not create %1").arg(folder);
         return false;
@@ -64,7 +118,7 @@ bool Store::open(const QString &folder, const QString &seedFolder, QString *erro
     }
     _db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     const bool fresh = !_db.tableExists(QStringLiteral("accounts"));
-    if (!createTables()) {
+    if (!createTables() || (!fresh && !migrate())) {
         *error = _db.lastError().message;
         return false;
     }
@@ -78,15 +132,19 @@ bool Store::createTables()
     const QStringList statements = {
         "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY, user_number INTEGER UNIQUE,"
         " type INTEGER, mobile TEXT, country_code TEXT, user_name TEXT, name TEXT, avatar TEXT,"
-        " auth TEXT, password_salt BLOB, password_hash TEXT)",
+        " auth TEXT, password_salt BLOB, password_hash TEXT,"
+        " institution_id INTEGER NOT NULL DEFAULT 1)",
         "CREATE TABLE IF NOT EXISTS tokens (digest TEXT PRIMARY KEY, account_id INTEGER,"
         " replaced INTEGER DEFAULT 0, created INTEGER)",
         "CREATE TABLE IF NOT EXISTS codes (mobile TEXT, purpose TEXT, digest TEXT, expires "
-        "INTEGER)",
+        "INTEGER, attempts INTEGER NOT NULL DEFAULT 0)",
         "CREATE TABLE IF NOT EXISTS records (kind TEXT, id INTEGER, data TEXT,"
-        " PRIMARY KEY (kind, id))",
+        " institution_id INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (kind, id))",
+        "CREATE INDEX IF NOT EXISTS records_by_institution ON records (institution_id, kind, id)",
         "CREATE TABLE IF NOT EXISTS settings (account_id INTEGER, key TEXT, value TEXT,"
         " PRIMARY KEY (account_id, key))",
+        "CREATE TABLE IF NOT EXISTS institution_settings (institution_id INTEGER, key TEXT,"
+        " value TEXT, PRIMARY KEY (institution_id, key))",
         "CREATE TABLE IF NOT EXISTS uploads (storage_id TEXT PRIMARY KEY, file_name TEXT,"
         " mime_type TEXT, path TEXT)",
     };
@@ -95,6 +153,37 @@ bool Store::createTables()
             return false;
     }
     return true;
+}
+
+// A data folder from before institutions were kept apart: everything in it was the seed's
+// institution's, but for the platform's own kinds and switches.
+bool Store::migrate()
+{
+    if (_db.columnsOfTable(QStringLiteral("records")).contains(QStringLiteral("institution_id")))
+        return true;
+    sys::SqlArgs kinds;
+    QStringList marks;
+    for (const QString &kind : platformKinds()) {
+        kinds.push_back(kind);
+        marks << QStringLiteral("?");
+    }
+    return _db.transaction([&](sys::Database &db) {
+        return db.execute(QStringLiteral("ALTER TABLE records ADD COLUMN institution_id INTEGER"
+                                         " NOT NULL DEFAULT 1"))
+            && db.execute(QStringLiteral("ALTER TABLE accounts ADD COLUMN institution_id INTEGER"
+                                         " NOT NULL DEFAULT 1"))
+            && db.execute(
+                QStringLiteral("ALTER TABLE codes ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0"))
+            && db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS records_by_institution ON"
+                                         " records (institution_id, kind, id)"))
+            && db.execute(QStringLiteral("UPDATE records SET institution_id = 0 WHERE kind IN (%1)")
+                              .arg(marks.join(u',')),
+                kinds)
+            && db.execute(QStringLiteral("INSERT OR REPLACE INTO institution_settings"
+                                         " SELECT CASE key WHEN 'imOffline' THEN 0 ELSE 1 END,"
+                                         " key, value FROM settings WHERE account_id = 0"))
+            && db.execute(QStringLiteral("DELETE FROM settings WHERE account_id = 0"));
+    });
 }
 
 bool Store::seed(const QString &seedFolder, QString *error)
@@ -122,21 +211,29 @@ bool Store::seed(const QString &seedFolder, QString *error)
             if (!a)
                 continue;
             const QByteArray salt = sys::Crypto::randomBytes(16);
+            // Without a type an account is a master; without an institution, the seed's.
+            const qint64 type = a->contains(QStringLiteral("type")) ? a->value("type").toInt() : 1;
+            const qint64 institution = a->contains(QStringLiteral("institution"))
+                ? a->value("institution").toInt()
+                : kSeedInstitution;
             if (!db.execute(QStringLiteral("INSERT INTO accounts (id, user_number, type, mobile,"
                                            " country_code, user_name, name, avatar, auth,"
-                                           " password_salt, password_hash)"
-                                           " VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                    {a->value("id").toInt(), a->value("user_number").toInt(),
-                        a->value("type").toInt(1), a->value("mobile").toString(""),
-                        a->value("countryCode").toString("+86"), a->value("userName").toString(""),
-                        a->value("name").toString(""), a->value("avatar").toString(""),
+                                           " password_salt, password_hash, institution_id)"
+                                           " VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                    {a->value("id").toInt(), a->value("user_number").toInt(), type,
+                        a->value("mobile").toString(""), a->value("countryCode").toString("+86"),
+                        a->value("userName").toString(""), a->value("name").toString(""),
+                        a->value("avatar").toString(""),
                         toJson(a->value("auth").array() ? a->value("auth") : sys::Array::create()),
                         sys::Value::bytes(salt),
-                        hashPassword(a->value("password").toString(""), salt)}))
+                        hashPassword(a->value("password").toString(""), salt), institution}))
                 return false;
         }
-        if (!db.execute(QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
-                {QStringLiteral("institution"), 1, toJson(profile)}))
+        if (!db.execute(
+                QStringLiteral(
+                    "INSERT INTO records (kind, id, data, institution_id) VALUES (?,?,?,?)"),
+                {QStringLiteral("institution"), kSeedInstitution, toJson(profile),
+                    kSeedInstitution}))
             return false;
         const QStringList files = QDir(seedFolder).entryList({QStringLiteral("*.json")});
         for (const QString &file : files) {
@@ -146,12 +243,14 @@ bool Store::seed(const QString &seedFolder, QString *error)
             if (!items)
                 continue;
             const QString kind = QFileInfo(file).completeBaseName();
+            const qint64 institution
+                = platformKinds().contains(kind) ? kPlatform : kSeedInstitution;
             for (const sys::Value &item : items->items()) {
                 const sys::DictionaryPtr d = item.dictionary();
                 if (d
-                    && !db.execute(
-                        QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
-                        {kind, d->value("id").toInt(), toJson(d)}))
+                    && !db.execute(QStringLiteral("INSERT INTO records (kind, id, data,"
+                                                  " institution_id) VALUES (?,?,?,?)"),
+                        {kind, d->value("id").toInt(), toJson(d), institution}))
                     return false;
             }
         }
@@ -174,7 +273,8 @@ std::vector<Account> Store::accountsWhere(const QString &condition, const sys::S
     std::lock_guard lock(_mutex);
     std::vector<Account> found;
     const auto rows = _db.query(QStringLiteral("SELECT id, user_number, type, mobile, country_code,"
-                                               " user_name, name, avatar, auth FROM accounts ")
+                                               " user_name, name, avatar, auth, institution_id"
+                                               " FROM accounts ")
             + condition,
         values);
     for (const sys::DictionaryPtr &r : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
@@ -182,6 +282,7 @@ std::vector<Account> Store::accountsWhere(const QString &condition, const sys::S
         a.id = r->value("id").toInt();
         a.userNumber = r->value("user_number").toInt();
         a.type = int(r->value("type").toInt());
+        a.institution = r->value("institution_id").toInt();
         a.mobile = r->value("mobile").toString("");
         a.countryCode = r->value("country_code").toString("");
         a.userName = r->value("user_name").toString("");
@@ -225,6 +326,11 @@ std::optional<Account> Store::accountById(qint64 id)
     return accountWhere(QStringLiteral("id"), id);
 }
 
+std::optional<Account> Store::accountByUserNumber(qint64 userNumber)
+{
+    return accountWhere(QStringLiteral("user_number"), userNumber);
+}
+
 bool Store::checkPassword(qint64 accountId, const QString &password)
 {
     std::lock_guard lock(_mutex);
@@ -254,25 +360,41 @@ bool Store::setPassword(qint64 accountId, const QString &password)
 std::optional<Account> Store::createMaster(
     const QString &mobile, const QString &countryCode, const QString &password)
 {
-    if (mobile.isEmpty() || accountByMobile(mobile))
+    if (mobile.isEmpty())
         return std::nullopt;
+    QFile seedProfile(_seedFolder + QStringLiteral("/institution.json"));
+    sys::Value shape = seedProfile.open(QIODevice::ReadOnly)
+        ? blankShape(sys::Json::parse(seedProfile.readAll(), {true, false}))
+        : sys::Value();
+    if (!shape.isDictionary())
+        shape = sys::Dictionary::create({{"short_name", ""}, {"audit_status", 0}});
     qint64 id = 0;
     {
         std::lock_guard lock(_mutex);
-        const auto rows = _db.query(QStringLiteral(
-            "SELECT COALESCE(MAX(id), 0) AS id, COALESCE(MAX(user_number), 0) AS number"
-            " FROM accounts"));
-        if (!rows || rows->empty())
+        if (accountByMobile(mobile))
             return std::nullopt;
-        id = rows->front()->value("id").toInt() + 1;
-        const qint64 number = rows->front()->value("number").toInt() + 1;
-        const QByteArray salt = sys::Crypto::randomBytes(16);
-        if (!_db.execute(QStringLiteral("INSERT INTO accounts (id, user_number, type, mobile,"
-                                        " country_code, user_name, name, avatar, auth,"
-                                        " password_salt, password_hash)"
-                                        " VALUES (?,?,1,?,?,'',?,'','[]',?,?)"),
-                {id, number, mobile, countryCode, mobile, sys::Value::bytes(salt),
-                    hashPassword(password, salt)}))
+        const bool made = _db.transaction([&](sys::Database &db) {
+            const auto rows = db.query(QStringLiteral(
+                "SELECT COALESCE(MAX(id), 0) AS id, COALESCE(MAX(user_number), 0) AS number,"
+                " COALESCE(MAX(institution_id), 0) AS institution FROM accounts"));
+            if (!rows || rows->empty())
+                return false;
+            id = rows->front()->value("id").toInt() + 1;
+            const qint64 number = rows->front()->value("number").toInt() + 1;
+            const qint64 institution = std::max<qint64>(
+                rows->front()->value("institution").toInt() + 1, kSeedInstitution + 1);
+            const QByteArray salt = sys::Crypto::randomBytes(16);
+            return db.execute(QStringLiteral("INSERT INTO accounts (id, user_number, type, mobile,"
+                                             " country_code, user_name, name, avatar, auth,"
+                                             " password_salt, password_hash, institution_id)"
+                                             " VALUES (?,?,1,?,?,'',?,'','[]',?,?,?)"),
+                       {id, number, mobile, countryCode, mobile, sys::Value::bytes(salt),
+                           hashPassword(password, salt), institution})
+                && db.execute(QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data,"
+                                             " institution_id) VALUES (?,?,?,?)"),
+                    {QStringLiteral("institution"), institution, toJson(shape), institution});
+        });
+        if (!made)
             return std::nullopt;
     }
     return accountById(id);
@@ -309,60 +431,66 @@ Store::TokenState Store::tokenState(const QString &token, qint64 *accountId)
 
 QString Store::issueCode(const QString &mobile, const QString &purpose)
 {
-    std::lock_guard lock(_mutex);
     quint32 n = 0;
     RAND_bytes(reinterpret_cast<unsigned char *>(&n), sizeof n);
     const QString code = QStringLiteral("%1").arg(n % 1000000, 6, 10, QLatin1Char('0'));
-    _db.execute(
-        QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"), {mobile, purpose});
-    _db.execute(
-        QStringLiteral("INSERT INTO codes (mobile, purpose, digest, expires) VALUES (?,?,?,?)"),
-        {mobile, purpose, digest(code), now() + kCodeLifetimeSeconds});
+    keepCode(mobile, purpose, code, kCodeLifetimeSeconds);
     return code;
 }
 
-bool Store::checkCode(const QString &mobile, const QString &purpose, const QString &code)
-{
-    if (mobile.isEmpty() || code.isEmpty())
-        return false;
-    std::lock_guard lock(_mutex);
-    return _db.scalar(QStringLiteral("SELECT COUNT(*) FROM codes WHERE mobile = ? AND purpose = ?"
-                                     " AND digest = ? AND expires >= ?"),
-                  {mobile, purpose, digest(code), now()})
-               .toInt()
-        > 0;
-}
-
-bool Store::takeCode(const QString &mobile, const QString &purpose, const QString &code)
+void Store::keepCode(
+    const QString &mobile, const QString &purpose, const QString &secret, qint64 lifetimeSeconds)
 {
     std::lock_guard lock(_mutex);
-    if (!checkCode(mobile, purpose, code))
-        return false;
-    return _db.execute(
-        QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"), {mobile, purpose});
+    _db.transaction([&](sys::Database &db) {
+        return db.execute(QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"),
+                   {mobile, purpose})
+            && db.execute(QStringLiteral("INSERT INTO codes (mobile, purpose, digest, expires,"
+                                         " attempts) VALUES (?,?,?,?,0)"),
+                {mobile, purpose, digest(secret), now() + lifetimeSeconds});
+    });
 }
 
-sys::DictionaryPtr Store::institution()
+Store::CodeCheck Store::takeCode(const QString &mobile, const QString &purpose, const QString &code)
 {
-    return record(QStringLiteral("institution"), 1);
+    if (mobile.isEmpty())
+        return CodeCheck::None;
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(QStringLiteral("SELECT digest, attempts FROM codes WHERE mobile = ?"
+                                               " AND purpose = ? AND expires >= ?"),
+        {mobile, purpose, now()});
+    if (!rows || rows->empty())
+        return CodeCheck::None;
+    const QByteArray expected = rows->front()->value("digest").toString("").toLatin1();
+    const QByteArray given = digest(code).toLatin1();
+    const bool right = !code.isEmpty() && expected.size() == given.size()
+        && CRYPTO_memcmp(expected.constData(), given.constData(), size_t(given.size())) == 0;
+    const qint64 attempts = rows->front()->value("attempts").toInt() + 1;
+    if (right || attempts >= kCodeAttempts)
+        _db.execute(QStringLiteral("DELETE FROM codes WHERE mobile = ? AND purpose = ?"),
+            {mobile, purpose});
+    else
+        _db.execute(
+            QStringLiteral("UPDATE codes SET attempts = ? WHERE mobile = ? AND purpose = ?"),
+            {attempts, mobile, purpose});
+    return right ? CodeCheck::Right : CodeCheck::Wrong;
 }
 
-bool Store::saveInstitution(const sys::DictionaryPtr &profile)
-{
-    return saveRecord(QStringLiteral("institution"), 1, profile);
-}
-
-Page Store::records(const QString &kind, qint64 page, qint64 pageSize,
+Page Store::records(qint64 institution, const QString &kind, qint64 page, qint64 pageSize,
     const std::function<bool(const sys::DictionaryPtr &)> &match)
 {
     std::lock_guard lock(_mutex);
     Page result;
-    const auto rows = _db.query(
-        QStringLiteral("SELECT data FROM records WHERE kind = ? ORDER BY id DESC"), {kind});
+    const auto rows = _db.query(QStringLiteral("SELECT data FROM records WHERE institution_id = ?"
+                                               " AND kind = ? ORDER BY id DESC"),
+        {institution, kind});
     if (!rows)
         return result;
-    page = std::max<qint64>(page, 1);
     pageSize = std::clamp<qint64>(pageSize, 1, 100);
+    // A page number from a request can be anything: one past every possible record is as good
+    // as any larger one, and the product cannot overflow.
+    const qint64 lastPage = qint64(rows->size()) / pageSize + 1;
+    page = std::clamp<qint64>(page, 1, lastPage + 1);
     const qint64 first = (page - 1) * pageSize;
     for (const sys::DictionaryPtr &row : *rows) {
         const sys::DictionaryPtr item = parseDictionary(row->value("data").toString(""));
@@ -376,41 +504,70 @@ Page Store::records(const QString &kind, qint64 page, qint64 pageSize,
     return result;
 }
 
-std::vector<sys::DictionaryPtr> Store::recordsAfter(const QString &kind, qint64 afterId)
+std::vector<sys::DictionaryPtr> Store::recordsAfter(
+    qint64 institution, const QString &kind, qint64 afterId)
 {
-    std::lock_guard lock(_mutex);
     std::vector<sys::DictionaryPtr> found;
-    const auto rows = _db.query(
-        QStringLiteral("SELECT data FROM records WHERE kind = ? AND id > ? ORDER BY id"),
-        {kind, afterId});
-    for (const sys::DictionaryPtr &row : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
-        if (const sys::DictionaryPtr item = parseDictionary(row->value("data").toString("")))
-            found.push_back(item);
+    for (const InstitutionRecord &r : everyRecordAfter(kind, afterId)) {
+        if (r.institution == institution)
+            found.push_back(r.data);
     }
     return found;
 }
 
-sys::DictionaryPtr Store::record(const QString &kind, qint64 id)
+std::vector<InstitutionRecord> Store::everyRecordAfter(const QString &kind, qint64 afterId)
 {
     std::lock_guard lock(_mutex);
-    return parseDictionary(
-        _db.scalar(QStringLiteral("SELECT data FROM records WHERE kind = ? AND id = ?"), {kind, id})
-            .toString(""));
+    std::vector<InstitutionRecord> found;
+    const auto rows = _db.query(QStringLiteral("SELECT data, institution_id FROM records"
+                                               " WHERE kind = ? AND id > ? ORDER BY id"),
+        {kind, afterId});
+    for (const sys::DictionaryPtr &row : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
+        if (const sys::DictionaryPtr item = parseDictionary(row->value("data").toString("")))
+            found.push_back({row->value("institution_id").toInt(), item});
+    }
+    return found;
+}
+
+sys::DictionaryPtr Store::record(qint64 institution, const QString &kind, qint64 id)
+{
+    std::lock_guard lock(_mutex);
+    return parseDictionary(_db.scalar(QStringLiteral("SELECT data FROM records WHERE"
+                                                     " institution_id = ? AND kind = ? AND id = ?"),
+                                  {institution, kind, id})
+                               .toString(""));
 }
 
 sys::DictionaryPtr Store::recordWhere(
-    const QString &kind, const QString &key, const sys::Value &value)
+    qint64 institution, const QString &kind, const QString &key, const sys::Value &value)
 {
     std::lock_guard lock(_mutex);
-    const auto rows = _db.query(QStringLiteral("SELECT data FROM records WHERE kind = ? AND"
+    const auto rows = _db.query(QStringLiteral("SELECT data FROM records WHERE institution_id = ?"
+                                               " AND kind = ? AND"
                                                " json_extract(data, '$.' || ?) = ? LIMIT 1"),
-        {kind, key, value});
+        {institution, kind, key, value});
     if (!rows || rows->empty())
         return nullptr;
     return parseDictionary(rows->front()->value("data").toString(""));
 }
 
-qint64 Store::addRecord(const QString &kind, const sys::DictionaryPtr &data)
+std::optional<InstitutionRecord> Store::anyRecordWhere(
+    const QString &kind, const QString &key, const sys::Value &value)
+{
+    std::lock_guard lock(_mutex);
+    const auto rows = _db.query(QStringLiteral("SELECT data, institution_id FROM records WHERE"
+                                               " kind = ? AND json_extract(data, '$.' || ?) = ?"
+                                               " ORDER BY id LIMIT 1"),
+        {kind, key, value});
+    if (!rows || rows->empty())
+        return std::nullopt;
+    const sys::DictionaryPtr data = parseDictionary(rows->front()->value("data").toString(""));
+    if (!data)
+        return std::nullopt;
+    return InstitutionRecord{rows->front()->value("institution_id").toInt(), data};
+}
+
+qint64 Store::addRecord(qint64 institution, const QString &kind, const sys::DictionaryPtr &data)
 {
     std::lock_guard lock(_mutex);
     const qint64 id
@@ -419,24 +576,33 @@ qint64 Store::addRecord(const QString &kind, const sys::DictionaryPtr &data)
               .toInt();
     const sys::DictionaryPtr stored = data->mutableCopy();
     stored->set(QStringLiteral("id"), id);
-    if (!_db.execute(QStringLiteral("INSERT INTO records (kind, id, data) VALUES (?,?,?)"),
-            {kind, id, toJson(stored)}))
+    if (!_db.execute(
+            QStringLiteral("INSERT INTO records (kind, id, data, institution_id) VALUES (?,?,?,?)"),
+            {kind, id, toJson(stored), institution}))
         return 0;
     return id;
 }
 
-bool Store::saveRecord(const QString &kind, qint64 id, const sys::DictionaryPtr &data)
+bool Store::saveRecord(
+    qint64 institution, const QString &kind, qint64 id, const sys::DictionaryPtr &data)
 {
     std::lock_guard lock(_mutex);
-    return _db.execute(
-        QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data) VALUES (?,?,?)"),
-        {kind, id, toJson(data)});
+    // A record of another institution under the same id is never overwritten.
+    const sys::Value owner = _db.scalar(
+        QStringLiteral("SELECT institution_id FROM records WHERE kind = ? AND id = ?"), {kind, id});
+    if (!owner.isNothing() && owner.toInt() != institution)
+        return false;
+    return _db.execute(QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data,"
+                                      " institution_id) VALUES (?,?,?,?)"),
+        {kind, id, toJson(data), institution});
 }
 
-bool Store::removeRecord(const QString &kind, qint64 id)
+bool Store::removeRecord(qint64 institution, const QString &kind, qint64 id)
 {
     std::lock_guard lock(_mutex);
-    return _db.execute(QStringLiteral("DELETE FROM records WHERE kind = ? AND id = ?"), {kind, id})
+    return _db.execute(QStringLiteral("DELETE FROM records WHERE institution_id = ? AND kind = ?"
+                                      " AND id = ?"),
+               {institution, kind, id})
         && _db.changes() == 1;
 }
 
@@ -458,6 +624,26 @@ bool Store::setSetting(qint64 accountId, const QString &key, const sys::Value &v
     return _db.execute(
         QStringLiteral("INSERT OR REPLACE INTO settings (account_id, key, value) VALUES (?,?,?)"),
         {accountId, key, toJson(value)});
+}
+
+sys::Value Store::institutionSetting(qint64 institution, const QString &key)
+{
+    std::lock_guard lock(_mutex);
+    const QString json = _db.scalar(QStringLiteral("SELECT value FROM institution_settings"
+                                                   " WHERE institution_id = ? AND key = ?"),
+                                {institution, key})
+                             .toString();
+    if (json.isNull())
+        return {};
+    return sys::Json::parse(json.toUtf8(), {true, true});
+}
+
+bool Store::setInstitutionSetting(qint64 institution, const QString &key, const sys::Value &value)
+{
+    std::lock_guard lock(_mutex);
+    return _db.execute(QStringLiteral("INSERT OR REPLACE INTO institution_settings"
+                                      " (institution_id, key, value) VALUES (?,?,?)"),
+        {institution, key, toJson(value)});
 }
 
 std::optional<Upload> Store::storeUpload(

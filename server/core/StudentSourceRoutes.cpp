@@ -7,10 +7,10 @@ namespace {
 
 constexpr qint64 kCursorPageSize = 10;
 
-ApiReply leadPage(Store &store, ApiRequest &r)
+ApiReply leadPage(ApiRequest &r)
 {
-    const qint64 page = std::max<qint64>(r.integer("page", 1), 1);
-    const Page p = store.records(QStringLiteral("leads"), page, r.integer("pageSize", 10));
+    const qint64 page = r.page("page");
+    const Page p = r.data.records(QStringLiteral("leads"), page, r.integer("pageSize", 10));
     const sys::ArrayPtr list = sys::Array::create();
     for (const sys::DictionaryPtr &item : p.items)
         list->append(item);
@@ -24,11 +24,11 @@ ApiReply leadPage(Store &store, ApiRequest &r)
 
 // The cursor the app sends is one above the one the previous page answered, starting at 1:
 // the server's cursor is the page number.
-ApiReply grabPage(Store &store, ApiRequest &r)
+ApiReply grabPage(ApiRequest &r)
 {
-    const qint64 cursor = std::max<qint64>(r.integer("next_cursor", 1), 1);
+    const qint64 cursor = r.page("next_cursor");
     const qint64 type = r.integer("type", 0);
-    const Page p = store.records(QStringLiteral("grab_students"), cursor, kCursorPageSize,
+    const Page p = r.data.records(QStringLiteral("grab_students"), cursor, kCursorPageSize,
         [type](const sys::DictionaryPtr &item) { return item->value("type").toInt() == type; });
     const sys::ArrayPtr list = sys::Array::create();
     for (const sys::DictionaryPtr &item : p.items)
@@ -43,14 +43,14 @@ ApiReply grabPage(Store &store, ApiRequest &r)
 
 // The new-lead counter sends back the mark it was given last; leads that arrived after it are
 // new. Without a mark nothing counts as new yet: the answer only sets the first mark.
-ApiReply leadReminder(Store &store, ApiRequest &r)
+ApiReply leadReminder(ApiRequest &r)
 {
     const QString mark = r.text("time");
     bool hasMark = false;
     const double since = mark.toDouble(&hasMark);
     double newest = hasMark ? since : 0;
     qint64 count = 0;
-    const Page all = store.records(QStringLiteral("leads"), 1, 100);
+    const Page all = r.data.records(QStringLiteral("leads"), 1, 100);
     for (const sys::DictionaryPtr &lead : all.items) {
         const double time = lead->value("time").toDouble();
         newest = std::max(newest, time);
@@ -66,21 +66,20 @@ ApiReply leadReminder(Store &store, ApiRequest &r)
 void registerStudentSourceRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
-    Store &store = server.store();
     server.route(QStringLiteral("/app/recommend/opportunityList.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return leadPage(store, r); });
-    server.route(QStringLiteral("/app/recommend/opportunityDetail.do"), A::SignedIn,
-        [&store](ApiRequest &r) {
+        [](ApiRequest &r) { return leadPage(r); });
+    server.route(
+        QStringLiteral("/app/recommend/opportunityDetail.do"), A::SignedIn, [](ApiRequest &r) {
             const sys::DictionaryPtr lead
-                = store.recordWhere(QStringLiteral("leads"), QStringLiteral("key"), r.text("key"));
+                = r.data.recordWhere(QStringLiteral("leads"), QStringLiteral("key"), r.text("key"));
             if (!lead)
                 return ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
             return ApiReply::ok(lead);
         });
     server.route(QStringLiteral("/app/recommend/opportunityRemind.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return leadReminder(store, r); });
-    server.route(QStringLiteral("/app/rtb/list.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return grabPage(store, r); });
+        [](ApiRequest &r) { return leadReminder(r); });
+    server.route(
+        QStringLiteral("/app/rtb/list.do"), A::SignedIn, [](ApiRequest &r) { return grabPage(r); });
 }
 
 }  // namespace platformserver

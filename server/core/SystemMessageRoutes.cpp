@@ -11,10 +11,10 @@ namespace {
 
 constexpr qint64 kSystemMessagePageSize = 10;
 
-ApiReply systemMessagePage(Store &store, ApiRequest &r)
+ApiReply systemMessagePage(ApiRequest &r)
 {
     const qint64 before = r.integer("eid", 0);
-    const Page p = store.records(QStringLiteral("system_messages"), 1, kSystemMessagePageSize,
+    const Page p = r.data.records(QStringLiteral("system_messages"), 1, kSystemMessagePageSize,
         [before](const sys::DictionaryPtr &m) {
             return before <= 0 || m->value("id").toInt() < before;
         });
@@ -38,9 +38,8 @@ ApiReply systemMessagePage(Store &store, ApiRequest &r)
 
 void registerSystemMessageRoutes(PlatformServer &server)
 {
-    Store &store = server.store();
     server.route(QStringLiteral("/app/im/getSysMsg.do"), PlatformServer::Access::SignedIn,
-        [&store](ApiRequest &r) { return systemMessagePage(store, r); });
+        [](ApiRequest &r) { return systemMessagePage(r); });
 }
 
 }  // namespace platformserver

@@ -1,5 +1,6 @@
 // Uploads ("/fupload.do", "/storage/upload"), the files they stored and the seed's pictures.
 #include "server/core/PlatformServer.h"
+#include "server/http/MediaType.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -7,8 +8,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-
-#include <httplib.h>
 
 namespace platformserver {
 
@@ -18,14 +17,17 @@ constexpr int kPictureSize = 160;
 
 std::optional<Upload> storeAttachment(Store &store, const ApiRequest &r)
 {
-    const auto found = r.raw->files.find("attachment");
-    if (found == r.raw->files.end() || found->second.filename.empty())
-        return std::nullopt;
-    const httplib::MultipartFormData &part = found->second;
-    return store.storeUpload(QByteArray::fromStdString(part.content),
-        QString::fromStdString(part.filename), QString::fromStdString(part.content_type));
+    for (const MultipartPart &part : r.http ? r.http->parts : QList<MultipartPart>{}) {
+        if (part.name == QLatin1String("attachment") && !part.fileName.isEmpty()) {
+            // Kept as what the bytes are, whatever the client called them.
+            return store.storeUpload(part.data, part.fileName, sniffedMediaType(part.data));
+        }
+    }
+    return std::nullopt;
 }
 
+// A stored file by its random storage id; the id in the address is all a reader needs, as the
+// app's picture loader sends nothing else.
 ApiReply serveFile(Store &store, const ApiRequest &r)
 {
     static const QRegularExpression idPattern(QStringLiteral("\\A[0-9a-f]{24}\\z"));
@@ -34,18 +36,15 @@ ApiReply serveFile(Store &store, const ApiRequest &r)
     QFile file(upload ? upload->path : QString());
     if (!upload || !file.open(QIODevice::ReadOnly))
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
-    ApiReply reply;
-    reply.body = file.readAll();
-    reply.contentType = upload->mimeType.isEmpty() ? QStringLiteral("application/octet-stream")
-                                                   : upload->mimeType;
-    return reply;
+    return ApiReply::file(file.readAll());
 }
 
-// The seed's pictures: a soft colour square per name, the same on every run.
+// The seed's pictures: a soft colour square per name, the same on every run. The app asks the
+// image server for a size by a suffix ("@90w_90h_1e_1c.png"); the one picture serves them all.
 ApiReply servePicture(const ApiRequest &r)
 {
     static const QRegularExpression namePattern(
-        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png\\z"));
+        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@[0-9a-z_]{1,40}\\.png)?\\z"));
     const auto match = namePattern.match(r.path);
     if (!match.hasMatch())
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);

@@ -13,7 +13,7 @@ const QString kWebRoutesSeenKey = QStringLiteral("remindSeen");
 sys::DictionaryPtr webRoutesReminder(
     Store &store, const QString &kind, const QString &baseUrl, bool remind)
 {
-    const Page page = store.records(QStringLiteral("reminders"), 1, 20,
+    const Page page = store.platform().records(QStringLiteral("reminders"), 1, 20,
         [&kind](const sys::DictionaryPtr &r) { return r->value("kind").toString() == kind; });
     if (page.items.empty())
         return nullptr;

@@ -66,15 +66,25 @@ UserAccountManager *UserAccountManager::defaultManager()
 
 UserAccountManager::UserAccountManager()
 {
-    _services.unbindPush = [] { PushHelper::defalutHelper()->unBind(); };
-    _services.logoutIM = [] {
+    // Every account that was signed in leaves push and IM, an employee too: otherwise this
+    // device keeps receiving the institution's pushes and chats after the sign-out. Without a
+    // token (the queue's 900006, whose session the server has replaced) there is no binding
+    // left to end; the IM facade's logout of a stopped session does nothing.
+    addOwnSignOutStep(kUnbindPushStep, true, [] {
+        const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount();
+        if (account && !account->authToken().isEmpty())
+            PushHelper::defalutHelper()->unBind();
+    });
+    addOwnSignOutStep(kLogoutIMStep, true, [] {
         if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
             im->logout();
         else
             sys::logWarning("app", "no IM facade installed: IM sign-out not done");
-    };
-    _services.updateCrashReporter = [] { ThirdLibLoadManager::setCrashReporterUserInfo(); };
-    _services.clearLoginUserInfo = [] { NSUserDefaultsnuvo::setLoginUserInfo(nullptr); };
+    });
+    addOwnSignOutStep(
+        kClearLoginUserInfoStep, true, [] { NSUserDefaultsnuvo::setLoginUserInfo(nullptr); });
+    addOwnSignOutStep(
+        kCrashReporterStep, false, [] { ThirdLibLoadManager::setCrashReporterUserInfo(); });
     _alertFactory = &SystemAlertView::make;
 
     if (ZQUserAccount *account = userAccountManagerMainAccount())
@@ -222,27 +232,60 @@ void UserAccountManager::application(const sys::DictionaryPtr &)
     loginIM();
 }
 
+void UserAccountManager::addOwnSignOutStep(
+    const QString &name, bool whileSignedIn, SignOutStep step)
+{
+    _signOutSteps.push_back({name, this, std::move(step), whileSignedIn});
+}
+
+void UserAccountManager::addSignOutStep(const QString &name, QObject *owner, SignOutStep step)
+{
+    for (SignOutStepEntry &entry : _signOutSteps) {
+        if (entry.name == name) {
+            entry.owner = owner;
+            entry.step = std::move(step);
+            return;
+        }
+    }
+    _signOutSteps.push_back({name, owner, std::move(step), false});
+}
+
+QStringList UserAccountManager::signOutStepNames() const
+{
+    QStringList before;
+    QStringList after;
+    for (const SignOutStepEntry &entry : _signOutSteps) {
+        if (entry.owner)
+            (entry.whileSignedIn ? before : after) << entry.name;
+    }
+    return before + after;
+}
+
+void UserAccountManager::runSignOutSteps(bool whileSignedIn)
+{
+    std::erase_if(_signOutSteps, [](const SignOutStepEntry &entry) { return !entry.owner; });
+    // A copy: a step may register another one, or end the owner of a later one.
+    const std::vector<SignOutStepEntry> steps = _signOutSteps;
+    for (const SignOutStepEntry &entry : steps) {
+        if (entry.whileSignedIn == whileSignedIn && entry.owner && entry.step)
+            entry.step();
+    }
+}
+
 void UserAccountManager::logOutCallback(const Completion &)
 {
-    const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount();
-    // Every account that was signed in leaves push and IM, an employee too: otherwise this
-    // device keeps receiving the institution's pushes and chats after the sign-out. The IM
-    // facade's logout of a session that never signed in does nothing.
-    if (account && !account->authToken().isEmpty()) {
-        if (_services.unbindPush)
-            _services.unbindPush();
-        if (_services.logoutIM)
-            _services.logoutIM();
-    }
-    if (_services.clearLoginUserInfo)
-        _services.clearLoginUserInfo();
+    // A step (the IM logout) may report a disconnection that asks for this sign-out again.
+    if (_signingOut)
+        return;
+    _signingOut = true;
+    runSignOutSteps(true);
     // Answers cached for this account must not serve whoever signs in next.
     if (CustomURLCache *cache = CustomURLCache::sharedURLCache())
         cache->removeAllCachedResponses();
-    if (account)
+    if (const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount())
         account->logoutWithOperation(kUserLogoutOperation);
-    if (_services.updateCrashReporter)
-        _services.updateCrashReporter();
+    runSignOutSteps(false);
+    _signingOut = false;
 }
 
 std::shared_ptr<AlertView> UserAccountManager::showAlert(const QString &message)
@@ -316,6 +359,12 @@ void UserAccountManager::dataEvent(
     // until the next start.
     if (ope != kZQDataOpeLogout && ope != kZQDataOpeKickedOut)
         return;
+    if (ope == kZQDataOpeKickedOut && !_signingOut) {
+        _signingOut = true;
+        runSignOutSteps(true);
+        runSignOutSteps(false);
+        _signingOut = false;
+    }
     if (ViewControllerManagerInterface *screens = ViewControllerManagerInterface::defaultManager())
         screens->showLogin(true);
     else

@@ -9,10 +9,13 @@
 #include "sys/Error.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AlertView;
 class LoginUserData;
@@ -45,15 +48,23 @@ public:
     using AlertFactory = std::function<std::shared_ptr<AlertView>(
         const QString &title, const QString &message, const QString &cancelButtonTitle)>;
 
-    // Steps of the sign-out that belong to other services. The manager fills them with the
-    // push helper's unBind, the IM facade's logout, the crash reporter's user values and the
-    // removal of "LoginUserInfo"; tests replace them.
-    struct SignOutServices {
-        std::function<void()> unbindPush;
-        std::function<void()> logoutIM;
-        std::function<void()> updateCrashReporter;
-        std::function<void()> clearLoginUserInfo;
-    };
+    // Named steps of every sign-out of the main account: the user's (a master's or an
+    // employee's, also after code 11 and the IM service's 510005) and the request queue's
+    // 900006. Each sign-out runs each step once, in a fixed order: the manager's own
+    // "unbindPush", "logoutIM" and "clearLoginUserInfo" while the account still holds its
+    // token (after 900006 the queue has already signed it out), then the account signs out,
+    // then "crashReporter" and every other step in the order of its first registration.
+    // Features register their per-account state here from their Setup::install(). A step
+    // registered again under its name keeps its place; a step whose owner is gone is skipped
+    // and dropped.
+    using SignOutStep = std::function<void()>;
+    static inline const QString kUnbindPushStep = QStringLiteral("unbindPush");
+    static inline const QString kLogoutIMStep = QStringLiteral("logoutIM");
+    static inline const QString kClearLoginUserInfoStep = QStringLiteral("clearLoginUserInfo");
+    static inline const QString kCrashReporterStep = QStringLiteral("crashReporter");
+    void addSignOutStep(const QString &name, QObject *owner, SignOutStep step);
+    // The steps in the order they run.
+    [[nodiscard]] QStringList signOutStepNames() const;
 
     // The one manager, made on first use and kept for the life of the process.
     static UserAccountManager *defaultManager();
@@ -77,10 +88,10 @@ public:
     // At launch: a signed-in account holding code 23 refreshes its person and signs in to IM.
     void application(const sys::DictionaryPtr &launchOptions);
 
-    // Sign-out: an account that was signed in first leaves push and IM; then the stored login
-    // answer is removed, the main account signs out (its data event 12 brings the login
-    // screen) and the crash reporter learns the signed-out state. The completion is never
-    // called.
+    // Sign-out: the steps that run while signed in (push, IM, the stored login answer), the
+    // account's sign-out (its data event 12 brings the login screen), then the other steps
+    // (the crash reporter's signed-out state, the features' state). The completion is never
+    // called. A sign-out asked for while one runs does nothing more.
     void logOutCallback(const Completion &completion = nullptr);
     // Only for code 11 while no such alert shows: an alert with the error's reason and "确定";
     // dismissing it signs out. Other codes, and code 11 while the alert shows, do nothing.
@@ -92,13 +103,12 @@ public:
     void didDisconnectionServer(qint64 code, const QString &errMsg) override;
     // The customer tab's badge and the icon badge (the total, at most 99).
     void didUnReadNumChanged(qint64 unreadNum, qint64 otherUnReadNum) override;
-    // The main account's sign-outs (12 and 900006) bring the login screen and clear the data.
+    // The main account's sign-outs (12 and 900006) bring the login screen and clear the data;
+    // 900006, which the request queue signs out by itself, runs the sign-out steps first.
     void dataEvent(ZQData *data, qint64 error, qint64 ope, const QString &error_message,
         const sys::Value &params) override;
 
     bool isAuthorityAlertShowing() const { return _authorityAlertShowing; }
-    const SignOutServices &signOutServices() const { return _services; }
-    void setSignOutServices(SignOutServices services) { _services = std::move(services); }
     void setAlertFactory(AlertFactory factory) { _alertFactory = std::move(factory); }
 
     UserAccountManager();
@@ -108,8 +118,17 @@ private:
     void authorityAlertDismissed();
     void configPayment();
     std::shared_ptr<AlertView> showAlert(const QString &message);
+    void addOwnSignOutStep(const QString &name, bool whileSignedIn, SignOutStep step);
+    void runSignOutSteps(bool whileSignedIn);
 
-    SignOutServices _services;
+    struct SignOutStepEntry {
+        QString name;
+        QPointer<QObject> owner;
+        SignOutStep step;
+        bool whileSignedIn = false;
+    };
+    std::vector<SignOutStepEntry> _signOutSteps;
+    bool _signingOut = false;
     AlertFactory _alertFactory;
     std::shared_ptr<AlertView> _authorityAlert;
     std::shared_ptr<AlertView> _conflictAlert;

@@ -66,31 +66,6 @@ void APIInstitutionWrapper::setAuthorityChangedHandler(
     APIWrapperFrame::setAuthorityChangedHandler(std::move(handler));
 }
 
-void APIInstitutionWrapper::loginMasterParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/orgInfo/login.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::loginEmployeeParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/orgInfo/cascadeLogin.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::forgotpwdWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "app/forgotpwd/codeWithCaptcha.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::forgotpwdmodifyWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/forgotpwd/modify.do", param, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::registerGetCodeWithMobile(const QString &mobile, const QString &type,
     const QString &countrryCode, const QString &captcha, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
@@ -128,12 +103,6 @@ void APIInstitutionWrapper::registerAccountWithPassWord(const QString &password,
     POSTHttp("app/registry/regist.do", p, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getGlobalMobileSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("api/getGlobalMobile.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::netWorkScanValidateWithValue(
     const QString &value, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -148,24 +117,6 @@ void APIInstitutionWrapper::netWorkScanSuccessWithScanUuid(
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::netWorkLoginWithScanSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/scanLogin.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::netWorkCancelLoginWithScanSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/scanCancel.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::signInSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/integral/sign_in.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::feedBackWithContent(
     const QString &content, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -178,37 +129,4 @@ void APIInstitutionWrapper::setPermitOrderMessage(
 {
     POSTHttp("/service/msgSendConfig.do", sys::Dictionary::create({{"value", flag(value)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getPermitOrderMessageSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "/service/getMsgSendConfig.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::netWorkOfflineInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "service/getOffLineContent.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::netWorkShouldOfflineSwitchSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/offLineSwitch.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getMyAccountManagerInfosuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "service/getManaTeacherInfo.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getIndexAuthWithSuc(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/auth.do", nullptr, std::move(success), std::move(failure), context);
 }

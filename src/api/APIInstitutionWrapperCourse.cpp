@@ -4,18 +4,6 @@
 
 using namespace APIParameters;
 
-void APIInstitutionWrapper::getCourseFilterParamsSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/course/searchParam.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getCourseCategorySuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/course/group/list.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::addCourseCategoryWithCategoryName(
     const QString &categoryName, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -70,13 +58,6 @@ void APIInstitutionWrapper::getShareInfoByCourseNumber(
         std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getRecommendListSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "app/course/recommend/list.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::addRecommendCourseWithCourseIds(const QString &courseIds,
     const QString &courseType, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -123,12 +104,6 @@ void APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds(
     POSTHttp("app/teacher/recommend/order.do",
         sys::Dictionary::create({{"teacherIds", text(teacherIds)}}), std::move(success),
         std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getTeacherListSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/getTeacherList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkSearchCourseListWithpageNum(qint64 pageNum, qint64 queryStatus,

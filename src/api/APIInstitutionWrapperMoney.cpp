@@ -8,18 +8,6 @@
 
 using namespace APIParameters;
 
-void APIInstitutionWrapper::getBankListSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/getBankList.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getDrawCashInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/drawCashInfo.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::getCode(qint64 category, qint64 authCodeType, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
@@ -62,24 +50,11 @@ void APIInstitutionWrapper::drawCashWithBankNo(const QString &bankNo, const QStr
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getProvinceListSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/getProvince.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::getCityByPid(
     const QString &pid, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     POSTHttp("service/getCityByPid.do", sys::Dictionary::create({{"area_id", text(pid)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::validePayPasswordParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "app/finance/validatePayPwd.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, qint64 conditionVal,
@@ -91,12 +66,6 @@ void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, 
             {"requireVal", integer(conditionVal)}, {"effectTime", text(enableDate)},
             {"expireTime", text(disableDate)}, {"maxRecvCount", integer(maxDrawCountEveryone)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::messageInfoWithSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/message/info.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::messageRecordsWithPage(
@@ -126,18 +95,6 @@ void APIInstitutionWrapper::getOrgCourses(
 {
     POSTHttp("app/baoming/getOrgCourses.do", sys::Dictionary::create({{"isAll", flag(isAll)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getH5PayUrlSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/baoming/getH5Pay.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::baoMingWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/baoming/signup.do", param, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::baoMingSendSmsPayWithMobile(const QString &mobile,
@@ -189,13 +146,6 @@ void APIInstitutionWrapper::deletePhotoWithId(
 {
     POSTHttp("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", text(photoId)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getOrderInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "service/getOrgOrderInfo.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(qint64 pageNum, qint64 orderStatus,

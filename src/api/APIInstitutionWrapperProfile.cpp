@@ -12,139 +12,11 @@ void APIInstitutionWrapper::createOrgTask(const sys::DictionaryPtr &param, APISu
     POSTHttp("app/orginfo/save.do", param, std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getServiceBaseInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveLogoTask(const sys::DictionaryPtr &param, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/uploadLogo.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveNameTask(const sys::DictionaryPtr &param, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/updateShortName.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveSummaryTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/updateSummery.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveLessonTypeTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/updateSubject.do", param, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::getAllClassTypeWithLevel(
     const QString &level, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     POSTHttp("api/getSubjectList.do", sys::Dictionary::create({{"level", text(level)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getOrgCertificateInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/orgInfo/getIdInfo.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveOrgCertificateInfoTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/orgInfo/saveIdInfo.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getInitTaskSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/index/initTask/get.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::saveInitTask(const sys::DictionaryPtr &param, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/index/initTask/save.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::inviteTeacher(const sys::DictionaryPtr &param, APISuccessBlock success,
-    APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/index/teacher/invite.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::addVoiceInfoDetail(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/voice/add.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getVoiceInfoDetailSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/voice/detail.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::deleteVoiceWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/voice/delete.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::setPhotosSortTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/photoSort.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::deletePhotosTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/deletePhoto.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getServiceTelphoneWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::setServiceTelphoneWithParam(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/auth/mobile.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getHasPhone400Success(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/has400.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::UpdatePhone400Task(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/app/auth/update400.do", param, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getOpportunityPhoneSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/app/auth/getOpportunityPhone.do", nullptr, std::move(success), std::move(failure),
-        context);
-}
-
-void APIInstitutionWrapper::UpdateOpportunityPhoneTask(const sys::DictionaryPtr &param,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/app/auth/updateOpportunityPhone.do", param, std::move(success), std::move(failure),
-        context);
 }
 
 void APIInstitutionWrapper::getOrgStuCommentListWithType(qint64 type, qint64 nextCursor,
@@ -193,46 +65,10 @@ void APIInstitutionWrapper::getBannerInfoSuccess(
         std::move(failure), context);
 }
 
-void APIInstitutionWrapper::getRecentVisitorSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/index/getVisitor.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getBaseInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/index/getBaseInfo.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::getTeacherCourseInfoSuccess(
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     GETHTTP("app/vexil/auth.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getDiscoverListInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/discover2.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getLaunchAdSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/getKaiPing.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getPVInfoSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("service/getPV.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::dataAnalysisSummaryWithSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/orgDataCenter.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::dataAnalysisWithType(qint64 type, const QString &range,
@@ -256,10 +92,4 @@ void APIInstitutionWrapper::dataAnalysisDetailPvWithRange(const QString &range, 
     POSTHttp("/service/orgDetailPv.do",
         sys::Dictionary::create({{"range", text(range)}, {"page", integer(page)}}),
         std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::dataTransformStatisticsWithSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("/service/orgTransRate.do", nullptr, std::move(success), std::move(failure), context);
 }

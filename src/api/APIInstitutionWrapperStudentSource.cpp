@@ -4,18 +4,6 @@
 
 using namespace APIParameters;
 
-void APIInstitutionWrapper::getGrabStudentQualificationSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/rtb/auth.do", nullptr, std::move(success), std::move(failure), context);
-}
-
-void APIInstitutionWrapper::getGrabStudentTotalCountSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/rtb/getHeader.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::grabStudentWithPurchaseId(const QString &purchaseId,
     const QString &teacherId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -47,24 +35,12 @@ void APIInstitutionWrapper::grabStudentFeedbackWithPurchaseId(const QString &pur
         std::move(success), std::move(failure), context);
 }
 
-void APIInstitutionWrapper::isReceivePushStudentSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/rtb/receivePush.do", nullptr, std::move(success), std::move(failure), context);
-}
-
 void APIInstitutionWrapper::setReceivePushStudent(
     bool receive, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
     POSTHttp("app/rtb/setReceivePush.do",
         sys::Dictionary::create({{"push", receive ? "true" : "false"}}), std::move(success),
         std::move(failure), context);
-}
-
-void APIInstitutionWrapper::uploadVoiceSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp("app/rtb/upload.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::opportunityPendingWithSuccess(
@@ -137,13 +113,6 @@ qint64 APIInstitutionWrapper::opportunityThridCallWithKey(
     return POSTHttp("app/recommend/opportunityCall.do",
         sys::Dictionary::create({{"key", text(key)}}), std::move(success), std::move(failure),
         context);
-}
-
-void APIInstitutionWrapper::netWorkGetAllInstituionServiceCallSuccess(
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    POSTHttp(
-        "app/recommend/getMobileList.do", nullptr, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::netWorkGetVirtualCallNumber(const QString &key, const QString &mobile,

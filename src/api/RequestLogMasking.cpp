@@ -11,7 +11,7 @@ namespace {
 
 const QString kMask = QString::fromUtf16(sys::LogMasker::kMask);
 
-// Parts of a parameter name that mark a secret wherever they occur in the name.
+// Fragments of a parameter name that mark a secret wherever they occur in the name.
 const QStringList kSensitiveParts = {
     QStringLiteral("token"),
     QStringLiteral("signature"),
@@ -29,14 +29,20 @@ const QStringList kSensitiveParts = {
     QStringLiteral("account_no"),
     QStringLiteral("bankno"),
     QStringLiteral("bank_no"),
+    // Phone numbers: the sign-in's "mobile", a lead's "phone", the call-back's "useMobile".
+    QStringLiteral("mobile"),
+    QStringLiteral("phone"),
 };
 
-// Names that mark a device location only as a whole name ("lat" is also part of "platform").
-const QStringList kLocationKeys = {
+// Names that mark a secret only as a whole name: a device location ("lat" is also part of
+// "platform") and the employee's sign-in name.
+const QStringList kWholeNameKeys = {
     QStringLiteral("lat"),
     QStringLiteral("lng"),
     QStringLiteral("latitude"),
     QStringLiteral("longitude"),
+    QStringLiteral("username"),
+    QStringLiteral("user_name"),
 };
 
 sys::Value maskedValue(const sys::Value &value);
@@ -67,7 +73,7 @@ sys::Value maskedValue(const sys::Value &value)
 bool isSensitiveKey(const QString &key)
 {
     const QString lower = key.toLower();
-    if (kLocationKeys.contains(lower))
+    if (kWholeNameKeys.contains(lower))
         return true;
     for (const auto &part : kSensitiveParts) {
         if (lower.contains(part))

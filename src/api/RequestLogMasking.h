@@ -1,5 +1,6 @@
 // Log texts of requests with their secrets masked: tokens, signatures, passwords, verification
-// codes, card numbers and device locations never reach a log sink, whatever the level.
+// codes, card numbers, phone numbers, sign-in names and device locations never reach a log
+// sink, whatever the level.
 #pragma once
 
 #include "sys/Value.h"
@@ -9,8 +10,8 @@
 namespace RequestLogMasking {
 
 // Whether a parameter of that name holds a secret (case-insensitive: token, signature,
-// password, pwd, passwd, secret, code, captcha, card, account numbers, id numbers; the whole
-// names lat, lng, latitude, longitude).
+// password, pwd, passwd, secret, code, captcha, card, account numbers, id numbers, mobile,
+// phone; the whole names lat, lng, latitude, longitude, username, user_name).
 bool isSensitiveKey(const QString &key);
 // The URL with the values of sensitive query parameters replaced by the mask.
 QString maskedUrl(const QString &url);

@@ -3,6 +3,7 @@
 #include "api/Common.h"
 #include "api/ZQUserAccount.h"
 #include "sys/Logger.h"
+#include "sys/MemoryCache.h"
 #include "sys/ObjectCache.h"
 #include "sys/Singleton.h"
 
@@ -66,7 +67,39 @@ ZQCache::ZQCache(const QString &name)
     : _innerName(name),
       _self(std::make_shared<std::atomic<ZQCache *>>(this)),
       _innerCache(std::make_unique<sys::ObjectCache>(name))
-{ }
+{
+    _innerCache->memoryCache().setCostLimit(kMemoryCostLimit);
+    _innerCache->memoryCache().setCountLimit(kMemoryCountLimit);
+    _innerCache->setCostOfValue(&ZQCache::costOf);
+}
+
+sys::MemoryCache &ZQCache::memoryCache() const
+{
+    return _innerCache->memoryCache();
+}
+
+qint64 ZQCache::costOf(const sys::Value &value)
+{
+    // A value's own record, then what it holds.
+    constexpr qint64 kEntry = 16;
+    if (const sys::DictionaryPtr d = value.dictionary()) {
+        qint64 cost = kEntry;
+        for (const auto &entry : d->items())
+            cost += kEntry + 2 * entry.first.size() + costOf(entry.second);
+        return cost;
+    }
+    if (const sys::ArrayPtr a = value.array()) {
+        qint64 cost = kEntry;
+        for (const sys::Value &item : a->items())
+            cost += costOf(item);
+        return cost;
+    }
+    if (value.isString())
+        return kEntry + 2 * value.toString().size();
+    if (value.isBytes())
+        return kEntry + value.toBytes().size();
+    return kEntry;
+}
 
 ZQCache::~ZQCache()
 {
@@ -125,10 +158,12 @@ void ZQCache::setObject(const sys::Value &object, const sys::Value &key, Block b
         return;
     }
     _innerCache->setObjectAsync(
-        innerKey(key), object, nullptr, [done](const QString &k, const sys::Value &v) {
+        innerKey(key), object, nullptr,
+        [done](const QString &k, const sys::Value &v) {
             if (done)
                 done(nullptr, k, v);
-        });
+        },
+        costOf(object));
 }
 
 void ZQCache::removeObjectForKey(const sys::Value &key, Block block)

@@ -1,5 +1,7 @@
 // Key-value store of plain values per signed-in profile ("ZQCache-<person id>") over the
-// system's memory-and-disk object cache; keys are compared by their description text.
+// system's memory-and-disk object cache; keys are compared by their description text. The
+// memory layer keeps the most recently used values within kMemoryCostLimit (an estimate of
+// their size in bytes) and kMemoryCountLimit entries; the disk keeps them all.
 #pragma once
 
 #include "sys/Value.h"
@@ -11,8 +13,9 @@
 #include <memory>
 
 namespace sys {
+class MemoryCache;
 class ObjectCache;
-}
+}  // namespace sys
 
 class ZQCache {
 public:
@@ -20,6 +23,8 @@ public:
     using Block = std::function<void(ZQCache *cache, const QString &key, const sys::Value &object)>;
 
     static constexpr const char *kNameFormat = "ZQCache-%1";
+    static constexpr qint64 kMemoryCostLimit = 4LL * 1024 * 1024;
+    static constexpr qint64 kMemoryCountLimit = 256;
 
     // The same object for the same person for the life of the process.
     static ZQCache *cacheOfProfileNumber(qint64 personId);
@@ -59,6 +64,11 @@ public:
     static void removeObjectForKeyOfCurrentProfile(const sys::Value &key, Block block = nullptr);
 
     static bool isPlainValue(const sys::Value &value);
+    // What a value costs in memory: about its size in bytes (texts as UTF-16, containers with
+    // their entries).
+    static qint64 costOf(const sys::Value &value);
+    // The memory layer (limits and what it holds).
+    [[nodiscard]] sys::MemoryCache &memoryCache() const;
 
 private:
     QString _name;

@@ -4,6 +4,7 @@
 #include "api/NSDictionaryJsonObject.h"
 #include "sys/AppHome.h"
 #include "sys/FileWriteQueue.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
 #include "sys/Singleton.h"
@@ -76,7 +77,9 @@ void ZQDeployEnv::updateURLs()
     _hostCouponApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostCouponApiKey));
     if (_hostIApi.isEmpty() || _hostOrgApi.isEmpty())
         sys::logError("app", "DeployConfig holds no institution API host");
-    DeployConfig::installTrustedCertificates();
+    // Reading the system's certificate authorities and the deployment's takes a while: done
+    // before the first connection, not while the app starts.
+    sys::HttpClient::setConnectionPreparation(&DeployConfig::installTrustedCertificates);
 }
 
 void ZQDeployEnv::writeFile()

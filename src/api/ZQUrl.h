@@ -7,7 +7,7 @@
 
 class ZQUrl {
 public:
-    // Sizes of the fixed buffers these parts were once read into. Parts longer than these are
+    // Sizes of the fixed buffers these pieces were once read into. Pieces longer than these are
     // kept whole: nothing is cut, since a cut value would be sent as a different one.
     static constexpr int kSchemeBytes = 31;
     static constexpr int kHostBytes = 127;

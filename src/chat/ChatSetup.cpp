@@ -1,6 +1,7 @@
 #include "chat/ChatSetup.h"
 
 #include "chat/AdminChatViewController.h"
+#include "chat/ChatNoticeActions.h"
 #include "chat/GroupChatViewController.h"
 #include "chat/IMToast.h"
 #include "chat/MessageListViewController.h"
@@ -11,7 +12,7 @@
 #include "chat/ZQChatViewController.h"
 #include "chat/ZQFastReplyViewController.h"
 #include "chat/ZQMsgPlaySound.h"
-#include "framework/ZQClassRegistry.h"
+#include "chat/core/StudentSourceListInterface.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/ViewControllerManager.h"
 
@@ -42,23 +43,30 @@ void chatSetupShowNotice(const QString &text, ui::View *view, double seconds)
 
 void ChatSetup::install()
 {
-    ZQClassRegistry::registerScreen(
-        QStringLiteral("ZQAutoReplyViewController"), [] { return new ZQAutoReplyViewController; });
-    ZQClassRegistry::registerScreen(
-        QStringLiteral("ZQFastReplyViewController"), [] { return new ZQFastReplyViewController; });
-    ZQClassRegistry::registerScreen(
-        QStringLiteral("MessageListViewController"), [] { return new MessageListViewController; });
-    ZQClassRegistry::registerScreen(
-        QStringLiteral("AdminChatViewController"), [] { return new AdminChatViewController; });
-    ZQClassRegistry::registerScreen(QStringLiteral("StrangerChatListViewController"),
-        [] { return new StrangerChatListViewController; });
-    ZQChatInputMoreViewController::installCouponSender();
-    // The chats take a contact id and role, so they are made through the shell's openers.
+    using Arguments = ViewControllerManager::ScreenArguments;
+    ViewControllerManager::setScreenFactory(QStringLiteral("ZQAutoReplyViewController"),
+        [](const Arguments &) { return new ZQAutoReplyViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ZQFastReplyViewController"),
+        [](const Arguments &) { return new ZQFastReplyViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("MessageListViewController"),
+        [](const Arguments &) { return new MessageListViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("AdminChatViewController"),
+        [](const Arguments &) { return new AdminChatViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("StrangerChatListViewController"),
+        [](const Arguments &) { return new StrangerChatListViewController; });
     ViewControllerManager::setScreenFactory(
         QStringLiteral("SingleChatViewController"), chatSetupSingleChat);
     ViewControllerManager::setScreenFactory(
         QStringLiteral("GroupChatViewController"), chatSetupGroupChat);
+    ViewControllerManager::addOpenedScreens({MessageListViewController::kContactListScreen,
+        QString::fromLatin1(StudentSourceListInterface::kScreenName),
+        AdminChatViewController::kCertificationScreen, GroupChatViewController::kDetailScreen});
+    ViewControllerManager::addTestPanelScreen(
+        StrangerChatListViewController::kTitle, QStringLiteral("StrangerChatListViewController"));
+
+    ZQChatInputMoreViewController::installCouponSender();
     ZQChatViewController::setNoticePresenter(chatSetupShowNotice);
     static ChatSetupNewMessageSound sound;
     NewMessageSoundInterface::setShared(&sound);
+    ChatNoticeActions::install();
 }

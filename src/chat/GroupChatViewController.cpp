@@ -53,7 +53,5 @@ void GroupChatViewController::showGroupSettings()
     arguments.contactRole = kGroupContactRole;
     arguments.options = sys::Dictionary::create(
         {{QStringLiteral("groupId"), QString::number(_contact->getContactId())}});
-    nav->pushViewController(
-        ViewControllerManager::makeScreen(QStringLiteral("GroupDetailViewController"), arguments),
-        true);
+    nav->pushViewController(ViewControllerManager::makeScreen(kDetailScreen, arguments), true);
 }

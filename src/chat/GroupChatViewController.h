@@ -8,6 +8,9 @@ class GroupChatViewController final : public ChatBaseViewController,
                                       public IMGroupProfileChangedDelegate {
     Q_OBJECT
 public:
+    // The group's details, opened by name from the title bar.
+    static inline const QString kDetailScreen = QStringLiteral("GroupDetailViewController");
+
     explicit GroupChatViewController(
         qint64 groupId, qint64 contactRole = kGroupContactRole, QObject *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "chat/LoadLocalImageOperation.h"
 
+#include "chat/LocalImageCache.h"
 #include "chat/core/IMLinshiTool.h"
 #include "chat/core/ZQChatFileCacheManager.h"
 #include "sys/AppHome.h"
@@ -17,8 +18,8 @@ const char *const kLoadLocalImageOperationLog = "LocalImageCache";
 }
 
 LoadLocalImageOperation::LoadLocalImageOperation(
-    const QUrl &fileUrl, const ui::Size &size, ui::ImageView *imageView)
-    : _fileUrl(fileUrl), _size(size), _imageView(imageView)
+    const QUrl &fileUrl, const ui::Size &size, ui::ImageView *imageView, quint64 request)
+    : _fileUrl(fileUrl), _size(size), _imageView(imageView), _request(request)
 { }
 
 QString LoadLocalImageOperation::cacheKey(const QString &picturePath, const ui::Size &size)
@@ -81,8 +82,9 @@ void LoadLocalImageOperation::main()
     }
     if (image.isNull() || isCancelled())
         return;
-    sys::dispatchMain(_imageView, [view = _imageView, image] {
-        if (view)
+    sys::dispatchMain(_imageView, [view = _imageView, request = _request, image] {
+        // A reused row may show another message by now (or a picture of another kind).
+        if (view && LocalImageCache::wants(view, request))
             view->setImage(ui::Image(image, 1));
     });
 }

@@ -18,13 +18,16 @@ public:
     // The longest side of a reduced copy, in pixels.
     static constexpr double kMaxSide = 4096;
 
-    // `imageView` is held weakly and read only on the main thread.
-    LoadLocalImageOperation(const QUrl &fileUrl, const ui::Size &size, ui::ImageView *imageView);
+    // `imageView` is held weakly and read only on the main thread. The picture is set only
+    // while the view still wants `request` (LocalImageCache::wants).
+    LoadLocalImageOperation(
+        const QUrl &fileUrl, const ui::Size &size, ui::ImageView *imageView, quint64 request = 0);
 
     const QUrl &fileUrl() const { return _fileUrl; }
     const ui::Size &size() const { return _size; }
     // The weak reference, compared by the loader on the main thread.
     const QPointer<ui::ImageView> &imageView() const { return _imageView; }
+    quint64 request() const { return _request; }
 
     // The cache key "%@/%f/%f" of the picture's path relative to the app home, and the file
     // named by its MD5 in the chat image cache.
@@ -48,4 +51,5 @@ private:
     const QUrl _fileUrl;
     const ui::Size _size;
     const QPointer<ui::ImageView> _imageView;
+    const quint64 _request;
 };

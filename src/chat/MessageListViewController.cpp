@@ -19,6 +19,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -254,7 +255,7 @@ void MessageListViewController::updateSourceNoticeINfo(const sys::Value &data)
     if (!list)
         return;
     const bool unread = list->hasUnreadLeadInData(data);
-    sys::UserDefaults::standard().setBool(unread, kSourceOfStudentKey);
+    sys::UserDefaults::standard().setBool(unread, StudentSourceListInterface::kSourceOfStudentKey);
     if (_selectView)
         _selectView->noticeIcon()->setHidden(!unread);
 }
@@ -267,7 +268,9 @@ void MessageListViewController::reloadSourceOfStudent()
         _selectView->noticeIcon()->setHidden(true);
         return;
     }
-    const bool unread = sys::UserDefaults::standard().value(kSourceOfStudentKey).toBool();
+    const bool unread = sys::UserDefaults::standard()
+                            .value(StudentSourceListInterface::kSourceOfStudentKey)
+                            .toBool();
     _selectView->noticeIcon()->setHidden(!unread);
 }
 
@@ -278,26 +281,83 @@ void MessageListViewController::didConversationDidChanged()
     reloadConversation();
 }
 
+void MessageListViewController::didConversationsChanged(const std::vector<qint64> &rowIds)
+{
+    if (!rowIds.empty()) {
+        reloadConversations(rowIds);
+        return;
+    }
+    // No conversation was written: the rows are as they were, what they show of the peers
+    // may not be.
+    _rowsOnShow.clear();
+    if (_tableView && _listRead)
+        _tableView->reloadData();
+}
+
 void MessageListViewController::reloadConversation()
 {
+    _wantAll = true;
+    _wantRows.clear();
+    startRead();
+}
+
+void MessageListViewController::reloadConversations(const std::vector<qint64> &rowIds)
+{
+    if (!_listRead)
+        _wantAll = true;
+    if (!_wantAll)
+        _wantRows.insert(rowIds.begin(), rowIds.end());
+    // Each named row is a look-up of its own: past a few hundred (a contact sync, the first
+    // event after a large pull) one read of the whole list costs less.
+    constexpr size_t kMostRowsReadByName = 200;
+    if (_wantRows.size() > kMostRowsReadByName) {
+        _wantAll = true;
+        _wantRows.clear();
+    }
+    startRead();
+}
+
+void MessageListViewController::startRead()
+{
+    if (_reading || (!_wantAll && _wantRows.empty()))
+        return;
+    _reading = true;
     const quint64 fetch = ++_fetchCount;
+    const bool all = _wantAll;
+    const std::vector<qint64> rowIds(_wantRows.begin(), _wantRows.end());
+    _wantAll = false;
+    _wantRows.clear();
     // The session and the service are taken here, on the main thread; the read itself goes
     // through the storage's database queues, which hand out copies, so it may run elsewhere.
     const IMEnvironment::SessionPtr session = IMEnvironment::shareInstance()->session();
     std::shared_ptr<const User> owner = session->oAuthToken.isNull() ? nullptr : session->owner;
     std::shared_ptr<ZQIMService> service = imManager()->imService();
     QPointer<MessageListViewController> weakSelf(this);
-    sys::ConcurrentQueue::global().async([service, owner, weakSelf, fetch] {
+    sys::ConcurrentQueue::global().async([service, owner, weakSelf, fetch, all, rowIds] {
         auto conversations
             = std::make_shared<std::optional<std::vector<std::shared_ptr<Conversation>>>>();
         // Logged out there is no list (nil), as the facade answers.
-        if (service && owner)
+        if (service && owner && all) {
             *conversations = service->getAllConversationWithOwner(*owner);
-        sys::dispatchMain(weakSelf, [weakSelf, fetch, conversations] {
-            if (weakSelf)
+        } else if (service && owner) {
+            *conversations = service->getConversationsWithRowIds(rowIds, *owner);
+        }
+        sys::dispatchMain(weakSelf, [weakSelf, fetch, all, rowIds, conversations] {
+            if (!weakSelf)
+                return;
+            if (all || !*conversations)
                 weakSelf->applyConversations(fetch, std::move(*conversations));
+            else
+                weakSelf->applyChangedConversations(fetch, rowIds, std::move(**conversations));
+            weakSelf->readDone();
         });
     });
+}
+
+void MessageListViewController::readDone()
+{
+    _reading = false;
+    startRead();
 }
 
 void MessageListViewController::applyConversations(
@@ -307,7 +367,7 @@ void MessageListViewController::applyConversations(
     if (fetch <= _appliedFetch)
         return;
     _appliedFetch = fetch;
-    _rowsOnShow.clear();
+    _listRead = true;
     auto shown = std::make_shared<std::vector<std::shared_ptr<Conversation>>>(std::exchange(
         _sortConversations,
         conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>()));
@@ -315,6 +375,33 @@ void MessageListViewController::applyConversations(
     // time the screen need not spend (rows still showing one keep theirs).
     if (!shown->empty())
         sys::ConcurrentQueue::global().async([shown] { shown->clear(); });
+    showConversations();
+}
+
+void MessageListViewController::applyChangedConversations(quint64 fetch,
+    const std::vector<qint64> &rowIds, std::vector<std::shared_ptr<Conversation>> found)
+{
+    if (fetch <= _appliedFetch)
+        return;
+    _appliedFetch = fetch;
+    const std::set<qint64> named(rowIds.begin(), rowIds.end());
+    std::erase_if(_sortConversations,
+        [&named](const std::shared_ptr<Conversation> &c) { return named.count(c->rowid) > 0; });
+    // Where the list's read puts it: newest last message first (the ids compare as texts, as
+    // the read orders them), after the rows of the same id.
+    for (std::shared_ptr<Conversation> &c : found) {
+        const auto at = std::upper_bound(_sortConversations.begin(), _sortConversations.end(), c,
+            [](const std::shared_ptr<Conversation> &a, const std::shared_ptr<Conversation> &b) {
+                return a->lastMessageId > b->lastMessageId;
+            });
+        _sortConversations.insert(at, std::move(c));
+    }
+    showConversations();
+}
+
+void MessageListViewController::showConversations()
+{
+    _rowsOnShow.clear();
     if (!_tableView)
         return;
     updateEmptyState();

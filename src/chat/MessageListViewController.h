@@ -1,8 +1,10 @@
 // The root of the customer-management tab (客户管理): the signed-in account's IM conversations
 // (消息) and, behind the title switch, the lead list (生源) as a child screen. Rows open chats
 // through the shell's openers and can be swiped away, except the system secretary's and the
-// customer service's. The conversations are read on a background queue as copies; a read that
-// finishes after a newer one has been shown is dropped.
+// customer service's. The conversations are read on a background queue as copies, one read at
+// a time: all of them when the screen appears, only the ones a change event names otherwise
+// (by row id, each moved to where its newest message puts it). What the rows on show display
+// is read on the main thread through the facade, which never waits for the storage's queues.
 #pragma once
 
 #include "chat/MessageSourceSelectView.h"
@@ -16,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +35,6 @@ class MessageListViewController final : public BaseViewController,
     Q_PROPERTY(quint64 type READ type WRITE setType)
 public:
     static inline const QString kEmptyText = QStringLiteral("无会话");
-    static inline const QString kSourceOfStudentKey = QStringLiteral("SourceOfStudent");
     static inline const QString kContactButtonImage = QStringLiteral("ic_nav_im_group_about");
     static inline const QString kContactListScreen = QStringLiteral("ContactListViewController");
     static constexpr quint64 kTypeMessages = 1;
@@ -64,10 +66,13 @@ public:
     StudentSourceListInterface *sourceList();
     // Whether the lead list's view is shown over the conversations.
     bool isSourceListShown();
-    // Fetches done and fetches applied, for tests of the background read.
+    // Reads applied (whole list or changed rows), for tests of the background read.
     quint64 appliedFetch() const { return _appliedFetch; }
 
+    // Reads every conversation again (after any read still running).
     void reloadConversation();
+    // Reads the named conversations again; the whole list while none has been read yet.
+    void reloadConversations(const std::vector<qint64> &rowIds);
     void requestStudentSource();
     void updateSourceNoticeINfo(const sys::Value &data);
     void reloadSourceOfStudent();
@@ -75,6 +80,9 @@ public:
     void sourceButtonAction(QObject *sender);
 
     void didConversationDidChanged() override;
+    // Rows the event names are read again; an event that names none changed no conversation,
+    // so only what the rows on show display is read again.
+    void didConversationsChanged(const std::vector<qint64> &rowIds) override;
 
     int numberOfRowsInSection(ui::TableView *tableView, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(
@@ -95,6 +103,9 @@ public:
     // unless a later fetch has been applied already.
     void applyConversations(
         quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations);
+    // The same for a read of the rows `rowIds`: `found` holds those still shown.
+    void applyChangedConversations(quint64 fetch, const std::vector<qint64> &rowIds,
+        std::vector<std::shared_ptr<Conversation>> found);
 
 protected:
     void viewDidLoad() override;
@@ -106,6 +117,10 @@ private:
     void showSourceList();
     void hideSourceList();
     void updateEmptyState();
+    // Starts the next read when none is running and one is wanted.
+    void startRead();
+    void readDone();
+    void showConversations();
     // Reads what the rows coming on show display, this one and the others in view without a
     // cell yet, in one go; each is used once, by the cell made for it next.
     void readRowsComingOnShow(ui::TableView *tableView, const ui::IndexPath &indexPath);
@@ -120,4 +135,9 @@ private:
     std::unordered_map<const Conversation *, ConversationContactInfo::RowSummary> _rowsOnShow;
     quint64 _fetchCount = 0;
     quint64 _appliedFetch = 0;
+    // Reads wanted and not started: the whole list, or the rows named since the last one.
+    bool _wantAll = false;
+    std::set<qint64> _wantRows;
+    bool _reading = false;
+    bool _listRead = false;
 };

@@ -22,10 +22,12 @@ constexpr double kZQChatBaseCellAvatarTop = 10.5;
 constexpr double kZQChatBaseCellStatusSide = 30;
 
 // One measuring row per message type, for the life of the process.
+// Never destroyed, like the cells in it: they are kept for the whole run, and a table freed
+// by the static destructors would leave them to nobody.
 QHash<qint64, ZQChatBaseCell *> &zqChatBaseCellMeasuringCells()
 {
-    static QHash<qint64, ZQChatBaseCell *> cells;
-    return cells;
+    static auto *cells = new QHash<qint64, ZQChatBaseCell *>;
+    return *cells;
 }
 
 }  // namespace

@@ -66,11 +66,21 @@ ZQChatInputBarViewController::ZQChatInputBarViewController(
 ZQChatInputBarViewController::~ZQChatInputBarViewController()
 {
     sys::NotificationCenter::defaultCenter().removeObserver(this);
-    if (_inputTextView)
+    // The base deletes the view after this body, and a text field that still has the focus then
+    // hides the keyboard: its notifications must not reach this half-destroyed bar.
+    delete _keyboardContext.data();
+    if (_inputTextView) {
         _inputTextView->setDelegate(nullptr);
+        QObject::disconnect(_inputTextView, nullptr, this, nullptr);
+    }
     // A recording still under way ends with the bar and sends nothing.
     if (_recorder)
         _recorder->cancelRecord();
+}
+
+ZQMessageTextView *ZQChatInputBarViewController::inputTextView() const
+{
+    return _inputTextView;
 }
 
 void ZQChatInputBarViewController::setMaxTextInputViewHeight(double height)
@@ -82,11 +92,16 @@ void ZQChatInputBarViewController::loadView()
 {
     const double width = ui::Screen::size().width();
     setView(new ui::View(ui::Rect(0, 0, width, kToolbarHeight)));
+    // Made before any subview, the context of the keyboard's notifications is the view's first
+    // child and dies first with it (subviews only ever move behind it when restacked): when the
+    // chat screen deletes its view, ours inside, before this bar, the notification of a field
+    // losing the focus as it is deleted no longer arrives.
+    _keyboardContext = new QObject(view());
     buildToolbar();
     _previousTextViewContentHeight = getTextViewContentH();
     connect(_inputTextView, &ZQMessageTextView::textPropertyChanged, this,
         [this] { willShowInputTextViewToHeight(getTextViewContentH()); });
-    connect(&ui::Keyboard::shared(), &ui::Keyboard::notification, this,
+    connect(&ui::Keyboard::shared(), &ui::Keyboard::notification, _keyboardContext,
         [this](const QString &name, const ui::KeyboardInfo &info) {
             if (name == QLatin1String(ui::Keyboard::kWillChangeFrameNotification))
                 keyboardWillChangeFrame(info);

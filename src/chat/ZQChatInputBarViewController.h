@@ -62,7 +62,7 @@ public:
     // Resets the hold-to-talk button and ends the recording (nothing is sent).
     void cancelTouchRecord();
 
-    ZQMessageTextView *inputTextView() const { return _inputTextView; }
+    ZQMessageTextView *inputTextView() const;
     ui::View *toolbarView() const { return _toolbarView; }
     ui::Button *autoReplyButton() const { return _autoReplyButton; }
     ui::Button *styleChangeButton() const { return _styleChangeButton; }
@@ -142,8 +142,10 @@ private:
     void finishRecording(bool stopRecorder);
     void recorderReported(const QString &text, qint64 seconds, bool success, bool finished);
 
-    ZQMessageTextView *_inputTextView = nullptr;
-    ui::View *_toolbarView = nullptr;
+    // The views go with the chat screen's view, which its screen deletes before this bar.
+    QPointer<ZQMessageTextView> _inputTextView;
+    QPointer<ui::View> _toolbarView;
+    QPointer<QObject> _keyboardContext;
     ui::Button *_autoReplyButton = nullptr;
     ui::Button *_styleChangeButton = nullptr;
     ui::Button *_recordButton = nullptr;

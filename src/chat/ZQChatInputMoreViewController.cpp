@@ -150,10 +150,19 @@ void ZQChatInputMoreViewController::pickedMedia(const vendor::MediaResult &resul
     if (result.cancelled)
         return;
     if (!result.error.isNull()) {
-        ProgressHUDSimple::showErrorThenHide(result.error.message, view()->window(), this);
+        // The panel closed for the picker and is off screen by now: the chat screen says it.
+        const QString text = result.error.failureReason.isEmpty() ? result.error.message
+                                                                  : result.error.failureReason;
+        ProgressHUDSimple::showErrorThenHide(text, toastView(), this);
         return;
     }
     sendImageMessage(result.info.originalImage);
+}
+
+ui::View *ZQChatInputMoreViewController::toastView()
+{
+    ui::NavigationController *nav = navigationController();
+    return nav ? nav->view() : view();
 }
 
 void ZQChatInputMoreViewController::sendImageMessage(const ui::Image &image)
@@ -176,12 +185,8 @@ void ZQChatInputMoreViewController::sendImageMessage(const ui::Image &image)
             // A picture that is not on disk cannot be uploaded: say so rather than send a
             // message that can only fail.
             if (!written) {
-                ui::View *where = nullptr;
-                if (weak)
-                    where = weak->navigationController() ? weak->navigationController()->view()
-                                                         : weak->view();
-                ProgressHUDSimple::showErrorThenHide(
-                    sys::format(kWriteFailedFormat, error), where, weak.data());
+                ProgressHUDSimple::showErrorThenHide(sys::format(kWriteFailedFormat, error),
+                    weak ? weak->toastView() : nullptr, weak.data());
                 return;
             }
             ZQSendMessageHelper::sendImageMessage(path, size, peer);

@@ -61,6 +61,8 @@ protected:
 private:
     void showPicker(bool camera);
     void pickedMedia(const vendor::MediaResult &result);
+    // Where the panel's toasts show: the chat screen, since the panel itself may be closed.
+    ui::View *toastView();
     void closeInput();
 
     sys::ArrayPtr _editList = sys::Array::create(true);

@@ -56,7 +56,7 @@ public:
     void touchesBegan(const ui::Touch &touch) override
     {
         ui::View::touchesBegan(touch);
-        if (_owner)
+        if (_owner && !_owner->isInInputArea(touch.view))
             _owner->keyBoardHidden();
     }
 
@@ -77,6 +77,14 @@ ZQChatViewController::~ZQChatViewController()
     if (ZQIMManager *im = imManager())
         im->stopChat();
     ZQChatAudioPlayerHelper::sharedInstance()->stopPlayer();
+    // Parts made on first use belong to the screen while no view holds them (rows added before
+    // the view loaded, the empty label once taken away); the ones in a view go with it.
+    for (ui::View *part : {static_cast<ui::View *>(_chatHeadView.data()),
+             static_cast<ui::View *>(_nonRecordLable.data()),
+             static_cast<ui::View *>(_tableView.data())}) {
+        if (part && !part->superview())
+            delete part;
+    }
 }
 
 void ZQChatViewController::setIMManager(ZQIMManager *manager)
@@ -99,7 +107,7 @@ bool ZQChatViewController::isGroupChat() const
     return _chatInfo && _chatInfo->getContactType() == 1001;
 }
 
-// --- Parts made on first use ---
+// --- Pieces made on first use ---
 
 ui::TableView *ZQChatViewController::tableView()
 {
@@ -313,6 +321,14 @@ void ZQChatViewController::didChangeFrameToHeight(double height)
     tableView()->setScrollIndicatorInsets(ui::EdgeInsets{0, 0, bottom, 0});
     if (height > defaultHeight + 10)
         scrollViewToBottom(false, false);
+}
+
+bool ZQChatViewController::isInInputArea(const ui::View *view) const
+{
+    // The panels' grids and lists pass their touches on up to this screen's view: without this
+    // the first touch on an action or a reply closed its panel before the tap could select it.
+    return view && _inputController && _inputController->isViewLoaded()
+        && (view == _inputController->view() || view->isDescendantOf(_inputController->view()));
 }
 
 void ZQChatViewController::keyBoardHidden()

@@ -128,6 +128,8 @@ public:
     void reloadWithMessageForDeviveredChange(const IMMessagePtr &message);
     void checkOutRecords(bool flag);
     void keyBoardHidden();
+    // Whether a touched view belongs to the input bar or the panel it shows.
+    [[nodiscard]] bool isInInputArea(const ui::View *view) const;
     void showGroupNewNotice();
     void showGroupNotice();
     void showBigImageWithMessage(const IMMessagePtr &message);

@@ -77,6 +77,7 @@ void ZQImageChatCell::setCellInfo(const IMMessagePtr &message, const ui::IndexPa
     backImageView()->setImage(ui::Image());
     ui::ImageView *picture = chatImageView();
     picture->cancelImageLoad();
+    LocalImageCache::sharedInstance()->cancelLocalImage(picture);
     picture->setImage(ui::Image());
     if (message) {
         const ui::Size requested

@@ -22,6 +22,7 @@ ZQReplySettingsViewController::ZQReplySettingsViewController(QObject *parent)
 ZQReplySettingsViewController::~ZQReplySettingsViewController()
 {
     QObject::disconnect(_keyboardConnection);
+    delete _keyboardContext.data();
 }
 
 void ZQReplySettingsViewController::buildReplyControls(const QString &placeholder)
@@ -40,6 +41,10 @@ void ZQReplySettingsViewController::buildReplyControls(const QString &placeholde
     _addButton->addTarget(
         this, [this](ui::Control *) { addAction(); }, ui::Control::kTouchUpInside);
 
+    // The keyboard's notifications come through a child of the view made before the panel: it
+    // dies with the view before the panel's text (subviews only ever move behind it when
+    // restacked), so the keyboard hiding as that text is deleted reaches nothing half destroyed.
+    _keyboardContext = new QObject(view());
     _bgView = new ui::View(view()->bounds(), view());
     _bgView->setObjectName(QStringLiteral("bgView"));
     _bgView->setBackgroundColor(ui::Color::clear());
@@ -71,8 +76,10 @@ void ZQReplySettingsViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     // Keyboard notices matter only while this screen is on screen.
     QObject::disconnect(_keyboardConnection);
+    if (!_keyboardContext)
+        return;
     _keyboardConnection = QObject::connect(&ui::Keyboard::shared(), &ui::Keyboard::notification,
-        this, [this](const QString &name, const ui::KeyboardInfo &info) {
+        _keyboardContext, [this](const QString &name, const ui::KeyboardInfo &info) {
             keyboardNotification(name, info);
         });
 }
@@ -86,11 +93,7 @@ void ZQReplySettingsViewController::viewWillDisappear(bool animated)
 void ZQReplySettingsViewController::keyboardNotification(
     const QString &name, const ui::KeyboardInfo &info)
 {
-    // Tearing the window down takes the focus from the panel's text and so hides the keyboard
-    // while the panel or its screen's view is half destroyed (their own destructors have run,
-    // so they no longer cast to what they were): nothing to move then.
-    if (!qobject_cast<ZQAddReplayinputView *>(_textBgView.data())
-        || !qobject_cast<ui::View *>(_textBgView->parentWidget()))
+    if (!_textBgView)
         return;
     if (name == QLatin1String(ui::Keyboard::kWillShowNotification))
         keyboardWillShow(info);

@@ -59,4 +59,5 @@ private:
     QPointer<ui::View> _bgView;
     QPointer<ZQAddReplayinputView> _textBgView;
     QMetaObject::Connection _keyboardConnection;
+    QPointer<QObject> _keyboardContext;
 };

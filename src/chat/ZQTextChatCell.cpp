@@ -115,7 +115,13 @@ void ZQTextChatCell::setCellInfo(const IMMessagePtr &message, const ui::IndexPat
         = isOwnMessage() ? ui::Color::whiteColor() : ui::Color::hex(QStringLiteral("#3c3d3d"));
     attributed.addAttributes(0, attributed.length(), normal);
     ui::TextAttributes linkAttributes;
-    linkAttributes.color = zqTextChatCellLinkColor();
+    if (isOwnMessage()) {
+        // Link blue cannot be read on the blue bubble: there links are white and underlined.
+        linkAttributes.color = ui::Color::whiteColor();
+        linkAttributes.underline = true;
+    } else {
+        linkAttributes.color = zqTextChatCellLinkColor();
+    }
     QList<ZQChatDisplayTextView::Link> links;
     const auto matches = ui::DataDetector::detect(text,
         ui::DataDetector::kLink | ui::DataDetector::kPhoneNumber

@@ -85,6 +85,12 @@ void SystemAlertView::show()
     alert->setAlertViewStyle(static_cast<ui::AlertView::Style>(static_cast<int>(_style)));
     _alert = alert;
     _keepAlive = weak_from_this().lock();
+    // A platform alert deleted without a dismissal (its window closed from outside) reports
+    // nothing: the alert lets go of itself then too, or it would keep itself for good.
+    QObject::connect(alert, &QObject::destroyed, &_context, [this] {
+        if (auto keep = std::move(_keepAlive))
+            sys::dispatchMain(nullptr, [keep] {});
+    });
     alert->show();
 }
 

@@ -49,4 +49,6 @@ private:
     std::unique_ptr<Bridge> _bridge;
     QPointer<ui::AlertView> _alert;
     std::shared_ptr<SystemAlertView> _keepAlive;
+    // The context of the platform alert's destruction report, gone with this alert.
+    QObject _context;
 };

@@ -142,6 +142,7 @@ void UIPlaceHolderTextView::setLastWordLableInsert(const ui::EdgeInsets &insets)
 
 void UIPlaceHolderTextView::limitWordShowStyleWith(const QString &text)
 {
+    _counterText = text;
     lastWordLable()->setText(text);
 }
 
@@ -200,6 +201,8 @@ void UIPlaceHolderTextView::layoutSubviews()
     if (_pendingText) {
         area->setText(*std::exchange(_pendingText, std::nullopt));
         area->setSelectedRange(ui::TextRange{int(area->text().size()), 0});
+        // A new text is counted afresh; a counter text of the screen's own would be stale.
+        _counterText.reset();
     }
 
     if (!_placeholder.isEmpty()) {
@@ -229,17 +232,27 @@ void UIPlaceHolderTextView::reframeLastwordLabel()
 {
     if (!counts())
         return;
-    const QString text = counterText(sys::Value::unsignedInt(_limitNumber));
+    // Measured with the limit itself, so the counter keeps its place as the number falls.
+    const QString widest = counterText(sys::Value::unsignedInt(_limitNumber));
     const ui::Font font = counterFont();
-    const ui::Size measured = ui::boundingSize(
-        text, font, ui::Size(DBL_MAX, DBL_MAX), ui::kUsesLineFragmentOrigin | ui::kUsesFontLeading);
+    const ui::Size measured = ui::boundingSize(widest, font, ui::Size(DBL_MAX, DBL_MAX),
+        ui::kUsesLineFragmentOrigin | ui::kUsesFontLeading);
     const double textWidth = _limitlastWordLength > 0 ? _limitlastWordLength : measured.width();
     const double y = textView()->frame().bottom() + _lastWordInsert.top;
     lastWordLable()->setFrame(
         ui::Rect(width() - _lastWordInsert.right - textWidth - _textViewInsert.right, y,
             textWidth + _lastWordInsert.right, measured.height()));
     placeHolderSetFont(lastWordLable(), font);
-    placeHolderSetText(lastWordLable(), text);
+    // Every counted change asks for another layout pass (the label's new text does): the pass
+    // shows what was counted last, not the limit again, or the counter never counts down.
+    placeHolderSetText(
+        lastWordLable(), _counterText ? *_counterText : counterText(sys::Value(charactersLeft())));
+}
+
+qint64 UIPlaceHolderTextView::charactersLeft() const
+{
+    const qint64 length = _textView ? _textView->text().size() : 0;
+    return std::max<qint64>(0, qint64(_limitNumber) - length);
 }
 
 bool UIPlaceHolderTextView::textViewShouldBeginEditing(ui::TextView *view)
@@ -293,7 +306,8 @@ void UIPlaceHolderTextView::textViewDidChange(ui::TextView *view)
         } else {
             left = qint64(_limitNumber) - current.size();
         }
-        lastWordLable()->setText(counterText(sys::Value(left)));
+        _counterText = counterText(sys::Value(left));
+        lastWordLable()->setText(*_counterText);
         if (hasLimitNumberBlock())
             _limitBlock(left);
     }

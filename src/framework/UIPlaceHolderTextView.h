@@ -72,7 +72,7 @@ public:
     double limitlastWordLength() const { return _limitlastWordLength; }
     void setLimitlastWordLength(double width) { _limitlastWordLength = width; }
 
-    // Shows a counter text of the screen's own until the next layout or counted change.
+    // Shows a counter text of the screen's own until the next counted change.
     void limitWordShowStyleWith(const QString &text);
     bool becomeFirstResponder();
     bool resignFirstResponder();
@@ -91,6 +91,7 @@ private:
     ui::Font counterFont();
     bool counts() const;
     QString counterText(const sys::Value &number) const;
+    qint64 charactersLeft() const;
 
     bool textViewShouldBeginEditing(ui::TextView *view) override;
     bool textViewShouldEndEditing(ui::TextView *view) override;
@@ -111,6 +112,8 @@ private:
     ui::Color _placeholderColor = ui::Color::lightGray();
     ui::Font _textFont = ui::Font::system(14);
     std::optional<QString> _pendingText;
+    // What the counter shows between layout passes: the last count or the screen's own text.
+    std::optional<QString> _counterText;
     QString _placeholder = QStringLiteral("");
     QString _limitFormat = QString::fromUtf8(kDefaultLimitFormat);
     QPointer<QObject> _limitContext;

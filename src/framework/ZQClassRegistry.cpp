@@ -21,7 +21,7 @@ struct ClassRegistryCell {
 struct ClassRegistryTables {
     QHash<QString, ListDataFactory> lists;
     QHash<QString, ClassRegistryCell> cells;
-    QHash<QString, ScreenFactory> screens;
+    QHash<QString, ScreenMaker> screens;
     QHash<QString, Model2UI> operations;
 };
 
@@ -49,9 +49,22 @@ void registerCell(const QString &name, CellFactory factory, CellHeight height)
     classRegistryTables().cells.insert(name, {std::move(factory), std::move(height)});
 }
 
+void setScreenMaker(const QString &name, ScreenMaker maker)
+{
+    if (maker)
+        classRegistryTables().screens.insert(name, std::move(maker));
+    else
+        classRegistryTables().screens.remove(name);
+}
+
 void registerScreen(const QString &name, ScreenFactory factory)
 {
-    classRegistryTables().screens.insert(name, std::move(factory));
+    if (!factory) {
+        setScreenMaker(name, nullptr);
+        return;
+    }
+    setScreenMaker(
+        name, [factory = std::move(factory)](const ScreenArguments &) { return factory(); });
 }
 
 void registerModel2UI(const QString &name, Model2UI operation)
@@ -83,6 +96,13 @@ bool hasScreen(const QString &name)
     return classRegistryTables().screens.contains(name);
 }
 
+QStringList screenNames()
+{
+    QStringList names = classRegistryTables().screens.keys();
+    names.sort();
+    return names;
+}
+
 ZQListData *makeListData(const QString &name)
 {
     const auto it = classRegistryTables().lists.constFind(name);
@@ -105,12 +125,18 @@ ui::TableViewCell *makeCell(const QString &name, const QString &reuseIdentifier)
 
 ui::ViewController *makeScreen(const QString &name)
 {
-    const auto it = classRegistryTables().screens.constFind(name);
-    if (it == classRegistryTables().screens.constEnd() || !it.value()) {
+    return makeScreen(name, ScreenArguments());
+}
+
+ui::ViewController *makeScreen(const QString &name, const ScreenArguments &arguments)
+{
+    // A copy: the maker may register or remove screens while it runs.
+    const ScreenMaker maker = classRegistryTables().screens.value(name);
+    if (!maker) {
         classRegistryUnknown("screen class", name);
         return nullptr;
     }
-    return it.value()();
+    return maker(arguments);
 }
 
 std::optional<double> cellHeight(

@@ -20,6 +20,14 @@ ui::Image ZQLineTableViewCell::imageWithColor(const ui::Color &color, const ui::
     return UIImagenuvo::imageWithColor(color, size);
 }
 
+ZQLineTableViewCell::~ZQLineTableViewCell()
+{
+    // The line while hidden and the warning picture are in no view: the cell owns them then.
+    for (ui::ImageView *own : {_lineImageView.data(), _unFinishImageView.data()})
+        if (own && !own->superview())
+            delete own;
+}
+
 ui::ImageView *ZQLineTableViewCell::lineImageView()
 {
     if (!_lineImageView) {

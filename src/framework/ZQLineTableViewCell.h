@@ -19,6 +19,7 @@ public:
 
     explicit ZQLineTableViewCell(
         Style style = Style::Default, const QString &reuseIdentifier = QString());
+    ~ZQLineTableViewCell() override;
 
     // Made on first use with the cell's size of that moment.
     ui::ImageView *lineImageView();

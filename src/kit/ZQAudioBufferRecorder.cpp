@@ -304,9 +304,14 @@ double ZQAudioBufferRecorder::audioMeter() const
     const int status = _microphoneOwned ? vendor::Microphone::shared().readLevels(nullptr, &peak)
                                         : int(vendor::Microphone::LevelNotRunning);
     if (status != 0) {
-        ZQCKLog::log(
-            "NoiseLeveMeter>>takeSample - AudioQueueGetProperty(CurrentLevelMeter) returned %d",
-            status);
+        // The overlay asks five times a second: one line per recording says it all.
+        const quint64 recording = _recordingNumber;
+        if (_meterFailureLoggedFor != recording) {
+            _meterFailureLoggedFor = recording;
+            ZQCKLog::log(
+                "NoiseLeveMeter>>takeSample - AudioQueueGetProperty(CurrentLevelMeter) returned %d",
+                status);
+        }
         return 0;
     }
     return peak;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace sys {
 class SerialQueue;
@@ -69,6 +70,8 @@ private:
     std::atomic<qint64> _recordTime{0};
     std::atomic<qint64> _samplesRecorded{0};
     std::atomic<quint64> _recordingNumber{0};
+    // The recording whose level could not be read was logged once (main thread only).
+    mutable std::optional<quint64> _meterFailureLoggedFor;
     QPointer<QObject> _guard;
     // Last, so it is joined before the members its work touches go.
     std::unique_ptr<sys::SerialQueue> _lameQueue;

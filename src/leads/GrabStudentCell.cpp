@@ -96,6 +96,8 @@ void GrabStudentCell::buildFromLayout()
 
     _baseInfoView = new ui::View(ui::Rect(), _card);
     _avatarImgView = new URLImageView(ui::Rect(0, 0, 45, 45), _baseInfoView);
+    // Shown while a picture loads and kept when it cannot: the slot is never empty.
+    _avatarImgView->setPlaceholder(ui::Image::named(kDefaultAvatarImage));
     _nameLbl = grabCellLabel(_baseInfoView, 15);
     _nameLbl->setTextColor(ui::Color::rgb(61, 61, 61));
     _timeLbl = grabCellLabel(_baseInfoView, 12);
@@ -191,7 +193,6 @@ void GrabStudentCell::updateUI()
         _avatarImgView->setUrl(avatar.toUtf8().constData(), 1);
     } else {
         _avatarImgView->setUrl(nullptr, 1);
-        _avatarImgView->setImage(ui::Image::named(QStringLiteral("ic_sm_user_default")));
     }
 
     _nameLbl->setText(text("studentName"));

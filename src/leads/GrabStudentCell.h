@@ -32,6 +32,7 @@ public:
     static inline const QString kDefaultGrabTitle = QStringLiteral("帮TA抢单");
     static inline const QString kImTitle = QStringLiteral("在线沟通");
     static inline const QString kTelTitle = QStringLiteral("电话联系");
+    static inline const QString kDefaultAvatarImage = QStringLiteral("ic_sm_user_default");
     static inline const QString kIdleVoiceImage = QStringLiteral("ic_word_three");
 
     using ItemBlock = std::function<void(const sys::Value &item)>;

@@ -67,6 +67,8 @@ void GrabStudentHelpView::initBase()
 void GrabStudentHelpView::closeAction()
 {
     removeFromSuperview();
+    // Off the window nothing owns the overlay any more; it goes once the tap is handled.
+    deleteLater();
 }
 
 void GrabStudentHelpView::layoutSubviews()

@@ -41,7 +41,7 @@ sys::DictionaryPtr grabListScreenOptions(
 // The screen reads its values from its data dictionary.
 ui::ViewController *grabListMakeScreen(const QString &name, const sys::DictionaryPtr &options)
 {
-    if (!ZQClassRegistry::hasScreen(name))
+    if (!ViewControllerManager::hasScreenFactory(name))
         sys::logWarning(kGrabListLog, "%@ is not registered; its placeholder opens", name);
     ViewControllerManager::ScreenArguments arguments;
     arguments.options = options;
@@ -170,22 +170,34 @@ void GrabbedStudentViewController::clickOkWithDic(const sys::Value &item)
     }
     switch (status) {
     case 0: {
-        ui::NavigationController *nav = navi();
+        QPointer<ui::NavigationController> nav = navi();
         if (!nav)
             return;
-        ui::ViewController *grab = grabListMakeScreen(kGrabScreen,
-            grabListScreenOptions({
-                {"orderId", item["purchaseId"].toString()},
-                {"teacherId", item["teacherId"].toString()},
-                {"teacherNum", item["teacherNumber"].toString()},
-                {"defaultTextMsg", item["note"].toString()},
-            }));
-        nav->pushViewController(grab, true);
-        if (!NSUserDefaultsnuvo::isHaveShownLeaveMsgTip()) {
-            CusAlertView::showSimpleAlertWithTitle(kLeaveMsgTipTitle, kLeaveMsgTipText,
-                kLeaveMsgTipButton, QStringList(),
-                [](bool, qint64) { NSUserDefaultsnuvo::setHaveShownLeaveMsgTip(true); });
+        const sys::DictionaryPtr options = grabListScreenOptions({
+            {"orderId", item["purchaseId"].toString()},
+            {"teacherId", item["teacherId"].toString()},
+            {"teacherNum", item["teacherNumber"].toString()},
+            {"defaultTextMsg", item["note"].toString()},
+        });
+        const auto openGrab = [nav, options] {
+            if (nav)
+                nav->pushViewController(grabListMakeScreen(kGrabScreen, options), true);
+        };
+        if (NSUserDefaultsnuvo::isHaveShownLeaveMsgTip()) {
+            openGrab();
+            break;
         }
+        // Over a grab screen that is still a blank stand-in the tip would read as a dead end:
+        // it shows over this page then, and the stand-in opens once the tip is closed.
+        const bool built = ZQClassRegistry::hasScreen(kGrabScreen);
+        if (built)
+            openGrab();
+        CusAlertView::showSimpleAlertWithTitle(kLeaveMsgTipTitle, kLeaveMsgTipText,
+            kLeaveMsgTipButton, QStringList(), [built, openGrab](bool, qint64) {
+                NSUserDefaultsnuvo::setHaveShownLeaveMsgTip(true);
+                if (!built)
+                    openGrab();
+            });
         break;
     }
     case 1:

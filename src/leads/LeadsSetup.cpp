@@ -4,20 +4,25 @@
 #include "leads/StudentResViewController.h"
 #include "leads/ZQStudentSourceListViewController.h"
 
-#include "framework/ZQClassRegistry.h"
 #include "leads/QMBusinessOrderViewController.h"
+#include "shell/ViewControllerManager.h"
 
 void LeadsSetup::install()
 {
-    // Screens of this layer add one registration line each.
-    ZQClassRegistry::registerScreen(QString::fromLatin1(StudentSourceListInterface::kScreenName),
-        [] { return new ZQStudentSourceListViewController; });
-    ZQClassRegistry::registerScreen(QMBusinessOrderViewController::kClassName, [] {
-        auto *screen = new QMBusinessOrderViewController();
-        screen->setHidesBottomBarWhenPushed(true);
-        return screen;
-    });
-    ZQClassRegistry::registerScreen(
-        QStringLiteral("StudentResViewController"), [] { return new StudentResViewController(); });
+    using Arguments = ViewControllerManager::ScreenArguments;
+    ViewControllerManager::setScreenFactory(
+        QString::fromLatin1(StudentSourceListInterface::kScreenName),
+        [](const Arguments &) { return new ZQStudentSourceListViewController; });
+    ViewControllerManager::setScreenFactory(
+        QMBusinessOrderViewController::kClassName, [](const Arguments &) {
+            auto *screen = new QMBusinessOrderViewController();
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("StudentResViewController"),
+        [](const Arguments &) { return new StudentResViewController(); });
+    ViewControllerManager::addOpenedScreens({ZQStudentSourceListViewController::kDetailScreenName,
+        GrabbedStudentViewController::kGrabScreen, GrabbedStudentViewController::kComplainScreen,
+        QMBusinessOrderViewController::kVipScreen});
     GrabbedStudentViewController::registerClasses();
 }

@@ -75,6 +75,8 @@ void QMBusinessOrderDescribeView::showInView(ui::View *view)
 void QMBusinessOrderDescribeView::dissmiss()
 {
     removeFromSuperview();
+    // Off its host nothing owns the guide any more; it goes once the current event is done.
+    deleteLater();
 }
 
 void QMBusinessOrderDescribeView::didTapBackgroundView()

@@ -40,6 +40,8 @@ class QMBusinessOrderViewController final : public BaseViewController,
 public:
     static inline const QString kClassName = QStringLiteral("QMBusinessOrderViewController");
     static inline const QString kTitle = QStringLiteral("推荐生源");
+    // The membership page the VIP tip opens, by name.
+    static inline const QString kVipScreen = QStringLiteral("WebPageViewController");
     static inline const QString kHelpImageName = QStringLiteral("ic_help");
     // Standard defaults: how often the membership tip bar was closed, as decimal text.
     static inline const QString kTimesOfClosePromptViewKey

@@ -320,6 +320,5 @@ void QMBusinessOrderViewController::openVip()
 {
     // No control leads here at present: the buttons that would are hidden.
     if (ui::NavigationController *nav = navigationController())
-        nav->pushViewController(
-            ViewControllerManager::makeScreen(QStringLiteral("WebPageViewController")), true);
+        nav->pushViewController(ViewControllerManager::makeScreen(kVipScreen), true);
 }

@@ -302,7 +302,9 @@ void StudentResViewController::updateSegmentData()
 
 void StudentResViewController::refreshSegmentControl(const sys::Value &userInfo)
 {
-    const qint64 index = userInfo[GrabbedStudentViewController::kIndexKey].toInt(-1);
+    // A missing index names neither list (a typed read of nothing is 0, the first list).
+    const sys::Value indexValue = userInfo[GrabbedStudentViewController::kIndexKey];
+    const qint64 index = indexValue.isNothing() ? -1 : indexValue.toInt();
     const int total = int(userInfo[GrabbedStudentViewController::kTotalNumKey].toInt());
     if (index == 0)
         setSegmentTitle(0, sys::format(kNewTitleListFormat, total), kNewPrefixLength);

@@ -5,7 +5,6 @@
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/NSErrorAPIResponse.h"
-#include "chat/MessageListViewController.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "shell/ViewControllerManager.h"
@@ -206,7 +205,7 @@ bool ZQStudentSourceListViewController::hasUnreadLeadInData(const sys::Value &da
 void ZQStudentSourceListViewController::updateSourceNoticeInfo()
 {
     sys::UserDefaults::standard().setBool(
-        hasUnreadLead(_dataSource), MessageListViewController::kSourceOfStudentKey);
+        hasUnreadLead(_dataSource), StudentSourceListInterface::kSourceOfStudentKey);
     if (_updateNoticeIconBlock)
         _updateNoticeIconBlock();
 }

@@ -1,6 +1,6 @@
 // The lead list, the 生源 half of the customer-management tab: the institution's leads page by
 // page in the server's order, an orange dot on each lead not yet opened on this phone, and the
-// stored unread-lead flag (MessageListViewController::kSourceOfStudentKey) that lights the dot
+// stored unread-lead flag (StudentSourceListInterface::kSourceOfStudentKey) that lights the dot
 // of the tab's switch. A child screen of the conversation list, which reaches it through
 // StudentSourceListInterface.
 #pragma once

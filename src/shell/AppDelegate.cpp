@@ -25,7 +25,9 @@
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
+#include "sys/ConcurrentQueue.h"
 #include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/UrlOpener.h"
@@ -37,6 +39,8 @@
 #include "vendor/Notifications.h"
 #include "vendor/Permissions.h"
 #include "vendor/PushInbox.h"
+
+#include <QEvent>
 
 namespace {
 
@@ -169,6 +173,7 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
     _window = std::make_unique<ui::Window>(ui::Screen::bounds());
     // The app's alerts find the main window by this tag to dim it and give its key status back.
     _window->setTag(CusAlertView::kWindowTag);
+    _window->installEventFilter(this);
     _window->makeKeyAndVisible();
 
     appDelegateStep("3 services");
@@ -223,6 +228,25 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
         (void)defaults.setBool(true, kIsPlaySoundKey);
     Q_UNUSED(app);
     return true;
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!_firstFrameShown && event->type() == QEvent::Paint && watched == _window.get()) {
+        _firstFrameShown = true;
+        _window->removeEventFilter(this);
+        // Once control is back in the event loop, so the frame is on screen first.
+        QMetaObject::invokeMethod(this, &AppDelegate::didShowFirstFrame, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::didShowFirstFrame()
+{
+    appDelegateStep("12 after the first frame");
+    // Reading the system's certificate authorities takes long enough to stall the screen: off
+    // the main thread. A request that comes meanwhile waits for it.
+    sys::ConcurrentQueue::global().async([] { sys::HttpClient::prepareConnections(); });
 }
 
 void AppDelegate::ZQApplication(

@@ -47,6 +47,9 @@ public:
     static void openUrlsFromOtherInstances(sys::SingleInstance *instance);
 
     bool didFinishLaunching(ui::Application *app, const sys::Value &options) override;
+    // What the first frame does not need, run once the main window has painted it: the TLS
+    // trust set-up, on a worker (also run by the first connection, should one come sooner).
+    void didShowFirstFrame();
     void willResignActive(ui::Application *) override { }
     void didEnterBackground(ui::Application *app) override;
     void willEnterForeground(ui::Application *app) override;
@@ -76,6 +79,9 @@ public:
     QString appType() override { return kAppType; }
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     std::unique_ptr<ui::Window> _window;
     QByteArray _deviceToken;
+    bool _firstFrameShown = false;
 };

@@ -194,6 +194,9 @@ CusAlertView *ImageCodePopView::showInAlert(ImageCodePopView *content, QObject *
                 cancelled();
         });
     alert->setBackgroundColor(ui::Color::whiteColor());
+    // The alert's see-through white made the empty title area a grey band over the white
+    // content: this alert is opaque, one white from top to buttons.
+    alert->alertView()->setAlpha(1);
     if (ui::Button *confirm = alert->otherButton())
         confirm->setTitleColor(UIColorQMConstant::zq_orange());
     alert->setShouldDismiss([guard, shouldDismiss = std::move(shouldDismiss)](qint64 index) {

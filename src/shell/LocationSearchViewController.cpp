@@ -27,6 +27,9 @@ LocationSearchViewController::LocationSearchViewController(QObject *parent)
 
 LocationSearchViewController::~LocationSearchViewController()
 {
+    // The base deletes the view after this body; a search field that still has the focus then
+    // hides the keyboard, whose notification must not reach this half-destroyed screen.
+    delete _keyboardContext.data();
     if (_suggestSearch)
         _suggestSearch->setListener(nullptr, nullptr);
 }
@@ -36,9 +39,13 @@ void LocationSearchViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     setTitle(kTitle);
     setBackArrow();
+    // A child of the view made before the search field, so it dies with the view before the
+    // field (subviews only ever move behind it when restacked): the keyboard hiding as the
+    // focused field is deleted reaches no screen whose views are half destroyed.
+    _keyboardContext = new QObject(view());
     buildSearchBar();
     buildSuggestionView();
-    connect(&ui::Keyboard::shared(), &ui::Keyboard::notification, this,
+    connect(&ui::Keyboard::shared(), &ui::Keyboard::notification, _keyboardContext,
         [this](const QString &name, const ui::KeyboardInfo &info) {
             keyboardNotification(name, info);
         });

@@ -75,4 +75,6 @@ private:
     QPointer<ui::TableView> _suggestionView;
     std::optional<vendor::SuggestionResult> _suggestResult;
     vendor::SuggestionSearch *_suggestSearch = nullptr;
+    // The context of the keyboard's notifications, a child of the view.
+    QPointer<QObject> _keyboardContext;
 };

@@ -127,7 +127,10 @@ QString LoginPhoneInputView::countryText() const
 void LoginPhoneInputView::setCountryText(const QString &text)
 {
     _countryPhoneLabel->setText(text);
-    _countryLabelWidth = NSStringutils::stringLengthWithFont(text, loginPhoneInputLabelFont());
+    // Never narrower than at creation: the screens write the stored code in after a sign-out,
+    // and a narrower "+86" moved the number field 16 points left of where it first showed.
+    _countryLabelWidth = std::max(kInitialCountryLabelWidth,
+        NSStringutils::stringLengthWithFont(text, loginPhoneInputLabelFont()));
     updateFrame();
 }
 

@@ -37,6 +37,9 @@ class LoginPhoneInputView final : public ui::View, public ui::TextFieldDelegate 
     Q_OBJECT
 public:
     static inline const QString kDefaultCountryText = QStringLiteral("+86");
+    // The calling code's width at creation, which lines the number up with the fields below; a
+    // code is never given less.
+    static constexpr double kInitialCountryLabelWidth = 40;
     static inline const QString kPlaceholder = QStringLiteral("请输入手机号");
     static inline const QString kGetCodeTitle = QStringLiteral("获取验证码");
     static inline const QString kResendFormat = QStringLiteral("重新发送(%ld)");
@@ -112,7 +115,7 @@ private:
     QPointer<QObject> _delegateGuard;
     bool _isShowResetCodeBtn = false;
     QString _imageCodeStr;
-    double _countryLabelWidth = 40;
+    double _countryLabelWidth = kInitialCountryLabelWidth;
     ui::Label *_countryPhoneLabel = nullptr;
     ui::Button *_countryPhoneBtn = nullptr;
     ui::ImageView *_downImageView = nullptr;

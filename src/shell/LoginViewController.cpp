@@ -15,6 +15,7 @@
 #include "framework/ProgressHUDSimple.h"
 #include "framework/TextPopTipView.h"
 #include "framework/UIColorQMConstant.h"
+#include "framework/UITextFieldCategory.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQLumenTipView.h"
 #include "shell/ZQNewIntroductionView.h"
@@ -73,6 +74,15 @@ ui::TextField *LoginViewController::makeField(const QString &leftLabel, bool sec
     label->setBackgroundColor(ui::Color::clear());
     field->setLeftView(label);
     field->setLeftViewMode(ui::TextField::ViewMode::Always);
+    if (secure) {
+        field->addTarget(
+            this,
+            [field](ui::Control *) {
+                if (field->isFirstResponder())
+                    UITextFieldCategory::limitMaxNum(field, kMaxPasswordLength, true);
+            },
+            ui::Control::kEditingChanged);
+    }
     return field;
 }
 

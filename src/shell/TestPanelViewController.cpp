@@ -6,6 +6,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 
@@ -47,6 +48,7 @@ void TestPanelViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     setTitle(kTitle);
+    _screenRows = ViewControllerManager::testPanelScreens();
     _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Plain, view());
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
@@ -70,18 +72,30 @@ void TestPanelViewController::viewDidLayoutSubviews()
         _tableView->setFrame(view()->bounds());
 }
 
-int TestPanelViewController::numberOfRowsInSection(ui::TableView *, int)
+int TestPanelViewController::numberOfSectionsInTableView(ui::TableView *)
 {
-    return 1;
+    return _screenRows.isEmpty() ? 1 : 2;
+}
+
+int TestPanelViewController::numberOfRowsInSection(ui::TableView *, int section)
+{
+    return section == 0 ? 1 : int(_screenRows.size());
 }
 
 ui::TableViewCell *TestPanelViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
     ui::TableViewCell *cell = table->dequeueReusableCell(kCellID, ip);
-    cell->textLabel()->setText(kRowText);
     cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
-    updateDeployTypeStr(cell);
+    if (ip.section == 0) {
+        cell->textLabel()->setText(kRowText);
+        updateDeployTypeStr(cell);
+    } else {
+        const ViewControllerManager::TestPanelScreen &row = _screenRows.at(ip.row);
+        cell->textLabel()->setText(row.title);
+        if (cell->detailTextLabel())
+            cell->detailTextLabel()->setText(row.className);
+    }
     return cell;
 }
 
@@ -100,11 +114,23 @@ void TestPanelViewController::updateDeployTypeStr(ui::TableViewCell *cell)
 void TestPanelViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)
 {
     table->deselectRowAtIndexPath(ip, true);
+    if (ip.section != 0) {
+        openScreenRow(ip.row);
+        return;
+    }
     auto *sheet = new ui::ActionSheet(
         kSheetTitle, nullptr, kCancelTitle, QString(), {"Test", "Beta", "WWW", "Dev"});
     sheet->setTapHandler(this, [this](ui::ActionSheet *, int index) { sheetDismissed(index); });
     _actionSheet = sheet;
     sheet->showInView(view());
+}
+
+void TestPanelViewController::openScreenRow(int row)
+{
+    ui::NavigationController *nav = navigationController();
+    if (!nav || row < 0 || row >= _screenRows.size())
+        return;
+    nav->pushViewController(ViewControllerManager::makeScreen(_screenRows.at(row).className), true);
 }
 
 void TestPanelViewController::sheetDismissed(int index)

@@ -1,12 +1,16 @@
 // The developer screen "测试工具": the build number and the server environment the app talks
 // to. A change is stored at once and needs a restart, so the screen ends the process after it.
-// Only debug builds link it and offer a way to open it.
+// A second section lists the screens the app gives no entry (ViewControllerManager::
+// addTestPanelScreen); a row opens its screen through the screen registry. Only debug builds
+// link it and offer a way to open it.
 #pragma once
 
 #include "framework/BaseViewController.h"
+#include "shell/ViewControllerManager.h"
 #include "ui/ActionSheet.h"
 #include "ui/TableView.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -40,6 +44,7 @@ public:
     ui::ActionSheet *actionSheet() const { return _actionSheet; }
     void updateDeployTypeStr(ui::TableViewCell *cell);
 
+    int numberOfSectionsInTableView(ui::TableView *) override;
     int numberOfRowsInSection(ui::TableView *, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(
         ui::TableView *table, const ui::IndexPath &ip) override;
@@ -53,7 +58,10 @@ protected:
 
 private:
     void sheetDismissed(int index);
+    void openScreenRow(int row);
 
     ui::TableView *_tableView = nullptr;
     QPointer<ui::ActionSheet> _actionSheet;
+    // Read when the screen loads: rows added later show on the next opening.
+    QList<ViewControllerManager::TestPanelScreen> _screenRows;
 };

@@ -17,6 +17,7 @@
 #include "shell/RegisterViewController.h"
 #include "shell/ShellInterfaces.h"
 #include "shell/UITabBarItemnuvo.h"
+#include "shell/WebPageViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNewIntroductionView.h"
 #include "shell/ZQTabBarController.h"
@@ -32,7 +33,6 @@
 #include "ui/SegmentedControl.h"
 #include "ui/Window.h"
 
-#include <QHash>
 #include <QMetaMethod>
 
 #include <algorithm>
@@ -41,21 +41,58 @@
 
 namespace {
 
-QHash<QString, ViewControllerManager::ScreenFactory> &viewControllerManagerFactories()
+// Every class name the shell's openers, routers and push and link routes make by name.
+const char *const kShellOpenedScreens[] = {
+    // The tabs' roots and the login screen.
+    "HomeViewController", "MessageListViewController", "DiscoverViewController",
+    "MeProfileViewController", "LoginViewController",
+    // The openers of this manager.
+    "AdminChatViewController", "SingleChatViewController", "GroupChatViewController",
+    "WalletManageViewController", "ContactsSettingsViewController", "KefuSettingsViewController",
+    "StudentResViewController", "CertificationInstitutionViewController",
+    "CertificateOrganizationViewController",
+    // Push and link routes.
+    "ZQStudentSourceDetailViewController", "BaseCommentListViewController",
+    // The web page's bridge.
+    "SelContactViewController", "SignUpViewController", "SignUpNoteViewController",
+    "SignUpSuccessViewController",
+    // Login, registration and the 我 tab with its settings.
+    "RegisterViewController", "RegisterSuccessViewController",
+    "CreatInstitutionSuccessViewController", "ForgetpasswordViewController",
+    "CreateOrganizationViewController", "ScheduleViewController", "ZQSaveQRCodeViewController",
+    "ZQMyAccountManagerViewController", "ZQFeedBackViewController", "EditTelphoneViewController",
+    "ContactsBlackListViewController", "ZQAutoReplyViewController", "ZQFastReplyViewController"};
+
+struct ViewControllerManagerScreens {
+    QStringList opened;
+    QList<ViewControllerManager::TestPanelScreen> testPanel;
+};
+
+// The shell's own screens join the registry before any other screen is made or registered, so
+// that a feature's later registration under the same name wins.
+ViewControllerManagerScreens &viewControllerManagerScreens()
 {
-    using Arguments = ViewControllerManager::ScreenArguments;
-    // The account screens the login screen opens by name.
-    static QHash<QString, ViewControllerManager::ScreenFactory> factories{
-        {QStringLiteral("RegisterViewController"),
-            [](const Arguments &) { return new RegisterViewController(); }},
-        {QStringLiteral("RegisterSuccessViewController"),
-            [](const Arguments &) { return new RegisterSuccessViewController(); }},
-        {QStringLiteral("CreatInstitutionSuccessViewController"),
-            [](const Arguments &) { return new CreatInstitutionSuccessViewController(); }},
-        {QStringLiteral("ForgetpasswordViewController"),
-            [](const Arguments &a) { return new ForgetpasswordViewController(a.phone); }},
-    };
-    return factories;
+    static ViewControllerManagerScreens screens = [] {
+        using Arguments = ViewControllerManager::ScreenArguments;
+        const auto add = [](const char *name, ZQClassRegistry::ScreenMaker maker) {
+            ZQClassRegistry::setScreenMaker(QString::fromLatin1(name), std::move(maker));
+        };
+        add("LoginViewController", [](const Arguments &) { return new LoginViewController; });
+        add("RegisterViewController",
+            [](const Arguments &) { return new RegisterViewController(); });
+        add("RegisterSuccessViewController",
+            [](const Arguments &) { return new RegisterSuccessViewController(); });
+        add("CreatInstitutionSuccessViewController",
+            [](const Arguments &) { return new CreatInstitutionSuccessViewController(); });
+        add("ForgetpasswordViewController",
+            [](const Arguments &a) { return new ForgetpasswordViewController(a.phone); });
+        add("WebPageViewController", [](const Arguments &) { return new WebPageViewController; });
+        ViewControllerManagerScreens made;
+        for (const char *name : kShellOpenedScreens)
+            made.opened << QString::fromLatin1(name);
+        return made;
+    }();
+    return screens;
 }
 
 ZQUserAccount *viewControllerManagerAccount()
@@ -99,10 +136,14 @@ TabLook viewControllerManagerTabLook(ViewControllerManager::TabKind kind)
 
 void ViewControllerManager::setScreenFactory(const QString &className, ScreenFactory factory)
 {
-    if (factory)
-        viewControllerManagerFactories().insert(className, std::move(factory));
-    else
-        viewControllerManagerFactories().remove(className);
+    viewControllerManagerScreens();
+    ZQClassRegistry::setScreenMaker(className, std::move(factory));
+}
+
+bool ViewControllerManager::hasScreenFactory(const QString &className)
+{
+    viewControllerManagerScreens();
+    return ZQClassRegistry::hasScreen(className);
 }
 
 ui::ViewController *ViewControllerManager::makeScreen(const QString &className)
@@ -113,14 +154,8 @@ ui::ViewController *ViewControllerManager::makeScreen(const QString &className)
 ui::ViewController *ViewControllerManager::makeScreen(
     const QString &className, const ScreenArguments &arguments)
 {
-    const ScreenFactory factory = viewControllerManagerFactories().value(className);
-    if (factory) {
-        if (ui::ViewController *screen = factory(arguments))
-            return screen;
-    }
-    // Screens of the layers above the shell (chat, leads) register themselves by name.
-    if (ZQClassRegistry::hasScreen(className)) {
-        if (ui::ViewController *screen = ZQClassRegistry::makeScreen(className))
+    if (hasScreenFactory(className)) {
+        if (ui::ViewController *screen = ZQClassRegistry::makeScreen(className, arguments))
             return screen;
     }
     auto *placeholder = new PlaceholderViewController(className);
@@ -134,6 +169,43 @@ ui::ViewController *ViewControllerManager::makeScreen(
         kept->addEntries(*arguments.options);
     placeholder->setArguments(kept);
     return placeholder;
+}
+
+void ViewControllerManager::addOpenedScreens(const QStringList &classNames)
+{
+    QStringList &opened = viewControllerManagerScreens().opened;
+    for (const QString &name : classNames) {
+        if (!opened.contains(name))
+            opened << name;
+    }
+}
+
+QStringList ViewControllerManager::openedScreens()
+{
+    QStringList names = viewControllerManagerScreens().opened;
+    for (const TestPanelScreen &row : viewControllerManagerScreens().testPanel) {
+        if (!names.contains(row.className))
+            names << row.className;
+    }
+    names.sort();
+    return names;
+}
+
+void ViewControllerManager::addTestPanelScreen(const QString &title, const QString &className)
+{
+    QList<TestPanelScreen> &rows = viewControllerManagerScreens().testPanel;
+    for (TestPanelScreen &row : rows) {
+        if (row.className == className) {
+            row.title = title;
+            return;
+        }
+    }
+    rows << TestPanelScreen{title, className};
+}
+
+QList<ViewControllerManager::TestPanelScreen> ViewControllerManager::testPanelScreens()
+{
+    return viewControllerManagerScreens().testPanel;
 }
 
 ViewControllerManager *ViewControllerManager::defaultManager()
@@ -152,8 +224,6 @@ ViewControllerManager::ViewControllerManager() : _tabBarController(new ZQTabBarC
     if (ZQIMManagerAccountInterface *im = ZQIMManagerAccountInterface::shareInstance())
         im->addReceiveNewMessageDelegate(this, this);
     ViewControllerManagerInterface::setDefaultManager(this);
-    setScreenFactory(QStringLiteral("LoginViewController"),
-        [](const ScreenArguments &) { return new LoginViewController; });
 }
 
 ViewControllerManager::~ViewControllerManager()
@@ -525,7 +595,7 @@ void ViewControllerManager::showGrabStudent()
         QMetaObject::invokeMethod(top, "addNotification");
     } else if (viewControllerManagerOffers(top, "studentResourceAction()")) {
         QMetaObject::invokeMethod(top, "studentResourceAction");
-    } else if (ZQClassRegistry::hasScreen(QStringLiteral("StudentResViewController"))) {
+    } else if (hasScreenFactory(QStringLiteral("StudentResViewController"))) {
         // Until the discover page offers its grab entry, the grab page opens by its name.
         nav->pushViewController(makeScreen(QStringLiteral("StudentResViewController")), true);
     } else {

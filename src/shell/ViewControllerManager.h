@@ -4,6 +4,7 @@
 #pragma once
 
 #include "account/ViewControllerManagerInterface.h"
+#include "framework/ZQClassRegistry.h"
 #include "im/core/ZQIMManagerAccountInterface.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
@@ -13,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,26 +45,33 @@ public:
     static constexpr qint64 kGroupContactRole = 1001;
     static constexpr double kLoginTransitionSeconds = 1.0;
 
-    // What an opener hands the screen it makes.
-    struct ScreenArguments {
-        qint64 contactId = 0;
-        qint64 contactRole = 0;
-        qint64 type = 0;
-        std::shared_ptr<ZQContactInfoProtocol> contact;
-        // Anything else the screen needs (texts, amounts, a record), by name.
-        sys::DictionaryPtr options;
-        // Run by the screen when its flow ends (a sign-up voucher's finish button).
-        std::function<void()> finishAction;
-        // The number typed on the screen that opens a sign-up or recovery screen.
-        QString phone;
-    };
-    // Makes the screen of a class for the arguments. The screens' own work installs one per
-    // class; a class without one gets the placeholder that says it is not built yet.
-    using ScreenFactory = std::function<ui::ViewController *(const ScreenArguments &)>;
+    // The app's one screen registry (ZQClassRegistry keeps the table, so that the framework's
+    // list screens open the same screens). Every feature's Setup::install() registers its
+    // screens here by class name; openers make them by that name.
+    using ScreenArguments = ZQClassRegistry::ScreenArguments;
+    using ScreenFactory = ZQClassRegistry::ScreenMaker;
+    // A later factory for the same class replaces the earlier one; a null one removes it.
     static void setScreenFactory(const QString &className, ScreenFactory factory);
+    // A class without a factory gets the placeholder that says it is not built yet.
     static ui::ViewController *makeScreen(const QString &className);
     static ui::ViewController *makeScreen(
         const QString &className, const ScreenArguments &arguments);
+    static bool hasScreenFactory(const QString &className);
+    // The class names that an opener, router or push and link route can make: the shell's own
+    // and those each feature adds from its Setup::install(), for the debug check of screens
+    // that only the placeholder stands for.
+    static void addOpenedScreens(const QStringList &classNames);
+    static QStringList openedScreens();
+
+    // A row of the debug test panel for a screen the app gives no entry (its title, the class
+    // it opens through the registry). Features add theirs from Setup::install(); only the test
+    // panel, which release builds do not contain, shows them.
+    struct TestPanelScreen {
+        QString title;
+        QString className;
+    };
+    static void addTestPanelScreen(const QString &title, const QString &className);
+    static QList<TestPanelScreen> testPanelScreens();
 
     static ViewControllerManager *defaultManager();
     ViewControllerManager();

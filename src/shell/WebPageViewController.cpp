@@ -13,6 +13,7 @@
 #include "sys/Format.h"
 #include "sys/Logger.h"
 #include "sys/UserDefaults.h"
+#include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -270,6 +271,7 @@ void WebPageViewController::webViewDidFinishLoad(ui::WebView *)
 {
     if (!_webView)
         return;
+    webViewProgressUpdateProgress(1);
     QPointer<WebPageViewController> self(this);
     _webView->evaluateJavaScript(
         QStringLiteral("document.title"), this, [self](const QVariant &result) {
@@ -284,12 +286,22 @@ void WebPageViewController::didFailLoadWithError(ui::WebView *, const sys::Error
 {
     sys::logError(
         kWebPageLog, "webView didFailLoadWithError[url:%@][error:%@]", _urlPath, error.message);
+    webViewProgressUpdateProgress(1);
 }
 
 void WebPageViewController::webViewProgressUpdateProgress(double progress)
 {
-    if (_progressBar && progress > _progressBar->progress())
-        _progressBar->setProgress(progress, true);
+    if (!_progressBar || progress <= _progressBar->progress())
+        return;
+    _progressBar->setProgress(std::min(progress, 1.0), true);
+    // The loaded page shows without a full-width bar across its top.
+    if (progress >= 1) {
+        QPointer<ui::ProgressView> bar = _progressBar;
+        ui::animate(this, kProgressFadeSeconds, [bar] {
+            if (bar)
+                bar->setAlpha(0);
+        });
+    }
 }
 
 void WebPageViewController::onBack(QObject *sender)

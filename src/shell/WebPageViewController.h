@@ -40,6 +40,8 @@ public:
     static constexpr const char *kCookieDomainSetting = "webCookieDomain";
     static constexpr const char *kDevCookieDomainSetting = "webDevCookieDomain";
     static constexpr double kProgressBarHeight = 3;
+    // How long the full bar takes to fade once the page has loaded.
+    static constexpr double kProgressFadeSeconds = 0.27;
     static constexpr double kStatusStripHeight = 20;
 
     explicit WebPageViewController(QObject *parent = nullptr);

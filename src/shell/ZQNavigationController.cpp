@@ -1,12 +1,41 @@
 #include "shell/ZQNavigationController.h"
 
+#include "framework/BaseViewController.h"
 #include "framework/NavigationBarShouldHiddenProtocol.h"
 #include "framework/ZQNavBar.h"
 #include "framework/ZQNavigationInteractiveTransition.h"
+#include "ui/NavigationItem.h"
 
 namespace {
 
 ZQNavigationController::Appearance g_navigationAppearance;
+
+// The bar's own back button takes the bar's near-white tint and cannot be seen: a screen that
+// installs no left button of its own (placeholders, or a screen that forgot) gets the app's
+// arrow, popping when pushed and dismissing when it is the root of a presented stack. A screen
+// that hides its back button on purpose keeps it hidden.
+void navigationGiveWayOut(ui::ViewController *vc, bool dismisses)
+{
+    ui::NavigationItem *item = vc->navigationItem();
+    if (!item->leftBarButtonItems().isEmpty() || item->hidesBackButton())
+        return;
+    if (auto *base = qobject_cast<BaseViewController *>(vc)) {
+        if (dismisses)
+            base->setLeftCancel();
+        else
+            base->setBackArrow();
+        return;
+    }
+    QPointer<ui::ViewController> guard(vc);
+    UIViewControllerBarButtonItem::zq_setBackSel(vc, [guard, dismisses](QObject *) {
+        if (!guard)
+            return;
+        if (dismisses)
+            guard->dismissViewController(true);
+        else
+            UIViewControllerBarButtonItem::zq_onBack(guard);
+    });
+}
 
 }  // namespace
 
@@ -59,6 +88,15 @@ void ZQNavigationController::pushViewController(ui::ViewController *vc, bool ani
         gesture->setDelegate(transition());
 }
 
+void ZQNavigationController::viewWillAppear(bool animated)
+{
+    ui::NavigationController::viewWillAppear(animated);
+    if (!presentingViewController())
+        return;
+    if (ui::ViewController *root = viewControllers().value(0))
+        navigationGiveWayOut(root, true);
+}
+
 ui::NavigationBar *ZQNavigationController::createNavigationBar(ui::View *superview)
 {
     auto *bar = new ZQNavBar(superview);
@@ -72,6 +110,9 @@ ui::NavigationBar *ZQNavigationController::createNavigationBar(ui::View *supervi
 void ZQNavigationController::childViewDidAppear(ui::ViewController *screen)
 {
     const QList<ui::ViewController *> stack = viewControllers();
+    // A screen shown without a transition (its stack off screen) hears of nothing else.
+    if (stack.indexOf(screen) > 0)
+        navigationGiveWayOut(screen, false);
     if (stack.value(0) != screen && stack.size() > 1)
         transition()->setNotInteractiveTransition();
     else
@@ -82,6 +123,9 @@ void ZQNavigationController::willShowViewController(
     ui::NavigationController *, ui::ViewController *vc, bool)
 {
     transition()->startInteractiveTransition();
+    // Loaded by now, so a left button of the screen's own is already there.
+    if (viewControllers().indexOf(vc) > 0)
+        navigationGiveWayOut(vc, false);
     if (auto *screen = dynamic_cast<NavigationBarShouldHiddenProtocol *>(vc))
         setNavigationBarHidden(screen->shouldHiddenNavigationBar(), true);
 }

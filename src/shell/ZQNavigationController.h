@@ -28,6 +28,7 @@ public:
     // Pushes as usual, then makes `transition` the delegate of the swipe-back gesture.
     void pushViewController(ui::ViewController *vc, bool animated);
 
+    // Both also give a screen above the root that has no left button of its own the back arrow.
     void childViewDidAppear(ui::ViewController *screen) override;
     void willShowViewController(
         ui::NavigationController *nav, ui::ViewController *vc, bool animated) override;
@@ -47,6 +48,8 @@ public:
     static Appearance appearance();
 
 protected:
+    // The root of a presented stack without a left button of its own gets a close button.
+    void viewWillAppear(bool animated) override;
     ui::NavigationBar *createNavigationBar(ui::View *superview) override;
 
 private:

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace {
 
 class ShownAlert : public AlertView {
@@ -152,12 +156,55 @@ TEST_F(SignOutTest, OnlyIMCode510005SignsOutWithAnAlertAndTheConflictEvent)
     EXPECT_EQ(_steps.list.count("screens:login"), 1) << "dismissing it does nothing more";
 }
 
-TEST_F(SignOutTest, SignedInElsewhereBringsTheLoginScreenAndClearsTheBadge)
+TEST_F(SignOutTest, SignedInElsewhereLeavesIMAndBringsTheLoginScreen)
 {
     signIn(false);
     account()->logoutWithOperation(900006);
-    EXPECT_EQ(_steps.list, QStringList{"screens:login"});
+    EXPECT_EQ(_steps.list, (QStringList{"im:logout", "screens:login"}));
+    EXPECT_FALSE(NSUserDefaultsnuvo::loginUserInfo());
+    EXPECT_EQ(vendor::CrashReporter::shared().userIdentifier(), QStringLiteral("0"));
     EXPECT_EQ(ui::Application::shared().badgeNumber(), 0);
+    ASSERT_TRUE(waitForRequests());
+    EXPECT_EQ(_server.requestCount("/app/user/loginOut.do"), 0)
+        << "the replaced session has no binding left to end";
+}
+
+TEST_F(SignOutTest, EverySignOutPathRunsEachStepOnceInItsOrder)
+{
+    UserAccountManager *manager = UserAccountManager::defaultManager();
+    const std::vector<std::pair<const char *, std::function<void()>>> paths{
+        {"master", [manager] { manager->logOutCallback(); }},
+        {"employee", [manager] { manager->logOutCallback(); }},
+        {"signed in elsewhere (900006)", [] { account()->logoutWithOperation(900006); }},
+        {"IM signed in elsewhere (510005)",
+            [this] { _im.disconnection->didDisconnectionServer(510005, QStringLiteral("x")); }},
+    };
+    for (const auto &[path, signOut] : paths) {
+        SCOPED_TRACE(path);
+        _server.clearRequests();
+        signIn(QByteArray(path) == "employee");
+        QStringList ran;
+        auto owner = std::make_unique<QObject>();
+        auto gone = std::make_unique<QObject>();
+        manager->addSignOutStep(QStringLiteral("test:gone"), gone.get(), [&ran] { ran << "gone"; });
+        for (const char *name : {"test:first", "test:second"}) {
+            manager->addSignOutStep(QString::fromLatin1(name), owner.get(), [&ran, name] {
+                ran << QString::fromLatin1(name) + (account()->isLogin() ? " in" : " out");
+            });
+        }
+        gone.reset();
+        EXPECT_EQ(manager->signOutStepNames(),
+            (QStringList{"unbindPush", "logoutIM", "clearLoginUserInfo", "crashReporter",
+                "test:first", "test:second"}));
+
+        signOut();
+        EXPECT_EQ(ran, (QStringList{"test:first out", "test:second out"}));
+        EXPECT_EQ(_steps.list.count("im:logout"), 1);
+        EXPECT_EQ(_steps.list.count("screens:login"), 1);
+        EXPECT_FALSE(NSUserDefaultsnuvo::loginUserInfo());
+        EXPECT_EQ(vendor::CrashReporter::shared().userIdentifier(), QStringLiteral("0"));
+        ASSERT_TRUE(waitForRequests());
+    }
 }
 
 TEST_F(SignOutTest, IconBadgeFollowsTheUnreadTotalUpTo99)

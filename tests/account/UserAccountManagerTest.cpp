@@ -55,16 +55,23 @@ protected:
                 _alerts.push_back(alert);
                 return alert;
             });
-        UserAccountManager::SignOutServices services;
-        services.unbindPush = [this] { _steps.push_back("push"); };
-        services.logoutIM = [this] { _steps.push_back("im"); };
-        services.clearLoginUserInfo = [this] { _steps.push_back("login-info"); };
-        services.updateCrashReporter = [this] { _steps.push_back("crash"); };
-        _manager.setSignOutServices(services);
+        // The manager's own steps replaced by name: each records whether the account still
+        // held its token when it ran.
+        const std::vector<std::pair<QString, std::string>> steps{
+            {UserAccountManager::kUnbindPushStep, "push"},
+            {UserAccountManager::kLogoutIMStep, "im"},
+            {UserAccountManager::kClearLoginUserInfoStep, "login-info"},
+            {UserAccountManager::kCrashReporterStep, "crash"}};
+        for (const auto &[name, tag] : steps) {
+            _manager.addSignOutStep(name, &_owner, [this, tag = tag] {
+                _steps.push_back(tag + (_account->token.isEmpty() ? "-out" : "-in"));
+            });
+        }
     }
     void TearDown() override { APIAccountSource::setAccountProvider(nullptr); }
 
     std::shared_ptr<TestAccount> _account = std::make_shared<TestAccount>();
+    QObject _owner;
     UserAccountManager _manager;
     std::vector<std::shared_ptr<TestAlert>> _alerts;
     std::vector<std::string> _steps;
@@ -99,24 +106,26 @@ TEST_F(UserAccountManagerTest, OtherCodesAreIgnored)
     EXPECT_TRUE(_account->logouts.empty());
 }
 
-TEST_F(UserAccountManagerTest, SignOutStepsOfMasterEmployeeAndSignedOutAccount)
+TEST_F(UserAccountManagerTest, SignOutRunsItsStepsAroundTheAccountsOwnSignOut)
 {
+    const std::vector<std::string> signedIn{"push-in", "im-in", "login-info-in", "crash-out"};
     _manager.logOutCallback([](const sys::Error &) { FAIL() << "the completion is never called"; });
-    EXPECT_EQ(_steps, (std::vector<std::string>{"push", "im", "login-info", "crash"}));
+    EXPECT_EQ(_steps, signedIn);
     EXPECT_EQ(_account->logouts, std::vector<qint64>{12});
 
+    // An employee leaves push and IM as well: the device must not keep the institution's
+    // pushes and chats.
     _steps.clear();
     _account->master = false;
     _account->token = QStringLiteral("tok");
     _manager.logOutCallback();
-    // An employee leaves push and IM as well: the device must not keep the institution's
-    // pushes and chats.
-    EXPECT_EQ(_steps, (std::vector<std::string>{"push", "im", "login-info", "crash"}));
+    EXPECT_EQ(_steps, signedIn);
 
+    // Signed out already, every step still runs once; each decides what is left to end.
     _steps.clear();
     _manager.logOutCallback();
-    EXPECT_EQ(_steps, (std::vector<std::string>{"login-info", "crash"}))
-        << "an account without a token has nothing to leave";
+    EXPECT_EQ(
+        _steps, (std::vector<std::string>{"push-out", "im-out", "login-info-out", "crash-out"}));
 }
 
 TEST_F(UserAccountManagerTest, WithoutAnAlertPresenterTheSignOutStillHappens)

@@ -71,7 +71,7 @@ TEST_F(IMBridgeTest, AcceptsOnlyTheNewestTokenOfThePlatformSignIn)
 TEST_F(IMBridgeTest, StartsWithThePlatformsContactsGroupsAndConversations)
 {
     const std::vector<sys::DictionaryPtr> records
-        = _server->store().recordsAfter(QStringLiteral("messages"));
+        = _server->store().of(Store::kSeedInstitution).recordsAfter(QStringLiteral("messages"));
     ASSERT_FALSE(records.empty());
     ASSERT_EQ(im().messages().size(), records.size());
     const testsupport::FakeIMMessage &first = im().messages().front();
@@ -93,12 +93,16 @@ TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
 {
     const QString token = _server->store().issueToken(-kMasterAccountId);
     ASSERT_EQ(sendText(token, QStringLiteral("周六上午见"))["code"].toInt(-1), 0);
-    const sys::DictionaryPtr kept = _server->store().recordWhere(
-        QStringLiteral("messages"), QStringLiteral("text"), QStringLiteral("周六上午见"));
+    const sys::DictionaryPtr kept = _server->store()
+                                        .of(Store::kSeedInstitution)
+                                        .recordWhere(QStringLiteral("messages"),
+                                            QStringLiteral("text"), QStringLiteral("周六上午见"));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->value("from").toInt(), kMasterNumber);
-    const sys::DictionaryPtr conversation = _server->store().record(
-        QStringLiteral("conversations"), kept->value("conversationId").toInt());
+    const sys::DictionaryPtr conversation
+        = _server->store()
+              .of(Store::kSeedInstitution)
+              .record(QStringLiteral("conversations"), kept->value("conversationId").toInt());
     ASSERT_TRUE(conversation);
     EXPECT_EQ(conversation->value("userNumber").toInt(), kStudentNumber);
     EXPECT_EQ(conversation->value("lastMessageId").toInt(), kept->value("id").toInt());
@@ -118,7 +122,11 @@ TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
 
     start();
     EXPECT_EQ(im().messages().size(), count);  // each message once, none lost
-    EXPECT_EQ(_server->store().recordsAfter(QStringLiteral("messages")).size(), count);
+    EXPECT_EQ(_server->store()
+                  .of(Store::kSeedInstitution)
+                  .recordsAfter(QStringLiteral("messages"))
+                  .size(),
+        count);
 }
 
 TEST_F(IMBridgeTest, TheDeploymentPointsTheAppsIMClientHere)

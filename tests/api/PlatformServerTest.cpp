@@ -1,6 +1,5 @@
 // End-to-end: the app's request layer against a real local platform server (TLS with its own
 // CA, signatures, sessions, paged lists, uploads, the store across restarts).
-#include "server/core/PlatformServer.h"
 #include "api/APIInstitutionWrapper.h"
 #include "api/APIManager.h"
 #include "api/APISetup.h"
@@ -11,6 +10,7 @@
 #include "api/DeployConfig.h"
 #include "api/HTTPResult.h"
 #include "api/NSDictionaryAPIResponse.h"
+#include "api/PlatformServerTestSupport.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
 #include "api/ZQListData.h"
@@ -35,34 +35,9 @@
 #include <set>
 
 using namespace platformserver;
+using namespace platformtest;
 
 namespace {
-
-const QString kMasterMobile = QStringLiteral("13800000001");
-const QString kPassword = QStringLiteral("orbilo2026");
-
-struct ServerOutcome {
-    bool done = false;
-    bool succeeded = false;
-    sys::Value data;
-    sys::Error error;
-};
-
-APISuccessBlock serverSucceedInto(ServerOutcome *o)
-{
-    return [o](const HTTPRequestPtr &, const sys::Value &data) {
-        o->done = o->succeeded = true;
-        o->data = data;
-    };
-}
-
-APIFailureBlock serverFailInto(ServerOutcome *o)
-{
-    return [o](const HTTPRequestPtr &, const sys::Error &error) {
-        o->done = true;
-        o->error = error;
-    };
-}
 
 // The grab list as its screen pages it: "next_cursor" "1", then the cursor the list keeps.
 class GrabList : public ZQListData {
@@ -87,123 +62,7 @@ private:
     qint64 _type;
 };
 
-class PlatformServerTest : public apitest::FreshAppTest {
-protected:
-    void SetUp() override
-    {
-        FreshAppTest::SetUp();
-        ASSERT_TRUE(_home.isValid());
-        ASSERT_TRUE(startServer());
-        const sys::DictionaryPtr config = apitest::hostsAt(_server->baseUrl());
-        config->set(QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-            _server->tlsFiles().caCertificate);
-        DeployConfig::setOverridesForTesting(config);
-        ZQDeployEnv::sharedInstance()->updateURLs();
-        APISetup::install();
-    }
-
-    void TearDown() override
-    {
-        APISetup::uninstall();
-        _server.reset();
-        FreshAppTest::TearDown();
-    }
-
-    // The same data folder and port, as a restarted server has.
-    bool startServer()
-    {
-        _server = std::make_unique<PlatformServer>();
-        _server->setCodeListener([this](const QString &mobile, const QString &code) {
-            std::lock_guard lock(_codesMutex);
-            _codes[mobile] = code;
-        });
-        PlatformServer::Options options;
-        options.dataFolder = _home.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        options.port = _port;
-        QString error;
-        const bool started = _server->start(options, &error);
-        EXPECT_TRUE(started) << qPrintable(error);
-        _port = _server->port();
-        return started;
-    }
-
-    QString codeFor(const QString &mobile)
-    {
-        std::lock_guard lock(_codesMutex);
-        return _codes[mobile];
-    }
-
-    static bool wait(const ServerOutcome &o)
-    {
-        return testsupport::waitUntil([&o] { return o.done; }, 15000);
-    }
-
-    ServerOutcome login(const sys::DictionaryPtr &param)
-    {
-        ServerOutcome o;
-        APIInstitutionWrapper::loginMasterParam(
-            param, serverSucceedInto(&o), serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
-        return o;
-    }
-
-    // Signs the demo master in and keeps the session in the app's account, as the account
-    // manager does after a sign-in.
-    QString signIn()
-    {
-        const ServerOutcome o = login(sys::Dictionary::create(
-            {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
-        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
-        const QString token = o.data["auth_token"].toString();
-        Common::shareInstance()->curAccount()->loginWithPerson(o.data["user_number"].toInt(), token,
-            ZQUserAccount::kAccountTypeMaster, nullptr, o.data["short_name"].toString(),
-            o.data["audit_status"].toInt());
-        return token;
-    }
-
-    ServerOutcome baseInfo()
-    {
-        ServerOutcome o;
-        APIInstitutionWrapper::getServiceBaseInfoSuccess(
-            serverSucceedInto(&o), serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
-        return o;
-    }
-
-    // A raw client that trusts the server's CA, for requests the app would never send.
-    httplib::Result raw(const std::string &path, const httplib::Params &form)
-    {
-        httplib::SSLClient client("127.0.0.1", _port);
-        client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
-        client.enable_server_certificate_verification(true);
-        return client.Post(path.c_str(), form);
-    }
-
-    static httplib::Params signedForm(const QString &path, const QString &token, qint64 timestamp)
-    {
-        const QString stamp = QString::number(timestamp);
-        QString signedPath = path;
-        signedPath.remove(u'/');
-        const QString signature
-            = sys::Crypto::md5Hex((token + signedPath + stamp + DeployConfig::appKey()).toUtf8());
-        return {{"timestamp", stamp.toStdString()}, {"signature", signature.toStdString()},
-            {"auth_token", token.toStdString()}};
-    }
-
-    static sys::DictionaryPtr json(const httplib::Result &result)
-    {
-        return result ? sys::Json::parse(QByteArray::fromStdString(result->body)).dictionary()
-                      : nullptr;
-    }
-
-    QTemporaryDir _home;
-    quint16 _port = 0;
-    std::unique_ptr<PlatformServer> _server;
-    QObject _context;
-    std::mutex _codesMutex;
-    std::map<QString, QString> _codes;
-};
+class PlatformServerTest : public platformtest::PlatformServerFixture { };
 
 TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
 {
@@ -213,12 +72,8 @@ TEST_F(PlatformServerTest, SignsInByPasswordOrCodeAndRefusesWrongOnes)
     EXPECT_EQ(wrong.error.code, kCodeWrongLogin);
     EXPECT_EQ(wrong.error.message, QStringLiteral("账号或密码错误"));
 
-    ServerOutcome sent;
-    APIInstitutionWrapper::forgotpwdWithParam(
-        sys::Dictionary::create({{"type", "1"}, {"mobile", kMasterMobile}, {"countryCode", "+86"}}),
-        serverSucceedInto(&sent), serverFailInto(&sent), &_context);
-    ASSERT_TRUE(wait(sent));
-    ASSERT_TRUE(sent.succeeded);
+    const ServerOutcome sent = requestCode(CodeFor::Account, kMasterMobile);
+    ASSERT_TRUE(sent.succeeded) << qPrintable(sent.error.message);
     const QString code = codeFor(kMasterMobile);
     ASSERT_EQ(code.size(), 6);
 
@@ -341,7 +196,8 @@ TEST_F(PlatformServerTest, ANewLeadHeadsTheLeadList)
 TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
 {
     signIn();
-    const QByteArray picture = sys::Crypto::randomBytes(3000);
+    // A JPEG's magic: the picture is served as what its bytes are, not as the upload named it.
+    const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(3000);
     ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
     ZQHTTPClient::clearCookie();
     sys::Value reply;
@@ -374,7 +230,8 @@ TEST_F(PlatformServerTest, AnUploadedPictureIsServedBack)
     ASSERT_TRUE(testsupport::waitUntil([&loaded] { return loaded; }, 15000));
     ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
     EXPECT_EQ(served.body, picture);
-    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpg"));
+    EXPECT_EQ(served.header("Content-Type"), QByteArray("image/jpeg"));
+    EXPECT_EQ(served.header("X-Content-Type-Options"), QByteArray("nosniff"));
 
     // The teacher API's upload answers in its own shape.
     sys::Value stored;
@@ -726,11 +583,18 @@ TEST_F(PlatformServerTest, RemindsOnceAndCountsOpenedPushes)
 TEST_F(PlatformServerTest, RegistersANewOwnerOnceWithAnAcceptablePassword)
 {
     const QString mobile = QStringLiteral("13700001111");
+    ASSERT_TRUE(requestCode(CodeFor::Registration, mobile).succeeded);
+    ServerOutcome checked;
+    APIInstitutionWrapper::registerVerifyCodeWithMobile(mobile, QStringLiteral("+86"),
+        codeFor(mobile), serverSucceedInto(&checked), serverFailInto(&checked), &_context);
+    ASSERT_TRUE(wait(checked));
+    ASSERT_TRUE(checked.succeeded) << qPrintable(checked.error.message);
     const struct {
         const char *mobile;
         const char *password;
         bool accepted;
     } cases[] = {
+        {"13700002222", "abc123", false},  // no code was checked for this number
         {"13700001111", "123456", false},  // one kind of character
         {"13700001111", "ab1", false},  // too short
         {"13700001111", "abc123", true},
@@ -781,7 +645,13 @@ TEST_F(PlatformServerTest, ServesTheEmoticonPicturesAndTheCouponListPage)
              "/static/emoji/emj_nothing.png", "/static/emoji/%2e%2e/Info.plist"})
         EXPECT_EQ(client.Get(refused)->status, 404) << refused;
 
-    const httplib::Result page = client.Get("/coupon-m/couponList.html?userRole=6&from=Im");
+    // The page shows the coupons of the institution whose session its cookie carries.
+    const httplib::Result anonymous = client.Get("/coupon-m/couponList.html?userRole=6&from=Im");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->body.find("新生立减100"), std::string::npos);
+    const std::string cookie = "ORG_AUTH_TOKEN=" + signIn().toStdString();
+    const httplib::Result page
+        = client.Get("/coupon-m/couponList.html?userRole=6&from=Im", {{"Cookie", cookie}});
     ASSERT_TRUE(page);
     const QString html = QString::fromStdString(page->body);
     // Every coupon on offer is a row whose tap raises the bridge event with its short link.
@@ -1009,7 +879,7 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
     ASSERT_EQ(again["items"].array()->count(), 1);
     EXPECT_EQ(again["items"].at(0)["dispatch_id"].toInt(), dispatched);
     const std::vector<sys::DictionaryPtr> messages
-        = _server->store().recordsAfter(QStringLiteral("messages"));
+        = _server->store().of(Store::kSeedInstitution).recordsAfter(QStringLiteral("messages"));
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->value("msgType").toInt(), 7);
     EXPECT_TRUE(messages.back()->value("body").toString().contains("new_lead_dispatch"));

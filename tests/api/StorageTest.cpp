@@ -8,6 +8,7 @@
 #include "api/ZQUserAccount.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
+#include "sys/MemoryCache.h"
 #include "sys/UserDefaults.h"
 
 #include <QDir>
@@ -157,6 +158,32 @@ TEST_F(StorageTest, ProfileCachesHoldOnlyPlainValues)
     ZQCache::cacheOfProfileNumber(3)->setObject(sys::Value(true), sys::Value("intro"));
     ZQCache::removeAllObjects();
     EXPECT_TRUE(ZQCache::cacheOfProfileNumber(3)->objectForKey(sys::Value("intro")).isNil());
+}
+
+// The memory layer holds the most recently used values within its cost (their size) and
+// count limits, values read back from disk included; everything stays readable from disk.
+TEST_F(StorageTest, ProfileCachesKeepTheirMemoryWithinItsLimits)
+{
+    ZQCache *cache = ZQCache::cacheOfProfileNumber(11);
+    EXPECT_EQ(cache->memoryCache().costLimit(), ZQCache::kMemoryCostLimit);
+    EXPECT_EQ(cache->memoryCache().countLimit(), ZQCache::kMemoryCountLimit);
+    const QString page(64 * 1024, u'页');  // 128 KiB as text
+    EXPECT_GE(ZQCache::costOf(sys::Value(sys::Dictionary::create({{"list", page}}))),
+        qint64(2 * page.size()));
+    std::atomic<int> stored{0};
+    const int pages = int(2 * ZQCache::kMemoryCostLimit / (2 * page.size()));
+    for (int i = 0; i < pages; ++i)
+        cache->setObject(sys::Value(sys::Dictionary::create({{"list", page}})),
+            sys::Value(QStringLiteral("page-%1").arg(i)),
+            [&stored](ZQCache *, const QString &, const sys::Value &) { ++stored; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return stored == pages; }));
+    EXPECT_LE(cache->memoryCache().totalCost(), ZQCache::kMemoryCostLimit);
+    EXPECT_LT(cache->memoryCache().totalCount(), pages);
+    // The first pages left memory, not the cache; read back, they count again.
+    for (int i = 0; i < pages; ++i)
+        EXPECT_EQ(cache->objectForKey(sys::Value(QStringLiteral("page-%1").arg(i)))["list"],
+            sys::Value(page));
+    EXPECT_LE(cache->memoryCache().totalCost(), ZQCache::kMemoryCostLimit);
 }
 
 TEST_F(StorageTest, PerAccountSuitesFollowTheLoginNames)

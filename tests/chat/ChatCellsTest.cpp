@@ -287,6 +287,17 @@ TEST_F(ChatRows, LinksAndWholeNumbersRaiseEventsOtherDetectedTextsDoNot)
         }
         delete cell;
     }
+    // On the own, blue bubble a link is white and underlined, the rest of the text white.
+    const QString own = QStringLiteral("看 https://m.orbilo.test/c/3 吧");
+    auto *mine = show<ZQTextChatCell>(text(own, true));
+    const ui::TextAttributes link
+        = mine->displayTextView()->attributedText()->attributesAt(int(own.indexOf("https")));
+    EXPECT_EQ(link.color, ui::Color::whiteColor());
+    EXPECT_EQ(link.underline, std::optional<bool>(true));
+    EXPECT_FALSE(
+        mine->displayTextView()->attributedText()->attributesAt(0).underline.value_or(false));
+    delete mine;
+
     EXPECT_TRUE(ZQTextChatCell::isPureInt(QStringLiteral("  -98765432109")));
     EXPECT_FALSE(ZQTextChatCell::isPureInt(QStringLiteral("123 ")));
     EXPECT_FALSE(ZQTextChatCell::isPureInt(QStringLiteral("")));

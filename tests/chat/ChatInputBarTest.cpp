@@ -211,6 +211,28 @@ TEST_F(ChatInputBar, APanelOwnsTheSpaceUntilTheFieldIsTapped)
     EXPECT_EQ(bar()->view()->frame().height(), 48);
 }
 
+// The chat screen deletes its view, the bar's inside, before its child controllers: the bar
+// outlives its field, and a field that has the focus hides the keyboard while the views go.
+// Neither reaches a view that is gone or a bar half destroyed; the draft stays.
+TEST_F(ChatInputBar, ClosingTheChatWhileTypingTouchesNothingThatIsGone)
+{
+    open(student());
+    field()->becomeFirstResponder();
+    field()->insertText(QStringLiteral("写到一半"));
+    ASSERT_TRUE(field()->isFirstResponder());
+    const QPointer<ZQChatInputBarViewController> closing = bar();
+    const QPointer<ZQMessageTextView> typing = field();
+    // Still on the window, so the field keeps the focus until it is deleted.
+    delete nav;
+    EXPECT_FALSE(closing);
+    EXPECT_FALSE(typing);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    ui::test::advance(0);
+    const ZQChatDraftPtr draft = ZQChatDraft::conversationDraftForUserId(kPeerId, 2);
+    ASSERT_TRUE(draft);
+    EXPECT_EQ(draft->content, QStringLiteral("写到一半"));
+}
+
 TEST_F(ChatInputBar, DraftsAreKeptPerPeerAndRestoredTrimmed)
 {
     open(student());

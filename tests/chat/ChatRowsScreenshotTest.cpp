@@ -86,8 +86,9 @@ protected:
         return m;
     }
 
-    // Stacks the rows in a phone-sized view and writes it at @2x.
-    void shoot(const QList<IMMessagePtr> &rows, const QString &file)
+    // Stacks the rows in a phone-sized view and writes it at @2x (or the scale given: the
+    // desktop window draws at 1x, where stretched bubbles once showed seams).
+    void shoot(const QList<IMMessagePtr> &rows, const QString &file, double scale = 2)
     {
         ui::Window window;
         window.makeKeyAndVisible();
@@ -121,8 +122,8 @@ protected:
                 [](ui::ImageView *v) { return !v->image().isNull(); });
         }));
         ui::test::layoutAll();
-        const ui::Image shot = page->snapshot(2);
-        EXPECT_EQ(shot.pixels().width(), 750);
+        const ui::Image shot = page->snapshot(scale);
+        EXPECT_EQ(shot.pixels().width(), int(375 * scale));
         ASSERT_TRUE(shot.savePng(testsupport::screenshotPath(file)));
     }
 
@@ -149,6 +150,13 @@ TEST_F(ChatRowsShots, TextRowsWithNamesTagsAndSendStates)
               named(text(QStringLiteral("我想了解一下课程"), false, 1), -1, QStringLiteral("访客")),
               text(QStringLiteral("自己在群里发的消息不显示名字"), true, 1)},
         QStringLiteral("chat_rows_texts.png"));
+    // Links on the own, blue bubble; the rows at the desktop's 1x.
+    const QList<IMMessagePtr> own
+        = {text(QStringLiteral("课程介绍 https://m.orbilo.test/course/12 请查看"), true),
+            text(QStringLiteral("好的"), true), text(QStringLiteral("收到，谢谢老师")),
+            voice(7, server.url(QStringLiteral("/v.mp3")).toString(), true)};
+    shoot(own, QStringLiteral("chat_rows_own_links.png"));
+    shoot(own, QStringLiteral("chat_rows_own_links@1x.png"), 1);
 }
 
 TEST_F(ChatRowsShots, PicturesEmoticonsAndVoiceRows)

@@ -6,6 +6,7 @@
 #include "chat/core/IMLinshiTool.h"
 #include "sys/Clock.h"
 #include "sys/Logger.h"
+#include "sys/media/AudioPlayer.h"
 #include "sys/media/testing/FakeAudioPlayer.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
@@ -164,6 +165,21 @@ TEST_F(ChatMessageSound, ABundledFileBecomesASoundOfItsOwn)
     player->play();
     ASSERT_TRUE(FakeAudioPlayer::latest());
     EXPECT_TRUE(FakeAudioPlayer::latest()->isPlaying());
+}
+
+// The new-message sound on a machine without an audio output: Qt's own player is made, but
+// no sound is started (Qt's FFmpeg back end crashed on its audio thread writing to no device);
+// each message costs one log line.
+TEST_F(ChatMessageSound, WithoutAnAudioOutputTheSoundIsSkippedWithALogLine)
+{
+    FakeAudioPlayer::uninstall();
+    sys::AudioPlayer::setOutputDeviceProbe([] { return false; });
+    ZQMsgPlaySound::playSound();
+    ZQMsgPlaySound::playSound();
+    testsupport::processEvents();
+    sys::AudioPlayer::setOutputDeviceProbe(nullptr);
+    EXPECT_EQ(logged().filter(QStringLiteral("no audio output device")).size(), 2);
+    EXPECT_EQ(FakeAudioPlayer::made(), 0);
 }
 
 TEST(ChatTitleViewTest, SizesToTheTitleAndGrowsOnceForTheSubtitle)

@@ -3,12 +3,17 @@
 // with its unread dot.
 #include "chat/ConversationListTestSupport.h"
 
+#include "chat/ChatBaseViewController.h"
 #include "chat/MessageListTableViewCell.h"
 #include "chat/MessageSourceSelectView.h"
+#include "chat/MyChatViewController.h"
+#include "chat/ZQChatViewController.h"
 #include "chat/core/ZQChatDraft.h"
 #include "framework/UIColorQMConstant.h"
 #include "ui/BadgeView.h"
 #include "ui/Label.h"
+
+#include "support/QueueHold.h"
 
 using namespace conversationlisttest;
 
@@ -223,6 +228,100 @@ TEST_F(ConversationList, AnOlderReadNeverReplacesANewerList)
     // The read started earlier finishes later with the old rows: dropped.
     list->applyConversations(applied + 1, facade->getAllConversation());
     EXPECT_TRUE(list->sortConversations().empty());
+}
+
+TEST_F(ConversationList, AChangeEventReadsOnlyTheConversationsItNames)
+{
+    addUser(200001, 2, "严子墨");
+    addUser(200002, 2, "夏雨桐");
+    addUser(200003, 2, "林一");
+    addMessage(200001, 2, "一");
+    const ConversationPtr second = addMessage(200002, 2, "二");
+    const ConversationPtr third = addMessage(200003, 2, "三");
+    open();
+    ASSERT_EQ(rowPeers(), (QList<qint64>{200003, 200002, 200001}));
+
+    // Two conversations change in the store; the event names the first one only, which moves
+    // to where its new message puts it.
+    const ConversationPtr first = addMessage(200001, 2, "新消息", 2);
+    second->unReadNum = 5;
+    storage().conversationDao()->update(*second);
+    quint64 applied = list->appliedFetch();
+    list->didConversationsChanged({first->rowid});
+    ASSERT_TRUE(waitForList(list, applied + 1));
+    ui::test::layoutAll();
+    EXPECT_EQ(rowPeers(), (QList<qint64>{200001, 200003, 200002}));
+    EXPECT_EQ(row(0)->lastMessageLabel()->text(), "新消息");
+    EXPECT_EQ(row(0)->badgeView()->value(), "2");
+    EXPECT_EQ(list->sortConversations()[2]->unReadNum, 0);
+
+    // Through the facade the event names every conversation committed since the last one: the
+    // one not named before, one deleted and another owner's, which never shows.
+    third->status = 1;
+    storage().conversationDao()->update(*third);
+    auto others = Conversation::initWithOwnerId(
+        kListOwner + 1, kListOwnerRole, 200009, 2, QStringLiteral("999999"), 0);
+    storage().conversationDao()->insert(*others);
+    applied = list->appliedFetch();
+    facade->imService()->notifyConversationChanged();
+    ASSERT_TRUE(waitForList(list, applied + 1));
+    ui::test::layoutAll();
+    EXPECT_EQ(rowPeers(), (QList<qint64>{200001, 200002}));
+    EXPECT_EQ(row(1)->badgeView()->value(), "5");
+
+    // An event that names none changed no conversation: nothing is read again, while the rows
+    // on show take what changed of their peers.
+    addUser(200001, 2, "严老师");
+    applied = list->appliedFetch();
+    list->didConversationsChanged({});
+    ui::test::layoutAll();
+    EXPECT_EQ(list->appliedFetch(), applied);
+    EXPECT_EQ(row(0)->nameLabel()->text(), "严老师");
+}
+
+// While a pull holds both databases' queues, the list still shows its rows (peers and last
+// messages read for them), a swipe deletes a row and a tap opens the chat, whose first page
+// comes once the queues go on.
+TEST_F(ConversationList, TheListAndAChatOpenWhileAPullHoldsTheQueues)
+{
+    addUser(200001, 2, "严子墨");
+    addUser(200002, 2, "夏雨桐");
+    addMessage(200001, 2, "要删的");
+    addMessage(200002, 2, "要打开的");
+    // The chat reads the list's facade too.
+    ZQChatViewController::setIMManager(facade.get());
+    open();
+    ui::test::layoutAll();
+    ASSERT_EQ(rowPeers(), (QList<qint64>{200002, 200001}));
+
+    auto messages = std::make_unique<testsupport::QueueHold>(storage().dbHelper()->queue());
+    auto info = std::make_unique<testsupport::QueueHold>(storage().dbHelperInfo()->queue());
+    list->tableView()->reloadData();
+    ui::test::layoutAll();
+    EXPECT_EQ(row(0)->nameLabel()->text(), "夏雨桐");
+    EXPECT_EQ(row(1)->lastMessageLabel()->text(), "要删的");
+    list->commitEditingStyle(
+        list->tableView(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(1, 0));
+    EXPECT_EQ(rowPeers(), QList<qint64>{200002});
+    ASSERT_TRUE(ui::test::tap(row(0)));
+    testsupport::processEvents();
+    ui::test::layoutAll();
+    auto *chat = qobject_cast<ChatBaseViewController *>(nav->topViewController());
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(chat->contact()->chatToUser()->name, "夏雨桐");
+    const bool neverWaited = messages->heldThroughout() && info->heldThroughout();
+    messages.reset();
+    info.reset();
+    EXPECT_TRUE(neverWaited);
+
+    ZQChatViewController *messagesOfChat = chat->chatViewController();
+    ASSERT_NE(messagesOfChat, nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !messagesOfChat->messageList().empty(); }));
+    const ConversationPtr deleted
+        = storage().conversationDao()->loadWithOwnerId(kListOwner, kListOwnerRole, 200001, 2, 0);
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(deleted->status, 1);
+    ZQChatViewController::setIMManager(nullptr);
 }
 
 // --- The lead half ---

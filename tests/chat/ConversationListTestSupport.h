@@ -64,7 +64,7 @@ public:
     bool hasUnreadLeadInData(const sys::Value &data) const override
     {
         const sys::ArrayPtr list = data["list"].array();
-        for (const sys::Value &lead : list ? list->items() : std::vector<sys::Value>{}) {
+        for (const sys::Value &lead : list ? list->items() : sys::ElementView<sys::Value>()) {
             if (!lead["history"].toBool() && !readKeys.contains(lead["key"].toString()))
                 return true;
         }
@@ -95,7 +95,7 @@ protected:
         sys::UserDefaults::resetForTesting();
         // The defaults file outlives the app home's documents.
         sys::UserDefaults::standard().setValue(
-            MessageListViewController::kSourceOfStudentKey, sys::Value());
+            StudentSourceListInterface::kSourceOfStudentKey, sys::Value());
         ObjectGraphStore::cleanUp();
         QDir(sys::AppHome::documents()).removeRecursively();
         QDir().mkpath(sys::AppHome::documents());
@@ -180,7 +180,8 @@ protected:
     {
         ++_messages;
         IMMessage message;
-        message.msgId = QString::number(100000 + _messages);
+        // Stored ids are eleven digits before the point; pages compare them as text.
+        message.msgId = QString::number(50000000000LL + _messages);
         message.sender = peer;
         message.senderRole = role;
         message.receiver = chatType ? peer : kListOwner;
@@ -204,6 +205,9 @@ protected:
             c->unReadNum = unread;
             storage().conversationDao()->update(*c);
         }
+        // The chat reads its pages by conversation.
+        message.conversationId = c->rowid;
+        storage().messageDao()->update(message);
         return c;
     }
 

@@ -130,3 +130,35 @@ TEST_F(LocalChatImages, ANewerRequestForTheSameViewReplacesThePendingOne)
     EXPECT_FALSE(QFileInfo::exists(
         LoadLocalImageOperation::cachePath(missing.toLocalFile(), ui::Size(50, 50))));
 }
+
+// A row reused while the load of its earlier message's picture is already running (a running
+// load cannot be cancelled): when that load ends, after the reuse, it sets nothing, whether
+// the row now shows another local picture or a picture of another kind (or none).
+TEST_F(LocalChatImages, ALoadEndingAfterItsRowWasReusedSetsNothing)
+{
+    const QUrl red = picture(QStringLiteral("image_5.jpg"), Qt::red);
+    const QUrl blue = picture(QStringLiteral("image_6.jpg"), Qt::blue);
+    const ui::Size size(50, 50);
+    LocalImageCache *cache = LocalImageCache::sharedInstance();
+    for (const bool nextIsLocal : {true, false}) {
+        SCOPED_TRACE(nextIsLocal);
+        ui::ImageView view;
+        queue()->setSuspended(true);
+        const std::shared_ptr<LoadLocalImageOperation> shown
+            = cache->setLocalImage(red, size, &view);
+        ASSERT_TRUE(shown);
+        if (nextIsLocal)
+            cache->setLocalImage(blue, size, &view);
+        else
+            cache->cancelLocalImage(&view);
+        // The red load, running when the row was reused, ends now.
+        LoadLocalImageOperation running(red, size, &view, shown->request());
+        running.start();
+        queue()->setSuspended(false);
+        finish();
+        if (nextIsLocal)
+            EXPECT_TRUE(near(centre(view), Qt::blue));
+        else
+            EXPECT_TRUE(view.image().isNull());
+    }
+}

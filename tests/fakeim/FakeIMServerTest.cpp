@@ -63,6 +63,7 @@ public:
 
     bool isOpen() const { return _socket.state() == QAbstractSocket::ConnectedState; }
     void send(const sys::Value &frame) { _socket.sendTextMessage(sys::Json::serialize(frame)); }
+    void sendText(const QString &text) { _socket.sendTextMessage(text); }
 
     void login(qint64 number, qint64 role, const QString &token)
     {
@@ -344,6 +345,27 @@ TEST_F(FakeIMServerTest, InjectedMessageAndKickReachOnlyTheirSessions)
     EXPECT_EQ(server.kickSessions(std::make_pair(kStudent, qint64(2)), 4001), 1);
     ASSERT_TRUE(waitUntil([&] { return student->closed; }));
     EXPECT_EQ(student->closeCode, 4001);
+    EXPECT_TRUE(org->isOpen());
+}
+
+TEST_F(FakeIMServerTest, AMessageOverTheLimitClosesOnlyItsOwnSocket)
+{
+    auto org = loggedIn(kOrg, 6);
+    auto student = loggedIn(kStudent, 2);
+    // QWebSocket sends a message this long as continuation frames of half a megabyte each, so
+    // the limit has to count the whole message, not each frame.
+    const qsizetype over = qsizetype(testsupport::FakeIMServer::kMaxMessageBytes) * 3 / 2;
+    student->sendText(QString(over, u'x'));
+    ASSERT_TRUE(waitUntil([&] { return student->closed; }));
+    EXPECT_EQ(student->closeCode, int(QWebSocketProtocol::CloseCodeTooMuchData));
+
+    // Everyone else is served as before, a message just under the limit included.
+    EXPECT_TRUE(org->isOpen());
+    org->heartbeat();
+    org->frame("heart_beat");
+    org->sendText(QString(qsizetype(testsupport::FakeIMServer::kMaxMessageBytes) - 1024, u' '));
+    org->heartbeat();
+    org->frame("heart_beat", 1);
     EXPECT_TRUE(org->isOpen());
 }
 

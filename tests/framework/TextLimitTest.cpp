@@ -347,6 +347,30 @@ TEST_F(PlaceHolderTextLimit, CounterTextsAndItsPlace)
     EXPECT_EQ(reply->lastWordLable()->text(), QStringLiteral("4/150"));
 }
 
+TEST_F(PlaceHolderTextLimit, TheCounterKeepsCountingThroughLayoutPasses)
+{
+    // The feedback form: each counted change asks for a layout pass (the counter's new text
+    // does), which must show the count, not the limit again.
+    UIPlaceHolderTextView *w = make(255, true);
+    ASSERT_TRUE(w->becomeFirstResponder());
+    textLimitCommit(w->textView()->editorWidget(), QStringLiteral("hello"));
+    ui::test::layoutAll();
+    EXPECT_EQ(w->lastWordLable()->text(), QStringLiteral("250字"));
+    textLimitCommit(w->textView()->editorWidget(), QStringLiteral(" world"));
+    w->setNeedsLayout();
+    w->layoutIfNeeded();
+    EXPECT_EQ(w->lastWordLable()->text(), QStringLiteral("244字"));
+    // A text set by the screen is counted at the pass that puts it in.
+    w->setText(QStringLiteral("abc"));
+    w->layoutIfNeeded();
+    EXPECT_EQ(w->lastWordLable()->text(), QStringLiteral("252字"));
+    // A counter text of the screen's own stays until the next counted change.
+    w->limitWordShowStyleWith(QStringLiteral("3/255"));
+    w->setNeedsLayout();
+    w->layoutIfNeeded();
+    EXPECT_EQ(w->lastWordLable()->text(), QStringLiteral("3/255"));
+}
+
 TEST_F(PlaceHolderTextLimit, PlaceholderShowsOnlyForEmptyTextAndWrapsWhenWide)
 {
     UIPlaceHolderTextView *w = make(100, false);

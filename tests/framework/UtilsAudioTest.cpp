@@ -38,7 +38,11 @@ TEST(UtilsAudio, PlayersOfBundleSoundsWithTheirDelegate)
         = UtilsAudio::createAudioPlayer("broken", "mp3", &delegate, &context);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->delegate(), &delegate);
+    // Players skip playback on a machine without an audio output; this file fails in the
+    // decoder, before any output is written, so the test claims one to reach it.
+    sys::AudioPlayer::setOutputDeviceProbe([] { return true; });
     player->play();
     EXPECT_TRUE(testsupport::waitUntil([&] { return delegate.decodeErrors > 0; }, 10000));
+    sys::AudioPlayer::setOutputDeviceProbe(nullptr);
     sys::Bundle::setResourcePath({});
 }

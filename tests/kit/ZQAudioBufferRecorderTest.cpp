@@ -3,6 +3,7 @@
 #include "kit/ZQAudioBufferRecorder.h"
 #include "kit/Mp3Encoder.h"
 #include "kit/VQMicrophonePermission.h"
+#include "kit/ZQCKLog.h"
 #include "kit/ZQRecordAudio.h"
 
 #include "sys/AppHome.h"
@@ -20,6 +21,7 @@
 #include "vendor/testing/FakeMicrophone.h"
 #include "vendor/testing/Fakes.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include "kit/Mp3FileCheck.h"
@@ -89,9 +91,11 @@ protected:
         });
         return started;
     }
+    // A minute of sound is encoded before the last report: slow under the sanitizers, so the
+    // wait allows a generous bound (it ends as soon as the reports are in).
     bool reportsReach(int count)
     {
-        return testsupport::waitUntil([this, count] { return reports.size() >= count; }, 10000);
+        return testsupport::waitUntil([this, count] { return reports.size() >= count; }, 60000);
     }
     static QStringList tmpFiles() { return QDir(sys::AppHome::tmp()).entryList(QDir::Files); }
 
@@ -338,6 +342,35 @@ TEST_F(ChatRecorder, LevelAndEncoderQuality)
     sys::Device::current().setProfile(profile);
     ZQAudioBufferRecorder low;
     EXPECT_EQ(low.lameQuality(), 5);
+}
+
+TEST_F(ChatRecorder, ALevelThatCannotBeReadIsLoggedOncePerRecording)
+{
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    ZQCKLog::setSinkForTesting(capture);
+    ZQAudioBufferRecorder recorder;
+    watch(recorder);
+    const auto meterLines = [&capture] {
+        const QStringList lines = capture->lines();
+        return std::count_if(lines.begin(), lines.end(),
+            [](const QString &line) { return line.startsWith(QLatin1String("NoiseLeveMeter")); });
+    };
+    for (int recording = 1; recording <= 2; ++recording) {
+        microphone->setLevelReadStatus(0);
+        ASSERT_EQ(start(recorder), true)
+            << (reports.isEmpty() ? QString() : reports.last().file).toStdString();
+        recorder.enableLevelMetering(true);
+        microphone->setLevelReadStatus(-50);
+        // The overlay asks five times a second while the button is held.
+        for (int tick = 0; tick < 10; ++tick)
+            EXPECT_EQ(recorder.audioMeter(), 0.0);
+        recorder.stopRecord();
+        ASSERT_TRUE(reportsReach(2 * recording));
+        EXPECT_EQ(meterLines(), recording);
+        // The next recording's file is named by another millisecond.
+        sys::Clock::advance(1);
+    }
+    ZQCKLog::setSinkForTesting(nullptr);
 }
 
 TEST_F(ChatRecorder, TheBaseRecorderWritesALinearPcmCafFile)

@@ -133,10 +133,16 @@ protected:
     {
         return screen->orderView() ? screen->orderView()->userName()->text() : QString();
     }
+    // The table's own row, scrolled into view (a row asked of the data source directly would
+    // belong to no table).
     ui::Button *phoneButtonOfRow(int row)
     {
+        const ui::IndexPath path = ui::IndexPath::forRow(row, 0);
+        screen->tableView()->scrollToRowAtIndexPath(
+            path, ui::TableView::ScrollPosition::None, false);
+        screen->tableView()->layoutIfNeeded();
         auto *cell = qobject_cast<QMBusinessTableViewCell *>(
-            screen->cellForRowAtIndexPath(screen->tableView(), ui::IndexPath::forRow(row, 0)));
+            screen->tableView()->cellForRowAtIndexPath(path));
         return cell ? cell->orderView()->phoneButtonView() : nullptr;
     }
     static bool visible(ui::View *view) { return view && !view->isHidden(); }
@@ -512,10 +518,9 @@ TEST_F(BusinessOrderScreen, PhoneButtonOpensTheFreeCallWithTheOrdersData)
     EXPECT_EQ(row3->tag(), 15001);
     EXPECT_EQ(screen->rowForPhoneButton(row3), 3);
 
-    auto *first = qobject_cast<QMBusinessTableViewCell *>(
-        screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    ui::Button *first = phoneButtonOfRow(0);
     ASSERT_TRUE(first);
-    ui::test::tap(first->orderView()->phoneButtonView());
+    ui::test::tap(first);
     settle();
     ASSERT_EQ(alerts().size(), 1);
     EXPECT_TRUE(ui::test::findByText(BO::kCallText, alerts().last()->view()));

@@ -7,6 +7,7 @@
 #include "leads/GrabbedStudentViewController.h"
 
 #include "framework/CusAlertView.h"
+#include "framework/URLImageView.h"
 #include "shell/PlaceholderViewController.h"
 
 #include "api/NSUserDefaultsnuvo.h"
@@ -24,6 +25,8 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QPointer>
 
 using grabtest::lead;
@@ -192,6 +195,47 @@ TEST_F(GrabList, AddressNoteAndTextsOfARow)
     EXPECT_GT(longNote, open);
 }
 
+TEST_F(GrabList, ARowShowsTheStudentsPictureOrOursNeverAnEmptySlot)
+{
+    QImage picture(90, 90, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    // The picture is asked for at the row's size, with the image server's suffix.
+    server.routePrefix(
+        "GET", QStringLiteral("/pics/s1.png"), [png](const testsupport::RecordedRequest &) {
+            return testsupport::Reply::text(png, 200, "image/png");
+        });
+    const ui::Image ours = ui::Image::named(GrabStudentCell::kDefaultAvatarImage);
+    ASSERT_FALSE(ours.isNull());
+    auto *cell = new GrabStudentCell();
+    const auto show = [cell](const QString &avatar) {
+        cell->setCellInfo(
+            grabListItem(5, 1, QStringLiteral(R"({"studentAvatar": "%1"})").arg(avatar).toUtf8()));
+    };
+
+    show(QString());
+    EXPECT_EQ(cell->avatarImgView()->image(), ours) << "no picture: ours";
+
+    // An address that answers no picture (the server's JSON) leaves ours in the slot.
+    bool finished = false;
+    cell->avatarImgView()->setFinish([&finished](const ui::Image &) { finished = true; });
+    show(server.url(QStringLiteral("/pics/missing.png")).toString());
+    EXPECT_EQ(cell->avatarImgView()->image(), ours) << "ours while it loads";
+    ASSERT_TRUE(testsupport::waitUntil([&finished] { return finished; }));
+    EXPECT_EQ(cell->avatarImgView()->image(), ours) << "and after it failed";
+    cell->avatarImgView()->setFinish({});
+
+    show(server.url(QStringLiteral("/pics/s1.png")).toString());
+    ASSERT_TRUE(testsupport::waitUntil([cell, &ours] {
+        const ui::Image shown = cell->avatarImgView()->image();
+        return !shown.isNull() && !(shown == ours);
+    })) << "the student's picture";
+    delete cell;
+}
+
 TEST_F(GrabList, LoadsShowTheEmptyRowAndAFailedReloadKeepsTheRows)
 {
     answers.insert("list.do", errorAnswer(500, QStringLiteral("服务器忙")));
@@ -232,15 +276,8 @@ TEST_F(GrabList, GrabButtonOpensTheGrabScreenWithTheTipOnce)
     ASSERT_EQ(shownRows().size(), 1);
     ASSERT_TRUE(ui::test::tap(shownRows().first()->okBtn()));
     settle();
-    auto *grab = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-    ASSERT_TRUE(grab);
-    EXPECT_EQ(grab->screenClassName(), GV::kGrabScreen);
-    const sys::Value given = grab->data();
-    EXPECT_EQ(given["orderId"].toString(), "P1");
-    EXPECT_EQ(given["teacherId"].toString(), "T1");
-    EXPECT_EQ(given["teacherNum"].toString(), "9001");
-    EXPECT_EQ(given["defaultTextMsg"].toString(), "您好，可以先来试听一节课。");
-
+    // The grab screen is not built yet: the tip sits over this page, not over a blank stand-in.
+    EXPECT_EQ(nav->topViewController(), page.data());
     const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->titleLabel()->text(), GV::kLeaveMsgTipTitle);
@@ -252,6 +289,15 @@ TEST_F(GrabList, GrabButtonOpensTheGrabScreenWithTheTipOnce)
     alerts.first()->dismissWithClickedButtonIndex(0, false);
     settle();
     EXPECT_TRUE(NSUserDefaultsnuvo::isHaveShownLeaveMsgTip());
+
+    auto *grab = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+    ASSERT_TRUE(grab) << "the grab screen opens once the tip is closed";
+    EXPECT_EQ(grab->screenClassName(), GV::kGrabScreen);
+    const sys::Value given = grab->data();
+    EXPECT_EQ(given["orderId"].toString(), "P1");
+    EXPECT_EQ(given["teacherId"].toString(), "T1");
+    EXPECT_EQ(given["teacherNum"].toString(), "9001");
+    EXPECT_EQ(given["defaultTextMsg"].toString(), "您好，可以先来试听一节课。");
 
     nav->popViewController(false);
     settle();

@@ -59,6 +59,10 @@ QMOrderInfoModelPtr orderFromJson(const QByteArray &json)
     return QMOrderInfoModel::modelWithJson(sys::Json::parse(json));
 }
 
+LeadsFixture::LeadsFixture() = default;
+
+LeadsFixture::~LeadsFixture() = default;
+
 void LeadsFixture::SetUp()
 {
     leadsResetAppState();

@@ -33,6 +33,10 @@ QMOrderInfoModelPtr orderFromJson(const QByteArray &json);
 
 class LeadsFixture : public ::testing::Test {
 protected:
+    // Out of line: the window's type is only declared here.
+    LeadsFixture();
+    ~LeadsFixture() override;
+
     void SetUp() override;
     void TearDown() override;
 

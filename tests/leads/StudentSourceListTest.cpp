@@ -66,7 +66,8 @@ QByteArray leadPage(const QJsonArray &list, std::optional<qint64> nextPage, bool
 
 bool readFlag()
 {
-    return sys::UserDefaults::standard().boolForKey(MessageListViewController::kSourceOfStudentKey);
+    return sys::UserDefaults::standard().boolForKey(
+        StudentSourceListInterface::kSourceOfStudentKey);
 }
 
 class StudentSourceListTest : public LeadsFixture {
@@ -309,7 +310,7 @@ TEST_F(StudentSourceListTest, OpeningALeadMarksItReadWithoutAnotherRequest)
 TEST_F(StudentSourceListTest, TheNoticeBlockRunsAfterTheFlagIsStored)
 {
     setPage(1, leadPage({lead("H1", "赵老", 3, "黄金商机", true)}, 2, false));
-    sys::UserDefaults::standard().setBool(true, MessageListViewController::kSourceOfStudentKey);
+    sys::UserDefaults::standard().setBool(true, StudentSourceListInterface::kSourceOfStudentKey);
     std::optional<bool> seen;
     list = new ZQStudentSourceListViewController;
     list->setUpdateNoticeIconBlock([&seen] { seen = readFlag(); });

@@ -112,6 +112,10 @@ TEST_F(Launch, RunsItsStepsInOrderWithTheVersionCheckHalfASecondLater)
     sys::Clock::advance(0.02);
     EXPECT_TRUE(analytics->eventIds().contains("check_update"));
 
+    // What the first frame does not need (the TLS trust set-up) waits until it is painted.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return steps().size() > 23; }));
+    EXPECT_EQ(steps().value(23), "12 after the first frame");
+
     // Termination stops the kit and closes the store.
     ui::Application::shared().terminate();
     EXPECT_EQ(vendor::AccelerationKit::shared().calls(), (QStringList{"start", "stop"}));

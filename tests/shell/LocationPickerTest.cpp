@@ -443,6 +443,33 @@ TEST_F(LocationSearch, CancelHidesTheKeyboardAndTheListFollowsIt)
     EXPECT_NEAR(list->frame().bottom(), fullBottom, 0.5);
 }
 
+// The keyboard hides as a focused search field is deleted. Whether the screen goes first (its
+// base deletes the view after it) or its views go first (the window takes the navigation and
+// its views with it), no notification reaches a screen or views half destroyed.
+TEST_F(LocationSearch, ScreensDeletedWithTheKeyboardUpHearNoMoreOfIt)
+{
+    auto *alone = new LocationSearchViewController();
+    alone->setAddress(QStringLiteral("人民"));
+    auto solo = std::make_unique<ui::Window>();
+    solo->setRootViewController(alone, alone->view());
+    solo->makeKeyAndVisible();
+    settle();
+    focus(alone);
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    delete alone;
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+    solo.reset();
+    settle();
+
+    const QPointer<LocationSearchViewController> screen = openSearch(QStringLiteral("人民"));
+    window->makeKeyAndVisible();
+    focus(screen);
+    ASSERT_TRUE(ui::Keyboard::shared().isVisible());
+    window.reset();
+    EXPECT_FALSE(screen);
+    EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+}
+
 TEST_F(LocationSearch, APickClosesTheScreenBeforeTheCallbackGetsTheRow)
 {
     LocationSearchViewController *screen = openSearch(QStringLiteral("人民"));

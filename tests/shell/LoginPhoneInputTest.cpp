@@ -118,12 +118,15 @@ TEST_F(LoginPhoneInput, TheNumberFieldTakesTheButtonsPlaceWhileTheButtonIsHidden
     EXPECT_TRUE(row->resetCodeBtn()->isHidden());
     EXPECT_DOUBLE_EQ(row->accountTxt()->frame().right(), 375 - 10);
     EXPECT_EQ(row->accountTxt()->clearButtonMode(), ui::TextField::ViewMode::WhileEditing);
-    // The row is laid out again for the width of a new calling code.
-    for (const QString &code : {QStringLiteral("+1"), QStringLiteral("+1264")}) {
+    // The row is laid out again for the width of a new calling code; a short code keeps the
+    // label's width at creation, so the number does not move left of where it first was.
+    for (const QString &code : {QStringLiteral("+1"), QStringLiteral("+12645")}) {
         row->setCountryText(code);
         EXPECT_EQ(row->countryText(), code);
         const double label = row->countryPhoneLabel()->frame().width();
-        EXPECT_DOUBLE_EQ(label, NSStringutils::stringLengthWithFont(code, ui::Font::system(14)));
+        EXPECT_DOUBLE_EQ(label,
+            std::max(LoginPhoneInputView::kInitialCountryLabelWidth,
+                NSStringutils::stringLengthWithFont(code, ui::Font::system(14))));
         EXPECT_DOUBLE_EQ(row->downImageView()->frame().x(), 15 + label + 2);
         EXPECT_DOUBLE_EQ(row->accountTxt()->frame().x(), 15 + label + 2 + 7 + 10);
         EXPECT_DOUBLE_EQ(row->countryPhoneBtn()->frame().width(), label + 10);

@@ -19,6 +19,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "vendor/CrashReporter.h"
@@ -115,6 +116,32 @@ TEST_F(LoginScreen, IsTheLoginRootAndFillsTheRememberedNumbers)
     EXPECT_TRUE(login->prefersStatusBarHidden());
     center.post(QStringLiteral("IntroduceFinishNoti"));
     EXPECT_FALSE(login->prefersStatusBarHidden());
+}
+
+TEST_F(LoginScreen, TheNumberKeepsItsPlaceAfterASignOutAndPasswordsStopAtTwenty)
+{
+    // First show: nothing remembered. After a sign-out the last number and code are written in.
+    ASSERT_TRUE(open());
+    const ui::Rect first = login->phoneTextField()->accountTxt()->frame();
+    NSUserDefaultsnuvo::setLoginSuccessRemeberPhone(sys::Dictionary::create({
+        {"mobile", "13800000001"},
+        {"countryCode", "+86"},
+    }));
+    ASSERT_TRUE(open());
+    EXPECT_EQ(login->phoneTextField()->text(), QStringLiteral("13800000001"));
+    EXPECT_EQ(login->phoneTextField()->accountTxt()->frame(), first);
+    EXPECT_TRUE(
+        ui::test::savePng(window.get(), testsupport::screenshotPath("login_after_sign_out.png")));
+
+    for (ui::TextField *field : {login->passwordTextField(), login->employeePasswordTextField()}) {
+        if (field->isHidden())
+            login->switchAccountTypeAction();
+        ASSERT_TRUE(ui::test::tap(field));
+        ui::test::typeText(QString(25, QLatin1Char('p')));
+        EXPECT_EQ(field->text(), QString(20, QLatin1Char('p')));
+        EXPECT_TRUE(logintest::toastTexts().contains(QStringLiteral("最多输入20个字符")));
+        waitForToastsToGo();
+    }
 }
 
 struct LoginInputCase {

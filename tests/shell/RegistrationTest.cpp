@@ -9,6 +9,7 @@
 #include "shell/RegistrationTestSupport.h"
 #include "shell/ViewControllerManager.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TextField.h"
@@ -171,7 +172,11 @@ TEST_F(Registration, CreatingTheInstitutionLeavesNoRegistrationStepBehind)
     EXPECT_EQ(registrationStack(nav),
         QStringList({"LoginViewController", "RegisterSuccessViewController",
             "CreateOrganizationViewController"}));
-    nav->popViewController(false);
+    // The institution form's way back, placeholder or not: the arrow the bar shows.
+    ASSERT_TRUE(nav->topViewController()->navigationItem()->leftBarButtonItem());
+    auto *back = dynamic_cast<ui::Button *>(nav->navigationBar()->leftViews().value(0));
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(ui::test::tap(back));
     settle();
     EXPECT_EQ(nav->topViewController(), success);
 }

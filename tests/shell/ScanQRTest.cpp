@@ -275,9 +275,14 @@ TEST_F(ScanQR, ServerAnswersDecideWhatFollows)
         const testsupport::RecordedRequest &sent = server.requests().front();
         EXPECT_EQ(sent.formField(QStringLiteral("value")),
             QStringLiteral("https://m.orbilo.example/course/42"));
-        EXPECT_FALSE(scan->isCapturing());
-        EXPECT_TRUE(ui::ProgressHud::allHudsForView(scan->view()).isEmpty()
-            || !ui::ProgressHud::allHudsForView(scan->view()).last()->isVisible());
+        // The desktop sign-in may have closed the scanner already by the time both answers
+        // are in; every other answer keeps it.
+        ASSERT_TRUE(guard || c.presentsLogin);
+        if (guard) {
+            EXPECT_FALSE(scan->isCapturing());
+            EXPECT_TRUE(ui::ProgressHud::allHudsForView(scan->view()).isEmpty()
+                || !ui::ProgressHud::allHudsForView(scan->view()).last()->isVisible());
+        }
         if (c.presentsLogin) {
             ASSERT_TRUE(testsupport::waitUntil(
                 [&] { return !guard || nav->viewControllers().size() == 1; }));

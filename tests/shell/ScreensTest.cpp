@@ -1,11 +1,13 @@
-// The app's navigation controller, the introduction pages and the environment panel, as real
-// offscreen windows.
+// The app's navigation controller, the introduction pages and the test panel (the environment
+// and the rows of screens without an entry), as real offscreen windows.
 #include "api/ZQDeployEnv.h"
+#include "framework/BaseViewController.h"
 #include "framework/ZQNavBar.h"
 #include "framework/ZQNavigationInteractiveTransition.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/TestPanelViewController.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNewIntroductionView.h"
 #include "shell/_ZQIntroductionView.h"
@@ -15,6 +17,8 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
 #include "ui/PageControl.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -71,6 +75,60 @@ TEST_F(Screens, SwipeBackIsOffOnTheRootAndOnAboveItAndTheBarHidesOnRequest)
     EXPECT_FALSE(nav->transition()->canInteractive());
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_FALSE(nav->shouldAutorotate());
+}
+
+namespace {
+
+// The button the bar shows for the top screen's left item, if that screen has one.
+ui::Button *screensLeftButton(ui::NavigationController *nav)
+{
+    ui::ViewController *top = nav->topViewController();
+    if (!top || !top->navigationItem()->leftBarButtonItem())
+        return nullptr;
+    return dynamic_cast<ui::Button *>(nav->navigationBar()->leftViews().value(0));
+}
+
+}  // namespace
+
+TEST_F(Screens, APushedScreenHasTheBackArrowAndAPresentedRootTheCloseButton)
+{
+    auto *home = new PlaceholderViewController(QStringLiteral("HomeViewController"));
+    auto *nav = new ZQNavigationController(home);
+    nav->installAsRootOf(window.get());
+    settle();
+    EXPECT_EQ(screensLeftButton(nav), nullptr) << "the root of a tab has no way back";
+
+    // Pushed through the platform's controller, as most openers do.
+    ui::NavigationController *plain = nav;
+    plain->pushViewController(new PlaceholderViewController(QStringLiteral("DeeperScreen")), true);
+    settle();
+    ui::Button *back = screensLeftButton(nav);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->currentImage().isNull()) << "the app's arrow, not the bar's own chevron";
+    EXPECT_FALSE(back->isHidden());
+    ASSERT_TRUE(ui::test::tap(back));
+    settle();
+    EXPECT_EQ(nav->viewControllers().size(), 1);
+
+    // A screen that hides its back button on purpose keeps it hidden.
+    auto *hiding = new PlaceholderViewController(QStringLiteral("FinalScreen"));
+    hiding->navigationItem()->setHidesBackButton(true);
+    plain->pushViewController(hiding, false);
+    settle();
+    EXPECT_EQ(screensLeftButton(nav), nullptr);
+    plain->popViewController(false);
+    settle();
+
+    // The root of a presented stack closes it.
+    auto *sheet = new ZQNavigationController(
+        new PlaceholderViewController(QStringLiteral("PresentedScreen")));
+    home->presentViewController(sheet, true);
+    settle();
+    ui::Button *close = screensLeftButton(sheet);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(ui::test::tap(close));
+    settle();
+    EXPECT_EQ(home->presentedViewController(), nullptr);
 }
 
 TEST(IntroductionPrefix, FollowsTheScreenHeightAndScale)
@@ -237,6 +295,51 @@ TEST_F(Screens, ThePanelStoresTheChosenEnvironmentAndAsksToQuit)
     ASSERT_TRUE(ui::test::tap(ui::test::findByText("退出程序")));
     settle();
     EXPECT_EQ(exits, QList<int>{0});
+}
+
+TEST_F(Screens, ThePanelsScreenRowsOpenTheirScreensThroughTheRegistry)
+{
+    int made = 0;
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("RegistryProbeD"), [&made](const ViewControllerManager::ScreenArguments &) {
+            ++made;
+            auto *screen = new BaseViewController;
+            screen->setTitle(QStringLiteral("探针页面"));
+            return screen;
+        });
+    // A second row for the same class only retitles it; the opened names include the rows.
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("旧标题"), QStringLiteral("RegistryProbeD"));
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("探针"), QStringLiteral("RegistryProbeD"));
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("未建页面"), QStringLiteral("RegistryProbeE"));
+    EXPECT_TRUE(ViewControllerManager::openedScreens().contains(QStringLiteral("RegistryProbeE")));
+
+    auto *panel = new TestPanelViewController;
+    auto *nav = new ZQNavigationController(panel);
+    nav->installAsRootOf(window.get());
+    settle();
+    ui::test::layoutAll();
+    EXPECT_TRUE(ui::test::findByText("设置服务器环境", window.get()));
+    EXPECT_FALSE(ui::test::findByText("旧标题", window.get()));
+    EXPECT_TRUE(
+        ui::test::savePng(window.get(), testsupport::screenshotPath("test_panel_rows.png")));
+
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("探针", window.get())));
+    settle();
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->topViewController()->title(), QStringLiteral("探针页面"));
+
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(ui::test::tap(ui::test::findByText("未建页面", window.get())));
+    settle();
+    auto *placeholder = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->screenClassName(), QStringLiteral("RegistryProbeE"));
+    ViewControllerManager::setScreenFactory(QStringLiteral("RegistryProbeD"), nullptr);
 }
 
 }  // namespace

@@ -545,6 +545,9 @@ TEST_F(WebPage, TitleBackWithCloseAndTheHiddenBarStrip)
     EXPECT_DOUBLE_EQ(page->webView()->frame().y(), 20);
     EXPECT_DOUBLE_EQ(page->progressBar()->frame().y(), 20);
     EXPECT_DOUBLE_EQ(page->progressBar()->frame().height(), 3);
+    ui::test::finishAnimations();
+    EXPECT_DOUBLE_EQ(page->progressBar()->progress(), 1);
+    EXPECT_DOUBLE_EQ(page->progressBar()->alpha(), 0) << "the loaded page shows no bar";
     ASSERT_TRUE(ui::test::savePng(
         window.get(), testsupport::screenshotPath(QStringLiteral("web_page_hide_title.png"))));
 

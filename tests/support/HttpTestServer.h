@@ -1,8 +1,10 @@
 // Local HTTP/1.1 server for tests on 127.0.0.1 (random port), on the main thread's event
-// loop: routes requests to scripted handlers and records every request it parsed.
+// loop: routes requests to scripted handlers and records every request it parsed. It runs on
+// the platform server's HTTP server (server/http), with limits and deadlines wide enough for
+// any test.
 #pragma once
 
-#include "sys/Value.h"
+#include "server/http/HttpMessage.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,41 +19,17 @@
 
 class QSslCertificate;
 class QSslKey;
-class QTcpServer;
-class QTcpSocket;
+
+namespace platformserver {
+class HttpServer;
+}
 
 namespace testsupport {
 
-using Headers = QList<QPair<QByteArray, QByteArray>>;
-
-// One part of a multipart/form-data body as the server parsed it.
-struct MultipartPart {
-    QString name;
-    QString fileName;  // null for a plain field
-    QByteArray contentType;
-    Headers headers;
-    QByteArray data;
-};
-
-// A request as the server received it.
-struct RecordedRequest {
-    QByteArray method;
-    QString path;  // decoded, without the query
-    QByteArray rawTarget;  // the request line's target as sent
-    QList<QPair<QString, QString>> query;  // decoded, in order
-    Headers headers;
-    QByteArray body;  // de-chunked
-    bool chunked = false;
-    int connectionId = 0;  // same id: same TCP connection (keep-alive)
-    QList<QPair<QString, QString>> form;  // application/x-www-form-urlencoded bodies
-    QList<MultipartPart> parts;  // multipart/form-data bodies
-    sys::Value json;  // JSON bodies (mutable containers); nil otherwise
-
-    QByteArray header(const QByteArray &name) const;  // case-insensitive; empty when absent
-    QString queryItem(const QString &name) const;
-    QString formField(const QString &name) const;
-    const MultipartPart *part(const QString &name) const;
-};
+// The request types are the platform server's own: the same parser reads both.
+using Headers = platformserver::HttpHeaders;
+using MultipartPart = platformserver::MultipartPart;
+using RecordedRequest = platformserver::HttpRequest;
 
 // A scripted answer.
 struct Reply {
@@ -110,14 +88,14 @@ public:
     const RecordedRequest &lastRequest() const { return _requests.back(); }
     int requestCount(const QString &path) const;
     void clearRequests() { _requests.clear(); }
-    int connectionCount() const { return _connectionCount; }
+    int connectionCount() const;
     // Replies written, and requests whose connection closed before their reply went out:
     // together they tell a test that every exchange is over.
-    int repliesSent() const { return _repliesSent; }
-    int abandonedCount() const { return _abandoned; }
+    int repliesSent() const;
+    int abandonedCount() const;
 
 signals:
-    void requestReceived(const testsupport::RecordedRequest &request);
+    void requestReceived(const platformserver::HttpRequest &request);
 
 private:
     struct Route {
@@ -126,20 +104,13 @@ private:
         bool prefix = false;
         Handler handler;
     };
-    class Connection;
-
-    void onNewConnection();
     Reply dispatch(const RecordedRequest &request);
-
-    QTcpServer *_server = nullptr;
     void addRoute(Route route);
+
+    platformserver::HttpServer *_server;
     std::vector<Route> _routes;
     Handler _fallback;
     std::vector<RecordedRequest> _requests;
-    int _connectionCount = 0;
-    int _repliesSent = 0;
-    int _abandoned = 0;
-    bool _tls = false;
 };
 
 }  // namespace testsupport

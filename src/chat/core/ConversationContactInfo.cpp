@@ -189,7 +189,7 @@ std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &co
         std::vector<size_t> peerRows;
         std::vector<std::pair<qint64, qint64>> peers;
         std::vector<size_t> messageRows;
-        QStringList messageIds;
+        std::vector<const Conversation *> messageOf;
         for (size_t i = first; i < n; ++i) {
             if (asked[i] || services[i] != services[first])
                 continue;
@@ -201,7 +201,7 @@ std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &co
             }
             if (!drafts[i] && !c.lastMessageId.isEmpty()) {
                 messageRows.push_back(i);
-                messageIds << c.lastMessageId;
+                messageOf.push_back(&c);
             }
         }
         const auto &service = services[first];
@@ -210,9 +210,9 @@ std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &co
             for (size_t k = 0; k < peerRows.size() && k < found.size(); ++k)
                 users[peerRows[k]] = found[k];
         }
-        if (!messageIds.isEmpty()) {
+        if (!messageOf.empty()) {
             const std::vector<std::shared_ptr<IMMessage>> found
-                = service->loadWithMessageIds(messageIds);
+                = service->lastMessagesOfConversations(messageOf);
             for (size_t k = 0; k < messageRows.size() && k < found.size(); ++k) {
                 if (found[k])
                     found[k]->setImService(service);

@@ -5,10 +5,15 @@
 
 #include "sys/Value.h"
 
+#include <QString>
+
 class StudentSourceListInterface {
 public:
     // The name the lead list screen is registered under.
     static constexpr const char *kScreenName = "ZQStudentSourceListViewController";
+    // The stored flag that a lead is unread: the lead list writes it, the conversation list's
+    // 生源 switch shows its dot from it.
+    static inline const QString kSourceOfStudentKey = QStringLiteral("SourceOfStudent");
 
     virtual ~StudentSourceListInterface() = default;
 

@@ -8,7 +8,9 @@
 
 namespace {
 
-// The store of the current app home, with the draft table made on first use.
+// The store of the current app home, with the draft table made before any read or write of it:
+// a fresh store is read (the conversation list's rows) before its first draft is written. The
+// statement is kept, and once the table exists a step of it does nothing.
 sys::Database *zqChatDraftDatabase()
 {
     sys::Database *db = ObjectGraphStore::defaultDatabase();
@@ -18,7 +20,8 @@ sys::Database *zqChatDraftDatabase()
         "CREATE TABLE IF NOT EXISTS ZQChatDraft (userId INTEGER NOT NULL, userRole INTEGER NOT "
         "NULL, ownerUserId INTEGER NOT NULL, ownerUserRole INTEGER NOT NULL, content TEXT, "
         "updateTime REAL, UNIQUE (ownerUserId, ownerUserRole, userId, userRole))");
-    return db->execute(create) ? db : nullptr;
+    const std::shared_ptr<sys::Statement> statement = db->cachedStatement(create);
+    return statement && statement->step() == sys::Statement::Step::Done ? db : nullptr;
 }
 
 bool zqChatDraftOwner(qint64 &ownerId, qint64 &ownerRole)
@@ -52,20 +55,15 @@ ZQChatDraftPtr ZQChatDraft::conversationDraftForUserId(qint64 userId, qint64 use
 {
     qint64 ownerId = 0;
     qint64 ownerRole = 0;
-    sys::Database *db = ObjectGraphStore::defaultDatabase();
-    if (!db || !zqChatDraftOwner(ownerId, ownerRole))
+    if (!zqChatDraftOwner(ownerId, ownerRole))
         return nullptr;
-    // The list asks for a draft per row on show: the read is kept prepared, and the table is
-    // made only when the read cannot be prepared without it.
-    const QString select = QStringLiteral(
-        "SELECT content, updateTime FROM ZQChatDraft WHERE userId = ? AND userRole "
-        "= ? AND ownerUserId = ? AND ownerUserRole = ? LIMIT 1");
-    std::shared_ptr<sys::Statement> row = db->cachedStatement(select);
-    if (!row) {
-        if (!zqChatDraftDatabase())
-            return nullptr;
-        row = db->cachedStatement(select);
-    }
+    sys::Database *db = zqChatDraftDatabase();
+    if (!db)
+        return nullptr;
+    // The list asks for a draft per row on show: the read is kept prepared.
+    const std::shared_ptr<sys::Statement> row = db->cachedStatement(
+        QStringLiteral("SELECT content, updateTime FROM ZQChatDraft WHERE userId = ? AND "
+                       "userRole = ? AND ownerUserId = ? AND ownerUserRole = ? LIMIT 1"));
     if (!row
         || !row->bindAll(
             {sys::Value(userId), sys::Value(userRole), sys::Value(ownerId), sys::Value(ownerRole)})

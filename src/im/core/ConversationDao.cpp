@@ -2,6 +2,23 @@
 
 #include "im/core/User.h"
 
+ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
+    : IMBaseDao(dbHelper)
+{
+    identityScope().setIndexText([](const sys::Model &record) {
+        const auto &c = static_cast<const Conversation &>(record);
+        return peerKey(c.ownerId, c.ownerRole, c.toId, c.toRole, c.chat_t);
+    });
+}
+
+QString ConversationDao::peerKey(
+    qint64 ownerId, qint64 ownerRole, qint64 peerId, qint64 peerRole, qint64 chatType)
+{
+    return chatType == 0
+        ? QStringLiteral("%1/%2:%3/%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(peerRole)
+        : QStringLiteral("%1/%2:%3:%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(chatType);
+}
+
 void ConversationDao::attachConversation(const ConversationPtr &conversation, bool lock)
 {
     if (conversation && conversation->rowid > 0)
@@ -13,13 +30,8 @@ ConversationPtr ConversationDao::loadWithOwnerId(
 {
     ConversationPtr out;
     onQueue([&](sys::ModelDatabase &db) {
-        auto found = std::static_pointer_cast<Conversation>(identityScope().objectByCondition(
-            [&](const IdentityScope::Key &, const sys::Model &record) {
-                const auto &c = static_cast<const Conversation &>(record);
-                return c.ownerId == ownerId && c.ownerRole == ownerRole
-                    && c.toId == otherUserOrGroupId && c.chat_t == chatType
-                    && (chatType != 0 || c.toRole == userRole);
-            }));
+        auto found = std::static_pointer_cast<Conversation>(identityScope().objectByIndex(
+            peerKey(ownerId, ownerRole, otherUserOrGroupId, userRole, chatType)));
         if (found) {
             logCacheHit(Conversation::fields());
         } else {

@@ -5,6 +5,8 @@
 #include "im/core/Conversation.h"
 #include "im/core/IMBaseDao.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -12,7 +14,8 @@ class User;
 
 class ConversationDao final : public IMBaseDao {
 public:
-    using IMBaseDao::IMBaseDao;
+    // Conversations are also found by owner, peer and chat type through the cache's index.
+    explicit ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper);
 
     // The conversation left over from earlier versions for messages from strangers.
     static constexpr qint64 kStrangerToId = -1000100;
@@ -44,6 +47,10 @@ public:
     void setConversationRelation(Conversation &conversation, qint64 relation);
 
 private:
+    // The index text of an owner's conversation with a peer; the peer role counts for a single
+    // chat only, as in loadWithOwnerId.
+    static QString peerKey(
+        qint64 ownerId, qint64 ownerRole, qint64 peerId, qint64 peerRole, qint64 chatType);
     void attachConversation(const ConversationPtr &conversation, bool lock = true);
     std::vector<ConversationPtr> loadUncached(const sys::ModelQuery &query);
 };

@@ -5,8 +5,6 @@
 #include "im/core/User.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 
@@ -22,6 +20,35 @@ void imMessageDaoAdoptRowIds(IMMessage &message, const IMMessage &stored)
 }
 
 }  // namespace
+
+IMMessageDao::IMMessageDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
+    : IMBaseDao(dbHelper)
+{
+    if (dbHelper)
+        _bodyStore = sys::ModelDatabase::open(
+            QFileInfo(dbHelper->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
+    IdentityScope &scope = identityScope();
+    scope.setIndexText(
+        [](const sys::Model &record) { return static_cast<const IMMessage &>(record).msgId; });
+    scope.setRetain([](const IdentityScope::Key &, const sys::Model &record) {
+        return isInOpenChat(static_cast<const IMMessage &>(record));
+    });
+    scope.setCapacity(kDefaultCacheCapacity);
+}
+
+bool IMMessageDao::isInOpenChat(const IMMessage &message)
+{
+    const IMEnvironment *environment = IMEnvironment::shareInstance();
+    if (message.chat_t == 1)
+        return environment->isCurrentChatToGroup()
+            && message.receiver == environment->currentChatToGroupId();
+    if (!environment->isCurrentChatToUser())
+        return false;
+    const qint64 peer = environment->currentChatToUserId();
+    const qint64 peerRole = environment->currentChatToUserRole();
+    return (message.sender == peer && message.senderRole == peerRole)
+        || (message.receiver == peer && message.receiverRole == peerRole);
+}
 
 void IMMessageDao::attachMessage(const IMMessagePtr &message, bool lock)
 {
@@ -41,27 +68,42 @@ std::vector<IMMessagePtr> IMMessageDao::attachAll(
     return copiesOf(records);
 }
 
+void IMMessageDao::withBodies(const std::function<void()> &work)
+{
+    onQueueWithBodies([&work](sys::ModelDatabase &) { work(); });
+}
+
+void IMMessageDao::onQueueWithBodies(const std::function<void(sys::ModelDatabase &db)> &work)
+{
+    // The message database's queue first, then the bodies' file's: message work may wait on
+    // the bodies, never the reverse. While the message queue waits, the bodies' queue acts for
+    // it, so the message calls of `work` run inline there as well as the body reads and writes.
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!_bodyStore) {
+            work(db);
+            return;
+        }
+        _bodyStore->queue().sync([&](sys::Database &) { work(db); });
+    });
+}
+
 bool IMMessageDao::transaction(const std::function<bool()> &work)
 {
     const std::shared_ptr<sys::ModelDatabase> db = dbHelper();
-    if (!db)
+    if (!db || !_bodyStore)
         return false;
-    // The bodies are stored by the mapper in its own file of the same folder, each in a
-    // commit of its own unless a transaction there is open. That file is only written from
-    // work on this database's queue, so nothing else can slip into the transaction.
-    const std::shared_ptr<sys::ModelDatabase> bodies = sys::ModelDatabase::open(
-        QFileInfo(db->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
     // Tables made inside a transaction that rolls back would be taken for made, so the body
     // tables are made before it starts.
     for (qint64 type = 0; type <= 7; ++type)
         if (const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type))
-            bodies->ensureTable(*bodyClass);
+            _bodyStore->ensureTable(*bodyClass);
     bool committed = false;
-    db->queue().sync([&](sys::Database &) {
-        const bool bodiesBegan = bodies->execute(QStringLiteral("BEGIN"));
-        committed = db->transaction([&work](sys::Database &) { return work(); });
-        if (bodiesBegan)
-            bodies->execute(committed ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    onQueueWithBodies([&](sys::ModelDatabase &messages) {
+        // The bodies commit first: a message row committed without its body would point at
+        // nothing, while a body left without its message is never read.
+        committed = messages.transaction([&](sys::Database &) {
+            return _bodyStore->transaction([&work](sys::Database &) { return work(); });
+        });
         // Records stored in a rolled-back batch have row ids that no longer exist.
         if (!committed)
             clear();
@@ -71,10 +113,7 @@ bool IMMessageDao::transaction(const std::function<bool()> &work)
 
 IMMessagePtr IMMessageDao::messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId)
 {
-    auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByCondition(
-        [&msgId](const IdentityScope::Key &, const sys::Model &record) {
-            return static_cast<const IMMessage &>(record).msgId == msgId;
-        }));
+    auto found = std::static_pointer_cast<IMMessage>(identityScope().objectByIndex(msgId));
     if (found) {
         logCacheHit(IMMessage::fields());
     } else {
@@ -88,35 +127,17 @@ IMMessagePtr IMMessageDao::messageWithIdOnQueue(sys::ModelDatabase &db, const QS
 IMMessagePtr IMMessageDao::loadWithMessageId(const QString &msgId)
 {
     IMMessagePtr out;
-    onQueue([&](sys::ModelDatabase &db) { out = messageWithIdOnQueue(db, msgId); });
+    onQueueWithBodies([&](sys::ModelDatabase &db) { out = messageWithIdOnQueue(db, msgId); });
     return out;
 }
 
 std::vector<IMMessagePtr> IMMessageDao::loadWithMessageIds(const QStringList &msgIds)
 {
-    std::vector<IMMessagePtr> out(size_t(msgIds.size()));
-    onQueue([&](sys::ModelDatabase &db) {
-        // One pass over the cache for all the ids, each taking its first record in key order
-        // as a single lookup would; the ones not cached are read one by one.
-        const QSet<QString> wanted(msgIds.cbegin(), msgIds.cend());
-        QHash<QString, IMMessagePtr> cachedById;
-        const auto keys = identityScope().keysByCondition(
-            [&wanted](const IdentityScope::Key &, const sys::Model &record) {
-                return wanted.contains(static_cast<const IMMessage &>(record).msgId);
-            });
-        for (const IdentityScope::Key &key : keys) {
-            const IMMessagePtr record = cached<IMMessage>(key);
-            if (record && !cachedById.contains(record->msgId))
-                cachedById.insert(record->msgId, record);
-        }
-        for (qsizetype i = 0; i < msgIds.size(); ++i) {
-            if (const IMMessagePtr record = cachedById.value(msgIds[i])) {
-                logCacheHit(IMMessage::fields());
-                out[size_t(i)] = copyOf(record);
-            } else {
-                out[size_t(i)] = messageWithIdOnQueue(db, msgIds[i]);
-            }
-        }
+    std::vector<IMMessagePtr> out;
+    out.reserve(size_t(msgIds.size()));
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
+        for (const QString &msgId : msgIds)
+            out.push_back(messageWithIdOnQueue(db, msgId));
     });
     return out;
 }
@@ -124,7 +145,7 @@ std::vector<IMMessagePtr> IMMessageDao::loadWithMessageIds(const QStringList &ms
 IMMessagePtr IMMessageDao::loadWithRowId(qint64 rowId)
 {
     IMMessagePtr out;
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         IMMessagePtr found = cached<IMMessage>(rowId);
         if (found) {
             logCacheHit(IMMessage::fields());
@@ -144,7 +165,7 @@ void IMMessageDao::insert(IMMessage &message)
     // caller's object carry the same one.
     (void)message.sign();
     auto record = std::make_shared<IMMessage>(message);
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         if (!db.insert(*record))
             record->rowid = 0;
         attachMessage(record);
@@ -157,7 +178,7 @@ void IMMessageDao::update(IMMessage &message)
 {
     (void)message.sign();
     auto record = std::make_shared<IMMessage>(message);
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         if (db.update(*record))
             attachMessage(record);
         logOperation(QStringLiteral("update"), IMMessage::fields());
@@ -168,7 +189,7 @@ void IMMessageDao::update(IMMessage &message)
 QString IMMessageDao::singleMsgId(const sys::ModelQuery &query)
 {
     QString msgId;
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         const IMMessagePtr found = db.searchSingleOf<IMMessage>(query);
         if (found) {
             attachMessage(found);
@@ -182,7 +203,7 @@ QString IMMessageDao::singleMsgId(const sys::ModelQuery &query)
 std::vector<IMMessagePtr> IMMessageDao::loadList(const sys::ModelQuery &query, bool oldestFirst)
 {
     std::vector<IMMessagePtr> out;
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         out = attachAll(db.searchOf<IMMessage>(query), oldestFirst);
         logOperation(query.condition, IMMessage::fields());
     });
@@ -265,7 +286,7 @@ std::vector<IMMessagePtr> IMMessageDao::loadMoreMessageWithConversationId(
 {
     std::vector<IMMessagePtr> out;
     const QString bound = imMessageDaoStoredWidthBound(minMsgId);
-    onQueue([&](sys::ModelDatabase &db) {
+    onQueueWithBodies([&](sys::ModelDatabase &db) {
         std::vector<IMMessagePtr> records;
         for (const sys::ModelPtr &m : db.searchWithSql(IMMessage::fields(),
                  QStringLiteral("SELECT * FROM IMMESSAGE WHERE conversationId=? AND msgId<? "
@@ -343,4 +364,56 @@ QString IMMessageDao::queryGroupConversationMaxMsgId(qint64 groupId, qint64 owne
 QString IMMessageDao::querySignMsgIdInConversation(qint64 conversationId, const QString &sign)
 {
     return singleMsgId({QStringLiteral("conversationId=? AND sign=?"), {conversationId, sign}});
+}
+
+std::vector<IMMessagePtr> IMMessageDao::loadMessagesWithoutConversation(
+    qint64 ownerId, qint64 ownerRole)
+{
+    return loadList({QStringLiteral("(conversationId=0 OR conversationId IS NULL) AND (chat_t=1 OR "
+                                    "(sender=? AND senderRole=?) OR (receiver=? AND "
+                                    "receiverRole=?)) ORDER BY msgId ASC"),
+                        {ownerId, ownerRole, ownerId, ownerRole}},
+        false);
+}
+
+bool IMMessageDao::hasMessageInConversation(const QString &msgId)
+{
+    qint64 n = 0;
+    onQueue([&](sys::ModelDatabase &db) {
+        n = db.count(IMMessage::fields(), QStringLiteral("msgId=? AND conversationId<>0"), {msgId});
+    });
+    return n > 0;
+}
+
+QSet<QString> IMMessageDao::storedMessageIds(const QStringList &msgIds)
+{
+    QSet<QString> stored;
+    if (msgIds.isEmpty())
+        return stored;
+    // Well below SQLite's limit of bound values per statement.
+    constexpr qsizetype kChunk = 500;
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.ensureTable(IMMessage::fields()))
+            return;
+        db.exclusive([&](sys::Database &connection) {
+            for (qsizetype start = 0; start < msgIds.size(); start += kChunk) {
+                const QStringList chunk = msgIds.mid(start, kChunk);
+                QStringList marks;
+                sys::SqlArgs args;
+                for (const QString &msgId : chunk) {
+                    marks << QStringLiteral("?");
+                    args.push_back(msgId);
+                }
+                const std::shared_ptr<sys::Statement> stmt = connection.cachedStatement(
+                    QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1)")
+                        .arg(marks.join(QLatin1Char(','))));
+                if (!stmt || !stmt->bindAll(args))
+                    continue;
+                while (stmt->step() == sys::Statement::Step::Row)
+                    stored.insert(stmt->textAt(0));
+            }
+        });
+        logOperation(QStringLiteral("msgId in"), IMMessage::fields());
+    });
+    return stored;
 }

@@ -5,6 +5,7 @@
 #include "im/core/IMBaseDao.h"
 #include "im/core/IMMessage.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,15 +16,24 @@ class Group;
 
 class IMMessageDao final : public IMBaseDao {
 public:
-    using IMBaseDao::IMBaseDao;
+    // Messages are also found by msgId through the cache's index; at most
+    // kDefaultCacheCapacity stay cached, and those of the open chat stay whatever the count.
+    explicit IMMessageDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper);
 
     // A page of history holds this many messages.
     static constexpr int kPageSize = 30;
+    // Messages the identity cache keeps beyond those of the open chat.
+    static constexpr std::size_t kDefaultCacheCapacity = 4000;
 
     // One transaction on the message database and one on the bodies' file around `work`, so
-    // a batch of messages commits once in each (the receive path stores a pull this way).
-    // When `work` answers false both roll back and the message cache is emptied.
+    // a batch of messages commits once in each. When `work` answers false both roll back and
+    // the message cache is emptied. The work runs with both files' queues held, so its
+    // message and body writes need no further hand-off between threads.
     bool transaction(const std::function<bool()> &work) override;
+    // Runs `work` holding the message database's queue and then the bodies' file's, so every
+    // message read or written in it reaches its body without a hand-off of its own. Call it
+    // holding no other IM database.
+    void withBodies(const std::function<void()> &work);
 
     // None when no message has the id.
     IMMessagePtr loadWithMessageId(const QString &msgId);
@@ -62,8 +72,21 @@ public:
         qint64 conversationId, const QString &minMsgId, const QString &maxMsgId);
     QString queryGroupConversationMaxMsgId(qint64 groupId, qint64 owner, qint64 role);
     QString querySignMsgIdInConversation(qint64 conversationId, const QString &sign);
+    // Messages stored without their conversation (conversationId 0) that the owner sent or
+    // received, and those of any group, oldest first: what a pull stored by an earlier build
+    // left when it was cut off between the message and its conversation.
+    std::vector<IMMessagePtr> loadMessagesWithoutConversation(qint64 ownerId, qint64 ownerRole);
+    // Which of the ids are stored, in a few statements for any number of ids.
+    QSet<QString> storedMessageIds(const QStringList &msgIds);
+    // Whether a message with the id is stored in a conversation.
+    bool hasMessageInConversation(const QString &msgId);
+
+    // Whether the message belongs to the chat the user has open (kept in the cache).
+    static bool isInOpenChat(const IMMessage &message);
 
 private:
+    // onQueue with the bodies' file held as well (see withBodies).
+    void onQueueWithBodies(const std::function<void(sys::ModelDatabase &db)> &work);
     // loadWithMessageId on the queue: a copy, or none.
     IMMessagePtr messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId);
     QString singleMsgId(const sys::ModelQuery &query);
@@ -72,4 +95,7 @@ private:
     std::vector<IMMessagePtr> loadList(const sys::ModelQuery &query, bool oldestFirst);
     std::vector<IMMessagePtr> attachAll(std::vector<IMMessagePtr> records, bool oldestFirst);
     void attachMessage(const IMMessagePtr &message, bool lock = true);
+
+    // The mapper's default file of the same folder, where the bodies are stored.
+    std::shared_ptr<sys::ModelDatabase> _bodyStore;
 };

@@ -6,7 +6,9 @@
 #include "sys/Format.h"
 #include "sys/SystemLogSink.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace {
@@ -14,10 +16,16 @@ namespace {
 std::mutex g_sinkMutex;
 std::shared_ptr<sys::LogSink> g_sink;
 
-// Milliseconds between two times, cut towards zero.
+// Milliseconds between two times, cut towards zero. A time never marked is 0, and its distance
+// to now does not fit an int: such a span is held at the int's limit, never converted out of
+// range (undefined behaviour).
 int millisBetween(double from, double to)
 {
-    return int(std::trunc((to - from) * 1000));
+    const double millis = std::trunc((to - from) * 1000);
+    if (std::isnan(millis))
+        return 0;
+    return int(std::clamp(
+        millis, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <stdexcept>
+
 using namespace NetWorkToolFields;
 
 namespace {
@@ -23,6 +26,24 @@ bool netWorkToolIsInside(const QString &path, const QString &folder)
 {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
+
+// Path, method, form fields in the order of the operation's values.
+constexpr Endpoint kTesselSendMsg{"/tessel/sendMsg", kPost,
+    {"sender", "sender_r", "receiver", "receiver_r", "body", "ext", "chat_t", "msg_t", "sign"}};
+constexpr Endpoint kTesselPolling{"/tessel/polling", kPost,
+    {"user_last_msg_id", "exclude_msg_ids", "groups_last_msg_id", "current_group_id"}};
+constexpr Endpoint kTesselGetMsg{
+    "/tessel/getMsg", kPost, {"eid", "group_id", "user_number", "user_role", "exclude_msgs"}};
+constexpr Endpoint kTesselSetRemarkName{
+    "/tessel/setRemarkName", kPost, {"user_number", "user_role", "remark_name"}};
+constexpr Endpoint kTesselGetUserInfo{"/tessel/getUserInfo", kPost, {"user_number", "user_role"}};
+constexpr Endpoint kTesselAddBlack{"/tessel/addBlack", kPost, {"user_number", "user_role"}};
+constexpr Endpoint kTesselRemoveBlack{"/tessel/removeBlack", kPost, {"user_number", "user_role"}};
+constexpr Endpoint kTesselAddRecentContact{
+    "/tessel/addRecentContact", kPost, {"user_number", "user_role"}};
+constexpr Endpoint kTesselSetUserInfo{"/tessel/setUserInfo", kPost, {"user_name", "user_avatar"}};
+constexpr Endpoint kTesselGetUserOnlineStatus{
+    "/tessel/getUserOnlineStatus", kPost, {"user_number", "user_role"}};
 
 }  // namespace
 
@@ -97,6 +118,24 @@ void NetWorkTool::simpleRequest(
         sendRequest(params, std::move(succ), std::move(failure), context);
 }
 
+void NetWorkTool::callEndpoint(const Endpoint &endpoint, std::initializer_list<sys::Value> values,
+    Success succ, Failure failure, QObject *context)
+{
+    const auto named = std::find(endpoint.fields.begin(), endpoint.fields.end(), nullptr);
+    if (values.size() > std::size_t(named - endpoint.fields.begin()))
+        throw std::logic_error("an IM endpoint got more values than it names fields");
+    auto params = openRequest(QString::fromLatin1(endpoint.path), endpoint.method, failure);
+    if (!params)
+        return;
+    auto field = endpoint.fields.begin();
+    for (const sys::Value &value : values) {
+        if (!value.isNil())
+            params->appendPostParamValue(value, QString::fromLatin1(*field));
+        ++field;
+    }
+    sendRequest(params, std::move(succ), std::move(failure), context);
+}
+
 QString NetWorkTool::libraryFilePath(const QString &relativePath)
 {
     const QString library = QDir::cleanPath(ZQCFFileManagerTool::libraryDir());
@@ -155,21 +194,12 @@ void NetWorkTool::tesselSyncConfig(Success succ, Failure failure, QObject *conte
 void NetWorkTool::tesselSendMessage(
     const IMMessage &message, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/sendMsg"), kPost, failure);
-    if (!params)
-        return;
-    putNumber(params, "sender", message.sender);
-    putNumber(params, "sender_r", message.senderRole);
-    putNumber(params, "receiver", message.receiver);
-    putNumber(params, "receiver_r", message.receiverRole);
-    if (message.messageBody)
-        putText(params, "body", message.messageBody->description());
-    if (message.ext)
-        putText(params, "ext", NSDictionaryJson::jsonString(message.ext));
-    putNumber(params, "chat_t", message.chat_t);
-    putNumber(params, "msg_t", message.msg_t);
-    putText(params, "sign", message.sign());
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(kTesselSendMsg,
+        {message.sender, message.senderRole, message.receiver, message.receiverRole,
+            message.messageBody ? fieldText(message.messageBody->description()) : sys::Value(),
+            message.ext ? fieldText(NSDictionaryJson::jsonString(message.ext)) : sys::Value(),
+            message.chat_t, message.msg_t, fieldText(message.sign())},
+        std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselGetContactSucc(Success succ, Failure failure, QObject *context)
@@ -182,35 +212,21 @@ void NetWorkTool::tesselPostPollingRequestUserLastMsgId(qint64 lastMsgId,
     const QString &excludeUserMsgIds, const QString &groupLastMsgIds, qint64 currentGroup,
     Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/polling"), kPost, failure);
-    if (!params)
-        return;
-    putNumber(params, "user_last_msg_id", lastMsgId);
-    if (!excludeUserMsgIds.isEmpty())
-        putText(params, "exclude_msg_ids", excludeUserMsgIds);
-    if (!groupLastMsgIds.isEmpty())
-        putText(params, "groups_last_msg_id", groupLastMsgIds);
-    if (currentGroup > 0)
-        putNumber(params, "current_group_id", currentGroup);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(kTesselPolling,
+        {lastMsgId, fieldTextIfAny(excludeUserMsgIds), fieldTextIfAny(groupLastMsgIds),
+            fieldIf(currentGroup > 0, currentGroup)},
+        std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselGetMsg(qint64 eid, qint64 groupId, qint64 uid, qint64 userRole,
     const QString &excludeMsgIds, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/getMsg"), kPost, failure);
-    if (!params)
-        return;
-    putNumber(params, "eid", eid);
-    if (groupId >= 1) {
-        putNumber(params, "group_id", groupId);
-    } else {
-        putNumber(params, "user_number", uid);
-        putNumber(params, "user_role", userRole);
-    }
-    if (!excludeMsgIds.isEmpty())
-        putText(params, "exclude_msgs", excludeMsgIds);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    // A group's history, else the one-to-one history with the user.
+    const bool group = groupId >= 1;
+    callEndpoint(kTesselGetMsg,
+        {eid, fieldIf(group, groupId), fieldIf(!group, uid), fieldIf(!group, userRole),
+            fieldTextIfAny(excludeMsgIds)},
+        std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselStorageUploadImage(
@@ -231,65 +247,43 @@ void NetWorkTool::tesselStorageUploadAudio(
 void NetWorkTool::tesselChangeRemarkNameUserId(qint64 userId, qint64 userRole,
     const QString &remarkName, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/setRemarkName"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, userRole);
-    putText(params, "remark_name", remarkName);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(kTesselSetRemarkName, {userId, userRole, fieldText(remarkName)}, std::move(succ),
+        std::move(failure), context);
 }
 
 void NetWorkTool::tesselGetUserInfo(
     qint64 userId, qint64 role, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/getUserInfo"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, role);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(kTesselGetUserInfo, {userId, role}, std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselAddBlacklist(
     qint64 userId, qint64 userRole, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/addBlack"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, userRole);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(kTesselAddBlack, {userId, userRole}, std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselCancelBlacklist(
     qint64 userId, qint64 userRole, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/removeBlack"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, userRole);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(
+        kTesselRemoveBlack, {userId, userRole}, std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselAddRecentContactId(
     qint64 userId, qint64 role, Success succ, Failure failure, QObject *context)
 {
-    auto params = openRequest(QStringLiteral("/tessel/addRecentContact"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, role);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(
+        kTesselAddRecentContact, {userId, role}, std::move(succ), std::move(failure), context);
 }
 
 void NetWorkTool::tesselSetUserName(const QString &userName, const QString &userAvatar)
 {
     if (!IMEnvironment::shareInstance()->isLogin())
         return;
-    auto params = openRequest(QStringLiteral("/tessel/setUserInfo"), kPost, nullptr);
-    if (!params)
-        return;
-    putText(params, "user_name", userName);
-    putText(params, "user_avatar", userAvatar);
     // Nobody reads the answer.
-    sendRequest(params, nullptr, nullptr, nullptr);
+    callEndpoint(kTesselSetUserInfo, {fieldText(userName), fieldText(userAvatar)}, nullptr, nullptr,
+        nullptr);
 }
 
 void NetWorkTool::tesselGetUserOnlineStatus(
@@ -297,9 +291,6 @@ void NetWorkTool::tesselGetUserOnlineStatus(
 {
     if (!IMEnvironment::shareInstance()->isLogin())
         return;
-    auto params = openRequest(QStringLiteral("/tessel/getUserOnlineStatus"), kPost, failure);
-    if (!params)
-        return;
-    putUser(params, userId, role);
-    sendRequest(params, std::move(succ), std::move(failure), context);
+    callEndpoint(
+        kTesselGetUserOnlineStatus, {userId, role}, std::move(succ), std::move(failure), context);
 }

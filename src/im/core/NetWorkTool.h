@@ -11,10 +11,14 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class AutoResponseList;
 class GetGroupMemberModel;
+namespace NetWorkToolFields {
+struct Endpoint;
+}
 class IMMessage;
 class QObject;
 
@@ -191,6 +195,10 @@ private:
         QObject *context);
     // A pass-through request of the form POST with no further fields.
     static void simpleRequest(const QString &path, Success succ, Failure failure, QObject *context);
+    // A pass-through request of an endpoint of the table (NetWorkToolFields::Endpoint), its
+    // fields filled from the values in order.
+    static void callEndpoint(const NetWorkToolFields::Endpoint &endpoint,
+        std::initializer_list<sys::Value> values, Success succ, Failure failure, QObject *context);
     // Automatic replies (NetWorkToolAutoResponse.cpp): the request, or nullptr after the
     // failure block got the refusal; then the executor with blocks that read the reply.
     static ZQCNRequestParamsPtr openAutoResponseRequest(

@@ -2,7 +2,53 @@
 
 #include "sys/Clock.h"
 
+#include <cstdlib>
 #include <mutex>
+#include <vector>
+
+namespace {
+
+// Workers that outlived the last owner of their queue: such a worker destroys its queue itself
+// on its way out and cannot join its own thread, so the thread waits here to be joined by the
+// next worker start, the next queue destroyed elsewhere, or at exit. No worker is left detached.
+class TimeOutEndedWorkers {
+public:
+    void add(std::thread thread)
+    {
+        std::lock_guard lock(_mutex);
+        _threads.push_back(std::move(thread));
+    }
+    // The threads handed in have run their last task; joining waits for their return only.
+    int joinAll()
+    {
+        std::vector<std::thread> ended;
+        {
+            std::lock_guard lock(_mutex);
+            ended.swap(_threads);
+        }
+        for (std::thread &thread : ended)
+            thread.join();
+        return int(ended.size());
+    }
+
+private:
+    std::mutex _mutex;
+    std::vector<std::thread> _threads;
+};
+
+// Never destroyed: a worker still waiting at exit may end and hand itself in after the static
+// destructors ran.
+TimeOutEndedWorkers &timeOutEndedWorkers()
+{
+    static TimeOutEndedWorkers *workers = [] {
+        auto *made = new TimeOutEndedWorkers;
+        std::atexit([] { (void)timeOutEndedWorkers().joinAll(); });
+        return made;
+    }();
+    return *workers;
+}
+
+}  // namespace
 
 void TimeOutTask::run()
 {
@@ -21,10 +67,17 @@ TimeOutTaskQueue::~TimeOutTaskQueue()
     if (!_thread.joinable())
         return;
     // The last owner may be the worker itself, as it lets go of the queue on its way out.
-    if (_thread.get_id() == std::this_thread::get_id())
-        _thread.detach();
-    else
-        _thread.join();
+    if (_thread.get_id() == std::this_thread::get_id()) {
+        timeOutEndedWorkers().add(std::move(_thread));
+        return;
+    }
+    _thread.join();
+    (void)timeOutEndedWorkers().joinAll();
+}
+
+int TimeOutTaskQueue::joinEndedWorkers()
+{
+    return timeOutEndedWorkers().joinAll();
 }
 
 void TimeOutTaskQueue::offerTask(const TimeOutTaskPtr &task)
@@ -48,6 +101,7 @@ void TimeOutTaskQueue::offerTask(const TimeOutTaskPtr &task)
     // The previous worker has decided to end; it takes no lock any more.
     if (finished.joinable())
         finished.join();
+    (void)timeOutEndedWorkers().joinAll();
 }
 
 void TimeOutTaskQueue::run()

@@ -71,6 +71,9 @@ public:
     // Whether the head task is waiting for the queue to be enabled now (a wake-up sent after this
     // answered true reaches it); for tests and diagnostics.
     bool hasWaitingTask();
+    // Joins the workers that ended after their queue's last owner let go (each is otherwise
+    // joined by the next worker start or at exit); answers how many. For tests and shut-down.
+    static int joinEndedWorkers();
 
 private:
     // The worker's body: the head task is waited for, run or timed out, then removed.

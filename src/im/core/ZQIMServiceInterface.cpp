@@ -1,5 +1,7 @@
 #include "im/core/ZQIMServiceInterface.h"
 
+#include "im/core/Conversation.h"
+
 ZQIMServiceInterface::~ZQIMServiceInterface() = default;
 
 std::vector<std::shared_ptr<User>> ZQIMServiceInterface::getUsers(
@@ -20,4 +22,13 @@ std::vector<std::shared_ptr<IMMessage>> ZQIMServiceInterface::loadWithMessageIds
     for (const QString &msgId : msgIds)
         out.push_back(loadWithMessageId(msgId));
     return out;
+}
+
+std::vector<std::shared_ptr<IMMessage>> ZQIMServiceInterface::lastMessagesOfConversations(
+    const std::vector<const Conversation *> &conversations)
+{
+    QStringList msgIds;
+    for (const Conversation *conversation : conversations)
+        msgIds << conversation->lastMessageId;
+    return loadWithMessageIds(msgIds);
 }

@@ -36,6 +36,10 @@ public:
     virtual std::vector<std::shared_ptr<User>> getUsers(
         const std::vector<std::pair<qint64, qint64>> &userIdsAndRoles);
     virtual std::vector<std::shared_ptr<IMMessage>> loadWithMessageIds(const QStringList &msgIds);
+    // The last message of each conversation (none where it is not stored), in the order asked.
+    // By default loadWithMessageIds of their last message ids.
+    virtual std::vector<std::shared_ptr<IMMessage>> lastMessagesOfConversations(
+        const std::vector<const Conversation *> &conversations);
 };
 
 using ZQIMServiceRef = std::weak_ptr<ZQIMServiceInterface>;

@@ -203,6 +203,11 @@ void ZQIMSocketEngine::reconnect()
 {
     if (!isEngineActive() || !clientUrlAllowed())
         return;
+    // The attempt that reaches the limit hands the work to polling, and the owner may let go
+    // of this engine right there, inside the report: it lives on until the current event is
+    // done, so the rest of this call and the socket's signal still under way touch a whole one.
+    if (std::shared_ptr<ZQIMAbstractEngine> self = weak_from_this().lock())
+        sys::dispatchMain(nullptr, [self = std::move(self)] {});
     // Cleared by the login answer only, so failed attempts in a row add up.
     setRetryConnectCount(_retryConnectCount + 1);
     _reconnectCall.cancel();

@@ -10,6 +10,8 @@
 #include "im/core/NSErrorZQIM.h"
 #include "im/core/ZQWebSocketBase.h"
 
+#include "sys/Logger.h"
+
 namespace {
 
 using WeakSocketEngine = std::weak_ptr<ZQIMAbstractEngine>;
@@ -38,7 +40,12 @@ void ZQIMSocketEngine::postMessage(const std::shared_ptr<IMMessage> &message)
         });
         return;
     }
-    message->msgStatictis().markStartSendServer();
+    IMMessageStatusSts &statistics = message->msgStatictis();
+    // The service marks the start when it queues a send; a message handed to the engine
+    // another way starts here, or its times would count from 1970.
+    if (statistics.msgStartSendTime <= 0)
+        statistics.markStartSend();
+    statistics.markStartSendServer();
     _sendMsgQueue->offerTask(TimeOutTask::initWithRun(
         [weak, message] {
             zqSocketEngineOnMain(
@@ -57,6 +64,11 @@ void ZQIMSocketEngine::sendNow(const std::shared_ptr<IMMessage> &message)
         = construct_req_param(sendParams(*message), RequestItem::kPostMessage, sign);
     _requestQueue[sign] = RequestItem::initWithRequestPostMessage(message);
     (void)webSocketClient()->sendRequest(sys::Value(frame));
+    watchAnswer(sign);
+}
+
+void ZQIMSocketEngine::watchAnswer(const QString &sign)
+{
     const WeakSocketEngine weak = weak_from_this();
     _sendMsgResponseQueue->offerTask(TimeOutTask::initWithRun(nullptr, [weak, sign] {
         zqSocketEngineOnMain(
@@ -77,16 +89,27 @@ void ZQIMSocketEngine::answerTimedOut(const QString &sign)
     const auto it = _requestQueue.find(sign);
     if (it == _requestQueue.end())
         return;
-    const std::shared_ptr<IMMessage> message = it->second.message;
+    const RequestItem item = it->second;
     _requestQueue.erase(it);
-    // A frame still waiting for the connection must not go out after its send was failed: a
-    // resend would deliver the message twice.
+    // A frame still waiting for the connection must not go out after its request was given
+    // up: a resent message would be delivered twice, a pull answered after a newer one.
     if (_webSocketClient)
         (void)_webSocketClient->removeQueuedRequests([&sign](const sys::Value &queued) {
             return queued[QStringLiteral("sign")].toString() == sign;
         });
-    if (message)
-        failTimedOut(message);
+    if (item.requestType == RequestItem::kPullMessage) {
+        sys::logWarning("im", "IM pull %@ got no answer in %ld s", sign, kAnswerWaitSeconds);
+        // The messages it would have brought come with the next pull, asked for now on an
+        // open connection; a connection that opens again asks for one after its login.
+        if (isEngineActive() && _webSocketClient
+            && _webSocketClient->state() == ZQWebSocketBase::kStateOpen) {
+            if (IMEnginePollingDelegate *delegate = pollingDelegate())
+                delegate->onShouldStartPolling();
+        }
+        return;
+    }
+    if (item.message)
+        failTimedOut(item.message);
 }
 
 void ZQIMSocketEngine::reportSendFailure(
@@ -149,4 +172,6 @@ void ZQIMSocketEngine::postPullRequest(qint64 lastUserMsgId, const QString &excl
         construct_req_param(params, RequestItem::kPullMessage, sign), RequestItem::kPullMessage);
     if (!replaced.isEmpty())
         _requestQueue.erase(replaced);
+    // A pull lost with its connection (or never answered) would stay listed for good.
+    watchAnswer(sign);
 }

@@ -5,8 +5,11 @@
 #include "im/core/ConversationDao.h"
 #include "im/core/Group.h"
 #include "im/core/GroupDao.h"
+#include "im/core/GroupMember.h"
 #include "im/core/GroupMemberDao.h"
+#include "im/core/IMMessageBody.h"
 #include "im/core/IMMessageDao.h"
+#include "im/core/IMStoredClasses.h"
 #include "im/core/UserDao.h"
 
 #include "common/ZQCFFileManagerTool.h"
@@ -16,6 +19,7 @@
 
 const QString ZQIMStorage::kMessageDatabaseName = QStringLiteral("nuvo-tessel-db");
 const QString ZQIMStorage::kInfoDatabaseName = QStringLiteral("nuvo-tessel-info-db");
+const QString ZQIMStorage::kCommandFloorTable = QStringLiteral("IMCMDMAXID");
 
 ZQIMStorage::ZQIMStorage() = default;
 
@@ -23,6 +27,7 @@ ZQIMStorage::~ZQIMStorage() = default;
 
 std::shared_ptr<ZQIMStorage> ZQIMStorage::create(const QString &directory)
 {
+    IMStoredClasses::registerAll();
     std::shared_ptr<ZQIMStorage> storage(new ZQIMStorage());
     storage->init(directory.isEmpty()
             ? QDir(ZQCFFileManagerTool::docDir()).filePath(QStringLiteral("db"))
@@ -42,10 +47,15 @@ void ZQIMStorage::init(const QString &directory)
     _messageDao = std::make_unique<IMMessageDao>(_dbHelper);
     _conversationDao = std::make_unique<ConversationDao>(_dbHelper);
     // History pages and a chat's oldest and newest ids are read by conversation in msgId
-    // order: without this index every such read scans and sorts all stored messages.
-    if (_dbHelper->ensureTable(IMMessage::fields()))
+    // order, and every message a pull brings is first looked up by its id: without these
+    // indexes each such read scans all stored messages. Databases made by earlier builds get
+    // them here too.
+    if (_dbHelper->ensureTable(IMMessage::fields())) {
         _dbHelper->execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IMMESSAGE_conversation_msgId "
                                           "ON IMMESSAGE (conversationId, msgId)"));
+        _dbHelper->execute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS IMMESSAGE_msgId ON IMMESSAGE (msgId)"));
+    }
     const std::weak_ptr<ZQIMStorage> self = weak_from_this();
     for (IMBaseDao *dao : std::initializer_list<IMBaseDao *>{_userDao.get(), _contactsDao.get(),
              _groupDao.get(), _groupMemberDao.get(), _messageDao.get(), _conversationDao.get()})
@@ -60,6 +70,69 @@ void ZQIMStorage::clearSession()
     _groupMemberDao->clear();
     _messageDao->clear();
     _conversationDao->clear();
+}
+
+bool ZQIMStorage::transaction(const std::function<bool()> &work)
+{
+    if (!_transactionTablesReady.load()) {
+        bool ready = _dbHelper->ensureTable(IMMessage::fields())
+            && _dbHelper->ensureTable(Conversation::fields())
+            && _dbHelperInfo->ensureTable(User::fields())
+            && _dbHelperInfo->ensureTable(Group::fields())
+            && _dbHelperInfo->ensureTable(GroupMember::fields())
+            && _dbHelper->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (floorKey TEXT "
+                                                 "PRIMARY KEY, msgId TEXT)")
+                                      .arg(kCommandFloorTable));
+        for (qint64 type = 0; ready && type <= 7; ++type)
+            if (const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type))
+                ready = _bodyStore->ensureTable(*bodyClass);
+        if (!ready)
+            return false;
+        _transactionTablesReady = true;
+    }
+    bool committed = false;
+    // Queues in the one order every IM caller takes them: messages, bodies, info.
+    _messageDao->withBodies([&] {
+        _dbHelperInfo->queue().sync([&](sys::Database &) {
+            committed = _dbHelper->transaction([&](sys::Database &) {
+                return _bodyStore->transaction([&](sys::Database &) {
+                    return _dbHelperInfo->transaction([&](sys::Database &) { return work(); });
+                });
+            });
+            if (!committed)
+                clearSession();
+        });
+    });
+    return committed;
+}
+
+bool ZQIMStorage::saveCommandFloor(const QString &key, const QString &msgId)
+{
+    return _dbHelper->execute(
+        QStringLiteral("INSERT INTO %1 (floorKey, msgId) VALUES (?, ?) ON CONFLICT(floorKey) "
+                       "DO UPDATE SET msgId=excluded.msgId")
+            .arg(kCommandFloorTable),
+        {key, msgId});
+}
+
+std::map<QString, QString> ZQIMStorage::commandFloors(const QString &prefix)
+{
+    std::map<QString, QString> floors;
+    _dbHelper->exclusive([&](sys::Database &db) {
+        if (!db.tableExists(kCommandFloorTable))
+            return;
+        // The prefix is matched as text, not as a LIKE pattern: keys hold "_".
+        const auto rows = db.query(
+            QStringLiteral("SELECT floorKey, msgId FROM %1 WHERE substr(floorKey, 1, ?) = ?")
+                .arg(kCommandFloorTable),
+            {qint64(prefix.size()), prefix});
+        if (!rows)
+            return;
+        for (const sys::DictionaryPtr &row : *rows)
+            floors[row->value(QStringLiteral("floorKey")).toString()]
+                = row->value(QStringLiteral("msgId")).toString();
+    });
+    return floors;
 }
 
 qint64 ZQIMStorage::sumOfAllConversationUnReadNumOwnerId(qint64 ownerId, qint64 userRole)

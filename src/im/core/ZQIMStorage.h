@@ -13,6 +13,9 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -27,6 +30,9 @@ class ZQIMStorage final : public std::enable_shared_from_this<ZQIMStorage> {
 public:
     static const QString kMessageDatabaseName;  // "nuvo-tessel-db"
     static const QString kInfoDatabaseName;  // "nuvo-tessel-info-db"
+    // The message database's table of the command-id floors kept in the user defaults, so that
+    // a floor commits with the pull that raised it: key (the user-default key) to msgId.
+    static const QString kCommandFloorTable;  // "IMCMDMAXID"
 
     // Opens both databases in `directory` (Documents/db when empty) and makes the DAOs.
     static std::shared_ptr<ZQIMStorage> create(const QString &directory = {});
@@ -48,6 +54,19 @@ public:
 
     // Empties the six caches; the rows stay.
     void clearSession();
+
+    // Runs `work` with the three files (messages, bodies, info) each in one transaction and
+    // their queues held, so the DAO calls it makes run inline on one thread. Commits when it
+    // answers true: the info file first, then the bodies, then the messages, so that a crash
+    // between the commits leaves no message without its body or its sender. When it answers
+    // false, or a commit fails, the message file keeps nothing of it and the six caches are
+    // emptied (they may hold records of rows rolled back). Call it holding no IM database.
+    bool transaction(const std::function<bool()> &work);
+    // Inside transaction: the command-id floor under the user-default key.
+    bool saveCommandFloor(const QString &key, const QString &msgId);
+    // Every stored command-id floor whose key starts with `prefix`.
+    std::map<QString, QString> commandFloors(const QString &prefix);
+
     // The owner's unread messages of shown, not hidden conversations.
     qint64 sumOfAllConversationUnReadNumOwnerId(qint64 ownerId, qint64 userRole);
     // Messages still marked sending (1) become failed (3).
@@ -80,4 +99,7 @@ private:
     std::unique_ptr<GroupMemberDao> _groupMemberDao;
     std::unique_ptr<IMMessageDao> _messageDao;
     std::unique_ptr<ConversationDao> _conversationDao;
+    // Set once every table a transaction writes exists (tables made inside a transaction that
+    // rolls back would be taken for made).
+    std::atomic<bool> _transactionTablesReady{false};
 };

@@ -1,5 +1,6 @@
 #include "im/core/ZQIMUrlSchema.h"
 
+#include "sys/Logger.h"
 #include "sys/Singleton.h"
 
 ZQIMUrlSchema::ZQIMUrlSchema()
@@ -15,7 +16,31 @@ ZQIMUrlSchema *ZQIMUrlSchema::shareInstance()
     return sys::Singleton<ZQIMUrlSchema>::instance();
 }
 
-void ZQIMUrlSchema::addURLSchema() { }
+const QStringList &ZQIMUrlSchema::noticeActions()
+{
+    static const QStringList actions{QStringLiteral("order"), QStringLiteral("org_msg_detail"),
+        QStringLiteral("org_system_msg"), QStringLiteral("url"),
+        QStringLiteral("org_student_source"), QStringLiteral("org_certificate"),
+        QStringLiteral("comment_list"), QStringLiteral("org_msg_list"),
+        QStringLiteral("org_contact_list")};
+    return actions;
+}
+
+void ZQIMUrlSchema::addURLSchema()
+{
+    for (const QString &action : noticeActions()) {
+        _actionManager.on(action,
+            [this, action](QObject *, const sys::Value &payload, const ZQCFAction::Reply &) {
+                const sys::DictionaryPtr query
+                    = payload.dictionary() ? payload.dictionary() : sys::Dictionary::create();
+                if (!_opener) {
+                    sys::logWarning("im", "IM link %@ tapped: no screen opener installed", action);
+                    return;
+                }
+                _opener(action, query);
+            });
+    }
+}
 
 void ZQIMUrlSchema::handleUrl(const QString &url)
 {

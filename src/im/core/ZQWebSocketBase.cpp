@@ -6,10 +6,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-namespace {
-
-// Strict UTF-8: a message that does not decode is dropped, never half-read.
-std::optional<QString> zqWebSocketDecodeUtf8(const QByteArray &bytes)
+std::optional<QString> ZQWebSocketBase::decodeUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
@@ -17,8 +14,6 @@ std::optional<QString> zqWebSocketDecodeUtf8(const QByteArray &bytes)
         return std::nullopt;
     return text;
 }
-
-}  // namespace
 
 ZQWebSocketBase::ZQWebSocketBase() : ZQWebSocketBase(QString(), 0) { }
 
@@ -117,7 +112,7 @@ bool ZQWebSocketBase::sendRequest(const sys::Value &request, qint64 requestType)
     bool handed = false;
     if (value.isBytes()) {
         if (requestType == 0) {
-            const std::optional<QString> text = zqWebSocketDecodeUtf8(value.toBytes());
+            const std::optional<QString> text = decodeUtf8(value.toBytes());
             if (!text)
                 return false;
             handed = _ws && _ws->sendText(*text);
@@ -253,7 +248,7 @@ void ZQWebSocketBase::didReceiveBinary(const QByteArray &data)
         onResponseWithData(data);
         break;
     case 1:
-        if (const std::optional<QString> text = zqWebSocketDecodeUtf8(data))
+        if (const std::optional<QString> text = decodeUtf8(data))
             onResponseWithString(*text);
         break;
     case 2:

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class ZQWebSocketBase : public QObject {
@@ -41,6 +42,9 @@ public:
     // "ws:" nor "wss:" gets "ws://" in front; a port other than 0 is appended after a colon.
     static QString getCurrentIpAddressWithIpAddr(const QString &ipAddr, qint64 port);
     QString getCurrentIpAddress() const;
+    // Strict UTF-8, as a binary message is read as text: nothing when the bytes do not decode
+    // (the message is then dropped, never half-read).
+    static std::optional<QString> decodeUtf8(const QByteArray &bytes);
 
     // Opens a new connection (the previous one is dropped without a close) and moves to 1.
     void connect();

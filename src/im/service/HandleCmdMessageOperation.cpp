@@ -93,9 +93,11 @@ void HandleCmdMessageOperation::doOperationOnBackground()
 {
     const auto body
         = message ? std::dynamic_pointer_cast<IMCmdMessageBody>(message->messageBody) : nullptr;
-    if (!body)
-        return;
     const std::shared_ptr<ZQIMService> service = imService();
+    // A notice is kept without a service too; with one, its stop ends the writes.
+    const StorageWrites writing = beginStorageWrites();
+    if (!body || (service && !writing))
+        return;
     const QString action = handleCmdText(*body, "action");
     if (action == kContactInfoChange) {
         resultSelector = dealContactInfoChange(*body, service);

@@ -11,7 +11,8 @@
 void HandleDisbandGroupOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !writing)
         return;
     if (const auto owner = IMEnvironment::shareInstance()->owner()) {
         if (const auto conversation = service->getConversationUserOrGroupId(

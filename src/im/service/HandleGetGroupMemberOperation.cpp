@@ -21,7 +21,8 @@ std::shared_ptr<HandleGetGroupMemberOperation> HandleGetGroupMemberOperation::in
 void HandleGetGroupMemberOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service || !listData)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !listData || !writing)
         return;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
     GroupMemberDao *members = storage->groupMemberDao();
@@ -29,6 +30,8 @@ void HandleGetGroupMemberOperation::doOperationOnBackground()
     const qint64 groupId = listData->groupId;
     std::vector<sys::Value> taken;
     for (const std::shared_ptr<User> &listed : listData->listOf<User>()) {
+        if (isStopped())
+            return;
         if (!members->loadMember(listed->userId, listed->userRole, groupId)) {
             GroupMember member;
             member.userId = listed->userId;

@@ -42,7 +42,8 @@ void HandleGetMsgOperation::doOperationOnBackground()
     // A page without its "info" leaves what was learnt before.
     if (model && model->info) {
         conversation->firstMsgId = model->info->firstMsgId;
-        storage->conversationDao()->update(*conversation);
+        if (const StorageWrites writing = beginStorageWrites())
+            storage->conversationDao()->update(*conversation);
     }
     messages = storage->messageDao()->loadMoreMessageWithConversationId(conversation->rowid, bound);
     hasMore = !messages.empty() && messages.front()->msgId != conversation->firstMsgId;

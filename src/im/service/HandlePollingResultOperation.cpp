@@ -13,38 +13,28 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMStorage.h"
 
-#include "sys/Dispatch.h"
+#include "sys/UserDefaults.h"
 
 void HandlePollingResultOperation::updateUsers(User &owner, const std::vector<UserPtr> &users)
 {
     UserDao *dao = _storage->userDao();
-    bool ownerChanged = false;
     for (const UserPtr &user : users) {
         if (!user)
             continue;
         if (user->avatar.isEmpty()) {
             const UserPtr stored = dao->loadUser(user->userId, user->userRole);
-            if (stored && !stored->avatar.isEmpty()) {
+            if (stored && !stored->avatar.isEmpty())
                 user->avatar = stored->avatar;
-            } else {
-                // Ahead of this operation's own main step, which is queued later.
-                const std::weak_ptr<ZQIMService> weak = _service;
-                sys::dispatchMain(nullptr, [weak, copy = std::make_shared<User>(*user)] {
-                    if (const std::shared_ptr<ZQIMService> service = weak.lock())
-                        service->notifyUserAvatarInvalid(copy);
-                });
-            }
+            else
+                _avatarInvalidUsers.push_back(std::make_shared<User>(*user));
         }
         dao->insertOrUpdateUser(*user);
         if (user->userId == owner.userId && user->userRole == owner.userRole) {
             owner.name = user->name;
             owner.avatar = user->avatar;
-            ownerChanged = true;
+            _ownerChanged = true;
         }
     }
-    // Readers on other threads see the owner only through the environment's snapshots.
-    if (ownerChanged)
-        IMEnvironment::shareInstance()->updateOwnerProfile(owner);
 }
 
 void HandlePollingResultOperation::updateGroups(
@@ -99,6 +89,71 @@ bool HandlePollingResultOperation::checkhasGroup(
     return false;
 }
 
+HandlePollingResultOperation::ConversationKey HandlePollingResultOperation::conversationKey(
+    qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType)
+{
+    // The peer's role tells single chats apart only, as in the conversation lookup.
+    return {
+        ownerId, ownerRole, peer, chatType == IMMessageIds::kGroupChat ? 0 : peerRole, chatType};
+}
+
+ConversationPtr HandlePollingResultOperation::conversationWith(
+    qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType)
+{
+    const ConversationKey key = conversationKey(peer, peerRole, ownerId, ownerRole, chatType);
+    const auto kept = _conversations.find(key);
+    if (kept != _conversations.end())
+        return kept->second;
+    ConversationPtr conversation
+        = _service->getConversationUserOrGroupId(peer, peerRole, ownerId, ownerRole, chatType);
+    if (conversation)
+        _conversations.emplace(key, conversation);
+    return conversation;
+}
+
+ConversationPtr HandlePollingResultOperation::newConversation(qint64 ownerId, qint64 ownerRole,
+    qint64 peer, qint64 peerRole, const QString &lastMessageId, qint64 chatType)
+{
+    ConversationPtr conversation = Conversation::initWithOwnerId(
+        ownerId, ownerRole, peer, peerRole, lastMessageId, chatType);
+    _service->insertConversation(*conversation);
+    _conversations.emplace(
+        conversationKey(peer, peerRole, ownerId, ownerRole, chatType), conversation);
+    return conversation;
+}
+
+void HandlePollingResultOperation::changed(const ConversationPtr &conversation)
+{
+    _changedConversations.insert(conversation.get());
+}
+
+void HandlePollingResultOperation::storeMessage(IMMessage &message)
+{
+    IMMessageDao *messages = _storage->messageDao();
+    if (message.rowid > 0)
+        messages->update(message);
+    else
+        messages->insert(message);
+    _storedIds.insert(message.msgId);
+}
+
+void HandlePollingResultOperation::writeChanges()
+{
+    // A conversation takes every message of the pull before it is written, once; so does a
+    // peer's online flag. Inside the pull's transaction nothing else writes them meanwhile.
+    ConversationDao *conversations = _storage->conversationDao();
+    for (const auto &[key, conversation] : _conversations)
+        if (_changedConversations.count(conversation.get()))
+            conversations->update(*conversation);
+    UserDao *users = _storage->userDao();
+    for (const auto &[peer, role] : _onlinePeers) {
+        if (const UserPtr user = users->loadUser(peer, role)) {
+            user->onlineStatus = 1;
+            users->insertOrUpdateUser(*user);
+        }
+    }
+}
+
 ConversationPtr HandlePollingResultOperation::dealSendedMessage(IMMessage &message)
 {
     const bool known = message.chat_t == IMMessageIds::kGroupChat
@@ -107,12 +162,10 @@ ConversationPtr HandlePollingResultOperation::dealSendedMessage(IMMessage &messa
     if (!known)
         return nullptr;
     IMMessageDao *messages = _storage->messageDao();
-    ConversationDao *conversations = _storage->conversationDao();
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+    ConversationPtr conversation = conversationWith(
         message.receiver, message.receiverRole, message.sender, message.senderRole, message.chat_t);
-    bool conversationChanged = false;
-    bool inserted = false;
-    if (!messages->loadWithMessageId(message.msgId)) {
+    bool insert = false;
+    if (!_storedIds.contains(message.msgId)) {
         // The server's echo of a message sent from this device: the record sent under a local
         // id (perhaps shown as failed after a lost answer) is the same message, found by sign.
         const QString signedId = conversation && !message.sign().isEmpty()
@@ -127,51 +180,47 @@ ConversationPtr HandlePollingResultOperation::dealSendedMessage(IMMessage &messa
             record->msgId = message.msgId;
             record->status = IMMessageIds::kStatusSent;
             record->createAt = message.createAt;
-            messages->update(*record);
+            storeMessage(*record);
             record->setImService(_service);
             deliveredEchoes.push_back(record);
             if (conversation->lastMessageId == signedId) {
                 conversation->lastMessageId = message.msgId;
-                conversationChanged = true;
+                changed(conversation);
             }
         } else {
-            messages->insert(message);
-            inserted = true;
+            insert = true;
         }
     }
     if (conversation) {
         if (IMMessageIds::isGreater(message.msgId, conversation->lastMessageId)) {
             conversation->lastMessageId = message.msgId;
-            conversationChanged = true;
+            changed(conversation);
         }
-        if (conversationChanged)
-            conversations->update(*conversation);
     } else {
-        conversation = Conversation::initWithOwnerId(message.sender, message.senderRole,
-            message.receiver, message.receiverRole, message.msgId, message.chat_t);
-        _service->insertConversation(*conversation);
+        conversation = newConversation(message.sender, message.senderRole, message.receiver,
+            message.receiverRole, message.msgId, message.chat_t);
     }
-    if (inserted) {
+    // Stored once, with its conversation and as sent.
+    if (insert) {
         message.status = IMMessageIds::kStatusSent;
         message.read = 1;
         message.played = 1;
         message.conversationId = conversation->rowid;
-        messages->update(message);
+        storeMessage(message);
     }
     return conversation;
 }
 
 ConversationPtr HandlePollingResultOperation::dealReceiveChatMessage(IMMessage &message)
 {
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+    ConversationPtr conversation = conversationWith(
         message.sender, message.senderRole, message.receiver, message.receiverRole, message.chat_t);
     if (conversation) {
         if (IMMessageIds::isGreater(message.msgId, conversation->lastMessageId))
             conversation->lastMessageId = message.msgId;
     } else {
-        conversation = Conversation::initWithOwnerId(message.receiver, message.receiverRole,
-            message.sender, message.senderRole, message.msgId, message.chat_t);
-        _service->insertConversation(*conversation);
+        conversation = newConversation(message.receiver, message.receiverRole, message.sender,
+            message.senderRole, message.msgId, message.chat_t);
     }
     message.conversationId = conversation->rowid;
     const bool counts = message.msg_t != IMMessageIds::kNotificationMessage;
@@ -181,11 +230,7 @@ ConversationPtr HandlePollingResultOperation::dealReceiveChatMessage(IMMessage &
         if (counts)
             conversation->unReadNum += 1;
         conversation->status = 0;
-        if (const UserPtr peer
-            = _storage->userDao()->loadUser(conversation->toId, conversation->toRole)) {
-            peer->onlineStatus = 1;
-            _storage->userDao()->insertOrUpdateUser(*peer);
-        }
+        _onlinePeers.insert({conversation->toId, conversation->toRole});
         const IMEnvironment *environment = IMEnvironment::shareInstance();
         if (environment->isCurrentChatToUser()
             && conversation->toId == environment->currentChatToUserId()
@@ -193,28 +238,27 @@ ConversationPtr HandlePollingResultOperation::dealReceiveChatMessage(IMMessage &
             && conversation->status == 0 && counts)
             conversation->unReadNum -= 1;
     }
-    _storage->messageDao()->update(message);
-    _storage->conversationDao()->update(*conversation);
+    storeMessage(message);
+    changed(conversation);
     return conversation;
 }
 
 ConversationPtr HandlePollingResultOperation::dealReceiveGroupChatMessage(
     IMMessage &message, const User &owner)
 {
-    ConversationPtr conversation = _service->getConversationUserOrGroupId(
+    ConversationPtr conversation = conversationWith(
         message.receiver, message.receiverRole, owner.userId, owner.userRole, message.chat_t);
     const GroupPtr group = _storage->groupDao()->load(message.receiver);
     if (conversation) {
         if (IMMessageIds::isGreater(message.msgId, conversation->lastMessageId))
             conversation->lastMessageId = message.msgId;
     } else {
-        conversation = Conversation::initWithOwnerId(owner.userId, owner.userRole, message.receiver,
-            message.receiverRole, message.msgId, message.chat_t);
         if (group) {
             group->startMessageId = message.msgId;
             group->endMessageId = message.msgId;
         }
-        _service->insertConversation(*conversation);
+        conversation = newConversation(owner.userId, owner.userRole, message.receiver,
+            message.receiverRole, message.msgId, message.chat_t);
     }
     if (isPull())
         conversation->status = 0;
@@ -222,26 +266,46 @@ ConversationPtr HandlePollingResultOperation::dealReceiveGroupChatMessage(
         group->lastMessageId = message.msgId;
     message.conversationId = conversation->rowid;
     conversation->relation = group && group->pushStatus == 1 ? 2 : 0;
-    _storage->messageDao()->update(message);
-    _storage->conversationDao()->update(*conversation);
+    storeMessage(message);
+    changed(conversation);
     if (group)
         _storage->groupDao()->insertOrUpdate(*group);
     return conversation;
 }
 
-void HandlePollingResultOperation::applyMessages(const User &owner)
+void HandlePollingResultOperation::recordCommandFloor(const IMMessage &message, const User &owner)
 {
-    IMMessageDao *messages = _storage->messageDao();
+    const QString key
+        = IMInnerCMDMessageProcessor::commandIdKey(message, owner.userId, owner.userRole);
+    const auto pending = commandFloors.find(key);
+    const QString kept = pending != commandFloors.end()
+        ? pending->second
+        : sys::UserDefaults::standard().stringForKey(key);
+    if (IMMessageIds::asInteger(kept) >= IMMessageIds::asInteger(message.msgId))
+        return;
+    commandFloors[key] = message.msgId;
+    _storage->saveCommandFloor(key, message.msgId);
+}
+
+bool HandlePollingResultOperation::applyMessages(const User &owner)
+{
+    // Which of the result's messages are stored already, in one look-up for the whole result.
+    QStringList ids;
+    for (const IMMessagePtr &message : model->msgs)
+        if (message && message->msg_t != IMMessageIds::kCommandMessage)
+            ids << message->msgId;
+    _storedIds = _storage->messageDao()->storedMessageIds(ids);
     for (const IMMessagePtr &message : model->msgs) {
         if (!message)
             continue;
+        if (isStopped())
+            return false;
         IMMessage &m = *message;
         if (m.msg_t == IMMessageIds::kCommandMessage) {
-            IMInnerCMDMessageProcessor::recordCommandId(m, owner.userId, owner.userRole);
+            recordCommandFloor(m, owner);
             if (!cmdMessages)
                 cmdMessages.emplace();
-            if (!IMInnerCMDMessageProcessor::processMessage(message, _service))
-                cmdMessages->push_back(message);
+            _commands.push_back(message);
             continue;
         }
         ConversationPtr conversation;
@@ -251,9 +315,8 @@ void HandlePollingResultOperation::applyMessages(const User &owner)
             const bool known = m.chat_t == IMMessageIds::kGroupChat
                 ? checkhasGroup(m.receiver, model->groups)
                 : checkHasUser(m.sender, m.senderRole, model->users);
-            if (!known || messages->loadWithMessageId(m.msgId))
+            if (!known || _storedIds.contains(m.msgId))
                 continue;
-            messages->insert(m);
             conversation = m.chat_t == IMMessageIds::kGroupChat
                 ? dealReceiveGroupChatMessage(m, owner)
                 : dealReceiveChatMessage(m);
@@ -272,6 +335,7 @@ void HandlePollingResultOperation::applyMessages(const User &owner)
                 it->second = m.msgId;
         }
     }
+    return true;
 }
 
 void HandlePollingResultOperation::applyGroupUnreadCounts(const User &owner)
@@ -279,12 +343,12 @@ void HandlePollingResultOperation::applyGroupUnreadCounts(const User &owner)
     for (const std::shared_ptr<UnReadNum> &unread : model->unread_number) {
         if (!unread)
             continue;
-        const ConversationPtr conversation = _service->getConversationUserOrGroupId(
+        const ConversationPtr conversation = conversationWith(
             unread->group_id, -1, owner.userId, owner.userRole, IMMessageIds::kGroupChat);
         if (!conversation)
             continue;
         conversation->unReadNum = unread->num;
-        _storage->conversationDao()->update(*conversation);
+        changed(conversation);
     }
 }
 
@@ -307,6 +371,22 @@ void HandlePollingResultOperation::applyGroupMessageIds()
     }
 }
 
+void HandlePollingResultOperation::resetGathered()
+{
+    cmdMessages.reset();
+    receiveNewMessages.reset();
+    groupMinMessage.reset();
+    deliveredEchoes.clear();
+    commandFloors.clear();
+    _commands.clear();
+    _avatarInvalidUsers.clear();
+    _ownerChanged = false;
+    _conversations.clear();
+    _changedConversations.clear();
+    _onlinePeers.clear();
+    _storedIds.clear();
+}
+
 bool HandlePollingResultOperation::applyResult()
 {
     _service = imService();
@@ -315,18 +395,53 @@ bool HandlePollingResultOperation::applyResult()
         return false;
     _storage = _service->imStorage();
     User owner(*sessionOwner);
-    updateUsers(owner, model->users);
-    updateGroups(owner, model->groups);
-    applyMessages(owner);
-    applyGroupUnreadCounts(owner);
-    applyGroupMessageIds();
+    // Everything the pull stores commits at once or not at all: a message is never left
+    // without its conversation or its unread count, and the floors the next pull starts from
+    // (the newest stored ids, the command ids) never pass what is stored.
+    const StorageWrites writing = beginStorageWrites();
+    const bool committed = writing && _storage->transaction([&] {
+        resetGathered();
+        updateUsers(owner, model->users);
+        updateGroups(owner, model->groups);
+        if (!applyMessages(owner))
+            return false;
+        applyGroupUnreadCounts(owner);
+        writeChanges();
+        applyGroupMessageIds();
+        allUnReadNum = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
+        otherUnReadNum = _storage->conversationDao()->sumOfAllUnReadNumBeenHiden(owner);
+        return !isStopped();
+    });
+    if (!committed) {
+        resetGathered();
+        return false;
+    }
+    // Still under the gate: what the commit sets going belongs to this session.
+    afterCommit(owner);
+    return true;
+}
+
+void HandlePollingResultOperation::afterCommit(const User &owner)
+{
+    // Readers on other threads see the owner only through the environment's snapshots.
+    if (_ownerChanged)
+        IMEnvironment::shareInstance()->updateOwnerProfile(owner);
+    // Ahead of this operation's own main step, which is handed over later.
+    for (const UserPtr &user : _avatarInvalidUsers)
+        _service->notifyUserAvatarInvalid(user);
+    if (!commandFloors.empty()) {
+        sys::UserDefaults &defaults = sys::UserDefaults::standard();
+        for (const auto &[key, msgId] : commandFloors)
+            defaults.setValue(key, sys::Value(msgId));
+        defaults.synchronize();
+    }
+    for (const IMMessagePtr &command : _commands)
+        if (!IMInnerCMDMessageProcessor::processMessage(command, _service))
+            cmdMessages->push_back(command);
     if (receiveNewMessages) {
         for (const IMMessagePtr &message : *receiveNewMessages)
             message->setImService(_service);
     }
-    allUnReadNum = _storage->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
-    otherUnReadNum = _storage->conversationDao()->sumOfAllUnReadNumBeenHiden(owner);
-    return true;
 }
 
 void HandlePollingResultOperation::releaseService()

@@ -11,11 +11,14 @@
 #include "im/core/PollingResultModel.h"
 #include "im/core/User.h"
 
+#include <QSet>
 #include <QString>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 class ZQIMStorage;
@@ -37,10 +40,14 @@ public:
     // Records sent from this device that a pull's echo showed delivered (by sign), after a
     // lost answer or a time-out had left them under a local id.
     std::vector<IMMessagePtr> deliveredEchoes;
+    // The command-id floors the result raised (user-default key to id), stored with the pull
+    // and written to the user defaults once it committed.
+    std::map<QString, QString> commandFloors;
     qint64 allUnReadNum = 0;
     qint64 otherUnReadNum = 0;
 
-    // The steps of the background work (on the queue, with the service alive).
+    // The steps of the background work (on the queue, with the service alive, inside the
+    // pull's transaction).
     void updateUsers(User &owner, const std::vector<UserPtr> &users);
     void updateGroups(const User &owner, const std::vector<GroupPtr> &groups);
     ConversationPtr dealSendedMessage(IMMessage &message);
@@ -56,7 +63,9 @@ protected:
     // history page does none of that.
     virtual bool isPull() const { return true; }
 
-    // Every step of the result on the queue; false when the service is gone.
+    // Every step of the result on the queue, in one storage transaction, then what follows
+    // the commit (floors in the user defaults, commands handed on, avatar notices); false when
+    // the service is gone, the operation stopped or the transaction did not commit.
     bool applyResult();
     // The background step holds the service only while it runs.
     void releaseService();
@@ -67,8 +76,38 @@ protected:
     std::shared_ptr<ZQIMStorage> _storage;
 
 private:
-    void applyMessages(const User &owner);
+    // False when the operation stopped on the way (the transaction then rolls back).
+    bool applyMessages(const User &owner);
     void applyGroupUnreadCounts(const User &owner);
     void applyGroupMessageIds();
+    void recordCommandFloor(const IMMessage &message, const User &owner);
+    // The conversation lookup through the pull's own conversations: a conversation takes every
+    // message of the pull in memory and is written once, by writeChanges.
+    ConversationPtr conversationWith(
+        qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType);
+    ConversationPtr newConversation(qint64 ownerId, qint64 ownerRole, qint64 peer, qint64 peerRole,
+        const QString &lastMessageId, qint64 chatType);
+    // Owner, owner role, peer, peer role (0 for a group) and chat type.
+    using ConversationKey = std::tuple<qint64, qint64, qint64, qint64, qint64>;
+    static ConversationKey conversationKey(
+        qint64 peer, qint64 peerRole, qint64 ownerId, qint64 ownerRole, qint64 chatType);
+    void changed(const ConversationPtr &conversation);
+    // Inserts a new message or updates a stored one, and notes its id as stored.
+    void storeMessage(IMMessage &message);
+    // The changed conversations and the peers' online flags.
+    void writeChanges();
+    void afterCommit(const User &owner);
+    // Forgets what a rolled-back attempt gathered.
+    void resetGathered();
     bool _applied = false;
+    // Found by updateUsers: users without an avatar, told once the pull committed.
+    std::vector<UserPtr> _avatarInvalidUsers;
+    // The result's command messages, handed to the command processor once the pull committed.
+    std::vector<IMMessagePtr> _commands;
+    std::map<ConversationKey, ConversationPtr> _conversations;
+    std::set<const Conversation *> _changedConversations;
+    std::set<std::pair<qint64, qint64>> _onlinePeers;
+    // Ids of the result's messages stored before it or by it.
+    QSet<QString> _storedIds;
+    bool _ownerChanged = false;
 };

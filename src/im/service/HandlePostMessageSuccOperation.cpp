@@ -11,7 +11,8 @@
 void HandlePostMessageSuccOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service || !message)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !message || !writing)
         return;
     _applied = true;
     IMMessage &m = *message;
@@ -27,6 +28,8 @@ void HandlePostMessageSuccOperation::doOperationOnBackground()
         m.msgId = serverId;
         // A pull may have stored the server's echo of this message before the answer came.
         const IMMessagePtr echo = messages->loadWithMessageId(serverId);
+        if (isStopped())
+            return;
         if (echo && echo->rowid != m.rowid)
             messages->deleteMessage(*echo);
     }

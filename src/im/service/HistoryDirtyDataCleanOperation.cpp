@@ -9,12 +9,15 @@
 void HistoryDirtyDataCleanOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !writing)
         return;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
     storage->deleteDirtyMessages();
     ConversationDao *conversations = storage->conversationDao();
     for (const ConversationPtr &conversation : conversations->loadAllWithLastMessageIdAttention()) {
+        if (isStopped())
+            return;
         const QString newest
             = storage->messageDao()->queryMaxMsgIdInConversation(conversation->rowid);
         conversation->lastMessageId = newest.isNull() ? QStringLiteral("") : newest;

@@ -7,7 +7,6 @@
 #include "im/core/IMMessageBody.h"
 
 #include "sys/Format.h"
-#include "sys/UserDefaults.h"
 
 QString IMInnerCMDMessageProcessor::cmdMessageMaxIdKey(qint64 ownerId, qint64 ownerRole)
 {
@@ -26,18 +25,12 @@ QString IMInnerCMDMessageProcessor::newGroupNoticeKey(
     return sys::format("UserId_%lld_userRole_%ld_NewGroupNotice_%lld", ownerId, ownerRole, groupId);
 }
 
-void IMInnerCMDMessageProcessor::recordCommandId(
+QString IMInnerCMDMessageProcessor::commandIdKey(
     const IMMessage &message, qint64 ownerId, qint64 ownerRole)
 {
-    const QString key = message.chat_t == IMMessageIds::kGroupChat
+    return message.chat_t == IMMessageIds::kGroupChat
         ? groupCmdMessageMaxIdKey(ownerId, ownerRole, message.receiver)
         : cmdMessageMaxIdKey(ownerId, ownerRole);
-    sys::UserDefaults &defaults = sys::UserDefaults::standard();
-    if (IMMessageIds::asInteger(defaults.stringForKey(key))
-        >= IMMessageIds::asInteger(message.msgId))
-        return;
-    defaults.setValue(key, sys::Value(message.msgId));
-    defaults.synchronize();
 }
 
 bool IMInnerCMDMessageProcessor::processMessage(

@@ -20,9 +20,9 @@ public:
     // "UserId_%lld_userRole_%ld_NewGroupNotice_%lld".
     static QString newGroupNoticeKey(qint64 ownerId, qint64 ownerRole, qint64 groupId);
 
-    // Keeps the command's id under its key when it is greater than the one kept (single chat:
-    // the owner's key; group chat: the group's), then writes the defaults.
-    static void recordCommandId(const IMMessage &message, qint64 ownerId, qint64 ownerRole);
+    // The key a command message's id is kept under: the owner's for a single chat, the
+    // group's for a group chat.
+    static QString commandIdKey(const IMMessage &message, qint64 ownerId, qint64 ownerRole);
 
     // True when the module handles the command itself: a command message (msg_t 7) whose body
     // has type 0 goes to a HandleCmdMessageOperation on the service's contact-sync queue.

@@ -19,6 +19,14 @@ class IMConversationChangedDelegate {
 public:
     virtual ~IMConversationChangedDelegate() = default;
     virtual void didConversationDidChanged() { }
+    // The same event naming the conversations (row ids) written since the last one; empty
+    // when it wrote none (a peer's name or a group's profile changed). By default the event
+    // above, so a delegate that reads everything again needs nothing more.
+    virtual void didConversationsChanged(const std::vector<qint64> &rowIds)
+    {
+        Q_UNUSED(rowIds);
+        didConversationDidChanged();
+    }
 };
 
 class IMReceiveNewMessageDelegate {

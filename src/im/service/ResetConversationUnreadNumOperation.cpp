@@ -9,7 +9,8 @@
 void ResetConversationUnreadNumOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service || !conversation)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !conversation || !writing)
         return;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
     unReadNum = conversation->unReadNum;

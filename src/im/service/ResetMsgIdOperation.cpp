@@ -12,7 +12,8 @@
 void ResetMsgIdOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !writing)
         return;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
     (void)storage->checkMessageStatus();
@@ -21,6 +22,8 @@ void ResetMsgIdOperation::doOperationOnBackground()
         return;
     IMMessageDao *messages = storage->messageDao();
     for (const IMMessagePtr &message : storage->queryAllBugMessages()) {
+        if (isStopped())
+            return;
         const QString oldId = message->msgId;
         const QString newId = sys::format("%011ld", IMMessageIds::asInteger(oldId));
         storage->updateConversationWithErrorLastMessageId(oldId, newId);

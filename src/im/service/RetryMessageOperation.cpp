@@ -12,7 +12,8 @@
 void RetryMessageOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service || !message)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !message || !writing)
         return;
     IMMessage &m = *message;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
@@ -30,6 +31,8 @@ void RetryMessageOperation::doOperationOnBackground()
         }
     }
     const QString localId = storage->nextFakeMessageId();
+    if (isStopped())
+        return;
     m.msgId = localId;
     if (conversation)
         conversation->lastMessageId = localId;

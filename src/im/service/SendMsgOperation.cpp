@@ -15,7 +15,8 @@
 void SendMsgOperation::doOperationOnBackground()
 {
     const std::shared_ptr<ZQIMService> service = imService();
-    if (!service || !message)
+    const StorageWrites writing = beginStorageWrites();
+    if (!service || !message || !writing)
         return;
     IMMessage &m = *message;
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
@@ -23,6 +24,8 @@ void SendMsgOperation::doOperationOnBackground()
     m.played = 1;
     ConversationPtr conversation = service->getConversationUserOrGroupId(
         m.receiver, m.receiverRole, m.sender, m.senderRole, m.chat_t);
+    if (isStopped())
+        return;
     if (!conversation) {
         // The owner of the session, which the facade also stamped as sender.
         const std::shared_ptr<const User> owner = IMEnvironment::shareInstance()->owner();
@@ -37,6 +40,8 @@ void SendMsgOperation::doOperationOnBackground()
     m.msgId = localId;
     conversation->lastMessageId = localId;
     (void)service->getUser(m.receiver, m.receiverRole);
+    if (isStopped())
+        return;
     if (m.chat_t == IMMessageIds::kGroupChat)
         IMMessageIds::moveGroupMessageIds(*storage, m.receiver, localId);
     storage->conversationDao()->update(*conversation);

@@ -85,8 +85,13 @@ void SyncContactOperation::doOperationOnBackground()
     _owner = owner;
     _storage = storage;
 
-    writeGroups(*storage, *owner);
-    restoreHiddenGroupConversations(*storage, *owner);
+    {
+        const StorageWrites writing = beginStorageWrites();
+        if (!writing)
+            return;
+        writeGroups(*storage, *owner);
+        restoreHiddenGroupConversations(*storage, *owner);
+    }
     batchWriteContacts(model.organizationList, kSyncContactInstitutionRole, false);
     batchWriteContacts(model.teacherList, kSyncContactTeacherRole, false);
     const bool firstStudents = !ownerHasStudents(*storage, *owner);
@@ -96,11 +101,13 @@ void SyncContactOperation::doOperationOnBackground()
     std::weak_ptr<SyncContactOperation> weakSelf
         = std::static_pointer_cast<SyncContactOperation>(shared_from_this());
     sys::dispatchMain(nullptr, [weakSelf] {
-        if (const std::shared_ptr<SyncContactOperation> self = weakSelf.lock())
+        const std::shared_ptr<SyncContactOperation> self = weakSelf.lock();
+        if (self && !self->isStopped())
             self->doAfterOperationOnMain();
     });
 
-    storage->contactsDao()->removeAllBlack(*owner);
+    if (const StorageWrites writing = beginStorageWrites())
+        storage->contactsDao()->removeAllBlack(*owner);
     executorContacts(model.blackList, kRelationBlack);
     _storage.reset();
 }
@@ -218,24 +225,33 @@ void SyncContactOperation::batchWriteContacts(
     const std::shared_ptr<sys::ModelDatabase> &info = storage->dbHelperInfo();
     ContactsDao *contacts = storage->contactsDao();
     (void)info->ensureTable(Contacts::fields());
-    info->transaction([&](sys::Database &db) {
-        (void)db.execute(QStringLiteral("delete from %1 where userId=? and userRole=? and "
-                                        "contactRole=?")
-                             .arg(Contacts::getTableName()),
-            {owner->userId, owner->userRole, contactRole});
-        // Without this the first contact of each page, saved through the cache, would update
-        // a deleted row and be lost.
-        contacts->detachWhere(
-            [&owner, contactRole](const IdentityScope::Key &, const sys::Model &record) {
-                const auto &row = static_cast<const Contacts &>(record);
-                return row.userId == owner->userId && row.userRole == owner->userRole
-                    && row.contactRole == contactRole;
-            });
-        return true;
-    });
+    {
+        // Let go before the pages: their pauses and the progressive event's wait on the main
+        // thread must not hold up a stop.
+        const StorageWrites writing = beginStorageWrites();
+        if (!writing)
+            return;
+        info->transaction([&](sys::Database &db) {
+            (void)db.execute(QStringLiteral("delete from %1 where userId=? and userRole=? and "
+                                            "contactRole=?")
+                                 .arg(Contacts::getTableName()),
+                {owner->userId, owner->userRole, contactRole});
+            // Without this the first contact of each page, saved through the cache, would
+            // update a deleted row and be lost.
+            contacts->detachWhere(
+                [&owner, contactRole](const IdentityScope::Key &, const sys::Model &record) {
+                    const auto &row = static_cast<const Contacts &>(record);
+                    return row.userId == owner->userId && row.userRole == owner->userRole
+                        && row.contactRole == contactRole;
+                });
+            return true;
+        });
+    }
 
     const size_t pages = (list.size() + kPageSize - 1) / kPageSize;
     for (size_t i = 0; i < pages; ++i) {
+        if (isStopped())
+            return;
         const auto first = list.begin() + qsizetype(i * kPageSize);
         const auto last = i + 1 == pages ? list.end() : first + kPageSize;
         executorContacts(std::vector<UserPtr>(first, last), kRelationNormal);
@@ -256,6 +272,9 @@ void SyncContactOperation::executorContacts(const std::vector<UserPtr> &list, qi
     const std::shared_ptr<ZQIMStorage> storage = _storage;
     const std::shared_ptr<const User> owner = _owner;
     if (list.empty() || !storage || !owner)
+        return;
+    const StorageWrites writing = beginStorageWrites();
+    if (!writing)
         return;
     const std::shared_ptr<sys::ModelDatabase> &info = storage->dbHelperInfo();
     (void)info->ensureTable(User::fields());
@@ -301,7 +320,8 @@ void SyncContactOperation::notifyOnMainAndWait()
     std::weak_ptr<SyncContactOperation> weakSelf
         = std::static_pointer_cast<SyncContactOperation>(shared_from_this());
     sys::dispatchMain(nullptr, [weakSelf, token = std::move(token)]() mutable {
-        if (const std::shared_ptr<SyncContactOperation> self = weakSelf.lock())
+        const std::shared_ptr<SyncContactOperation> self = weakSelf.lock();
+        if (self && !self->isStopped())
             self->doAfterOperationOnMain();
         token.reset();
     });

@@ -80,6 +80,9 @@ void TransformContactInfoToNewDBOperation::doOperationOnBackground()
         }
     });
 
+    const StorageWrites writing = beginStorageWrites();
+    if (!writing)
+        return;
     const std::shared_ptr<sys::ModelDatabase> &info = storage->dbHelperInfo();
     (void)info->ensureTable(User::fields());
     (void)info->ensureTable(Contacts::fields());

@@ -16,6 +16,7 @@
 #include "im/core/ZQIMHttpEngine.h"
 #include "im/core/ZQIMSocketEngine.h"
 #include "im/core/ZQIMStorage.h"
+#include "im/service/IMStorageReader.h"
 
 #include "sys/Dispatch.h"
 #include "sys/Logger.h"
@@ -36,6 +37,7 @@ const QHash<QString, ZQIMService::OperationQueueKind> &zqimServiceRoutes()
         {QStringLiteral("LoadMoreMessagesOperation"), Kind::Read},
         {QStringLiteral("PrePollingOperation"), Kind::Read},
         {QStringLiteral("HistoryDirtyDataCleanOperation"), Kind::Read},
+        {QStringLiteral("InterruptedPullRepairOperation"), Kind::Read},
         {QStringLiteral("ResetMsgIdOperation"), Kind::Write},
         {QStringLiteral("ResetConversationUnreadNumOperation"), Kind::Write},
         {QStringLiteral("HandleDisbandGroupOperation"), Kind::Write},
@@ -58,7 +60,9 @@ std::shared_ptr<ZQIMService> ZQIMService::create(const QString &storageDirectory
     return std::make_shared<ZQIMService>(storageDirectory);
 }
 
-ZQIMService::ZQIMService(const QString &storageDirectory) : _storageDirectory(storageDirectory) { }
+ZQIMService::ZQIMService(const QString &storageDirectory)
+    : _storageDirectory(storageDirectory), _pendingWrites(std::make_shared<IMPendingWrites>())
+{ }
 
 ZQIMService::~ZQIMService()
 {
@@ -73,7 +77,7 @@ ZQIMService::~ZQIMService()
     }
 }
 
-// --- Parts ---
+// --- Components ---
 
 std::shared_ptr<ZQIMAbstractEngine> ZQIMService::imEngine()
 {
@@ -90,9 +94,57 @@ std::shared_ptr<ZQIMAbstractEngine> ZQIMService::imEngine()
 std::shared_ptr<ZQIMStorage> ZQIMService::imStorage()
 {
     std::lock_guard lock(_partsMutex);
-    if (!_imStorage)
+    if (!_imStorage) {
         _imStorage = ZQIMStorage::create(_storageDirectory);
+        watchConversationChanges(_imStorage);
+    }
     return _imStorage;
+}
+
+void ZQIMService::watchConversationChanges(const std::shared_ptr<ZQIMStorage> &storage)
+{
+    // Installed as the queue's next work, before anything the storage is used for next; the
+    // observer runs on the queue's thread and may outlive the service.
+    const std::shared_ptr<ChangedConversations> changed = _changedConversations;
+    const QString table = sys::TableMapping::of(Conversation::fields()).tableName();
+    storage->dbHelper()->queue().async([changed, table](sys::Database &db) {
+        db.setChangeObserver({table}, [changed, table](const sys::Database::ChangedRows &rows) {
+            const auto it = rows.find(table);
+            if (it == rows.end())
+                return;
+            std::lock_guard lock(changed->mutex);
+            changed->rowIds.insert(it->second.begin(), it->second.end());
+        });
+    });
+}
+
+std::vector<qint64> ZQIMService::takeChangedConversations()
+{
+    std::lock_guard lock(_changedConversations->mutex);
+    std::vector<qint64> rowIds(
+        _changedConversations->rowIds.begin(), _changedConversations->rowIds.end());
+    _changedConversations->rowIds.clear();
+    return rowIds;
+}
+
+IMStorageReader &ZQIMService::mainReader()
+{
+    if (!_mainReader)
+        _mainReader = std::make_unique<IMStorageReader>(*imStorage(), _pendingWrites);
+    return *_mainReader;
+}
+
+void ZQIMService::writeOnQueue(bool infoDatabase, std::function<void(ZQIMStorage &storage)> write)
+{
+    const std::shared_ptr<ZQIMStorage> storage = imStorage();
+    const std::shared_ptr<sys::ModelDatabase> &db
+        = infoDatabase ? storage->dbHelperInfo() : storage->dbHelper();
+    const std::weak_ptr<ZQIMStorage> weakStorage = storage;
+    // The DAOs' calls made from the queue's own work run inline.
+    db->queue().async([weakStorage, write = std::move(write)](sys::Database &) {
+        if (const std::shared_ptr<ZQIMStorage> stored = weakStorage.lock())
+            write(*stored);
+    });
 }
 
 sys::OperationQueue *ZQIMService::operationQueue(OperationQueueKind kind)
@@ -201,6 +253,14 @@ void ZQIMService::stopService()
     for (auto kind : {OperationQueueKind::Read, OperationQueueKind::Write, OperationQueueKind::Send,
              OperationQueueKind::Receive, OperationQueueKind::ContactSync})
         operationQueue(kind)->cancelAllOperations();
+    {
+        // A store write under way ends (or, seeing its cancellation, rolls back) before the
+        // stop goes on. The generation moves while no write runs, so everything a write set
+        // going (a main step, a delegate call, a follow-up operation) belongs to the old one,
+        // as do main steps of operations that finished before the stop; none of them runs.
+        std::unique_lock gate(_storageWriteGate);
+        ++_sessionGeneration;
+    }
     _serviceActive = false;
     stopEngine();
     {
@@ -361,11 +421,28 @@ std::vector<std::shared_ptr<Conversation>> ZQIMService::getAllConversationWithOw
     return conversations;
 }
 
+std::vector<std::shared_ptr<Conversation>> ZQIMService::getConversationsWithRowIds(
+    const std::vector<qint64> &rowIds, const User &owner)
+{
+    std::vector<std::shared_ptr<Conversation>> found;
+    const std::shared_ptr<ZQIMService> self = shared_from_this();
+    for (qint64 rowId : rowIds) {
+        auto c = imStorage()->conversationDao()->loadWithConversationId(rowId);
+        if (c && c->status == 0 && c->ownerId == owner.userId && c->ownerRole == owner.userRole) {
+            c->setImService(self);
+            found.push_back(std::move(c));
+        }
+    }
+    return found;
+}
+
 std::shared_ptr<Conversation> ZQIMService::getConversationUserOrGroupId(
     qint64 userOrGroupId, qint64 userRole, qint64 ownerId, qint64 ownerRole, qint64 chat_t)
 {
-    auto conversation = imStorage()->conversationDao()->loadWithOwnerId(
-        ownerId, ownerRole, userOrGroupId, userRole, chat_t);
+    auto conversation = sys::isMainThread()
+        ? mainReader().conversation(ownerId, ownerRole, userOrGroupId, userRole, chat_t)
+        : imStorage()->conversationDao()->loadWithOwnerId(
+            ownerId, ownerRole, userOrGroupId, userRole, chat_t);
     if (conversation && !conversation->imService())
         conversation->setImService(shared_from_this());
     return conversation;
@@ -378,6 +455,8 @@ void ZQIMService::insertConversation(Conversation &conversation)
 
 qint64 ZQIMService::getAllConversationUnReadNumWithUser(const User &owner)
 {
+    if (sys::isMainThread())
+        return mainReader().unreadTotal(owner.userId, owner.userRole);
     return imStorage()->sumOfAllConversationUnReadNumOwnerId(owner.userId, owner.userRole);
 }
 
@@ -386,24 +465,56 @@ bool ZQIMService::deleteConversation(Conversation &conversation, const User &own
     Q_UNUSED(owner);
     conversation.status = 1;
     conversation.unReadNum = 0;
-    imStorage()->conversationDao()->update(conversation);
+    if (!sys::isMainThread()) {
+        imStorage()->conversationDao()->update(conversation);
+        return true;
+    }
+    const quint64 ticket = _pendingWrites->add(conversation);
+    writeOnQueue(false,
+        [pending = _pendingWrites, deleted = conversation, ticket](ZQIMStorage &storage) mutable {
+            storage.conversationDao()->update(deleted);
+            pending->doneConversation(deleted.rowid, ticket);
+        });
     return true;
 }
 
 void ZQIMService::updateMessage(const IMMessage &message)
 {
-    IMMessage stored = message;
-    imStorage()->messageDao()->update(stored);
+    if (!sys::isMainThread()) {
+        IMMessage stored = message;
+        imStorage()->messageDao()->update(stored);
+        return;
+    }
+    const quint64 ticket = _pendingWrites->add(message);
+    writeOnQueue(false,
+        [pending = _pendingWrites, stored = std::make_shared<IMMessage>(message), ticket](
+            ZQIMStorage &storage) {
+            const qint64 rowId = stored->rowid;
+            storage.messageDao()->update(*stored);
+            pending->doneMessage(rowId, ticket);
+        });
 }
 
 std::shared_ptr<IMMessage> ZQIMService::loadWithMessageId(const QString &msgId)
 {
+    if (sys::isMainThread())
+        return mainReader().messages({msgId}).front();
     return imStorage()->messageDao()->loadWithMessageId(msgId);
 }
 
 std::vector<std::shared_ptr<IMMessage>> ZQIMService::loadWithMessageIds(const QStringList &msgIds)
 {
+    if (sys::isMainThread())
+        return mainReader().messages(msgIds);
     return imStorage()->messageDao()->loadWithMessageIds(msgIds);
+}
+
+std::vector<std::shared_ptr<IMMessage>> ZQIMService::lastMessagesOfConversations(
+    const std::vector<const Conversation *> &conversations)
+{
+    if (sys::isMainThread())
+        return mainReader().lastMessages(conversations);
+    return ZQIMServiceInterface::lastMessagesOfConversations(conversations);
 }
 
 std::shared_ptr<const User> ZQIMService::currentOwner()

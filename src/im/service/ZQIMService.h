@@ -7,6 +7,10 @@
 // Threads: the lifecycle, the engine callbacks, the registrations and every notify run on the
 // main thread; the lookups, the conversation operations and the getters of its parts may be
 // called from any thread. Lookups and delegate callbacks hand out copies of stored records.
+// On the main thread the lookups never wait for the storage's queues: they read the last
+// committed rows through the main thread's own read-only connections (IMStorageReader), and
+// what they write (placeholders, a deleted conversation, a changed message) is queued on the
+// database's queue, ahead of any later use of it.
 #pragma once
 
 #include "im/core/IMEngineDelegates.h"
@@ -25,12 +29,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <shared_mutex>
 #include <vector>
 
 class AutoResponseList;
 class BaseResponse;
 class Conversation;
 class GroupMember;
+class IMPendingWrites;
+class IMStorageReader;
 class ZQIMAbstractEngine;
 class ZQIMStorage;
 
@@ -91,7 +99,7 @@ public:
     void applicationEnterBackground();
     void applicationEnterForeground();
 
-    // --- Parts of the service (any thread; each made on first use) ---
+    // --- The service's components (any thread; each made on first use) ---
     std::shared_ptr<ZQIMAbstractEngine> imEngine();
     std::shared_ptr<ZQIMStorage> imStorage();
     sys::OperationQueue *readOperationQueue();
@@ -110,6 +118,13 @@ public:
     void appendOperationAfterContacts(const std::shared_ptr<sys::Operation> &operation);
 
     [[nodiscard]] bool bIsServiceActive() const { return _serviceActive.load(); }
+    // Moves on at every stop: an operation handed the service before a stop writes and tells
+    // nothing after it (IMBaseOperation::isStopped).
+    [[nodiscard]] quint64 sessionGeneration() const { return _sessionGeneration.load(); }
+    // Held shared by an operation while it writes to the store and alone by stopService, so
+    // that a stop waits for a write under way and no write starts after it (the generation
+    // moves under it). Never held while waiting on the main thread.
+    [[nodiscard]] std::shared_mutex &storageWriteGate() { return _storageWriteGate; }
     [[nodiscard]] bool bIsEnterFromBackground() const { return _enterFromBackground; }
     // Copies of the built-in users; none before first use or after a stop.
     [[nodiscard]] std::shared_ptr<User> systemSecretary() const;
@@ -124,6 +139,10 @@ public:
 
     // --- Conversations (any thread) ---
     std::vector<std::shared_ptr<Conversation>> getAllConversationWithOwner(const User &owner);
+    // The owner's shown conversations among the row ids, each read by its row id (no scan);
+    // deleted ones and other owners' are left out.
+    std::vector<std::shared_ptr<Conversation>> getConversationsWithRowIds(
+        const std::vector<qint64> &rowIds, const User &owner);
     std::shared_ptr<Conversation> getConversationUserOrGroupId(
         qint64 userOrGroupId, qint64 userRole, qint64 ownerId, qint64 ownerRole, qint64 chat_t);
     void insertConversation(Conversation &conversation);
@@ -136,6 +155,8 @@ public:
     std::shared_ptr<IMMessage> loadWithMessageId(const QString &msgId) override;
     // One visit to the message store for all of them.
     std::vector<std::shared_ptr<IMMessage>> loadWithMessageIds(const QStringList &msgIds) override;
+    std::vector<std::shared_ptr<IMMessage>> lastMessagesOfConversations(
+        const std::vector<const Conversation *> &conversations) override;
 
     // --- Users, groups and contacts (any thread unless noted) ---
     std::shared_ptr<User> getUser(qint64 userId, qint64 role) override;
@@ -206,6 +227,9 @@ public:
 
     // --- Notifications: each delegate of the table hears the same arguments, synchronously,
     // on the main thread (a call from another thread is handed to it) ---
+    // The conversation delegates also hear which conversations (row ids) were written since
+    // the last event: every row of the conversation table that a commit on the message
+    // database changed, whoever wrote it.
     void notifyConversationChanged();
     void notifyReceiveNewMessages(const std::vector<std::shared_ptr<IMMessage>> &messages);
     void notifyWillDeliveryMessage(const std::shared_ptr<IMMessage> &message);
@@ -330,19 +354,37 @@ public:
     static bool shouldCleanHistory(const QString &savedVersion);
 
 private:
-    // Start steps 6 and 8: the start-up operations (history clean when due, message-id reset).
+    // Start steps 6 and 8: the start-up operations (the repair of an interrupted pull, history
+    // clean when due, message-id reset).
     void queueStartUpOperations();
-    // Calls `fn` on the main thread now when already there, else later while the service lives.
+    // Calls `fn` on the main thread now when already there, else later while the service lives
+    // and has not stopped since.
     void onMainThread(std::function<void()> fn);
     // The logged-in owner, or none.
     static std::shared_ptr<const User> currentOwner();
     std::shared_ptr<User> makeUserPlaceholder(qint64 userId, qint64 role);
     std::shared_ptr<Group> makeGroupPlaceholder(qint64 groupId);
     void fillOwnerMembership(Group &group);
+    // The placeholders of the main thread's lookups: handed out at once, stored on the info
+    // database's queue (unless stored meanwhile), and fetched once stored.
+    std::shared_ptr<User> userPlaceholderFromMain(qint64 userId, qint64 role);
+    std::shared_ptr<Group> groupPlaceholderFromMain(qint64 groupId);
+    void fetchUserLater(qint64 userId, qint64 role);
+    void fetchGroupLater(qint64 groupId);
+    // Main thread: the reader of the storage's files, made on first use.
+    IMStorageReader &mainReader();
+    // Main thread: `write` runs on the queue of the message database (or of the info
+    // database), in order before any later use of that database, without waiting for it.
+    void writeOnQueue(bool infoDatabase, std::function<void(ZQIMStorage &storage)> write);
+    // Watches the conversation table of a new storage's message database.
+    void watchConversationChanges(const std::shared_ptr<ZQIMStorage> &storage);
+    std::vector<qint64> takeChangedConversations();
 
     QString _storageDirectory;
     std::atomic<bool> _serviceActive{false};
     bool _enterFromBackground = false;
+    std::atomic<quint64> _sessionGeneration{0};
+    std::shared_mutex _storageWriteGate;
 
     mutable std::mutex _partsMutex;
     std::shared_ptr<ZQIMAbstractEngine> _imEngine;
@@ -352,6 +394,27 @@ private:
     // Makes a lookup's read-or-store-placeholder one step, so two lookups of an unknown user
     // or group store one placeholder and fetch once.
     std::mutex _placeholderMutex;
+    // The placeholders being stored, by key: claim() is true for the one caller that may
+    // store it (and then releases it), false while another does. Never held while waiting for
+    // a queue; shared with the queued stores, which may outlive the service.
+    struct PendingPlaceholders {
+        std::mutex mutex;
+        std::set<QString> keys;
+        bool claim(const QString &key);
+        void release(const QString &key);
+    };
+    std::shared_ptr<PendingPlaceholders> _pendingPlaceholders
+        = std::make_shared<PendingPlaceholders>();
+    std::unique_ptr<IMStorageReader> _mainReader;
+    std::shared_ptr<IMPendingWrites> _pendingWrites;
+    // Conversation rows written since the last conversation event (from the message
+    // database's queue, under their own lock).
+    struct ChangedConversations {
+        std::mutex mutex;
+        std::set<qint64> rowIds;
+    };
+    std::shared_ptr<ChangedConversations> _changedConversations
+        = std::make_shared<ChangedConversations>();
     mutable std::mutex _builtInMutex;
     std::shared_ptr<User> _systemSecretary;
     std::shared_ptr<User> _customeWaiter;

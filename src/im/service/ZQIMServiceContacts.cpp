@@ -102,7 +102,11 @@ void ZQIMService::getUserOnlineStatus(
             auto user = self->getUser(userId, role);
             if (status) {
                 user->onlineStatus = status->onlineStatus;
-                self->imStorage()->userDao()->insertOrUpdateUser(*user);
+                // Answers come on the main thread, which does not wait for the queue.
+                self->writeOnQueue(
+                    true, [stored = std::make_shared<User>(*user)](ZQIMStorage &storage) {
+                        storage.userDao()->insertOrUpdateUser(*stored);
+                    });
             }
             callback(user->onlineStatus);
         },

@@ -86,8 +86,11 @@ void ZQIMService::onMainThread(std::function<void()> fn)
         return;
     }
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
-    sys::dispatchMain(nullptr, [weakSelf, fn = std::move(fn)] {
-        if (weakSelf.lock())
+    // Told from a queue before a stop: no one is to hear it after the stop.
+    const quint64 generation = _sessionGeneration.load();
+    sys::dispatchMain(nullptr, [weakSelf, generation, fn = std::move(fn)] {
+        const std::shared_ptr<ZQIMService> self = weakSelf.lock();
+        if (self && self->sessionGeneration() == generation)
             fn();
     });
 }
@@ -95,8 +98,11 @@ void ZQIMService::onMainThread(std::function<void()> fn)
 void ZQIMService::notifyConversationChanged()
 {
     onMainThread([this] {
+        // Taken on the main thread, when the event is delivered: rows written by then are
+        // committed or being committed, and delegates read them through the queue after it.
+        const std::vector<qint64> rowIds = takeChangedConversations();
         _conversationDelegates.forEach(
-            [&](IMConversationChangedDelegate *d) { d->didConversationDidChanged(); });
+            [&](IMConversationChangedDelegate *d) { d->didConversationsChanged(rowIds); });
     });
 }
 

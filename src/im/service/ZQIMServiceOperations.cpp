@@ -7,6 +7,7 @@
 #include "im/service/HandlePostMessageSuccOperation.h"
 #include "im/service/HistoryDirtyDataCleanOperation.h"
 #include "im/service/IMMessageIds.h"
+#include "im/service/InterruptedPullRepairOperation.h"
 #include "im/service/PrePollingOperation.h"
 #include "im/service/ResetConversationUnreadNumOperation.h"
 #include "im/service/ResetMsgIdOperation.h"
@@ -134,6 +135,11 @@ void ZQIMService::onGetMsgFailMinMsgId(
 
 void ZQIMService::queueStartUpOperations()
 {
+    // On the queue of the pull's preparation, ahead of the first one: its floors must not be
+    // read before they are repaired.
+    auto repair = std::make_shared<InterruptedPullRepairOperation>();
+    repair->setImService(shared_from_this());
+    addOperation(repair);
     if (shouldCleanHistory(NSUserDefaultsIMSDK::getSavedIMSDKVersion())) {
         auto clean = std::make_shared<HistoryDirtyDataCleanOperation>();
         clean->setImService(shared_from_this());

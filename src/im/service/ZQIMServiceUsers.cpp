@@ -10,6 +10,9 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMAbstractEngine.h"
 #include "im/core/ZQIMStorage.h"
+#include "im/service/IMStorageReader.h"
+
+#include "sys/Dispatch.h"
 
 std::shared_ptr<User> ZQIMService::getSystemSecretary()
 {
@@ -60,7 +63,9 @@ std::vector<std::shared_ptr<User>> ZQIMService::getUsers(
     if (stored.empty())
         return out;
     std::vector<UserPtr> found;
-    {
+    if (sys::isMainThread()) {
+        found = mainReader().users(stored, owner.get());
+    } else {
         std::lock_guard lock(_placeholderMutex);
         found = imStorage()->userDao()->loadUsersAndMarkNames(stored, owner.get());
     }
@@ -84,15 +89,63 @@ std::shared_ptr<User> ZQIMService::getUser(qint64 userId, qint64 role)
     if (owner && owner->userId == userId && owner->userRole == role)
         return std::make_shared<User>(*owner);
 
+    if (sys::isMainThread()) {
+        if (auto stored = mainReader().users({{userId, role}}, owner.get()).front())
+            return stored;
+        return userPlaceholderFromMain(userId, role);
+    }
     UserDao *users = imStorage()->userDao();
     std::unique_lock lock(_placeholderMutex);
     auto stored
         = owner ? users->loadUserAndMarkName(userId, role, *owner) : users->loadUser(userId, role);
     if (stored)
         return stored;
+    const QString key = QStringLiteral("user-%1-%2").arg(userId).arg(role);
+    // The main thread is storing this one: it fetches it too.
+    if (!_pendingPlaceholders->claim(key)) {
+        auto placeholder = std::make_shared<User>();
+        placeholder->userId = userId;
+        placeholder->userRole = role;
+        return placeholder;
+    }
     auto placeholder = makeUserPlaceholder(userId, role);
+    _pendingPlaceholders->release(key);
     lock.unlock();
+    fetchUserLater(userId, role);
+    return placeholder;
+}
 
+std::shared_ptr<User> ZQIMService::userPlaceholderFromMain(qint64 userId, qint64 role)
+{
+    auto placeholder = std::make_shared<User>();
+    placeholder->userId = userId;
+    placeholder->userRole = role;
+    const QString key = QStringLiteral("user-%1-%2").arg(userId).arg(role);
+    if (!_pendingPlaceholders->claim(key))
+        return placeholder;
+    // The queued store refers to nothing of the service but its weak reference, which it
+    // only takes on the main thread.
+    const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
+    writeOnQueue(true,
+        [weakSelf, pending = _pendingPlaceholders, stored = *placeholder, key](
+            ZQIMStorage &storage) mutable {
+            // Stored meanwhile (by another thread's lookup or a pull): that one fetched it.
+            const bool missing = !storage.userDao()->loadUser(stored.userId, stored.userRole);
+            if (missing)
+                storage.userDao()->insertOrUpdateUser(stored);
+            pending->release(key);
+            if (missing)
+                sys::dispatchMain(
+                    nullptr, [weakSelf, userId = stored.userId, role = stored.userRole] {
+                        if (const auto self = weakSelf.lock())
+                            self->fetchUserLater(userId, role);
+                    });
+        });
+    return placeholder;
+}
+
+void ZQIMService::fetchUserLater(qint64 userId, qint64 role)
+{
     // The fetch leaves from the main thread, where engine work belongs; no context object,
     // the service is held weakly instead.
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
@@ -113,12 +166,30 @@ std::shared_ptr<User> ZQIMService::getUser(qint64 userId, qint64 role)
                 user->rowid = rowid;
                 user->userId = userId;
                 user->userRole = role;
-                self->imStorage()->userDao()->insertOrUpdateUser(*user);
-                self->notifyUserInfoChanged(user);
+                // Announced once stored, so that a screen reading the user on hearing of it
+                // finds the new row.
+                self->writeOnQueue(true, [weakSelf, user](ZQIMStorage &storage) {
+                    storage.userDao()->insertOrUpdateUser(*user);
+                    sys::dispatchMain(nullptr, [weakSelf, user] {
+                        if (const auto announcing = weakSelf.lock())
+                            announcing->notifyUserInfoChanged(user);
+                    });
+                });
             },
             nullptr);
     });
-    return placeholder;
+}
+
+bool ZQIMService::PendingPlaceholders::claim(const QString &key)
+{
+    std::lock_guard lock(mutex);
+    return keys.insert(key).second;
+}
+
+void ZQIMService::PendingPlaceholders::release(const QString &key)
+{
+    std::lock_guard lock(mutex);
+    keys.erase(key);
 }
 
 std::shared_ptr<User> ZQIMService::makeUserPlaceholder(qint64 userId, qint64 role)
@@ -146,15 +217,60 @@ void ZQIMService::fillOwnerMembership(Group &group)
 
 std::shared_ptr<Group> ZQIMService::getGroup(qint64 groupId)
 {
+    if (sys::isMainThread()) {
+        if (auto stored = mainReader().group(groupId, currentOwner().get()))
+            return stored;
+        return groupPlaceholderFromMain(groupId);
+    }
     std::unique_lock lock(_placeholderMutex);
     if (auto stored = imStorage()->groupDao()->load(groupId)) {
         lock.unlock();
         fillOwnerMembership(*stored);
         return stored;
     }
+    const QString key = QStringLiteral("group-%1").arg(groupId);
+    if (!_pendingPlaceholders->claim(key)) {
+        auto placeholder = std::make_shared<Group>();
+        placeholder->groupId = groupId;
+        fillOwnerMembership(*placeholder);
+        return placeholder;
+    }
     auto placeholder = makeGroupPlaceholder(groupId);
+    _pendingPlaceholders->release(key);
     lock.unlock();
+    fetchGroupLater(groupId);
+    return placeholder;
+}
 
+std::shared_ptr<Group> ZQIMService::groupPlaceholderFromMain(qint64 groupId)
+{
+    auto placeholder = std::make_shared<Group>();
+    placeholder->groupId = groupId;
+    mainReader().fillOwnerMembership(*placeholder, currentOwner().get());
+    const QString key = QStringLiteral("group-%1").arg(groupId);
+    if (!_pendingPlaceholders->claim(key))
+        return placeholder;
+    const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
+    writeOnQueue(
+        true, [weakSelf, pending = _pendingPlaceholders, groupId, key](ZQIMStorage &storage) {
+            const bool missing = !storage.groupDao()->load(groupId);
+            if (missing) {
+                Group stored;
+                stored.groupId = groupId;
+                storage.groupDao()->insertOrUpdate(stored);
+            }
+            pending->release(key);
+            if (missing)
+                sys::dispatchMain(nullptr, [weakSelf, groupId] {
+                    if (const auto self = weakSelf.lock())
+                        self->fetchGroupLater(groupId);
+                });
+        });
+    return placeholder;
+}
+
+void ZQIMService::fetchGroupLater(qint64 groupId)
+{
     const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
     onMainThread([weakSelf, groupId] {
         const auto service = weakSelf.lock();
@@ -171,25 +287,29 @@ std::shared_ptr<Group> ZQIMService::getGroup(qint64 groupId)
                 *group = *fetched;
                 group->rowid = rowid;
                 group->groupId = groupId;
-                const auto owner = currentOwner();
-                GroupMemberDao *members = self->imStorage()->groupMemberDao();
-                if (auto member = owner
-                        ? members->loadMember(owner->userId, owner->userRole, groupId)
-                        : nullptr) {
-                    member->remarkName = group->remarkName;
-                    member->remarkHeader = group->remarkHeader;
-                    member->msgStatus = group->msgStatus;
-                    member->canLeave = group->canLeave;
-                    member->canDisband = group->canDisband;
-                    member->pushStatus = group->pushStatus;
-                    members->insertOrUpdate(*member);
-                }
-                self->imStorage()->groupDao()->insertOrUpdate(*group);
-                self->notifyGroupProfileChanged(group);
+                self->writeOnQueue(
+                    true, [weakSelf, owner = currentOwner(), group](ZQIMStorage &storage) {
+                        GroupMemberDao *members = storage.groupMemberDao();
+                        if (auto member = owner ? members->loadMember(
+                                              owner->userId, owner->userRole, group->groupId)
+                                                : nullptr) {
+                            member->remarkName = group->remarkName;
+                            member->remarkHeader = group->remarkHeader;
+                            member->msgStatus = group->msgStatus;
+                            member->canLeave = group->canLeave;
+                            member->canDisband = group->canDisband;
+                            member->pushStatus = group->pushStatus;
+                            members->insertOrUpdate(*member);
+                        }
+                        storage.groupDao()->insertOrUpdate(*group);
+                        sys::dispatchMain(nullptr, [weakSelf, group] {
+                            if (const auto announcing = weakSelf.lock())
+                                announcing->notifyGroupProfileChanged(group);
+                        });
+                    });
             },
             nullptr);
     });
-    return placeholder;
 }
 
 std::shared_ptr<Group> ZQIMService::makeGroupPlaceholder(qint64 groupId)

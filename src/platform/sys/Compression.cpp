@@ -101,8 +101,13 @@ bool Decoder::feed(const QByteArray &chunk, QByteArray *out)
         input = _pending;
         _pending.clear();
     }
-    if (_state->ended)
-        return input.isEmpty();
+    if (_state->ended) {
+        // Bytes in a later chunk after the end of the stream are as corrupt as bytes in the
+        // chunk that ended it: the body as a whole is refused, finish() included.
+        if (!input.isEmpty())
+            _failed = true;
+        return !_failed;
+    }
     z_stream &zs = _state->zs;
     zs.next_in = reinterpret_cast<Bytef *>(input.data());
     zs.avail_in = uInt(input.size());

@@ -218,6 +218,27 @@ bool Database::open(const QString &path)
     // log instead of two of the file; NORMAL keeps every commit safe from crashes of the app.
     sqlite3_exec(
         _db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    installChangeHooks();
+    return true;
+}
+
+bool Database::openReadOnly(const QString &path)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(
+        path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, QStringLiteral("cannot open %1: %2").arg(path, sqliteMessage(db, rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    _db = db;
+    _path = path;
+    sqlite3_extended_result_codes(_db, 1);
+    // In WAL mode a reader is refused only for a moment (the log being reset or recovered):
+    // a short wait, since readers are kept off the threads that must not stall.
+    sqlite3_busy_timeout(_db, 200);
     return true;
 }
 
@@ -377,6 +398,59 @@ QStringList Database::columnsOfTable(const QString &table)
     while (stmt->step() == Statement::Step::Row)
         columns << stmt->textAt(0);
     return columns;
+}
+
+void Database::setChangeObserver(const QStringList &tables, ChangeObserver observer)
+{
+    if (observer) {
+        _changeWatch = std::make_unique<ChangeWatch>();
+        for (const QString &table : tables)
+            _changeWatch->tables.push_back(table.toUtf8());
+        _changeWatch->observer = std::move(observer);
+    } else {
+        _changeWatch.reset();
+    }
+    installChangeHooks();
+}
+
+void Database::installChangeHooks()
+{
+    if (!_db)
+        return;
+    ChangeWatch *watch = _changeWatch.get();
+    if (!watch) {
+        sqlite3_update_hook(_db, nullptr, nullptr);
+        sqlite3_commit_hook(_db, nullptr, nullptr);
+        sqlite3_rollback_hook(_db, nullptr, nullptr);
+        return;
+    }
+    // Called for every changed row, so the table is compared as SQLite hands it over.
+    sqlite3_update_hook(
+        _db,
+        [](void *arg, int, const char *, const char *table, sqlite3_int64 rowId) {
+            auto *w = static_cast<ChangeWatch *>(arg);
+            for (const QByteArray &watched : w->tables) {
+                if (qstricmp(watched.constData(), table) == 0) {
+                    w->pending[QString::fromUtf8(watched)].insert(rowId);
+                    return;
+                }
+            }
+        },
+        watch);
+    sqlite3_commit_hook(
+        _db,
+        [](void *arg) -> int {
+            auto *w = static_cast<ChangeWatch *>(arg);
+            if (!w->pending.empty()) {
+                ChangedRows rows;
+                rows.swap(w->pending);
+                w->observer(rows);
+            }
+            return 0;
+        },
+        watch);
+    sqlite3_rollback_hook(
+        _db, [](void *arg) { static_cast<ChangeWatch *>(arg)->pending.clear(); }, watch);
 }
 
 QString Database::quoteIdentifier(const QString &name)

@@ -10,7 +10,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 struct sqlite3;
@@ -78,6 +80,9 @@ public:
 
     // Opens (creating when missing) the file; parent folders must exist.
     bool open(const QString &path);
+    // Opens an existing file for reading only. Beside a writer in WAL mode it reads the last
+    // committed state and neither waits for the writer nor holds it up.
+    bool openReadOnly(const QString &path);
     void close();
     bool isOpen() const { return _db != nullptr; }
     const QString &path() const { return _path; }
@@ -114,6 +119,16 @@ public:
     // `name` in double quotes with inner quotes doubled. Identifiers come from code only.
     static QString quoteIdentifier(const QString &name);
 
+    // Row ids inserted, updated or deleted through this connection, by table.
+    using ChangedRows = std::map<QString, std::set<qint64>>;
+    // `observer` hears, on this connection's thread, the rows of `tables` that a commit is
+    // about to make durable (in autocommit mode, each statement's). A rollback drops what it
+    // undid; rows undone by a rollback to a savepoint are still reported (harmless for
+    // observers that read the rows again). A DELETE without WHERE reports nothing. Replaces
+    // an earlier observer; none stops observing.
+    using ChangeObserver = std::function<void(const ChangedRows &rows)>;
+    void setChangeObserver(const QStringList &tables, ChangeObserver observer);
+
 private:
     friend class Statement;
     void setError(qint64 code, const QString &message);
@@ -124,6 +139,14 @@ private:
     Error _lastError;
     int _transactionDepth = 0;
     QHash<QString, std::shared_ptr<Statement>> _statements;
+    // What the change observer watches and what the open transaction changed so far.
+    struct ChangeWatch {
+        std::vector<QByteArray> tables;
+        ChangeObserver observer;
+        ChangedRows pending;
+    };
+    std::unique_ptr<ChangeWatch> _changeWatch;
+    void installChangeHooks();
 };
 
 }  // namespace sys

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace sys {
 
@@ -21,6 +22,11 @@ QPointer<HttpClient> g_sharedClient;
 std::atomic<bool> g_warnedInsecure{false};
 
 const char kDefaultUserAgent[] = "Orbilo/1.0";
+
+// Recursive: a preparation that itself connects must not wait for itself.
+std::recursive_mutex g_preparationMutex;
+std::function<void()> g_connectionPreparation;
+std::atomic<bool> g_connectionsPrepared{false};
 
 }  // namespace
 
@@ -44,12 +50,39 @@ HttpClient *HttpClient::shared()
 QNetworkAccessManager *HttpClient::networkManager()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    prepareConnections();
     if (!g_manager) {
         g_manager = new QNetworkAccessManager(QCoreApplication::instance());
         // Redirects are judged per request (see HttpTask); the manager's own policy stays off.
         g_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return g_manager;
+}
+
+void HttpClient::setConnectionPreparation(std::function<void()> prepare)
+{
+    std::unique_lock lock(g_preparationMutex);
+    if (!g_connectionsPrepared) {
+        g_connectionPreparation = std::move(prepare);
+        return;
+    }
+    lock.unlock();
+    if (prepare)
+        prepare();
+}
+
+void HttpClient::prepareConnections()
+{
+    // Checked without the lock on every request: once done, it stays done.
+    if (g_connectionsPrepared.load(std::memory_order_acquire))
+        return;
+    // Held while the preparation runs, so a connection on another thread waits for it.
+    std::lock_guard lock(g_preparationMutex);
+    if (g_connectionsPrepared)
+        return;
+    if (std::function<void()> prepare = std::exchange(g_connectionPreparation, {}))
+        prepare();
+    g_connectionsPrepared.store(true, std::memory_order_release);
 }
 
 void HttpClient::clearCookies()

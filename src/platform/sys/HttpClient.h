@@ -64,6 +64,13 @@ public:
     static QNetworkAccessManager *networkManager();
     static void clearCookies();
 
+    // Set-up that must come before the process's first connection but need not hold up its
+    // start (the deployment's certificate authorities): run once, by the first request or
+    // socket (networkManager(), WebSocketClient) or by the start-up once its first frame is
+    // up, whichever comes first. Set after that, it runs at once. Any thread.
+    static void setConnectionPreparation(std::function<void()> prepare);
+    static void prepareConnections();
+
 private:
     friend class HttpTask;
     void taskFinished(quint64 requestId);

@@ -77,7 +77,8 @@ bool numberFromText(const char *s, size_t length, Value *out)
 // tags). Each thread keeps the short texts it decoded last in a small direct-mapped table, so
 // a repeat costs a hash and a compare of its bytes instead of a decode and an allocation, and
 // the repeats share one buffer. The table outlives a parse: the next reply of the same shape
-// finds its keys already there.
+// finds its keys already there. One slot is one cache line and the table 16 KB, so it stays in
+// the first-level cache beside the parse's own data.
 class JsonTextCache {
 public:
     JsonTextCache() : _slots(std::make_unique<Slot[]>(kSlots)) { }
@@ -89,35 +90,39 @@ public:
             return stringFromUtf8(utf8.data(), n);
         const uint32_t h = hash(utf8);
         Slot &slot = _slots[h & (kSlots - 1)];
-        if (slot.used && slot.hash == h && slot.length == n
+        if (slot.hash == h && slot.lengthPlusOne == n + 1
             && memcmp(slot.bytes, utf8.data(), n) == 0)
             return slot.text;
         slot.text = stringFromUtf8(utf8.data(), n);
-        slot.used = true;
         slot.hash = h;
-        slot.length = uint32_t(n);
+        slot.lengthPlusOne = uint32_t(n + 1);
         memcpy(slot.bytes, utf8.data(), n);
         return slot.text;
     }
 
-    // Eight bytes at a time: texts are short, and only a slot index is needed.
+    // Eight bytes at a time, the last (up to) eight read as one word too: texts are short, and
+    // only a slot index is needed.
     static uint32_t hash(std::string_view utf8)
     {
         constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-        uint64_t h = uint64_t(utf8.size()) * kMul;
-        const char *p = utf8.data();
-        size_t left = utf8.size();
-        for (; left >= 8; left -= 8, p += 8) {
-            uint64_t w;
-            memcpy(&w, p, 8);
+        const size_t n = utf8.size();
+        const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+        uint64_t h = uint64_t(n) * kMul;
+        auto mix = [&h](uint64_t w) {
             h = (h ^ w) * kMul;
             h ^= h >> 29;
-        }
-        if (left > 0) {
-            uint64_t w = 0;
-            memcpy(&w, p, left);
-            h = (h ^ w) * kMul;
-            h ^= h >> 29;
+        };
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 8 < n; i += 8)
+                mix(load64(p + i));
+            // The last eight bytes, overlapping the word before when the length is no
+            // multiple of eight.
+            mix(load64(p + n - 8));
+        } else if (n >= 4) {
+            mix(uint64_t(load32(p)) << 32 | load32(p + n - 4));
+        } else if (n > 0) {
+            mix(uint64_t(p[0]) << 16 | uint64_t(p[n / 2]) << 8 | p[n - 1]);
         }
         return uint32_t(h >> 32);
     }
@@ -129,15 +134,28 @@ public:
     }
 
 private:
-    static constexpr size_t kSlots = 512;
-    static constexpr size_t kMaxCached = 48;
-    struct Slot {
+    static uint64_t load64(const unsigned char *p)
+    {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        return w;
+    }
+    static uint32_t load32(const unsigned char *p)
+    {
+        uint32_t w;
+        memcpy(&w, p, 4);
+        return w;
+    }
+
+    static constexpr size_t kSlots = 256;
+    static constexpr size_t kMaxCached = 32;
+    struct alignas(64) Slot {
         QString text;
         uint32_t hash = 0;
-        uint32_t length = 0;
-        bool used = false;
+        uint32_t lengthPlusOne = 0;  // 0: empty slot
         char bytes[kMaxCached];
     };
+    static_assert(sizeof(Slot) == 64, "one slot, one cache line");
     std::unique_ptr<Slot[]> _slots;
 };
 
@@ -149,8 +167,12 @@ private:
 class JsonTapeBuilder {
 public:
     explicit JsonTapeBuilder(bool mutableContainers) : _mutable(mutableContainers) { }
-    // A refused text leaves members behind.
-    ~JsonTapeBuilder() { _entries.clear(); }
+    // A refused text leaves members and items behind.
+    ~JsonTapeBuilder()
+    {
+        _entries.clear();
+        _items.clear();
+    }
     JsonTapeBuilder(const JsonTapeBuilder &) = delete;
     JsonTapeBuilder &operator=(const JsonTapeBuilder &) = delete;
 
@@ -185,14 +207,17 @@ public:
             simdjson::dom::array array;
             if (e.get(array) != simdjson::SUCCESS)
                 return false;
-            std::vector<Value> items;
-            items.reserve(array.size());
+            // Items wait on a shared stack too: an array is one allocation, sized exactly.
+            const size_t base = _items.size();
             for (const simdjson::dom::element child : array) {
-                items.emplace_back();
-                if (!build(child, depth + 1, items.back()))
+                Value v;
+                if (!build(child, depth + 1, v))
                     return false;
+                _items.push_back(std::move(v));
             }
-            out = Value(Array::createFrom(std::move(items), _mutable));
+            const std::span<Value> items(_items.begin() + base, _items.end());
+            out = Value(Array::createMovingFrom(items, _mutable));
+            _items.resize(base);
             return true;
         }
         case element_type::STRING: {
@@ -244,12 +269,19 @@ private:
     // Members of the open objects, innermost last; kept by the thread between parses (a parse
     // leaves it empty), so a reply allocates no stack of its own.
     std::vector<Dictionary::Entry> &_entries = threadEntries();
+    // Items of the open arrays, the same way.
+    std::vector<Value> &_items = threadItems();
     bool _mutable;
 
     static std::vector<Dictionary::Entry> &threadEntries()
     {
         thread_local std::vector<Dictionary::Entry> entries;
         return entries;
+    }
+    static std::vector<Value> &threadItems()
+    {
+        thread_local std::vector<Value> items;
+        return items;
     }
 };
 

@@ -28,23 +28,49 @@ MaskerState &maskerState()
     return *s;
 }
 
-// A key may follow quotes or the backslashes of escaped JSON; the value is a quoted text
-// (escaped-quoted, double- or single-quoted) or a bare run up to a separator.
-QString patternFor(const QStringList &keys)
+// Escaped keys joined as alternatives, longest first ("auth_token" before "token").
+QString logMaskerAlternatives(const QStringList &keys)
 {
     QStringList escaped;
     for (const QString &k : keys)
         if (!k.isEmpty())
             escaped << QRegularExpression::escape(k);
-    if (escaped.isEmpty())
-        return {};
-    // Longest first, so "auth_token" is tried before "token".
     std::sort(escaped.begin(), escaped.end(),
         [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    return QStringLiteral("(?<![A-Za-z0-9])((?:\\\\*[\"'])?)(?:") + escaped.join(u'|')
-        + QStringLiteral(
-            ")\\1(\\s*[:=]\\s*)(\\\\+\"(?:(?!\\\\+\").)*\\\\+\"|\"(?:[^\"\\\\]|\\\\.)*\"")
+    return escaped.join(u'|');
+}
+
+// A name starts after a character that cannot be part of it; it may end in a key after a
+// "_", "-" or "." ("oauth_token", also quoted). A key may follow quotes or the backslashes of
+// escaped JSON; the value is a quoted text (escaped-quoted, double- or single-quoted) or a bare
+// run up to a separator. Keys written with a trailing "=" have a branch of their own that takes
+// only "=". Both branches number their groups alike: 1 the quote, 2 the separator, 3 the value.
+QString patternFor(const QStringList &keys)
+{
+    QStringList anyForm;
+    QStringList formOnly;
+    for (const QString &k : keys) {
+        if (k.endsWith(u'='))
+            formOnly << k.chopped(1);
+        else
+            anyForm << k;
+    }
+    const QString anyKeys = logMaskerAlternatives(anyForm);
+    const QString formKeys = logMaskerAlternatives(formOnly);
+    if (anyKeys.isEmpty() && formKeys.isEmpty())
+        return {};
+    const QString prefix = QStringLiteral("(?:[A-Za-z0-9_.\\-]*[_.\\-])?");
+    const QString value
+        = QStringLiteral("(\\\\+\"(?:(?!\\\\+\").)*\\\\+\"|\"(?:[^\"\\\\]|\\\\.)*\"")
         + QStringLiteral("|'(?:[^'\\\\]|\\\\.)*'|(?:[^\\s&,;\"'}\\])\\\\]|\\\\(?![\"']))+)");
+    QStringList branches;
+    if (!anyKeys.isEmpty())
+        branches << QStringLiteral("((?:\\\\*[\"'])?)") + prefix + QStringLiteral("(?:") + anyKeys
+                + QStringLiteral(")\\1(\\s*[:=]\\s*)") + value;
+    if (!formKeys.isEmpty())
+        branches << QStringLiteral("()") + prefix + QStringLiteral("(?:") + formKeys
+                + QStringLiteral(")(=)") + value;
+    return QStringLiteral("(?<![A-Za-z0-9_.\\-])(?|") + branches.join(u'|') + u')';
 }
 
 void rebuildSecrets(MaskerState &s)
@@ -113,7 +139,8 @@ QStringList defaultKeys()
 {
     return {QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("pwd"),
         QStringLiteral("token"), QStringLiteral("auth_token"), QStringLiteral("authToken"),
-        QStringLiteral("secret"), QStringLiteral("key")};
+        QStringLiteral("secret"), QStringLiteral("key"), QStringLiteral("verifyCode"),
+        QStringLiteral("code=")};
 }
 
 QStringList keys()

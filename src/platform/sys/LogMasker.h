@@ -18,8 +18,12 @@ void removeAllSecrets();
 
 // Keys whose values are masked in "key=value", "key: value", "key = value;" and
 // "\"key\":\"value\"" (also inside escaped JSON), case-insensitively. A key matches also at
-// the end of a longer name after a non-letter ("oauth_token"), never inside a word ("monkey").
-QStringList defaultKeys();  // password, passwd, pwd, token, auth_token, authToken, secret, key
+// the end of a longer name after "_", "-" or "." ("oauth_token", "\"im_token\""), never inside
+// a word ("monkey", "imToken"). A key written with a trailing "=" ("code=") is masked only in
+// the "key=value" of queries and forms, where verification codes travel; as a JSON or
+// "key: value" name (a reply's result code) it stays readable.
+// password, passwd, pwd, token, auth_token, authToken, secret, key, verifyCode, code=
+QStringList defaultKeys();
 QStringList keys();
 void setKeys(const QStringList &keys);
 

@@ -1,4 +1,5 @@
 #include "sys/ModelDatabase.h"
+#include "sys/ModelStoredValue.h"
 
 #include "sys/Json.h"
 #include "sys/Logger.h"
@@ -48,6 +49,31 @@ bool executeKept(Database &db, const QString &sql, const SqlArgs &args)
     return s == Statement::Step::Done;
 }
 
+// A plain name needs no escaping in JSON.
+bool isPlainName(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+// The reference text of one nested model, as the JSON writer makes it for the dictionary
+// (keys sorted, no spaces), built directly: it is written once per stored row. Empty for
+// names that would need escaping, which then go through the writer.
+QString referenceText(const QString &table, const QString &className, qint64 rowId)
+{
+    if (!isPlainName(table) || !isPlainName(className))
+        return {};
+    const QString id = QString::number(rowId);
+    return QStringLiteral("{\"DB_Class\":\"") + className
+        + QStringLiteral("\",\"DB_PKeyValue\":{\"rowid\":\"") + id
+        + QStringLiteral("\"},\"DB_RowId\":") + id + QStringLiteral(",\"DB_TableName\":\"") + table
+        + QStringLiteral("\",\"DB_Type\":\"DB_Type_Model\"}");
+}
+
 }  // namespace
 
 QString ModelDatabase::pathFor(const QString &directory, const QString &name)
@@ -88,9 +114,14 @@ Error ModelDatabase::lastError() const
 
 std::shared_ptr<ModelDatabase> ModelDatabase::nestedStore()
 {
+    std::lock_guard lock(_nestedMutex);
+    if (auto kept = _nested.lock())
+        return kept;
     if (QFileInfo(_path).fileName() == kDefaultDatabaseName)
         return shared_from_this();
-    return openPath(pathFor(QFileInfo(_path).absolutePath(), kDefaultDatabaseName));
+    auto store = openPath(pathFor(QFileInfo(_path).absolutePath(), kDefaultDatabaseName));
+    _nested = store;
+    return store;
 }
 
 // ---- tables ----
@@ -192,6 +223,11 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
                 return {};
             }
             const qint64 rowId = rowIdOf(mapping, *m);
+            if (field.kind == FieldKind::Model) {
+                QString reference = referenceText(mapping.tableName(), m->className(), rowId);
+                if (!reference.isEmpty())
+                    return Value(std::move(reference));
+            }
             refs->append(Value(Dictionary::create({
                 {kRefType, kRefTypeModel},
                 {kRefTable, mapping.tableName()},
@@ -207,7 +243,7 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
     return {};
 }
 
-Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
+std::optional<Value> storedPlainFieldValue(const Field &field, const Value &stored)
 {
     switch (field.kind) {
     case FieldKind::Date:
@@ -227,6 +263,19 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
             return stored;
         return Json::parse(stored.toString().toUtf8(), {true, true});
     case FieldKind::Model:
+    case FieldKind::ModelArray:
+        return std::nullopt;
+    default:
+        return stored;
+    }
+}
+
+Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
+{
+    if (std::optional<Value> plain = storedPlainFieldValue(field, stored))
+        return *std::move(plain);
+    switch (field.kind) {
+    case FieldKind::Model:
     case FieldKind::ModelArray: {
         if (!stored.isString())
             return {};
@@ -235,7 +284,7 @@ Value ModelDatabase::fieldValue(const Field &field, const Value &stored)
         if (parsed.isDictionary())
             refs.push_back(parsed);
         else if (auto a = parsed.array())
-            refs = a->items();
+            refs.assign(a->items().begin(), a->items().end());
         auto store = nestedStore();
         auto models = Array::create();
         for (const Value &ref : refs) {

@@ -136,6 +136,9 @@ private:
     std::set<QString> _tablesReady;
     // Plans of the mapping's own column list, by mapping (guarded by _tablesMutex).
     std::map<const TableMapping *, ColumnPlan> _ownColumnPlans;
+    // The folder's default store, found once: nested models are stored once per row.
+    std::mutex _nestedMutex;
+    std::weak_ptr<ModelDatabase> _nested;
 };
 
 }  // namespace sys

@@ -29,6 +29,7 @@ struct ObjectCache::State {
     QString name;
     MemoryCache memory;
     DiskCache disk;
+    std::function<qint64(const Value &)> costOf;
 
     State(QString n, const QString &folder) : name(std::move(n)), disk(folder) { }
 
@@ -40,7 +41,7 @@ struct ObjectCache::State {
         if (auto bytes = disk.data(key)) {
             v = KeyedArchive::unarchive(*bytes);
             if (!v.isNil())
-                memory.setObject(key, v);
+                memory.setObject(key, v, costOf ? costOf(v) : 0);
         }
         return v;
     }
@@ -95,6 +96,11 @@ MemoryCache &ObjectCache::memoryCache() const
 DiskCache &ObjectCache::diskCache() const
 {
     return _state->disk;
+}
+
+void ObjectCache::setCostOfValue(std::function<qint64(const Value &)> costOf)
+{
+    _state->costOf = std::move(costOf);
 }
 
 Value ObjectCache::object(const QString &key) const

@@ -34,6 +34,9 @@ public:
     // Limits live on the parts (cost and count in memory, bytes on disk).
     MemoryCache &memoryCache() const;
     DiskCache &diskCache() const;
+    // The memory cost of a value read back from disk (0 without one; a value set keeps the
+    // cost it was given). Set it before the cache is used.
+    void setCostOfValue(std::function<qint64(const Value &)> costOf);
 
     // Memory first, then disk (a disk hit is kept in memory again). Nil when absent.
     Value object(const QString &key) const;

@@ -9,7 +9,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <new>
 
 namespace sys {
 
@@ -27,6 +30,47 @@ QString shortestNumber(double d)
     if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
         return QString::number(qint64(d));
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+// Allocates a shared container's control block (with the container in it) and room for its
+// elements right after, so that one allocation and one free serve all of them. The address of
+// the room is left in *trailing.
+template <class T> struct TrailingAllocator {
+    using value_type = T;
+
+    TrailingAllocator(size_t extraBytes, void **trailingRoom)
+        : extra(extraBytes), trailing(trailingRoom)
+    { }
+    template <class U>
+    TrailingAllocator(const TrailingAllocator<U> &other) noexcept
+        : extra(other.extra), trailing(other.trailing)
+    { }
+    T *allocate(size_t n)
+    {
+        constexpr size_t kAlign = alignof(std::max_align_t);
+        const size_t head = (n * sizeof(T) + kAlign - 1) / kAlign * kAlign;
+        void *block = ::operator new(head + extra);
+        *trailing = static_cast<char *>(block) + head;
+        return static_cast<T *>(block);
+    }
+    void deallocate(T *p, size_t) noexcept { ::operator delete(p); }
+    template <class U> bool operator==(const TrailingAllocator<U> &other) const noexcept
+    {
+        return extra == other.extra && trailing == other.trailing;
+    }
+
+    size_t extra;
+    void **trailing;
+};
+
+// A new container with uninitialised room for `n` elements after it, in *room.
+template <class C, class E> std::shared_ptr<C> makeWithRoomFor(size_t n, E **room)
+{
+    static_assert(alignof(E) <= alignof(std::max_align_t));
+    void *trailing = nullptr;
+    auto container = std::allocate_shared<C>(TrailingAllocator<C>(n * sizeof(E), &trailing));
+    *room = static_cast<E *>(trailing);
+    return container;
 }
 
 }  // namespace
@@ -269,7 +313,7 @@ Value Value::deepCopy(bool mutableContainers) const
         items.reserve(size_t(a->count()));
         for (const auto &v : a->items())
             items.push_back(v.deepCopy(mutableContainers));
-        return Array::createFrom(std::move(items), mutableContainers);
+        return Array::createMovingFrom(items, mutableContainers);
     }
     return *this;
 }
@@ -319,6 +363,26 @@ bool keyLess(const Dictionary::Entry &e, const QString &key)
 }
 
 }  // namespace
+
+Dictionary::~Dictionary()
+{
+    if (_inline)
+        std::destroy_n(_inline, _inlineCount);
+}
+
+Dictionary::Map &Dictionary::editableItems()
+{
+    if (_inline) {
+        // One more than now: most edits add a key.
+        _items.reserve(_inlineCount + 1);
+        for (size_t i = 0; i < _inlineCount; ++i)
+            _items.push_back(std::move(_inline[i]));
+        std::destroy_n(_inline, _inlineCount);
+        _inline = nullptr;
+        _inlineCount = 0;
+    }
+    return _items;
+}
 
 DictionaryPtr Dictionary::create(bool isMutable)
 {
@@ -401,11 +465,12 @@ void sortPositions(std::span<const Dictionary::Entry> entries, uint32_t *order)
 
 DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
 {
-    auto d = std::make_shared<Dictionary>();
-    d->_mutable = isMutable;
     const size_t n = entries.size();
     if (n == 0)
-        return d;
+        return create(isMutable);
+    Entry *room = nullptr;
+    DictionaryPtr d = makeWithRoomFor<Dictionary>(n, &room);
+    d->_mutable = isMutable;
     // Positions are sorted rather than entries, so each entry moves once, straight into place.
     std::vector<uint32_t> storage;
     const uint32_t *order = nullptr;
@@ -426,38 +491,41 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
         }
         order = storage.data();
     }
-    d->_items.reserve(n);
+    d->_inline = room;
     for (size_t i = 0; i < n; ++i) {
         // Of equal keys (adjacent, in input order) the last one wins.
         if (i + 1 < n && entries[order[i]].first == entries[order[i + 1]].first)
             continue;
         Entry &e = entries[order[i]];
         if (!e.second.isNil())
-            d->_items.push_back(std::move(e));
+            new (room + d->_inlineCount++) Entry(std::move(e));
     }
     return d;
 }
 
 const Value *Dictionary::find(const QString &key) const
 {
-    auto it = std::lower_bound(_items.begin(), _items.end(), key, keyLess);
-    if (it == _items.end() || it->first != key)
+    const Entry *end = data() + size();
+    const Entry *it = std::lower_bound(data(), end, key, keyLess);
+    if (it == end || it->first != key)
         return nullptr;
     return &it->second;
 }
 
 Dictionary::Map::iterator Dictionary::lowerBound(const QString &key)
 {
-    return std::lower_bound(_items.begin(), _items.end(), key, keyLess);
+    Map &items = editableItems();
+    return std::lower_bound(items.begin(), items.end(), key, keyLess);
 }
 
 void Dictionary::insertOrAssign(const QString &key, const Value &v)
 {
-    auto it = lowerBound(key);
-    if (it != _items.end() && it->first == key)
-        it->second = v;
-    else
-        _items.emplace(it, key, v);
+    // A new value for a present key is set where it stands, wherever the entries are.
+    if (const Value *present = find(key)) {
+        *const_cast<Value *>(present) = v;
+        return;
+    }
+    _items.emplace(lowerBound(key), key, v);
 }
 
 Value Dictionary::value(const QString &key) const
@@ -470,7 +538,7 @@ QStringList Dictionary::keys() const
 {
     QStringList out;
     out.reserve(count());
-    for (const auto &it : _items)
+    for (const auto &it : items())
         out << it.first;
     return out;
 }
@@ -482,9 +550,8 @@ bool Dictionary::set(const QString &key, const Value &v)
         return false;
     }
     if (v.isNil()) {
-        auto it = lowerBound(key);
-        if (it != _items.end() && it->first == key)
-            _items.erase(it);
+        if (find(key))
+            _items.erase(lowerBound(key));
     } else {
         insertOrAssign(key, v);
     }
@@ -497,9 +564,8 @@ bool Dictionary::remove(const QString &key)
         qWarning("sys::Dictionary: edit of a frozen dictionary refused");
         return false;
     }
-    auto it = lowerBound(key);
-    if (it != _items.end() && it->first == key)
-        _items.erase(it);
+    if (find(key))
+        _items.erase(lowerBound(key));
     return true;
 }
 
@@ -507,7 +573,7 @@ bool Dictionary::clear()
 {
     if (!_mutable)
         return false;
-    _items.clear();
+    editableItems().clear();
     return true;
 }
 
@@ -518,38 +584,59 @@ bool Dictionary::addEntries(const Dictionary &other)
     if (&other == this)
         return true;
     // Both sides are sorted: one merge, the other side winning on equal keys.
+    Map &own = editableItems();
+    const ElementView<Entry> theirs = other.items();
     Map merged;
-    merged.reserve(_items.size() + other._items.size());
-    auto a = _items.begin();
-    auto b = other._items.begin();
-    while (a != _items.end() || b != other._items.end()) {
-        if (b == other._items.end() || (a != _items.end() && a->first < b->first)) {
+    merged.reserve(own.size() + theirs.size());
+    auto a = own.begin();
+    const Entry *b = theirs.begin();
+    while (a != own.end() || b != theirs.end()) {
+        if (b == theirs.end() || (a != own.end() && a->first < b->first)) {
             merged.push_back(std::move(*a++));
         } else {
-            if (a != _items.end() && a->first == b->first)
+            if (a != own.end() && a->first == b->first)
                 ++a;
             merged.push_back(*b++);
         }
     }
-    _items = std::move(merged);
+    own = std::move(merged);
     return true;
 }
 
 DictionaryPtr Dictionary::mutableCopy() const
 {
     auto d = create(true);
-    d->_items = _items;
+    d->_items.assign(items().begin(), items().end());
     return d;
 }
 
 DictionaryPtr Dictionary::copy() const
 {
     auto d = create(false);
-    d->_items = _items;
+    d->_items.assign(items().begin(), items().end());
     return d;
 }
 
 // ---- Array ----
+
+Array::~Array()
+{
+    if (_inline)
+        std::destroy_n(_inline, _inlineCount);
+}
+
+std::vector<Value> &Array::editableItems()
+{
+    if (_inline) {
+        _items.reserve(_inlineCount + 1);
+        for (size_t i = 0; i < _inlineCount; ++i)
+            _items.push_back(std::move(_inline[i]));
+        std::destroy_n(_inline, _inlineCount);
+        _inline = nullptr;
+        _inlineCount = 0;
+    }
+    return _items;
+}
 
 ArrayPtr Array::createEmpty(bool isMutable)
 {
@@ -575,18 +662,35 @@ ArrayPtr Array::createFrom(std::vector<Value> &&items, bool isMutable)
     return a;
 }
 
+ArrayPtr Array::createMovingFrom(std::span<Value> items, bool isMutable)
+{
+    const size_t n = size_t(
+        std::count_if(items.begin(), items.end(), [](const Value &v) { return !v.isNil(); }));
+    if (n == 0)
+        return createEmpty(isMutable);
+    Value *room = nullptr;
+    ArrayPtr a = makeWithRoomFor<Array>(n, &room);
+    a->_mutable = isMutable;
+    a->_inline = room;
+    for (Value &v : items) {
+        if (!v.isNil())
+            new (room + a->_inlineCount++) Value(std::move(v));
+    }
+    return a;
+}
+
 Value Array::at(qsizetype i) const
 {
     if (i < 0 || i >= count())
         return {};
-    return _items[size_t(i)];
+    return data()[i];
 }
 
 bool Array::append(const Value &v)
 {
     if (!_mutable || v.isNil())
         return false;
-    _items.push_back(v);
+    editableItems().push_back(v);
     return true;
 }
 
@@ -594,7 +698,8 @@ bool Array::insert(qsizetype i, const Value &v)
 {
     if (!_mutable || v.isNil() || i < 0 || i > count())
         return false;
-    _items.insert(_items.begin() + i, v);
+    std::vector<Value> &items = editableItems();
+    items.insert(items.begin() + i, v);
     return true;
 }
 
@@ -602,7 +707,8 @@ bool Array::replace(qsizetype i, const Value &v)
 {
     if (!_mutable || v.isNil() || i < 0 || i >= count())
         return false;
-    _items[size_t(i)] = v;
+    // In place, wherever the items are.
+    const_cast<Value *>(data())[i] = v;
     return true;
 }
 
@@ -610,7 +716,8 @@ bool Array::removeAt(qsizetype i)
 {
     if (!_mutable || i < 0 || i >= count())
         return false;
-    _items.erase(_items.begin() + i);
+    std::vector<Value> &items = editableItems();
+    items.erase(items.begin() + i);
     return true;
 }
 
@@ -618,7 +725,7 @@ bool Array::removeAll(const Value &v)
 {
     if (!_mutable)
         return false;
-    std::erase(_items, v);
+    std::erase(editableItems(), v);
     return true;
 }
 
@@ -626,14 +733,15 @@ bool Array::clear()
 {
     if (!_mutable)
         return false;
-    _items.clear();
+    editableItems().clear();
     return true;
 }
 
 qsizetype Array::indexOf(const Value &v) const
 {
-    for (size_t i = 0; i < _items.size(); ++i) {
-        if (_items[i] == v)
+    const ElementView<Value> all = items();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i] == v)
             return qsizetype(i);
     }
     return -1;
@@ -642,14 +750,14 @@ qsizetype Array::indexOf(const Value &v) const
 ArrayPtr Array::mutableCopy() const
 {
     auto a = create(true);
-    a->_items = _items;
+    a->_items.assign(items().begin(), items().end());
     return a;
 }
 
 ArrayPtr Array::copy() const
 {
     auto a = create(false);
-    a->_items = _items;
+    a->_items.assign(items().begin(), items().end());
     return a;
 }
 

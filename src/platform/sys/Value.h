@@ -22,6 +22,40 @@ class Array;
 using DictionaryPtr = std::shared_ptr<Dictionary>;
 using ArrayPtr = std::shared_ptr<Array>;
 
+// The elements of a dictionary or an array, read-only and contiguous, compared element by
+// element. Valid while the container lives and is not edited.
+template <class T> class ElementView {
+public:
+    using value_type = T;
+    using iterator = const T *;
+    using const_iterator = const T *;
+
+    ElementView() = default;
+    ElementView(const T *data, size_t size) : _data(data), _size(size) { }
+    const T *begin() const { return _data; }
+    const T *end() const { return _data + _size; }
+    const T *data() const { return _data; }
+    size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const T &operator[](size_t i) const { return _data[i]; }
+    const T &front() const { return _data[0]; }
+    const T &back() const { return _data[_size - 1]; }
+    friend bool operator==(const ElementView &a, const ElementView &b)
+    {
+        if (a._size != b._size)
+            return false;
+        for (size_t i = 0; i < a._size; ++i) {
+            if (!(a._data[i] == b._data[i]))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const T *_data = nullptr;
+    size_t _size = 0;
+};
+
 // Base of any model object a Value can carry (JSON-mapped models, archived objects).
 class Object {
 public:
@@ -143,13 +177,19 @@ private:
 };
 
 // String-keyed map with reference semantics; keys iterate in sorted order, so output that
-// walks a dictionary is deterministic. Stored as one vector of entries sorted by key: a parsed
-// object costs one allocation for its entries instead of one per member, and lookups are a
-// binary search over contiguous keys.
+// walks a dictionary is deterministic. Stored as one array of entries sorted by key, so lookups
+// are a binary search over contiguous keys. A dictionary made at its final size (a parsed
+// object) keeps its entries in the block allocated with it: one allocation in all, freed in
+// one; the first edit moves them into a vector of their own.
 class Dictionary {
 public:
     using Entry = std::pair<QString, Value>;
     using Map = std::vector<Entry>;
+
+    Dictionary() = default;
+    ~Dictionary();
+    Dictionary(const Dictionary &) = delete;
+    Dictionary &operator=(const Dictionary &) = delete;
 
     static DictionaryPtr create(bool isMutable = true);
     static DictionaryPtr create(
@@ -162,12 +202,12 @@ public:
     // Freezes the container (parsers build mutable, then freeze). Cannot be undone.
     void freeze() { _mutable = false; }
 
-    qsizetype count() const { return qsizetype(_items.size()); }
-    bool isEmpty() const { return _items.empty(); }
+    qsizetype count() const { return qsizetype(size()); }
+    bool isEmpty() const { return size() == 0; }
     bool contains(const QString &key) const { return find(key) != nullptr; }
     Value value(const QString &key) const;
     QStringList keys() const;
-    const Map &items() const { return _items; }
+    ElementView<Entry> items() const { return {data(), size()}; }
 
     // Edits fail (and change nothing) on a frozen dictionary. Setting nil removes the key.
     bool set(const QString &key, const Value &v);
@@ -180,17 +220,30 @@ public:
     DictionaryPtr copy() const;
 
 private:
+    const Entry *data() const { return _inline ? _inline : _items.data(); }
+    size_t size() const { return _inline ? _inlineCount : _items.size(); }
     const Value *find(const QString &key) const;
+    // The entries as a vector of their own, for an edit.
+    Map &editableItems();
     Map::iterator lowerBound(const QString &key);
     void insertOrAssign(const QString &key, const Value &v);
 
+    // Entries in the block allocated with the dictionary, until the first edit.
+    Entry *_inline = nullptr;
+    size_t _inlineCount = 0;
     Map _items;
     bool _mutable = true;
 };
 
-// Array with reference semantics and a mutable flag.
+// Array with reference semantics and a mutable flag. Like a dictionary, an array made at its
+// final size keeps its items in the block allocated with it until the first edit.
 class Array {
 public:
+    Array() = default;
+    ~Array();
+    Array(const Array &) = delete;
+    Array &operator=(const Array &) = delete;
+
     static ArrayPtr create() { return createEmpty(true); }
     // Only a real bool picks this overload: a braced list such as create({1}) must build [1]
     // with every compiler, never an empty array flagged by a converted element.
@@ -201,14 +254,16 @@ public:
     static ArrayPtr create(std::initializer_list<Value> items, bool isMutable = true);
     // Takes the items; nil items are left out, as append() would.
     static ArrayPtr createFrom(std::vector<Value> &&items, bool isMutable = true);
+    // The same, moving the items out of `items` into one allocation with the array.
+    static ArrayPtr createMovingFrom(std::span<Value> items, bool isMutable = true);
 
     bool isMutable() const { return _mutable; }
     void freeze() { _mutable = false; }
 
-    qsizetype count() const { return qsizetype(_items.size()); }
-    bool isEmpty() const { return _items.empty(); }
+    qsizetype count() const { return qsizetype(size()); }
+    bool isEmpty() const { return size() == 0; }
     Value at(qsizetype i) const;  // nil when out of range
-    const std::vector<Value> &items() const { return _items; }
+    ElementView<Value> items() const { return {data(), size()}; }
 
     bool append(const Value &v);
     bool insert(qsizetype i, const Value &v);
@@ -223,7 +278,14 @@ public:
 
 private:
     static ArrayPtr createEmpty(bool isMutable);
+    const Value *data() const { return _inline ? _inline : _items.data(); }
+    size_t size() const { return _inline ? _inlineCount : _items.size(); }
+    // The items as a vector of their own, for an edit.
+    std::vector<Value> &editableItems();
 
+    // Items in the block allocated with the array, until the first edit.
+    Value *_inline = nullptr;
+    size_t _inlineCount = 0;
     std::vector<Value> _items;
     bool _mutable = true;
 };

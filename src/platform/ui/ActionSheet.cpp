@@ -33,7 +33,11 @@ ActionSheet::ActionSheet(const QString &title, ActionSheetDelegate *delegate,
 
 ActionSheet::~ActionSheet()
 {
-    if (_window && superview() == _window)
+    // A window being destroyed deletes us as its child after it let go of its subviews: with no
+    // superview the half-destroyed window is left alone. Otherwise the window owns us: only
+    // take it off the screen, it is deleted soon.
+    View *owner = superview();
+    if (owner && owner == _window)
         _window->close();
 }
 

@@ -36,10 +36,12 @@ AlertView::AlertView(const QString &title, const QString &message, AlertViewDele
 
 AlertView::~AlertView()
 {
-    if (_window && superview() == _window) {
-        // The window owns us: only take it off the screen, it is deleted already or soon.
+    // A window being destroyed deletes us as its child after it let go of its subviews: with no
+    // superview the half-destroyed window is left alone. Otherwise the window owns us: only
+    // take it off the screen, it is deleted soon.
+    View *owner = superview();
+    if (owner && owner == _window)
         _window->close();
-    }
 }
 
 AlertView *AlertView::show(const QString &title, const QString &message,

@@ -11,6 +11,7 @@
 #include <QSvgRenderer>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -389,10 +390,22 @@ void Image::draw(QPainter &painter, const Rect &target, const Color *tint) const
     // Caps larger than the target shrink proportionally rather than overlap.
     const double fx = std::min(1.0, target.width() / std::max(1e-9, c.left + c.right));
     const double fy = std::min(1.0, target.height() / std::max(1e-9, c.top + c.bottom));
-    const double tx[4] = {
+    double tx[4] = {
         target.left(), target.left() + c.left * fx, target.right() - c.right * fx, target.right()};
-    const double ty[4] = {
+    double ty[4] = {
         target.top(), target.top() + c.top * fy, target.bottom() - c.bottom * fy, target.bottom()};
+    // Two pieces meeting inside a device pixel each cover part of it and blend into a lighter
+    // seam: the inner edges go to whole device pixels (the outer ones stay as laid out).
+    const QTransform device = painter.deviceTransform();
+    if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+        const auto snap = [](double v, double scale, double offset) {
+            return (std::round(v * scale + offset) - offset) / scale;
+        };
+        for (int i = 1; i < 3; ++i) {
+            tx[i] = std::clamp(snap(tx[i], device.m11(), device.dx()), tx[0], tx[3]);
+            ty[i] = std::clamp(snap(ty[i], device.m22(), device.dy()), ty[0], ty[3]);
+        }
+    }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const QRectF from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);

@@ -154,10 +154,13 @@ void NavigationItem::setTitleView(View *view)
 {
     if (_titleView == view)
         return;
-    if (_titleView && !_titleView->superview())
-        _titleView->deleteLater();
+    const QPointer<View> replaced = _titleView;
     _titleView = view;
     emit changed();
+    // The replaced view belongs to the item until then; one on a bar has left it as the bar
+    // followed the change (otherwise it would belong to nobody).
+    if (replaced && !replaced->superview())
+        replaced->deleteLater();
 }
 
 void NavigationItem::setPrompt(const QString &p)

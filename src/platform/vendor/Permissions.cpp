@@ -120,10 +120,11 @@ void DesktopPermissions::request(PermissionKind kind, QObject *context, Completi
         });
         return;
     }
-    // The system's own dialogue: asked once, remembered whatever the answer.
+    // The system's own dialogue: asked once, remembered whatever the answer. It names the app
+    // as the app's own pre-prompts do ("Orbilo" in straight quotes), since it follows one.
     const QString title = (kind == PermissionKind::Notifications)
-        ? QStringLiteral("“%1”想给您发送通知").arg(sys::Bundle::displayName())
-        : QStringLiteral("“%1”想访问您的%2").arg(sys::Bundle::displayName(), titleOf(kind));
+        ? QStringLiteral("\"%1\"想给您发送通知").arg(sys::Bundle::displayName())
+        : QStringLiteral("\"%1\"想访问您的%2").arg(sys::Bundle::displayName(), titleOf(kind));
     // The answer is stored even when the asker is gone, so the application object holds the
     // alert's callback.
     ui::AlertView::show(title, QString(), kDenyTitle, {kAllowTitle}, qApp,

@@ -2,9 +2,11 @@
 
 #include "api/ObjectGraphStore.h"
 #include "chat/core/ZQChatDraft.h"
+#include "support/LogCapture.h"
 #include "sys/AppHome.h"
 #include "sys/Clock.h"
 #include "sys/Database.h"
+#include "sys/Logger.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -71,6 +73,27 @@ TEST_F(ChatDraft, KeptPerOwnerAndPeer)
     // Signed out: nothing is read or written.
     EXPECT_FALSE(ZQChatDraft::conversationDraftForUserId(42, 2));
     EXPECT_FALSE(ZQChatDraft::persistNewDraftForUserId(42, 2, "x"));
+}
+
+// The first sign-in reads the drafts of the listed chats before any draft was ever written: the
+// store has no draft table yet, and the read makes it instead of failing with a logged error.
+TEST_F(ChatDraft, FirstReadOfAFreshStoreMakesTheTable)
+{
+    sys::Database *db = ObjectGraphStore::defaultDatabase();
+    ASSERT_TRUE(db->execute("DROP TABLE IF EXISTS ZQChatDraft"));
+    db->clearStatementCache();
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(capture);
+    OwnerScope owner;
+
+    EXPECT_FALSE(ZQChatDraft::conversationDraftForUserId(42, 2));
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(capture);
+    EXPECT_EQ(capture->lines().filter("ZQChatDraft"), QStringList());
+    EXPECT_EQ(
+        db->scalar("SELECT COUNT(*) FROM sqlite_master WHERE name = 'ZQChatDraft'").toInt(), 1);
+    ASSERT_TRUE(ZQChatDraft::persistNewDraftForUserId(42, 2, "先存一句"));
+    EXPECT_EQ(ZQChatDraft::conversationDraftForUserId(42, 2)->content, "先存一句");
 }
 
 // Runs only as the child of SurvivesTheProcessBeingKilled: writes a draft in the given app home

@@ -154,11 +154,24 @@ TEST(ZQIMUrlSchemaTest, RoutesOnlyItsOwnSchemeAndHost)
     EXPECT_EQ(schema->actionManager().host(), QStringLiteral("o.c"));
     EXPECT_EQ(schema->actionManager().actionKey(), QStringLiteral("a"));
     EXPECT_EQ(schema->actionManager().listenerCount(QStringLiteral("open")), 0);
+    // The notice actions are registered; a sign-in by link never is.
+    for (const QString &action : ZQIMUrlSchema::noticeActions())
+        EXPECT_EQ(schema->actionManager().listenerCount(action), 1) << action.toStdString();
+    EXPECT_EQ(schema->actionManager().listenerCount(QStringLiteral("kfLogin")), 0);
 
-    // Nothing is registered: a matching link and texts that are no link pass without effect.
-    for (const char *text : {"tessel://o.c?a=open&id=5", "tessel://o.c?a=", "tessel://o.c",
-             "not a url", "", "tessel:", "http://o.c?a=open"})
+    // What they open is installed from above: here nothing is, and a tap only logs. Links of
+    // other actions and texts that are no link pass without effect.
+    QStringList opened;
+    for (const char *text : {"tessel://o.c?a=order&id=5", "tessel://o.c?a=open&id=5",
+             "tessel://o.c?a=", "tessel://o.c", "not a url", "", "tessel:", "http://o.c?a=order"})
         schema->handleUrl(QString::fromUtf8(text));
+    schema->setOpener([&opened](const QString &action, const sys::DictionaryPtr &payload) {
+        opened << action + QLatin1Char(' ') + payload->value(QStringLiteral("id")).toString();
+    });
+    schema->handleUrl(QStringLiteral("tessel://o.c?a=order&id=5"));
+    schema->handleUrl(QStringLiteral("http://o.c?a=order&id=6"));
+    schema->setOpener(nullptr);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("order 5")});
 
     // The configuration routes as the router's rules say once an action exists.
     QObject context;

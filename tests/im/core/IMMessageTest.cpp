@@ -330,6 +330,24 @@ TEST(IMMessageStatusSts, PrintsTheTimingBlockWithoutTheContent)
     EXPECT_TRUE(sts.statictisText().contains(QStringLiteral("发送结果 :失败\n")));
 }
 
+// A time never marked is 0: the spans to it are held at the int's limits instead of being
+// converted out of range.
+TEST(IMMessageStatusSts, SpansFromAnUnmarkedTimeStayWithinAnInt)
+{
+    IMMessage m;
+    IMMessageStatusSts &sts = m.msgStatictis();
+    sts.msgStartSendServerTime = 1797000000.5;
+    sts.msgFinishSendTime = 1797000000.75;
+    const QString text = sts.statictisText();
+    EXPECT_TRUE(text.contains(QStringLiteral("消息发送本地消耗:2147483647 ms\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("消息发送远程消耗:250 ms\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("消息发送总消耗:2147483647 ms\n")));
+    sts.msgStartSendTime = sts.msgFinishSendTime;
+    sts.msgFinishSendTime = 0;
+    EXPECT_TRUE(sts.statictisText().contains(QStringLiteral("消息发送总消耗:-2147483648 ms\n")));
+}
+
 TEST(IMMessage, StoresAndReadsBackWithItsBody)
 {
     auto store = sys::ModelDatabase::open(

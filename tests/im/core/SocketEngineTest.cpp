@@ -135,8 +135,12 @@ TEST_F(SocketEngineTest, WritesTheLoginHeartbeatSendAndPullFrames)
     EXPECT_EQ(params.at("im_version"), "4.3.0");
     ASSERT_EQ(server->store().messages().size(), stored + 1);
     EXPECT_TRUE(server->store().messages().back().body.contains(QStringLiteral("a&b=c 你好%")));
-    EXPECT_TRUE(message->msgStatictis().result);
-    EXPECT_GT(message->msgStatictis().msgFinishSendTime, 0);
+    // Handed to the engine directly, the message's send starts there.
+    const IMMessageStatusSts &sts = message->msgStatictis();
+    EXPECT_TRUE(sts.result);
+    EXPECT_GT(sts.msgStartSendTime, 0);
+    EXPECT_LE(sts.msgStartSendTime, sts.msgStartSendServerTime);
+    EXPECT_LE(sts.msgStartSendServerTime, sts.msgFinishSendTime);
     EXPECT_TRUE(engine->requestQueue().empty());
 
     engine->postPullRequest(0, "1,2", R"([{"group_id":9,"last_msg_id":0}])", 9);
@@ -163,9 +167,13 @@ TEST_F(SocketEngineTest, WritesTheLoginHeartbeatSendAndPullFrames)
 TEST_F(SocketEngineTest, SendsThatTimeOutFailWithMinusTwo)
 {
     const QString failed = QStringLiteral("fail -2 ") + ZQIMSocketEngine::kTimeOutReason;
-    // Never started: nothing opens.
+    // Never started: nothing opens. The start the service marked before is kept.
     auto unsent = imtest::textMessage("one");
+    unsent->msgStatictis().markStartSend();
+    sys::Clock::advance(1);
     engine->postMessage(unsent);
+    EXPECT_TRUE(unsent->msgStatictis().statictisText().contains(
+        QStringLiteral("消息发送本地消耗:1000 ms\n")));
     ASSERT_TRUE(testsupport::waitUntil([&] { return engine->sendMsgQueue()->hasWaitingTask(); }));
     sys::Clock::advance(4.9);
     testsupport::processEvents();
@@ -274,6 +282,47 @@ TEST_F(SocketEngineTest, MessageNewAsksForAPollAtMostOnceInFiveSeconds)
     EXPECT_EQ(probe.events, QStringList({"poll"}));
 }
 
+// A pull left unanswered leaves the request queue after 10 s: on an open connection the next
+// poll is asked for at once, and that pull goes out and is answered; a pull still waiting for
+// a connection that never opens is dropped from the client's queue too, and asks for nothing.
+TEST_F(SocketEngineTest, AnUnansweredPullTimesOutAndTheNextPollProceeds)
+{
+    startAndLogIn();
+    ASSERT_TRUE(
+        server->scriptFault("message_pull_req", FakeIMFault::of(FakeIMFault::Kind::Ignore)));
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sent("message_pull_req").size() == 1; }));
+    ASSERT_TRUE(answerTimerWaits());
+    sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds - 0.1);
+    testsupport::processEvents();
+    EXPECT_EQ(engine->requestQueue().size(), 1u);
+    EXPECT_TRUE(probe.events.isEmpty());
+    sys::Clock::advance(0.1);
+    ASSERT_TRUE(waitForEvent(probe, "poll"));
+    EXPECT_TRUE(engine->requestQueue().empty());
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(waitForEvent(probe, "polled"));
+    EXPECT_TRUE(engine->requestQueue().empty());
+    EXPECT_EQ(sent("message_pull_req").size(), 2u);
+
+    client()->setWsServerAddress(
+        QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
+    client()->ws()->close(4000);
+    ASSERT_TRUE(attemptFailed());
+    probe.events.clear();
+    engine->postPullRequest(0, "", "", 0);
+    ASSERT_TRUE(answerTimerWaits());
+    EXPECT_EQ(engine->requestQueue().size(), 1u);
+    for (int step = 0; step < 5; ++step) {
+        sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds / 5.0);
+        testsupport::processEvents();
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return engine->requestQueue().empty(); }));
+    for (const sys::Value &queued : client()->requestQueue())
+        EXPECT_NE(queued["message_type"].toString(), "message_pull_req");
+    EXPECT_EQ(probe.count("poll"), 0);
+}
+
 // Offline, each attempt would queue another login and every pull would wait: only the newest
 // login and pull go out once a connection opens, and the login answer clears the count.
 TEST_F(SocketEngineTest, OfflineAttemptsKeepOneLoginAndOnePullWaiting)
@@ -322,6 +371,42 @@ TEST_F(SocketEngineTest, SixFailedAttemptsReportEfficiencyThreeOnce)
     EXPECT_FALSE(engine->hasScheduledReconnect());
     sys::Clock::advance(ZQIMSocketEngine::kReconnectDelay);
     EXPECT_EQ(client()->state(), 0);
+}
+
+// The owner lets go of the engine as it hears that the socket gave up (as the service does when
+// it moves to polling), inside the engine's own reconnect: the engine ends once that event is
+// done, not under the call still running (with sanitizers, a use after free otherwise).
+TEST_F(SocketEngineTest, TheOwnerMayDropTheEngineAsItGivesUp)
+{
+    setSocketAddress(QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
+    class DroppingOwner final : public QObject, public IMEngineNetworkEfficiencyDelegate {
+    public:
+        void networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *) override
+        {
+            if (level == 3)
+                engine.reset();
+        }
+        std::shared_ptr<ZQIMSocketEngine> engine;
+    } owner;
+    // Not from make_shared: the engine's memory goes with its last owner.
+    owner.engine = std::shared_ptr<ZQIMSocketEngine>(new ZQIMSocketEngine);
+    const std::weak_ptr<ZQIMSocketEngine> weak = owner.engine;
+    owner.engine->setNetworkEfficiencyDelegate(&owner);
+    owner.engine->start();
+    const auto failedOrGone = [&] {
+        return testsupport::waitUntil([&] {
+            const std::shared_ptr<ZQIMSocketEngine> alive = weak.lock();
+            return !alive
+                || (alive->webSocketClient()->state() == 0 && alive->hasScheduledReconnect());
+        });
+    };
+    ASSERT_TRUE(failedOrGone());
+    for (qint64 attempt = 1; attempt < ZQIMSocketEngine::kRetryLimit && !weak.expired();
+         ++attempt) {
+        sys::Clock::advance(ZQIMSocketEngine::kReconnectDelay);
+        ASSERT_TRUE(failedOrGone());
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return weak.expired(); }));
 }
 
 // A send whose connection dropped as it was handed over waits in the client's queue; once its

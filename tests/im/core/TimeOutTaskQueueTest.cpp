@@ -99,6 +99,13 @@ TEST_F(TimeOutTasks, AnEnabledQueueRunsAtOnceEvenWhenItsOwnerLetGo)
     ASSERT_TRUE(waitForLog(1));
     EXPECT_EQ(log(), QStringList{"run a at 0"});
     EXPECT_TRUE(testsupport::waitUntil([&] { return weak.expired(); }));
+    // The worker destroyed its queue itself and cannot join its own thread: it is handed on to
+    // be joined, never detached.
+    int joined = 0;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        joined += TimeOutTaskQueue::joinEndedWorkers();
+        return joined >= 1;
+    }));
     queue = TimeOutTaskQueue::init();
 }
 

@@ -4,6 +4,7 @@
 #include "im/service/HandlePollingResultOperation.h"
 #include "im/service/HandleGetMsgOperation.h"
 #include "im/service/IMInnerCMDMessageProcessor.h"
+#include "im/service/IMMessageIds.h"
 #include "im/service/PrePollingOperation.h"
 
 #include "im/service/IMOperationTestSupport.h"
@@ -338,3 +339,26 @@ TEST_F(ReceivingTest, AFirstPageShowsWhatTheServerAnswerBroughtAboveItsBound)
 }
 
 }  // namespace
+
+// A conversation's newest id moves by numeric order of the ids, whatever their padding, and
+// local ids (with a point) are still compared as numbers.
+TEST(MessageIdOrder, NewerIdsCompareByNumberNotByText)
+{
+    struct Case {
+        const char *id;
+        const char *current;
+        bool greater;
+    };
+    const Case cases[] = {
+        {"00000010002", "00000010001", true}, {"00000010001", "00000010001", false},
+        {"10002", "00000010001", true}, {"00000010001", "10002", false}, {"9", "10", false},
+        {"100", "99", true}, {"0", "", true}, {"", "5", false},
+        {"00000010001.0002", "00000010001", true}, {"00000010001", "00000010001.5", false},
+        {"9007199254740993", "9007199254740992", false},  // beyond a double's digits
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(
+            IMMessageIds::isGreater(QString::fromLatin1(c.id), QString::fromLatin1(c.current)),
+            c.greater)
+            << c.id << " against " << c.current;
+}

@@ -103,8 +103,10 @@ TEST_F(IMFacadeEndToEndTest, ASessionFromLoginToLogout)
     const auto conversation = facade->getConversationUserId(kPeerNumber, kPeerRole);
     ASSERT_TRUE(conversation);
     facade->startChatToUserId(kPeerNumber, kPeerRole);
+    // Earlier pulls and the start announced totals of 0 as well: wait for the reset's own.
+    const qsizetype zerosBefore = log.count("unread 0");
     facade->imService()->resetConversationUnreadnum(*conversation);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") >= 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("unread 0") > zerosBefore; }));
     EXPECT_EQ(facade->getAllConversationUnreadNum(), 0);
     facade->stopChat();
 

@@ -429,6 +429,9 @@ TEST_F(ServiceUsersTest, BlacklistReadAnswersOnTheMainThreadAndDropsForAGoneCont
 TEST_F(ServiceUsersTest, ClearingConversationsRemovesMessagesAndRefreshesTheBadges)
 {
     start();
+    // The start's first poll announces its totals too, at a time of its own: it goes first.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count(QStringLiteral("unread")) >= 1; }));
+    log.events.clear();
     // No conversations: both events still come, with zero totals.
     service->clearConversationAndMessage();
     EXPECT_EQ(log.events, (QStringList{"conversations", "unread 0 0"}));

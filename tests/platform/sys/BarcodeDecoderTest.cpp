@@ -10,6 +10,8 @@
 
 using sys::BarcodeDecoder;
 
+extern const char kOrbiloSysTestFixtures[];
+
 namespace {
 
 // A QR code of `text` (UTF-8, 8-bit mode), `module` pixels a module.
@@ -33,7 +35,8 @@ QImage barcodeTestQr(const QString &text, int module)
 
 QImage barcodeTestFixture(const char *name)
 {
-    return QImage(QStringLiteral(ORBILO_SYS_TEST_FIXTURES "/") + QString::fromLatin1(name));
+    return QImage(
+        QString::fromUtf8(kOrbiloSysTestFixtures) + QLatin1Char('/') + QString::fromLatin1(name));
 }
 
 // A white 640 x 1136 frame with `code` centred on (cx, cy).

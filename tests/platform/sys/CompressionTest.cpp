@@ -59,6 +59,20 @@ TEST(Compression, CorruptOrTruncatedInputIsRefused)
     EXPECT_FALSE(decompress("not compressed at all", Format::Gzip, &out));
     // Trailing garbage after a complete stream is corruption too.
     EXPECT_FALSE(decompress(packed + "xx", Format::Gzip, &out));
+    // Also when the stray bytes come in a chunk of their own after the stream ended: the
+    // decoder stays failed, so the body is not taken as whole.
+    for (const char *header : {"gzip", "deflate"}) {
+        const QByteArray stream
+            = compress(sample(), QByteArray(header) == "gzip" ? Format::Gzip : Format::RawDeflate);
+        Decoder decoder(header);
+        QByteArray decoded;
+        for (qsizetype i = 0; i < stream.size(); ++i)
+            ASSERT_TRUE(decoder.feed(stream.mid(i, 1), &decoded));
+        EXPECT_TRUE(decoder.finish()) << header;
+        EXPECT_FALSE(decoder.feed("x", &decoded)) << header;
+        EXPECT_FALSE(decoder.finish()) << header;
+        EXPECT_FALSE(decoder.feed({}, &decoded)) << header;
+    }
 }
 
 TEST(Compression, UnknownEncodingPassesThrough)

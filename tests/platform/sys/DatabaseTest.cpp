@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,58 @@ TEST_F(DatabaseTest, StatementsStepAndReadColumnsByIndex)
     ASSERT_TRUE(stmt->bind(1, 20));
     ASSERT_EQ(stmt->step(), Statement::Step::Row);
     EXPECT_EQ(stmt->intAt(1), 20);
+}
+
+// What a second, read-only connection sees beside a writer in WAL mode: the last commit, at
+// once, while the writer's transaction is open; it writes nothing.
+TEST_F(DatabaseTest, AReadOnlyConnectionReadsTheLastCommitWithoutWaitingForTheWriter)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (1)")));
+    Database reader;
+    ASSERT_TRUE(reader.openReadOnly(db.path()));
+    EXPECT_FALSE(reader.execute(QStringLiteral("INSERT INTO t (v) VALUES (9)")));
+    EXPECT_TRUE(db.transaction([&](Database &d) {
+        EXPECT_TRUE(d.execute(QStringLiteral("INSERT INTO t (v) VALUES (2)")));
+        // The writer holds its transaction open: the reader answers at once with the commit.
+        EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+        return true;
+    }));
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 2);
+    Database missing;
+    EXPECT_FALSE(missing.openReadOnly(dbPath(QStringLiteral("never-made.db"))));
+    EXPECT_FALSE(QFileInfo::exists(dbPath(QStringLiteral("never-made.db"))));
+}
+
+// The observer hears the rows of its tables that each commit changes, once, in autocommit mode
+// and in a transaction; a rolled-back transaction reports nothing.
+TEST_F(DatabaseTest, AChangeObserverHearsTheRowsOfEachCommit)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE other (id integer primary key, v)")));
+    std::vector<Database::ChangedRows> heard;
+    db.setChangeObserver({QStringLiteral("T")},
+        [&heard](const Database::ChangedRows &rows) { heard.push_back(rows); });
+    auto ids = [&heard](size_t i) {
+        return i < heard.size() ? heard[i].at(QStringLiteral("T")) : std::set<qint64>();
+    };
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1, 'a')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO other (v) VALUES ('x')")));
+    EXPECT_TRUE(db.transaction([](Database &d) {
+        return d.execute(QStringLiteral("INSERT INTO t (id, v) VALUES (2, 'b'), (3, 'c')"))
+            && d.execute(QStringLiteral("UPDATE t SET v='A' WHERE id=1"))
+            && d.execute(QStringLiteral("DELETE FROM t WHERE id=3"));
+    }));
+    EXPECT_FALSE(db.transaction([](Database &d) {
+        d.execute(QStringLiteral("UPDATE t SET v='z' WHERE id=2"));
+        return false;
+    }));
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(ids(0), (std::set<qint64>{1}));
+    EXPECT_EQ(ids(1), (std::set<qint64>{1, 2, 3}));
+    EXPECT_EQ(heard[1].size(), 1u);
+
+    db.setChangeObserver({}, nullptr);
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE t SET v='q'")));
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST(DatabaseIdentifier, QuotesAndDoublesInnerQuotes)

@@ -45,6 +45,19 @@ TEST_F(LogMaskerTest, KeyValuePairsOfTheDefaultKeys)
         {"token= &a=1", "token= &a=1"},
         {"the token expired", "the token expired"},
         {"密码 password=密钥值 ok", "密码 password=****** ok"},
+        // A key at the end of a longer name, quoted or escaped too.
+        {"{\"im_token\":\"x\"}", "{\"im_token\":\"******\"}"},
+        {"{\"oauth_token\":\"x\"}", "{\"oauth_token\":\"******\"}"},
+        {"{'im-token' : 'x'}", "{'im-token' : '******'}"},
+        {"p={\\\"x.im_token\\\":\\\"v\\\"}", "p={\\\"x.im_token\\\":\\\"******\\\"}"},
+        {"imToken=x tokenish=y", "imToken=x tokenish=y"},
+        // Verification codes: "verifyCode" in any form, "code" as a query or form value only.
+        {"{\"verifyCode\":\"123456\"}", "{\"verifyCode\":\"******\"}"},
+        {"verifyCode: 123456", "verifyCode: ******"},
+        {"valCode.do?mobile=1&code=123456&x=1", "valCode.do?mobile=1&code=******&x=1"},
+        {"sms_code=123456", "sms_code=******"},
+        {"{\"code\":0,\"msg\":\"ok\"} code: 7", "{\"code\":0,\"msg\":\"ok\"} code: 7"},
+        {"barcode=1 countryCode=86", "barcode=1 countryCode=86"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mask(c.text), c.expected) << c.text;
@@ -74,8 +87,9 @@ TEST_F(LogMaskerTest, SecretsAreCountedAndRemovable)
 
 TEST_F(LogMaskerTest, ConfigurableKeys)
 {
-    sys::LogMasker::setKeys({QStringLiteral("card_no")});
-    EXPECT_EQ(mask("card_no=6222 password=p"), "card_no=****** password=p");
+    sys::LogMasker::setKeys({QStringLiteral("card_no"), QStringLiteral("pin=")});
+    EXPECT_EQ(mask("card_no=6222 password=p pin=1 pin: 2"),
+        "card_no=****** password=p pin=****** pin: 2");
     sys::LogMasker::setKeys({});
     EXPECT_EQ(mask("password=p"), "password=p");
 }

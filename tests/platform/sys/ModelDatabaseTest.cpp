@@ -1,5 +1,6 @@
 #include "sys/ModelDatabase.h"
 #include "sys/Json.h"
+#include "sys/ModelDatabaseReader.h"
 
 #include "support/TestSupport.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace sys;
@@ -175,6 +177,13 @@ TEST_F(ModelDatabaseTest, InsertSetsRowIdAndReadsEveryKindBack)
     EXPECT_EQ(r["DB_Class"].toString(), QStringLiteral("MapTextBody"));
     EXPECT_EQ(r["DB_RowId"].toInt(), body->rowid);
     EXPECT_EQ(r["DB_PKeyValue"]["rowid"].toString(), QString::number(body->rowid));
+    // Byte for byte the JSON writer's text of the reference, as rows of earlier builds hold it.
+    const auto written = Dictionary::create({{QStringLiteral("DB_Type"), "DB_Type_Model"},
+        {QStringLiteral("DB_TableName"), "MapTextBody"},
+        {QStringLiteral("DB_Class"), "MapTextBody"}, {QStringLiteral("DB_RowId"), body->rowid},
+        {QStringLiteral("DB_PKeyValue"),
+            Dictionary::create({{QStringLiteral("rowid"), QString::number(body->rowid)}})}});
+    EXPECT_EQ(ref, QString::fromUtf8(Json::serialize(Value(written))));
     // Bodies live in the folder's default database, not in the message file.
     auto nested = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
     EXPECT_EQ(nested->count(TextBody::fields()), 1);
@@ -387,4 +396,60 @@ TEST_F(ModelDatabaseTest, KeptStatementsAreReusedSharedSafelyAndDroppedWhenColum
     const auto back = older->searchSingleOf<Message>({QStringLiteral("msgId=?"), {"new"}});
     ASSERT_TRUE(back);
     EXPECT_EQ(back->sender, 7);
+}
+
+// The read-only view reads what the mapper stored, nested bodies included, as last committed:
+// a transaction still open on the queue is unseen and the reader does not wait for it; a file
+// or columns the writer has not made yet read as absent or as defaults.
+TEST_F(ModelDatabaseTest, AReaderSeesCommittedRowsWithoutWaitingForTheQueue)
+{
+    ModelDatabaseReader early(ModelDatabase::pathFor(dir, QStringLiteral("later")));
+    EXPECT_TRUE(early.search(Message::fields()).empty());
+
+    auto m = makeMessage(QStringLiteral("00000000001"), 7);
+    m->createAt = 1700000000;
+    auto body = std::make_shared<TextBody>();
+    body->text = QStringLiteral("你好");
+    m->messageBody = body;
+    ASSERT_TRUE(store->insert(*m));
+    ModelDatabaseReader reader(store->path());
+    auto read = reader.searchSingleOf<Message>({QStringLiteral("msgId=?"), {m->msgId}});
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->rowid, m->rowid);
+    EXPECT_DOUBLE_EQ(read->createAt, 1700000000);
+    auto readBody = std::dynamic_pointer_cast<TextBody>(read->messageBody);
+    ASSERT_TRUE(readBody);
+    EXPECT_EQ(readBody->text, QStringLiteral("你好"));
+
+    // The queue's thread holds a transaction open until the reader has answered.
+    std::atomic<bool> inserted{false};
+    std::atomic<bool> answered{false};
+    qsizetype seen = -1;
+    std::thread writer([&] {
+        store->transaction([&](Database &) {
+            insertIds({QStringLiteral("00000000002")});
+            inserted = true;
+            while (!answered)
+                std::this_thread::yield();
+            return true;
+        });
+    });
+    const bool began = testsupport::waitUntil([&] { return inserted.load(); });
+    seen = qsizetype(reader.search(Message::fields()).size());
+    answered = true;
+    writer.join();
+    ASSERT_TRUE(began);
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(reader.search(Message::fields()).size(), 2u);
+
+    // A column the writer has not added yet keeps its default.
+    ModelDatabaseReader older(ModelDatabase::pathFor(dir, QStringLiteral("older")));
+    auto olderStore = ModelDatabase::open(dir, QStringLiteral("older"));
+    ASSERT_TRUE(olderStore->execute(QStringLiteral(
+        "CREATE TABLE IMMESSAGE (\"rowid\" integer primary key autoincrement, msgId text)")));
+    ASSERT_TRUE(olderStore->execute(
+        QStringLiteral("INSERT INTO IMMESSAGE (msgId) VALUES (?)"), {QStringLiteral("old")}));
+    auto old = older.searchSingleOf<Message>({QStringLiteral("msgId=?"), {QStringLiteral("old")}});
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->sender, 0);
 }

@@ -315,6 +315,35 @@ TEST_F(Alerts, KeysReturnToTheAppWindowWhenStackedAlertsCloseInAnyOrder)
     EXPECT_EQ(Application::shared().keyWindow(), &window);
 }
 
+// A popup window destroyed while it shows (as at exit) deletes its alert or sheet, which must
+// then leave the half-destroyed window alone; an alert or sheet deleted by itself still takes
+// its window off the screen.
+TEST_F(Alerts, AWindowDestroyedWithItsPopupIsLeftAloneAndAPopupDeletedClosesItsWindow)
+{
+    auto *alert = new AlertView(QStringLiteral("一"), QString(), nullptr, QStringLiteral("好"));
+    alert->show();
+    ActionSheet *sheet = ActionSheet::show(QStringLiteral("二"), QStringLiteral("取消"), QString(),
+        {QStringLiteral("拍照")}, &window, [](ActionSheet *, int) {});
+    ASSERT_EQ(PopupWindow::showing().size(), 2);
+    const QPointer<AlertView> alertAlive(alert);
+    const QPointer<ActionSheet> sheetAlive(sheet);
+    const QList<PopupWindow *> windows = PopupWindow::showing();
+    for (PopupWindow *w : windows)
+        delete w;
+    EXPECT_FALSE(alertAlive);
+    EXPECT_FALSE(sheetAlive);
+    EXPECT_TRUE(PopupWindow::showing().isEmpty());
+
+    auto *deleted = new AlertView(QStringLiteral("三"), QString(), nullptr, QStringLiteral("好"));
+    deleted->show();
+    ASSERT_EQ(PopupWindow::showing().size(), 1);
+    const QPointer<PopupWindow> itsWindow = PopupWindow::showing().first();
+    delete deleted;
+    EXPECT_TRUE(PopupWindow::showing().isEmpty());
+    settle();
+    EXPECT_FALSE(itsWindow);
+}
+
 TEST_F(Alerts, SheetIndexesRunDestructiveOthersCancelAndATapReportsThenDismisses)
 {
     struct Case {

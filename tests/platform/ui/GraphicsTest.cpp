@@ -274,6 +274,27 @@ TEST(ImageOps, ResizableKeepsCapsAndStretchesTheMiddle)
     EXPECT_EQ(st.capInsets(), (EdgeInsets{1, 1, 1, 1}));
 }
 
+TEST(ImageOps, AStretchedImageShowsNoSeamWherePiecesMeetInsideAPixel)
+{
+    // One solid colour at 2x, caps of 4.5 points: at 1x and at a half-point offset the pieces
+    // meet inside device pixels, which must still be the solid colour.
+    QImage px(20, 20, QImage::Format_ARGB32);
+    px.fill(QColor(63, 165, 242));
+    const Image img = Image(px, 2).stretchable(4.5, 4.5);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        DrawingContext ctx(Size(40, 40), false, scale);
+        img.draw(ctx.painter(), Rect(2.5, 2.5, 30.25, 30.25));
+        const QImage out = ctx.image().pixels();
+        const int inner = int(3 * scale);
+        const int outer = int(32 * scale);
+        for (int i = inner; i < outer; ++i) {
+            EXPECT_EQ(out.pixelColor(i, int(20 * scale)), QColor(63, 165, 242)) << "x " << i;
+            EXPECT_EQ(out.pixelColor(int(20 * scale), i), QColor(63, 165, 242)) << "y " << i;
+        }
+    }
+}
+
 TEST(DrawingContextTest, PathsBlendModesAndScale)
 {
     DrawingContext ctx(Size(20, 20), false, 2);

@@ -70,7 +70,7 @@ TEST_F(DesktopPermissionsTest, StatusAndAnswerGiveCompletionAndStoredStatus)
         if (c.tapIndex >= 0) {
             ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
             ui::AlertView *alert = ui::AlertView::visibleAlerts().constFirst();
-            EXPECT_EQ(alert->title(), QStringLiteral("“Orbilo”想访问您的相机"));
+            EXPECT_EQ(alert->title(), QStringLiteral("\"Orbilo\"想访问您的相机"));
             EXPECT_TRUE(answers.isEmpty());
             ASSERT_TRUE(ui::test::tap(alert->buttonAtIndex(c.tapIndex)));
         } else {

@@ -1,7 +1,11 @@
 #include "sys/media/AudioPlayer.h"
 
+#include "sys/Logger.h"
+
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -13,6 +17,12 @@ AudioPlayer::Factory &audioPlayerFactory()
 {
     static AudioPlayer::Factory factory;
     return factory;
+}
+
+std::function<bool()> &audioPlayerOutputProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
 }
 
 // The player over Qt Multimedia.
@@ -43,6 +53,18 @@ public:
     }
     void play() override
     {
+        if (!hasOutputDevice()) {
+            // Nothing is started, so nothing waits for an end that never comes: the delegate
+            // hears of an unsuccessful one, after this call returns as a real end would.
+            logWarning(
+                "audio", "no audio output device: %@ not played", QFileInfo(filePath()).fileName());
+            QMetaObject::invokeMethod(
+                this, [this] { reportFinished(false); }, Qt::QueuedConnection);
+            return;
+        }
+        // The output took the default device when it was made, perhaps before there was one.
+        if (_output->device().isNull())
+            _output->setDevice(QMediaDevices::defaultAudioOutput());
         prepareToPlay();
         _player->play();
     }
@@ -80,6 +102,18 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString &filePath, Error 
 void AudioPlayer::setFactory(Factory factory)
 {
     audioPlayerFactory() = std::move(factory);
+}
+
+bool AudioPlayer::hasOutputDevice()
+{
+    if (const std::function<bool()> &probe = audioPlayerOutputProbe())
+        return probe();
+    return !QMediaDevices::defaultAudioOutput().isNull();
+}
+
+void AudioPlayer::setOutputDeviceProbe(std::function<bool()> probe)
+{
+    audioPlayerOutputProbe() = std::move(probe);
 }
 
 AudioPlayer::AudioPlayer(const QString &path) : _path(path) { }

@@ -35,6 +35,11 @@ public:
     static std::unique_ptr<AudioPlayer> create(const QString &filePath, Error *error = nullptr);
     // Test hook: players come from `factory` (empty: Qt Multimedia again).
     static void setFactory(Factory factory);
+    // Whether the machine has an audio output to play on. Players over Qt Multimedia skip
+    // playback without one (Qt's FFmpeg back end crashes writing to no device).
+    static bool hasOutputDevice();
+    // Test hook: the answer of hasOutputDevice (empty: Qt's device list again).
+    static void setOutputDeviceProbe(std::function<bool()> probe);
     ~AudioPlayer() override;
 
     // The delegate is held weakly through the QObject it names as its context.

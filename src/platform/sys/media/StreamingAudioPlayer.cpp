@@ -2,7 +2,9 @@
 
 #include "sys/HttpClient.h"
 #include "sys/HttpRequest.h"
+#include "sys/Logger.h"
 #include "sys/Timer.h"
+#include "sys/media/AudioPlayer.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -62,10 +64,8 @@ public:
             _requestId = _http->send(HttpRequest(HttpMethod::Get, url()), this, handlers);
             return;
         }
-        if (_ready) {
-            _player->play();
-            playbackStarted();
-        }
+        if (_ready)
+            startPlayback();
     }
     void pause() override
     {
@@ -90,14 +90,33 @@ private:
                               : response.error.description());
             return;
         }
+        // Before Qt's player sees the data: it may judge it (and fail otherwise) at once.
+        if (failsWithoutOutputDevice())
+            return;
         _buffer->setData(response.body);
         _buffer->open(QIODevice::ReadOnly);
         _player->setSourceDevice(_buffer, url());
         _ready = true;
-        if (_wantsPlay && !_failed) {
-            _player->play();
-            playbackStarted();
-        }
+        if (_wantsPlay && !_failed)
+            startPlayback();
+    }
+    // Qt's FFmpeg back end crashes writing to no device: without one the sound fails.
+    bool failsWithoutOutputDevice()
+    {
+        if (AudioPlayer::hasOutputDevice())
+            return false;
+        logWarning("audio", "no audio output device: %@ not played", url().fileName());
+        fail(kNoOutputDevice, QStringLiteral("No audio output device."));
+        return true;
+    }
+    void startPlayback()
+    {
+        if (failsWithoutOutputDevice())
+            return;
+        if (_output->device().isNull())
+            _output->setDevice(QMediaDevices::defaultAudioOutput());
+        _player->play();
+        playbackStarted();
     }
     void fail(qint64 code, const QString &text)
     {

@@ -20,7 +20,7 @@ class StreamingAudioPlayer : public QObject {
     Q_OBJECT
 public:
     static inline const QString kErrorDomain = QStringLiteral("sys.stream");
-    enum ErrorCode : qint64 { kLoadFailed = 1, kDecodeFailed = 2 };
+    enum ErrorCode : qint64 { kLoadFailed = 1, kDecodeFailed = 2, kNoOutputDevice = 3 };
     // Why the output route changed (the numbering the app's callers log).
     enum RouteChangeReason : qint64 {
         kRouteChangeUnknown = 0,

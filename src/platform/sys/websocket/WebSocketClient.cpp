@@ -1,5 +1,6 @@
 #include "sys/websocket/WebSocketClient.h"
 
+#include "sys/HttpClient.h"
 #include "sys/Timer.h"
 
 #include "sys/UrlError.h"
@@ -66,6 +67,7 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
     _failed = false;
     _timedOut = false;
     _state = State::Connecting;
+    HttpClient::prepareConnections();
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     attach(socket);
     QNetworkRequest request(url);

@@ -1,152 +1,159 @@
 #include "ui/web/WebView.h"
 
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "ui/Touch.h"
+#include "ui/web/WebEngine.h"
 
 #include <QApplication>
+#include <QLibrary>
 #include <QMouseEvent>
 #include <QSslCertificate>
 #include <QSslError>
-#include <QWebEngineCertificateError>
-#include <QWebEngineCookieStore>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
+#if QT_CONFIG(opengl)
+#include <QOpenGLContext>
+#endif
+
+#if QT_CONFIG(opengl)
+QT_BEGIN_NAMESPACE
+// Qt Gui's setter of the context every OpenGL context shares with; WebEngine's own start-up
+// sets it through the same function.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+#endif
+
+// Where the build put the WebEngine module (generated).
+extern const char kOrbiloWebEngineModule[];
 
 namespace ui {
 
 namespace {
 
-QStringList &schemes()
+QStringList &webViewSchemes()
 {
     static QStringList list;
     return list;
 }
 
-// WebEngine's sandbox cannot run as root or in most containers; the environment must say so
-// before the engine starts.
-void prepareEngine()
+#if QT_CONFIG(opengl)
+QOpenGLContext *g_webViewShareContext = nullptr;
+
+void webViewDeleteShareContext()
 {
-    static bool done = false;
-    if (done)
+    qt_gl_set_global_share_context(nullptr);
+    delete g_webViewShareContext;
+    g_webViewShareContext = nullptr;
+}
+#endif
+
+// What WebEngine does when it is linked and starts with the application: a context that its
+// renderer shares textures with. Made here, once the first page is wanted, before the module is
+// loaded (its start checks for one).
+void webViewShareOpenGLContexts()
+{
+#if QT_CONFIG(opengl)
+    if (QOpenGLContext::globalShareContext() || !qobject_cast<QGuiApplication *>(qApp))
         return;
-    done = true;
+    g_webViewShareContext = new QOpenGLContext;
+    g_webViewShareContext->setFormat(QSurfaceFormat::defaultFormat());
+    // Without OpenGL (the offscreen platform) this fails and the engine draws in software.
+    g_webViewShareContext->create();
+    qt_gl_set_global_share_context(g_webViewShareContext);
+    qAddPostRoutine(webViewDeleteShareContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
+}
+
+bool g_webViewEngineLoaded = false;
+
+webengine::Engine *webViewLoadEngine()
+{
+    // WebEngine's sandbox cannot run as root or in most containers; the environment must say so
+    // before the engine starts.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The pages' certificates are judged against the process's trusted authorities.
+    sys::HttpClient::prepareConnections();
+    webViewShareOpenGLContexts();
+    QLibrary module(QString::fromUtf8(kOrbiloWebEngineModule));
+    const auto entry
+        = reinterpret_cast<webengine::EntryPoint>(module.resolve(webengine::kEntryPointName));
+    if (!entry) {
+        sys::logError("web", "the web engine module could not be loaded: %@", module.errorString());
+        return nullptr;
+    }
+    g_webViewEngineLoaded = true;
+    return entry(webViewSchemes());
 }
 
-// Blocks sub-resource requests (images, scripts) to the app's schemes, which are no
-// navigation and so never reach the delegate.
-class SchemeBlocker : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override
-    {
-        if (schemes().contains(info.requestUrl().scheme().toLower()))
-            info.block(true);
-    }
-};
-
-// Answers requests that still reach an app scheme (none should: navigations are refused
-// first) with a refusal, so nothing in the app's scheme ever loads.
-class SchemeRefuser : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob *job) override
-    {
-        job->fail(QWebEngineUrlRequestJob::RequestDenied);
-    }
-};
-
-void installSchemeHandlers(QWebEngineProfile *profile)
-{
-    static SchemeRefuser *refuser = new SchemeRefuser(qApp);
-    for (const QString &scheme : schemes())
-        if (!profile->urlSchemeHandler(scheme.toLatin1()))
-            profile->installUrlSchemeHandler(scheme.toLatin1(), refuser);
-}
-
-WebViewDelegate::NavigationType navigationType(QWebEnginePage::NavigationType type)
+WebViewDelegate::NavigationType webViewNavigationType(webengine::Navigation type)
 {
     switch (type) {
-    case QWebEnginePage::NavigationTypeLinkClicked:
+    case webengine::Navigation::LinkClicked:
         return WebViewDelegate::NavigationType::LinkClicked;
-    case QWebEnginePage::NavigationTypeFormSubmitted:
+    case webengine::Navigation::FormSubmitted:
         return WebViewDelegate::NavigationType::FormSubmitted;
-    case QWebEnginePage::NavigationTypeBackForward:
+    case webengine::Navigation::BackForward:
         return WebViewDelegate::NavigationType::BackForward;
-    case QWebEnginePage::NavigationTypeReload:
+    case webengine::Navigation::Reload:
         return WebViewDelegate::NavigationType::Reload;
-    default:
-        return WebViewDelegate::NavigationType::Other;
+    case webengine::Navigation::FormResubmitted:
+        return WebViewDelegate::NavigationType::FormResubmitted;
+    case webengine::Navigation::Other:
+        break;
     }
+    return WebViewDelegate::NavigationType::Other;
+}
+
+// The chain is accepted when the process's own trusted authorities (the deployment's, Qt's
+// default TLS configuration) verify it for the host: the engine checks against the system's
+// authorities only. Verification itself stays on.
+bool webViewAcceptsChain(const QList<QSslCertificate> &chain, const QUrl &url, const QString &why)
+{
+    const QList<QSslError> problems = QSslCertificate::verify(chain, url.host());
+    if (!chain.isEmpty() && problems.isEmpty())
+        return true;
+    sys::logWarning("web", "certificate of %@ refused: %@", url.host(),
+        problems.isEmpty() ? why : problems.first().errorString());
+    return false;
 }
 
 }  // namespace
 
-// The page of one web view; asks the view before each navigation.
-class WebPage : public QWebEnginePage {
-public:
-    WebPage(QWebEngineProfile *profile, WebView *view) : QWebEnginePage(profile, view), _view(view)
-    { }
+webengine::Engine *WebView::engine()
+{
+    static webengine::Engine *const loaded = webViewLoadEngine();
+    return loaded;
+}
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        return _view->navigationRequested(url, navigationType(type), isMainFrame);
-    }
-
-private:
-    WebView *_view;
-};
+bool WebView::isEngineLoaded()
+{
+    return g_webViewEngineLoaded;
+}
 
 WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
 {
-    prepareEngine();
     setBackgroundColor(Color::whiteColor());
-    _engine = new QWebEngineView(this);
-    _engine->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // A profile of its own keeps the user agent per view; cookies are shared through the
-    // default profile's store below.
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    static SchemeBlocker *blocker = new SchemeBlocker(qApp);
-    profile->setUrlRequestInterceptor(blocker);
-    installSchemeHandlers(profile);
-    _page = new WebPage(profile, this);
-    _engine->setPage(_page);
-    // The engine checks certificates against the system's authorities only; a chain that the
-    // process's own trusted authorities (the deployment's, Qt's default TLS configuration)
-    // verify for the host is accepted too. Verification itself stays on.
-    connect(_page, &QWebEnginePage::certificateError, this,
-        [](const QWebEngineCertificateError &error) {
-            QWebEngineCertificateError decision = error;
-            const QList<QSslError> problems
-                = QSslCertificate::verify(error.certificateChain(), error.url().host());
-            if (!error.certificateChain().isEmpty() && problems.isEmpty())
-                decision.acceptCertificate();
-            else {
-                sys::logWarning("web", "certificate of %@ refused: %@", error.url().host(),
-                    problems.isEmpty() ? error.description() : problems.first().errorString());
-                decision.rejectCertificate();
-            }
-        });
-    connect(_page, &QWebEnginePage::loadStarted, this, [this] {
+    webengine::Engine *web = engine();
+    if (!web)
+        return;
+    webengine::PageEvents events;
+    events.navigationRequested = [this](const QUrl &url, webengine::Navigation type, bool main) {
+        return navigationRequested(url, webViewNavigationType(type), main);
+    };
+    events.loadStarted = [this](const QUrl &requested) {
         _loading = true;
         _progress = 0;
-        _loadingUrl = _page->requestedUrl();
+        _loadingUrl = requested;
         if (_delegate)
             _delegate->webViewDidStartLoad(this);
-    });
-    connect(_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+    };
+    events.loadProgress = [this](int percent) {
         _progress = percent / 100.0;
         if (_progressContext && _progressHandler)
             _progressHandler(_progress);
-    });
-    connect(_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    };
+    events.loadFinished = [this](bool ok) {
         _loading = false;
         _progress = 1;
         if (_progressContext && _progressHandler)
@@ -163,35 +170,37 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
         info->set(QString::fromLatin1(kFailingUrlKey), _loadingUrl.toString());
         error.userInfo = sys::Value(info);
         _delegate->didFailLoadWithError(this, error);
-    });
+    };
+    events.certificateRefused = &webViewAcceptsChain;
+    _page = web->createPage(this, std::move(events));
 }
 
 WebView::~WebView()
 {
-    // The page must go before the view that shows it.
-    _engine->setPage(nullptr);
-    delete _page;
+    // The page may still report while it goes: before the members its reports touch.
+    _page.reset();
 }
 
 void WebView::registerAppScheme(const QString &scheme)
 {
     const QString s = scheme.toLower();
-    if (s.isEmpty() || schemes().contains(s))
+    if (s.isEmpty() || webViewSchemes().contains(s))
         return;
-    schemes().append(s);
-    // WebEngine hands navigations to a scheme it does not know to the desktop instead of the
-    // page; a scheme registered before the application starts reaches the page's checks.
-    if (!QCoreApplication::instance()) {
-        QWebEngineUrlScheme known(s.toLatin1());
-        known.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-        known.setFlags(QWebEngineUrlScheme::SecureScheme);
-        QWebEngineUrlScheme::registerScheme(known);
-    }
+    webViewSchemes().append(s);
+    // A scheme added once the engine runs is too late for WebEngine to learn, but still loads
+    // nothing.
+    if (g_webViewEngineLoaded)
+        engine()->setAppSchemes(webViewSchemes());
 }
 
 QStringList WebView::appSchemes()
 {
-    return schemes();
+    return webViewSchemes();
+}
+
+QWidget *WebView::engineView() const
+{
+    return _page ? _page->widget() : nullptr;
 }
 
 bool WebView::navigationRequested(
@@ -202,59 +211,65 @@ bool WebView::navigationRequested(
     const bool allowed = !_delegate || _delegate->shouldStartLoadWithRequest(this, url, type);
     if (!self)
         return false;
-    return allowed && !schemes().contains(url.scheme().toLower());
+    return allowed && !webViewSchemes().contains(url.scheme().toLower());
 }
 
 void WebView::loadRequest(const QUrl &url)
 {
     _loadingUrl = url;
-    _page->load(url);
+    if (_page)
+        _page->load(url);
 }
 
 void WebView::loadHtmlString(const QString &html, const QUrl &baseUrl)
 {
     _loadingUrl = baseUrl;
-    _page->setHtml(html, baseUrl.isEmpty() ? QUrl(QStringLiteral("about:blank")) : baseUrl);
+    if (_page)
+        _page->setHtml(html, baseUrl.isEmpty() ? QUrl(QStringLiteral("about:blank")) : baseUrl);
 }
 
 void WebView::goBack()
 {
-    _page->triggerAction(QWebEnginePage::Back);
+    if (_page)
+        _page->trigger(webengine::Page::Action::Back);
 }
 
 void WebView::goForward()
 {
-    _page->triggerAction(QWebEnginePage::Forward);
+    if (_page)
+        _page->trigger(webengine::Page::Action::Forward);
 }
 
 void WebView::reload()
 {
-    _page->triggerAction(QWebEnginePage::Reload);
+    if (_page)
+        _page->trigger(webengine::Page::Action::Reload);
 }
 
 void WebView::stopLoading()
 {
-    _page->triggerAction(QWebEnginePage::Stop);
+    if (_page)
+        _page->trigger(webengine::Page::Action::Stop);
 }
 
 bool WebView::canGoBack() const
 {
-    return _page->action(QWebEnginePage::Back)->isEnabled();
+    return _page && _page->isEnabled(webengine::Page::Action::Back);
 }
 
 bool WebView::canGoForward() const
 {
-    return _page->action(QWebEnginePage::Forward)->isEnabled();
+    return _page && _page->isEnabled(webengine::Page::Action::Forward);
 }
 
 QUrl WebView::url() const
 {
-    return _page->url();
+    return _page ? _page->url() : QUrl();
 }
 
 QString WebView::title() const
 {
-    return _page->title();
+    return _page ? _page->title() : QString();
 }
 
 void WebView::setProgressHandler(QObject *context, std::function<void(double)> handler)
@@ -266,6 +281,8 @@ void WebView::setProgressHandler(QObject *context, std::function<void(double)> h
 void WebView::evaluateJavaScript(
     const QString &script, QObject *context, std::function<void(const QVariant &)> done)
 {
+    if (!_page)
+        return;
     QPointer<QObject> guard(context);
     _page->runJavaScript(script, [guard, done](const QVariant &result) {
         if (guard && done)
@@ -275,50 +292,52 @@ void WebView::evaluateJavaScript(
 
 QString WebView::customUserAgent() const
 {
-    return _page->profile()->httpUserAgent();
+    return _page ? _page->userAgent() : QString();
 }
 
 void WebView::setCustomUserAgent(const QString &agent)
 {
-    // Qt keeps the agent per profile; the app sets one agent for all its pages.
-    _page->profile()->setHttpUserAgent(agent);
+    if (_page)
+        _page->setUserAgent(agent);
 }
 
 void WebView::setCookie(const QNetworkCookie &cookie, const QUrl &origin)
 {
-    prepareEngine();
-    QWebEngineProfile::defaultProfile()->cookieStore()->setCookie(cookie, origin);
+    if (webengine::Engine *web = engine())
+        web->setCookie(cookie, origin);
 }
 
 void WebView::deleteCookie(const QNetworkCookie &cookie, const QUrl &origin)
 {
-    prepareEngine();
-    QWebEngineProfile::defaultProfile()->cookieStore()->deleteCookie(cookie, origin);
+    if (webengine::Engine *web = engine())
+        web->deleteCookie(cookie, origin);
 }
 
 QString WebView::systemUserAgent()
 {
-    prepareEngine();
-    // A fresh off-the-record profile has not seen the app's custom agent.
-    QWebEngineProfile profile;
-    return profile.httpUserAgent();
+    webengine::Engine *web = engine();
+    return web ? web->systemUserAgent() : QString();
 }
 
 void WebView::deleteAllCookies()
 {
-    prepareEngine();
-    QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies();
+    if (webengine::Engine *web = engine())
+        web->deleteAllCookies();
 }
 
 void WebView::layoutSubviews()
 {
     View::layoutSubviews();
-    _engine->setGeometry(bounds().toRect());
+    if (_page)
+        _page->widget()->setGeometry(bounds().toRect());
 }
 
 void WebView::sendMouse(int type, const Touch &touch)
 {
-    QWidget *target = _engine->focusProxy() ? _engine->focusProxy() : _engine;
+    QWidget *engineWidget = engineView();
+    if (!engineWidget)
+        return;
+    QWidget *target = engineWidget->focusProxy() ? engineWidget->focusProxy() : engineWidget;
     const QPointF local = touch.locationIn(this);
     const QPointF global = target->mapToGlobal(local);
     QMouseEvent e(QEvent::Type(type), local, global,

@@ -1,6 +1,7 @@
 // A web view over Qt WebEngine: loads requests or HTML with a base URL, navigates, runs
 // scripts, and hands navigations to the app's own URL schemes to its delegate instead of
-// loading them.
+// loading them. WebEngine itself is a module loaded when the first view is made (or a cookie
+// is first set), never at start-up.
 #pragma once
 
 #include "sys/Error.h"
@@ -11,13 +12,16 @@
 #include <QVariant>
 
 #include <functional>
-
-class QWebEngineView;
+#include <memory>
 
 namespace ui {
 
+namespace webengine {
+class Engine;
+class Page;
+}  // namespace webengine
+
 class WebView;
-class WebPage;
 
 class WebViewDelegate {
 public:
@@ -59,10 +63,12 @@ public:
     ~WebView() override;
 
     // Navigations to these schemes (page or iframe) reach the delegate and are never loaded.
-    // Call it before the application object exists (in main), as WebEngine must learn the
-    // scheme before it starts; a later call still keeps the scheme from loading.
+    // Call it at start-up (in main), as WebEngine must learn the scheme before it starts; a
+    // call after the first page opened still keeps the scheme from loading.
     static void registerAppScheme(const QString &scheme);
     static QStringList appSchemes();
+    // Whether the WebEngine module has been loaded in this process.
+    static bool isEngineLoaded();
 
     WebViewDelegate *delegate() const { return _delegate; }
     void setDelegate(WebViewDelegate *delegate) { _delegate = delegate; }
@@ -101,7 +107,8 @@ public:
 
     bool scalesPageToFit() const { return _scales; }
     void setScalesPageToFit(bool on) { _scales = on; }
-    QWebEngineView *engineView() const { return _engine; }
+    // The engine's own widget (none when the module could not be loaded).
+    QWidget *engineView() const;
 
     void layoutSubviews() override;
     void touchesBegan(const Touch &touch) override;
@@ -109,12 +116,12 @@ public:
     void touchesEnded(const Touch &touch) override;
 
 private:
-    friend class WebPage;
+    // The process's engine, loaded on the first call; null (logged) when it cannot be loaded.
+    static webengine::Engine *engine();
     bool navigationRequested(const QUrl &url, WebViewDelegate::NavigationType type, bool mainFrame);
     void sendMouse(int type, const Touch &touch);
 
-    QWebEngineView *_engine = nullptr;
-    WebPage *_page = nullptr;
+    std::unique_ptr<webengine::Page> _page;
     WebViewDelegate *_delegate = nullptr;
     QPointer<QObject> _progressContext;
     std::function<void(double)> _progressHandler;

@@ -1,8 +1,11 @@
 // The player's creation and the scripted player that the app's tests play with.
 #include "sys/media/AudioPlayer.h"
 #include "sys/Clock.h"
+#include "sys/Logger.h"
+#include "sys/media/StreamingAudioPlayer.h"
 #include "sys/media/testing/FakeAudioPlayer.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -81,4 +84,36 @@ TEST(AudioPlayerTest, ScriptedPlayerKeepsTimeOnTheClockAndReportsWhatItIsTold)
     player->stop();
     EXPECT_EQ(player->currentTime(), 0.0);
     FakeAudioPlayer::uninstall();
+}
+
+// A machine without an audio output (a server, a container, CI): Qt Multimedia's player is
+// never started, one line says why, and the delegate hears of an unsuccessful end.
+TEST(AudioPlayerTest, WithoutAnOutputDeviceTheRealPlayerSkipsPlaybackWithOneLogLine)
+{
+    sys::AudioPlayer::setOutputDeviceProbe([] { return false; });
+    QDir().mkpath(testsupport::appHome());
+    const QString path = testsupport::appHome() + QStringLiteral("/ding.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF");
+    file.close();
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(capture);
+
+    std::unique_ptr<sys::AudioPlayer> player = sys::AudioPlayer::create(path);
+    ASSERT_NE(player, nullptr);
+    QObject context;
+    AudioPlayerEvents events;
+    player->setDelegate(&events, &context);
+    player->play();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_TRUE(events.finishes.isEmpty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !events.finishes.isEmpty(); }));
+    EXPECT_EQ(events.finishes, QList<bool>{false});
+    EXPECT_FALSE(player->isPlaying());
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(capture);
+    EXPECT_EQ(capture->lines().filter(QStringLiteral("no audio output device")),
+        QStringList{QStringLiteral("no audio output device: ding.wav not played")});
+    sys::AudioPlayer::setOutputDeviceProbe(nullptr);
 }

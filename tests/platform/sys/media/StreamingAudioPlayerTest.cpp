@@ -1,6 +1,7 @@
 // The streaming player: which addresses may play, how its fetch fails (a missing sound, a
 // certificate that does not verify), and the scripted player's time observers.
 #include "sys/media/StreamingAudioPlayer.h"
+#include "sys/media/AudioPlayer.h"
 #include "sys/media/testing/FakeStreamingAudioPlayer.h"
 
 #include "sys/Clock.h"
@@ -94,6 +95,23 @@ TEST(StreamingAudioPlayer, FetchFailuresAreReportedAndCertificatesVerified)
     sys::HttpClient::shared()->setAllowInvalidCertificates(false);
     EXPECT_TRUE(untrusted.is(StreamingAudioPlayer::kErrorDomain, StreamingAudioPlayer::kLoadFailed))
         << qPrintable(untrusted.description());
+}
+
+// Without an audio output the fetched sound is not handed to Qt's player, which would crash
+// writing to no device: the play fails instead.
+TEST(StreamingAudioPlayer, WithoutAnOutputDeviceTheFetchedSoundFails)
+{
+    sys::AudioPlayer::setOutputDeviceProbe([] { return false; });
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    server.setFallback([](const testsupport::RecordedRequest &) {
+        return testsupport::Reply::text("ID3", 200, "audio/mpeg");
+    });
+    const sys::Error failure = streamingPlayerFailure(server.url(QStringLiteral("/v.mp3")));
+    sys::AudioPlayer::setOutputDeviceProbe(nullptr);
+    EXPECT_TRUE(
+        failure.is(StreamingAudioPlayer::kErrorDomain, StreamingAudioPlayer::kNoOutputDevice))
+        << qPrintable(failure.description());
 }
 
 TEST(StreamingAudioPlayer, TimeObserversRunOnlyWhilePlaying)

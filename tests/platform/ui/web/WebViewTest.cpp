@@ -1,9 +1,11 @@
-// The web view on Qt WebEngine, offscreen: a local page, script evaluation and the app's own
-// URL scheme caught before it loads.
+// The web view on Qt WebEngine, offscreen: WebEngine loaded only with the first view, a local
+// page, script evaluation and the app's own URL scheme caught before it loads.
 #include "ui/web/WebView.h"
 #include "ui/Window.h"
 
 #include "support/TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,13 @@ const bool kSchemeRegistered = [] {
     WebView::registerAppScheme(QStringLiteral("orbilo"));
     return true;
 }();
+
+// Whether Qt WebEngine's library is mapped into this process.
+bool webEngineMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6WebEngineCore");
+}
 
 struct Recorder : WebViewDelegate {
     QList<QUrl> asked;
@@ -37,7 +46,13 @@ TEST(WebView, LoadsHtmlEvaluatesScriptsAndCatchesTheAppScheme)
     ASSERT_TRUE(kSchemeRegistered);
     Window window;
     window.makeKeyAndVisible();
+    // Nothing of WebEngine is loaded before the first view is made.
+    EXPECT_FALSE(WebView::isEngineLoaded());
+    EXPECT_FALSE(webEngineMapped());
     auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    EXPECT_TRUE(WebView::isEngineLoaded());
+    EXPECT_TRUE(webEngineMapped());
+    ASSERT_TRUE(web->engineView());
     Recorder recorder;
     web->setDelegate(&recorder);
     web->loadHtmlString(QStringLiteral("<html><head><title>本地页</title></head><body>"

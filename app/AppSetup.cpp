@@ -1,0 +1,14 @@
+#include "app/AppSetup.h"
+
+#include "chat/ChatSetup.h"
+#include "contacts/ContactsSetup.h"
+#include "leads/LeadsSetup.h"
+#include "shell/AppDelegate.h"
+
+void AppSetup::install()
+{
+    AppDelegate::installStartupServices();
+    ChatSetup::install();
+    LeadsSetup::install();
+    ContactsSetup::install();
+}

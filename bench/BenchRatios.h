@@ -1,0 +1,26 @@
+// Every benchmark program reports its yardsticks the same way: after Google Benchmark's own
+// table, the ratio of each of our measurements to the one it is compared with, per iteration
+// (the median when --benchmark_repetitions ran, else the mean of the runs). Work done on the
+// main thread alone is compared in CPU time, which a busy shared machine disturbs far less than
+// the wall clock; work that waits on other threads or a server, in real time.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace benchratios {
+
+struct Ratio {
+    std::string label;
+    // Benchmark names as in the table, without an aggregate suffix; a function name alone
+    // matches its only instance (".../manual_time" and the like included).
+    std::string ours;
+    std::string yardstick;
+    enum class Clock { Cpu, Real } clock = Clock::Cpu;
+};
+
+// Initializes Google Benchmark with the arguments, runs the benchmarks they select and prints
+// the ratios whose two sides ran. Answers main's exit status.
+int run(int argc, char **argv, std::initializer_list<Ratio> ratios);
+
+}  // namespace benchratios
