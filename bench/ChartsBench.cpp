@@ -1,5 +1,6 @@
 // One frame of a ten-slice pie in motion and a 90-point line chart's draw plus paint, each
 // beside the same paths painted straight with QPainter at @2x.
+#include "bench/BenchRatios.h"
 #include "framework/KTLineChartView.h"
 #include "framework/RWPieChart.h"
 #include "ui/Animator.h"
@@ -68,14 +69,24 @@ void BM_PieFramePlainQPainter(benchmark::State &state)
 }
 BENCHMARK(BM_PieFramePlainQPainter)->Unit(benchmark::kMicrosecond);
 
-QList<sys::Value> ninetyValues()
+QList<sys::Value> ninetyValues(double phase = 0)
 {
     QList<sys::Value> values;
     for (int i = 0; i < 90; ++i)
-        values << sys::Value(30 + 20 * std::sin(i / 7.0));
+        values << sys::Value(30 + 20 * std::sin(i / 7.0 + phase));
     return values;
 }
 
+QStringList ninetyDates(int firstDay)
+{
+    QStringList dates;
+    for (int i = 0; i < 90; ++i)
+        dates << QStringLiteral("05-%1").arg((firstDay + i) % 30 + 1, 2, 10, QLatin1Char('0'));
+    return dates;
+}
+
+// Every round draws other data than the round before (the trend screen switching between its
+// two figures and date ranges), so each draw moves every point and renames every date label.
 void BM_LineChart90Points(benchmark::State &state)
 {
     KTLineChartView chart(ui::Rect(0, 0, 345, 134));
@@ -85,19 +96,21 @@ void BM_LineChart90Points(benchmark::State &state)
     chart.setNumberOfYAxisElements(6);
     chart.setPointGap(293.0 / 90);
     chart.setYAxisMaxValue(60);
-    QStringList dates;
-    for (int i = 0; i < 90; ++i)
-        dates << QStringLiteral("05-%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0'));
-    chart.setXAxisTitleArray(dates);
-    auto plot = std::make_shared<KTPlot>();
-    plot->pointArray = ninetyValues();
-    plot->chartViewFill = true;
-    plot->withPoint = true;
-    chart.addPlot(plot);
+    const QStringList dates[2] = {ninetyDates(0), ninetyDates(7)};
+    const QList<sys::Value> values[2] = {ninetyValues(), ninetyValues(1.5)};
+    int round = 0;
     for (auto _ : state) {
+        const int which = round++ % 2;
+        chart.setXAxisTitleArray(dates[which]);
+        auto plot = std::make_shared<KTPlot>();
+        plot->pointArray = values[which];
+        plot->chartViewFill = true;
+        plot->withPoint = true;
+        chart.plots().clear();
+        chart.addPlot(plot);
         chart.draw();
         benchmark::DoNotOptimize(chart.snapshot(2));
-        // The replaced labels and targets go as the event loop would take them.
+        // Views a draw let go are deleted as the event loop would delete them.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -144,8 +157,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::Screen::setScale(2);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchratios::run(argc, argv,
+        {
+            {"pie frame, 10 slices / the same slices with QPainter", "BM_PieFrame",
+                "BM_PieFramePlainQPainter"},
+            {"90-point line chart draw + paint / the same paths with QPainter",
+                "BM_LineChart90Points", "BM_LineChart90PointsPlainQPainter"},
+        });
 }

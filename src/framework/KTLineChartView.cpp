@@ -92,7 +92,6 @@ void KTLineChartView::draw()
     _yAxisView->draw();
 
     _xAxisView->setXAxisTitleArray(_xAxisTitleArray);
-    _xAxisView->setPointGap(_pointGap);
     _xAxisView->setXAxisTextGap(_xAxisTextGap);
     _xAxisView->setAxisColor(_axisColor);
     _xAxisView->setShowSeparate(_showSeparate);
@@ -109,7 +108,10 @@ void KTLineChartView::draw()
     _xAxisView->setPercent(_percent);
     _xAxisView->setPointUserInteractionEnabled(_pointUserInteractionEnabled);
     _xAxisView->setSeparateColor(_separateColor);
-    _xAxisView->draw();
+    // The gap is handed over last: setting it draws the plotting view, which then has every
+    // other setting already, so one draw does what a draw with the gap and a second one with
+    // the full set would.
+    _xAxisView->setPointGap(_pointGap);
 }
 
 QString KTLineChartView::popoverTextAtIndex(int index) const

@@ -6,11 +6,21 @@
 #include "ui/Text.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include <cmath>
 
 KTXAxisView::KTXAxisView(const ui::Rect &frame, ui::View *superview)
     : ui::View(frame, superview) { }
+
+KTXAxisView::~KTXAxisView()
+{
+    // Labels kept while date labels are not shown have no parent widget (a hidden label with one
+    // would still be painted once unhidden), so they are this view's to delete.
+    for (ui::Label *label : std::as_const(_titleLabelArray))
+        if (!label->superview())
+            delete label;
+}
 
 void KTXAxisView::setPointGap(double gap)
 {
@@ -20,97 +30,152 @@ void KTXAxisView::setPointGap(double gap)
 
 double KTXAxisView::xHeight() const
 {
-    return ui::singleLineSize(QStringLiteral("x"), _textFont).height();
+    if (_xHeight < 0 || !(_xHeightFont == _textFont)) {
+        _xHeight = ui::singleLineSize(QStringLiteral("x"), _textFont).height();
+        _xHeightFont = _textFont;
+    }
+    return _xHeight;
 }
 
 void KTXAxisView::draw()
 {
     setBackgroundColor(_backColor);
-    // Labels made while date labels were not shown were never subviews.
-    for (ui::Label *label : std::as_const(_titleLabelArray))
-        if (!label->superview())
-            label->deleteLater();
-    const QList<ui::View *> old = subviews();
-    for (ui::View *v : old) {
-        v->removeFromSuperview();
-        v->deleteLater();
-    }
-    _titleLabelArray.clear();
-    _pointButtonArray.clear();
-    _firstLabel = nullptr;
-    _axisLine = nullptr;
+    dropForeignSubviews();
 
     const double w = width();
     const double h = height();
-    for (int i = 0; i < _xAxisTitleArray.size(); ++i) {
-        const QString &title = _xAxisTitleArray.at(i);
-        auto *label = new ui::Label();
-        label->setText(title);
-        label->setFont(_textFont);
-        label->setTextColor(_textColor);
-        const ui::Size s = ui::singleLineSize(title, _textFont);
-        label->setFrame(
-            ui::Rect(i * _pointGap - s.width() / 2, h - s.height(), s.width(), s.height()));
-        if (i == 0) {
-            _firstLabel = label;
-            label->setFrame(ui::Rect(0, label->y(), s.width(), s.height()));
-        }
-        _titleLabelArray.append(label);
-        if (_isShowxAxisView)
-            addSubview(label);
-        else
-            label->setParent(this);  // owned, never shown
-    }
+    updateTitleLabels();
 
     _textHeight = _isShowxAxisView ? xHeight() : 0;
-    _axisLine = new ui::View(
-        ui::Rect(0, h - _textHeight - _xAxisTextGap, _isShowxAxisView ? w - _pointGap / 2 : w, 1),
-        this);
+    if (!_axisLine)
+        _axisLine = new ui::View(ui::Rect(), this);
+    _axisLine->setFrame(
+        ui::Rect(0, h - _textHeight - _xAxisTextGap, _isShowxAxisView ? w - _pointGap / 2 : w, 1));
     _axisLine->setBackgroundColor(_axisColor);
     _chartHeight = h - _textHeight - _xAxisTextGap - _topMargin;
 
-    thinLabels();
+    // Thinning runs on the frames first, so a label that stays hidden is not shown and hidden
+    // again on every draw.
+    const int count = int(_titleLabelArray.size());
+    QList<ui::Rect> frames;
+    frames.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const ui::Size s = _titleSizes.at(i);
+        frames.append(
+            ui::Rect(i * _pointGap - s.width() / 2, h - s.height(), s.width(), s.height()));
+    }
+    // Label 0 starts at the left edge.
+    if (count > 0)
+        frames[0] = ui::Rect(0, frames[0].y(), frames[0].width(), frames[0].height());
+    QList<bool> hidden(count, false);
+    int first = 0;
+    thinLabels(frames, hidden, first);
+    for (int i = 0; i < count; ++i) {
+        ui::Label *label = _titleLabelArray.at(i);
+        label->setFrame(frames.at(i));
+        if (label->isHidden() != hidden.at(i))
+            label->setHidden(hidden.at(i));
+    }
+    _firstLabel = count > 0 ? _titleLabelArray.at(first) : nullptr;
 
     // The targets belong to the point pass of the rendering; they are placed here, with the
     // rest of the subviews, because views are not added while a view paints.
-    for (const auto &plot : _plots)
-        if (plot && plot->withPoint)
-            addPointTargets(*plot);
+    updatePointTargets();
     setNeedsDisplay();
 }
 
-void KTXAxisView::thinLabels()
+void KTXAxisView::dropForeignSubviews()
 {
-    if (_titleLabelArray.isEmpty())
+    // Whatever else was added (value labels) goes on every draw, as the kept views are all the
+    // view shows.
+    QSet<ui::View *> kept(_titleLabelArray.cbegin(), _titleLabelArray.cend());
+    kept.unite(QSet<ui::View *>(_pointButtonArray.cbegin(), _pointButtonArray.cend()));
+    kept.insert(_axisLine);
+    const QList<ui::View *> views = subviews();
+    for (ui::View *v : views) {
+        if (kept.contains(v))
+            continue;
+        v->removeFromSuperview();
+        v->deleteLater();
+    }
+}
+
+void KTXAxisView::updateTitleLabels()
+{
+    const int count = int(_xAxisTitleArray.size());
+    const bool fontChanged = !(_measuredFont == _textFont);
+    _measuredFont = _textFont;
+    while (_titleLabelArray.size() > count) {
+        ui::Label *label = _titleLabelArray.takeLast();
+        _titleSizes.removeLast();
+        if (label->superview()) {
+            label->removeFromSuperview();
+            label->deleteLater();
+        } else {
+            delete label;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString &title = _xAxisTitleArray.at(i);
+        if (i == _titleLabelArray.size()) {
+            auto *label = new ui::Label();
+            label->setText(title);
+            label->setFont(_textFont);
+            label->setTextColor(_textColor);
+            _titleLabelArray.append(label);
+            _titleSizes.append(ui::singleLineSize(title, _textFont));
+        } else {
+            ui::Label *label = _titleLabelArray.at(i);
+            const bool titleChanged = label->text() != title;
+            if (titleChanged)
+                label->setText(title);
+            if (fontChanged)
+                label->setFont(_textFont);
+            if (!(label->textColor() == _textColor))
+                label->setTextColor(_textColor);
+            if (titleChanged || fontChanged)
+                _titleSizes[i] = ui::singleLineSize(title, _textFont);
+        }
+        // Labels stay in index order at the bottom of the view, under the line and the targets.
+        ui::Label *label = _titleLabelArray.at(i);
+        if (_isShowxAxisView && label->superview() != this) {
+            insertSubview(label, i);
+        } else if (!_isShowxAxisView && label->superview()) {
+            label->removeFromSuperview();
+        }
+    }
+}
+
+void KTXAxisView::thinLabels(QList<ui::Rect> &frames, QList<bool> &hidden, int &first) const
+{
+    if (frames.isEmpty())
         return;
     const double w = width();
-    auto moveX = [](ui::Label *label, double x) {
-        label->setFrame(ui::Rect(x, label->y(), label->width(), label->height()));
-    };
-    ui::Label *first = _titleLabelArray.first();
-    ui::Label *last = _titleLabelArray.last();
-    if (first->x() < 0)
-        moveX(first, 0);
+    auto moveX = [](ui::Rect &f, double x) { f = ui::Rect(x, f.y(), f.width(), f.height()); };
+    const int lastIndex = int(frames.size()) - 1;
+    if (frames[0].x() < 0)
+        moveX(frames[0], 0);
+    ui::Rect &last = frames[lastIndex];
     if (_showTailAndHead) {
-        for (int i = 1; i + 1 < _titleLabelArray.size(); ++i)
-            _titleLabelArray.at(i)->setHidden(true);
-        if (last != first && last->x() + last->width() > w - last->width())
-            moveX(last, w - last->width() - 3);
+        for (int i = 1; i < lastIndex; ++i)
+            hidden[i] = true;
+        if (lastIndex > 0 && last.x() + last.width() > w - last.width())
+            moveX(last, w - last.width() - 3);
         return;
     }
-    for (int i = 1; i < _titleLabelArray.size(); ++i) {
-        ui::Label *label = _titleLabelArray.at(i);
-        if (label->x() < _firstLabel->x() + _firstLabel->width() + 3) {
-            label->setHidden(true);
+    for (int i = 1; i <= lastIndex; ++i) {
+        const ui::Rect &f = frames.at(i);
+        if (f.x() < frames.at(first).x() + frames.at(first).width() + 3) {
+            hidden[i] = true;
             continue;
         }
-        label->setHidden(label->x() + 2 * label->width() + 3 > w);
-        if (!label->isHidden())
-            _firstLabel = label;
+        hidden[i] = f.x() + 2 * f.width() + 3 > w;
+        if (!hidden.at(i))
+            first = i;
     }
-    last->setHidden(false);
-    if (last->x() > w - last->width())
-        moveX(last, w - last->width());
+    hidden[lastIndex] = false;
+    if (last.x() > w - last.width())
+        moveX(last, w - last.width());
 }
 
 ui::Point KTXAxisView::pointAt(int i, double value) const
@@ -146,20 +211,36 @@ QList<double> KTXAxisView::levelYs() const
     return ys;
 }
 
-void KTXAxisView::addPointTargets(const KTPlot &plot)
+void KTXAxisView::updatePointTargets()
 {
-    for (int i = 0; i < plot.pointArray.size(); ++i) {
-        auto *button = new ui::Button(ui::Button::Type::Custom);
-        button->setTag(i);
-        button->setBackgroundColor(ui::Color::clear());
-        const ui::Point p = pointAt(i, plot.valueAt(i));
-        button->setFrame(ui::Rect(p.x() - 5, p.y() - 5, 10, 10));
-        button->setUserInteractionEnabled(_pointUserInteractionEnabled);
-        button->addTarget(
-            this, [this](ui::Control *c) { pointDidClicked(static_cast<ui::Button *>(c)); },
-            ui::Control::kTouchUpInside);
-        _pointButtonArray.append(button);
-        addSubview(button);
+    // Target k keeps its place in the list from draw to draw; only its tag, frame and
+    // interaction follow the series.
+    int k = 0;
+    for (const auto &plot : std::as_const(_plots)) {
+        if (!plot || !plot->withPoint)
+            continue;
+        for (int i = 0; i < plot->pointArray.size(); ++i, ++k) {
+            if (k == _pointButtonArray.size()) {
+                auto *button = new ui::Button(ui::Button::Type::Custom);
+                button->setBackgroundColor(ui::Color::clear());
+                button->addTarget(
+                    this, [this](ui::Control *c) { pointDidClicked(static_cast<ui::Button *>(c)); },
+                    ui::Control::kTouchUpInside);
+                _pointButtonArray.append(button);
+                addSubview(button);
+            }
+            ui::Button *button = _pointButtonArray.at(k);
+            button->setTag(i);
+            const ui::Point p = pointAt(i, plot->valueAt(i));
+            button->setFrame(ui::Rect(p.x() - 5, p.y() - 5, 10, 10));
+            button->setUserInteractionEnabled(_pointUserInteractionEnabled);
+        }
+    }
+    // A target may be the sender of the tap that led to this draw: it goes on a later turn.
+    while (_pointButtonArray.size() > k) {
+        ui::Button *button = _pointButtonArray.takeLast();
+        button->removeFromSuperview();
+        button->deleteLater();
     }
 }
 

@@ -39,6 +39,7 @@ class KTXAxisView final : public ui::View {
     Q_OBJECT
 public:
     explicit KTXAxisView(const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
+    ~KTXAxisView() override;
 
     QList<std::shared_ptr<KTPlot>> plots() const { return _plots; }
     void setPlots(const QList<std::shared_ptr<KTPlot>> &plots) { _plots = plots; }
@@ -92,7 +93,9 @@ public:
     KTXAxisViewDelegate *delegate() const { return _delegate; }
     void setDelegate(KTXAxisViewDelegate *d) { _delegate = d; }
 
-    // Rebuilds the date labels, the axis line and the point targets, and asks for rendering.
+    // Brings the date labels, the axis line and the point targets up to the properties and asks
+    // for rendering. They are kept from draw to draw: only what changed is touched, views are
+    // made only for a longer list and dropped only for a shorter one.
     void draw();
     // Where value i of a series goes: below the range and a zero-length range sit on the
     // baseline, so no coordinate is ever NaN or infinite.
@@ -116,8 +119,10 @@ protected:
 
 private:
     double xHeight() const;
-    void thinLabels();
-    void addPointTargets(const KTPlot &plot);
+    void dropForeignSubviews();
+    void updateTitleLabels();
+    void thinLabels(QList<ui::Rect> &frames, QList<bool> &hidden, int &first) const;
+    void updatePointTargets();
     void drawLineInRect(QPainter &painter, const KTPlot &plot, bool isPoint);
 
     QList<std::shared_ptr<KTPlot>> _plots;
@@ -143,6 +148,13 @@ private:
     bool _showPointLabel = false;
     bool _isShowxAxisViewLine = false;
     QList<ui::Label *> _titleLabelArray;
+    // The size of each label's title in `_measuredFont`, so an unchanged title is not measured
+    // again.
+    QList<ui::Size> _titleSizes;
+    ui::Font _measuredFont = _textFont;
+    // hx for `_xHeightFont`; the rendering passes ask for it several times a frame.
+    mutable double _xHeight = -1;
+    mutable ui::Font _xHeightFont = _textFont;
     ui::Label *_firstLabel = nullptr;
     QList<ui::Button *> _pointButtonArray;
     QPointer<ui::Button> _selectedPoint;

@@ -226,6 +226,86 @@ TEST(KTAxisGeometry, CompactPlotReservesNoLabelHeight)
     EXPECT_DOUBLE_EQ(x.levelLineEnd(), 283 - 15);
 }
 
+// What a plotting view shows after its last draw: its date labels, axis line and point
+// targets, and every subview in order.
+QStringList drawnState(KTXAxisView &x)
+{
+    auto rect = [](const ui::Rect &r) {
+        return QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList state;
+    for (ui::Label *l : x.titleLabelArray())
+        state << QStringLiteral("label %1 %2 hidden %3 shown %4 visible %5 size %6")
+                     .arg(l->text(), rect(l->frame()))
+                     .arg(l->isHidden())
+                     .arg(l->superview() == &x)
+                     .arg(l->isVisibleTo(&x))
+                     .arg(l->font().pointSize());
+    state << QStringLiteral("first %1").arg(x.titleLabelArray().indexOf(x.firstLabel()));
+    state << QStringLiteral("axis %1").arg(rect(x.axisLine()->frame()));
+    for (ui::Button *b : x.pointButtonArray())
+        state << QStringLiteral("target %1 %2 %3")
+                     .arg(b->tag())
+                     .arg(rect(b->frame()))
+                     .arg(b->isUserInteractionEnabled());
+    for (ui::View *v : x.subviews())
+        state << QStringLiteral("subview %1").arg(v->metaObject()->className());
+    return state;
+}
+
+TEST(KTAxisGeometry, RedrawShowsWhatAFreshDrawShows)
+{
+    // One view redrawn through a run of changes must end each step as a new view drawn once
+    // with the same settings does: labels, line and targets are kept between draws, so a stale
+    // frame, title, visibility or surplus view would show here.
+    struct Step {
+        const char *what;
+        int titles, values;
+        bool showLabels, tailAndHead, interactive;
+        double gap, fontSize;
+    };
+    const Step steps[] = {
+        {"first draw", 30, 30, true, false, true, 9.5, 10},
+        {"fewer titles and values", 7, 7, true, false, true, 40, 10},
+        {"more titles and values", 60, 60, true, false, false, 4.8, 10},
+        {"only head and tail", 60, 60, true, true, false, 4.8, 10},
+        {"labels not shown", 12, 20, false, false, true, 24, 10},
+        {"labels shown again in a larger font", 12, 12, true, false, true, 24, 14},
+        {"nothing at all", 0, 0, true, false, true, 20, 14},
+    };
+    auto configure = [](KTXAxisView &x, const Step &s) {
+        QStringList titles;
+        for (int i = 0; i < s.titles; ++i)
+            titles << QStringLiteral("05-%1").arg(i % 30 + 1, 2, 10, QLatin1Char('0'));
+        QList<sys::Value> values;
+        for (int i = 0; i < s.values; ++i)
+            values << sys::Value(10.0 + (i * 7) % 40);
+        x.setXAxisTitleArray(titles);
+        x.setPlots({trendPlot(values)});
+        x.setIsShowxAxisView(s.showLabels);
+        x.setShowTailAndHead(s.tailAndHead);
+        x.setPointUserInteractionEnabled(s.interactive);
+        x.setTextFont(ui::Font::system(s.fontSize));
+        x.setXAxisTextGap(10);
+        x.setNumberOfYAxisElements(6);
+        x.setYAxisMaxValue(60);
+        x.setPointGap(s.gap);
+    };
+    KTXAxisView redrawn(ui::Rect(0, 0, 293, 134));
+    for (const Step &s : steps) {
+        configure(redrawn, s);
+        // A value label added between draws goes with the next draw, as before.
+        redrawn.addLabelWithTitle(QStringLiteral("12"), ui::Point(20, 40), 0);
+        configure(redrawn, s);
+        KTXAxisView fresh(ui::Rect(0, 0, 293, 134));
+        configure(fresh, s);
+        EXPECT_EQ(drawnState(redrawn), drawnState(fresh)) << s.what;
+        // Date labels that are not shown are never painted, hidden or not.
+        for (ui::Label *l : redrawn.titleLabelArray())
+            EXPECT_EQ(l->isVisibleTo(&redrawn), s.showLabels && !l->isHidden()) << s.what;
+    }
+}
+
 TEST(KTLineChart, EmptySeriesAndNoSeriesDrawNothing)
 {
     KTLineChartView chart(ui::Rect(0, 0, 300, 134));
