@@ -15,8 +15,9 @@ KTXAxisView::KTXAxisView(const ui::Rect &frame, ui::View *superview)
 
 KTXAxisView::~KTXAxisView()
 {
-    // Labels kept while date labels are not shown have no parent widget (a hidden label with one
-    // would still be painted once unhidden), so they are this view's to delete.
+    // Labels kept while date labels are not shown have no parent widget (with this view as
+    // parent, a label the thinning leaves visible would be painted though it is no subview), so
+    // they are this view's to delete.
     for (ui::Label *label : std::as_const(_titleLabelArray))
         if (!label->superview())
             delete label;
