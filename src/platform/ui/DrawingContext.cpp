@@ -117,6 +117,11 @@ void Path::append(const Path &other)
     _path.addPath(other._path);
 }
 
+void Path::setUsesEvenOddFillRule(bool on)
+{
+    _path.setFillRule(on ? Qt::OddEvenFill : Qt::WindingFill);
+}
+
 bool Path::contains(const Point &p) const
 {
     return _path.contains(p);
@@ -137,72 +142,114 @@ DrawingContext::DrawingContext(const Size &size, bool opaque, double scale)
     _pixels.fill(opaque ? Qt::white : Qt::transparent);
     _pixels.setDevicePixelRatio(_scale);
     _painter.begin(&_pixels);
-    _painter.setRenderHints(
+    _p->setRenderHints(
         QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+}
+
+DrawingContext::DrawingContext(QPainter &painter, const Size &size)
+    : _size(size),
+      _scale(painter.device() ? painter.device()->devicePixelRatioF() : 1),
+      _p(&painter)
+{
+    _p->setRenderHint(QPainter::Antialiasing);
+}
+
+void DrawingContext::setLineDash(double phase, const QList<double> &lengths)
+{
+    _dashPhase = phase;
+    _dashes = lengths;
 }
 
 void DrawingContext::setAlpha(double alpha)
 {
-    _painter.setOpacity(alpha);
+    _p->setOpacity(alpha);
 }
 
 void DrawingContext::setBlendMode(BlendMode mode)
 {
-    _painter.setCompositionMode(toQtComposition(mode));
+    _p->setCompositionMode(toQtComposition(mode));
 }
 
 void DrawingContext::fill(const Rect &r)
 {
-    _painter.fillRect(r, _fill.toQColor());
+    _p->fillRect(r, _fill.toQColor());
 }
 
 void DrawingContext::fill(const Path &p)
 {
-    _painter.fillPath(p.qpath(), _fill.toQColor());
+    _p->fillPath(p.qpath(), _fill.toQColor());
 }
 
 void DrawingContext::stroke(const Path &p)
 {
     QPen pen(_stroke.toQColor());
     pen.setWidthF(_lineWidth);
-    _painter.strokePath(p.qpath(), pen);
+    pen.setCapStyle(_cap == LineCap::Round ? Qt::RoundCap
+            : _cap == LineCap::Square      ? Qt::SquareCap
+                                           : Qt::FlatCap);
+    pen.setJoinStyle(_join == LineJoin::Round ? Qt::RoundJoin
+            : _join == LineJoin::Bevel        ? Qt::BevelJoin
+                                              : Qt::MiterJoin);
+    if (!_dashes.isEmpty() && _lineWidth > 0) {
+        // Qt measures dashes in pen widths and pads each dash with the cap; the platform's
+        // dashes are in points with the caps inside the pattern's length.
+        QList<qreal> pattern;
+        for (double d : _dashes)
+            pattern.append(std::max(d, 0.0) / _lineWidth);
+        if (pattern.size() % 2)
+            pattern.append(pattern);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(_dashPhase / _lineWidth);
+    }
+    _p->strokePath(p.qpath(), pen);
 }
 
 void DrawingContext::clip(const Path &p)
 {
-    _painter.setClipPath(p.qpath(), _painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    _p->setClipPath(p.qpath(), _p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void DrawingContext::clear(const Rect &r)
 {
-    const auto mode = _painter.compositionMode();
-    _painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    _painter.fillRect(r, Qt::transparent);
-    _painter.setCompositionMode(mode);
+    const auto mode = _p->compositionMode();
+    _p->setCompositionMode(QPainter::CompositionMode_Clear);
+    _p->fillRect(r, Qt::transparent);
+    _p->setCompositionMode(mode);
 }
 
 void DrawingContext::saveState()
 {
-    _painter.save();
+    _p->save();
+    _saved.append({_fill, _stroke, _lineWidth, _cap, _join, _dashPhase, _dashes});
 }
 
 void DrawingContext::restoreState()
 {
-    _painter.restore();
+    _p->restore();
+    if (_saved.isEmpty())
+        return;
+    const StrokeState s = _saved.takeLast();
+    _fill = s.fill;
+    _stroke = s.stroke;
+    _lineWidth = s.lineWidth;
+    _cap = s.cap;
+    _join = s.join;
+    _dashPhase = s.dashPhase;
+    _dashes = s.dashes;
 }
 
 void DrawingContext::drawImage(const Image &image, const Rect &r)
 {
-    image.draw(_painter, r);
+    image.draw(*_p, r);
 }
 
 void DrawingContext::drawImage(const Image &image, const Rect &r, BlendMode mode, double alpha)
 {
-    _painter.save();
-    _painter.setCompositionMode(toQtComposition(mode));
-    _painter.setOpacity(alpha);
-    image.draw(_painter, r);
-    _painter.restore();
+    _p->save();
+    _p->setCompositionMode(toQtComposition(mode));
+    _p->setOpacity(alpha);
+    image.draw(*_p, r);
+    _p->restore();
 }
 
 void DrawingContext::drawText(const AttributedString &text, const Rect &r)
@@ -210,7 +257,7 @@ void DrawingContext::drawText(const AttributedString &text, const Rect &r)
     TextLayout::Options o;
     o.width = r.width();
     o.height = r.height();
-    TextLayout(text, o).draw(_painter, r.topLeft());
+    TextLayout(text, o).draw(*_p, r.topLeft());
 }
 
 void DrawingContext::drawText(
@@ -222,7 +269,7 @@ void DrawingContext::drawText(
     TextLayout::Options o;
     o.numberOfLines = 1;
     o.lineBreak = LineBreak::Clip;
-    TextLayout(AttributedString(text, a), o).draw(_painter, at);
+    TextLayout(AttributedString(text, a), o).draw(*_p, at);
 }
 
 Image DrawingContext::image()

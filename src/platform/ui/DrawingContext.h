@@ -42,6 +42,9 @@ public:
     void addArc(const Point &centre, double radius, double start, double end, bool clockwise);
     void close();
     void append(const Path &other);
+    // Inside by the even-odd rule when set, else by the non-zero winding rule (Qt's default
+    // for new paths is even-odd, so a path says which it means).
+    void setUsesEvenOddFillRule(bool on);
     bool contains(const Point &p) const;
     Rect bounds() const;
 
@@ -52,18 +55,29 @@ private:
     QPainterPath _path;
 };
 
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+
 class DrawingContext {
 public:
     // scale 0 means the device scale.
     explicit DrawingContext(const Size &size, bool opaque = false, double scale = 0);
+    // Draws through a painter that is already drawing (a view's own drawing); image() is then
+    // empty. The painter must outlive the context.
+    DrawingContext(QPainter &painter, const Size &size);
 
     Size size() const { return _size; }
     double scale() const { return _scale; }
-    QPainter &painter() { return _painter; }
+    QPainter &painter() { return *_p; }
 
     void setFillColor(const Color &c) { _fill = c; }
     void setStrokeColor(const Color &c) { _stroke = c; }
     void setLineWidth(double w) { _lineWidth = w; }
+    void setLineCap(LineCap cap) { _cap = cap; }
+    void setLineJoin(LineJoin join) { _join = join; }
+    // Dashes in points, drawn and left out in turn, starting `phase` points into the pattern;
+    // an empty list strokes solid lines.
+    void setLineDash(double phase, const QList<double> &lengths);
     void setAlpha(double alpha);
     void setBlendMode(BlendMode mode);
 
@@ -83,13 +97,30 @@ public:
     Image image();
 
 private:
+    // What saveState() keeps besides the painter's own state.
+    struct StrokeState {
+        Color fill = Color::black();
+        Color stroke = Color::black();
+        double lineWidth = 1;
+        LineCap cap = LineCap::Butt;
+        LineJoin join = LineJoin::Miter;
+        double dashPhase = 0;
+        QList<double> dashes;
+    };
+
     Size _size;
     double _scale;
     QImage _pixels;
     QPainter _painter;
+    QPainter *_p = &_painter;
     Color _fill = Color::black();
     Color _stroke = Color::black();
     double _lineWidth = 1;
+    LineCap _cap = LineCap::Butt;
+    LineJoin _join = LineJoin::Miter;
+    double _dashPhase = 0;
+    QList<double> _dashes;
+    QList<StrokeState> _saved;
 };
 
 }  // namespace ui

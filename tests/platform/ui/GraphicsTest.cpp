@@ -379,3 +379,57 @@ TEST(TextDrawing, BaselineOffsetRaisesAndUnderlineDrawsBelow)
     EXPECT_GT(firstInkRow(render(AttributedString(QStringLiteral("   "), under))), base);
     EXPECT_EQ(firstInkRow(render(AttributedString(QStringLiteral("   "), plain))), -1);
 }
+
+TEST(DrawingContextTest, DashesInPointsWithAPhaseAndAlphaAreKeptBySaveState)
+{
+    // A 1-point line dashed 2 on, 2 off at 1x: pixels 0-1 drawn, 2-3 left out, and so on; a
+    // phase of 2 starts in the gap.
+    struct Case {
+        double phase;
+        QList<int> drawn;
+        QList<int> empty;
+    };
+    const Case cases[] = {{0, {0, 1, 4, 5, 8}, {2, 3, 6, 7}}, {2, {2, 3, 6, 7}, {0, 1, 4, 5}}};
+    for (const Case &c : cases) {
+        DrawingContext ctx(Size(12, 3), false, 1);
+        ctx.painter().setRenderHint(QPainter::Antialiasing, false);
+        ctx.saveState();
+        ctx.setStrokeColor(Color::red());
+        ctx.setLineWidth(1);
+        ctx.setLineDash(c.phase, {2, 2});
+        ctx.setAlpha(0.4);
+        Path line;
+        line.moveTo(Point(0, 1.5));
+        line.lineTo(Point(12, 1.5));
+        ctx.stroke(line);
+        ctx.restoreState();
+        const QImage out = ctx.image().pixels();
+        for (int x : c.drawn) {
+            EXPECT_NEAR(out.pixelColor(x, 1).alphaF(), 0.4, 0.01) << c.phase << " x " << x;
+        }
+        for (int x : c.empty) {
+            EXPECT_EQ(out.pixelColor(x, 1).alpha(), 0) << c.phase << " x " << x;
+        }
+        // The state after restoreState strokes solid, opaque and black again.
+        Path again;
+        again.moveTo(Point(0, 0.5));
+        again.lineTo(Point(12, 0.5));
+        ctx.stroke(again);
+        const QImage solid = ctx.image().pixels();
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(solid.pixelColor(x, 0), QColor(Qt::black)) << x;
+    }
+}
+
+TEST(DrawingContextTest, PathsTellInsideByTheirFillRule)
+{
+    // Two overlapping squares: the overlap is inside by non-zero winding, outside by even-odd.
+    Path p;
+    p.append(Path::rect(Rect(0, 0, 10, 10)));
+    p.append(Path::rect(Rect(5, 5, 10, 10)));
+    p.setUsesEvenOddFillRule(false);
+    EXPECT_TRUE(p.contains(Point(7, 7)));
+    p.setUsesEvenOddFillRule(true);
+    EXPECT_FALSE(p.contains(Point(7, 7)));
+    EXPECT_TRUE(p.contains(Point(2, 2)));
+}
