@@ -10,7 +10,7 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
     if (type < 1 || type > 3 || name.trimmed().isEmpty() || mobile.trimmed().isEmpty())
         return 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return store.addRecord(Store::kSeedInstitution, QStringLiteral("leads"),
+    const qint64 id = store.addRecord(Store::kSeedInstitution, QStringLiteral("leads"),
         sys::Dictionary::create({
             {"key", QStringLiteral("L%1").arg(now)},
             {"time", double(now)},
@@ -21,7 +21,29 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
             {"history", false},
             {"type", type},
             {"typeName", typeNames.at(type)},
+            {"sourcePage", "Orbilo机构主页"},
+            {"callTime", double(now)},
+            {"recommendTime", double(now)},
+            {"regest", false},
         }));
+    if (!id)
+        return 0;
+    // The platform tells the institution's master accounts with an IM command; their new-lead
+    // counters poll on it. It comes from the platform itself (number 0), not from a person.
+    const QByteArray command = R"({"type": 1, "payload": {"action": "new_opportunity_action"}})";
+    for (const Account &account : store.accounts()) {
+        if (account.type != 1 || account.institution != Store::kSeedInstitution)
+            continue;
+        store.addRecord(Store::kSeedInstitution, QStringLiteral("messages"),
+            sys::Dictionary::create({
+                {"from", 0},
+                {"to", account.userNumber},
+                {"msgType", 7},
+                {"body", QString::fromUtf8(command)},
+                {"time", double(now)},
+            }));
+    }
+    return id;
 }
 
 qint64 studentSays(Store &store, const QString &student, const QString &text)

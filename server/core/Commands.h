@@ -6,7 +6,8 @@
 namespace platformserver {
 
 // Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity)
-// for the seed's institution, newest of the list; answers its id, 0 when refused.
+// for the seed's institution, newest of the list, and announces it to the institution's master
+// accounts with the IM command "new_opportunity_action"; answers its id, 0 when refused.
 qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 type);
 
 // Appends a student's text to the conversation with that student (by name or user number), to

@@ -1,4 +1,5 @@
-// Student sources: the lead list (page numbers) and detail, the grab list (cursor pages).
+// Student sources: the lead list (page numbers), a lead's detail and the new-lead reminder, the
+// grab list (cursor pages).
 #include "server/core/PlatformServer.h"
 
 namespace platformserver {
@@ -61,6 +62,22 @@ ApiReply leadReminder(ApiRequest &r)
         sys::Dictionary::create({{"count", count}, {"time", QString::number(qint64(newest))}}));
 }
 
+// The lead's detail: only the keys the detail screen reads, and only those the record holds,
+// so that a missing call or booking time stays missing.
+sys::DictionaryPtr leadDetail(const sys::DictionaryPtr &lead)
+{
+    static const char *const keys[] = {"key", "type", "typeName", "name", "mobile", "price",
+        "lessonWay", "lessonAddress", "lessonTime", "description", "statusName", "sourcePage",
+        "callTime", "recommendTime", "studentMsg", "avatar", "regest", "imNumber"};
+    const sys::DictionaryPtr detail = sys::Dictionary::create();
+    for (const char *key : keys) {
+        const QString name = QString::fromLatin1(key);
+        if (lead->contains(name))
+            detail->set(name, lead->value(name));
+    }
+    return detail;
+}
+
 }  // namespace
 
 void registerStudentSourceRoutes(PlatformServer &server)
@@ -74,7 +91,7 @@ void registerStudentSourceRoutes(PlatformServer &server)
                 = r.data.recordWhere(QStringLiteral("leads"), QStringLiteral("key"), r.text("key"));
             if (!lead)
                 return ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
-            return ApiReply::ok(lead);
+            return ApiReply::ok(sys::Dictionary::create({{"detail", leadDetail(lead)}}));
         });
     server.route(QStringLiteral("/app/recommend/opportunityRemind.do"), A::SignedIn,
         [](ApiRequest &r) { return leadReminder(r); });

@@ -7,6 +7,7 @@
 
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/TableView.h"
 
 namespace ui {

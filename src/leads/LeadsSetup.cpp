@@ -2,8 +2,11 @@
 
 #include "leads/GrabbedStudentViewController.h"
 #include "leads/StudentResViewController.h"
+#include "leads/ZQStudentSourceDetailViewController.h"
 #include "leads/ZQStudentSourceListViewController.h"
 
+#include "account/UserAccountManager.h"
+#include "api/ZQStudentSourceManager.h"
 #include "leads/QMBusinessOrderViewController.h"
 #include "shell/ViewControllerManager.h"
 
@@ -25,4 +28,23 @@ void LeadsSetup::install()
         GrabbedStudentViewController::kGrabScreen, GrabbedStudentViewController::kComplainScreen,
         QMBusinessOrderViewController::kVipScreen});
     GrabbedStudentViewController::registerClasses();
+    // The lead list hands the lead's row (its JSON, with "type"); a push or link only "key".
+    ViewControllerManager::setScreenFactory(
+        ZQStudentSourceDetailViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new ZQStudentSourceDetailViewController();
+            screen->setHidesBottomBarWhenPushed(true);
+            const sys::DictionaryPtr options = arguments.options;
+            if (options && options->contains(QStringLiteral("type"))) {
+                screen->setModel(StudentSourceModel::modelWithJson(sys::Value(options)));
+                if (const StudentSourceModelPtr model = screen->model(); model && model->type != 0)
+                    screen->setType(model->type);
+            } else if (options) {
+                screen->setKey(options->value("key").toString(QString("")));
+            }
+            return screen;
+        });
+    // The new-lead counter is the home screen's, but a sign-out must not leave one account's
+    // count and mark in memory for the next.
+    UserAccountManager::defaultManager()->addSignOutStep(ZQStudentSourceManager::kSignOutStepName,
+        UserAccountManager::defaultManager(), [] { ZQStudentSourceManager::accountSignedOut(); });
 }

@@ -84,8 +84,8 @@ TEST_F(PlatformServerCommandsTest, EachCommandDoesWhatTheReadmeSays)
     const InstitutionData demo = _server.store().of(Store::kSeedInstitution);
     EXPECT_EQ(demo.records(QStringLiteral("leads"), 1, 1).items.front()->value("name").toString(),
         QStringLiteral("贺雨桐"));
-    // The student's message reaches the demo account live, and so do the order's announcement
-    // and the notice.
+    // The student's message reaches the demo account live, and so do the announcements of the
+    // order and the lead, and the notice.
     ASSERT_TRUE(testsupport::waitUntil(
         [this] {
             for (const IMStoredMessage &m : im().messages()) {
@@ -106,6 +106,16 @@ TEST_F(PlatformServerCommandsTest, EachCommandDoesWhatTheReadmeSays)
                 });
         },
         10000));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [this] {
+            return std::any_of(
+                im().messages().begin(), im().messages().end(), [](const IMStoredMessage &m) {
+                    return m.receiver == kCommandsDemoMaster && m.msgType == 7
+                        && m.body.contains("new_opportunity_action");
+                });
+        },
+        10000))
+        << "the new lead is announced to the counter";
     EXPECT_TRUE(testsupport::waitUntil(
         [this] {
             return std::any_of(im().notices().begin(), im().notices().end(),

@@ -884,3 +884,101 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
     EXPECT_EQ(messages.back()->value("msgType").toInt(), 7);
     EXPECT_TRUE(messages.back()->value("body").toString().contains("new_lead_dispatch"));
 }
+
+namespace {
+
+class PlatformServerLeadTest : public platformtest::PlatformServerFixture {
+protected:
+    ServerOutcome detailOf(const QString &key)
+    {
+        ServerOutcome o;
+        APIInstitutionWrapper::dataSourceOfStudentDetailWithKey(
+            key, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    }
+
+    ServerOutcome remind(const QString &mark)
+    {
+        ServerOutcome o;
+        APIInstitutionWrapper::getOpportunityRemindWithTime(
+            mark, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    }
+};
+
+TEST_F(PlatformServerLeadTest, TheDetailOfEachKindHoldsOnlyWhatItsRecordHolds)
+{
+    signIn();
+    const struct {
+        const char *key;
+        qint64 type;
+        bool registered;
+        QStringList present;
+        QStringList absent;
+    } cases[] = {
+        {"L001050", 1, false, {"typeName", "sourcePage", "mobile"}, {"callTime", "imNumber"}},
+        {"L001049", 1, true, {"callTime", "imNumber"}, {"recommendTime"}},
+        {"L001048", 2, false, {"studentMsg"}, {"recommendTime"}},
+        {"L001047", 2, true, {"recommendTime", "studentMsg", "name"}, {"callTime"}},
+        {"L001045", 3, true,
+            {"price", "lessonWay", "lessonAddress", "lessonTime", "description", "statusName"},
+            {"callTime"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const ServerOutcome o = detailOf(QString::fromLatin1(c.key));
+        ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        const sys::Value detail = o.data["detail"];
+        ASSERT_TRUE(detail.isDictionary());
+        EXPECT_EQ(detail["type"].toInt(), c.type);
+        EXPECT_EQ(detail["regest"].toBool(), c.registered);
+        EXPECT_EQ(detail["imNumber"].toInt() != 0, c.registered);
+        for (const QString &key : c.present)
+            EXPECT_TRUE(detail.dictionary()->contains(key)) << qPrintable(key);
+        for (const QString &key : c.absent)
+            EXPECT_FALSE(detail.dictionary()->contains(key)) << qPrintable(key);
+    }
+    EXPECT_TRUE(detailOf("L001045").data["detail"]["price"].toString().isEmpty())
+        << "a blank value travels as the record holds it";
+    const ServerOutcome unknown = detailOf("nope");
+    EXPECT_FALSE(unknown.succeeded);
+    EXPECT_EQ(unknown.error.code, kCodeNotFound);
+}
+
+TEST_F(PlatformServerLeadTest, TheReminderSetsTheFirstMarkThenCountsLeadsAfterIt)
+{
+    signIn();
+    const ServerOutcome first = remind(QString());
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    EXPECT_EQ(first.data["count"].toInt(-1), 0) << "without a mark nothing is new yet";
+    const QString mark = first.data["time"].toString();
+    EXPECT_EQ(mark, QStringLiteral("1765180000000")) << "the newest lead's time";
+
+    const ServerOutcome same = remind(mark);
+    EXPECT_EQ(same.data["count"].toInt(-1), 0);
+    EXPECT_EQ(same.data["time"].toString(), mark);
+
+    ASSERT_GT(
+        addLead(_server->store(), QStringLiteral("贺雨桐"), QStringLiteral("13912345678"), 1), 0);
+    ASSERT_GT(
+        addLead(_server->store(), QStringLiteral("严思远"), QStringLiteral("13912345679"), 2), 0);
+    const ServerOutcome two = remind(mark);
+    EXPECT_EQ(two.data["count"].toInt(-1), 2);
+    const QString next = two.data["time"].toString();
+    EXPECT_GT(next.toLongLong(), mark.toLongLong());
+    EXPECT_EQ(remind(next).data["count"].toInt(-1), 0) << "the new mark counts from there";
+
+    // Each new lead is announced to the master account with the counter's IM command.
+    int announced = 0;
+    for (const sys::DictionaryPtr &m :
+        _server->store().of(Store::kSeedInstitution).recordsAfter(QStringLiteral("messages"))) {
+        if (m->value("msgType").toInt() == 7 && m->value("to").toInt() == 100001
+            && m->value("body").toString().contains("new_opportunity_action"))
+            ++announced;
+    }
+    EXPECT_EQ(announced, 2);
+}
+
+}  // namespace

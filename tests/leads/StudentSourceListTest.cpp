@@ -3,6 +3,7 @@
 #include "leads/LeadsTestSupport.h"
 #include "leads/StudentSourceModel.h"
 #include "leads/ZQStudentSourceCell.h"
+#include "leads/ZQStudentSourceDetailViewController.h"
 #include "leads/ZQStudentSourceListViewController.h"
 
 #include "api/Common.h"
@@ -13,7 +14,6 @@
 #include "chat/core/StudentSourceListInterface.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQClassRegistry.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "sys/Database.h"
 #include "sys/Json.h"
@@ -278,6 +278,7 @@ TEST_F(StudentSourceListTest, OpeningALeadMarksItReadWithoutAnotherRequest)
         leadPage({lead("L1", "王小明", 1, "400电话"), lead("L2", "李华", 2, "预约试听"),
                      lead("H1", "赵老", 3, "黄金商机", true)},
             2, false));
+    LeadsSetup::install();
     show();
     EXPECT_TRUE(readFlag());
     EXPECT_FALSE(cellAt(0)->noticeIcon()->isHidden());
@@ -289,12 +290,12 @@ TEST_F(StudentSourceListTest, OpeningALeadMarksItReadWithoutAnotherRequest)
         const QString key = list->dataSource().at(row)->key;
         tapRow(row);
         EXPECT_FALSE(list->isNeedRefresh());
-        auto *detail = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+        // The real detail screen, which marks the lead read as it loads.
+        auto *detail
+            = qobject_cast<ZQStudentSourceDetailViewController *>(nav->topViewController());
         ASSERT_TRUE(detail);
-        EXPECT_EQ(detail->arguments()->value("key").toString(), key);
-        // What the detail screen does when it loads.
-        CoreDataManager::addReadedArticleWithId(
-            key, QString::number(detail->arguments()->value("type").toInt()));
+        EXPECT_EQ(detail->key(), key);
+        EXPECT_TRUE(CoreDataManager::isReaded(key));
         nav->popViewController(false);
         settle();
         EXPECT_TRUE(cellAt(row)->noticeIcon()->isHidden());
