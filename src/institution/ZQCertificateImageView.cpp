@@ -4,7 +4,6 @@
 #include "api/NSStringutils.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
-#include "framework/UIButtonUIButtonExt.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/UIImageViewcache.h"
 #include "sys/AppHome.h"
@@ -29,6 +28,7 @@ namespace {
 constexpr double kSlotSideMargin = 10;
 constexpr double kSlotBoxGap = 45;
 constexpr double kSlotBottomLabelHeight = 29;
+constexpr double kSlotButtonSpacing = 6;
 constexpr int kStatusPassed = 1;
 constexpr int kStatusFailed = 2;
 
@@ -115,6 +115,14 @@ ZQCertificateImageView::ZQCertificateImageView(const ui::Rect &frame, ui::View *
     _uploadButton->titleLabel()->setFont(ui::Font::system(13));
     _uploadButton->setBackgroundColor(zq_gray_200());
     _uploadButton->setUserInteractionEnabled(false);
+    // The picture above the title, both centred: this platform's buttons move each part by
+    // the whole of its insets, so each goes half the other's size.
+    const ui::Size picture = _uploadButton->currentImage().size();
+    const ui::Size title = _uploadButton->titleLabel()->sizeThatFits(ui::Size());
+    _uploadButton->setImageEdgeInsets(
+        ui::EdgeInsets{-(title.height() + kSlotButtonSpacing) / 2, title.width() / 2, 0, 0});
+    _uploadButton->setTitleEdgeInsets(
+        ui::EdgeInsets{(picture.height() + kSlotButtonSpacing) / 2, -picture.width() / 2, 0, 0});
 
     _imageView = new ui::ImageView(ui::Image(), this);
     _imageView->setContentMode(ui::View::ContentMode::AspectFit);
@@ -305,12 +313,6 @@ void ZQCertificateImageView::layoutSubviews()
     const ui::Rect box(s + 2 * kSlotBoxGap, y, s, h);
     _imageView->setFrame(box);
     _uploadButton->setFrame(box);
-    // Once, at the box's first real size: arranging lays the button's superview (this slot)
-    // out again, which the flag turns into a plain pass.
-    if (!_uploadButtonArranged && !box.isEmpty()) {
-        _uploadButtonArranged = true;
-        UIButtonUIButtonExt::centerImageAndTitle(_uploadButton);
-    }
     _sampleLabel->setFrame(ui::Rect(kSlotBoxGap, y + h + 5, s, 15));
     for (ui::Label *label : {_statusLabel, _uploadLabel})
         label->setFrame(ui::Rect(0, h - kSlotBottomLabelHeight, s, kSlotBottomLabelHeight));

@@ -143,7 +143,6 @@ private:
     float _imageAspectRatio = 1.5f;
     QString _uploadStatusText;
     bool _showUploadStatus = false;
-    bool _uploadButtonArranged = false;
 
     ui::Label *_titleLabel = nullptr;
     ui::Label *_noticeLabel = nullptr;
