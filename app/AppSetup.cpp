@@ -2,6 +2,7 @@
 
 #include "chat/ChatSetup.h"
 #include "contacts/ContactsSetup.h"
+#include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
 #include "shell/AppDelegate.h"
 
@@ -11,4 +12,5 @@ void AppSetup::install()
     ChatSetup::install();
     LeadsSetup::install();
     ContactsSetup::install();
+    InstitutionSetup::install();
 }

@@ -330,6 +330,7 @@ void PlatformServer::registerRoutes()
 {
     registerAccountRoutes(*this);
     registerInstitutionRoutes(*this);
+    registerAlbumRoutes(*this);
     registerStudentSourceRoutes(*this);
     registerRecommendCallRoutes(*this);
     registerReplyCallRoutes(*this);

@@ -172,6 +172,7 @@ private:
 // The route groups, one file each.
 void registerAccountRoutes(PlatformServer &server);
 void registerInstitutionRoutes(PlatformServer &server);
+void registerAlbumRoutes(PlatformServer &server);
 void registerStudentSourceRoutes(PlatformServer &server);
 void registerRecommendCallRoutes(PlatformServer &server);
 void registerReplyCallRoutes(PlatformServer &server);
