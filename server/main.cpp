@@ -68,16 +68,16 @@ int serve(const QStringList &args)
         serverLog(QStringLiteral("cannot start the IM service: %1").arg(error));
         return 1;
     }
-    // The payment API answers on a port of its own, so its paths are the API's own.
+    // The payment API answers on a port of its own, so its paths are the API's own. Without a
+    // payment key the rest of the platform still serves; the app's payments then find no host.
     PayHost pay(server.store());
     PayHost::Options payOptions;
     payOptions.appKey = payAppKeyOfDeployment();
-    if (!pay.start(server.tlsFiles(), payOptions, &error)) {
-        serverLog(QStringLiteral("cannot start the payment host: %1").arg(error));
-        return 1;
-    }
     const sys::DictionaryPtr deployEntries = im.deployEntries();
-    deployEntries->addEntries(*pay.deployEntries());
+    if (pay.start(server.tlsFiles(), payOptions, &error))
+        deployEntries->addEntries(*pay.deployEntries());
+    else
+        serverLog(QStringLiteral("the payment API is not served: %1").arg(error));
     const QString deployConfig = option(args, QStringLiteral("--deploy-config"));
     if (!deployConfig.isEmpty()
         && !writeDeployConfig(deployConfig, server.baseUrl(), options.appKey,
@@ -93,7 +93,8 @@ int serve(const QStringList &args)
     }
     serverLog(
         QStringLiteral("listening on %1, data in %2").arg(server.baseUrl(), options.dataFolder));
-    serverLog(QStringLiteral("payment API on %1").arg(pay.baseUrl()));
+    if (pay.isRunning())
+        serverLog(QStringLiteral("payment API on %1").arg(pay.baseUrl()));
     // A thread of its own waits for the stop signals and ends the event loop.
     std::thread waiter([&stopSignals] {
         int received = 0;

@@ -1,11 +1,13 @@
 // The local payment host as the payment API: its checks of the signature, the time, the app
 // sign-in and the pay token, seen through a raw client that can send what the module never does.
 #include "server/pay/PayHost.h"
+#include "server/core/DeployFile.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PaySignature.h"
 #include "support/PaySignatureVectors.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
+#include "sys/PropertyList.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -210,4 +212,18 @@ TEST_F(PayHostTest, PayTokenSurvivesARestartUntilItExpires)
     const QString expired = login();
     ASSERT_FALSE(expired.isEmpty());
     EXPECT_EQ(send(echoCall(expired))["code"].toInt(), kPayCodePayTokenInvalid);
+}
+
+TEST_F(PayHostTest, TheDeploymentPointsThePaymentModuleHere)
+{
+    const QString path = _folder.filePath(QStringLiteral("DeployConfig.plist"));
+    QString error;
+    ASSERT_TRUE(writeDeployConfig(path, QStringLiteral("https://127.0.0.1:1"),
+        QStringLiteral("a1b2c3d4"), _tls.caCertificate, &error, _host->deployEntries()))
+        << qPrintable(error);
+    const sys::Value config = sys::PropertyList::readFile(path);
+    for (const char *key : {"payHostProduction", "payHostTest", "payHostDev", "payHostBeta"})
+        EXPECT_EQ(config[key].toString(), _host->baseUrl()) << key;
+    EXPECT_EQ(config["payAppKey"].toString(), testsupport::kPayVectorAppKey);
+    EXPECT_EQ(config["trustedCAFile"].toString(), _tls.caCertificate);
 }
