@@ -100,10 +100,6 @@ sys::DictionaryPtr copied(const sys::DictionaryPtr &parameter)
     return body;
 }
 
-}  // namespace
-
-namespace {
-
 // Answers the refusal of a URL off the payment host at once; false when the URL may be sent to.
 bool refusedAtOnce(const QString &url, const ZQPAPIManager::ResultBlock &result)
 {
