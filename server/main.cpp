@@ -4,6 +4,7 @@
 #include "server/core/DeployFile.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
+#include "server/pay/PayHost.h"
 
 #include "sys/Json.h"
 
@@ -67,10 +68,20 @@ int serve(const QStringList &args)
         serverLog(QStringLiteral("cannot start the IM service: %1").arg(error));
         return 1;
     }
+    // The payment API answers on a port of its own, so its paths are the API's own. Without a
+    // payment key the rest of the platform still serves; the app's payments then find no host.
+    PayHost pay(server.store());
+    PayHost::Options payOptions;
+    payOptions.appKey = payAppKeyOfDeployment();
+    const sys::DictionaryPtr deployEntries = im.deployEntries();
+    if (pay.start(server.tlsFiles(), payOptions, &error))
+        deployEntries->addEntries(*pay.deployEntries());
+    else
+        serverLog(QStringLiteral("the payment API is not served: %1").arg(error));
     const QString deployConfig = option(args, QStringLiteral("--deploy-config"));
     if (!deployConfig.isEmpty()
         && !writeDeployConfig(deployConfig, server.baseUrl(), options.appKey,
-            server.tlsFiles().caCertificate, &error, im.deployEntries())) {
+            server.tlsFiles().caCertificate, &error, deployEntries)) {
         serverLog(QStringLiteral("cannot write %1: %2").arg(deployConfig, error));
         return 1;
     }
@@ -82,6 +93,8 @@ int serve(const QStringList &args)
     }
     serverLog(
         QStringLiteral("listening on %1, data in %2").arg(server.baseUrl(), options.dataFolder));
+    if (pay.isRunning())
+        serverLog(QStringLiteral("payment API on %1").arg(pay.baseUrl()));
     // A thread of its own waits for the stop signals and ends the event loop.
     std::thread waiter([&stopSignals] {
         int received = 0;
@@ -92,6 +105,7 @@ int serve(const QStringList &args)
     QCoreApplication::exec();
     waiter.join();
     serverLog(QStringLiteral("stopping"));
+    pay.stop();
     server.stop();
     return 0;
 }

@@ -7,13 +7,27 @@
 
 namespace platformserver {
 
-QString appKeyOfDeployment()
+namespace {
+
+QString deploymentString(const QString &key)
 {
     const QString external = qEnvironmentVariable("ORBILO_DEPLOY_CONFIG");
     const sys::DictionaryPtr config = external.isEmpty()
         ? sys::Bundle::propertyList(QStringLiteral("DeployConfig"))
         : sys::PropertyList::readFile(external).dictionary();
-    return config ? config->value(QStringLiteral("appKey")).toString("") : QString("");
+    return config ? config->value(key).toString("") : QString("");
+}
+
+}  // namespace
+
+QString appKeyOfDeployment()
+{
+    return deploymentString(QStringLiteral("appKey"));
+}
+
+QString payAppKeyOfDeployment()
+{
+    return deploymentString(QStringLiteral("payAppKey"));
 }
 
 bool writeDeployConfig(const QString &path, const QString &baseUrl, const QString &appKey,

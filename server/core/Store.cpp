@@ -418,10 +418,21 @@ Store::TokenState Store::tokenState(const QString &token, qint64 *accountId)
 {
     if (token.isEmpty())
         return TokenState::Unknown;
+    return tokenStateOfDigest(digest(token), accountId);
+}
+
+QString Store::tokenDigest(const QString &token)
+{
+    return digest(token);
+}
+
+Store::TokenState Store::tokenStateOfDigest(const QString &tokenDigest, qint64 *accountId)
+{
+    if (tokenDigest.isEmpty())
+        return TokenState::Unknown;
     std::lock_guard lock(_mutex);
-    const auto rows
-        = _db.query(QStringLiteral("SELECT account_id, replaced FROM tokens WHERE digest = ?"),
-            {digest(token)});
+    const auto rows = _db.query(
+        QStringLiteral("SELECT account_id, replaced FROM tokens WHERE digest = ?"), {tokenDigest});
     if (!rows || rows->empty())
         return TokenState::Unknown;
     if (accountId)

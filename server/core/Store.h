@@ -87,6 +87,10 @@ public:
     // A new random token for the account; the account's earlier tokens answer Replaced from now.
     QString issueToken(qint64 accountId);
     TokenState tokenState(const QString &token, qint64 *accountId);
+    // The same by the digest a token is kept as, for a service that keeps only that digest of
+    // a token it was shown (the payment host's sessions).
+    TokenState tokenStateOfDigest(const QString &digest, qint64 *accountId);
+    static QString tokenDigest(const QString &token);
 
     // A six-digit code for the mobile number and purpose, valid for ten minutes; it replaces
     // the one before.

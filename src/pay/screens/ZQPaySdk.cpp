@@ -55,3 +55,9 @@ ZQPError ZQPaySdk::customInfoNoCompleteError()
 {
     return ZQPCustomData::customInfoNoCompleteError();
 }
+
+void ZQPaySdk::payWithPath(const QString &path, const sys::DictionaryPtr &param,
+    ZQPAPIManager::PayCallback callback, QObject *context)
+{
+    ZQPAPIManager::payWithPath(path, param, std::move(callback), context);
+}

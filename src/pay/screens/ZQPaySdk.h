@@ -3,6 +3,7 @@
 // and start payments come with those screens.
 #pragma once
 
+#include "pay/core/ZQPAPIManager.h"
 #include "pay/core/ZQPError.h"
 
 #include <QString>
@@ -25,4 +26,11 @@ public:
     // Code 1003013013, "客户端注册信息不完整，请检查": what every entry answers before
     // registration is complete.
     static ZQPError customInfoNoCompleteError();
+
+    // A signed POST to the payment API on the app's behalf (the URL is the environment's base
+    // URL, "/" and a relative path): the callback gets the answer's data and its error, once;
+    // 1003013013 with nothing sent before registration is complete, 1003013002 with nothing
+    // sent for a URL off the registered payment host.
+    static void payWithPath(const QString &path, const sys::DictionaryPtr &param,
+        ZQPAPIManager::PayCallback callback, QObject *context = nullptr);
 };

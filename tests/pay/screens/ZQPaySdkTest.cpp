@@ -56,3 +56,20 @@ TEST_F(ZQPaySdkTest, RegistrationReachesTheModulesRecord)
     EXPECT_EQ(incomplete.domain(), "ZQPaySDK");
     EXPECT_EQ(incomplete.reason(), "客户端注册信息不完整，请检查");
 }
+
+// Before registration the app's request is answered at once with the registration error, once.
+TEST_F(ZQPaySdkTest, AppRequestBeforeRegistrationAnswersAtOnce)
+{
+    int calls = 0;
+    std::optional<ZQPError> answered;
+    ZQPaySdk::payWithPath(QStringLiteral("https://pay-api.orbilo-edu.com/account/balance"),
+        sys::Dictionary::create({{"page", 1}}),
+        [&calls, &answered](const sys::Value &data, const std::optional<ZQPError> &error) {
+            ++calls;
+            answered = error;
+            EXPECT_TRUE(data.isNil());
+        });
+    EXPECT_EQ(calls, 1);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answered->code(), 1003013013);
+}

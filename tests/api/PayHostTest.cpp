@@ -1,0 +1,229 @@
+// The local payment host as the payment API: its checks of the signature, the time, the app
+// sign-in and the pay token, seen through a raw client that can send what the module never does.
+#include "server/pay/PayHost.h"
+#include "server/core/DeployFile.h"
+#include "server/core/PlatformServer.h"
+#include "server/pay/PaySignature.h"
+#include "support/PaySignatureVectors.h"
+#include "sys/Crypto.h"
+#include "sys/Json.h"
+#include "sys/PropertyList.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+
+using namespace platformserver;
+
+namespace {
+
+struct PayCall {
+    QString path;
+    QList<QPair<QString, QString>> fields;
+    QString payToken;
+    QString third;  // the obxthird header
+    bool badSignature = false;
+};
+
+class PayHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QString error;
+        ASSERT_TRUE(ensureCertificates(_folder.filePath("tls"), &_tls, &error))
+            << qPrintable(error);
+        openStore();
+        const Account master = _store->accounts().front();
+        _accountId = master.id;
+        _mobile = master.mobile;
+        _appToken = _store->issueToken(master.id);
+        startHost();
+    }
+
+    void TearDown() override
+    {
+        _host.reset();
+        _store.reset();
+    }
+
+    void openStore()
+    {
+        _store = std::make_unique<Store>();
+        QString error;
+        ASSERT_TRUE(_store->open(_folder.path(), builtInSeedFolder(), &error)) << qPrintable(error);
+    }
+
+    void startHost(qint64 lifetime = 7200)
+    {
+        _host = std::make_unique<PayHost>(*_store);
+        _host->route(QStringLiteral("test/echo"), [](PayRequest &request) {
+            return PayReply::ok(sys::Dictionary::create({{"account_id", request.account->id}}));
+        });
+        PayHost::Options options;
+        options.appKey = testsupport::kPayVectorAppKey;
+        options.port = _port;
+        options.tokenLifetimeSeconds = lifetime;
+        QString error;
+        ASSERT_TRUE(_host->start(_tls, options, &error)) << qPrintable(error);
+        _port = _host->port();
+    }
+
+    // A form POST signed as the module signs it, unless the call says otherwise.
+    sys::Value send(const PayCall &call)
+    {
+        QString signature
+            = paySignature(call.path, call.fields, call.payToken, testsupport::kPayVectorAppKey);
+        if (call.badSignature)
+            signature.back() = signature.back() == u'0' ? u'1' : u'0';
+        httplib::Headers headers = {
+            {"obxsign", signature.toStdString()},
+            {"obxthird", call.third.toStdString()},
+            {"obxapptype", "4"},
+        };
+        if (!call.payToken.isEmpty())
+            headers.emplace("obxtoken", call.payToken.toStdString());
+        httplib::Params form;
+        for (const auto &[key, value] : call.fields)
+            form.emplace(key.toStdString(), value.toStdString());
+        httplib::SSLClient client("127.0.0.1", _port);
+        client.set_ca_cert_path(_tls.caCertificate.toStdString().c_str());
+        client.enable_server_certificate_verification(true);
+        const auto result = client.Post(("/" + call.path).toStdString().c_str(), headers, form);
+        return result ? sys::Json::parse(QByteArray::fromStdString(result->body)) : sys::Value();
+    }
+
+    static QString now(qint64 offset = 0)
+    {
+        return QString::number(QDateTime::currentSecsSinceEpoch() + offset);
+    }
+
+    QString md5(const QString &text) const { return sys::Crypto::md5Hex(text.toUtf8()); }
+
+    PayCall loginCall(const QString &appToken, qint64 timeOffset = 0) const
+    {
+        return {"auth/login",
+            {{"third_token", appToken}, {"app_type", "4"}, {"obxtime", now(timeOffset)}}, "",
+            md5(appToken)};
+    }
+
+    QString login()
+    {
+        const sys::Value answer = send(loginCall(_appToken));
+        EXPECT_EQ(answer["code"].toInt(-1), 0) << qPrintable(answer["msg"].toString());
+        return answer["data"]["token"].toString();
+    }
+
+    PayCall echoCall(const QString &payToken) const
+    {
+        return {"test/echo", {{"obxtime", now()}, {"money", "12.5"}}, payToken, md5(_appToken)};
+    }
+
+    QTemporaryDir _folder;
+    TlsFiles _tls;
+    std::unique_ptr<Store> _store;
+    std::unique_ptr<PayHost> _host;
+    quint16 _port = 0;
+    qint64 _accountId = 0;
+    QString _mobile;
+    QString _appToken;
+};
+
+}  // namespace
+
+TEST(PaySignature, ChecksTheGoldenVectors)
+{
+    for (const auto &vector : testsupport::paySignatureVectors()) {
+        const QString path = QUrl(vector.url).path();
+        EXPECT_EQ(payValuesText(path, vector.fields), vector.values) << vector.name;
+        EXPECT_EQ(paySignature(path, vector.fields, vector.payToken, testsupport::kPayVectorAppKey),
+            vector.signature)
+            << vector.name;
+    }
+}
+
+TEST_F(PayHostTest, LoginIssuesAPayTokenForALiveAppSignIn)
+{
+    const sys::Value answer = send(loginCall(_appToken));
+    ASSERT_EQ(answer["code"].toInt(-1), 0);
+    EXPECT_EQ(answer["data"]["token"].toString().size(), 48);
+    EXPECT_EQ(answer["data"]["expire_time"].toInt(), 7200);
+    EXPECT_EQ(answer["data"]["mobile"].toString(), _mobile);
+    EXPECT_FALSE(answer["rid"].toString().isEmpty());
+    EXPECT_GT(answer["ts"].toDouble(), 0);
+
+    const sys::Value echoed = send(echoCall(answer["data"]["token"].toString()));
+    EXPECT_EQ(echoed["code"].toInt(-1), 0);
+    EXPECT_EQ(echoed["data"]["account_id"].toInt(), _accountId);
+}
+
+TEST_F(PayHostTest, RefusesWhatThePaymentApiRefuses)
+{
+    const QString payToken = login();
+    ASSERT_FALSE(payToken.isEmpty());
+    PayCall wrongSignature = loginCall(_appToken);
+    wrongSignature.badSignature = true;
+    PayCall wrongThird = loginCall(_appToken);
+    wrongThird.third = md5("another");
+    PayCall echoOfOtherSession = echoCall(payToken);
+    echoOfOtherSession.third = md5("another");
+    const struct {
+        const char *name;
+        PayCall call;
+        qint64 code;
+    } cases[] = {
+        {"a wrong signature", wrongSignature, kPayCodeBadSignature},
+        {"a stale time", loginCall(_appToken, -301), kPayCodeStaleTime},
+        {"a time from the future", loginCall(_appToken, 301), kPayCodeStaleTime},
+        {"an unknown app token", loginCall("0123456789abcdef"), kPayCodeAppTokenInvalid},
+        {"an app token that is not the one hashed", wrongThird, kPayCodeAppTokenInvalid},
+        {"no pay token", echoCall(""), kPayCodePayTokenInvalid},
+        {"an unknown pay token", echoCall("feedface"), kPayCodePayTokenInvalid},
+        {"a pay token of another app sign-in", echoOfOtherSession, kPayCodeAppTokenInvalid},
+        {"an unknown path", {"pay/nothing", {{"obxtime", now()}}, payToken, md5(_appToken)},
+            kPayCodeNotFound},
+    };
+    for (const auto &c : cases) {
+        const sys::Value answer = send(c.call);
+        EXPECT_EQ(answer["code"].toInt(), c.code) << c.name;
+        EXPECT_FALSE(answer["msg"].toString().isEmpty()) << c.name;
+        EXPECT_TRUE(answer["data"].isNil()) << c.name;
+    }
+    // A new sign-in of the account ends the old app token, and the pay token with it.
+    _store->issueToken(_accountId);
+    EXPECT_EQ(send(echoCall(payToken))["code"].toInt(), kPayCodeAppTokenInvalid);
+}
+
+TEST_F(PayHostTest, PayTokenSurvivesARestartUntilItExpires)
+{
+    const QString payToken = login();
+    _host.reset();
+    _store.reset();
+    openStore();
+    startHost(0);
+    EXPECT_EQ(send(echoCall(payToken))["code"].toInt(-1), 0);
+
+    // Issued with no life left, a token is refused at once.
+    const QString expired = login();
+    ASSERT_FALSE(expired.isEmpty());
+    EXPECT_EQ(send(echoCall(expired))["code"].toInt(), kPayCodePayTokenInvalid);
+}
+
+TEST_F(PayHostTest, TheDeploymentPointsThePaymentModuleHere)
+{
+    const QString path = _folder.filePath(QStringLiteral("DeployConfig.plist"));
+    QString error;
+    ASSERT_TRUE(writeDeployConfig(path, QStringLiteral("https://127.0.0.1:1"),
+        QStringLiteral("a1b2c3d4"), _tls.caCertificate, &error, _host->deployEntries()))
+        << qPrintable(error);
+    const sys::Value config = sys::PropertyList::readFile(path);
+    for (const char *key : {"payHostProduction", "payHostTest", "payHostDev", "payHostBeta"})
+        EXPECT_EQ(config[key].toString(), _host->baseUrl()) << key;
+    EXPECT_EQ(config["payAppKey"].toString(), testsupport::kPayVectorAppKey);
+    EXPECT_EQ(config["trustedCAFile"].toString(), _tls.caCertificate);
+}

@@ -1,0 +1,98 @@
+#include "pay/core/PayServerTestSupport.h"
+
+#include "api/DeployConfig.h"
+#include "server/core/PlatformServer.h"
+#include "support/PaySignatureVectors.h"
+#include "support/TestSupport.h"
+
+namespace paytest {
+
+using namespace platformserver;
+
+void PayServerTest::SetUp()
+{
+    PayCoreTest::SetUp();
+    ASSERT_TRUE(_folder.isValid());
+    QString error;
+    ASSERT_TRUE(ensureCertificates(_folder.filePath(QStringLiteral("tls")), &_tls, &error))
+        << qPrintable(error);
+    _store = std::make_unique<Store>();
+    ASSERT_TRUE(_store->open(_folder.path(), builtInSeedFolder(), &error)) << qPrintable(error);
+    for (const Account &account : _store->accounts()) {
+        if (!_accountA)
+            _accountA = account.id;
+        else if (!_accountB)
+            _accountB = account.id;
+    }
+    ASSERT_GT(_accountB, 0);
+    _appTokenA = _store->issueToken(_accountA);
+    _appTokenB = _store->issueToken(_accountB);
+    startHost();
+    ASSERT_TRUE(_host->isRunning());
+    const sys::DictionaryPtr config = _host->deployEntries();
+    config->set(QString::fromLatin1(DeployConfig::kTrustedCAFileKey), _tls.caCertificate);
+    DeployConfig::setOverridesForTesting(config);
+    DeployConfig::installTrustedCertificates();
+    registerComplete(_appTokenA, testsupport::kPayVectorAppKey);
+}
+
+void PayServerTest::TearDown()
+{
+    stopHost();
+    _store.reset();
+    PayCoreTest::TearDown();
+}
+
+void PayServerTest::startHost()
+{
+    _host = std::make_unique<PayHost>(*_store);
+    _host->route(kEchoPath, [](PayRequest &request) {
+        return PayReply::ok(sys::Dictionary::create({
+            {"account_id", request.account ? request.account->id : 0},
+            {"fields", request.params},
+        }));
+    });
+    PayHost::Options options;
+    options.appKey = testsupport::kPayVectorAppKey;
+    options.port = _port;
+    options.timeWindowSeconds = _timeWindow;
+    QString error;
+    EXPECT_TRUE(_host->start(_tls, options, &error)) << qPrintable(error);
+    _port = _host->port();
+}
+
+void PayServerTest::stopHost()
+{
+    if (_host)
+        _host->stop();
+    _host.reset();
+}
+
+QString PayServerTest::url(const QString &path) const
+{
+    return _host->baseUrl() + u'/' + path;
+}
+
+int PayServerTest::received(const QString &path) const
+{
+    int count = 0;
+    for (const QString &p : _host->receivedPaths())
+        count += p == path ? 1 : 0;
+    return count;
+}
+
+void PayServerTest::post(const QString &url, const sys::DictionaryPtr &params, PayOutcome *outcome)
+{
+    ZQPAPIManager::POSTHttps(url, params, [outcome](const ZQPHTTPResult &result) {
+        ++outcome->calls;
+        outcome->data = result.data();
+        outcome->error = result.error();
+    });
+}
+
+bool PayServerTest::wait(const PayOutcome &outcome, int timeoutMs)
+{
+    return testsupport::waitUntil([&outcome] { return outcome.calls > 0; }, timeoutMs);
+}
+
+}  // namespace paytest
