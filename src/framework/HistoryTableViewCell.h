@@ -5,6 +5,8 @@
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+// The table too: the cell header assigns a table pointer inline, which needs the whole class.
+#include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
 #include <QPointer>
