@@ -1,6 +1,7 @@
 #include "leads/ComplainViewController.h"
 
 #include "leads/ComplainCell.h"
+#include "leads/LeadsText.h"
 
 #include "framework/ProgressHUDSimple.h"
 
@@ -17,23 +18,6 @@
 #include "ui/TextView.h"
 
 #include <algorithm>
-
-namespace {
-
-// Blanks are spaces and tabs; line breaks are kept.
-QString complainTrimmedText(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-}  // namespace
 
 ComplainViewController::ComplainViewController(
     const QString &orderId, const QString &teacherId, QObject *parent)
@@ -204,7 +188,7 @@ void ComplainViewController::clickOkButton()
     const int row = _selectedIndexPath.row;
     QString text;
     if (row == int(_titleArray.size()) - 1) {
-        text = complainTrimmedText(_inputTextView->text());
+        text = LeadsText::trimmedBlanks(_inputTextView->text());
         if (text.isEmpty()) {
             ProgressHUDSimple::showMessageThenHide(kEmptyTextTip, view(), this);
             return;

@@ -126,6 +126,8 @@ void SendVoiceOrMessageViewController::viewDidLoad()
     _hintLabel->setTextAlignment(ui::TextAlignment::Center);
     _hintLabel->setNumberOfLines(0);
     _hintLabel->setText(kHintText);
+    // Wrapped at the width the side gaps leave, so that it takes as many lines as it needs.
+    _hintLabel->setPreferredMaxLayoutWidth(root->bounds().width() - 30);
     _hintLabel->makeConstraints([root](ConstraintMaker &m) {
         m.left().equalTo(root).offset(15);
         m.right().equalTo(root).offset(-15);

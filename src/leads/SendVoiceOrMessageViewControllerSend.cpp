@@ -2,6 +2,8 @@
 // of a held voice note, the message, then the bid.
 #include "leads/SendVoiceOrMessageViewController.h"
 
+#include "leads/LeadsText.h"
+
 #include "framework/ProgressHUDSimple.h"
 #include "kit/MP3AudioRecorder.h"
 #include "kit/RecordView.h"
@@ -15,6 +17,7 @@
 #include "sys/Timer.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 
@@ -26,19 +29,6 @@ namespace {
 
 const ui::Color kSendVoicePressedGrey = ui::Color::hex(0xABABAB);
 const ui::Color kSendVoiceReleasedGrey = ui::Color::hex(0xEEEEEE);
-
-// Blanks are spaces and tabs: line breaks a note holds on purpose stay.
-QString sendVoiceTrimmedNote(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 }  // namespace
 
@@ -54,6 +44,8 @@ void SendVoiceOrMessageViewController::touchDownVoiceButton(ui::Button *sender)
     }
     _recordView->setAudioResource(audioRecorder());
     _recordView->recordButtonTouchDown();
+    // Here the overlay shows the input level only: no seconds.
+    _recordView->tLable()->setHidden(true);
     _voiceButton->setBackgroundColor(kSendVoicePressedGrey);
     view()->bringSubviewToFront(_recordView);
     _recordView->setHidden(false);
@@ -227,7 +219,7 @@ void SendVoiceOrMessageViewController::clickOkButton()
         grabStudent();
         return;
     }
-    const QString note = sendVoiceTrimmedNote(_inputTextView->text());
+    const QString note = LeadsText::trimmedBlanks(_inputTextView->text());
     if (!_hasAudioFile) {
         sendMessage(note, QStringLiteral(""), 0, QStringLiteral(""), nullptr);
         return;

@@ -71,6 +71,12 @@ protected:
         return looks;
     }
     bool popped() const { return nav->topViewController() == root; }
+    // The window alone, whatever size the phone has.
+    void windowShot(const QString &name) const
+    {
+        settle();
+        EXPECT_TRUE(ui::test::savePng(window.get(), testsupport::screenshotPath(name + ".png")));
+    }
     void finishToasts()
     {
         sys::Clock::advance(4);
@@ -186,7 +192,7 @@ TEST_F(Complain, OnlySmallScreensMoveForTheKeyboard)
         SCOPED_TRACE(height);
         useScreen(height);
         open();
-        shot(QStringLiteral("complain_start_%1").arg(int(height)));
+        windowShot(QStringLiteral("complain_start_%1").arg(int(height)));
         ASSERT_TRUE(choose(4));
         screen->inputTextView()->setText(QStringLiteral("学生说不需要了"));
         settle();
@@ -202,7 +208,7 @@ TEST_F(Complain, OnlySmallScreensMoveForTheKeyboard)
             EXPECT_DOUBLE_EQ(table->contentInset().bottom, 0);
             EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
         }
-        shot(QStringLiteral("complain_other_%1").arg(int(height)));
+        windowShot(QStringLiteral("complain_other_%1").arg(int(height)));
         screen->view()->endEditing(true);
         settle();
         EXPECT_DOUBLE_EQ(table->contentOffset().y(), 0);
