@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+
 using ui::layout::Attr;
 using ui::layout::ConstraintMaker;
 
@@ -126,11 +128,15 @@ void SendVoiceOrMessageViewController::viewDidLoad()
     _hintLabel->setTextAlignment(ui::TextAlignment::Center);
     _hintLabel->setNumberOfLines(0);
     _hintLabel->setText(kHintText);
-    // Wrapped at the width the side gaps leave, so that it takes as many lines as it needs.
-    _hintLabel->setPreferredMaxLayoutWidth(root->bounds().width() - 30);
-    _hintLabel->makeConstraints([root](ConstraintMaker &m) {
+    // As high as its lines at the width the side gaps leave.
+    const double hintWidth = root->bounds().width() - 30;
+    _hintLabel->setPreferredMaxLayoutWidth(hintWidth);
+    const double hintHeight
+        = std::ceil(_hintLabel->sizeThatFits(ui::Size(hintWidth, 1e6)).height());
+    _hintLabel->makeConstraints([root, hintHeight](ConstraintMaker &m) {
         m.left().equalTo(root).offset(15);
         m.right().equalTo(root).offset(-15);
+        m.height().equalTo(hintHeight);
         m.centerY().equalTo(root).offset(-150);
     });
 
