@@ -31,6 +31,7 @@ void usage()
         "       orbilo-platform dispatch-order <student name or number>\n"
         "       orbilo-platform group-notice <group name or id> <text>\n"
         "       orbilo-platform im-offline on|off\n"
+        "       orbilo-platform grab-taken <lead purchase id or id>\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -216,6 +217,21 @@ int imOfflineCommand(const QStringList &args)
     return 0;
 }
 
+int grabTakenCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    if (!grabTaken(store, args.at(1))) {
+        std::fprintf(stderr, "no new grab lead %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("Lead %s taken by another institution\n", qPrintable(args.at(1)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -241,6 +257,8 @@ int main(int argc, char **argv)
         return groupNoticeCommand(args);
     if (command == QLatin1String("im-offline"))
         return imOfflineCommand(args);
+    if (command == QLatin1String("grab-taken"))
+        return grabTakenCommand(args);
     usage();
     return 2;
 }

@@ -110,6 +110,21 @@ qint64 groupNotice(Store &store, const QString &group, const QString &text)
         }));
 }
 
+bool grabTaken(Store &store, const QString &lead)
+{
+    const QString kind = QStringLiteral("grab_students");
+    bool numeric = false;
+    const qint64 id = lead.toLongLong(&numeric);
+    const std::optional<InstitutionRecord> found = numeric
+        ? store.anyRecordWhere(kind, QStringLiteral("id"), id)
+        : store.anyRecordWhere(kind, QStringLiteral("purchaseId"), lead);
+    if (!found || found->data->value("status").toInt() != 0)
+        return false;
+    const sys::DictionaryPtr updated = found->data->mutableCopy();
+    updated->set(QStringLiteral("status"), -1);
+    return store.saveRecord(found->institution, kind, updated->value("id").toInt(), updated);
+}
+
 bool setIMOffline(Store &store, bool offline)
 {
     return store.platform().setSetting(kIMOfflineSetting, offline);

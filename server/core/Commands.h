@@ -24,6 +24,10 @@ qint64 addRecommendOrder(Store &store, const QString &student);
 // no such group or no text.
 qint64 groupNotice(Store &store, const QString &group, const QString &text);
 
+// Another institution takes a new grab lead (by purchase id or record id): its status becomes -1,
+// so a bid for it answers false. False when there is no such lead or it is no longer new.
+bool grabTaken(Store &store, const QString &lead);
+
 // The setting that takes the IM service off line (it refuses connections and sends) or back.
 inline const QString kIMOfflineSetting = QStringLiteral("imOffline");
 bool setIMOffline(Store &store, bool offline);

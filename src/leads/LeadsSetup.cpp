@@ -1,6 +1,8 @@
 #include "leads/LeadsSetup.h"
 
+#include "leads/ComplainViewController.h"
 #include "leads/GrabbedStudentViewController.h"
+#include "leads/SendVoiceOrMessageViewController.h"
 #include "leads/StudentResViewController.h"
 #include "leads/ZQStudentSourceDetailViewController.h"
 #include "leads/ZQStudentSourceListViewController.h"
@@ -24,6 +26,26 @@ void LeadsSetup::install()
         });
     ViewControllerManager::setScreenFactory(QStringLiteral("StudentResViewController"),
         [](const Arguments &) { return new StudentResViewController(); });
+    // The grab list hands both screens their values as options (and as the screen's data).
+    ViewControllerManager::setScreenFactory(
+        GrabbedStudentViewController::kGrabScreen, [](const Arguments &arguments) {
+            using S = SendVoiceOrMessageViewController;
+            const sys::Value options(arguments.options);
+            auto *screen = new S(options[S::kOrderIdKey].toString(),
+                options[S::kTeacherIdKey].toString(), options[S::kTeacherNumKey].toString(),
+                options[S::kDefaultTextMsgKey].toString());
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::setScreenFactory(
+        GrabbedStudentViewController::kComplainScreen, [](const Arguments &arguments) {
+            using C = ComplainViewController;
+            const sys::Value options(arguments.options);
+            auto *screen
+                = new C(options[C::kOrderIdKey].toString(), options[C::kTeacherIdKey].toString());
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
     ViewControllerManager::addOpenedScreens({ZQStudentSourceListViewController::kDetailScreenName,
         GrabbedStudentViewController::kGrabScreen, GrabbedStudentViewController::kComplainScreen,
         QMBusinessOrderViewController::kVipScreen});

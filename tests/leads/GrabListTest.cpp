@@ -1,14 +1,17 @@
 // The grab lists against a local server: the rows of every lead state, the address and note
 // texts, loading with its empty row and failed reloads, the row actions, and the voice notes
 // played one at a time with the scripted streaming player.
+#include "leads/ComplainViewController.h"
 #include "leads/GrabNodataCell.h"
 #include "leads/GrabStudentCell.h"
 #include "leads/GrabTestSupport.h"
 #include "leads/GrabbedStudentViewController.h"
+#include "leads/SendVoiceOrMessageViewController.h"
+
+#include "kit/ZQMultiTextView.h"
 
 #include "framework/CusAlertView.h"
 #include "framework/URLImageView.h"
-#include "shell/PlaceholderViewController.h"
 
 #include "api/NSUserDefaultsnuvo.h"
 #include "sys/Json.h"
@@ -276,8 +279,15 @@ TEST_F(GrabList, GrabButtonOpensTheGrabScreenWithTheTipOnce)
     ASSERT_EQ(shownRows().size(), 1);
     ASSERT_TRUE(ui::test::tap(shownRows().first()->okBtn()));
     settle();
-    // The grab screen is not built yet: the tip sits over this page, not over a blank stand-in.
-    EXPECT_EQ(nav->topViewController(), page.data());
+    // The real screen opens at once, with the tip over it.
+    auto *grab = qobject_cast<SendVoiceOrMessageViewController *>(nav->topViewController());
+    ASSERT_TRUE(grab) << "no placeholder";
+    EXPECT_EQ(grab->orderId(), "P1");
+    EXPECT_EQ(grab->teacherId(), "T1");
+    EXPECT_EQ(grab->teacherNumber(), "9001");
+    EXPECT_EQ(grab->defaultTextMsg(), "您好，可以先来试听一节课。");
+    EXPECT_EQ(grab->data()["orderId"].toString(), "P1");
+    EXPECT_EQ(grab->inputTextView()->text(), "您好，可以先来试听一节课。");
     const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first()->titleLabel()->text(), GV::kLeaveMsgTipTitle);
@@ -289,15 +299,7 @@ TEST_F(GrabList, GrabButtonOpensTheGrabScreenWithTheTipOnce)
     alerts.first()->dismissWithClickedButtonIndex(0, false);
     settle();
     EXPECT_TRUE(NSUserDefaultsnuvo::isHaveShownLeaveMsgTip());
-
-    auto *grab = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-    ASSERT_TRUE(grab) << "the grab screen opens once the tip is closed";
-    EXPECT_EQ(grab->screenClassName(), GV::kGrabScreen);
-    const sys::Value given = grab->data();
-    EXPECT_EQ(given["orderId"].toString(), "P1");
-    EXPECT_EQ(given["teacherId"].toString(), "T1");
-    EXPECT_EQ(given["teacherNum"].toString(), "9001");
-    EXPECT_EQ(given["defaultTextMsg"].toString(), "您好，可以先来试听一节课。");
+    EXPECT_EQ(nav->topViewController(), grab);
 
     nav->popViewController(false);
     settle();
@@ -357,11 +359,11 @@ TEST_F(GrabList, PhoneChatAndComplaint)
     settle();
     ASSERT_TRUE(sheet());
     ASSERT_TRUE(tapSheetButton(GV::kComplainTitle));
-    auto *complaint = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-    ASSERT_TRUE(complaint);
-    EXPECT_EQ(complaint->screenClassName(), GV::kComplainScreen);
+    auto *complaint = qobject_cast<ComplainViewController *>(nav->topViewController());
+    ASSERT_TRUE(complaint) << "no placeholder";
+    EXPECT_EQ(complaint->orderId(), "P1");
+    EXPECT_EQ(complaint->teacherId(), "T1");
     EXPECT_EQ(complaint->data()["orderId"].toString(), "P1");
-    EXPECT_EQ(complaint->data()["teacherId"].toString(), "T1");
 }
 
 TEST_F(GrabList, VoiceNotesPlayOneAtATime)
