@@ -209,7 +209,10 @@ endfunction()
 
 # orbilo_project_moc(): every AUTOMOC target of the project runs moc through cmake/moc.sh.in,
 # which keeps only the project's include folders (see there why). Called once, after every
-# folder is added.
+# folder is added. Each target gets a copy of its own that names a digest of the target's
+# sources: AUTOMOC reruns only when its program or a file it read last time changed, so a header
+# added since (a new class with Q_OBJECT) would get no moc output and its class no vtable; a new
+# source list now rewrites the copy, and that reruns it.
 function(orbilo_project_moc)
     get_target_property(real Qt6::moc IMPORTED_LOCATION)
     if(NOT real)
@@ -218,10 +221,6 @@ function(orbilo_project_moc)
     set(ORBILO_MOC_REAL "${real}")
     set(ORBILO_MOC_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
     set(ORBILO_MOC_BINARY_DIR "${PROJECT_BINARY_DIR}")
-    set(wrapper "${PROJECT_BINARY_DIR}/orbilo-moc.sh")
-    configure_file("${PROJECT_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
-        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-        WORLD_READ WORLD_EXECUTE)
     set(pending "${PROJECT_SOURCE_DIR}")
     while(pending)
         list(POP_FRONT pending dir)
@@ -230,9 +229,18 @@ function(orbilo_project_moc)
         get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
         foreach(target IN LISTS targets)
             get_target_property(automoc ${target} AUTOMOC)
-            if(automoc)
-                set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
+            if(NOT automoc)
+                continue()
             endif()
+            get_target_property(sources ${target} SOURCES)
+            list(SORT sources)
+            string(MD5 ORBILO_MOC_SOURCES "${sources}")
+            get_target_property(binaryDir ${target} BINARY_DIR)
+            set(wrapper "${binaryDir}/CMakeFiles/${target}_moc.sh")
+            configure_file("${PROJECT_SOURCE_DIR}/cmake/moc.sh.in" "${wrapper}" @ONLY
+                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                WORLD_READ WORLD_EXECUTE)
+            set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE "${wrapper}")
         endforeach()
     endwhile()
 endfunction()
