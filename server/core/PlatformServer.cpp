@@ -255,17 +255,7 @@ bool PlatformServer::start(const Options &options, QString *error)
     _http->setHandler([this](const HttpRequest &request, const HttpServer::Responder &respond) {
         _workers.start([this, request, respond] { respond.send(handle(request)); });
     });
-    _http->moveToThread(&_ioThread);
-    _ioThread.start();
-    bool listening = false;
-    QMetaObject::invokeMethod(
-        _http,
-        [this, &listening, &certificate, &key, &options] {
-            listening = _http->listenTls(certificate, key, options.port);
-            _port = _http->port();
-        },
-        Qt::BlockingQueuedConnection);
-    if (!listening) {
+    if (!_http->listenTlsOnThread(_ioThread, certificate, key, options.port, &_port)) {
         *error = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(options.port);
         stop();
         return false;

@@ -310,6 +310,22 @@ bool HttpServer::isListening() const
     return _server && _server->isListening();
 }
 
+bool HttpServer::listenTlsOnThread(QThread &thread, const QSslCertificate &certificate,
+    const QSslKey &key, quint16 port, quint16 *boundPort)
+{
+    moveToThread(&thread);
+    thread.start();
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, &listening, &certificate, &key, port, boundPort] {
+            listening = listenTls(certificate, key, port);
+            *boundPort = this->port();
+        },
+        Qt::BlockingQueuedConnection);
+    return listening;
+}
+
 quint16 HttpServer::port() const
 {
     return _server ? _server->serverPort() : 0;

@@ -10,6 +10,7 @@
 #include "server/http/HttpMessageParser.h"
 
 #include <QObject>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,10 @@ public:
     // Listens on 127.0.0.1 at `port` (0: a free one); false when that fails.
     bool listen(quint16 port = 0);
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
+    // Moves this server to `thread`, starts the thread and listens there with TLS; the port it
+    // got in `boundPort`. The caller's thread waits until listening has succeeded or failed.
+    bool listenTlsOnThread(QThread &thread, const QSslCertificate &certificate,
+        const QSslKey &key, quint16 port, quint16 *boundPort);
     // Stops listening and closes every connection.
     void close();
     bool isListening() const;
