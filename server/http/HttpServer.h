@@ -71,8 +71,8 @@ public:
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key, quint16 port = 0);
     // Moves this server to `thread`, starts the thread and listens there with TLS; the port it
     // got in `boundPort`. The caller's thread waits until listening has succeeded or failed.
-    bool listenTlsOnThread(QThread &thread, const QSslCertificate &certificate,
-        const QSslKey &key, quint16 port, quint16 *boundPort);
+    bool listenTlsOnThread(QThread &thread, const QSslCertificate &certificate, const QSslKey &key,
+        quint16 port, quint16 *boundPort);
     // Stops listening and closes every connection.
     void close();
     bool isListening() const;
