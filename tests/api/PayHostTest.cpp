@@ -178,8 +178,10 @@ TEST_F(PayHostTest, RefusesWhatThePaymentApiRefuses)
         qint64 code;
     } cases[] = {
         {"a wrong signature", wrongSignature, kPayCodeBadSignature},
-        {"a stale time", loginCall(_appToken, -301), kPayCodeStaleTime},
-        {"a time from the future", loginCall(_appToken, 301), kPayCodeStaleTime},
+        // Ten seconds past the 300-second window: the clock may tick between making the call
+        // and the host reading its own.
+        {"a stale time", loginCall(_appToken, -310), kPayCodeStaleTime},
+        {"a time from the future", loginCall(_appToken, 310), kPayCodeStaleTime},
         {"an unknown app token", loginCall("0123456789abcdef"), kPayCodeAppTokenInvalid},
         {"an app token that is not the one hashed", wrongThird, kPayCodeAppTokenInvalid},
         {"no pay token", echoCall(""), kPayCodePayTokenInvalid},
