@@ -21,6 +21,8 @@
 
 namespace {
 
+// Held for the whole run (the leak checker counts an object only a lost local pointed to).
+QTemporaryDir *g_home = nullptr;
 QString g_fuzzedConfig;
 QString g_plainConfig;
 
@@ -41,13 +43,13 @@ void useConfig(const QString &path)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     new QCoreApplication(*argc, *argv);
-    auto *home = new QTemporaryDir;
-    FUZZ_CHECK(home->isValid());
-    sys::AppHome::setRoot(home->path());
-    g_fuzzedConfig = home->filePath(QStringLiteral("fuzzed.plist"));
+    g_home = new QTemporaryDir;
+    FUZZ_CHECK(g_home->isValid());
+    sys::AppHome::setRoot(g_home->path());
+    g_fuzzedConfig = g_home->filePath(QStringLiteral("fuzzed.plist"));
     // The environment file is read with a configuration without a certificate file, so no
     // input names a file to read.
-    g_plainConfig = home->filePath(QStringLiteral("plain.plist"));
+    g_plainConfig = g_home->filePath(QStringLiteral("plain.plist"));
     writeBytes(g_plainConfig, sys::PropertyList::write(sys::Value(sys::Dictionary::create())));
     return 0;
 }
