@@ -43,8 +43,10 @@ void HomeLocateView::loadViewStyleanimated(bool animated)
     const ui::Image triangle = ui::Image::named(QString::fromLatin1(kTriangleImage));
     setImage(triangle, kNormal);
     setImage(triangle, kSelected);
-    placeImageAfterTitle();
+    // Sized first: the title is measured as laid out, and a button narrower than its title and
+    // triangle (as made, before its first style) would push the triangle out of sight.
     adjustBoundsAnimated(animated);
+    placeImageAfterTitle();
 }
 
 void HomeLocateView::setSearchCategory(unsigned int searchCategory)

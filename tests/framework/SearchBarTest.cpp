@@ -178,6 +178,10 @@ TEST_F(SearchBarTest, TheTypeButtonSizesToItsTitleAndIgnoresAnUnchangedCategory)
 {
     HomeLocateView button(ui::Rect(0, 0, 0, 30));
     ASSERT_FALSE(button.currentImage().isNull());
+    // As made ("全部"), before any category is set: the triangle is placed too, inside the button.
+    button.layoutIfNeeded();
+    EXPECT_NEAR(button.imageRect().left() - button.titleRect().right(), 6, 1e-9);
+    EXPECT_LE(button.imageRect().right(), button.width());
     struct Case {
         unsigned int category;
         const char *title;
