@@ -44,7 +44,8 @@ ApiReply grabRoutesSendMessage(Store &store, ApiRequest &r)
     if (!storageId.isEmpty()) {
         if (!store.upload(storageId))
             return ApiReply::error(kCodeBadRequest, QStringLiteral("语音不存在"));
-        voiceUrl = r.baseUrl + QStringLiteral("/files/") + storageId;
+        // Kept by the marker replies swap for this run's address: the port changes between runs.
+        voiceUrl = QStringLiteral("orbilo-base:/files/") + storageId;
     }
     const qint64 id = r.data.addRecord(QStringLiteral("grab_messages"),
         sys::Dictionary::create({

@@ -136,8 +136,10 @@ TEST_F(PlatformServerGrabTest, AVoiceMessageIsServedBackForTheGrabList)
         QStringLiteral("https://elsewhere.example/x.mp3"), 7, storageId);
     ASSERT_TRUE(sent.succeeded) << qPrintable(sent.error.message);
     const sys::DictionaryPtr messaged = lead(kGrabNewLead);
-    const QString url = messaged->value("voiceUrl").toString();
-    EXPECT_EQ(url, _server->baseUrl() + QStringLiteral("/files/") + storageId);
+    // Stored by the marker that every reply turns into this run's address.
+    const QString stored = messaged->value("voiceUrl").toString();
+    EXPECT_EQ(stored, QStringLiteral("orbilo-base:/files/") + storageId);
+    const QString url = QString(stored).replace(QStringLiteral("orbilo-base:"), _server->baseUrl());
     EXPECT_EQ(messaged->value("voiceLen").toInt(), 7);
     const sys::HttpResponse served = fetch(url);
     ASSERT_TRUE(served.ok()) << qPrintable(served.error.message);
@@ -161,7 +163,8 @@ TEST_F(PlatformServerGrabTest, AVoiceMessageIsServedBackForTheGrabList)
         EXPECT_FALSE(o.succeeded) << c.name;
         EXPECT_EQ(o.error.message, c.message) << c.name;
     }
-    EXPECT_EQ(lead(kGrabNewLead)->value("voiceUrl").toString(), url) << "refusals change nothing";
+    EXPECT_EQ(lead(kGrabNewLead)->value("voiceUrl").toString(), stored)
+        << "refusals change nothing";
 }
 
 TEST_F(PlatformServerGrabTest, ALeadTakenMeanwhileAnswersTheBidWithFalse)
