@@ -4,12 +4,9 @@
 
 #include <QRegularExpression>
 
-ContactList::ContactList(QObject *parent) : ZQListData(parent)
-{
-    // The cache key is a subclass's, so a plain list finds no cache here.
-    loadCache();
-    updateHeaderDic();
-}
+// The cache key is a subclass's, which a base constructor cannot reach: a subclass loads its
+// cache and groups it itself.
+ContactList::ContactList(QObject *parent) : ZQListData(parent) { }
 
 QString ContactList::headerKey(const QString &header)
 {

@@ -53,9 +53,7 @@ bool detailUsesLongRow(const QString &name)
 }  // namespace
 
 ZQStudentSourceDetailViewController::ZQStudentSourceDetailViewController(QObject *parent)
-    : BaseViewController(parent),
-      _dataArr(sys::Array::create()),
-      _resultDic(sys::Dictionary::create())
+    : BaseViewController(parent), _dataArr(sys::Array::create())
 {
     setType(StudentSourceModel::kTypePhoneCall);
 }
@@ -170,7 +168,6 @@ void ZQStudentSourceDetailViewController::updateData(const sys::Value &data)
         = NSDictionaryJsonObject::dictionaryValueForKey(data, QStringLiteral("detail"));
     if (!detail)
         detail = sys::Dictionary::create();
-    _resultDic = detail;
     const sys::Value detailValue(detail);
     const sys::Value kind = detail->value("type");
     // The answer's kind decides the rows; either way the values land on a fresh row set.

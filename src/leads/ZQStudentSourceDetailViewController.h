@@ -64,7 +64,6 @@ public:
     // The rows: dictionaries of "name" and "info", in display order.
     sys::ArrayPtr dataArr() const { return _dataArr; }
     // The "detail" of the last answer.
-    sys::DictionaryPtr resultDic() const { return _resultDic; }
     bool regest() const { return _regest; }
     qint64 imNumber() const { return _imNumber; }
     // Kept from the answer; not shown.
@@ -108,7 +107,6 @@ private:
     QString _key;
     qint64 _type = StudentSourceModel::kTypePhoneCall;
     sys::ArrayPtr _dataArr;
-    sys::DictionaryPtr _resultDic;
     bool _regest = false;
     qint64 _imNumber = 0;
     QString _avatar;
