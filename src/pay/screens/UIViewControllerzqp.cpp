@@ -7,6 +7,7 @@
 
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/View.h"
 
 #include <QPointer>
 

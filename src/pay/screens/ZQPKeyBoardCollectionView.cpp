@@ -2,7 +2,7 @@
 
 ZQPKeyBoardCollectionView::ZQPKeyBoardCollectionView(
     const ui::Rect &frame, const ui::CollectionViewFlowLayout &layout, ui::View *superview)
-    : ui(frame, layout, superview), _holder(this)
+    : ui::CollectionView(frame, layout, superview), _holder(this)
 {
     // Made inside its superview: that move happened before this class existed.
     if (superview)
@@ -11,12 +11,12 @@ ZQPKeyBoardCollectionView::ZQPKeyBoardCollectionView(
 
 void ZQPKeyBoardCollectionView::willMoveToSuperview(ui::View *newSuperview)
 {
-    ui::willMoveToSuperview(newSuperview);
+    ui::CollectionView::willMoveToSuperview(newSuperview);
     _holder.willMoveToSuperview(newSuperview);
 }
 
 void ZQPKeyBoardCollectionView::touchesBegan(const ui::Touch &touch)
 {
-    ui::touchesBegan(touch);
+    ui::CollectionView::touchesBegan(touch);
     endEditing(true);
 }

@@ -1,12 +1,11 @@
-// A CollectionView:ui/CollectionView.h:collection view of the payment module's forms that keeps the
-// field being edited above the keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch
-// that reaches it.
+// A collection view of the payment module's forms that keeps the field being edited above the
+// keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch that reaches it.
 #pragma once
 
-#include ""
 #include "pay/screens/ZQPKeyBoardHelper.h"
+#include "ui/CollectionView.h"
 
-class ZQPKeyBoardCollectionView final : public ui {
+class ZQPKeyBoardCollectionView final : public ui::CollectionView {
     Q_OBJECT
 public:
     explicit ZQPKeyBoardCollectionView(const ui::Rect &frame = ui::Rect(),

@@ -1,5 +1,7 @@
 #include "pay/screens/ZQPKeyBoardHelper.h"
 
+#include "ui/ScrollView.h"
+
 ZQPKeyBoardHelper::ZQPKeyBoardHelper(ui::ScrollView *scrollView, QObject *parent)
     : ZQCKKeyBoardHelper(scrollView, parent)
 { }

@@ -1,7 +1,7 @@
 #include "pay/screens/ZQPKeyboardScrollView.h"
 
 ZQPKeyboardScrollView::ZQPKeyboardScrollView(const ui::Rect &frame, ui::View *superview)
-    : ui(frame, superview), _holder(this)
+    : ui::ScrollView(frame, superview), _holder(this)
 {
     // Made inside its superview: that move happened before this class existed.
     if (superview)
@@ -10,12 +10,12 @@ ZQPKeyboardScrollView::ZQPKeyboardScrollView(const ui::Rect &frame, ui::View *su
 
 void ZQPKeyboardScrollView::willMoveToSuperview(ui::View *newSuperview)
 {
-    ui::willMoveToSuperview(newSuperview);
+    ui::ScrollView::willMoveToSuperview(newSuperview);
     _holder.willMoveToSuperview(newSuperview);
 }
 
 void ZQPKeyboardScrollView::touchesBegan(const ui::Touch &touch)
 {
-    ui::touchesBegan(touch);
+    ui::ScrollView::touchesBegan(touch);
     endEditing(true);
 }

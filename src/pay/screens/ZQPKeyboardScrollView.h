@@ -1,12 +1,11 @@
-// A ScrollView:ui/ScrollView.h:scroll view of the payment module's forms that keeps the field being
-// edited above the keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch that
-// reaches it.
+// A scroll view of the payment module's forms that keeps the field being edited above the
+// keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch that reaches it.
 #pragma once
 
-#include ""
 #include "pay/screens/ZQPKeyBoardHelper.h"
+#include "ui/ScrollView.h"
 
-class ZQPKeyboardScrollView final : public ui {
+class ZQPKeyboardScrollView final : public ui::ScrollView {
     Q_OBJECT
 public:
     explicit ZQPKeyboardScrollView(

@@ -1,7 +1,7 @@
 #include "pay/screens/ZQPKeyboardTableView.h"
 
 ZQPKeyboardTableView::ZQPKeyboardTableView(const ui::Rect &frame, Style style, ui::View *superview)
-    : ui(frame, style, superview), _holder(this)
+    : ui::TableView(frame, style, superview), _holder(this)
 {
     // Made inside its superview: that move happened before this class existed.
     if (superview)
@@ -10,12 +10,12 @@ ZQPKeyboardTableView::ZQPKeyboardTableView(const ui::Rect &frame, Style style, u
 
 void ZQPKeyboardTableView::willMoveToSuperview(ui::View *newSuperview)
 {
-    ui::willMoveToSuperview(newSuperview);
+    ui::TableView::willMoveToSuperview(newSuperview);
     _holder.willMoveToSuperview(newSuperview);
 }
 
 void ZQPKeyboardTableView::touchesBegan(const ui::Touch &touch)
 {
-    ui::touchesBegan(touch);
+    ui::TableView::touchesBegan(touch);
     endEditing(true);
 }

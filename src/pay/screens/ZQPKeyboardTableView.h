@@ -1,12 +1,11 @@
-// A TableView:ui/TableView.h:table view of the payment module's forms that keeps the field being
-// edited above the keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch that
-// reaches it.
+// A table view of the payment module's forms that keeps the field being edited above the
+// keyboard (through its ZQPKeyBoardHelper) and ends editing on a touch that reaches it.
 #pragma once
 
-#include ""
 #include "pay/screens/ZQPKeyBoardHelper.h"
+#include "ui/TableView.h"
 
-class ZQPKeyboardTableView final : public ui {
+class ZQPKeyboardTableView final : public ui::TableView {
     Q_OBJECT
 public:
     explicit ZQPKeyboardTableView(const ui::Rect &frame = ui::Rect(), Style style = Style::Plain,

@@ -8,6 +8,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 
 ZQPStudyCoinPayFooterView::ZQPStudyCoinPayFooterView()
 {

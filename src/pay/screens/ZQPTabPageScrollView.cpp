@@ -2,6 +2,7 @@
 
 #include "ui/Animation.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/Screen.h"
 
 #include <algorithm>

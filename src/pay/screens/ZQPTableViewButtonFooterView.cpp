@@ -5,6 +5,7 @@
 
 #include "ui/Button.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 
 ZQPTableViewButtonFooterView::ZQPTableViewButtonFooterView()
     : ZQPTableViewButtonFooterView(ui::Rect(0, 0, ui::Screen::bounds().width(), kZQPFooterHeight))

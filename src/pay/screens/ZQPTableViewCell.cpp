@@ -5,6 +5,7 @@
 #include "pay/screens/ZQPEnableLabel.h"
 #include "pay/screens/ZQPUIApperance.h"
 
+#include "ui/TableView.h"
 #include <algorithm>
 
 namespace {

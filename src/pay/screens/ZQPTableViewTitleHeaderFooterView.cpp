@@ -8,6 +8,7 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
+#include "ui/TableView.h"
 #include <limits>
 #include <memory>
 

@@ -3,6 +3,7 @@
 #include "pay/screens/ZQPUIApperance.h"
 
 #include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 ZQPTextFieldTableViewCell::ZQPTextFieldTableViewCell(Style style, const QString &reuseIdentifier)

@@ -21,6 +21,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 #include <QPointer>
