@@ -47,8 +47,8 @@ public:
 
 private:
     bool _zqpUnabled = false;
-    ui::Size _nameSize;
-    ui::Size _imageSize;
+    ui::Size _nameSize{0, 0};
+    ui::Size _imageSize{0, 0};
     ui::Color _nameColor;
     ui::Color _subColor;
     ui::Image _image;

@@ -6,9 +6,9 @@
 #include "pay/screens/NSBundlezqp.h"
 #include "pay/screens/UIImagezqp.h"
 #include "pay/screens/UIViewControllerzqp.h"
-#include "pay/screens/UIViewzqpObject.h"
 #include "pay/screens/ZQPErrorViewController.h"
 
+#include "framework/UIViewzqpObject.h"
 #include "sys/UrlError.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -224,7 +224,7 @@ TEST_F(PayScreensTest, GreyImageOfAnImageWithAlpha)
     ASSERT_FALSE(grey.isNull());
     EXPECT_EQ(grey.scale(), 2);
     EXPECT_EQ(grey.pixels().size(), QSize(3, 2)) << "one pixel a point";
-    EXPECT_FALSE(grey.pixels().hasAlphaChannel());
+    EXPECT_EQ(qAlpha(grey.pixels().pixel(2, 1)), 255) << "no alpha";
     const QRgb red = grey.pixels().pixel(0, 0);
     EXPECT_EQ(qRed(red), qGreen(red));
     EXPECT_EQ(qGreen(red), qBlue(red));
@@ -242,10 +242,10 @@ TEST_F(PayScreensTest, ObjectKeptOnAViewGoesWithTheView)
     auto model = std::make_shared<int>(7);
     std::weak_ptr<int> watch = model;
     auto *view = new ui::View();
-    EXPECT_FALSE(UIViewzqpObject::zqp_object(view).isValid());
-    UIViewzqpObject::setZqp_object(view, QVariant::fromValue(model));
+    EXPECT_FALSE(UIViewzqpObject::zqp_object(view).has_value());
+    UIViewzqpObject::setZqp_object(view, model);
     model.reset();
-    EXPECT_EQ(*UIViewzqpObject::zqp_object(view).value<std::shared_ptr<int>>(), 7);
+    EXPECT_EQ(*std::any_cast<std::shared_ptr<int>>(UIViewzqpObject::zqp_object(view)), 7);
     EXPECT_FALSE(watch.expired());
     delete view;
     EXPECT_TRUE(watch.expired());

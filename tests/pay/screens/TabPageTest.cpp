@@ -108,6 +108,7 @@ TEST_F(PayTabPageTest, TapAndDragsMoveTheSelectionWithinTheTabs)
     PayTabListener listener;
     ZQPTabPageScrollView *tabs = make(std::nullopt, &listener);
     ASSERT_TRUE(ui::test::tap(tabs->tabButtons().at(1)));
+    ui::test::advance(1);
     ui::test::finishAnimations();
     EXPECT_EQ(tabs->contentView()->contentOffset(), ui::Point(375, 0));
     EXPECT_EQ(tabs->tabIndex(), 1);

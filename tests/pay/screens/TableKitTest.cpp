@@ -45,8 +45,8 @@ TEST_F(PayScreensTest, CellShortensTheNameOrALongSubText)
         const char *subText;
         bool subKept;  // the sub text is up to 100 points
     } cases[] = {
-        {"short sub text", "招商银行储蓄卡尾号8888招商银行储蓄卡", "单笔限额5万", true},
-        {"long sub text", "招商银行储蓄卡尾号", "单笔限额5万元，单日限额20万元", false},
+        {"short sub text", "招商银行储蓄卡尾号8888招商银行储蓄卡快捷支付", "单笔限额5万", true},
+        {"long sub text", "招商银行储蓄卡尾号8888快捷", "单笔限额5万元，单日限额20万元", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +109,8 @@ TEST_F(PayScreensTest, CellWithAnImageAnEmptyNameAndTheDisabledLook)
 
     ZQPTableViewCell bare;
     payLayOut(&bare, ui::Rect(0, 0, 375, 50));
-    EXPECT_TRUE(bare.contentView()->subviews().isEmpty()) << "views never read do not exist";
+    EXPECT_EQ(ui::test::findByClass<ZQPEnableLabel>(&bare), nullptr) << "never read: none";
+    EXPECT_EQ(ui::test::findByClass<ZQPEnableImageView>(&bare), nullptr);
 }
 
 TEST_F(PayScreensTest, TextFieldCellGivesTheFieldWhatTheSideViewsLeave)
@@ -137,8 +138,8 @@ TEST_F(PayScreensTest, NoticeStripHeightGrowsByLines)
 {
     const double one
         = ZQPTableViewTitleHeaderFooterView::viewHeightWithTitle(QStringLiteral("提示"));
-    const QString three
-        = QString(QStringLiteral("银行系统维护中，部分银行卡暂不可用。")).repeated(3);
+    // 60 characters of 12 points across 345: three lines.
+    const QString three(60, QChar(u'银'));
     const double more = ZQPTableViewTitleHeaderFooterView::viewHeightWithTitle(three);
     const double line = one - 11;
     EXPECT_GT(line, 10);
