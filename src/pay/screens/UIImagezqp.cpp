@@ -31,7 +31,9 @@ ui::Image zqp_imageToSize(const ui::Image &image, const ui::Size &size)
 
 ui::Image zqp_grayImage(const ui::Image &image)
 {
-    return UIImageZQCKUitls::zqck_grayImage(image);
+    if (image.isNull() || image.pixels().isNull() || image.pixels().size().isEmpty())
+        return ui::Image();
+    return image.grey();
 }
 
 ui::Image zqp_imageWithRenderingOriginal(const ui::Image &image)

@@ -18,8 +18,8 @@ ui::Image zqp_imageWithColor(const ui::Color &color, const ui::Size &size);
 ui::Image zqp_imageNamed(const QString &name);
 // The image stretched over `size` at scale 1.
 ui::Image zqp_imageToSize(const ui::Image &image, const ui::Size &size);
-// An 8-bit grey copy without alpha of the image's size in whole points, keeping its scale and
-// orientation; null when there is no bitmap to make (a null or empty image).
+// A grey copy pixel for pixel, keeping the image's size, scale, orientation and transparency (a
+// disabled row's icon keeps its size and shape); null for a null or empty image.
 ui::Image zqp_grayImage(const ui::Image &image);
 ui::Image zqp_imageWithRenderingOriginal(const ui::Image &image);
 

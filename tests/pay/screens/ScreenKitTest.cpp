@@ -223,13 +223,14 @@ TEST_F(PayScreensTest, GreyImageOfAnImageWithAlpha)
     const ui::Image grey = UIImagezqp::zqp_grayImage(image);
     ASSERT_FALSE(grey.isNull());
     EXPECT_EQ(grey.scale(), 2);
-    EXPECT_EQ(grey.pixels().size(), QSize(3, 2)) << "one pixel a point";
-    EXPECT_EQ(qAlpha(grey.pixels().pixel(2, 1)), 255) << "no alpha";
+    EXPECT_EQ(grey.size(), ui::Size(3, 2)) << "the same size in points";
+    EXPECT_EQ(grey.pixels().size(), QSize(6, 4)) << "at full resolution";
     const QRgb red = grey.pixels().pixel(0, 0);
     EXPECT_EQ(qRed(red), qGreen(red));
     EXPECT_EQ(qGreen(red), qBlue(red));
     EXPECT_GT(qRed(red), 0);
-    EXPECT_EQ(QColor(grey.pixels().pixel(2, 1)), QColor(Qt::black)) << "clear turns black";
+    EXPECT_EQ(qAlpha(red), 255);
+    EXPECT_EQ(qAlpha(grey.pixels().pixel(5, 3)), 0) << "the clear half stays clear";
     EXPECT_TRUE(UIImagezqp::zqp_grayImage(ui::Image()).isNull());
 
     const ui::Image solid = UIImagezqp::zqp_imageWithColor(ui::Color::red());
