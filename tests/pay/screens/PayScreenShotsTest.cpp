@@ -169,7 +169,8 @@ TEST_F(PayShotsTest, CountDownAndCheckoutFooters)
 {
     makeSheet();
     const ZQPUIApperance *look = ZQPUIApperance::shareInstance();
-    for (bool counting : {true, false}) {
+    // The finished one first: the clock moves on for both buttons.
+    for (bool counting : {false, true}) {
         auto *holder = new ui::View();
         holder->setBackgroundColor(ui::Color::whiteColor());
         auto *button = new ZQPTimeDownButton(holder);
