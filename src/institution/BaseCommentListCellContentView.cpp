@@ -29,35 +29,35 @@ bool commentIsBlank(const QString &text)
     return NSStringutils::isBlankString(text.isNull() ? sys::Value() : sys::Value(text));
 }
 
-bool isReplyType(int type)
+bool commentIsReplyType(int type)
 {
     return type == AdditionalModel::kTeacherReplyType
         || type == AdditionalModel::kInstitutionReplyType;
 }
 
 // The entries the row shows: the last follow-up and the last reply (either may be missing).
-struct ShownEntries {
+struct CommentShownEntries {
     AdditionalModelPtr followUp;
     AdditionalModelPtr reply;
 };
 
-ShownEntries shownEntries(const CommentModelPtr &data)
+CommentShownEntries commentShownEntries(const CommentModelPtr &data)
 {
-    ShownEntries shown;
+    CommentShownEntries shown;
     for (const AdditionalModelPtr &entry : data->additional) {
         if (!entry)
             continue;
         const int type = entry->typeValue();
         if (type == AdditionalModel::kFollowUpType)
             shown.followUp = entry;
-        else if (isReplyType(type))
+        else if (commentIsReplyType(type))
             shown.reply = entry;
     }
     return shown;
 }
 
 // The reply line in `format` ("%@回应：%@" as drawn).
-QString replyText(const AdditionalModelPtr &reply, const QString &format)
+QString commentReplyText(const AdditionalModelPtr &reply, const QString &format)
 {
     const QString who = reply->typeValue() == AdditionalModel::kTeacherReplyType
         ? BaseCommentListCellContentView::kTeacherName
@@ -77,7 +77,7 @@ ui::Label *commentLabel(ui::View *superview, double fontSize, const ui::Color &c
     return label;
 }
 
-void wrapByCharacter(ui::Label *label, int lines)
+void commentWrapByCharacter(ui::Label *label, int lines)
 {
     label->setNumberOfLines(lines);
     label->setLineBreakMode(ui::LineBreak::CharWrap);
@@ -116,9 +116,9 @@ void BaseCommentListCellContentView::setUpView()
     _invitationLabel = commentLabel(this, 12, zq_gray_400());
     _invitationLabel->setTextAlignment(ui::TextAlignment::Right);
     _courseLabel = commentLabel(this, 12, zq_gray_400());
-    wrapByCharacter(_courseLabel, 2);
+    commentWrapByCharacter(_courseLabel, 2);
     _infoLabel = commentLabel(this, 14, zq_gray_600());
-    wrapByCharacter(_infoLabel, 0);
+    commentWrapByCharacter(_infoLabel, 0);
     _photoWall = new ui::View(ui::Rect(), this);
     _photoWall->setBackgroundColor(ui::Color::clear());
     _timeLabel = commentLabel(this, 12, zq_gray_400());
@@ -154,10 +154,10 @@ void BaseCommentListCellContentView::setUpView()
     _followUpBox->setBackgroundColor(ui::Color::whiteColor());
     _followUpTitle = commentLabel(_followUpBox, 13, zq_orange());
     _followUpLabel = commentLabel(_followUpBox, 14, zq_gray_500());
-    wrapByCharacter(_followUpLabel, 0);
+    commentWrapByCharacter(_followUpLabel, 0);
     _replyBubble = new ui::ImageView(ui::Image(), this);
     _replyLabel = commentLabel(_replyBubble, 14, zq_gray_500());
-    wrapByCharacter(_replyLabel, 0);
+    commentWrapByCharacter(_replyLabel, 0);
 
     _bottomLine = new ui::View(ui::Rect(), this);
     _bottomLine->setBackgroundColor(zq_gray_200());
@@ -205,11 +205,11 @@ void BaseCommentListCellContentView::fillContent()
     _replyButton->setHidden(!model->if_can_reply);
     _deleteButton->setHidden(!model->if_can_delete);
 
-    const ShownEntries shown = shownEntries(model);
+    const CommentShownEntries shown = commentShownEntries(model);
     _followUpTitle->setText(shown.followUp ? kFollowUpTitle : QString());
     _followUpLabel->setText(shown.followUp ? shown.followUp->info : QString());
     _followUpBox->setHidden(!shown.followUp);
-    _replyLabel->setText(shown.reply ? replyText(shown.reply, kReplyFormat) : QString());
+    _replyLabel->setText(shown.reply ? commentReplyText(shown.reply, kReplyFormat) : QString());
     _replyBubble->setHidden(!shown.reply);
     _bubbleSize = ui::Size();
 }
@@ -334,12 +334,12 @@ double BaseCommentListCellContentView::heightWithData(const CommentModelPtr &dat
     if (data->additional.isEmpty())
         return height + 5;
     // Only the last follow-up and the last reply are drawn, so only they take room.
-    const ShownEntries shown = shownEntries(data);
+    const CommentShownEntries shown = commentShownEntries(data);
     if (shown.followUp)
         height += commentTextHeight(shown.followUp->info, 14, screenWidth - 70) + 25;
     if (shown.reply) {
-        height += commentTextHeight(
-                      replyText(shown.reply, kCommentMeasuredReplyFormat), 14, screenWidth - 80)
+        height += commentTextHeight(commentReplyText(shown.reply, kCommentMeasuredReplyFormat), 14,
+                      screenWidth - 80)
             + 30;
     }
     if (shown.reply && !shown.followUp)

@@ -88,6 +88,8 @@ void ZQReplyCommentViewController::sureAction()
     if (!_model)
         return;
     ProgressHUDSimple::showLoading(QString(), view());
+    // The bar stays above the overlay: a second tap must not send the reply twice.
+    _senderBtn->setEnabled(false);
     const CommentModelPtr model = _model;
     APIInstitutionWrapper::orgReplyStuCommentWithComment_id(
         model->comment_id, text,
@@ -99,6 +101,7 @@ void ZQReplyCommentViewController::sureAction()
                 kSentText, view(), this, [this] { onBack(nullptr); });
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
+            _senderBtn->setEnabled(true);
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
         },
         this);

@@ -125,8 +125,10 @@ TEST_F(ReviewReplyTest, ASentReplyUpdatesTheReviewAndItsRowThenLeaves)
     ui::test::typeText(reply);
     settle();
     ASSERT_TRUE(ui::test::tap(screen->senderBtn()));
+    EXPECT_FALSE(screen->senderBtn()->isEnabled()) << "no second send while one is on its way";
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return toastOn(screen->view()) == QStringLiteral("网络繁忙"); }));
+    EXPECT_TRUE(screen->senderBtn()->isEnabled());
     EXPECT_TRUE(model->if_can_reply) << "a failure changes nothing";
     EXPECT_EQ(screen->nameTextView()->text(), reply);
 

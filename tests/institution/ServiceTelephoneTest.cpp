@@ -4,10 +4,12 @@
 #include "institution/EditTelphoneViewController.h"
 #include "institution/InstitutionSetup.h"
 #include "institution/InstitutionTestSupport.h"
+#include "shell/SettingViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -157,6 +159,25 @@ TEST_F(ServiceTelephoneTest, AFailedLoadOrAnInvalidLoadedNumberIsSaidAndNotSent)
     EXPECT_FALSE(screen->saveButton()->isEnabled());
     ui::test::advance(3.5);
     screenshot(QStringLiteral("service_telephone_save_disabled"));
+}
+
+TEST_F(ServiceTelephoneTest, TheSettingsTelephoneRowOpensTheScreen)
+{
+    server.routeReply(
+        "POST", kTelephonePath, testsupport::Reply::json(okAnswer(R"({"mobile": "0571"})")));
+    auto *settings = new SettingViewController();
+    nav = new ui::NavigationController(settings);
+    nav->installAsRootOf(window.get());
+    settle();
+    ui::TableViewCell *row
+        = settings->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1));
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(ui::test::tap(row));
+    settle();
+    auto *screen = qobject_cast<EditTelphoneViewController *>(nav->topViewController());
+    ASSERT_TRUE(screen) << "the telephone screen, not the placeholder";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [screen] { return screen->telphoneTextField()->text() == QStringLiteral("0571"); }));
 }
 
 }  // namespace
