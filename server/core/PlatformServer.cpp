@@ -336,6 +336,8 @@ void PlatformServer::registerRoutes()
     registerChatMediaRoutes(*this);
     registerSystemMessageRoutes(*this);
     registerGrabRoutes(*this);
+    registerReviewRoutes(*this);
+    registerServiceTelephoneRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
