@@ -131,11 +131,26 @@ sys::DictionaryPtr PayDeskService::wallet(const PayRequest &request)
     return fresh;
 }
 
+sys::DictionaryPtr PayDeskService::orderOf(const PayRequest &request)
+{
+    const QString purchaseId = param(request, "purchase_id");
+    return purchaseId.isEmpty()
+        ? nullptr
+        : data(_store, request).recordWhere(kPayOrderKind, kPayOrderIdKey, purchaseId);
+}
+
+sys::DictionaryPtr PayDeskService::savedCardOf(const PayRequest &request)
+{
+    const QString uniqueId = param(request, "unique_id");
+    return uniqueId.isEmpty()
+        ? nullptr
+        : data(_store, request).recordWhere(kPayCardKind, QStringLiteral("unique_id"), uniqueId);
+}
+
 PayReply PayDeskService::orderInfo(PayRequest &request)
 {
     const InstitutionData institution = data(_store, request);
-    const sys::DictionaryPtr order
-        = institution.recordWhere(kPayOrderKind, kPayOrderIdKey, param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
     const sys::DictionaryPtr purse = wallet(request);
@@ -195,9 +210,7 @@ PayReply PayDeskService::orderInfo(PayRequest &request)
 
 PayReply PayDeskService::orderStatus(PayRequest &request)
 {
-    const sys::DictionaryPtr order
-        = data(_store, request)
-              .recordWhere(kPayOrderKind, kPayOrderIdKey, param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
     const qint64 status = order->value(kPayOrderStatusKey).toInt();
@@ -255,9 +268,7 @@ PayReply PayDeskService::settle(const PayRequest &request, const sys::Dictionary
 PayReply PayDeskService::thirdPay(PayRequest &request)
 {
     const QString method = param(request, "pay_method");
-    const sys::DictionaryPtr order
-        = data(_store, request)
-              .recordWhere(kPayOrderKind, kPayOrderIdKey, param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
     // The vendor apps' orders are not served by this stand-in.
@@ -291,9 +302,7 @@ PayReply PayDeskService::thirdPay(PayRequest &request)
 
 PayReply PayDeskService::posPay(PayRequest &request)
 {
-    const sys::DictionaryPtr order
-        = data(_store, request)
-              .recordWhere(kPayOrderKind, kPayOrderIdKey, param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
     if (order->value(kPayOrderStatusKey).toInt() == kPayOrderPaid)

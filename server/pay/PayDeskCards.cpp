@@ -32,7 +32,8 @@ QString payPasswordHash(const QString &password, const QByteArray &salt)
 // A phone number as the log shows it: 138****0001.
 QString payMaskedMobile(const QString &mobile)
 {
-    return mobile.size() < 7 ? QStringLiteral("****") : mobile.left(3) + QStringLiteral("****") + mobile.right(4);
+    return mobile.size() < 7 ? QStringLiteral("****")
+                             : mobile.left(3) + QStringLiteral("****") + mobile.right(4);
 }
 
 bool payDigits(const QString &text, int from, int to)
@@ -71,6 +72,17 @@ std::optional<PayReply> payRefusalOfLimit(
     const std::optional<sys::Decimal> price = payAmountOf(order->value("need_pay_money"));
     if (each && price && *each != *sys::Decimal::fromInteger(-1) && *each < *price)
         return payCardRefusal(kPayCodeCardRefused, "该银行卡不支持此笔支付");
+    return std::nullopt;
+}
+
+// A saved-card payment needs the order and the card of the kind the request names.
+std::optional<PayReply> payRefusalOfOrderAndCard(
+    const PayRequest &request, const sys::DictionaryPtr &order, const sys::DictionaryPtr &card)
+{
+    if (!order)
+        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
+    if (!card || card->value("card_type").toString() != PayDeskService::param(request, "card_type"))
+        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
     return std::nullopt;
 }
 
@@ -168,9 +180,7 @@ PayReply PayDeskService::bankPayVerify(PayRequest &request)
 {
     if (!payAddCardFieldsValid(request))
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
-    const sys::DictionaryPtr order = data(_store, request)
-                                         .recordWhere(kPayOrderKind, QStringLiteral("purchase_id"),
-                                             param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
     const QString cardNum = param(request, "card_num");
@@ -185,8 +195,7 @@ PayReply PayDeskService::bankPay(PayRequest &request)
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     const InstitutionData institution = data(_store, request);
     const QString purchaseId = param(request, "purchase_id");
-    const sys::DictionaryPtr order
-        = institution.recordWhere(kPayOrderKind, QStringLiteral("purchase_id"), purchaseId);
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
     const QString cardNum = param(request, "card_num");
@@ -225,43 +234,28 @@ PayReply PayDeskService::bankPay(PayRequest &request)
 
 PayReply PayDeskService::fastPayVerify(PayRequest &request)
 {
-    const InstitutionData institution = data(_store, request);
-    const QString purchaseId = param(request, "purchase_id");
-    const sys::DictionaryPtr order
-        = institution.recordWhere(kPayOrderKind, QStringLiteral("purchase_id"), purchaseId);
-    if (!order)
-        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
-    const QString uniqueId = param(request, "unique_id");
-    const sys::DictionaryPtr card = uniqueId.isEmpty()
-        ? nullptr
-        : institution.recordWhere(kPayCardKind, QStringLiteral("unique_id"), uniqueId);
-    if (!card || card->value("card_type").toString() != param(request, "card_type"))
-        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
-    const QString token = issueVerification(request, QStringLiteral("fastpay"), purchaseId,
-        payCardKey(uniqueId), card->value("card_no").toString().right(4));
+    const sys::DictionaryPtr order = orderOf(request);
+    const sys::DictionaryPtr card = savedCardOf(request);
+    if (const auto refused = payRefusalOfOrderAndCard(request, order, card))
+        return *refused;
+    const QString token
+        = issueVerification(request, QStringLiteral("fastpay"), param(request, "purchase_id"),
+            payCardKey(param(request, "unique_id")), card->value("card_no").toString().right(4));
     return PayReply::ok(sys::Dictionary::create({{"third_type", "fastpay"}, {"token", token}}));
 }
 
 PayReply PayDeskService::fastPay(PayRequest &request)
 {
-    const InstitutionData institution = data(_store, request);
-    const QString purchaseId = param(request, "purchase_id");
-    const sys::DictionaryPtr order
-        = institution.recordWhere(kPayOrderKind, QStringLiteral("purchase_id"), purchaseId);
-    if (!order)
-        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
-    const QString uniqueId = param(request, "unique_id");
-    const sys::DictionaryPtr card = uniqueId.isEmpty()
-        ? nullptr
-        : institution.recordWhere(kPayCardKind, QStringLiteral("unique_id"), uniqueId);
-    const QString type = param(request, "card_type");
-    if (!card || card->value("card_type").toString() != type)
-        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
-    if (type == u"C" && !payDigits(param(request, "cvv"), 3, 4))
+    const sys::DictionaryPtr order = orderOf(request);
+    const sys::DictionaryPtr card = savedCardOf(request);
+    if (const auto refused = payRefusalOfOrderAndCard(request, order, card))
+        return *refused;
+    if (param(request, "card_type") == u"C" && !payDigits(param(request, "cvv"), 3, 4))
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     if (const auto refused = payRefusalOfLimit(card, order))
         return *refused;
-    if (const auto refused = refusalOfVerification(request, purchaseId, payCardKey(uniqueId)))
+    if (const auto refused = refusalOfVerification(
+            request, param(request, "purchase_id"), payCardKey(param(request, "unique_id"))))
         return *refused;
     return settle(
         request, order, payAmountOf(request.params->value("money")), QStringLiteral("fastpay"));
@@ -269,15 +263,10 @@ PayReply PayDeskService::fastPay(PayRequest &request)
 
 PayReply PayDeskService::keyPay(PayRequest &request)
 {
-    const InstitutionData institution = data(_store, request);
-    const sys::DictionaryPtr order = institution.recordWhere(
-        kPayOrderKind, QStringLiteral("purchase_id"), param(request, "purchase_id"));
+    const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
-    const QString uniqueId = param(request, "unique_id");
-    const sys::DictionaryPtr card = uniqueId.isEmpty()
-        ? nullptr
-        : institution.recordWhere(kPayCardKind, QStringLiteral("unique_id"), uniqueId);
+    const sys::DictionaryPtr card = savedCardOf(request);
     if (!card || card->value("card_id").toInt() != param(request, "card_id").toLongLong())
         return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
     // One-key payment is only for a card that has it switched on.

@@ -38,6 +38,10 @@ public:
     static QString param(const PayRequest &request, const char *key);
     static InstitutionData data(Store &store, const PayRequest &request);
     sys::DictionaryPtr wallet(const PayRequest &request);
+    // The institution's order named by the request's "purchase_id", and its saved card named
+    // by "unique_id"; nullptr when there is none.
+    sys::DictionaryPtr orderOf(const PayRequest &request);
+    sys::DictionaryPtr savedCardOf(const PayRequest &request);
     bool hasPayPassword(const PayRequest &request);
     // Nullopt when the password is right; else the refusal.
     std::optional<PayReply> refusalOfPassword(const PayRequest &request, const QString &password);

@@ -43,8 +43,7 @@ std::shared_ptr<ZQPPayResultModel> zqpResultOfError(const ZQPError &error)
     return ZQPPayResultModel::payResultWithZQPError(error);
 }
 
-// The fields the add-card payment and its SMS request share, with the form's card secrets for
-// a credit card.
+// The fields the add-card payment and its SMS request share (the card's secrets go separately).
 sys::DictionaryPtr zqpAddCardFields(const ZQPCardInfoModel &card, const ZQPOrderInfoModel &order)
 {
     const std::shared_ptr<ZQPBankInfoModel> &bank = card.bankInfo;
@@ -67,7 +66,7 @@ void zqpAddCardSecrets(const ZQPCardInfoModel &card, const sys::DictionaryPtr &b
     }
 }
 
-// The order id of a call that logs its absence; false (and the block answered) when empty.
+// The order id of a call that logs its absence; false (and logged) when empty.
 bool zqpOrderIdGiven(const QString &orderId)
 {
     if (!orderId.isEmpty())

@@ -498,3 +498,42 @@ TEST_F(PaymentFlowTest, AStatusQueryThatFailsAnswersTwoWithItsError)
     EXPECT_EQ(status(kOrder, &error), 0);
     EXPECT_FALSE(error);
 }
+
+TEST_F(PaymentFlowTest, ThePayPasswordNeedsTheRightCodeAndSixDigits)
+{
+    _store->keepCode(mobile(), kPayPasswordCodePurpose, QStringLiteral("778899"), 600);
+    const struct {
+        const char *name;
+        std::function<void(const ZQPPasswordWrapper::ErrorBlock &)> call;
+        qint64 code;
+    } cases[] = {
+        {"a wrong code", [](const auto &b) { ZQPPasswordWrapper::verifyMobileCode("111111", b); },
+            kPayCodeSmsWrong},
+        {"a short password",
+            [](const auto &b) { ZQPPasswordWrapper::setPayPwd("2468", "778899", b); },
+            kPayCodeBadRequest},
+        {"a wrong code for the password",
+            [](const auto &b) { ZQPPasswordWrapper::setPayPwd(kPassword, "111111", b); },
+            kPayCodeSmsWrong},
+        {"the right code",
+            [](const auto &b) { ZQPPasswordWrapper::setPayPwd(kPassword, "778899", b); }, 0},
+        {"the code once more",
+            [](const auto &b) { ZQPPasswordWrapper::setPayPwd(kPassword, "778899", b); },
+            kPayCodeSmsWrong},
+    };
+    for (const auto &c : cases) {
+        std::optional<ZQPError> error = ZQPError();
+        ASSERT_TRUE(finished([&](const auto &done) {
+            c.call([&, done](const auto &e) {
+                error = e;
+                done();
+            });
+        }));
+        EXPECT_EQ(error ? error->code() : 0, c.code) << c.name;
+    }
+    // Stored as a salted hash, never as the password.
+    const QString stored = QString::fromUtf8(
+        sys::Json::serialize(_store->setting(_accountA, QStringLiteral("payPassword"))));
+    EXPECT_TRUE(stored.contains("salt"));
+    EXPECT_FALSE(stored.contains(kPassword));
+}
