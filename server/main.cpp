@@ -4,6 +4,7 @@
 #include "server/core/DeployFile.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
+#include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
 
 #include "sys/Json.h"
@@ -32,6 +33,7 @@ void usage()
         "       orbilo-platform group-notice <group name or id> <text>\n"
         "       orbilo-platform im-offline on|off\n"
         "       orbilo-platform grab-taken <lead purchase id or id>\n"
+        "       orbilo-platform order-state <payment order purchase id>\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -72,6 +74,7 @@ int serve(const QStringList &args)
     // The payment API answers on a port of its own, so its paths are the API's own. Without a
     // payment key the rest of the platform still serves; the app's payments then find no host.
     PayHost pay(server.store());
+    installPayDesk(pay, server.store());
     PayHost::Options payOptions;
     payOptions.appKey = payAppKeyOfDeployment();
     const sys::DictionaryPtr deployEntries = im.deployEntries();
@@ -232,6 +235,22 @@ int grabTakenCommand(const QStringList &args)
     return 0;
 }
 
+int orderStateCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const std::optional<QString> line = payOrderStateLine(store, args.at(1));
+    if (!line) {
+        std::fprintf(stderr, "no payment order %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -259,6 +278,8 @@ int main(int argc, char **argv)
         return imOfflineCommand(args);
     if (command == QLatin1String("grab-taken"))
         return grabTakenCommand(args);
+    if (command == QLatin1String("order-state"))
+        return orderStateCommand(args);
     usage();
     return 2;
 }
