@@ -379,6 +379,32 @@ TEST_F(Tables, SectionIndexJumpsToTheNamedSection)
     EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
 }
 
+TEST_F(Tables, SectionIndexDrawsAPictureTitleAsThatPicture)
+{
+    rows.sections = {Rows::numbered(QStringLiteral("A"), 3)};
+    // Opaque pixels in the first entry's row of the index, as drawn.
+    const auto firstRowInk = [this](const QStringList &titles) {
+        rows.index = titles;
+        show();
+        table->reloadData();
+        table->layoutIfNeeded();
+        View *index = table->sectionIndexView();
+        const QImage pixels = test::grab(index).pixels();
+        const double scale = pixels.width() / index->width();
+        const int top = int((index->height() / 2 - titles.size() * 8) * scale);
+        int ink = 0;
+        for (int y = top; y < top + int(16 * scale); ++y) {
+            for (int x = 0; x < pixels.width(); ++x)
+                ink += qAlpha(pixels.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        return ink;
+    };
+    EXPECT_GT(firstRowInk({QStringLiteral("ic_search.png"), QStringLiteral("A")}), 0);
+    // A picture title is never written out: a missing picture leaves its row empty.
+    EXPECT_EQ(firstRowInk({QStringLiteral("no_such_picture.png"), QStringLiteral("A")}), 0);
+    EXPECT_GT(firstRowInk({QStringLiteral("B"), QStringLiteral("A")}), 0);
+}
+
 TEST_F(Tables, TableHeaderFooterAndBackgroundViewsTakeTheirPlaces)
 {
     rows.sections = {{"a"}};
