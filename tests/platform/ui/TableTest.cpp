@@ -2,6 +2,7 @@
 // swipe buttons and the section index.
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,12 @@ TEST_F(Tables, SectionIndexJumpsToTheNamedSection)
 TEST_F(Tables, SectionIndexDrawsAPictureTitleAsThatPicture)
 {
     rows.sections = {Rows::numbered(QStringLiteral("A"), 3)};
+    QTemporaryDir pictures;
+    QImage dot(12, 12, QImage::Format_ARGB32);
+    dot.fill(Qt::darkGray);
+    ASSERT_TRUE(dot.save(pictures.filePath(QStringLiteral("index_dot.png"))));
+    const QStringList searched = Image::searchPaths();
+    Image::setSearchPaths({pictures.path()});
     // Opaque pixels in the first entry's row of the index, as drawn.
     const auto firstRowInk = [this](const QStringList &titles) {
         rows.index = titles;
@@ -399,10 +408,11 @@ TEST_F(Tables, SectionIndexDrawsAPictureTitleAsThatPicture)
         }
         return ink;
     };
-    EXPECT_GT(firstRowInk({QStringLiteral("ic_search.png"), QStringLiteral("A")}), 0);
+    EXPECT_GT(firstRowInk({QStringLiteral("index_dot.png"), QStringLiteral("A")}), 0);
     // A picture title is never written out: a missing picture leaves its row empty.
     EXPECT_EQ(firstRowInk({QStringLiteral("no_such_picture.png"), QStringLiteral("A")}), 0);
     EXPECT_GT(firstRowInk({QStringLiteral("B"), QStringLiteral("A")}), 0);
+    Image::setSearchPaths(searched);
 }
 
 TEST_F(Tables, TableHeaderFooterAndBackgroundViewsTakeTheirPlaces)
