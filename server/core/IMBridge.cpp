@@ -157,7 +157,7 @@ void IMBridge::seedFromStore()
         const qint64 role = c->contains(QStringLiteral("role")) ? c->value("role").toInt() : 2;
         _roles.emplace(number, role);
         im.addUser({number, role, c->value("name").toString(""), c->value("avatar").toString(""),
-            QString(), 0});
+            c->value("header").toString(""), c->value("online").toInt()});
         for (const qint64 owner : accountsOf[record.institution]) {
             IMContact contact;
             contact.ownerNumber = owner;
@@ -165,6 +165,8 @@ void IMBridge::seedFromStore()
             contact.number = number;
             contact.role = role;
             contact.remarkName = c->value("remarkName").toString("");
+            contact.remarkHeader = c->value("remarkHeader").toString("");
+            contact.blacklisted = c->value("blacklisted").toBool();
             im.addContact(contact);
         }
     }

@@ -338,6 +338,7 @@ void PlatformServer::registerRoutes()
     registerGrabRoutes(*this);
     registerReviewRoutes(*this);
     registerServiceTelephoneRoutes(*this);
+    registerContactCardRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
