@@ -1,7 +1,23 @@
 #include "institution/InstitutionSetup.h"
 
+#include "institution/AllTeacherViewController.h"
+#include "institution/RecommendTeacherViewController.h"
+
+#include "shell/ViewControllerManager.h"
+
 void InstitutionSetup::install()
 {
+    using Arguments = ViewControllerManager::ScreenArguments;
     // Screens of this layer add one registration line each; the profile pieces built so far
     // (forms, slots, rings, rows) are views that those screens place.
+    ViewControllerManager::setScreenFactory(
+        AllTeacherViewController::kClassName, [](const Arguments &) {
+            auto *screen = new AllTeacherViewController();
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    RecommendTeacherViewController::registerClasses();
+    // The management hub that opens the teachers is not built yet.
+    ViewControllerManager::addTestPanelScreen(
+        AllTeacherViewController::kAllSegment, AllTeacherViewController::kClassName);
 }
