@@ -167,13 +167,14 @@ ApiReply teacherRoutesHtml(const QString &title, const QString &body)
 {
     ApiReply reply;
     reply.contentType = QStringLiteral("text/html; charset=utf-8");
-    reply.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
-                                "<meta name='viewport' content='width=device-width,initial-scale=1'>"
-                                "<title>%1</title><style>body{font-family:sans-serif;margin:16px;"
-                                "color:#333}h1{font-size:20px}p{line-height:1.6}</style></head>"
-                                "<body><h1>%1</h1>%2</body></html>")
-                     .arg(title.toHtmlEscaped(), body)
-                     .toUtf8();
+    reply.body
+        = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                         "<meta name='viewport' content='width=device-width,initial-scale=1'>"
+                         "<title>%1</title><style>body{font-family:sans-serif;margin:16px;"
+                         "color:#333}h1{font-size:20px}p{line-height:1.6}</style></head>"
+                         "<body><h1>%1</h1>%2</body></html>")
+              .arg(title.toHtmlEscaped(), body)
+              .toUtf8();
     return reply;
 }
 
@@ -217,9 +218,10 @@ void registerTeacherRoutes(PlatformServer &server)
         QStringLiteral("/mobileapp/recommend.html"), A::Public,
         [](ApiRequest &) {
             return teacherRoutesHtml(QStringLiteral("推荐规则"),
-                QStringLiteral("<p>一、机构可在主页推荐本机构的老师，推荐数量以应用中的上限为准。</p>"
-                               "<p>二、推荐老师按机构设置的顺序展示。</p>"
-                               "<p>三、老师离开机构后自动取消推荐。</p>"));
+                QStringLiteral(
+                    "<p>一、机构可在主页推荐本机构的老师，推荐数量以应用中的上限为准。</p>"
+                    "<p>二、推荐老师按机构设置的顺序展示。</p>"
+                    "<p>三、老师离开机构后自动取消推荐。</p>"));
         },
         S::None);
     server.route(

@@ -46,9 +46,7 @@ AllTeacherListModelPtr allTeacherOfButton(ZQObjectButton *button)
 
 }  // namespace
 
-AllTeacherViewController::AllTeacherViewController(QObject *parent) : BaseViewController(parent)
-{
-}
+AllTeacherViewController::AllTeacherViewController(QObject *parent) : BaseViewController(parent) { }
 
 AllTeacherViewController::~AllTeacherViewController() = default;
 
@@ -62,9 +60,8 @@ QString AllTeacherViewController::emptyPageText()
 ZQSegmentedControl *AllTeacherViewController::segmentCtrl()
 {
     if (!_segmentCtrl) {
-        auto *control = new ZQSegmentedControl(
-            ui::Rect(0, 0, 180, ZQSegmentedControl::kHeight), {kAllSegment, kRecommendSegment},
-            nullptr);
+        auto *control = new ZQSegmentedControl(ui::Rect(0, 0, 180, ZQSegmentedControl::kHeight),
+            {kAllSegment, kRecommendSegment}, nullptr);
         control->setSelectedSegmentIndex(0);
         control->setBackgroundColor(ui::Color::whiteColor());
         control->setTintColor(UIColorQMConstant::zq_gray_500());

@@ -86,8 +86,8 @@ void RecommendTeacherViewController::viewDidLayoutSubviews()
     ZQListDataViewController::viewDidLayoutSubviews();
     if (_recommendButton) {
         const ui::Rect bounds = view()->bounds();
-        _recommendButton->setFrame(ui::Rect(
-            0, bounds.height() - kAddButtonHeight, bounds.width(), kAddButtonHeight));
+        _recommendButton->setFrame(
+            ui::Rect(0, bounds.height() - kAddButtonHeight, bounds.width(), kAddButtonHeight));
     }
 }
 
@@ -130,8 +130,11 @@ void RecommendTeacherViewController::hideRecommonBtn(bool hide)
     if (!_recommendButton || !tableView())
         return;
     _recommendButton->setHidden(hide);
-    tableView()->setContentInset(
-        hide ? ui::EdgeInsets() : ui::EdgeInsets(0, 0, _recommendButton->height() + 10, 0));
+    // Only the bottom is this screen's: the pull-down control adds to the top while it
+    // refreshes and takes that back when it ends, which runs after this.
+    ui::EdgeInsets inset = tableView()->contentInset();
+    inset.bottom = hide ? 0 : _recommendButton->height() + 10;
+    tableView()->setContentInset(inset);
 }
 
 ui::TableViewCell::SelectionStyle RecommendTeacherViewController::cellSelectionStyle(
@@ -192,8 +195,8 @@ void RecommendTeacherViewController::didSelectRowAtIndexPath(
         return;
     const sys::Value row = list->at(ip.row);
     openTeacherPage(this,
-        recommendRowText(row,
-            TeacherCourseInfoSource::current().isInWhiteList ? kTeacherUrlKey : kHomeUrlKey));
+        recommendRowText(
+            row, TeacherCourseInfoSource::current().isInWhiteList ? kTeacherUrlKey : kHomeUrlKey));
 }
 
 void RecommendTeacherViewController::recommendTeacher()

@@ -23,7 +23,8 @@ namespace {
 // One teacher of the picker: photo, name, courses, reviews, the day added and the choice mark.
 class SelectTeacherRow final : public ui::TableViewCell {
 public:
-    SelectTeacherRow() : ui::TableViewCell(Style::Default, SelectTeacherViewController::kCellIdentifier)
+    SelectTeacherRow()
+        : ui::TableViewCell(Style::Default, SelectTeacherViewController::kCellIdentifier)
     {
         using Cell = AllTeacherTableViewCell;
         _photo = new ui::ImageView(ui::Image::named(Cell::kAvatarPlaceholder), contentView());
@@ -53,9 +54,9 @@ public:
         UIImageViewAliyun::setAliyunImageWithURL(_photo, teacher->avatarUrl,
             ui::Image::named(Cell::kAvatarPlaceholder), ui::Size(kPhotoSide, kPhotoSide));
         _name->setText(teacher->name);
-        _mark->setImage(ui::Image::named(teacher->isRecommend
-                ? SelectTeacherViewController::kSelectedImage
-                : SelectTeacherViewController::kSelectImage));
+        _mark->setImage(
+            ui::Image::named(teacher->isRecommend ? SelectTeacherViewController::kSelectedImage
+                                                  : SelectTeacherViewController::kSelectImage));
         _courses->setText(sys::format(Cell::kCourseNumFormat, teacher->courseNum));
         _reviews->setText(sys::format(Cell::kEvaluateFormat, teacher->commentNum));
         _added->setText(
@@ -99,7 +100,12 @@ SelectTeacherViewController::SelectTeacherViewController(
     _recommendedCount = _dicTeacherSelected->count();
 }
 
-SelectTeacherViewController::~SelectTeacherViewController() = default;
+SelectTeacherViewController::~SelectTeacherViewController()
+{
+    // The header joins the table only once it is first shown.
+    if (_headerView && !_headerView->parent())
+        delete _headerView.data();
+}
 
 void SelectTeacherViewController::viewDidLoad()
 {
@@ -157,6 +163,8 @@ void SelectTeacherViewController::loadTeachers()
             }
             _teacherList = teachers;
             _dicTeacherSelected = sys::Dictionary::create(true);
+            _listLoaded = true;
+            updateHeaderLabel();
             if (_tableView)
                 _tableView->reloadData();
         },
@@ -168,9 +176,11 @@ void SelectTeacherViewController::loadTeachers()
 
 void SelectTeacherViewController::updateHeaderLabel()
 {
+    // Until the teachers have come the dictionary holds the recommended rows, not choices.
+    const qint64 chosen = _listLoaded ? _dicTeacherSelected->count() : 0;
     if (_headerLabel)
-        _headerLabel->setText(sys::format(kHeaderFormat,
-            _recommendMaxCount - _recommendedCount - _dicTeacherSelected->count()));
+        _headerLabel->setText(
+            sys::format(kHeaderFormat, _recommendMaxCount - _recommendedCount - chosen));
 }
 
 void SelectTeacherViewController::finishAction()

@@ -73,5 +73,6 @@ private:
     sys::DictionaryPtr _dicTeacherSelected;
     qint64 _recommendedCount = 0;
     qint64 _recommendMaxCount = 0;
+    bool _listLoaded = false;
     std::function<void()> _addedHandler;
 };

@@ -88,8 +88,8 @@ TEST_F(PlatformServerTeacherTest, TheSeedHasEightTeachersTwoOfThemRecommended)
 TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
 {
     signIn();
-    ASSERT_TRUE(change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "3001,3007")
-                    .succeeded);
+    ASSERT_TRUE(
+        change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "3001,3007").succeeded);
     EXPECT_EQ(recommendedUserIds(), (QStringList{"3002", "3005", "3001", "3007"}));
     // Adding one already recommended changes nothing; an unknown teacher is refused.
     ASSERT_TRUE(
@@ -97,15 +97,15 @@ TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
     EXPECT_EQ(recommendedUserIds().size(), 4);
     EXPECT_FALSE(
         change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "9999").succeeded);
-    EXPECT_FALSE(change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "1 OR 1=1")
-                     .succeeded);
+    EXPECT_FALSE(
+        change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "1 OR 1=1").succeeded);
 
     QStringList ids = recommendationIds();
     ASSERT_EQ(ids.size(), 4);
     const QStringList reordered{ids[3], ids[0], ids[2], ids[1]};
-    ASSERT_TRUE(change(&APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds,
-        reordered.join(','))
-                    .succeeded);
+    ASSERT_TRUE(
+        change(&APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds, reordered.join(','))
+            .succeeded);
     EXPECT_EQ(recommendedUserIds(), (QStringList{"3007", "3002", "3001", "3005"}));
     // An order that leaves a row out or names one twice is refused.
     EXPECT_FALSE(change(&APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds,

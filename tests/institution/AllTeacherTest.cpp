@@ -16,12 +16,14 @@
 #include "shell/ShareHelper.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQShareController.h"
+#include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
 
 #include "api/ZQDeployEnv.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -47,8 +49,11 @@ protected:
     }
     static AllTeacherTableViewCell *row(AllTeacherViewController *screen, int index)
     {
+        const ui::IndexPath ip = ui::IndexPath::forRow(index, 0);
+        screen->tableView()->scrollToRowAtIndexPath(ip, ui::TableView::ScrollPosition::None, false);
+        settle();
         return qobject_cast<AllTeacherTableViewCell *>(
-            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+            screen->tableView()->cellForRowAtIndexPath(ip));
     }
     void tapStar(AllTeacherViewController *screen, int index)
     {
@@ -65,7 +70,9 @@ protected:
     QString topUrl() const
     {
         auto *web = qobject_cast<WebPageViewController *>(nav->topViewController());
-        return web ? web->urlPath() : QStringLiteral("<no web page>");
+        // The page adds the screen's figures ("sw", ...) to the address once it loads.
+        return web ? QUrl(web->urlPath()).adjusted(QUrl::RemoveQuery).toString()
+                   : QStringLiteral("<no web page>");
     }
 };
 
@@ -76,7 +83,7 @@ TEST_F(AllTeacher, TheLimitComesFromTheOnlineValueAndAFullListRefusesAnotherStar
         qint64 limit;
     };
     for (const Case &c : {Case{QString(), 5}, Case{"0", 5}, Case{"-1", 5}, Case{"7", 7}}) {
-        SCOPED_TRACE(c.value.isNull() ? QStringLiteral("missing") : c.value);
+        SCOPED_TRACE(qPrintable(c.value.isNull() ? QStringLiteral("missing") : c.value));
         analytics = vendor::testing::installFakeAnalytics();
         setLimit(c.value);
         EXPECT_EQ(TeacherRecommendList::recommendMaxCount(), c.limit);
@@ -90,8 +97,8 @@ TEST_F(AllTeacher, TheLimitComesFromTheOnlineValueAndAFullListRefusesAnotherStar
 
         tapStar(screen, int(c.limit));
         settle();
-        EXPECT_EQ(toastOn(screen->view()),
-            QStringLiteral("最多只能添加%1个推荐老师哦~").arg(c.limit));
+        EXPECT_EQ(
+            toastOn(screen->view()), QStringLiteral("最多只能添加%1个推荐老师哦~").arg(c.limit));
         EXPECT_TRUE(sentIds(kAddPath).isEmpty());
 
         tapStar(screen, 0);
@@ -174,8 +181,8 @@ TEST_F(AllTeacher, PagesOpenByTheWhiteListAndTheInstitutionHosts)
         nav->popViewController(false);
         settle();
     }
-    AllTeacherViewController *screen = qobject_cast<AllTeacherViewController *>(
-        nav->viewControllers().first());
+    auto *screen = qobject_cast<AllTeacherViewController *>(nav->viewControllers().first());
+    select(screen, 0);
     ASSERT_TRUE(ui::test::tap(screen->inviteButton()));
     settle();
     EXPECT_EQ(topUrl(), QStringLiteral("https://m.orbilo.test/invite"));

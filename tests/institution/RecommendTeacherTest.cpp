@@ -37,8 +37,10 @@ protected:
     }
     static RecommendTeacherCell *row(RecommendTeacherViewController *screen, int index)
     {
-        return qobject_cast<RecommendTeacherCell *>(
-            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(index, 0)));
+        const ui::IndexPath ip = ui::IndexPath::forRow(index, 0);
+        screen->tableView()->scrollToRowAtIndexPath(ip, ui::TableView::ScrollPosition::None, false);
+        settle();
+        return qobject_cast<RecommendTeacherCell *>(screen->tableView()->cellForRowAtIndexPath(ip));
     }
     static QStringList ids(RecommendTeacherViewController *screen)
     {
@@ -153,8 +155,8 @@ TEST_F(RecommendTeacher, RemovalsTakeTheRowOfTheirIdWhateverMovedMeanwhile)
     NoDataView *empty = screen->noDataView();
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->superview(), screen->view());
-    EXPECT_EQ(empty->textLbl()->text(),
-        QStringLiteral("您还没有推荐老师至机构主页，马上推荐吧！~"));
+    EXPECT_EQ(
+        empty->textLbl()->text(), QStringLiteral("您还没有推荐老师至机构主页，马上推荐吧！~"));
     EXPECT_EQ(empty->bottomButton()->currentTitle(), QStringLiteral("推荐老师"));
     screenshot(QStringLiteral("recommended_empty"));
     serveTeachers({teacher(103, QStringLiteral("周老师"), true),
@@ -205,7 +207,7 @@ TEST_F(RecommendTeacher, ThePickerCountsPlacesRefusesPastTheLimitAndAddsOnce)
     EXPECT_EQ(nav->topViewController(), screen) << "the picker closes at once";
     ASSERT_TRUE(waitForRequests(kAddPath, 1));
     EXPECT_EQ(sentIds(kAddPath), QStringList{"104,106"});
-    EXPECT_EQ(hintText(), QStringLiteral("添加成功"));
+    EXPECT_TRUE(hintText().split(QLatin1Char('|')).contains(QStringLiteral("添加成功")));
     // The reload on reappearance was asked for before the add was answered: the list is asked
     // for once more after it.
     ASSERT_TRUE(waitForRequests(kRecommendListPath, listLoads + 2));

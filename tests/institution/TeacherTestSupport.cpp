@@ -3,6 +3,8 @@
 #include "institution/InstitutionSetup.h"
 
 #include "shell/ViewControllerManager.h"
+
+#include "api/APIManager.h"
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
 
@@ -133,8 +135,10 @@ bool TeacherFixture::waitForRequests(const QString &path, int count)
         int answered = 0;
         for (const testsupport::RecordedRequest &request : server.requests())
             answered += request.path == path ? 1 : 0;
-        return answered >= count && server.repliesSent() + server.abandonedCount()
-            >= server.requestCount();
+        const APIManager *queue = APIManager::shareInstance();
+        return answered >= count
+            && server.repliesSent() + server.abandonedCount() >= server.requestCount()
+            && queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     });
     settle();
     return done;
