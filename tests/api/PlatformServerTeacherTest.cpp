@@ -40,21 +40,16 @@ protected:
         });
     }
     // The recommended list's teacher ids in home-page order.
-    QStringList recommendedUserIds()
+    // A field of every row of the recommended list's first page, in home-page order.
+    QStringList recommended(const char *key)
     {
-        QStringList ids;
+        QStringList values;
         const ServerOutcome o = page(QStringLiteral("1"));
-        for (const sys::Value &row : o.data["list"].array()->items())
-            ids << row["user_id"].toString();
-        return ids;
-    }
-    QStringList recommendationIds()
-    {
-        QStringList ids;
-        const ServerOutcome o = page(QStringLiteral("1"));
-        for (const sys::Value &row : o.data["list"].array()->items())
-            ids << row["id"].toString();
-        return ids;
+        if (const sys::ArrayPtr rows = o.data["list"].array()) {
+            for (const sys::Value &row : rows->items())
+                values << row[QString::fromLatin1(key)].toString();
+        }
+        return values;
     }
 };
 
@@ -81,8 +76,11 @@ TEST_F(PlatformServerTeacherTest, TheSeedHasEightTeachersTwoOfThemRecommended)
     ASSERT_TRUE(first.succeeded);
     EXPECT_EQ(first.data["list"].array()->count(), 2);
     EXPECT_EQ(first.data["has_more"].toInt(), 0);
-    EXPECT_EQ(first.data["list"][0]["name"].toString(), QStringLiteral("林子航"));
-    EXPECT_EQ(page(QStringLiteral("2")).data["list"].array()->count(), 0);
+    EXPECT_EQ(first.data["list"].array()->at(0)["name"].toString(), QStringLiteral("林子航"));
+    const ServerOutcome second = page(QStringLiteral("2"));
+    ASSERT_TRUE(second.succeeded);
+    // The app's reply reading drops an empty array.
+    EXPECT_TRUE(second.data["list"].isNothing());
 }
 
 TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
@@ -90,23 +88,23 @@ TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
     signIn();
     ASSERT_TRUE(
         change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "3001,3007").succeeded);
-    EXPECT_EQ(recommendedUserIds(), (QStringList{"3002", "3005", "3001", "3007"}));
+    EXPECT_EQ(recommended("user_id"), (QStringList{"3002", "3005", "3001", "3007"}));
     // Adding one already recommended changes nothing; an unknown teacher is refused.
     ASSERT_TRUE(
         change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "3002").succeeded);
-    EXPECT_EQ(recommendedUserIds().size(), 4);
+    EXPECT_EQ(recommended("user_id").size(), 4);
     EXPECT_FALSE(
         change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "9999").succeeded);
     EXPECT_FALSE(
         change(&APIInstitutionWrapper::addRecommendTeacherWithTeacherIds, "1 OR 1=1").succeeded);
 
-    QStringList ids = recommendationIds();
+    QStringList ids = recommended("id");
     ASSERT_EQ(ids.size(), 4);
     const QStringList reordered{ids[3], ids[0], ids[2], ids[1]};
     ASSERT_TRUE(
         change(&APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds, reordered.join(','))
             .succeeded);
-    EXPECT_EQ(recommendedUserIds(), (QStringList{"3007", "3002", "3001", "3005"}));
+    EXPECT_EQ(recommended("user_id"), (QStringList{"3007", "3002", "3001", "3005"}));
     // An order that leaves a row out or names one twice is refused.
     EXPECT_FALSE(change(&APIInstitutionWrapper::sortRecommendTeacherWithTeacherIds,
         QStringList{ids[0], ids[0], ids[1], ids[2]}.join(','))
@@ -120,7 +118,7 @@ TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
         change(&APIInstitutionWrapper::delRecommendTeacherWithTeacherIds, "3002").succeeded);
     ASSERT_TRUE(
         change(&APIInstitutionWrapper::delRecommendTeacherWithTeacherIds, ids[3]).succeeded);
-    EXPECT_EQ(recommendedUserIds(), (QStringList{"3001", "3005"}));
+    EXPECT_EQ(recommended("user_id"), (QStringList{"3001", "3005"}));
     EXPECT_FALSE(
         change(&APIInstitutionWrapper::delRecommendTeacherWithTeacherIds, "3002").succeeded);
     QStringList flags;
