@@ -17,7 +17,6 @@
 #include "shell/ViewControllerManager.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "api/NSDictionaryModelArray.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQDeployEnv.h"
 #include "sys/Format.h"
@@ -146,16 +145,7 @@ void AllTeacherViewController::headerRefreshing()
 {
     APIInstitutionWrapper::getTeacherListSuccess(
         [this](const HTTPRequestPtr &, const sys::Value &data) {
-            QList<AllTeacherListModelPtr> teachers;
-            if (const sys::ArrayPtr models
-                = NSDictionaryModelArray::arrayValueForKey<AllTeacherListModel>(
-                    data, QStringLiteral("list"))) {
-                for (const sys::Value &model : models->items()) {
-                    if (auto teacher = model.objectAs<AllTeacherListModel>())
-                        teachers << teacher;
-                }
-            }
-            _teacherList = teachers;
+            _teacherList = AllTeacherListModel::listOfAnswer(data);
             if (_header)
                 _header->endRefreshing();
             if (_teacherList.isEmpty())
@@ -316,24 +306,10 @@ ui::TableViewCell *AllTeacherViewController::cellForRowAtIndexPath(
     if (ip.row < 0 || ip.row >= _teacherList.size())
         return cell;
     cell->setCellInfo(_teacherList.at(ip.row));
-    const std::pair<ZQObjectButton *, void (AllTeacherViewController::*)(ZQObjectButton *)>
-        actions[] = {
-            {cell->recommandBtn(), &AllTeacherViewController::recommandBtnPressed},
-            {cell->qrcodeBtn(), &AllTeacherViewController::qrcodeBtnPressed},
-            {cell->shareBtn(), &AllTeacherViewController::shareBtnPressed},
-        };
-    for (const auto &[button, action] : actions) {
-        // A reused row is armed again: the earlier arming goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        button->addTarget(
-            this,
-            [this, sender, action](ui::Control *) {
-                if (sender)
-                    (this->*action)(sender);
-            },
-            ui::Control::kTouchUpInside);
-    }
+    cell->armButtons(this,
+        {[this](ZQObjectButton *sender) { recommandBtnPressed(sender); },
+            [this](ZQObjectButton *sender) { qrcodeBtnPressed(sender); },
+            [this](ZQObjectButton *sender) { shareBtnPressed(sender); }});
     return cell;
 }
 

@@ -163,26 +163,14 @@ ui::TableViewCell *RecommendTeacherViewController::cellForRowAtIndexPath(
     row->midButton()->setTitleColor(first ? kRecommendLightTitle : kRecommendDarkTitle);
     row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kRecommendLightTitle : kRecommendDarkTitle);
-    const std::pair<ZQObjectButton *, void (RecommendTeacherViewController::*)(ZQObjectButton *)>
-        actions[] = {
-            {row->leftButton(), &RecommendTeacherViewController::delAction},
-            {row->midButton(), &RecommendTeacherViewController::moveUpAction},
-            {row->rightButton(), &RecommendTeacherViewController::moveDownAction},
-        };
-    for (const auto &[button, action] : actions) {
+    for (ZQObjectButton *button : {row->leftButton(), row->midButton(), row->rightButton()}) {
         button->setTag(ip.row);
         button->setObject(item);
-        // A reused row is armed again: the earlier arming goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        button->addTarget(
-            this,
-            [this, sender, action](ui::Control *) {
-                if (sender)
-                    (this->*action)(sender);
-            },
-            ui::Control::kTouchUpInside);
     }
+    row->armButtons(this,
+        {[this](ZQObjectButton *sender) { delAction(sender); },
+            [this](ZQObjectButton *sender) { moveUpAction(sender); },
+            [this](ZQObjectButton *sender) { moveDownAction(sender); }});
     return cell;
 }
 

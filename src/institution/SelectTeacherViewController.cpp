@@ -9,7 +9,6 @@
 #include "framework/UIViewControllerHUD.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "api/NSDictionaryModelArray.h"
 #include "api/NSErrorAPIResponse.h"
 #include "common/NSDateCategory.h"
 #include "sys/Format.h"
@@ -141,18 +140,10 @@ void SelectTeacherViewController::loadTeachers()
 {
     APIInstitutionWrapper::getTeacherListSuccess(
         [this](const HTTPRequestPtr &, const sys::Value &data) {
-            QList<AllTeacherListModelPtr> teachers;
-            if (const sys::ArrayPtr models
-                = NSDictionaryModelArray::arrayValueForKey<AllTeacherListModel>(
-                    data, QStringLiteral("list"))) {
-                for (const sys::Value &model : models->items()) {
-                    if (auto teacher = model.objectAs<AllTeacherListModel>()) {
-                        // Here the flag means "chosen in this picker": nobody is chosen yet.
-                        teacher->isRecommend = false;
-                        teachers << teacher;
-                    }
-                }
-            }
+            QList<AllTeacherListModelPtr> teachers = AllTeacherListModel::listOfAnswer(data);
+            // Here the flag means "chosen in this picker": nobody is chosen yet.
+            for (const AllTeacherListModelPtr &teacher : std::as_const(teachers))
+                teacher->isRecommend = false;
             for (const QString &userId : _dicTeacherSelected->keys()) {
                 for (qsizetype i = 0; i < teachers.size(); ++i) {
                     if (teachers.at(i)->teacherId == userId) {
