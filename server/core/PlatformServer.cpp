@@ -339,6 +339,7 @@ void PlatformServer::registerRoutes()
     registerReviewRoutes(*this);
     registerServiceTelephoneRoutes(*this);
     registerContactCardRoutes(*this);
+    registerTeacherRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
