@@ -1,7 +1,49 @@
 #include "institution/InstitutionSetup.h"
 
+#include "institution/HomePageManagerViewController.h"
+#include "institution/InitTaskViewController.h"
+#include "institution/ZQBaseUpdateIntroductionViewController.h"
+#include "institution/ZQBaseUpdateNameViewController.h"
+#include "institution/ZQSaveQRCodeViewController.h"
+#include "shell/ViewControllerManager.h"
+
 void InstitutionSetup::install()
 {
     // Screens of this layer add one registration line each; the profile pieces built so far
     // (forms, slots, rings, rows) are views that those screens place.
+    using Arguments = ViewControllerManager::ScreenArguments;
+    // The home grid hands the hub its home page's share data as the arguments' options.
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("HomePageManagerViewController"), [](const Arguments &a) {
+            auto *hub = new HomePageManagerViewController;
+            hub->setDicShareInfo(a.options);
+            return hub;
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ZQSaveQRCodeViewController"),
+        [](const Arguments &) { return new ZQSaveQRCodeViewController; });
+    ViewControllerManager::addOpenedScreens({HomePageManagerViewController::kBaseInfoScreen,
+        HomePageManagerViewController::kCertificationStatusScreen,
+        HomePageManagerViewController::kCertificationFormScreen,
+        HomePageManagerViewController::kTeachersScreen,
+        HomePageManagerViewController::kServicePhoneScreen,
+        HomePageManagerViewController::kMessageSettingScreen,
+        HomePageManagerViewController::kMessageCenterScreen});
+    // The base information hands each editor its object ("name", "summery") as the options.
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ZQBaseUpdateNameViewController"), [](const Arguments &a) {
+            auto *editor = new ZQBaseUpdateNameViewController;
+            editor->setDic(a.options);
+            return editor;
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ZQBaseUpdateIntroductionViewController"), [](const Arguments &a) {
+            auto *editor = new ZQBaseUpdateIntroductionViewController;
+            editor->setDic(a.options);
+            return editor;
+        });
+    // No screen of the app opens the initial tasks; debug builds reach them from the test panel.
+    ViewControllerManager::setScreenFactory(QStringLiteral("InitTaskViewController"),
+        [](const Arguments &) { return new InitTaskViewController; });
+    ViewControllerManager::addTestPanelScreen(
+        InitTaskViewController::kTitle, QStringLiteral("InitTaskViewController"));
 }
