@@ -34,11 +34,7 @@ void ZQBaseUpdateIntroductionViewController::viewDidLoad()
 
 void ZQBaseUpdateIntroductionViewController::setupSubView()
 {
-    const ui::Size screen = ui::Screen::size();
-    _scrollView = new ZQKeyboardScrollView(
-        ui::Rect(0, 0, screen.width(), screen.height() - ZQBaseUpdateViews::kNavigationBarHeight),
-        view());
-    _scrollView->setBackgroundColor(ui::Color::clear());
+    _scrollView = ZQBaseUpdateViews::makeScrollView(view());
     _reasonLabel = new ui::Label(ui::Rect(), _scrollView);
     _nameTextView = new UIPlaceHolderTextView(ui::Rect(), _scrollView);
     _nameTextView->setDelegate(this);

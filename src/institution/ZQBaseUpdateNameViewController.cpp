@@ -38,11 +38,7 @@ void ZQBaseUpdateNameViewController::viewDidLoad()
 
 void ZQBaseUpdateNameViewController::setupSubView()
 {
-    const ui::Size screen = ui::Screen::size();
-    _scrollView = new ZQKeyboardScrollView(
-        ui::Rect(0, 0, screen.width(), screen.height() - ZQBaseUpdateViews::kNavigationBarHeight),
-        view());
-    _scrollView->setBackgroundColor(ui::Color::clear());
+    _scrollView = ZQBaseUpdateViews::makeScrollView(view());
     _reasonLabel = new ui::Label(ui::Rect(), _scrollView);
     _nameTextF = new ui::TextField(ui::Rect(), _scrollView);
     _noticeLabel = new ui::Label(ui::Rect(), _scrollView);

@@ -5,9 +5,11 @@
 #include "framework/BaseViewController.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
+#include "kit/ZQKeyboardScrollView.h"
 #include "sys/Format.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/Screen.h"
 
 #include <QPointer>
 
@@ -36,6 +38,15 @@ void layoutReasonLabel(ui::Label *label, const sys::Value &dic, double viewWidth
         label->setHidden(true);
         label->setFrame(ui::Rect(kReasonInset, 0, width, 0));
     }
+}
+
+ZQKeyboardScrollView *makeScrollView(ui::View *view)
+{
+    const ui::Size screen = ui::Screen::size();
+    auto *scrollView = new ZQKeyboardScrollView(
+        ui::Rect(0, 0, screen.width(), screen.height() - kNavigationBarHeight), view);
+    scrollView->setBackgroundColor(ui::Color::clear());
+    return scrollView;
 }
 
 ui::Button *makeDoneButton(ui::View *superview)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class BaseViewController;
+class ZQKeyboardScrollView;
 namespace ui {
 class Button;
 class Label;
@@ -25,6 +26,8 @@ constexpr double kNavigationBarHeight = 64;
 // The red reason label at (10, 10) with its wrapped height when "status" is 2, else hidden and
 // 0 high at the top.
 void layoutReasonLabel(ui::Label *label, const sys::Value &dic, double viewWidth);
+// The editor's scroll view: the screen below the navigation bar, clear.
+ZQKeyboardScrollView *makeScrollView(ui::View *view);
 // The orange "保存" button with rounded corners; its frame is the caller's.
 ui::Button *makeDoneButton(ui::View *superview);
 // Sends `param` through `request` under a spinner; success toasts "修改成功", runs `saved`

@@ -100,8 +100,9 @@ TEST_F(PlatformServerInitTaskTest, SavesTheTasksAndListsInvitedTeachers)
         QStringLiteral("该老师已邀请"));
     data = dataOf(get, token);
     ASSERT_EQ(data["teachers"].array()->count(), 1);
-    EXPECT_EQ(data["teachers"][0]["name"].toString(), QStringLiteral("王老师"));
-    EXPECT_FALSE(data["teachers"][0]["status"].toBool(true)) << "not in effect until they sign in";
+    const sys::Value teacher = data["teachers"].array()->at(0);
+    EXPECT_EQ(teacher["name"].toString(), QStringLiteral("王老师"));
+    EXPECT_FALSE(teacher["status"].toBool(true)) << "not in effect until they sign in";
     EXPECT_FALSE(data["inviteTeacher"].toBool(true));
 }
 

@@ -95,6 +95,9 @@ protected:
         settle();
         CusAlertView *alert = screen->inviteAlertView();
         EXPECT_TRUE(alert);
+        // The alert fades in on the real clock.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [alert] { return !alert || alert->backgroundView()->presentationAlpha() >= 1; }));
         return alert ? qobject_cast<InitTaskInviteView *>(alert->contentView()) : nullptr;
     }
 
