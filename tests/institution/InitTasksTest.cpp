@@ -10,9 +10,11 @@
 #include "institution/InitTaskSectionView.h"
 #include "institution/InitTaskTableViewHelper.h"
 #include "institution/InitTaskViewController.h"
+#include "institution/InstitutionSetup.h"
 #include "institution/InstitutionTestSupport.h"
 #include "kit/ZQBGButton.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
 #include "sys/Json.h"
 #include "ui/Application.h"
@@ -24,6 +26,9 @@
 
 #include <QFile>
 #include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -310,6 +315,24 @@ TEST_F(InitTasksTest, ARefusedInvitationKeepsTheFormOpen)
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return windowToast() == QStringLiteral("该老师已邀请"); }));
     EXPECT_TRUE(screen->inviteAlertView());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InitTasksTest, TheTestPanelIsItsOnlyEntry)
+{
+    InstitutionSetup::install();
+    const QList<ViewControllerManager::TestPanelScreen> rows
+        = ViewControllerManager::testPanelScreens();
+    const auto row = std::find_if(rows.begin(), rows.end(),
+        [](const auto &r) { return r.className == QLatin1String("InitTaskViewController"); });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->title, QStringLiteral("初始任务"));
+    std::unique_ptr<ui::ViewController> made(
+        ViewControllerManager::makeScreen(QStringLiteral("InitTaskViewController")));
+    EXPECT_TRUE(qobject_cast<InitTaskViewController *>(made.get()));
 }
 
 }  // namespace
