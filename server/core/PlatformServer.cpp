@@ -340,6 +340,7 @@ void PlatformServer::registerRoutes()
     registerServiceTelephoneRoutes(*this);
     registerContactCardRoutes(*this);
     registerTeacherRoutes(*this);
+    registerInitTaskRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -194,6 +194,7 @@ void registerReviewRoutes(PlatformServer &server);
 void registerServiceTelephoneRoutes(PlatformServer &server);
 void registerContactCardRoutes(PlatformServer &server);
 void registerTeacherRoutes(PlatformServer &server);
+void registerInitTaskRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

@@ -2,7 +2,12 @@
 
 #include "institution/AllTeacherViewController.h"
 #include "institution/EditTelphoneViewController.h"
+#include "institution/HomePageManagerViewController.h"
+#include "institution/InitTaskViewController.h"
 #include "institution/RecommendTeacherViewController.h"
+#include "institution/ZQBaseUpdateIntroductionViewController.h"
+#include "institution/ZQBaseUpdateNameViewController.h"
+#include "institution/ZQSaveQRCodeViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -25,7 +30,44 @@ void InstitutionSetup::install()
             return screen;
         });
     RecommendTeacherViewController::registerClasses();
-    // The management hub that opens the teachers is not built yet.
+    // The home tab that opens the management hub (and through it the teachers) is not built
+    // yet; debug builds reach both from the test panel.
     ViewControllerManager::addTestPanelScreen(
         AllTeacherViewController::kAllSegment, AllTeacherViewController::kClassName);
+    // The home grid hands the hub its home page's share data as the arguments' options.
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("HomePageManagerViewController"), [](const Arguments &a) {
+            auto *hub = new HomePageManagerViewController;
+            hub->setDicShareInfo(a.options);
+            return hub;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("机构管理"), QStringLiteral("HomePageManagerViewController"));
+    ViewControllerManager::setScreenFactory(QStringLiteral("ZQSaveQRCodeViewController"),
+        [](const Arguments &) { return new ZQSaveQRCodeViewController; });
+    ViewControllerManager::addOpenedScreens({HomePageManagerViewController::kBaseInfoScreen,
+        HomePageManagerViewController::kCertificationStatusScreen,
+        HomePageManagerViewController::kCertificationFormScreen,
+        HomePageManagerViewController::kTeachersScreen,
+        HomePageManagerViewController::kServicePhoneScreen,
+        HomePageManagerViewController::kMessageSettingScreen,
+        HomePageManagerViewController::kMessageCenterScreen});
+    // The base information hands each editor its object ("name", "summery") as the options.
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ZQBaseUpdateNameViewController"), [](const Arguments &a) {
+            auto *editor = new ZQBaseUpdateNameViewController;
+            editor->setDic(a.options);
+            return editor;
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ZQBaseUpdateIntroductionViewController"), [](const Arguments &a) {
+            auto *editor = new ZQBaseUpdateIntroductionViewController;
+            editor->setDic(a.options);
+            return editor;
+        });
+    // No screen of the app opens the initial tasks; debug builds reach them from the test panel.
+    ViewControllerManager::setScreenFactory(QStringLiteral("InitTaskViewController"),
+        [](const Arguments &) { return new InitTaskViewController; });
+    ViewControllerManager::addTestPanelScreen(
+        InitTaskViewController::kTitle, QStringLiteral("InitTaskViewController"));
 }
