@@ -164,8 +164,9 @@ TEST_F(ManagementHubTest, RowsAndBarButtonsOpenTheirScreens)
         hub->didSelectRowAtIndexPath(hub->tableView(), ui::IndexPath::forRow(r.row, r.section));
         settle();
         EXPECT_EQ(topScreenClass(), QString::fromLatin1(r.screen));
-        if (r.section == 2 && r.row == 2)
+        if (r.section == 2 && r.row == 2) {
             EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+        }
         backToHub();
     }
     hub->didSelectRowAtIndexPath(hub->tableView(), ui::IndexPath::forRow(3, 2));
