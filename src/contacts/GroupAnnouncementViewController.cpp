@@ -44,6 +44,11 @@ void GroupAnnouncementViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     GroupScreenLook::willAppear(this, animated);
+    startOver();
+}
+
+void GroupAnnouncementViewController::startOver()
+{
     customTableViewController()->setSections({});
     _announcementArray.clear();
     ++_round;
@@ -139,7 +144,7 @@ void GroupAnnouncementViewController::addGroupNotice(
         row->setGroupId(_imGroupId.toLongLong());
         auto section = std::make_shared<SectionMode>();
         section->setHeaderHeight(kSectionHeaderHeight);
-        section->rowsArray().append(row);
+        section->setRows({row});
         sections << section;
         _announcementArray << row;
     }
@@ -165,6 +170,15 @@ void GroupAnnouncementViewController::creatAnnouncement()
 {
     auto *release = new ReleaseAnnouncementViewController(_imGroupId);
     auto *navigation = new ui::NavigationController(release);
+    // The list starts over when the publish screen closes. The platform's navigation
+    // controller does not pass a modal screen's coming and going on to the screen on its top,
+    // so this screen may not see its own appearance then; a round that did start meanwhile
+    // is not started twice.
+    const quint64 round = _round;
+    connect(release, &ReleaseAnnouncementViewController::closed, this, [this, round] {
+        if (_round == round)
+            startOver();
+    });
     presentViewController(navigation, true);
 }
 

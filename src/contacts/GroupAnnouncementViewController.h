@@ -63,6 +63,9 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    // Empties the table and the rows and asks for the first page.
+    void startOver();
+
     QString _imGroupId;
     bool _isAdmin = false;
     bool _ifCanLoadMore = false;

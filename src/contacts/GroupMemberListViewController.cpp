@@ -180,15 +180,13 @@ void GroupMemberListViewController::refreshGroupMembers()
                 section->setHeaderHeight(kHeaderHeight);
                 section->setHeaderView(memberSectionHeader(bucket.title, width));
             }
-            for (const IMGroupUserCellModePtr &row : bucket.rows)
-                section->rowsArray().append(row);
+            section->setRows({bucket.rows.begin(), bucket.rows.end()});
             _sectionModeArray << section;
             _sectionTitleArray << bucket.title;
         }
     } else {
         auto section = std::make_shared<SectionMode>();
-        for (const IMGroupUserCellModePtr &row : _groupUserArray)
-            section->rowsArray().append(row);
+        section->setRows({_groupUserArray.begin(), _groupUserArray.end()});
         _sectionModeArray << section;
     }
     table->setSectionTitles(_sectionTitleArray);

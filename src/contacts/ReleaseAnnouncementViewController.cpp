@@ -115,4 +115,5 @@ void ReleaseAnnouncementViewController::backAction()
 {
     ui::ViewController *presented = navigationController();
     (presented ? presented : this)->dismissViewController(true);
+    Q_EMIT closed();
 }

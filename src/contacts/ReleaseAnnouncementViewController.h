@@ -37,6 +37,10 @@ public:
     bool shouldAutorotate() const override { return false; }
     int supportedInterfaceOrientations() const override { return kOrientationMaskPortrait; }
 
+Q_SIGNALS:
+    // Sent once the screen has asked to be dismissed (published or given up).
+    void closed();
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

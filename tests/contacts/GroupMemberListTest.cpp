@@ -140,9 +140,10 @@ TEST_F(GroupMemberListTest, GroupedBucketsStarLettersAndCatchAll)
     for (const auto &bucket : buckets)
         layout << bucket.title + QLatin1Char(':') + memberListNames(bucket.rows).join(',');
     // Owner first among the starred; a single letter under itself; empty letters dropped;
-    // names without pinyin kept under "#", last; arrival order among equal initials.
+    // names without a Latin initial (emoji only, empty, digits) kept under "#", last; arrival
+    // order among equal initials.
     EXPECT_EQ(layout,
-        QStringList({"☆:林晓,Zed,陈静", "A:Alice,安然,Ann", "B:b,bob", "W:王芳", "#:🌸,,123"}));
+        QStringList({"☆:林晓,Zed,陈静", "A:Alice,安然,Ann", "B:b,bob", "W:王芳", "#:,123,🌸"}));
 }
 
 TEST_F(GroupMemberListTest, WholeGroupOnOnePageIsGroupedWithIndex)

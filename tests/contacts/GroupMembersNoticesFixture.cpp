@@ -143,12 +143,23 @@ bool GroupScreenFixture::afterRequests(const QString &path, const std::function<
 {
     const int target = requestsTo(path) + count;
     action();
+    // Virtual time moves a little per look, so that answers the server holds back arrive.
     const bool done = testsupport::waitUntil([&] {
         settle();
-        return requestsTo(path) >= target && ready();
+        if (requestsTo(path) >= target && ready())
+            return true;
+        ui::test::advance(0.02);
+        return false;
     });
     settle();
     return done;
+}
+
+QString GroupScreenFixture::paramOf(
+    const testsupport::RecordedRequest &request, const QString &name)
+{
+    const QString query = request.queryItem(name);
+    return query.isNull() ? request.formField(name) : query;
 }
 
 QString GroupScreenFixture::toastOn(ui::View *view)

@@ -50,12 +50,16 @@ protected:
     static void settle();
     [[nodiscard]] int requestsTo(const QString &path) const;
     // Runs `action`, then waits until the server has `count` more requests to `path` and
-    // `ready` holds.
+    // `ready` holds, moving virtual time on while it waits.
     bool afterRequests(const QString &path, const std::function<void()> &action,
         const std::function<bool()> &ready, int count = 1);
+    // A parameter of a recorded request, from its query or its form body.
+    static QString paramOf(const testsupport::RecordedRequest &request, const QString &name);
     // The text of the toast on `view` (the key window when null); empty when none shows.
     static QString toastOn(ui::View *view);
 
+    // Toasts and delayed calls run on virtual time, moved by ui::test::advance.
+    testsupport::VirtualClockScope clock;
     std::unique_ptr<testsupport::FakeIMServer> server;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;

@@ -134,8 +134,6 @@ TEST_F(GroupNameTest, SaveNeedsANameAndNoRunningUpload)
         EXPECT_EQ(screen->saveBtn()->isEnabled(), c.enabled) << c.name.toStdString();
     }
     // While an upload runs nothing may be saved; after it, a name is still required.
-    server->scriptFault(
-        QStringLiteral("/storage/uploadImage"), testsupport::FakeIMFault::delay(300));
     typeName(screen, QStringLiteral("钢琴二班"));
     screen->uploadFile(ui::Image(photo(Qt::red)).jpegData(0.75), QStringLiteral("jpg"));
     EXPECT_TRUE(screen->isUploading());
@@ -155,14 +153,21 @@ TEST_F(GroupNameTest, SaveNeedsANameAndNoRunningUpload)
 TEST_F(GroupNameTest, AvatarUploadsFromThePickerAndTheLastSuccessIsSaved)
 {
     GroupNameViewController *screen = openName();
+    // The JPEG is written into the chat upload folder under the MD5 of the made name before
+    // it goes up.
     const double now = sys::Clock::now();
-    ASSERT_TRUE(pickFromAlbum(screen, Qt::red));
-    // The JPEG sits in the chat upload folder under the MD5 of the made name.
+    screen->uploadFile(ui::Image(photo(Qt::yellow)).jpegData(0.75), QStringLiteral("jpg"));
     const QString file = ZQChatFileCacheManager::uploadFileCachePathwithName(
         IMLinshiTool::getStringWithStringByMD5(
             sys::format(GroupNameViewController::kFaceImageNameFormat, kGroupText, now))
         + QStringLiteral(".jpg"));
     EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        settle();
+        return !screen->isUploading();
+    }));
+    server->clearRecords();
+    ASSERT_TRUE(pickFromAlbum(screen, Qt::red));
     const auto uploads = server->requestsTo(QStringLiteral("/storage/uploadImage"));
     ASSERT_EQ(uploads.size(), 1u);
     ASSERT_NE(uploads[0].part(QStringLiteral("attachment")), nullptr);
@@ -193,8 +198,8 @@ TEST_F(GroupNameTest, AvatarUploadsFromThePickerAndTheLastSuccessIsSaved)
         QStringLiteral("/group/setNameAvatar"), [&] { screen->saveAction(); },
         [&] { return nav->topViewController() != screen; }));
     const auto saves = server->requestsTo(QStringLiteral("/group/setNameAvatar"));
-    EXPECT_EQ(saves.back().queryItem(QStringLiteral("avatar")), QString::number(second));
-    EXPECT_EQ(saves.back().queryItem(QStringLiteral("group_name")), QStringLiteral("钢琴二班"));
+    EXPECT_EQ(paramOf(saves.back(), QStringLiteral("avatar")), QString::number(second));
+    EXPECT_EQ(paramOf(saves.back(), QStringLiteral("group_name")), QStringLiteral("钢琴二班"));
     EXPECT_EQ(server->store().group(kGroup)->name, QStringLiteral("钢琴二班"));
     EXPECT_FALSE(server->store().group(kGroup)->avatar.isEmpty());
 }
@@ -214,9 +219,8 @@ TEST_F(GroupNameTest, NameOnlySaveSendsAvatarZeroAndFailureStays)
     ASSERT_TRUE(afterRequests(
         QStringLiteral("/group/setNameAvatar"), [&] { screen->saveAction(); },
         [&] { return nav->topViewController() != screen; }));
-    EXPECT_EQ(server->requestsTo(QStringLiteral("/group/setNameAvatar"))
-                  .back()
-                  .queryItem(QStringLiteral("avatar")),
+    EXPECT_EQ(paramOf(server->requestsTo(QStringLiteral("/group/setNameAvatar")).back(),
+                  QStringLiteral("avatar")),
         "0");
     EXPECT_EQ(server->store().group(kGroup)->name, QStringLiteral("钢琴二班"));
 }
