@@ -71,6 +71,8 @@ TEST_F(GroupAnnouncementTest, PagesOfTenAfterTheLastIdOneRequestAtATime)
     const qint64 tenth = screen->announcementArray().last()->groupNotice()->noticeId;
     EXPECT_EQ(lastIdOf(server->requestsTo(QStringLiteral("/tessel/getGroupNotice")).back()), "0");
     EXPECT_EQ(screen->customTableViewController()->sectionArray()[0]->headerHeight(), 15);
+    ASSERT_TRUE(ui::test::savePng(
+        window.get(), testsupport::screenshotPath(QStringLiteral("group_notices_member.png"))));
 
     // Two scrolls while the page is on its way send one request.
     ASSERT_TRUE(afterRequests(
