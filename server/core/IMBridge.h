@@ -18,10 +18,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace platformserver {
 
 class Store;
+struct InstitutionRecord;
 
 class IMBridge : public QObject {
 public:
@@ -54,6 +56,9 @@ public:
 
 private:
     void seedFromStore();
+    // A group record: its owner and administrators, people who are nobody's contact, and its
+    // notices; a record without an owner is the first of `accounts`.
+    void seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts);
     qint64 roleOf(qint64 userNumber) const;
     void keepNewIMMessages();
     // Quick and automatic replies (IMBridgeReplies.cpp): read from the store's records at start,

@@ -341,8 +341,12 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         auto majors = sys::Array::create();
         for (const IMMember &m : g->members) {
             members->append(_store->memberJson(*g, m));
-            if (m.isMajor)
-                majors->append(_store->memberJson(*g, m));
+            if (m.isMajor) {
+                // In the course's teacher list the flag names a main teacher, not the owner.
+                const sys::Value teacher = _store->memberJson(*g, m);
+                teacher.dictionary()->set(QStringLiteral("is_major"), 1);
+                majors->append(teacher);
+            }
         }
         auto data = sys::Dictionary::create({
             {QStringLiteral("group_id"), g->id},
@@ -398,7 +402,7 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
             {QStringLiteral("has_more"), from + pageSize < qint64(matching.size()) ? 1 : 0},
             {QStringLiteral("total_number"), qint64(matching.size())},
             {QStringLiteral("is_admin"), admin ? 1 : 0},
-            {QStringLiteral("is_major"), mine->isMajor ? 1 : 0},
+            {QStringLiteral("is_major"), owner ? 1 : 0},
         }));
     }
     if (path == QLatin1String("/tessel/setMsgStatus")
@@ -463,8 +467,10 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         const QString name = text(params, QStringLiteral("group_name"));
         if (name.isEmpty())
             return refused(QStringLiteral("group_name is required"));
-        if (path == QLatin1String("/group/setNameAvatar")) {
-            const IMUpload *up = _store->uploadOf(me, number(params, QStringLiteral("avatar")));
+        // Avatar 0 renames only: the picture stays.
+        const qint64 avatar = number(params, QStringLiteral("avatar"));
+        if (path == QLatin1String("/group/setNameAvatar") && avatar != 0) {
+            const IMUpload *up = _store->uploadOf(me, avatar);
             if (!up)
                 return refused(QStringLiteral("no such upload"));
             g->avatar = up->url;
@@ -482,7 +488,9 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         return ok();
     }
     if (path == QLatin1String("/group/removeMember")) {
-        if (isOwner(*g, other) || !g->member(other.first, other.second))
+        // An administrator may remove ordinary members only; the owner anybody but the owner.
+        const IMMember *target = g->member(other.first, other.second);
+        if (!target || isOwner(*g, other) || (target->isAdmin && !owner))
             return refused(QStringLiteral("cannot remove this member"));
         std::erase_if(g->members,
             [&](const IMMember &m) { return m.number == other.first && m.role == other.second; });
@@ -495,6 +503,8 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         IMMember *m = g->member(other.first, other.second);
         if (!m)
             return refused(QStringLiteral("not a member of the group"));
+        if (isOwner(*g, other))
+            return refused(QStringLiteral("the owner's standing cannot change"));
         m->isAdmin = number(params, QStringLiteral("status")) == 1;
         _store->touch();
         return ok();

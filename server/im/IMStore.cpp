@@ -399,7 +399,7 @@ sys::Value IMStore::memberJson(const IMGroup &g, const IMMember &m) const
         {QStringLiteral("name_header"), u ? u->nameHeader : QString()},
         {QStringLiteral("online_status"), u ? u->onlineStatus : 0},
         {QStringLiteral("is_admin"), m.isAdmin || owner ? 1 : 0},
-        {QStringLiteral("is_major"), m.isMajor ? 1 : 0},
+        {QStringLiteral("is_major"), owner ? 1 : 0},
         {QStringLiteral("msg_status"), m.msgStatus},
         {QStringLiteral("push_status"), m.pushStatus},
     });

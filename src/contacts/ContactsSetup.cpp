@@ -2,14 +2,27 @@
 
 #include "contacts/ContactListViewController.h"
 #include "contacts/ContactsBlackListViewController.h"
+#include "contacts/GroupAnnouncementViewController.h"
+#include "contacts/GroupMemberListViewController.h"
 #include "contacts/KefuSettingsViewController.h"
 
 #include "shell/MeProfileViewController.h"
 #include "shell/ViewControllerManager.h"
 
+namespace {
+
+// The group screens take the group id as decimal text.
+QString contactsSetupGroupId(const ViewControllerManager::ScreenArguments &arguments)
+{
+    return sys::Value(arguments.options)[ContactsSetup::kGroupIdOption].toString();
+}
+
+}  // namespace
+
 void ContactsSetup::install()
 {
-    // The group kit has no screen of its own to open by name.
+    // The name and avatar screen needs the group's detail as its opener loaded it, so it is made
+    // by that opener, not by name.
     using Arguments = ViewControllerManager::ScreenArguments;
     ViewControllerManager::setScreenFactory(QStringLiteral("ContactListViewController"),
         [](const Arguments &) { return new ContactListViewController; });
@@ -21,4 +34,12 @@ void ContactsSetup::install()
         [](const Arguments &) { return new ContactsBlackListViewController; });
     // The me page's consult action dials the hot line of the last customer-service refresh.
     MeProfileViewController::setKefuMobileSource(&KefuSettingsViewController::cachedHotLine);
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupMemberListViewController"), [](const Arguments &arguments) {
+            return new GroupMemberListViewController(contactsSetupGroupId(arguments));
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupAnnouncementViewController"), [](const Arguments &arguments) {
+            return new GroupAnnouncementViewController(contactsSetupGroupId(arguments));
+        });
 }

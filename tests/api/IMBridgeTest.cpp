@@ -86,7 +86,11 @@ TEST_F(IMBridgeTest, StartsWithThePlatformsContactsGroupsAndConversations)
     ASSERT_TRUE(group);
     EXPECT_TRUE(group->member(kMasterNumber, 6));
     EXPECT_TRUE(group->member(kStudentNumber, 2));
-    EXPECT_TRUE(group->member(kMasterNumber, 6)->isAdmin);
+    // The seed names the owner and the administrators of each group.
+    EXPECT_EQ(group->ownerNumber, kMasterNumber);
+    EXPECT_EQ(group->ownerRole, 6);
+    EXPECT_FALSE(group->member(kMasterNumber, 6)->isAdmin);
+    EXPECT_TRUE(group->member(kStudentNumber, 2)->isAdmin);
 }
 
 TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)

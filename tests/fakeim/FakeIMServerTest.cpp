@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using testsupport::FakeIMFault;
@@ -627,6 +628,83 @@ TEST_F(FakeIMServerTest, RestFaultScriptsBehaveAsNamed)
             EXPECT_EQ(answer["data"].isString(), c.fault.kind == Kind::TextPayload);
         }
     }
+}
+
+TEST_F(FakeIMServerTest, GroupStandingRulesAndFlags)
+{
+    // The owner (kOrg), two administrators and two ordinary members, each able to sign in.
+    const qint64 kAdminA = 301, kAdminB = 302, kPlainA = 401, kPlainB = 402;
+    for (qint64 n : {kAdminA, kAdminB, kPlainA, kPlainB}) {
+        server.store().addAccount(
+            {n, 0, QStringLiteral("tok-%1").arg(n), QStringLiteral("老师%1").arg(n), {}});
+        testsupport::FakeIMMember m = member(n, 0);
+        m.isAdmin = n == kAdminA || n == kAdminB;
+        server.store().addMember(kGroup, m);
+    }
+    const auto call = [this](qint64 who, const char *path, qint64 target, const char *status) {
+        const QString role = QString::number(target == kOrg ? 6 : target == kStudent ? 2 : 0);
+        std::vector<std::pair<QString, QString>> fields{
+            {"auth_token",
+                who == kOrg ? QStringLiteral("org-token") : QStringLiteral("tok-%1").arg(who)},
+            {"group_id", "900"}, {"user_number", QString::number(target)}, {"user_role", role},
+            {"transfer_number", QString::number(target)}, {"transfer_role", role},
+            {"im_version", "4.3.0"}};
+        if (status)
+            fields.push_back({"status", status});
+        return post(QString::fromLatin1(path), fields)["code"].toInt(-1);
+    };
+    const int refused = int(FakeIMServer::kRefusedCode);
+
+    // The flags every member page carries: the owner is_major and is_admin, administrators
+    // is_admin only; the viewer's own standing at the top.
+    const sys::Value page = orgPost(
+        "/tessel/getGroupMembers", {{"group_id", "900"}, {"page", "1"}, {"page_size", "100"}});
+    EXPECT_EQ(page["data"]["is_major"].toInt(), 1);
+    std::map<qint64, QString> flags;
+    for (const sys::Value &m : page["data"]["list"].array()->items())
+        flags[m["user_number"].toInt()]
+            = QStringLiteral("%1%2").arg(m["is_major"].toInt()).arg(m["is_admin"].toInt());
+    EXPECT_EQ(flags[kOrg], "11");
+    EXPECT_EQ(flags[kAdminA], "01");
+    EXPECT_EQ(flags[kPlainA], "00");
+
+    struct Case {
+        qint64 who;
+        const char *path;
+        qint64 target;
+        const char *status;
+        int code;
+    };
+    const Case cases[] = {
+        // An administrator removes ordinary members only.
+        {kAdminA, "/group/removeMember", kAdminB, nullptr, refused},
+        {kAdminA, "/group/removeMember", kOrg, nullptr, refused},
+        {kAdminA, "/group/removeMember", kPlainA, nullptr, 0},
+        // An ordinary member changes nothing.
+        {kPlainB, "/group/removeMember", kStudent, nullptr, refused},
+        {kPlainB, "/group/setAdmin", kStudent, "1", refused},
+        // Administrator changes and hand-over are the owner's.
+        {kAdminA, "/group/setAdmin", kPlainB, "1", refused},
+        {kAdminA, "/tessel/transferGroup", kAdminA, nullptr, refused},
+        {kOrg, "/group/setAdmin", kOrg, "0", refused},
+        {kOrg, "/group/setAdmin", kAdminB, "0", 0},
+        {kOrg, "/group/removeMember", kAdminA, nullptr, 0},
+        {kOrg, "/tessel/transferGroup", kPlainB, nullptr, 0},
+        // The old owner is an ordinary member now.
+        {kOrg, "/group/removeMember", kStudent, nullptr, refused},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(call(c.who, c.path, c.target, c.status), c.code)
+            << c.who << " " << c.path << " " << c.target;
+    const auto *g = server.store().group(kGroup);
+    EXPECT_EQ(g->ownerNumber, kPlainB);
+    EXPECT_FALSE(g->member(kAdminB, 0)->isAdmin);
+    EXPECT_EQ(g->member(kAdminA, 0), nullptr);
+    EXPECT_EQ(g->member(kPlainA, 0), nullptr);
+    const sys::Value after = orgPost(
+        "/tessel/getGroupMembers", {{"group_id", "900"}, {"page", "1"}, {"page_size", "100"}});
+    EXPECT_EQ(after["data"]["is_major"].toInt(), 0);
+    EXPECT_EQ(after["data"]["is_admin"].toInt(), 0);
 }
 
 }  // namespace
