@@ -114,9 +114,9 @@ HttpReply IMServer::servePreview(const HttpRequest &request) const
     const bool isText = upload->contentType.startsWith("text/")
         || QFileInfo(file->fileName).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive)
             == 0;
+    // One pass over the pattern: a "%2" in the name stays as it is.
     QString body = QStringLiteral("<h1>%1</h1><p>%2 bytes</p>")
-                       .arg(file->fileName.toHtmlEscaped())
-                       .arg(upload->data.size());
+                       .arg(file->fileName.toHtmlEscaped(), QString::number(upload->data.size()));
     if (isText)
         body += QStringLiteral("<pre>%1</pre>")
                     .arg(QString::fromUtf8(upload->data.left(64 * 1024)).toHtmlEscaped());

@@ -155,11 +155,11 @@ TEST_F(IMBridgeTest, TheDemoGroupStartsWithFilesOverTwoPages)
     };
     const sys::Value first = list(0);
     ASSERT_EQ(first.array()->count(), 20);
-    EXPECT_EQ(list(first.array()->items().back()["id"].toInt()).array()->count(), 3);
+    EXPECT_EQ(list(first.at(19)["id"].toInt()).array()->count(), 3);
     // Newest first: the picture, the PDF, then the pinned document no one may delete.
-    const sys::Value picture = first.array()->items().at(0);
-    const sys::Value pdf = first.array()->items().at(1);
-    const sys::Value pinned = first.array()->items().at(2);
+    const sys::Value picture = first.at(0);
+    const sys::Value pdf = first.at(1);
+    const sys::Value pinned = first.at(2);
     EXPECT_EQ(picture["file_type"].toString(), QStringLiteral("png"));
     EXPECT_EQ(pdf["file_type"].toString(), QStringLiteral("pdf"));
     EXPECT_EQ(pdf["support_preview"].toInt(), 1);

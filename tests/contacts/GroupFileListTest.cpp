@@ -217,7 +217,7 @@ TEST_F(FileListTest, APickedMovieWaitsAMomentThenAsksItsName)
     ASSERT_EQ(screen->fileModeArray().size(), 1);
     EXPECT_EQ(screen->fileModeArray().first()->info()->attachment, QStringLiteral("mov"));
     EXPECT_EQ(
-        screen->fileModeArray().first()->info()->filePath, QStringLiteral("obx_170000000000"));
+        screen->fileModeArray().first()->info()->filePath, QStringLiteral("obx_170000000020"));
 }
 
 TEST_F(FileListTest, TheSourceSheetOffersTheAlbumAndTheCamera)

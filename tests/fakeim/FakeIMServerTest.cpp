@@ -652,14 +652,14 @@ TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
     }
     const sys::Value first
         = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", "0"}});
-    const sys::ArrayPtr page = first["data"]["list"].array();
-    ASSERT_TRUE(page);
-    ASSERT_EQ(page->count(), 20);
-    const sys::Value pinned = page->items().front();
+    const sys::Value page = first["data"]["list"];
+    ASSERT_TRUE(page.array());
+    ASSERT_EQ(page.array()->count(), 20);
+    const sys::Value pinned = page.at(0);
     EXPECT_EQ(pinned["show_delete"].toInt(), 0);
-    EXPECT_EQ(page->items().at(1)["show_delete"].toInt(), 1);
+    EXPECT_EQ(page.at(1)["show_delete"].toInt(), 1);
     EXPECT_EQ(pinned["support_preview"].toInt(), 1);
-    const QString last = QString::number(page->items().back()["id"].toInt());
+    const QString last = QString::number(page.at(19)["id"].toInt());
     const sys::Value second
         = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", last}});
     EXPECT_EQ(second["data"]["list"].array()->count(), 2);
@@ -669,7 +669,7 @@ TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
         0);
 
     // The preview is a page of the service's own, over TLS, with the uploader's text escaped.
-    const QString named = QString::number(page->items().at(1)["id"].toInt());
+    const QString named = QString::number(page.at(1)["id"].toInt());
     const QString url
         = orgPost("/group/previewFile", {{"group_id", "900"}, {"file_id", named}})["data"]["url"]
               .toString();
