@@ -38,6 +38,13 @@ struct MediaInfo {
     static inline const QString kMediaTypeImage = QStringLiteral("public.image");
     static inline const QString kMediaTypeMovie = QStringLiteral("public.movie");
 
+    MediaInfo() = default;
+    // A picture as taken and, when editing was allowed, as edited (not explicit: callers
+    // brace-initialise it).
+    MediaInfo(ui::Image original, ui::Image edited = ui::Image())
+        : originalImage(std::move(original)), editedImage(std::move(edited))
+    { }
+
     ui::Image originalImage;
     ui::Image editedImage;
     // What was picked; a movie comes as its file's URL only.
