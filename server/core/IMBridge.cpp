@@ -94,6 +94,7 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
             *error = QStringLiteral("cannot listen for the IM service");
         return false;
     }
+    seedGroupFiles();
     auto *timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] {
         applyOfflineSetting();

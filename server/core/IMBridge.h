@@ -65,6 +65,9 @@ private:
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();
     void keepReplies();
+    // The demo groups' files (IMBridgeGroupFiles.cpp), stored once the service listens, since
+    // a file's address carries the service's port. Files and uploads live in memory only.
+    void seedGroupFiles();
     qint64 conversationFor(qint64 institution, qint64 peerNumber, qint64 peerRole, qint64 owner);
     // The institution of an account (by user number) or of a group; the seed's when unknown.
     qint64 institutionOfAccount(qint64 userNumber) const;

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ using Kind = IMFault::Kind;
 namespace {
 
 const QString kFilesPrefix = QStringLiteral("/files/");
+const QString kPreviewPrefix = QStringLiteral("/preview/");
 
 // The index letter of a name: its first Latin letter after romanising Chinese, else "#".
 QString indexHeader(const QString &name)
@@ -96,6 +98,34 @@ HttpReply IMServer::serveFile(const HttpRequest &request) const
     return fileReply(upload->data);
 }
 
+HttpReply IMServer::servePreview(const HttpRequest &request) const
+{
+    const QString key = request.path.mid(kPreviewPrefix.size()).section(QLatin1Char('/'), 0, 0);
+    const IMUpload *upload = _store->uploadByKey(key);
+    const IMGroupFile *file = nullptr;
+    for (const IMGroupFile &f : _store->groupFiles()) {
+        if (upload && f.storageId == upload->id)
+            file = &f;
+    }
+    if (!file)
+        return HttpReply::text("not found", 404);
+    // The page the service prepares for a file: its name and size, and the text it holds when
+    // it is text. Every piece of it is escaped: the name and the bytes are the uploader's.
+    const bool isText = upload->contentType.startsWith("text/")
+        || QFileInfo(file->fileName).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive)
+            == 0;
+    // One pass over the pattern: a "%2" in the name stays as it is.
+    QString body = QStringLiteral("<h1>%1</h1><p>%2 bytes</p>")
+                       .arg(file->fileName.toHtmlEscaped(), QString::number(upload->data.size()));
+    if (isText)
+        body += QStringLiteral("<pre>%1</pre>")
+                    .arg(QString::fromUtf8(upload->data.left(64 * 1024)).toHtmlEscaped());
+    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                        "<title>%1</title></head><body>%2</body></html>")
+                             .arg(file->fileName.toHtmlEscaped(), body);
+    return HttpReply::text(page.toUtf8(), 200, "text/html; charset=utf-8");
+}
+
 void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)
 {
     Q_EMIT requestReceived(request);
@@ -103,6 +133,11 @@ void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responde
     // Stored files are served back for downloads and image loading, by their random key.
     if (path.startsWith(kFilesPrefix)) {
         respond.send(serveFile(request));
+        return;
+    }
+    // So are the preview pages of group files, by the same key.
+    if (path.startsWith(kPreviewPrefix)) {
+        respond.send(servePreview(request));
         return;
     }
 
@@ -594,9 +629,14 @@ sys::Value IMServer::routeGroupFiles(
         return refused(QStringLiteral("no such file"));
     if (path == QLatin1String("/group/previewFile")) {
         const IMUpload *up = _store->upload(file->storageId);
-        return ok(sys::Dictionary::create({{QStringLiteral("url"), up ? up->url : QString()}}));
+        if (!up)
+            return refused(QStringLiteral("the file has no stored bytes"));
+        return ok(sys::Dictionary::create(
+            {{QStringLiteral("url"), httpsBaseUrl() + kPreviewPrefix + up->key}}));
     }
     if (path == QLatin1String("/group/deleteFile")) {
+        if (file->locked)
+            return refused(QStringLiteral("the file is pinned by the institution"));
         if (!(file->ownerNumber == me.first && file->ownerRole == me.second) && !isAdmin(*g, me))
             return refused(QStringLiteral("only the uploader or an administrator may delete"));
         _store->removeGroupFile(fileId, groupId);

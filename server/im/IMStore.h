@@ -132,6 +132,8 @@ struct IMGroupFile {
     qint64 ownerNumber = 0;
     qint64 ownerRole = 0;
     qint64 createTime = 0;
+    // A file the institution pinned: no one may delete it (its rows offer no delete area).
+    bool locked = false;
 };
 
 struct IMAutoReply {

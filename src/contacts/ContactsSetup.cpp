@@ -5,6 +5,7 @@
 #include "contacts/GroupAnnouncementViewController.h"
 #include "contacts/GroupMemberListViewController.h"
 #include "contacts/KefuSettingsViewController.h"
+#include "contacts/MyImagePickerViewController.h"
 
 #include "shell/MeProfileViewController.h"
 #include "shell/ViewControllerManager.h"
@@ -42,4 +43,9 @@ void ContactsSetup::install()
         QStringLiteral("GroupAnnouncementViewController"), [](const Arguments &arguments) {
             return new GroupAnnouncementViewController(contactsSetupGroupId(arguments));
         });
+    ViewControllerManager::setScreenFactory(QStringLiteral("MyImagePickerViewController"),
+        [](const Arguments &) { return new MyImagePickerViewController; });
+    // Nothing in the app opens the photo-library picker.
+    ViewControllerManager::addTestPanelScreen(
+        MyImagePickerViewController::kTitle, QStringLiteral("MyImagePickerViewController"));
 }

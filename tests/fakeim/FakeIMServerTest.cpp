@@ -707,4 +707,62 @@ TEST_F(FakeIMServerTest, GroupStandingRulesAndFlags)
     EXPECT_EQ(after["data"]["is_admin"].toInt(), 0);
 }
 
+TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
+{
+    // 22 files: two pages of newest first; the newest is pinned, one has a name to escape.
+    for (int i = 1; i <= 22; ++i) {
+        testsupport::FakeIMUpload upload;
+        upload.fileName
+            = i == 21 ? QStringLiteral("<b>计划</b>.txt") : QStringLiteral("f%1.pdf").arg(i);
+        upload.data = i == 21 ? QByteArray("第一周 <script>") : QByteArray("%PDF-1.4 x");
+        upload.contentType = i == 21 ? "text/plain" : "application/pdf";
+        upload.ownerNumber = kStudent;
+        upload.ownerRole = 2;
+        upload = server.store().addUpload(upload, server.httpsBaseUrl() + "/files/");
+        testsupport::FakeIMGroupFile file;
+        file.groupId = kGroup;
+        file.storageId = upload.id;
+        file.fileName = upload.fileName;
+        file.ownerNumber = kStudent;
+        file.ownerRole = 2;
+        file.locked = i == 22;
+        server.store().addGroupFile(file);
+    }
+    const sys::Value first
+        = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", "0"}});
+    const sys::Value page = first["data"]["list"];
+    ASSERT_TRUE(page.array());
+    ASSERT_EQ(page.array()->count(), 20);
+    const sys::Value pinned = page.at(0);
+    EXPECT_EQ(pinned["show_delete"].toInt(), 0);
+    EXPECT_EQ(page.at(1)["show_delete"].toInt(), 1);
+    EXPECT_EQ(pinned["support_preview"].toInt(), 1);
+    const QString last = QString::number(page.at(19)["id"].toInt());
+    const sys::Value second
+        = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", last}});
+    EXPECT_EQ(second["data"]["list"].array()->count(), 2);
+    EXPECT_NE(orgPost("/group/deleteFile",
+                  {{"group_id", "900"}, {"file_id", QString::number(pinned["id"].toInt())}})["code"]
+                  .toInt(),
+        0);
+
+    // The preview is a page of the service's own, over TLS, with the uploader's text escaped.
+    const QString named = QString::number(page.at(1)["id"].toInt());
+    const QString url
+        = orgPost("/group/previewFile", {{"group_id", "900"}, {"file_id", named}})["data"]["url"]
+              .toString();
+    EXPECT_TRUE(url.startsWith(server.httpsBaseUrl() + "/preview/")) << url.toStdString();
+    QNetworkRequest get{QUrl(url)};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({server.certificate()});
+    get.setSslConfiguration(tls);
+    QNetworkReply *reply = network.get(get);
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+    const QString html = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;计划&lt;/b&gt;.txt")));
+    EXPECT_TRUE(html.contains(QStringLiteral("第一周 &lt;script&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+}
+
 }  // namespace
