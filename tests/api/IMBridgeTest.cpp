@@ -151,12 +151,17 @@ TEST_F(IMBridgeTest, TheDeploymentPointsTheAppsIMClientHere)
 
 TEST_F(IMBridgeTest, TheDemoGroupStartsWithFilesOverTwoPages)
 {
-    const std::string token = _server->store().issueToken(-kMasterAccountId).toStdString();
-    auto list = [&](qint64 last) {
+    // The art group belongs to the employee (account 2), who uploaded its files; the demo
+    // account is a plain member there and may delete none of them.
+    const std::string ownerToken = _server->store().issueToken(-2).toStdString();
+    const std::string memberToken = _server->store().issueToken(-kMasterAccountId).toStdString();
+    auto listAs = [&](const std::string &token, qint64 last) {
         return post(QStringLiteral("/group/listFile"),
             {{"auth_token", token}, {"im_version", "1"}, {"group_id", "300002"},
                 {"last_file_id", std::to_string(last)}})["data"]["list"];
     };
+    auto list = [&](qint64 last) { return listAs(ownerToken, last); };
+    EXPECT_EQ(listAs(memberToken, 0).at(1)["show_delete"].toInt(), 0);
     const sys::Value first = list(0);
     ASSERT_EQ(first.array()->count(), 20);
     EXPECT_EQ(list(first.at(19)["id"].toInt()).array()->count(), 3);
@@ -190,7 +195,7 @@ TEST_F(IMBridgeTest, TheDemoGroupStartsWithFilesOverTwoPages)
     EXPECT_TRUE(fetch(picture["file_url"].toString()).startsWith("\x89PNG"));
     EXPECT_TRUE(fetch(pdf["file_url"].toString()).startsWith("%PDF-"));
     const QString preview = post(QStringLiteral("/group/previewFile"),
-        {{"auth_token", token}, {"im_version", "1"}, {"group_id", "300002"},
+        {{"auth_token", memberToken}, {"im_version", "1"}, {"group_id", "300002"},
             {"file_id", std::to_string(pdf["id"].toInt())}})["data"]["url"]
                                 .toString();
     EXPECT_TRUE(preview.startsWith(QStringLiteral("https://")));
