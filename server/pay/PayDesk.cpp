@@ -2,6 +2,7 @@
 
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDeskService.h"
+#include "server/pay/PayVendorDesk.h"
 
 #include <memory>
 
@@ -100,6 +101,7 @@ void installPayDesk(PayHost &host, Store &store)
         {"auth/sendMobileVerify", &PayDeskService::sendMobileVerify},
         {"auth/mobileVerify", &PayDeskService::mobileVerify},
         {"system/notice", &PayDeskService::systemNotice},
+        {"pay/unionReturn", &PayDeskService::unionReturn},
     };
     // Each route holds the service, so it lives as long as the host's routes.
     const auto self = std::make_shared<PayDeskService>(store);
@@ -107,6 +109,9 @@ void installPayDesk(PayHost &host, Store &store)
         host.route(QString::fromLatin1(path),
             [self, member](PayRequest &request) { return (self.get()->*member)(request); });
     }
+    host.route(
+        kPayVendorNotifyPath, [self](PayRequest &request) { return self->vendorNotify(request); },
+        false);
 }
 
 QString PayDeskService::param(const PayRequest &request, const char *key)
@@ -271,9 +276,8 @@ PayReply PayDeskService::thirdPay(PayRequest &request)
     const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
-    // The vendor apps' orders are not served by this stand-in.
     if (method != u"balancepay" && method != u"coinpay")
-        return payRefusal(kPayCodeMethodUnsupported, "暂不支持该支付方式");
+        return vendorOrder(request, order, method);
     if (method == u"coinpay" && !order->value("is_xb_pay_course").toBool())
         return payRefusal(kPayCodeMethodUnsupported, "暂不支持该支付方式");
     if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))

@@ -34,6 +34,14 @@ public:
     PayReply mobileVerify(PayRequest &request);
     PayReply setPayPassword(PayRequest &request);
     PayReply systemNotice(PayRequest &request);
+    // The vendor apps' orders (PayVendorDesk.cpp).
+    PayReply vendorOrder(
+        PayRequest &request, const sys::DictionaryPtr &order, const QString &method);
+    PayReply unionReturn(PayRequest &request);
+    PayReply vendorNotify(PayRequest &request);
+    // Ends the pending vendor order with that number and, when paid, its order, under the
+    // settle lock; the refusal when there is none pending or the order was paid meanwhile.
+    PayReply decideVendorOrder(const QString &vendorNo, bool paid);
 
     static QString param(const PayRequest &request, const char *key);
     static InstitutionData data(Store &store, const PayRequest &request);

@@ -3,6 +3,7 @@
 #include "api/DeployConfig.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
+#include "server/pay/PayHuabaiDesk.h"
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 
@@ -48,6 +49,7 @@ void PayServerTest::startHost()
 {
     _host = std::make_unique<PayHost>(*_store);
     installPayDesk(*_host, *_store);
+    installPayHuabaiDesk(*_host, *_store);
     if (_extraRoutes)
         _extraRoutes(*_host);
     _host->route(kEchoPath, [](PayRequest &request) {

@@ -188,7 +188,7 @@ TEST_F(PaymentFlowTest, OrdersRefuseWhatTheyCannotTake)
         QString method;
         qint64 code;
     } cases[] = {
-        {"vendor app", kOrder, "12.50", "alipay", kPayCodeMethodUnsupported},
+        {"a way the desk does not know", kOrder, "12.50", "bitcoin", kPayCodeMethodUnsupported},
         {"coins for a course without them", kOrder, "", "coinpay", kPayCodeMethodUnsupported},
         {"balance below the price", kPlainOrder, "3600.00", "balancepay", kPayCodeBalanceShort},
         {"another amount", kOrder, "12.49", "balancepay", kPayCodeMoneyMismatch},
