@@ -100,6 +100,7 @@ void installPayDesk(PayHost &host, Store &store)
         {"auth/sendMobileVerify", &PayDeskService::sendMobileVerify},
         {"auth/mobileVerify", &PayDeskService::mobileVerify},
         {"system/notice", &PayDeskService::systemNotice},
+        {"pay/iosPayPurchaseReturn", &PayDeskService::iosPayPurchaseReturn},
     };
     // Each route holds the service, so it lives as long as the host's routes.
     const auto self = std::make_shared<PayDeskService>(store);

@@ -34,6 +34,8 @@ public:
     PayReply mobileVerify(PayRequest &request);
     PayReply setPayPassword(PayRequest &request);
     PayReply systemNotice(PayRequest &request);
+    // In-app purchase receipts.
+    PayReply iosPayPurchaseReturn(PayRequest &request);
 
     static QString param(const PayRequest &request, const char *key);
     static InstitutionData data(Store &store, const PayRequest &request);
