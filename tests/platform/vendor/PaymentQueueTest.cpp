@@ -5,10 +5,13 @@
 #include "sys/Json.h"
 #include "vendor/testing/FakePaymentQueue.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMessageBox>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,54 @@ TEST_F(PaymentQueueTest, AnsweredTransactionsSurviveARestartUntilFinished)
     queue.finishTransaction(purchased);
     EXPECT_EQ(queue.transactions().size(), 1);
     EXPECT_EQ(FakePaymentQueue().transactions().size(), 1);
+    queue.removeTransactionObserver(&observer);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop stand-in asks in a small window of its own; cancelling fails with store code 2.
+TEST_F(PaymentQueueTest, DesktopWindowBuysOrCancels)
+{
+    vendor::DesktopPaymentQueue queue;
+    Observer observer;
+    queue.addTransactionObserver(&observer);
+    const vendor::StoreProduct coin30{QStringLiteral("com.orbilo.coin.30"),
+        QStringLiteral("30学币"), *sys::Decimal::fromString(QStringLiteral("30"))};
+    for (const bool buy : {false, true}) {
+        SCOPED_TRACE(buy ? "buy" : "cancel");
+        observer.seen.clear();
+        queue.addPayment(coin30);
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(testsupport::waitUntil([&box] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<QMessageBox *>(widget); found && found->isVisible())
+                    box = found;
+            }
+            return box != nullptr;
+        }));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("30学币")));
+        EXPECT_TRUE(box->text().contains(QStringLiteral("¥30")));
+        if (!buy) {
+            EXPECT_TRUE(box->grab().save(testsupport::screenshotPath("store_confirmation.png")));
+        }
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == (buy ? QStringLiteral("购买") : QStringLiteral("取消")))
+                button->click();
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&observer] { return observer.seen.size() >= 2; }));
+        const PaymentTransaction &answer = observer.seen.last();
+        if (buy) {
+            EXPECT_EQ(answer.transactionState, PaymentTransactionState::Purchased);
+            EXPECT_FALSE(answer.transactionReceipt.isEmpty());
+        } else {
+            EXPECT_EQ(answer.transactionState, PaymentTransactionState::Failed);
+            EXPECT_EQ(answer.errorCode, vendor::StoreErrorCode::PaymentCancelled);
+        }
+        queue.finishTransaction(answer.transactionIdentifier);
+    }
+    EXPECT_TRUE(queue.transactions().isEmpty());
     queue.removeTransactionObserver(&observer);
 }
 
