@@ -102,6 +102,7 @@ void installPayDesk(PayHost &host, Store &store)
         {"auth/mobileVerify", &PayDeskService::mobileVerify},
         {"system/notice", &PayDeskService::systemNotice},
         {"pay/unionReturn", &PayDeskService::unionReturn},
+        {"pay/iosPayPurchaseReturn", &PayDeskService::iosPayPurchaseReturn},
     };
     // Each route holds the service, so it lives as long as the host's routes.
     const auto self = std::make_shared<PayDeskService>(store);

@@ -31,6 +31,10 @@ inline constexpr qint64 kPayCodeCardMissing = 2003001008;  // "银行卡不存�
 inline constexpr qint64 kPayCodeMethodUnsupported = 2003001009;  // "暂不支持该支付方式"
 inline constexpr qint64 kPayCodeCoinShort = 2003001010;  // "学币不足"
 inline constexpr qint64 kPayCodeCardRefused = 2003001011;  // "该银行卡不支持此笔支付"
+inline constexpr qint64 kPayCodeReceiptUsed = 2003000008;  // "该购买凭证已使用"
+inline constexpr qint64 kPayCodeReceiptInvalid = 2003001101;  // "购买凭证无效"
+inline constexpr qint64 kPayCodeProductMissing = 2003001102;  // "商品不存在"
+inline constexpr qint64 kPayCodeUserMismatch = 2003001103;  // "用户与登录账号不符"
 
 // Record kinds (the institution's unless said otherwise).
 inline const QString kPayOrderKind = QStringLiteral("pay_orders");
@@ -42,6 +46,8 @@ inline const QString kPayBankKind = QStringLiteral("pay_banks");
 inline const QString kPayBankPrefixKind = QStringLiteral("pay_bank_prefixes");
 inline const QString kPayNoticeKind = QStringLiteral("pay_notices");
 inline const QString kPayCoinProductKind = QStringLiteral("pay_coin_products");
+// Store transactions whose receipts were credited.
+inline const QString kPayAppleReceiptKind = QStringLiteral("pay_apple_receipts");
 
 // Order states, as "order/getPurchase" answers them.
 inline constexpr qint64 kPayOrderUnpaid = 0;

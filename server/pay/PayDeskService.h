@@ -42,6 +42,8 @@ public:
     // Ends the pending vendor order with that number and, when paid, its order, under the
     // settle lock; the refusal when there is none pending or the order was paid meanwhile.
     PayReply decideVendorOrder(const QString &vendorNo, bool paid);
+    // In-app purchase receipts.
+    PayReply iosPayPurchaseReturn(PayRequest &request);
 
     static QString param(const PayRequest &request, const char *key);
     static InstitutionData data(Store &store, const PayRequest &request);

@@ -2,6 +2,7 @@
 
 #include "vendor/CallCenter.h"
 #include "vendor/CameraSource.h"
+#include "vendor/PaymentQueue.h"
 
 #include "sys/Dispatch.h"
 #include "vendor/Microphone.h"
@@ -282,6 +283,7 @@ void uninstallFakes()
     CameraSource::setFactory(nullptr);
     CallCenter::setShared(nullptr);
     uninstallDeviceServiceFakes();
+    PaymentQueue::setDefaultQueue(nullptr);
 }
 
 }  // namespace vendor::testing
