@@ -26,6 +26,16 @@ constexpr double kKeyboardDuration = 0.3;
 // is used as it is.
 QPointer<ui::Window> g_ownAlertWindow;
 
+// Over open alerts a new one is pushed onto the same window; the first becomes its root.
+ZQPAlertViewController *presentAlert(ZQPAlertViewController *alert)
+{
+    if (ZQPAlertViewStack::sharedInstance().alertViews().isEmpty())
+        alert->show();
+    else
+        ZQPAlertViewStack::sharedInstance().push(alert);
+    return alert;
+}
+
 }  // namespace
 
 ZQPAlertViewController::ZQPAlertViewController(const QString &title, const QString &message,
@@ -109,23 +119,13 @@ ZQPAlertViewController::~ZQPAlertViewController()
 ZQPAlertViewController *ZQPAlertViewController::showAlertWithTitle(
     const QString &title, ui::View *contentView)
 {
-    auto *alert = new ZQPAlertViewController(title, QString(), contentView, {});
-    if (ZQPAlertViewStack::sharedInstance().alertViews().isEmpty())
-        alert->show();
-    else
-        ZQPAlertViewStack::sharedInstance().push(alert);
-    return alert;
+    return presentAlert(new ZQPAlertViewController(title, QString(), contentView, {}));
 }
 
 ZQPAlertViewController *ZQPAlertViewController::showAlertWithTitle(
     const QString &title, const QString &message, const QStringList &titles)
 {
-    auto *alert = new ZQPAlertViewController(title, message, nullptr, titles);
-    if (ZQPAlertViewStack::sharedInstance().alertViews().isEmpty())
-        alert->show();
-    else
-        ZQPAlertViewStack::sharedInstance().push(alert);
-    return alert;
+    return presentAlert(new ZQPAlertViewController(title, message, nullptr, titles));
 }
 
 void ZQPAlertViewController::dismissAll()

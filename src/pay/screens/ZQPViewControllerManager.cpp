@@ -41,6 +41,17 @@ bool isOrderViewController(const QObject *vc)
     return false;
 }
 
+bool pushWebPage(
+    ui::NavigationController *navi, const QString &url, const QString &title, const char *operation)
+{
+    if (!checkNavi(navi, operation))
+        return false;
+    auto *page = new ZQPWebPageViewController(url);
+    page->setTitle(title);
+    navi->pushViewController(page, true);
+    return true;
+}
+
 QString orDefault(const QString &title, const char *fallback)
 {
     return title.isEmpty() ? QString::fromUtf8(fallback) : title;
@@ -140,23 +151,14 @@ bool ZQPViewControllerManager::toPayFailViewWithResulModel(
 
 bool ZQPViewControllerManager::toUserProtocolViewWithNavi(ui::NavigationController *navi)
 {
-    if (!checkNavi(navi, "ZQPViewControllerManager::toUserProtocolViewWithNavi"))
-        return false;
-    auto *page
-        = new ZQPWebPageViewController(ZQPAccountManager::shareInstance()->agreementWebUrl());
-    page->setTitle(QStringLiteral("服务协议"));
-    navi->pushViewController(page, true);
-    return true;
+    return pushWebPage(navi, ZQPAccountManager::shareInstance()->agreementWebUrl(),
+        QStringLiteral("服务协议"), "ZQPViewControllerManager::toUserProtocolViewWithNavi");
 }
 
 bool ZQPViewControllerManager::toPayHelpViewWithNavi(ui::NavigationController *navi)
 {
-    if (!checkNavi(navi, "ZQPViewControllerManager::toPayHelpViewWithNavi"))
-        return false;
-    auto *page = new ZQPWebPageViewController(ZQPAccountManager::shareInstance()->payKeyWebUrl());
-    page->setTitle(QStringLiteral("一键支付说明"));
-    navi->pushViewController(page, true);
-    return true;
+    return pushWebPage(navi, ZQPAccountManager::shareInstance()->payKeyWebUrl(),
+        QStringLiteral("一键支付说明"), "ZQPViewControllerManager::toPayHelpViewWithNavi");
 }
 
 void ZQPViewControllerManager::showAlertWithTitle(
