@@ -5,6 +5,8 @@
 #include "pay/screens/ZQPBaseViewController.h"
 #include "ui/TableView.h"
 
+#include <QPointer>
+
 class ZQPKeyboardTableView;
 
 class ZQPTableViewController : public ZQPBaseViewController,
@@ -30,5 +32,6 @@ protected:
 
 private:
     ui::TableView::Style _zqpStyle = ui::TableView::Style::Plain;
-    ZQPKeyboardTableView *_tableView = nullptr;
+    // Weak: the table goes with the screen's view, which a container may delete first.
+    QPointer<ZQPKeyboardTableView> _tableView;
 };
