@@ -16,8 +16,8 @@ using namespace platformserver;
 
 namespace {
 
-const QString kOrder = QStringLiteral("P2026120001");  // 12.50, instalments allowed
-const QString kPlainOrder = QStringLiteral("P2026120003");  // 3600.00, no instalments
+const QString kVendorOrderId = QStringLiteral("P2026120001");  // 12.50, instalments allowed
+const QString kVendorPlainOrderId = QStringLiteral("P2026120003");  // 3600.00, no instalments
 
 class VendorOrderTest : public PayServerTest {
 protected:
@@ -82,25 +82,25 @@ protected:
 
 TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
 {
-    const auto wx
-        = std::dynamic_pointer_cast<ZQPVendorPayWXModel>(issue(kOrder, "12.50", "weixinpay").model);
+    const auto wx = std::dynamic_pointer_cast<ZQPVendorPayWXModel>(
+        issue(kVendorOrderId, "12.50", "weixinpay").model);
     ASSERT_TRUE(wx);
     EXPECT_FALSE(wx->prepayid.isEmpty());
     EXPECT_FALSE(wx->partnerid.isEmpty());
     EXPECT_EQ(wx->packageValue, "Sign=WXPay");
     EXPECT_GT(wx->timeStamp, 0u);
-    const auto ali
-        = std::dynamic_pointer_cast<ZQPVendorPayAliModel>(issue(kOrder, "12.5", "alipay").model);
+    const auto ali = std::dynamic_pointer_cast<ZQPVendorPayAliModel>(
+        issue(kVendorOrderId, "12.5", "alipay").model);
     ASSERT_TRUE(ali);
     EXPECT_TRUE(ali->query.contains(QStringLiteral("total_amount=12.50")));
-    const auto up
-        = std::dynamic_pointer_cast<ZQPVendorPayUPModel>(issue(kOrder, "12.50", "unionpay").model);
+    const auto up = std::dynamic_pointer_cast<ZQPVendorPayUPModel>(
+        issue(kVendorOrderId, "12.50", "unionpay").model);
     ASSERT_TRUE(up);
     EXPECT_FALSE(up->tn.isEmpty());
     EXPECT_EQ(up->orderTime.size(), 14);
     EXPECT_TRUE(up->orderNumber.startsWith(up->orderTime));
     const auto huabai = std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(
-        issue(kOrder, "12.50", "huabai", 6).model);
+        issue(kVendorOrderId, "12.50", "huabai", 6).model);
     ASSERT_TRUE(huabai);
     EXPECT_TRUE(huabai->query.contains(QStringLiteral("hb_fq_num=6")));
 
@@ -112,11 +112,11 @@ TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
         qint64 code;
     };
     const Refusal refusals[] = {
-        {kOrder, "12.00", "alipay", 0, kPayCodeMoneyMismatch},
+        {kVendorOrderId, "12.00", "alipay", 0, kPayCodeMoneyMismatch},
         {QStringLiteral("P-none"), "12.50", "weixinpay", 0, kPayCodeOrderMissing},
-        {kPlainOrder, "3600.00", "huabai", 6, kPayCodeMethodUnsupported},
-        {kOrder, "12.50", "huabai", 5, kPayCodeMethodUnsupported},
-        {kOrder, "12.50", "bitcoin", 0, kPayCodeMethodUnsupported},
+        {kVendorPlainOrderId, "3600.00", "huabai", 6, kPayCodeMethodUnsupported},
+        {kVendorOrderId, "12.50", "huabai", 5, kPayCodeMethodUnsupported},
+        {kVendorOrderId, "12.50", "bitcoin", 0, kPayCodeMethodUnsupported},
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.method);
@@ -125,13 +125,13 @@ TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
         ASSERT_TRUE(refused.error);
         EXPECT_EQ(refused.error->code(), r.code);
     }
-    EXPECT_EQ(state(kOrder), kPayOrderUnpaid);
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderUnpaid);
 }
 
 TEST_F(VendorOrderTest, TheVendorsNoticeDecidesTheLatestOrderOnce)
 {
-    const QString first = vendorNo(issue(kOrder, "12.50", "alipay").model);
-    const QString latest = vendorNo(issue(kOrder, "12.50", "weixinpay").model);
+    const QString first = vendorNo(issue(kVendorOrderId, "12.50", "alipay").model);
+    const QString latest = vendorNo(issue(kVendorOrderId, "12.50", "weixinpay").model);
     ASSERT_FALSE(first.isEmpty());
     ASSERT_NE(first, latest);
     // A replaced order, an unknown number and an unknown result settle nothing.
@@ -141,15 +141,15 @@ TEST_F(VendorOrderTest, TheVendorsNoticeDecidesTheLatestOrderOnce)
         ASSERT_TRUE(refused.error);
         EXPECT_NE(refused.error->code(), 0);
     }
-    EXPECT_EQ(state(kOrder), kPayOrderUnpaid);
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderUnpaid);
 
     EXPECT_FALSE(notify(latest, "paid").error);
-    EXPECT_EQ(state(kOrder), kPayOrderPaid);
-    EXPECT_EQ(*payOrderStateLine(*_store, kOrder), "P2026120001 paid 12.50 weixinpay");
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
+    EXPECT_EQ(*payOrderStateLine(*_store, kVendorOrderId), "P2026120001 paid 12.50 weixinpay");
     // Decided once: a second notice is refused, and no new vendor order is issued.
     ASSERT_TRUE(notify(latest, "failed").error);
-    EXPECT_EQ(state(kOrder), kPayOrderPaid);
-    const Issued again = issue(kOrder, "12.50", "alipay");
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
+    const Issued again = issue(kVendorOrderId, "12.50", "alipay");
     ASSERT_TRUE(again.error);
     EXPECT_EQ(again.error->code(), kPayCodeOrderPaid);
 }
@@ -157,7 +157,7 @@ TEST_F(VendorOrderTest, TheVendorsNoticeDecidesTheLatestOrderOnce)
 TEST_F(VendorOrderTest, AFailedUnionPayOrderAndItsReturn)
 {
     const auto up = std::dynamic_pointer_cast<ZQPVendorPayUPModel>(
-        issue(kPlainOrder, "3600.00", "unionpay").model);
+        issue(kVendorPlainOrderId, "3600.00", "unionpay").model);
     ASSERT_TRUE(up);
     const auto unionReturn = [this, &up](const QString &time) {
         return send(QStringLiteral("pay/unionReturn"),
@@ -169,7 +169,7 @@ TEST_F(VendorOrderTest, AFailedUnionPayOrderAndItsReturn)
     ASSERT_TRUE(unionReturn(QStringLiteral("20000101000000")).error);
 
     EXPECT_FALSE(notify(up->tn, "failed").error);
-    EXPECT_EQ(state(kPlainOrder), kPayOrderFailed);
+    EXPECT_EQ(state(kVendorPlainOrderId), kPayOrderFailed);
     EXPECT_EQ(
         unionReturn(up->orderTime).data.dictionary()->value("state").toInt(), kPayVendorFailed);
 }
@@ -177,12 +177,12 @@ TEST_F(VendorOrderTest, AFailedUnionPayOrderAndItsReturn)
 TEST_F(VendorOrderTest, TheCommandLineSettlesAPendingVendorOrder)
 {
     QString error;
-    EXPECT_FALSE(decidePendingVendorOrder(*_store, kOrder, true, &error));
+    EXPECT_FALSE(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error));
     EXPECT_FALSE(error.isEmpty());
-    ASSERT_TRUE(
-        std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(issue(kOrder, "12.50", "huabai", 3).model));
-    EXPECT_EQ(decidePendingVendorOrder(*_store, kOrder, true, &error),
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(
+        issue(kVendorOrderId, "12.50", "huabai", 3).model));
+    EXPECT_EQ(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error),
         QStringLiteral("P2026120001 paid 12.50 huabai"));
-    EXPECT_FALSE(decidePendingVendorOrder(*_store, kOrder, false, &error));
-    EXPECT_EQ(state(kOrder), kPayOrderPaid);
+    EXPECT_FALSE(decidePendingVendorOrder(*_store, kVendorOrderId, false, &error));
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
 }
