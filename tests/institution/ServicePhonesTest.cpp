@@ -154,8 +154,9 @@ TEST_F(ServicePhonesTest, StoredNumbersFillTheFieldsAndTheFieldsAreSaved)
         QStringList before;
         QStringList after;
     } splits[] = {
-        {"a,b,", {"x", "x", "x", "x", "x"}, {"a", "b", "", "x", "x"}},
+        // Each stored value differs from the one before, so the wait below sees the new answer.
         {"1,2,3,4,5,6,7", {"", "", "", "", ""}, {"1", "2", "3", "4", "5"}},
+        {"a,b,", {"x", "x", "x", "x", "x"}, {"a", "b", "", "x", "x"}},
         {"", {"x", "x", "", "", ""}, {"", "x", "", "", ""}},
     };
     for (const auto &s : splits) {
