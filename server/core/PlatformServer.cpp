@@ -341,6 +341,8 @@ void PlatformServer::registerRoutes()
     registerContactCardRoutes(*this);
     registerTeacherRoutes(*this);
     registerInitTaskRoutes(*this);
+    registerServicePhoneRoutes(*this);
+    registerReviewListRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

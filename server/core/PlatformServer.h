@@ -195,6 +195,8 @@ void registerServiceTelephoneRoutes(PlatformServer &server);
 void registerContactCardRoutes(PlatformServer &server);
 void registerTeacherRoutes(PlatformServer &server);
 void registerInitTaskRoutes(PlatformServer &server);
+void registerServicePhoneRoutes(PlatformServer &server);
+void registerReviewListRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

@@ -1,6 +1,8 @@
 #include "institution/InstitutionSetup.h"
 
 #include "institution/AllTeacherViewController.h"
+#include "institution/BaseCommentListViewController.h"
+#include "institution/CertificationInstitutionViewController.h"
 #include "institution/EditTelphoneViewController.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
@@ -8,6 +10,7 @@
 #include "institution/ZQBaseUpdateIntroductionViewController.h"
 #include "institution/ZQBaseUpdateNameViewController.h"
 #include "institution/ZQSaveQRCodeViewController.h"
+#include "institution/ZQsetServicPheoneViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -70,4 +73,25 @@ void InstitutionSetup::install()
         [](const Arguments &) { return new InitTaskViewController; });
     ViewControllerManager::addTestPanelScreen(
         InitTaskViewController::kTitle, QStringLiteral("InitTaskViewController"));
+    // The hub's phone row opens the phone list by name.
+    ViewControllerManager::setScreenFactory(ZQsetServicPheoneViewController::kClassName,
+        [](const Arguments &) { return new ZQsetServicPheoneViewController; });
+    // The status page's mode is its `type`: the certification push, the saved submission and
+    // the hub's certification row give it.
+    ViewControllerManager::setScreenFactory(
+        CertificationInstitutionViewController::kClassName, [](const Arguments &a) {
+            auto *page = new CertificationInstitutionViewController;
+            page->setType(a.type);
+            page->setHidesBottomBarWhenPushed(true);
+            return page;
+        });
+    // The "comment_list" push and link hand the list its "refreshTheVC" in the options.
+    ViewControllerManager::setScreenFactory(
+        BaseCommentListViewController::kClassName, [](const Arguments &a) {
+            auto *list = new BaseCommentListViewController;
+            if (a.options && a.options->contains(QStringLiteral("refreshTheVC")))
+                list->setRefreshTheVC(a.options->value("refreshTheVC").toBool());
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
 }

@@ -4,6 +4,7 @@
 #include "api/Common.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
+#include "institution/CertificationInstitutionViewController.h"
 #include "institution/HomePageManagerCell.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InstitutionSetup.h"
@@ -132,6 +133,13 @@ TEST_F(ManagementHubTest, EachCertificationStateGivesItsTextAndScreen)
         hub->didSelectRowAtIndexPath(hub->tableView(), ui::IndexPath::forRow(0, 1));
         settle();
         EXPECT_EQ(topScreenClass(), QString::fromLatin1(c.screen)) << c.answer.constData();
+        if (auto *page
+            = qobject_cast<CertificationInstitutionViewController *>(nav->topViewController())) {
+            EXPECT_EQ(page->type(), c.type) << c.answer.constData();
+            window->setRootViewController(nullptr);
+            settle();
+            continue;
+        }
         auto *opened = qobject_cast<PlaceholderViewController *>(nav->topViewController());
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->arguments()->value("type").toInt(-1), c.type) << c.answer.constData();
