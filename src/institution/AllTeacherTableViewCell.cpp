@@ -7,7 +7,7 @@ AllTeacherTableViewCell::AllTeacherTableViewCell(const QString &reuseIdentifier)
     : TeacherRowCell(reuseIdentifier, {kRecommendTitle, kQRCodeTitle, kShareTitle})
 {
     recommandBtn()->setImage(ui::Image::named(kRecommendStar));
-    recommandBtn()->setTitleEdgeInsets(ui::EdgeInsets(0, 6, 0, 0));
+    recommandBtn()->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, 0});
     setSelectionStyle(SelectionStyle::None);
 }
 

@@ -9,7 +9,7 @@ RecommendTeacherCell::RecommendTeacherCell(const QString &reuseIdentifier)
     : TeacherRowCell(reuseIdentifier, {kRemoveTitle, kMoveUpTitle, kMoveDownTitle})
 {
     for (ZQObjectButton *button : {midButton(), rightButton()})
-        button->setTitleEdgeInsets(ui::EdgeInsets(0, 6, 0, 0));
+        button->setTitleEdgeInsets(ui::EdgeInsets{0, 6, 0, 0});
     // The mark never changes: every row of this list is a recommended teacher.
     UIViewRedPoint::addTopLeftImg(_infoView, ui::Image::named(kRecommendMark));
 }

@@ -73,7 +73,7 @@ void RecommendTeacherViewController::viewDidLoad()
     button->setTitleColor(ui::Color::rgb(252, 126, 35));
     button->titleLabel()->setFont(ui::Font::system(16));
     button->setImage(ui::Image::named(kAddImage));
-    button->setTitleEdgeInsets(ui::EdgeInsets(0, 8, 0, 0));
+    button->setTitleEdgeInsets(ui::EdgeInsets{0, 8, 0, 0});
     UIViewBorders::addTopBorderWithHeight(button, 0.5, ui::Color::rgb(221, 221, 221));
     button->addTarget(
         this, [this](ui::Control *) { recommendTeacher(); }, ui::Control::kTouchUpInside);
