@@ -85,7 +85,7 @@ TEST_F(RecommendTeacher, TheAddButtonHidesAtTheLimitAndComesBackWithItsInset)
     EXPECT_EQ(ids(screen), (QStringList{"1", "2", "3", "4"}));
     EXPECT_FALSE(screen->recommendButton()->isHidden());
     EXPECT_EQ(screen->tableView()->contentInset(),
-        ui::EdgeInsets{0, 0, RecommendTeacherViewController::kAddButtonHeight + 10, 0});
+        (ui::EdgeInsets{0, 0, RecommendTeacherViewController::kAddButtonHeight + 10, 0}));
 
     // A limit read afresh: 4 hides the button again on the next load.
     setLimit(QStringLiteral("4"));
