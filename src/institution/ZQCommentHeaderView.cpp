@@ -90,7 +90,7 @@ void ZQCommentHeaderView::updateInfoWith(const sys::DictionaryPtr &addition)
 
     const sys::DictionaryPtr faces
         = addition ? addition->value("face_type").dictionary() : sys::DictionaryPtr();
-    const double total = headerNumber(faces, QStringLiteral("total"));
+    const double reviewCount = headerNumber(faces, QStringLiteral("total"));
     const struct {
         StarRateIProgressView *bar;
         QString title;
@@ -102,7 +102,7 @@ void ZQCommentHeaderView::updateInfoWith(const sys::DictionaryPtr &addition)
     };
     for (const auto &row : rows) {
         // A total of 0 gives no finite fraction, and the bar draws none of it.
-        const double fraction = headerNumber(faces, row.key) / total;
+        const double fraction = headerNumber(faces, row.key) / reviewCount;
         row.bar->setStarText(
             row.title, fraction, sys::format(kCountFormat, headerText(faces, row.key)));
     }

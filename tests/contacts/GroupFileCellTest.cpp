@@ -1,7 +1,7 @@
 // Group file rows: every state transition against a scripted service, progress, a row removed
 // while it uploads, a missing upload copy, icons, the delete area, the operation box's margin,
 // and the safe names of the local copies.
-#include "GroupFileTestSupport.h"
+#include "contacts/GroupFileTestSupport.h"
 
 #include "contacts/IMFileCell.h"
 #include "contacts/IMFileCellMode.h"

@@ -1,7 +1,7 @@
 // The group file screen: paging and its cursor, additions on top, the size limit and the
 // proposed name, the name box, the source sheet, deletions, the preview's opening, and
 // screenshots of the empty list and of a list with a row in each state.
-#include "GroupFileTestSupport.h"
+#include "contacts/GroupFileTestSupport.h"
 
 #include "contacts/CollectionItemCell.h"
 #include "contacts/GroupFileViewController.h"

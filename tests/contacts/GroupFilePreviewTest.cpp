@@ -1,6 +1,6 @@
 // The group file preview: fitting a picture, the exact picture types, the server's page only
 // over https, the open-in menu made once and shown twice, and screenshots.
-#include "GroupFileTestSupport.h"
+#include "contacts/GroupFileTestSupport.h"
 
 #include "contacts/IMFilePreviewViewController.h"
 

@@ -1,6 +1,6 @@
 // The module's alert and its stack: stacking and returning, closing one, all or none, the
 // box's contents and buttons, the keyboard, and will-appear for the content's controller.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/ZQPAlertViewController.h"
 

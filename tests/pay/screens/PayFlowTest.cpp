@@ -1,6 +1,6 @@
 // How payment flows end: the flow state and the caller's block, the way back to the checkout
 // screen, the result screens' ways out and rows, and the module's two simple alerts.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/core/ZQPLog.h"
 #include "pay/core/ZQPOrderInfoModel.h"

@@ -1,6 +1,6 @@
 // The module's spinner and toasts on the progress overlay: where they go, how a spinner turns
 // into a toast, the offsets, and the size of a wrapped message.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/ProgressHUDzqp.h"
 

@@ -1,6 +1,6 @@
 // The module's keyboard-aware containers: insets from the keyboard, the edited field lined up
 // with the bottom of what stays visible, and listening only while in a hierarchy.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/ZQPKeyBoardCollectionView.h"
 #include "pay/screens/ZQPKeyboardScrollView.h"

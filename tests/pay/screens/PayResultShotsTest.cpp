@@ -1,6 +1,6 @@
 // Pictures of the payment result screens, the module alert, its HUD's spinner and toasts and
 // the web page's progress bar, at 375 points and @2x, for the developer to look at.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/core/ZQPOrderInfoModel.h"
 #include "pay/core/ZQPPayResultModel.h"

@@ -1,7 +1,7 @@
 // Pictures of the module's screen kit at 375 points and @2x, for the developer to look at:
 // the base screen, the error overlay in both forms, the table kit, the tab page view, the
 // count-down button and the checkout footers.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/UIImagezqp.h"
 #include "pay/screens/UIViewControllerzqp.h"

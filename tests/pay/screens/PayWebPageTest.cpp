@@ -1,6 +1,6 @@
 // The module's web page: the progress bar's course, which loads it lets in, the telephone link
 // through the module's confirmation, and a page without an address.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/core/ZQPSystemInvokeManager.h"
 #include "pay/screens/ZQPWebPageViewController.h"

@@ -1,6 +1,6 @@
 // The module's screen kit: back behaviour, the error overlay, the styled title, the module's
 // images and the object kept on a view.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/core/ZQPError.h"
 #include "pay/screens/NSBundlezqp.h"

@@ -1,6 +1,6 @@
 // The tab page view: its default look, unset look parameters, a tab tap, drags either side of
 // half a page and overscroll past the ends.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/ZQPTabPageScrollView.h"
 

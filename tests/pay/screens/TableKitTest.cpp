@@ -1,6 +1,6 @@
 // The table kit's hand-laid cells, the notice strip's height, the button footers and the
 // checkout's footers at a 375-point width.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "api/DeployConfig.h"
 #include "pay/core/NSStringzqpUtils.h"

@@ -1,5 +1,5 @@
 // The SMS code button's count-down on the virtual clock and the enable-state image and label.
-#include "PayScreensTesting.h"
+#include "pay/screens/PayScreensTesting.h"
 
 #include "pay/screens/UIImagezqp.h"
 #include "pay/screens/ZQPEnableImageView.h"
