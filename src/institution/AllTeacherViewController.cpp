@@ -1,8 +1,8 @@
 #include "institution/AllTeacherViewController.h"
 
+#include "api/ModelManager.h"
 #include "institution/AllTeacherTableViewCell.h"
 #include "institution/RecommendTeacherViewController.h"
-#include "institution/TeacherCourseInfoSource.h"
 #include "institution/TeacherRecommendList.h"
 
 #include "kit/ZQSegmentedControl.h"
@@ -283,7 +283,7 @@ void AllTeacherViewController::gotoRecommendVC()
 void AllTeacherViewController::inviteButtonPressed(ui::Button *)
 {
     RecommendTeacherViewController::openTeacherPage(
-        this, TeacherCourseInfoSource::current().teacherEditUrl);
+        this, ModelManager::defaultManager().teacherCourseInfoModel()->teacherEditUrl);
 }
 
 int AllTeacherViewController::numberOfSectionsInTableView(ui::TableView *)
@@ -326,5 +326,6 @@ void AllTeacherViewController::didSelectRowAtIndexPath(
         return;
     const AllTeacherListModelPtr &teacher = _teacherList.at(ip.row);
     RecommendTeacherViewController::openTeacherPage(this,
-        TeacherCourseInfoSource::current().isInWhiteList ? teacher->editUrl : teacher->homeUrl);
+        ModelManager::defaultManager().teacherCourseInfoModel()->isInWhiteList ? teacher->editUrl
+                                                                               : teacher->homeUrl);
 }

@@ -1,5 +1,6 @@
 #include "institution/InitTaskInviteCell.h"
 
+#include "api/ModelManager.h"
 #include "kit/ZQBGButton.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -10,12 +11,6 @@ constexpr double kInviteInset = 10;
 constexpr double kInvitePairHeight = 30;
 constexpr double kInviteSingleHeight = 36;
 constexpr double kInvitePairGap = 20;
-
-InitTaskInviteCell::CourseInfoReader &initTaskCourseInfoReader()
-{
-    static InitTaskInviteCell::CourseInfoReader reader;
-    return reader;
-}
 
 ZQBGButton *initTaskInviteButton(const ui::Color &color, const QString &title, int tag)
 {
@@ -28,22 +23,11 @@ ZQBGButton *initTaskInviteButton(const ui::Color &color, const QString &title, i
 
 }  // namespace
 
-void InitTaskInviteCell::setCourseInfoReader(CourseInfoReader reader)
-{
-    initTaskCourseInfoReader() = std::move(reader);
-}
-
-InitTaskCourseInfo InitTaskInviteCell::courseInfo()
-{
-    const CourseInfoReader &reader = initTaskCourseInfoReader();
-    return reader ? reader() : InitTaskCourseInfo{};
-}
-
 InitTaskInviteCell::InitTaskInviteCell(Style style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(SelectionStyle::None);
-    if (courseInfo().isInWhiteList) {
+    if (ModelManager::defaultManager().teacherCourseInfoModel()->isInWhiteList) {
         _quickInviteButton
             = initTaskInviteButton(ui::Color::rgb(97, 135, 220), kQuickInviteTitle, QuickInviteTag);
         contentView()->addSubview(_quickInviteButton);

@@ -1,6 +1,7 @@
 #include "institution/InitTaskViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/ModelManager.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
@@ -251,7 +252,7 @@ void InitTaskViewController::popInviteTeacherByType(int type)
             kInviteAlertTitle, QString(), QString(), QStringList(), form, nullptr);
     } else if (type == InitTaskInviteCell::QuickInviteTag) {
         auto *page = new WebPageViewController;
-        page->setUrlPath(InitTaskInviteCell::courseInfo().teacherEditUrl);
+        page->setUrlPath(ModelManager::defaultManager().teacherCourseInfoModel()->teacherEditUrl);
         if (ui::NavigationController *nav = navigationController())
             nav->pushViewController(page, true);
         else

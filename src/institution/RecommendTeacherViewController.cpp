@@ -1,8 +1,8 @@
 #include "institution/RecommendTeacherViewController.h"
 
+#include "api/ModelManager.h"
 #include "institution/RecommendTeacherCell.h"
 #include "institution/SelectTeacherViewController.h"
-#include "institution/TeacherCourseInfoSource.h"
 #include "institution/TeacherRecommendList.h"
 
 #include "framework/NoDataView.h"
@@ -183,8 +183,9 @@ void RecommendTeacherViewController::didSelectRowAtIndexPath(
         return;
     const sys::Value row = list->at(ip.row);
     openTeacherPage(this,
-        recommendRowText(
-            row, TeacherCourseInfoSource::current().isInWhiteList ? kTeacherUrlKey : kHomeUrlKey));
+        recommendRowText(row,
+            ModelManager::defaultManager().teacherCourseInfoModel()->isInWhiteList ? kTeacherUrlKey
+                                                                                   : kHomeUrlKey));
 }
 
 void RecommendTeacherViewController::recommendTeacher()

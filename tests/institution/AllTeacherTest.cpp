@@ -159,10 +159,10 @@ TEST_F(AllTeacher, PagesOpenByTheWhiteListAndTheInstitutionHosts)
 {
     serveTeachers({teacher(4, QStringLiteral("周老师"), false)});
     serveRecommended({recommendRow(31, 4, QStringLiteral("周老师"))});
-    pages.teacherEditUrl = QStringLiteral("https://m.orbilo.test/invite");
+    pages->teacherEditUrl = QStringLiteral("https://m.orbilo.test/invite");
     for (const bool whiteListed : {false, true}) {
         SCOPED_TRACE(whiteListed);
-        pages.isInWhiteList = whiteListed;
+        pages->isInWhiteList = whiteListed;
         const QString expected = whiteListed ? QStringLiteral("https://m.orbilo.test/t/4/edit")
                                              : QStringLiteral("https://m.orbilo.test/t/4");
         AllTeacherViewController *screen = open();

@@ -1,6 +1,7 @@
 // The initial tasks: sections and rows from the server's data, the introduction's limit, what
 // one save sends (and a logo that fails to upload), the invite row's two layouts and the
 // invitation form's checks.
+#include "api/ModelManager.h"
 #include "framework/CusAlertView.h"
 #include "framework/ZQObjectButton.h"
 #include "framework/ZQObjectTextView.h"
@@ -58,7 +59,7 @@ protected:
     {
         for (CusAlertView *alert : CusAlertViewStack::sharedInstance().alertViews())
             alert->dismissWithAnimation(false);
-        InitTaskInviteCell::setCourseInfoReader(nullptr);
+        ModelManager::defaultManager().setTeacherCourseInfoModel(nullptr);
         InstitutionFixture::TearDown();
     }
     InitTaskViewController *open()
@@ -233,9 +234,9 @@ TEST_F(InitTasksTest, AFailedLogoUploadSavesTheTextsKeepsTheLogoAndStays)
 TEST_F(InitTasksTest, TheInviteRowHasOneOrTwoButtonsByTheWhiteList)
 {
     for (bool listed : {false, true}) {
-        InitTaskInviteCell::setCourseInfoReader([listed] {
-            return InitTaskCourseInfo{listed, QStringLiteral("")};
-        });
+        auto settings = std::make_shared<TeacherCourseInfoModel>();
+        settings->isInWhiteList = listed;
+        ModelManager::defaultManager().setTeacherCourseInfoModel(settings);
         open();
         ASSERT_TRUE(screen);
         table()->scrollToRowAtIndexPath(

@@ -56,7 +56,7 @@ void TeacherFixture::SetUp()
     _delegate.shown = window.get();
     ui::Application::shared().setDelegate(&_delegate);
     ViewControllerManager::defaultManager()->setMainWindow(window.get());
-    TeacherCourseInfoSource::setReader([this] { return pages; });
+    ModelManager::defaultManager().setTeacherCourseInfoModel(pages);
     InstitutionSetup::install();
     serveTeachers({});
     serveRecommended({});
@@ -66,7 +66,7 @@ void TeacherFixture::SetUp()
 void TeacherFixture::TearDown()
 {
     InstitutionFixture::TearDown();
-    TeacherCourseInfoSource::setReader(nullptr);
+    ModelManager::defaultManager().setTeacherCourseInfoModel(nullptr);
     ViewControllerManager::defaultManager()->setMainWindow(nullptr);
     ui::Application::shared().setDelegate(nullptr);
     vendor::testing::uninstallFakes();

@@ -3,8 +3,8 @@
 // data, a delegate window for the hints and a navigation stack to show the screens in.
 #pragma once
 
+#include "api/ModelManager.h"
 #include "institution/InstitutionTestSupport.h"
-#include "institution/TeacherCourseInfoSource.h"
 
 #include "ui/Application.h"
 
@@ -58,7 +58,8 @@ protected:
     QString hintText() const;
 
     vendor::testing::FakeAnalytics *analytics = nullptr;
-    TeacherCourseInfoSource::Info pages;
+    // The course and teacher settings the screens read, held by the app-wide holder.
+    TeacherCourseInfoModelPtr pages = std::make_shared<TeacherCourseInfoModel>();
     QPointer<ui::NavigationController> nav;
 
 private:
