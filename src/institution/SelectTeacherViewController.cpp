@@ -1,94 +1,18 @@
 #include "institution/SelectTeacherViewController.h"
 
-#include "institution/AllTeacherTableViewCell.h"
+#include "institution/SelTeacherCell.h"
 #include "institution/TeacherRecommendList.h"
 
 #include "framework/ProgressHUDSimple.h"
-#include "framework/UIImageViewAliyun.h"
-#include "framework/UIViewBorders.h"
 #include "framework/UIViewControllerHUD.h"
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/NSErrorAPIResponse.h"
-#include "common/NSDateCategory.h"
 #include "sys/Format.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-
-namespace {
-
-// One teacher of the picker: photo, name, courses, reviews, the day added and the choice mark.
-class SelectTeacherRow final : public ui::TableViewCell {
-public:
-    SelectTeacherRow()
-        : ui::TableViewCell(Style::Default, SelectTeacherViewController::kCellIdentifier)
-    {
-        using Cell = AllTeacherTableViewCell;
-        _photo = new ui::ImageView(ui::Image::named(Cell::kAvatarPlaceholder), contentView());
-        _photo->setContentMode(ui::View::ContentMode::AspectFill);
-        _photo->setCornerRadius(kPhotoSide / 2);
-        _photo->setClipsToBounds(true);
-        _name = new ui::Label(ui::Rect(), contentView());
-        _name->setFont(ui::Font::system(16));
-        _name->setTextColor(ui::Color::rgb(51, 51, 51));
-        _courses = new ui::Label(ui::Rect(), contentView());
-        _reviews = new ui::Label(ui::Rect(), contentView());
-        _added = new ui::Label(ui::Rect(), contentView());
-        for (ui::Label *label : {_courses, _reviews, _added}) {
-            label->setFont(ui::Font::system(13));
-            label->setTextColor(ui::Color::rgb(109, 109, 109));
-        }
-        _mark = new ui::ImageView(ui::Image(), contentView());
-        contentView()->setBackgroundColor(ui::Color::whiteColor());
-        UIViewBorders::addBottomBorderWithHeight(
-            contentView(), 0.5, ui::Color::rgb(221, 221, 221), 15, 15, 0);
-        setSelectionStyle(SelectionStyle::None);
-    }
-
-    void setCellInfo(const AllTeacherListModelPtr &teacher)
-    {
-        using Cell = AllTeacherTableViewCell;
-        UIImageViewAliyun::setAliyunImageWithURL(_photo, teacher->avatarUrl,
-            ui::Image::named(Cell::kAvatarPlaceholder), ui::Size(kPhotoSide, kPhotoSide));
-        _name->setText(teacher->name);
-        _mark->setImage(
-            ui::Image::named(teacher->isRecommend ? SelectTeacherViewController::kSelectedImage
-                                                  : SelectTeacherViewController::kSelectImage));
-        _courses->setText(sys::format(Cell::kCourseNumFormat, teacher->courseNum));
-        _reviews->setText(sys::format(Cell::kEvaluateFormat, teacher->commentNum));
-        _added->setText(
-            sys::format(Cell::kAddDateFormat, NSDateCategory::dayString(teacher->createDate)));
-    }
-
-    ui::ImageView *selectImageView() const { return _mark; }
-
-    void layoutSubviews() override
-    {
-        ui::TableViewCell::layoutSubviews();
-        const double w = contentView()->width();
-        _photo->setFrame(ui::Rect(15, 18, kPhotoSide, kPhotoSide));
-        const double textX = 15 + kPhotoSide + 12;
-        const double textW = w - textX - 50;
-        _name->setFrame(ui::Rect(textX, 14, textW, 22));
-        _courses->setFrame(ui::Rect(textX, 40, textW / 2, 18));
-        _reviews->setFrame(ui::Rect(textX + textW / 2, 40, textW / 2, 18));
-        _added->setFrame(ui::Rect(textX, 62, textW, 18));
-        _mark->setFrame(ui::Rect(w - 35, (contentView()->height() - 20) / 2, 20, 20));
-    }
-
-private:
-    static constexpr double kPhotoSide = 60;
-    ui::ImageView *_photo;
-    ui::Label *_name;
-    ui::Label *_courses;
-    ui::Label *_reviews;
-    ui::Label *_added;
-    ui::ImageView *_mark;
-};
-
-}  // namespace
 
 SelectTeacherViewController::SelectTeacherViewController(
     const sys::DictionaryPtr &selectedTeacherDic, QObject *parent)
@@ -116,7 +40,7 @@ void SelectTeacherViewController::viewDidLoad()
     _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Plain, view());
     _tableView->setBackgroundColor(ui::Color::clear());
     _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    _tableView->registerCell(kCellIdentifier, [] { return new SelectTeacherRow(); });
+    _tableView->registerCell(kCellIdentifier, [] { return new SelTeacherCell(); });
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
     _headerView = new ui::View(ui::Rect(0, 0, view()->width(), kHeaderHeight));
@@ -215,10 +139,10 @@ ui::TableViewCell *SelectTeacherViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
     ui::TableViewCell *cell = table->dequeueReusableCellWithIdentifier(kCellIdentifier);
-    auto *row = dynamic_cast<SelectTeacherRow *>(cell);
+    auto *row = dynamic_cast<SelTeacherCell *>(cell);
     if (!row) {
         delete cell;
-        row = new SelectTeacherRow();
+        row = new SelTeacherCell();
     }
     if (ip.row >= 0 && ip.row < _teacherList.size())
         row->setCellInfo(_teacherList.at(ip.row));
@@ -246,7 +170,7 @@ void SelectTeacherViewController::didSelectRowAtIndexPath(
     if (ip.row < 0 || ip.row >= _teacherList.size())
         return;
     const AllTeacherListModelPtr teacher = _teacherList.at(ip.row);
-    auto *row = dynamic_cast<SelectTeacherRow *>(table->cellForRowAtIndexPath(ip));
+    auto *row = dynamic_cast<SelTeacherCell *>(table->cellForRowAtIndexPath(ip));
     if (_dicTeacherSelected->contains(teacher->teacherId)) {
         teacher->isRecommend = !teacher->isRecommend;
         if (row)
