@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 
 #include "sys/AppHome.h"
+#include "sys/HttpClient.h"
 #include "sys/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -50,5 +51,6 @@ int main(int argc, char **argv)
     // The app leaves its shared defaults to the system at exit; a test run closes them while
     // the application still exists, so the leak checker sees only real leaks.
     sys::UserDefaults::resetForTesting();
+    sys::HttpClient::shutDownForTesting();
     return result;
 }

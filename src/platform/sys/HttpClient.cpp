@@ -59,6 +59,13 @@ QNetworkAccessManager *HttpClient::networkManager()
     return g_manager;
 }
 
+void HttpClient::shutDownForTesting()
+{
+    delete g_sharedClient.data();
+    delete g_manager.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void HttpClient::setConnectionPreparation(std::function<void()> prepare)
 {
     std::unique_lock lock(g_preparationMutex);

@@ -63,6 +63,10 @@ public:
     // Every client shares one connection pool and one cookie store.
     static QNetworkAccessManager *networkManager();
     static void clearCookies();
+    // Ends the shared client's requests and the shared connection pool with its HTTP thread,
+    // while the application still exists. For test runs: a request still in flight at exit
+    // otherwise leaves Qt's per-connection objects behind for the leak checker.
+    static void shutDownForTesting();
 
     // Set-up that must come before the process's first connection but need not hold up its
     // start (the deployment's certificate authorities): run once, by the first request or
