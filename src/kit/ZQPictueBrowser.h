@@ -29,7 +29,7 @@ class View;
 }  // namespace ui
 
 namespace sys {
-class Error;
+struct Error;
 }
 
 class ZQCaptionView;
