@@ -107,8 +107,9 @@ void installPayDesk(PayHost &host, Store &store)
     // Each route holds the service, so it lives as long as the host's routes.
     const auto self = std::make_shared<PayDeskService>(store);
     for (const auto &[path, member] : routes) {
-        host.route(QString::fromLatin1(path),
-            [self, member](PayRequest &request) { return (self.get()->*member)(request); });
+        host.route(QString::fromLatin1(path), [self, member = member](PayRequest &request) {
+            return (self.get()->*member)(request);
+        });
     }
     host.route(
         kPayVendorNotifyPath, [self](PayRequest &request) { return self->vendorNotify(request); },
