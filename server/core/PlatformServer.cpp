@@ -336,6 +336,7 @@ void PlatformServer::registerRoutes()
     registerChatMediaRoutes(*this);
     registerSystemMessageRoutes(*this);
     registerGrabRoutes(*this);
+    registerBaseInfoRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -190,6 +190,7 @@ void registerChatInputRoutes(PlatformServer &server);
 void registerChatMediaRoutes(PlatformServer &server);
 void registerSystemMessageRoutes(PlatformServer &server);
 void registerGrabRoutes(PlatformServer &server);
+void registerBaseInfoRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
