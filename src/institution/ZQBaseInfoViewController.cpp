@@ -248,7 +248,8 @@ void ZQBaseInfoViewController::updateData()
     _logoDic = J::dictionaryValueForKey(result, QStringLiteral("logo"));
     const sys::Value logo(_logoDic);
     row(kBaseInfoBasic, kBaseInfoLogoRow)
-        ->set(QStringLiteral("icon"), J::stringValueForKey(logo, QStringLiteral("url"), QString("")));
+        ->set(
+            QStringLiteral("icon"), J::stringValueForKey(logo, QStringLiteral("url"), QString("")));
     _iconState = J::integerValueForKey(logo, QStringLiteral("status"), 0);
     _reason = J::stringValueForKey(logo, QStringLiteral("reason"), QString(""));
     // Name.
@@ -483,7 +484,7 @@ void ZQBaseInfoViewController::finishSelectTypeAction()
     if (_customPickerView) {
         const int selected = _customPickerView->pickerView()->selectedRowInComponent(0);
         _typeSelectIndex = qMax(0, selected);
-        _typeSelectDic = _typeArray && _typeSelectIndex < _typeArray->size()
+        _typeSelectDic = _typeArray && _typeSelectIndex < _typeArray->count()
             ? _typeArray->at(_typeSelectIndex).dictionary()
             : nullptr;
         cancelSelectTypeAction();
@@ -564,8 +565,8 @@ ui::TableViewCell *ZQBaseInfoViewController::cellForRowAtIndexPath(
         return cell;
     }
     const QString identifier = QStringLiteral("infoCell");
-    auto *cell
-        = qobject_cast<ZQBaseTableViewCell *>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    auto *cell = qobject_cast<ZQBaseTableViewCell *>(
+        tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
         cell = new ZQBaseTableViewCell(ui::TableViewCell::Style::Default, identifier);
         cell->setSubTitleFont(ui::Font::system(kBaseInfoHeaderFont));
@@ -585,9 +586,8 @@ ui::TableViewCell *ZQBaseInfoViewController::cellForRowAtIndexPath(
 double ZQBaseInfoViewController::heightForRowAtIndexPath(
     ui::TableView *, const ui::IndexPath &indexPath)
 {
-    return indexPath.section == kBaseInfoBasic && indexPath.row == kBaseInfoLogoRow
-        ? kLogoRowHeight
-        : kRowHeight;
+    return indexPath.section == kBaseInfoBasic && indexPath.row == kBaseInfoLogoRow ? kLogoRowHeight
+                                                                                    : kRowHeight;
 }
 
 double ZQBaseInfoViewController::heightForHeaderInSection(ui::TableView *, int)
@@ -603,9 +603,9 @@ double ZQBaseInfoViewController::heightForFooterInSection(ui::TableView *, int)
 ui::View *ZQBaseInfoViewController::viewForHeaderInSection(ui::TableView *tableView, int section)
 {
     auto *header = new ui::View(ui::Rect(0, 0, tableView->bounds().width(), kHeaderHeight));
-    auto *label = new ui::Label(ui::Rect(kBaseInfoHeaderLeft, kBaseInfoHeaderTop,
-                                    tableView->bounds().width() - kBaseInfoHeaderLeft,
-                                    kHeaderHeight - kBaseInfoHeaderTop),
+    auto *label = new ui::Label(
+        ui::Rect(kBaseInfoHeaderLeft, kBaseInfoHeaderTop,
+            tableView->bounds().width() - kBaseInfoHeaderLeft, kHeaderHeight - kBaseInfoHeaderTop),
         header);
     label->setFont(ui::Font::system(kBaseInfoHeaderFont));
     label->setTextColor(UIColorQMConstant::zq_gray_400());
@@ -656,7 +656,7 @@ int ZQBaseInfoViewController::numberOfComponentsInPickerView(ui::PickerView *)
 
 int ZQBaseInfoViewController::numberOfRowsInComponent(ui::PickerView *, int)
 {
-    return _typeArray ? int(_typeArray->size()) : 0;
+    return _typeArray ? int(_typeArray->count()) : 0;
 }
 
 double ZQBaseInfoViewController::rowHeightForComponent(ui::PickerView *, int)
@@ -666,7 +666,7 @@ double ZQBaseInfoViewController::rowHeightForComponent(ui::PickerView *, int)
 
 QString ZQBaseInfoViewController::titleForRow(ui::PickerView *, int row, int)
 {
-    if (!_typeArray || row < 0 || row >= _typeArray->size())
+    if (!_typeArray || row < 0 || row >= _typeArray->count())
         return QString();
     return J::stringValueForKey(_typeArray->at(row), QStringLiteral("name"), QString(""));
 }

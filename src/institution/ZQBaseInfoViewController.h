@@ -65,7 +65,8 @@ public:
     static inline const QString kLogoFileName = QStringLiteral("saveFore.jpg");
     static inline const QString kLogoMimeType = QStringLiteral("image/jpg");
     // Screens of other parts of the profile, made by name.
-    static inline const QString kNameEditorScreen = QStringLiteral("ZQBaseUpdateNameViewController");
+    static inline const QString kNameEditorScreen
+        = QStringLiteral("ZQBaseUpdateNameViewController");
     static inline const QString kSummeryEditorScreen
         = QStringLiteral("ZQBaseUpdateIntroductionViewController");
     static inline const QString kAlbumScreen = QStringLiteral("ZQPhotoListViewController");

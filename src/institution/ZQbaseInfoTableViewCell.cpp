@@ -9,11 +9,10 @@
 using ui::layout::ConstraintMaker;
 
 ZQbaseInfoTableViewCell::ZQbaseInfoTableViewCell(Style style, const QString &reuseIdentifier)
-    : ZQBaseTableViewCell(style, reuseIdentifier)
-    , _noticeColor(ui::Color::whiteColor())
-    , _noticeFont(ui::Font::system(kNoticeFontSize))
-{
-}
+    : ZQBaseTableViewCell(style, reuseIdentifier),
+      _noticeColor(ui::Color::whiteColor()),
+      _noticeFont(ui::Font::system(kNoticeFontSize))
+{ }
 
 void ZQbaseInfoTableViewCell::setIconState(qint64 state)
 {
@@ -36,6 +35,7 @@ void ZQbaseInfoTableViewCell::setNoticeStr(const QString &text)
 void ZQbaseInfoTableViewCell::setRightImageSize(const ui::Size &size)
 {
     _rightImageSize = size;
+    _sizeConstraints.clear();
     setNeedsUpdateConstraints();
 }
 
@@ -94,15 +94,21 @@ void ZQbaseInfoTableViewCell::layoutSubviews()
     ZQBaseTableViewCell::layoutSubviews();
     if (_rightImageSize.width() <= 0 || _rightImageSize.height() <= 0 || !hasRightImgView())
         return;
-    // The inherited pass remakes the image's constraints from scratch, dropping the fixed
-    // size; it is put back only then, so the passes settle.
-    ui::ImageView *image = rightImgView();
-    if (image->frame().size() == _rightImageSize)
+    // The inherited pass remakes the image's constraints from scratch, which drops the fixed
+    // size; they are made again (same right edge, fixed size, centred) only then, so the
+    // passes settle.
+    if (!_sizeConstraints.empty() && !_sizeConstraints.front().expired())
         return;
     ui::View *content = contentView();
+    ui::ImageView *arrow = arrowImgView();
+    const double padding = double(rightPadding());
     const ui::Size size = _rightImageSize;
-    image->updateConstraints([content, size](ConstraintMaker &m) {
-        m.size().equalTo(size);
-        m.centerY().equalTo(content);
-    });
+    _sizeConstraints.clear();
+    for (const ui::layout::ConstraintPtr &c :
+        rightImgView()->remakeConstraints([content, arrow, padding, size](ConstraintMaker &m) {
+            m.size().equalTo(size);
+            m.right().equalTo(arrow, ui::layout::Attr::Left).offset(-padding);
+            m.centerY().equalTo(content);
+        }))
+        _sizeConstraints.push_back(c);
 }

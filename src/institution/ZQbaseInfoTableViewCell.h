@@ -6,8 +6,13 @@
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Geometry.h"
+#include "ui/Label.h"
+#include "ui/layout/LayoutConstraint.h"
 
 #include <QPointer>
+
+#include <memory>
+#include <vector>
 
 namespace ui {
 class Label;
@@ -59,4 +64,6 @@ private:
     ui::Size _rightImageSize{0, 0};
     QPointer<ui::Label> _noticeLabel;
     QPointer<ui::View> _noticeView;
+    // The fixed size's constraints while the image still has them.
+    std::vector<std::weak_ptr<ui::layout::Constraint>> _sizeConstraints;
 };

@@ -102,7 +102,7 @@ TEST_F(PlatformServerBaseInfoTest, OnlyAListedCategoryIsSaved)
         QStringLiteral("1"), serverSucceedInto(&list), serverFailInto(&list), &_context);
     ASSERT_TRUE(wait(list));
     const sys::ArrayPtr subjects = list.data["subList"].array();
-    ASSERT_TRUE(subjects && subjects->size() > 2);
+    ASSERT_TRUE(subjects && subjects->count() > 2);
     const sys::Value chosen = subjects->at(2);
 
     const ServerOutcome saved = send(APIInstitutionWrapper::saveLessonTypeTask,
@@ -110,9 +110,9 @@ TEST_F(PlatformServerBaseInfoTest, OnlyAListedCategoryIsSaved)
     ASSERT_TRUE(saved.succeeded) << qPrintable(saved.error.message);
     EXPECT_EQ(baseInfo().data["subject"]["subjectName"].toString(), chosen["name"].toString());
 
-    for (const sys::DictionaryPtr &param : {sys::Dictionary::create(),
-             sys::Dictionary::create({{"subjectId", ""}}),
-             sys::Dictionary::create({{"subjectId", "999"}})}) {
+    for (const sys::DictionaryPtr &param :
+        {sys::Dictionary::create(), sys::Dictionary::create({{"subjectId", ""}}),
+            sys::Dictionary::create({{"subjectId", "999"}})}) {
         EXPECT_FALSE(send(APIInstitutionWrapper::saveLessonTypeTask, param).succeeded);
     }
     EXPECT_EQ(baseInfo().data["subject"]["subjectName"].toString(), chosen["name"].toString());
@@ -146,8 +146,8 @@ TEST_F(PlatformServerBaseInfoTest, AGreetingIsAddedPlayedBackAndDeleted)
     ASSERT_FALSE(url.isEmpty());
 
     EXPECT_FALSE(send(APIInstitutionWrapper::addVoiceInfoDetail,
-        sys::Dictionary::create({{"audio_url", "https://elsewhere.example/a.mp3"},
-            {"audio_length", "12"}}))
+        sys::Dictionary::create(
+            {{"audio_url", "https://elsewhere.example/a.mp3"}, {"audio_length", "12"}}))
                      .succeeded)
         << "only this server's own uploads are kept";
     const ServerOutcome added = send(APIInstitutionWrapper::addVoiceInfoDetail,
