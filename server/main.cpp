@@ -4,7 +4,10 @@
 #include "server/core/DeployFile.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
+#include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
+#include "server/pay/PayHuabaiDesk.h"
+#include "server/pay/PayVendorDesk.h"
 
 #include "sys/Json.h"
 
@@ -32,6 +35,8 @@ void usage()
         "       orbilo-platform group-notice <group name or id> <text>\n"
         "       orbilo-platform im-offline on|off\n"
         "       orbilo-platform grab-taken <lead purchase id or id>\n"
+        "       orbilo-platform order-state <payment order purchase id>\n"
+        "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -72,6 +77,8 @@ int serve(const QStringList &args)
     // The payment API answers on a port of its own, so its paths are the API's own. Without a
     // payment key the rest of the platform still serves; the app's payments then find no host.
     PayHost pay(server.store());
+    installPayDesk(pay, server.store());
+    installPayHuabaiDesk(pay, server.store());
     PayHost::Options payOptions;
     payOptions.appKey = payAppKeyOfDeployment();
     const sys::DictionaryPtr deployEntries = im.deployEntries();
@@ -232,6 +239,42 @@ int grabTakenCommand(const QStringList &args)
     return 0;
 }
 
+// Ends the order's pending vendor payment as its vendor would, for trying the app's check of
+// the order's state when it becomes active again.
+int vendorPayCommand(const QStringList &args)
+{
+    if (args.size() < 3 || (args.at(2) != u"paid" && args.at(2) != u"failed"))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    QString error;
+    const std::optional<QString> line
+        = decidePendingVendorOrder(store, args.at(1), args.at(2) == u"paid", &error);
+    if (!line) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
+int orderStateCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const std::optional<QString> line = payOrderStateLine(store, args.at(1));
+    if (!line) {
+        std::fprintf(stderr, "no payment order %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -259,6 +302,10 @@ int main(int argc, char **argv)
         return imOfflineCommand(args);
     if (command == QLatin1String("grab-taken"))
         return grabTakenCommand(args);
+    if (command == QLatin1String("order-state"))
+        return orderStateCommand(args);
+    if (command == QLatin1String("vendor-pay"))
+        return vendorPayCommand(args);
     usage();
     return 2;
 }

@@ -94,6 +94,7 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
             *error = QStringLiteral("cannot listen for the IM service");
         return false;
     }
+    seedGroupFiles();
     auto *timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] {
         applyOfflineSetting();
@@ -157,7 +158,7 @@ void IMBridge::seedFromStore()
         const qint64 role = c->contains(QStringLiteral("role")) ? c->value("role").toInt() : 2;
         _roles.emplace(number, role);
         im.addUser({number, role, c->value("name").toString(""), c->value("avatar").toString(""),
-            QString(), 0});
+            c->value("header").toString(""), c->value("online").toInt()});
         for (const qint64 owner : accountsOf[record.institution]) {
             IMContact contact;
             contact.ownerNumber = owner;
@@ -165,34 +166,65 @@ void IMBridge::seedFromStore()
             contact.number = number;
             contact.role = role;
             contact.remarkName = c->value("remarkName").toString("");
+            contact.remarkHeader = c->value("remarkHeader").toString("");
+            contact.blacklisted = c->value("blacklisted").toBool();
             im.addContact(contact);
         }
     }
     for (const InstitutionRecord &record : _store.everyRecordAfter(QStringLiteral("groups"))) {
-        const sys::DictionaryPtr &g = record.data;
-        // The institution's first account owns its groups.
-        const std::vector<qint64> &own = accountsOf[record.institution];
-        const qint64 owner = own.empty() ? 0 : own.front();
-        IMGroup group;
-        group.id = g->value("groupId").toInt();
-        group.name = g->value("name").toString("");
-        group.avatar = g->value("avatar").toString("");
-        group.ownerNumber = owner;
-        group.ownerRole = kAccountRole;
-        _groupInstitutions[group.id] = record.institution;
-        const sys::ArrayPtr members = g->value("members").array();
-        for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
-            IMMember member;
-            member.number = m.toInt();
-            member.role = roleOf(member.number);
-            member.isAdmin = member.number == owner;
-            group.members.push_back(member);
-        }
-        im.addGroup(group);
+        seedGroup(record, accountsOf[record.institution]);
     }
     seedReplies();
     _copyingFromStore = false;
     deliverNewStoreMessages();
+}
+
+void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts)
+{
+    IMStore &im = _server->store();
+    const sys::DictionaryPtr &g = record.data;
+    // People of the group who are nobody's contact.
+    const sys::ArrayPtr people = g->value("people").array();
+    for (const sys::Value &p : people ? people->items() : sys::ElementView<sys::Value>()) {
+        const qint64 number = p["userNumber"].toInt();
+        const qint64 role = p["role"].toInt(2);
+        _roles.emplace(number, role);
+        im.addUser({number, role, p["name"].toString(""), p["avatar"].toString(""), QString(), 0});
+    }
+    // A group without a recorded owner belongs to the institution's first account.
+    const qint64 owner = g->contains(QStringLiteral("owner"))
+        ? g->value("owner").toInt()
+        : (accounts.empty() ? 0 : accounts.front());
+    std::set<qint64> admins;
+    const sys::ArrayPtr adminList = g->value("admins").array();
+    for (const sys::Value &a : adminList ? adminList->items() : sys::ElementView<sys::Value>())
+        admins.insert(a.toInt());
+    IMGroup group;
+    group.id = g->value("groupId").toInt();
+    group.name = g->value("name").toString("");
+    group.avatar = g->value("avatar").toString("");
+    group.ownerNumber = owner;
+    group.ownerRole = roleOf(owner);
+    _groupInstitutions[group.id] = record.institution;
+    const sys::ArrayPtr members = g->value("members").array();
+    for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
+        IMMember member;
+        member.number = m.toInt();
+        member.role = roleOf(member.number);
+        member.isAdmin = admins.count(member.number) > 0;
+        group.members.push_back(member);
+    }
+    im.addGroup(group);
+    const sys::ArrayPtr notices = g->value("notices").array();
+    for (const sys::Value &n : notices ? notices->items() : sys::ElementView<sys::Value>()) {
+        IMNotice notice;
+        notice.groupId = group.id;
+        notice.content = n["content"].toString("");
+        notice.creatorNumber = n["creator"].toInt();
+        notice.creatorRole = roleOf(notice.creatorNumber);
+        notice.createTime = n["time"].toInt() / 1000;
+        im.addNotice(notice);
+    }
 }
 
 void IMBridge::deliverNewStoreMessages()

@@ -18,10 +18,12 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace platformserver {
 
 class Store;
+struct InstitutionRecord;
 
 class IMBridge : public QObject {
 public:
@@ -54,12 +56,18 @@ public:
 
 private:
     void seedFromStore();
+    // A group record: its owner and administrators, people who are nobody's contact, and its
+    // notices; a record without an owner is the first of `accounts`.
+    void seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts);
     qint64 roleOf(qint64 userNumber) const;
     void keepNewIMMessages();
     // Quick and automatic replies (IMBridgeReplies.cpp): read from the store's records at start,
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();
     void keepReplies();
+    // The demo groups' files (IMBridgeGroupFiles.cpp), stored once the service listens, since
+    // a file's address carries the service's port. Files and uploads live in memory only.
+    void seedGroupFiles();
     qint64 conversationFor(qint64 institution, qint64 peerNumber, qint64 peerRole, qint64 owner);
     // The institution of an account (by user number) or of a group; the seed's when unknown.
     qint64 institutionOfAccount(qint64 userNumber) const;

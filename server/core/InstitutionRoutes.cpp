@@ -1,13 +1,24 @@
 // The institution's profile: the record the profile screen reads and the edits it saves.
 #include "server/core/PlatformServer.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace platformserver {
 
 namespace {
 
-// Edits change one object of the profile; every edit is kept and passes review at once here.
+// The platform's review refuses a profile text that carries a phone number (a run of seven
+// digits or more): students are to reach the institution through the platform.
+QString reviewRefusal(const QString &value)
+{
+    static const QRegularExpression contact(QStringLiteral("[0-9０-９]{7,}"));
+    return contact.match(value).hasMatch() ? QStringLiteral("不能包含电话号码等联系方式")
+                                           : QString();
+}
+
+// Edits change one object of the profile; every edit is kept and reviewed at once here: a
+// refused one is stored with its reason and leaves the shown short name as it was.
 ApiReply editProfile(
     const ApiRequest &r, const QString &object, const QString &field, const QString &value)
 {
@@ -18,11 +29,12 @@ ApiReply editProfile(
         = stored ? stored->mutableCopy() : sys::Dictionary::create(true);
     sys::DictionaryPtr part = profile->value(object).dictionary();
     part = part ? part->mutableCopy() : sys::Dictionary::create();
+    const QString refusal = reviewRefusal(value);
     part->set(field, value);
-    part->set(QStringLiteral("status"), 1);
-    part->set(QStringLiteral("reason"), QString(""));
+    part->set(QStringLiteral("status"), refusal.isEmpty() ? 1 : 2);
+    part->set(QStringLiteral("reason"), refusal.isEmpty() ? QString("") : refusal);
     profile->set(object, part);
-    if (object == QLatin1String("name"))
+    if (object == QLatin1String("name") && refusal.isEmpty())
         profile->set(QStringLiteral("short_name"), value);
     if (!r.data.saveProfile(profile))
         return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));

@@ -336,6 +336,13 @@ void PlatformServer::registerRoutes()
     registerChatMediaRoutes(*this);
     registerSystemMessageRoutes(*this);
     registerGrabRoutes(*this);
+    registerReviewRoutes(*this);
+    registerServiceTelephoneRoutes(*this);
+    registerContactCardRoutes(*this);
+    registerTeacherRoutes(*this);
+    registerInitTaskRoutes(*this);
+    registerServicePhoneRoutes(*this);
+    registerReviewListRoutes(*this);
     registerBaseInfoRoutes(*this);
 }
 

@@ -190,6 +190,13 @@ void registerChatInputRoutes(PlatformServer &server);
 void registerChatMediaRoutes(PlatformServer &server);
 void registerSystemMessageRoutes(PlatformServer &server);
 void registerGrabRoutes(PlatformServer &server);
+void registerReviewRoutes(PlatformServer &server);
+void registerServiceTelephoneRoutes(PlatformServer &server);
+void registerContactCardRoutes(PlatformServer &server);
+void registerTeacherRoutes(PlatformServer &server);
+void registerInitTaskRoutes(PlatformServer &server);
+void registerServicePhoneRoutes(PlatformServer &server);
+void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a

@@ -53,7 +53,9 @@ const QStringList &platformKinds()
 {
     static const QStringList kinds
         = {QStringLiteral("launch_ads"), QStringLiteral("recommend_call_lines"),
-            QStringLiteral("account_managers"), QStringLiteral("reminders")};
+            QStringLiteral("account_managers"), QStringLiteral("reminders"),
+            QStringLiteral("pay_banks"), QStringLiteral("pay_bank_prefixes"),
+            QStringLiteral("pay_notices"), QStringLiteral("pay_coin_products")};
     return kinds;
 }
 

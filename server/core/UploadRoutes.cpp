@@ -40,11 +40,12 @@ ApiReply serveFile(Store &store, const ApiRequest &r)
 }
 
 // The seed's pictures: a soft colour square per name, the same on every run. The app asks the
-// image server for a size by a suffix ("@90w_90h_1e_1c.png"); the one picture serves them all.
+// image server for a size by a suffix ("@90w_90h_1e_1c.png", "@0e_140w_140h_1c_0i_1o_90Q_1x.png");
+// the one picture serves them all.
 ApiReply servePicture(const ApiRequest &r)
 {
     static const QRegularExpression namePattern(
-        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@[0-9a-z_]{1,40}\\.png)?\\z"));
+        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@[0-9A-Za-z_]{1,40}\\.png)?\\z"));
     const auto match = namePattern.match(r.path);
     if (!match.hasMatch())
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);

@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ using Kind = IMFault::Kind;
 namespace {
 
 const QString kFilesPrefix = QStringLiteral("/files/");
+const QString kPreviewPrefix = QStringLiteral("/preview/");
 
 // The index letter of a name: its first Latin letter after romanising Chinese, else "#".
 QString indexHeader(const QString &name)
@@ -96,6 +98,34 @@ HttpReply IMServer::serveFile(const HttpRequest &request) const
     return fileReply(upload->data);
 }
 
+HttpReply IMServer::servePreview(const HttpRequest &request) const
+{
+    const QString key = request.path.mid(kPreviewPrefix.size()).section(QLatin1Char('/'), 0, 0);
+    const IMUpload *upload = _store->uploadByKey(key);
+    const IMGroupFile *file = nullptr;
+    for (const IMGroupFile &f : _store->groupFiles()) {
+        if (upload && f.storageId == upload->id)
+            file = &f;
+    }
+    if (!file)
+        return HttpReply::text("not found", 404);
+    // The page the service prepares for a file: its name and size, and the text it holds when
+    // it is text. Every piece of it is escaped: the name and the bytes are the uploader's.
+    const bool isText = upload->contentType.startsWith("text/")
+        || QFileInfo(file->fileName).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive)
+            == 0;
+    // One pass over the pattern: a "%2" in the name stays as it is.
+    QString body = QStringLiteral("<h1>%1</h1><p>%2 bytes</p>")
+                       .arg(file->fileName.toHtmlEscaped(), QString::number(upload->data.size()));
+    if (isText)
+        body += QStringLiteral("<pre>%1</pre>")
+                    .arg(QString::fromUtf8(upload->data.left(64 * 1024)).toHtmlEscaped());
+    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+                                        "<title>%1</title></head><body>%2</body></html>")
+                             .arg(file->fileName.toHtmlEscaped(), body);
+    return HttpReply::text(page.toUtf8(), 200, "text/html; charset=utf-8");
+}
+
 void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)
 {
     Q_EMIT requestReceived(request);
@@ -103,6 +133,11 @@ void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responde
     // Stored files are served back for downloads and image loading, by their random key.
     if (path.startsWith(kFilesPrefix)) {
         respond.send(serveFile(request));
+        return;
+    }
+    // So are the preview pages of group files, by the same key.
+    if (path.startsWith(kPreviewPrefix)) {
+        respond.send(servePreview(request));
         return;
     }
 
@@ -341,8 +376,12 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         auto majors = sys::Array::create();
         for (const IMMember &m : g->members) {
             members->append(_store->memberJson(*g, m));
-            if (m.isMajor)
-                majors->append(_store->memberJson(*g, m));
+            if (m.isMajor) {
+                // In the course's teacher list the flag names a main teacher, not the owner.
+                const sys::Value teacher = _store->memberJson(*g, m);
+                teacher.dictionary()->set(QStringLiteral("is_major"), 1);
+                majors->append(teacher);
+            }
         }
         auto data = sys::Dictionary::create({
             {QStringLiteral("group_id"), g->id},
@@ -398,7 +437,7 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
             {QStringLiteral("has_more"), from + pageSize < qint64(matching.size()) ? 1 : 0},
             {QStringLiteral("total_number"), qint64(matching.size())},
             {QStringLiteral("is_admin"), admin ? 1 : 0},
-            {QStringLiteral("is_major"), mine->isMajor ? 1 : 0},
+            {QStringLiteral("is_major"), owner ? 1 : 0},
         }));
     }
     if (path == QLatin1String("/tessel/setMsgStatus")
@@ -463,8 +502,10 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         const QString name = text(params, QStringLiteral("group_name"));
         if (name.isEmpty())
             return refused(QStringLiteral("group_name is required"));
-        if (path == QLatin1String("/group/setNameAvatar")) {
-            const IMUpload *up = _store->uploadOf(me, number(params, QStringLiteral("avatar")));
+        // Avatar 0 renames only: the picture stays.
+        const qint64 avatar = number(params, QStringLiteral("avatar"));
+        if (path == QLatin1String("/group/setNameAvatar") && avatar != 0) {
+            const IMUpload *up = _store->uploadOf(me, avatar);
             if (!up)
                 return refused(QStringLiteral("no such upload"));
             g->avatar = up->url;
@@ -482,7 +523,9 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         return ok();
     }
     if (path == QLatin1String("/group/removeMember")) {
-        if (isOwner(*g, other) || !g->member(other.first, other.second))
+        // An administrator may remove ordinary members only; the owner anybody but the owner.
+        const IMMember *target = g->member(other.first, other.second);
+        if (!target || isOwner(*g, other) || (target->isAdmin && !owner))
             return refused(QStringLiteral("cannot remove this member"));
         std::erase_if(g->members,
             [&](const IMMember &m) { return m.number == other.first && m.role == other.second; });
@@ -495,6 +538,8 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         IMMember *m = g->member(other.first, other.second);
         if (!m)
             return refused(QStringLiteral("not a member of the group"));
+        if (isOwner(*g, other))
+            return refused(QStringLiteral("the owner's standing cannot change"));
         m->isAdmin = number(params, QStringLiteral("status")) == 1;
         _store->touch();
         return ok();
@@ -584,9 +629,14 @@ sys::Value IMServer::routeGroupFiles(
         return refused(QStringLiteral("no such file"));
     if (path == QLatin1String("/group/previewFile")) {
         const IMUpload *up = _store->upload(file->storageId);
-        return ok(sys::Dictionary::create({{QStringLiteral("url"), up ? up->url : QString()}}));
+        if (!up)
+            return refused(QStringLiteral("the file has no stored bytes"));
+        return ok(sys::Dictionary::create(
+            {{QStringLiteral("url"), httpsBaseUrl() + kPreviewPrefix + up->key}}));
     }
     if (path == QLatin1String("/group/deleteFile")) {
+        if (file->locked)
+            return refused(QStringLiteral("the file is pinned by the institution"));
         if (!(file->ownerNumber == me.first && file->ownerRole == me.second) && !isAdmin(*g, me))
             return refused(QStringLiteral("only the uploader or an administrator may delete"));
         _store->removeGroupFile(fileId, groupId);

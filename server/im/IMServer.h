@@ -184,6 +184,7 @@ private:
     // REST side (IMRest.cpp).
     void handleRest(const HttpRequest &request, const HttpServer::Responder &respond);
     HttpReply serveFile(const HttpRequest &request) const;
+    HttpReply servePreview(const HttpRequest &request) const;
     sys::Value route(
         const QString &path, IMUserKey me, const Params &params, const HttpRequest &request);
     sys::Value routeGroup(const QString &path, IMUserKey me, const Params &params);

@@ -399,7 +399,7 @@ sys::Value IMStore::memberJson(const IMGroup &g, const IMMember &m) const
         {QStringLiteral("name_header"), u ? u->nameHeader : QString()},
         {QStringLiteral("online_status"), u ? u->onlineStatus : 0},
         {QStringLiteral("is_admin"), m.isAdmin || owner ? 1 : 0},
-        {QStringLiteral("is_major"), m.isMajor ? 1 : 0},
+        {QStringLiteral("is_major"), owner ? 1 : 0},
         {QStringLiteral("msg_status"), m.msgStatus},
         {QStringLiteral("push_status"), m.pushStatus},
     });
@@ -424,9 +424,10 @@ sys::Value IMStore::groupFileJson(const IMGroupFile &f, IMUserKey viewer) const
     const IMUser *u = user(f.ownerNumber, f.ownerRole);
     const IMGroup *g = group(f.groupId);
     const IMMember *m = g ? g->member(viewer.first, viewer.second) : nullptr;
-    const bool mayDelete = (f.ownerNumber == viewer.first && f.ownerRole == viewer.second)
-        || (g && g->ownerNumber == viewer.first && g->ownerRole == viewer.second)
-        || (m && m->isAdmin);
+    const bool mayDelete = !f.locked
+        && ((f.ownerNumber == viewer.first && f.ownerRole == viewer.second)
+            || (g && g->ownerNumber == viewer.first && g->ownerRole == viewer.second)
+            || (m && m->isAdmin));
     const QString type = QFileInfo(f.fileName).suffix().toLower();
     static const QStringList previewable = {QStringLiteral("pdf"), QStringLiteral("doc"),
         QStringLiteral("docx"), QStringLiteral("xls"), QStringLiteral("xlsx"),

@@ -132,6 +132,8 @@ struct IMGroupFile {
     qint64 ownerNumber = 0;
     qint64 ownerRole = 0;
     qint64 createTime = 0;
+    // A file the institution pinned: no one may delete it (its rows offer no delete area).
+    bool locked = false;
 };
 
 struct IMAutoReply {
@@ -231,6 +233,8 @@ public:
     // A group with the viewer's own membership (is_admin 1 for an administrator, msg and push
     // status, join time, can_quit, can_dismiss).
     sys::Value groupJson(const IMGroup &group, IMUserKey viewer) const;
+    // A member record: is_major 1 for the group's owner, is_admin 1 for the owner and the
+    // administrators.
     sys::Value memberJson(const IMGroup &group, const IMMember &member) const;
     sys::Value noticeJson(const IMNotice &notice) const;
     sys::Value groupFileJson(const IMGroupFile &file, IMUserKey viewer) const;

@@ -333,4 +333,14 @@ void setStundetSourceTime(const sys::Value &time)
     setAccountValue(zqDefaultUserDefaultsEx(), kStudentSourceTimeKey, withoutNulls(time));
 }
 
+QString getPreTime()
+{
+    return accountValue(zqDefaultUserDefaultsEx(), kPreTimeKey).toString(QStringLiteral(""));
+}
+
+void setPreTime(const QString &preTime)
+{
+    setAccountValue(zqDefaultUserDefaultsEx(), kPreTimeKey, sys::Value(preTime));
+}
+
 }  // namespace NSUserDefaultsnuvo

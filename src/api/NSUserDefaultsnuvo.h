@@ -33,6 +33,8 @@ inline constexpr const char *kScheduleClickedDayKey = "scheduleClickedDay";
 inline constexpr const char *kSignInClickedDayKey = "signInClickedDay";
 inline constexpr const char *kStudentSourceNumKey = "studentSourceNum";
 inline constexpr const char *kStudentSourceTimeKey = "studentSourceTime";
+// The server's mark of the reviews seen, which it counts new reviews from.
+inline constexpr const char *kPreTimeKey = "pre_time";
 inline constexpr qint64 kDefaultPurchaseThreshold = 1000;
 // Entries of the login answer and of the remembered sign-in kept in the keychain.
 inline constexpr const char *kKeychainService = "com.orbilo.institution.login";
@@ -83,5 +85,8 @@ qint64 getStundetSourceNum();
 void setStundetSourceNum(qint64 count);
 sys::Value getStundetSourceTime();
 void setStundetSourceTime(const sys::Value &time);
+// The review mark as the review list last stored its text; empty when none.
+QString getPreTime();
+void setPreTime(const QString &preTime);
 
 }  // namespace NSUserDefaultsnuvo

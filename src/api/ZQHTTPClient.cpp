@@ -7,11 +7,21 @@
 #include "sys/Singleton.h"
 #include "sys/UrlError.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPointer>
 
 void ZQHTTPClient::clearCookie()
 {
     sys::HttpClient::clearCookies();
+}
+
+void ZQHTTPClient::clearOwnCookies() const
+{
+    QNetworkCookieJar *jar = sys::HttpClient::networkManager()->cookieJar();
+    for (const QNetworkCookie &cookie : jar->cookiesForUrl(_baseURL))
+        jar->deleteCookie(cookie);
 }
 
 ZQHTTPClient *ZQHTTPClient::shareInstance()

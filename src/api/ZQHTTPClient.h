@@ -27,6 +27,9 @@ public:
 
     // Deletes every cookie of the app's shared cookie store, web pages' included.
     static void clearCookie();
+    // Deletes only the cookies the shared store would send to this client's base address, so
+    // that the sessions of web pages on other hosts stay.
+    void clearOwnCookies() const;
     // The shared client on the teacher API address.
     static ZQHTTPClient *shareInstance();
 

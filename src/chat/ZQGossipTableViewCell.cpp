@@ -15,6 +15,13 @@ ZQGossipTableViewCell::ZQGossipTableViewCell()
     setSelectionStyle(SelectionStyle::None);
 }
 
+ZQGossipTableViewCell::~ZQGossipTableViewCell()
+{
+    // A markup row takes the plain-text label out of the box; detached, no parent deletes it.
+    if (_contentLabel && !_contentLabel->superview())
+        delete _contentLabel;
+}
+
 const ZQChatCellClass &ZQGossipTableViewCell::cellClass()
 {
     static const ZQChatCellClass cls{QStringLiteral("ZQGossipTableViewCell"),

@@ -28,6 +28,7 @@ public:
     };
 
     ZQGossipTableViewCell();
+    ~ZQGossipTableViewCell() override;
     static const ZQChatCellClass &cellClass();
 
     void setCellInfo(const IMMessagePtr &message, const ui::IndexPath &indexPath) override;

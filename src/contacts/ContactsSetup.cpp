@@ -1,7 +1,51 @@
 #include "contacts/ContactsSetup.h"
 
+#include "contacts/ContactListViewController.h"
+#include "contacts/ContactsBlackListViewController.h"
+#include "contacts/GroupAnnouncementViewController.h"
+#include "contacts/GroupMemberListViewController.h"
+#include "contacts/KefuSettingsViewController.h"
+#include "contacts/MyImagePickerViewController.h"
+
+#include "shell/MeProfileViewController.h"
+#include "shell/ViewControllerManager.h"
+
+namespace {
+
+// The group screens take the group id as decimal text.
+QString contactsSetupGroupId(const ViewControllerManager::ScreenArguments &arguments)
+{
+    return sys::Value(arguments.options)[ContactsSetup::kGroupIdOption].toString();
+}
+
+}  // namespace
+
 void ContactsSetup::install()
 {
-    // Screens of this layer add one registration line each; the group kit has no screen of
-    // its own to open by name.
+    // The name and avatar screen needs the group's detail as its opener loaded it, so it is made
+    // by that opener, not by name.
+    using Arguments = ViewControllerManager::ScreenArguments;
+    ViewControllerManager::setScreenFactory(QStringLiteral("ContactListViewController"),
+        [](const Arguments &) { return new ContactListViewController; });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("KefuSettingsViewController"), [](const Arguments &arguments) {
+            return new KefuSettingsViewController(arguments.contact);
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ContactsBlackListViewController"),
+        [](const Arguments &) { return new ContactsBlackListViewController; });
+    // The me page's consult action dials the hot line of the last customer-service refresh.
+    MeProfileViewController::setKefuMobileSource(&KefuSettingsViewController::cachedHotLine);
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupMemberListViewController"), [](const Arguments &arguments) {
+            return new GroupMemberListViewController(contactsSetupGroupId(arguments));
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupAnnouncementViewController"), [](const Arguments &arguments) {
+            return new GroupAnnouncementViewController(contactsSetupGroupId(arguments));
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("MyImagePickerViewController"),
+        [](const Arguments &) { return new MyImagePickerViewController; });
+    // Nothing in the app opens the photo-library picker.
+    ViewControllerManager::addTestPanelScreen(
+        MyImagePickerViewController::kTitle, QStringLiteral("MyImagePickerViewController"));
 }

@@ -3,8 +3,13 @@
 // launches.
 #pragma once
 
+#include <QString>
+
 class ContactsSetup final {
 public:
+    // The option naming the group (decimal text) for the group screens opened by name.
+    static inline const QString kGroupIdOption = QStringLiteral("groupId");
+
     ContactsSetup() = delete;
     static void install();
 };

@@ -147,23 +147,23 @@ void PieChartContentView::addTipsViewWithMinCount(qint64 min, qint64 max)
     if (max <= min)
         return;
     const double screenWidth = ui::Screen::size().width();
-    double total = 0;
+    double rowWidth = 0;
     QList<ui::View *> entries;
     for (qint64 i = min; i < max; ++i)
         entries.append(tipViews(i, false));
     for (ui::View *v : std::as_const(entries))
-        total += v->width();
-    if (total > screenWidth - 30) {
+        rowWidth += v->width();
+    if (rowWidth > screenWidth - 30) {
         qDeleteAll(entries);
         entries.clear();
-        total = 0;
+        rowWidth = 0;
         for (qint64 i = min; i < max; ++i)
             entries.append(tipViews(i, true));
         for (ui::View *v : std::as_const(entries))
-            total += v->width();
+            rowWidth += v->width();
     }
     const double y = _pieChart->frame().bottom() + 10 + double(min / kTipsPerRow - 1) * 19;
-    const double gap = (width() - total) / double(max - min + 1);
+    const double gap = (width() - rowWidth) / double(max - min + 1);
     double x = gap;
     for (qint64 i = min; i < max; ++i) {
         ui::View *entry = entries.at(i - min);

@@ -5,6 +5,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Text.h"
 
 namespace UIButtonUIButtonExt {
 
@@ -19,15 +20,14 @@ void centerImageAndTitle(ui::Button *button, float spacing)
 {
     if (!button)
         return;
-    button->layoutIfNeeded();
-    const ui::Size image = button->imageView()->frame().size();
-    button->setTitleEdgeInsets(
-        ui::EdgeInsets{0, -image.width(), -(spacing / 2 + image.height()), 0});
-    // The title's frame as laid out with its new insets.
-    button->layoutIfNeeded();
-    const ui::Size title = button->titleLabel()->frame().size();
+    // The platform button moves each part by the whole difference of its insets (UIKit by half
+    // of it), so each part gets half of what UIKit's recipe gives it.
+    const ui::Size image = button->currentImage().size();
+    const ui::Size title = ui::singleLineSize(button->currentTitle(), titleFont(button));
     button->setImageEdgeInsets(
-        ui::EdgeInsets{-(spacing / 2 + title.height()), 0, 0, -title.width()});
+        ui::EdgeInsets{0, 0, (spacing + title.height()) / 2, -title.width() / 2});
+    button->setTitleEdgeInsets(
+        ui::EdgeInsets{(spacing + image.height()) / 2, -image.width() / 2, 0, 0});
 }
 
 void centerImageAndTitle(ui::Button *button)

@@ -1,5 +1,7 @@
 #include "institution/AllTeacherListModel.h"
 
+#include "api/NSDictionaryModelArray.h"
+
 sys::ValueTransformerPtr AllTeacherListModel::decimalTextTransformer()
 {
     static const sys::ValueTransformerPtr t
@@ -56,6 +58,20 @@ const sys::FieldTable &AllTeacherListModel::fields()
             },
             {.declaresTransformers = true});
     return table;
+}
+
+QList<AllTeacherListModelPtr> AllTeacherListModel::listOfAnswer(const sys::Value &data)
+{
+    QList<AllTeacherListModelPtr> teachers;
+    const sys::ArrayPtr models = NSDictionaryModelArray::arrayValueForKey<AllTeacherListModel>(
+        data, QStringLiteral("list"));
+    if (!models)
+        return teachers;
+    for (const sys::Value &model : models->items()) {
+        if (auto teacher = model.objectAs<AllTeacherListModel>())
+            teachers << teacher;
+    }
+    return teachers;
 }
 
 const sys::FieldTable &RecommendTeacherListModel::fields()

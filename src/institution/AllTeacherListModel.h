@@ -6,6 +6,7 @@
 #include "sys/Model.h"
 #include "sys/ValueTransformer.h"
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,9 @@ public:
     static sys::ValueTransformerPtr decimalTextTransformer();
     // A JSON count of milliseconds since 1970 as the whole second at or before it.
     static sys::ValueTransformerPtr millisecondsDateTransformer();
+    // The teachers of a "service/getTeacherList.do" answer, in its order (none when its
+    // "list" is no array).
+    static QList<std::shared_ptr<AllTeacherListModel>> listOfAnswer(const sys::Value &data);
 
     QString teacherId;
     QString teacherNumber;

@@ -4,6 +4,8 @@
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QUrlQuery>
@@ -300,8 +302,13 @@ TEST_F(APIManagerTest, ResultCodesReachTheCallerForGetAndPost)
             }
         }
     }
-    EXPECT_EQ(_server.lastRequest().formField("a"), QStringLiteral("1"));
-    EXPECT_FALSE(_server.lastRequest().formField("signature").isEmpty());
+    // The GET and the POST of a case race each other, so the last request may be either.
+    const auto &requests = _server.requests();
+    const auto post = std::find_if(requests.rbegin(), requests.rend(),
+        [](const RecordedRequest &r) { return r.method == "POST"; });
+    ASSERT_NE(post, requests.rend());
+    EXPECT_EQ(post->formField("a"), QStringLiteral("1"));
+    EXPECT_FALSE(post->formField("signature").isEmpty());
 }
 
 TEST_F(APIManagerTest, SignedInElsewhereSignsOutAndFailsEveryRequestOfTheAccountOnce)

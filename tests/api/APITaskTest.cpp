@@ -13,6 +13,7 @@
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
+#include "sys/FileWriteQueue.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -293,6 +294,8 @@ TEST_F(APITaskTest, SignedInElsewhereSignsTheAccountOutAndFailsItsOtherRequests)
         EXPECT_EQ(finish.error, 900006);
         EXPECT_EQ(finish.result["msg"].toString(), kTaskElsewhere);
     }
+    // The account file goes through the file write queue, behind any save still on its way.
+    sys::FileWriteQueue::shared().drain();
     EXPECT_FALSE(QFile::exists(sys::AppHome::documents() + "/user_account_main"));
     EXPECT_FALSE(cache->cachedResponseForRequest(listRequest).has_value());
     account()->removeDelegate(&observer);

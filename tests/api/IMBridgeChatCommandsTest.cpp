@@ -61,14 +61,18 @@ TEST_F(IMBridgeChatCommands, SeedsALongChatOverSeveralDaysAndAGroupWithANotice)
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end())) << "ids must follow time for paging";
     EXPECT_GT(times.back() - times.front(), 3 * 86400);
 
-    const auto notice = std::find_if(im().notices().begin(), im().notices().end(),
-        [](const testsupport::FakeIMNotice &n) { return n.groupId == kChatCommandsPianoGroup; });
-    ASSERT_NE(notice, im().notices().end());
+    // The group record's own notices are kept without a command; the message's notice is both
+    // kept with the group and sent.
     const auto command = std::find_if(im().messages().begin(), im().messages().end(), isNotice);
     ASSERT_NE(command, im().messages().end());
     EXPECT_EQ(command->chatType, 1);
     EXPECT_EQ(command->receiver, kChatCommandsPianoGroup);
-    EXPECT_EQ(noticeOf(*command)["content"].toString(), notice->content);
+    const QString content = noticeOf(*command)["content"].toString();
+    const auto notice = std::find_if(im().notices().begin(), im().notices().end(),
+        [&content](const testsupport::FakeIMNotice &n) {
+            return n.groupId == kChatCommandsPianoGroup && n.content == content;
+        });
+    ASSERT_NE(notice, im().notices().end());
     EXPECT_EQ(noticeOf(*command)["group_id"].toInt(), kChatCommandsPianoGroup);
 }
 

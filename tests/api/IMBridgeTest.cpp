@@ -13,6 +13,8 @@
 
 #include <QUrl>
 
+#include <future>
+
 #include <httplib.h>
 
 using namespace platformserver;
@@ -86,7 +88,11 @@ TEST_F(IMBridgeTest, StartsWithThePlatformsContactsGroupsAndConversations)
     ASSERT_TRUE(group);
     EXPECT_TRUE(group->member(kMasterNumber, 6));
     EXPECT_TRUE(group->member(kStudentNumber, 2));
-    EXPECT_TRUE(group->member(kMasterNumber, 6)->isAdmin);
+    // The seed names the owner and the administrators of each group.
+    EXPECT_EQ(group->ownerNumber, kMasterNumber);
+    EXPECT_EQ(group->ownerRole, 6);
+    EXPECT_FALSE(group->member(kMasterNumber, 6)->isAdmin);
+    EXPECT_TRUE(group->member(kStudentNumber, 2)->isAdmin);
 }
 
 TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
@@ -141,6 +147,59 @@ TEST_F(IMBridgeTest, TheDeploymentPointsTheAppsIMClientHere)
     EXPECT_EQ(config["imSocketProduction"].toString(), _im->server().webSocketUrl().toString());
     EXPECT_FALSE(config["imSocketTokenWord"].toString().isEmpty());
     EXPECT_EQ(config["hostOrgApi"].toString(), _server->baseUrl());
+}
+
+TEST_F(IMBridgeTest, TheDemoGroupStartsWithFilesOverTwoPages)
+{
+    // The art group belongs to the employee (account 2), who uploaded its files; the demo
+    // account is a plain member there and may delete none of them.
+    const std::string ownerToken = _server->store().issueToken(-2).toStdString();
+    const std::string memberToken = _server->store().issueToken(-kMasterAccountId).toStdString();
+    auto listAs = [&](const std::string &token, qint64 last) {
+        return post(QStringLiteral("/group/listFile"),
+            {{"auth_token", token}, {"im_version", "1"}, {"group_id", "300002"},
+                {"last_file_id", std::to_string(last)}})["data"]["list"];
+    };
+    auto list = [&](qint64 last) { return listAs(ownerToken, last); };
+    EXPECT_EQ(listAs(memberToken, 0).at(1)["show_delete"].toInt(), 0);
+    const sys::Value first = list(0);
+    ASSERT_EQ(first.array()->count(), 20);
+    EXPECT_EQ(list(first.at(19)["id"].toInt()).array()->count(), 3);
+    // Newest first: the picture, the PDF, then the pinned document no one may delete.
+    const sys::Value picture = first.at(0);
+    const sys::Value pdf = first.at(1);
+    const sys::Value pinned = first.at(2);
+    EXPECT_EQ(picture["file_type"].toString(), QStringLiteral("png"));
+    EXPECT_EQ(pdf["file_type"].toString(), QStringLiteral("pdf"));
+    EXPECT_EQ(pdf["support_preview"].toInt(), 1);
+    EXPECT_EQ(pdf["show_delete"].toInt(), 1);
+    EXPECT_EQ(pinned["show_delete"].toInt(), 0);
+
+    const int port = QUrl(_im->server().httpsBaseUrl()).port();
+    const std::string ca = _server->tlsFiles().caCertificate.toStdString();
+    auto fetch = [&](const QString &url) {
+        const std::string path = QUrl(url).path().toStdString();
+        auto answer = std::async(std::launch::async, [port, ca, path] {
+            httplib::SSLClient client("127.0.0.1", port);
+            client.set_ca_cert_path(ca.c_str());
+            client.enable_server_certificate_verification(true);
+            const auto r = client.Get(path.c_str());
+            return r ? r->body : std::string();
+        });
+        testsupport::waitUntil([&answer] {
+            return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        return QByteArray::fromStdString(answer.get());
+    };
+    EXPECT_TRUE(picture["file_url"].toString().startsWith(_im->server().httpsBaseUrl()));
+    EXPECT_TRUE(fetch(picture["file_url"].toString()).startsWith("\x89PNG"));
+    EXPECT_TRUE(fetch(pdf["file_url"].toString()).startsWith("%PDF-"));
+    const QString preview = post(QStringLiteral("/group/previewFile"),
+        {{"auth_token", memberToken}, {"im_version", "1"}, {"group_id", "300002"},
+            {"file_id", std::to_string(pdf["id"].toInt())}})["data"]["url"]
+                                .toString();
+    EXPECT_TRUE(preview.startsWith(QStringLiteral("https://")));
+    EXPECT_TRUE(fetch(preview).contains("Course-Plan.pdf"));
 }
 
 }  // namespace

@@ -196,7 +196,9 @@ TEST_F(PlatformServerTenancyTest, TheIMServiceKeepsGroupsContactsChatsAndFilesAp
     EXPECT_EQ(count(im(_demo, "/group/listFile", groupFields)["data"]["list"]), 1);
     const httplib::Params preview = {
         {"group_id", "300001"}, {"file_id", std::to_string(added["data"]["file"]["id"].toInt())}};
-    EXPECT_EQ(im(_demo, "/group/previewFile", preview)["data"]["url"].toString(), url);
+    // The preview is the service's page of the file, not the file itself.
+    EXPECT_TRUE(im(_demo, "/group/previewFile", preview)["data"]["url"].toString().startsWith(
+        _im->server().httpsBaseUrl() + QStringLiteral("/preview/")));
     EXPECT_EQ(code(im(_other, "/group/previewFile", preview)), IMServer::kRefusedCode);
     httplib::SSLClient files("127.0.0.1", QUrl(_im->server().httpsBaseUrl()).port());
     files.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());

@@ -60,8 +60,8 @@ TEST_F(AppScreens, TheReadmeListsExactlyTheOpenedNamesWithoutAScreen)
 TEST_F(AppScreens, EveryScreenNameInTheSourcesIsOpenedOrRegistered)
 {
     // Names the code only compares with, never makes.
-    const QSet<QString> comparedOnly{
-        QStringLiteral("UIViewController"), QStringLiteral("ChatBaseViewController")};
+    const QSet<QString> comparedOnly{QStringLiteral("UIViewController"),
+        QStringLiteral("ChatBaseViewController"), QStringLiteral("ZQPOrderViewController")};
     const QStringList opened = ViewControllerManager::openedScreens();
     QSet<QString> known(opened.cbegin(), opened.cend());
     for (const QString &name : ZQClassRegistry::screenNames())

@@ -204,7 +204,7 @@ protected:
     // gone, as a person would.
     bool tapResend(MyChatViewController *chat, const IMMessagePtr &message)
     {
-        runClockUntil([] { return false; }, 3, 0.5);
+        runClock(3, 0.5);
         ZQChatBaseCell *cell = cellOf(chat, message);
         return cell && ui::test::tap(cell->retryButton());
     }
@@ -275,7 +275,10 @@ protected:
         return id.isEmpty() ? nullptr : dao->loadWithMessageId(id);
     }
 
-    // Lets virtual time run in steps of `step` seconds until the condition holds.
+    // Lets virtual time run in steps of `step` seconds until the condition holds. Work that
+    // takes real time (an image encoded, a TLS handshake) can still be under way when the
+    // virtual time is used up, on a loaded or instrumented machine much longer than a step's
+    // wait: it is given real time to end, with the clock standing still.
     bool runClockUntil(const std::function<bool()> &condition, double seconds, double step)
     {
         for (double t = 0; t < seconds; t += step) {
@@ -283,7 +286,16 @@ protected:
                 return true;
             sys::Clock::advance(step);
         }
-        return condition();
+        return testsupport::waitUntil(condition);
+    }
+
+    // Lets `seconds` of virtual time pass in steps, with the event loop running in between.
+    void runClock(double seconds, double step)
+    {
+        for (double t = 0; t < seconds; t += step) {
+            testsupport::waitUntil([] { return false; }, 20);
+            sys::Clock::advance(step);
+        }
     }
 
     qint64 groupId = 0;  // the group chat's group, 0 in a single chat
@@ -327,7 +339,7 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     // The silent host is given up on only after the request's time-out, the ignored send
     // after the socket's: until then the spinner stays.
     if (slowFailure) {
-        runClockUntil([] { return false; }, 5, 0.5);
+        runClock(5, 0.5);
         EXPECT_EQ(message->status, 1) << "still on its way";
     }
     ASSERT_TRUE(runClockUntil([&] { return message->status == 3; }, 90, 0.5))
@@ -427,7 +439,7 @@ TEST_P(ChatScreenMediaRestartTest, AMessageStillUploadingWhenTheAppStopsIsFailed
         const IMMessagePtr record = storedRecord(sent.message);
         return record && record->status == 1;
     })) << "stored as on its way";
-    runClockUntil([] { return false; }, 5, 0.5);
+    runClock(5, 0.5);
     ASSERT_EQ(sent.message->status, 1);
 
     goOnline();
@@ -438,7 +450,7 @@ TEST_P(ChatScreenMediaRestartTest, AMessageStillUploadingWhenTheAppStopsIsFailed
     const IMMessagePtr message = ownMediaRow(chat, param.kind);
     expectFailedAndKept(chat, message);
     // The first run's upload gives up long after; it must not touch the new run.
-    runClockUntil([] { return false; }, 70, 0.5);
+    runClock(70, 0.5);
     expectFailedAndKept(chat, message);
 
     ASSERT_TRUE(tapResend(chat, message));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using testsupport::FakeIMFault;
@@ -627,6 +628,141 @@ TEST_F(FakeIMServerTest, RestFaultScriptsBehaveAsNamed)
             EXPECT_EQ(answer["data"].isString(), c.fault.kind == Kind::TextPayload);
         }
     }
+}
+
+TEST_F(FakeIMServerTest, GroupStandingRulesAndFlags)
+{
+    // The owner (kOrg), two administrators and two ordinary members, each able to sign in.
+    const qint64 kAdminA = 301, kAdminB = 302, kPlainA = 401, kPlainB = 402;
+    for (qint64 n : {kAdminA, kAdminB, kPlainA, kPlainB}) {
+        server.store().addAccount(
+            {n, 0, QStringLiteral("tok-%1").arg(n), QStringLiteral("老师%1").arg(n), {}});
+        testsupport::FakeIMMember m = member(n, 0);
+        m.isAdmin = n == kAdminA || n == kAdminB;
+        server.store().addMember(kGroup, m);
+    }
+    const auto call = [this](qint64 who, const char *path, qint64 target, const char *status) {
+        const QString role = QString::number(target == kOrg ? 6 : target == kStudent ? 2 : 0);
+        std::vector<std::pair<QString, QString>> fields{
+            {"auth_token",
+                who == kOrg ? QStringLiteral("org-token") : QStringLiteral("tok-%1").arg(who)},
+            {"group_id", "900"}, {"user_number", QString::number(target)}, {"user_role", role},
+            {"transfer_number", QString::number(target)}, {"transfer_role", role},
+            {"im_version", "4.3.0"}};
+        if (status)
+            fields.push_back({"status", status});
+        return post(QString::fromLatin1(path), fields)["code"].toInt(-1);
+    };
+    const int refused = int(FakeIMServer::kRefusedCode);
+
+    // The flags every member page carries: the owner is_major and is_admin, administrators
+    // is_admin only; the viewer's own standing at the top.
+    const sys::Value page = orgPost(
+        "/tessel/getGroupMembers", {{"group_id", "900"}, {"page", "1"}, {"page_size", "100"}});
+    EXPECT_EQ(page["data"]["is_major"].toInt(), 1);
+    std::map<qint64, QString> flags;
+    for (const sys::Value &m : page["data"]["list"].array()->items())
+        flags[m["user_number"].toInt()]
+            = QStringLiteral("%1%2").arg(m["is_major"].toInt()).arg(m["is_admin"].toInt());
+    EXPECT_EQ(flags[kOrg], "11");
+    EXPECT_EQ(flags[kAdminA], "01");
+    EXPECT_EQ(flags[kPlainA], "00");
+
+    struct Case {
+        qint64 who;
+        const char *path;
+        qint64 target;
+        const char *status;
+        int code;
+    };
+    const Case cases[] = {
+        // An administrator removes ordinary members only.
+        {kAdminA, "/group/removeMember", kAdminB, nullptr, refused},
+        {kAdminA, "/group/removeMember", kOrg, nullptr, refused},
+        {kAdminA, "/group/removeMember", kPlainA, nullptr, 0},
+        // An ordinary member changes nothing.
+        {kPlainB, "/group/removeMember", kStudent, nullptr, refused},
+        {kPlainB, "/group/setAdmin", kStudent, "1", refused},
+        // Administrator changes and hand-over are the owner's.
+        {kAdminA, "/group/setAdmin", kPlainB, "1", refused},
+        {kAdminA, "/tessel/transferGroup", kAdminA, nullptr, refused},
+        {kOrg, "/group/setAdmin", kOrg, "0", refused},
+        {kOrg, "/group/setAdmin", kAdminB, "0", 0},
+        {kOrg, "/group/removeMember", kAdminA, nullptr, 0},
+        {kOrg, "/tessel/transferGroup", kPlainB, nullptr, 0},
+        // The old owner is an ordinary member now.
+        {kOrg, "/group/removeMember", kStudent, nullptr, refused},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(call(c.who, c.path, c.target, c.status), c.code)
+            << c.who << " " << c.path << " " << c.target;
+    const auto *g = server.store().group(kGroup);
+    EXPECT_EQ(g->ownerNumber, kPlainB);
+    EXPECT_FALSE(g->member(kAdminB, 0)->isAdmin);
+    EXPECT_EQ(g->member(kAdminA, 0), nullptr);
+    EXPECT_EQ(g->member(kPlainA, 0), nullptr);
+    const sys::Value after = orgPost(
+        "/tessel/getGroupMembers", {{"group_id", "900"}, {"page", "1"}, {"page_size", "100"}});
+    EXPECT_EQ(after["data"]["is_major"].toInt(), 0);
+    EXPECT_EQ(after["data"]["is_admin"].toInt(), 0);
+}
+
+TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
+{
+    // 22 files: two pages of newest first; the newest is pinned, one has a name to escape.
+    for (int i = 1; i <= 22; ++i) {
+        testsupport::FakeIMUpload upload;
+        upload.fileName
+            = i == 21 ? QStringLiteral("<b>计划</b>.txt") : QStringLiteral("f%1.pdf").arg(i);
+        upload.data = i == 21 ? QByteArray("第一周 <script>") : QByteArray("%PDF-1.4 x");
+        upload.contentType = i == 21 ? "text/plain" : "application/pdf";
+        upload.ownerNumber = kStudent;
+        upload.ownerRole = 2;
+        upload = server.store().addUpload(upload, server.httpsBaseUrl() + "/files/");
+        testsupport::FakeIMGroupFile file;
+        file.groupId = kGroup;
+        file.storageId = upload.id;
+        file.fileName = upload.fileName;
+        file.ownerNumber = kStudent;
+        file.ownerRole = 2;
+        file.locked = i == 22;
+        server.store().addGroupFile(file);
+    }
+    const sys::Value first
+        = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", "0"}});
+    const sys::Value page = first["data"]["list"];
+    ASSERT_TRUE(page.array());
+    ASSERT_EQ(page.array()->count(), 20);
+    const sys::Value pinned = page.at(0);
+    EXPECT_EQ(pinned["show_delete"].toInt(), 0);
+    EXPECT_EQ(page.at(1)["show_delete"].toInt(), 1);
+    EXPECT_EQ(pinned["support_preview"].toInt(), 1);
+    const QString last = QString::number(page.at(19)["id"].toInt());
+    const sys::Value second
+        = orgPost("/group/listFile", {{"group_id", "900"}, {"last_file_id", last}});
+    EXPECT_EQ(second["data"]["list"].array()->count(), 2);
+    EXPECT_NE(orgPost("/group/deleteFile",
+                  {{"group_id", "900"}, {"file_id", QString::number(pinned["id"].toInt())}})["code"]
+                  .toInt(),
+        0);
+
+    // The preview is a page of the service's own, over TLS, with the uploader's text escaped.
+    const QString named = QString::number(page.at(1)["id"].toInt());
+    const QString url
+        = orgPost("/group/previewFile", {{"group_id", "900"}, {"file_id", named}})["data"]["url"]
+              .toString();
+    EXPECT_TRUE(url.startsWith(server.httpsBaseUrl() + "/preview/")) << url.toStdString();
+    QNetworkRequest get{QUrl(url)};
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({server.certificate()});
+    get.setSslConfiguration(tls);
+    QNetworkReply *reply = network.get(get);
+    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
+    const QString html = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;计划&lt;/b&gt;.txt")));
+    EXPECT_TRUE(html.contains(QStringLiteral("第一周 &lt;script&gt;")));
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
 }
 
 }  // namespace

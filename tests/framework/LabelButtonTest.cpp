@@ -184,11 +184,15 @@ TEST(ButtonInsets, ArrangementsOfImageAndTitle)
     const Size image = button->imageView()->frame().size();
     ASSERT_EQ(image, Size(20, 20));
 
+    // The image centred above the title, 6 apart, the pair centred in the button.
     UIButtonUIButtonExt::centerImageAndTitle(button);
     button->layoutIfNeeded();
-    const Size title = button->titleLabel()->frame().size();
-    EXPECT_EQ(button->titleEdgeInsets(), (EdgeInsets{0, -20, -(3 + 20), 0}));
-    EXPECT_EQ(button->imageEdgeInsets(), (EdgeInsets{-(3 + title.height()), 0, 0, -title.width()}));
+    const Rect imageFrame = button->imageView()->frame();
+    const Rect titleFrame = button->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(imageFrame.center().x(), 60);
+    EXPECT_DOUBLE_EQ(titleFrame.center().x(), 60);
+    EXPECT_DOUBLE_EQ(titleFrame.top() - imageFrame.bottom(), 6);
+    EXPECT_DOUBLE_EQ(imageFrame.top() - 0, 80 - titleFrame.bottom());
 
     UIButtonUIButtonExt::imageBeforeTitle(button, 10);
     EXPECT_EQ(button->titleEdgeInsets(), (EdgeInsets{0, 5, 0, 0}));

@@ -8,6 +8,7 @@
 #include "framework/ZQAnalyticsHelper.h"
 
 #include "ui/Application.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"

@@ -1,10 +1,8 @@
-// The lead phone form and the lead detail text row: their geometry at a screen width, the
-// digits-only field, and how they look.
+// The lead detail text row: its geometry at a screen width and how it looks.
 #include "api/NSStringutils.h"
 #include "framework/UIColorQMConstant.h"
 #include "leads/LeadsTestSupport.h"
 #include "leads/SourceStudentDetailCell.h"
-#include "leads/ZQsetPhoneJieDanContentView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -14,52 +12,6 @@
 namespace {
 
 class LeadSmallViews : public leadstest::LeadsFixture { };
-
-TEST_F(LeadSmallViews, ThePhoneFormLaysOutItsFieldAndRulesAtItsWidth)
-{
-    // A narrower screen wraps the rules over more lines and the content grows with them.
-    const double widths[] = {375, 320};
-    double previousNotice = 0;
-    for (const double width : widths) {
-        ZQsetPhoneJieDanContentView form(ui::Rect(0, 0, width, 500));
-        ui::TextField *phone = form.phone();
-        ASSERT_TRUE(phone);
-        EXPECT_EQ(phone->frame(), ui::Rect(0, 20, width, 44)) << width;
-        EXPECT_EQ(phone->keyboardType(), ui::KeyboardType::NumberPad);
-        EXPECT_TRUE(phone->placeholder().isEmpty());
-        ASSERT_TRUE(phone->leftView());
-        EXPECT_DOUBLE_EQ(phone->leftView()->width(), 10);
-        EXPECT_EQ(phone->leftViewMode(), ui::TextField::ViewMode::Always);
-        ui::Label *notice = form.noticeLabel();
-        EXPECT_EQ(notice->text(), ZQsetPhoneJieDanContentView::kNoticeText);
-        EXPECT_EQ(notice->text().count(QLatin1Char('\n')), 2);
-        const double noticeHeight
-            = NSStringutils::stringHeightWithFont(notice->text(), ui::Font::system(13), width - 20);
-        EXPECT_EQ(notice->frame(), ui::Rect(10, 74, width - 20, noticeHeight)) << width;
-        EXPECT_EQ(form.contentSize(), ui::Size(width, 74 + noticeHeight + 30)) << width;
-        EXPECT_GT(noticeHeight, previousNotice) << width;
-        previousNotice = noticeHeight;
-    }
-}
-
-TEST_F(LeadSmallViews, ThePhoneFieldTakesOnlyDigits)
-{
-    // The screen that holds the form has the base screens' grey behind it.
-    window->setBackgroundColor(UIColorQMConstant::zq_gray_100());
-    auto *form = new ZQsetPhoneJieDanContentView(ui::Rect(0, 64, 375, 603));
-    window->addSubview(form);
-    form->phone()->setText(QStringLiteral("13800000001"));
-    ui::test::activate();
-    settle();
-    screenshot(QStringLiteral("lead_phone_form"));
-    form->phone()->setText(QString());
-    ASSERT_TRUE(form->phone()->becomeFirstResponder());
-    ui::test::typeText(QStringLiteral("139"));
-    ui::test::typeText(QStringLiteral("a"));
-    ui::test::typeText(QStringLiteral("-1 "));
-    ui::test::typeText(QStringLiteral("12"));
-    EXPECT_EQ(form->phone()->text(), QStringLiteral("13912"));
-}
 
 TEST_F(LeadSmallViews, TheDetailRowGrowsWithItsValueAndCentresBoth)
 {

@@ -1,6 +1,7 @@
 #include "pay/core/ZQPJSONAdapter.h"
 
 #include "common/ValueReading.h"
+#include "pay/core/NSDictionaryZQPJsonUtils.h"
 #include "sys/Bundle.h"
 #include "sys/Format.h"
 
@@ -132,6 +133,9 @@ std::optional<std::vector<sys::ModelPtr>> ZQPJSONAdapter::modelsOfClass(
 
 sys::ValueTransformerPtr ZQPJSONAdapter::transformerForField(const sys::Field &field) const
 {
+    // A model's converter for one of its properties wins over the choice by kind.
+    if (sys::ValueTransformerPtr own = field.ownTransformer())
+        return own;
     if (sys::isScalarKind(field.kind))
         return transformerForModelPropertiesOfObjCType(objCTypeOfFieldKind(field.kind));
     switch (field.kind) {
@@ -143,4 +147,56 @@ sys::ValueTransformerPtr ZQPJSONAdapter::transformerForField(const sys::Field &f
     default:  // the library assigns other values as they come
         return nullptr;
     }
+}
+
+sys::ValueTransformerPtr ZQPJSONAdapter::quietModelTransformer(
+    const sys::FieldTable &cls, std::shared_ptr<const sys::JsonAdapter> adapter)
+{
+    const sys::FieldTable *table = &cls;
+    return sys::ValueTransformer::create(
+        [table, adapter](const sys::Value &v) -> sys::TransformResult {
+            if (!v.isDictionary())
+                return sys::Value();
+            const sys::ModelPtr model
+                = adapter ? adapter->modelFromJson(*table, v) : modelOfClass(*table, v);
+            return model ? sys::Value(sys::ObjectPtr(model)) : sys::Value();
+        });
+}
+
+sys::ValueTransformerPtr ZQPJSONAdapter::quietModelArrayTransformer(const sys::FieldTable &cls)
+{
+    const sys::FieldTable *table = &cls;
+    return sys::ValueTransformer::create([table](const sys::Value &v) -> sys::TransformResult {
+        if (!v.isArray())
+            return sys::Value();
+        const auto models = modelsOfClass(*table, v);
+        if (!models)
+            return sys::Value();
+        auto list = sys::Array::create();
+        for (const sys::ModelPtr &model : *models)
+            list->append(sys::Value(sys::ObjectPtr(model)));
+        return sys::Value(list);
+    });
+}
+
+sys::ValueTransformerPtr ZQPJSONAdapter::integerValueTransformer()
+{
+    static const sys::ValueTransformerPtr t
+        = sys::ValueTransformer::create([](const sys::Value &v) -> sys::TransformResult {
+              const auto holder = sys::Dictionary::create({{QStringLiteral("v"), v}});
+              return sys::Value(NSDictionaryZQPJsonUtils::zqp_integerValueForKey(
+                  sys::Value(holder), QStringLiteral("v"), 0));
+          });
+    return t;
+}
+
+sys::ValueTransformerPtr ZQPJSONAdapter::boolValueTransformer()
+{
+    static const sys::ValueTransformerPtr t
+        = sys::ValueTransformer::create([](const sys::Value &v) -> sys::TransformResult {
+              const auto holder = sys::Dictionary::create({{QStringLiteral("v"), v}});
+              return sys::Value(NSDictionaryZQPJsonUtils::zqp_boolValueForKey(
+                  sys::Value(holder), QStringLiteral("v"), false));
+          });
+    return t;
 }

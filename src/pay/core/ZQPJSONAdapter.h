@@ -1,7 +1,8 @@
 // The payment module's JSON-to-model adapter over the shared field-table adapter: texts from
 // strings or numbers, numbers from numbers or numeric strings, through seven named converters
 // chosen by the property's type code ("i", "I", "q", "Q", "f", "d"). A numeric property given
-// an array or an object fails the whole mapping; a text property given one becomes empty.
+// an array or an object fails the whole mapping; a text property given one becomes empty. A
+// property with a converter of its own in its class's table is read through that one.
 #pragma once
 
 #include "pay/core/ZQPError.h"
@@ -66,6 +67,18 @@ public:
     // One model per element; fails as a whole when one element fails.
     static std::optional<std::vector<sys::ModelPtr>> modelsOfClass(
         const sys::FieldTable &cls, const sys::Value &jsonArray, ZQPError *error = nullptr);
+
+    // Converters that models declare for single properties. The two model converters map a
+    // nested object (array of objects) through this adapter and leave the property empty,
+    // without an error, when it cannot be mapped; `adapter` picks another adapter.
+    static sys::ValueTransformerPtr quietModelTransformer(
+        const sys::FieldTable &cls, std::shared_ptr<const sys::JsonAdapter> adapter = nullptr);
+    static sys::ValueTransformerPtr quietModelArrayTransformer(const sys::FieldTable &cls);
+    // A string's leading integer or a number's integer part; anything else 0.
+    static sys::ValueTransformerPtr integerValueTransformer();
+    // Yes for a number other than 0 or a string whose first significant character is "Y", "y",
+    // "T", "t" or a digit 1 to 9; anything else no.
+    static sys::ValueTransformerPtr boolValueTransformer();
 
 protected:
     sys::ValueTransformerPtr transformerForField(const sys::Field &field) const override;

@@ -5,6 +5,7 @@
 #include "pay/core/ZQPLog.h"
 #include "sys/AtomicWrite.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace ZQPSaveModelFile {
@@ -44,7 +45,9 @@ void save(const QString &root, const QString &path, const sys::Value &content)
     ZQCFFileManagerTool::createDirectory(QString(), root);
     QString error;
     const QByteArray bytes = ZQPDataModel::archivedDataWithRootObject(content, &error);
-    if (bytes.isEmpty() || !sys::writeFileAtomically(path, bytes, &error))
+    // The files hold payment proofs (purchase receipts): the owner alone reads them.
+    if (bytes.isEmpty() || !sys::writeFileAtomically(path, bytes, &error)
+        || !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
         ZQPLog::error("保存缓存失败 %@: %@", QFileInfo(path).fileName(), error);
 }
 

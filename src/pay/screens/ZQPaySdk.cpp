@@ -1,7 +1,10 @@
 #include "pay/screens/ZQPaySdk.h"
 
 #include "pay/core/ZQPAPIUrlDeploy.h"
+#include "pay/core/ZQPApplePayManager.h"
+#include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
+#include "pay/core/ZQPLog.h"
 
 void ZQPaySdk::registerWeixinAppId(const QString &appId, const QString &description)
 {
@@ -27,18 +30,27 @@ void ZQPaySdk::registerSandBox(bool sandBox)
 
 bool ZQPaySdk::registerUserId(const QString &userId, qint64 userRole, const QString &authToken)
 {
-    return ZQPCustomData::shareInstance()->registerUserId(userId, userRole, authToken);
+    if (!ZQPCustomData::shareInstance()->registerUserId(userId, userRole, authToken))
+        return false;
+    restoreAllPay();
+    return true;
 }
 
 bool ZQPaySdk::registerAppType(qint64 appType, const QString &appKey)
 {
-    return ZQPCustomData::shareInstance()->registerAppType(appType, appKey);
+    if (!ZQPCustomData::shareInstance()->registerAppType(appType, appKey))
+        return false;
+    restoreAllPay();
+    return true;
 }
 
 bool ZQPaySdk::registerAppType(
     qint64 appType, const QString &appKey, const QString &deviceId, const QString &platform)
 {
-    return ZQPCustomData::shareInstance()->registerAppType(appType, appKey, deviceId, platform);
+    if (!ZQPCustomData::shareInstance()->registerAppType(appType, appKey, deviceId, platform))
+        return false;
+    restoreAllPay();
+    return true;
 }
 
 void ZQPaySdk::setPayDeploy(qint64 envType)
@@ -60,4 +72,34 @@ void ZQPaySdk::payWithPath(const QString &path, const sys::DictionaryPtr &param,
     ZQPAPIManager::PayCallback callback, QObject *context)
 {
     ZQPAPIManager::payWithPath(path, param, std::move(callback), context);
+}
+
+void ZQPaySdk::payForApplePurchaseWithProduct(
+    const std::shared_ptr<ZQPAppleProductModel> &product, ApplePurchaseCallback callback)
+{
+    if (!ZQPCustomData::shareInstance()->checkCustomInfoComplete()) {
+        ZQPLog::error(ZQPAPIManager::kCustomInfoIncompleteLog);
+        if (callback)
+            callback(customInfoNoCompleteError(), sys::Value());
+        return;
+    }
+    if (!product) {
+        if (callback) {
+            callback(ZQPError::errorWithCode(
+                         ZQPError::kCodeParameter, QStringLiteral("不存在的商品，请检查")),
+                sys::Value());
+        }
+        return;
+    }
+    ZQPApplePayManager::sharedInstance()->payForApplePurchaseWithProduct(
+        *product, [callback](const std::optional<ZQPError> &error) {
+            if (callback)
+                callback(error, sys::Value());
+        });
+}
+
+void ZQPaySdk::restoreAllPay()
+{
+    if (ZQPCustomData::shareInstance()->checkCustomInfoComplete())
+        ZQPApplePayManager::sharedInstance()->restorePay();
 }

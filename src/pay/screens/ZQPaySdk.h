@@ -8,13 +8,20 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ZQPAppleProductModel;
+
 class ZQPaySdk {
 public:
     static void registerWeixinAppId(const QString &appId, const QString &description);
     static void registerAlipayScheme(const QString &scheme);
     static void registerUPPayMode(const QString &mode);
     static void registerSandBox(bool sandBox);
-    // False (logged, nothing stored) for an empty user id or token.
+    // False (logged, nothing stored) for an empty user id or token. A successful registration
+    // ends with restoreAllPay, so kept purchase receipts go out once both halves are present.
     static bool registerUserId(const QString &userId, qint64 userRole, const QString &authToken);
     // False (logged, nothing stored) for an empty application key.
     static bool registerAppType(qint64 appType, const QString &appKey);
@@ -33,4 +40,14 @@ public:
     // sent for a URL off the registered payment host.
     static void payWithPath(const QString &path, const sys::DictionaryPtr &param,
         ZQPAPIManager::PayCallback callback, QObject *context = nullptr);
+
+    // Buys study coins by in-app purchase: 1003013013 before registration is complete,
+    // 1003013002 "不存在的商品，请检查" without a product; else the purchase's error (none on
+    // success). The second value is always none.
+    using ApplePurchaseCallback
+        = std::function<void(const std::optional<ZQPError> &, const sys::Value &)>;
+    static void payForApplePurchaseWithProduct(
+        const std::shared_ptr<ZQPAppleProductModel> &product, ApplePurchaseCallback callback);
+    // Resubmits one kept receipt and re-attaches the store tool, once registration is complete.
+    static void restoreAllPay();
 };

@@ -3,6 +3,7 @@
 #include "sys/Bundle.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 
@@ -108,6 +109,9 @@ std::optional<UrlOpener::Destination> UrlOpener::destinationOf(const QUrl &url) 
         return url.host().isEmpty() ? std::nullopt : std::optional(Destination::Browser);
     if (_installed.contains(scheme))
         return Destination::ExternalApp;
+    if (url.isLocalFile())
+        return QFileInfo(url.toLocalFile()).isFile() ? std::optional(Destination::DefaultApp)
+                                                     : std::nullopt;
     return std::nullopt;
 }
 
@@ -132,6 +136,7 @@ bool UrlOpener::openURL(const QUrl &url)
         break;
     }
     case Destination::Browser:
+    case Destination::DefaultApp:
         if (!recordsBrowserUrls() && !QDesktopServices::openUrl(url))
             return false;
         break;

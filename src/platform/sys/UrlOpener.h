@@ -16,7 +16,8 @@ namespace sys {
 class UrlOpener : public QObject {
     Q_OBJECT
 public:
-    enum class Destination { App, Browser, ExternalApp };
+    // DefaultApp: a local file handed to the desktop's default application for its type.
+    enum class Destination { App, Browser, ExternalApp, DefaultApp };
     Q_ENUM(Destination)
 
     struct Opened {
@@ -50,8 +51,8 @@ public:
     void setInstalledSchemes(const QStringList &schemes);
     void setSchemeInstalled(const QString &scheme, bool installed);
 
-    // Web pages are recorded instead of opened under the offscreen and minimal platforms (tests,
-    // CI) unless kRecordEnvironment says otherwise.
+    // Web pages and local files are recorded instead of opened under the offscreen and minimal
+    // platforms (tests, CI) unless kRecordEnvironment says otherwise.
     bool recordsBrowserUrls() const;
     void setRecordsBrowserUrls(bool record) { _recordBrowser = record; }
 

@@ -38,6 +38,16 @@ Image chevron(const Color &color)
 
 }  // namespace
 
+NavigationItem *NavigationBar::topItem() const
+{
+    return _top;
+}
+
+NavigationItem *NavigationBar::backItem() const
+{
+    return _backItem;
+}
+
 NavigationBar::NavigationBar(View *superview)
     : View(Rect(0, 0, 0, kStatusBarHeight + kBarHeight), superview)
 {

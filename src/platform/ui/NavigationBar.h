@@ -27,8 +27,10 @@ public:
 
     // The item shown and the one below it (whose back title the back button shows).
     void setItems(NavigationItem *top, NavigationItem *back);
-    NavigationItem *topItem() const { return _top; }
-    NavigationItem *backItem() const { return _backItem; }
+    // Out of line: the item class is only declared here, and a guarded pointer to it converts
+    // only where the class is complete.
+    NavigationItem *topItem() const;
+    NavigationItem *backItem() const;
     // Runs when the back button is tapped.
     void setBackAction(QObject *context, std::function<void()> action);
 

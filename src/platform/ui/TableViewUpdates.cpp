@@ -4,6 +4,7 @@
 #include "ui/Animation.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewPrivate.h"
@@ -657,8 +658,25 @@ void TableIndexView::draw(QPainter &painter, const Rect &rect)
     const double top = (height() - rowH * _titles.size()) / 2;
     painter.setFont(Font::bold(11).qfont());
     painter.setPen((_table ? _table->sectionIndexColor() : Color::blue()).toQColor());
-    for (int i = 0; i < _titles.size(); ++i)
-        painter.drawText(Rect(0, top + i * rowH, width(), rowH), Qt::AlignCenter, _titles.at(i));
+    for (int i = 0; i < _titles.size(); ++i) {
+        const Rect row(0, top + i * rowH, width(), rowH);
+        // A title naming a picture (the search entry's magnifier) is drawn as that picture,
+        // fitted into its row.
+        if (_titles.at(i).contains(QLatin1String("png"))) {
+            const Image image = Image::named(_titles.at(i));
+            if (!image.isNull()) {
+                Size size = image.size();
+                const double fit
+                    = std::min({1.0, row.width() / size.width(), row.height() / size.height()});
+                size = Size(size.width() * fit, size.height() * fit);
+                image.draw(painter,
+                    Rect(row.x() + (row.width() - size.width()) / 2,
+                        row.y() + (row.height() - size.height()) / 2, size.width(), size.height()));
+            }
+            continue;
+        }
+        painter.drawText(row, Qt::AlignCenter, _titles.at(i));
+    }
 }
 
 }  // namespace ui

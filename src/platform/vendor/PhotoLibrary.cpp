@@ -6,11 +6,18 @@
 #include "vendor/ServiceSlot.h"
 #include "vendor/VendorFiles.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace vendor {
 
@@ -47,6 +54,23 @@ void writeImage(const QImage &image, const QPointer<QObject> &context,
 QImage PhotoAsset::fullScreenImage() const
 {
     return QImage(path);
+}
+
+QImage PhotoAsset::thumbnail(const QSize &size) const
+{
+    if (isVideo)
+        return QImage();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize full = reader.size();
+    if (full.isValid() && size.isValid())
+        reader.setScaledSize(full.scaled(size, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+QString PhotoAsset::fileName() const
+{
+    return QFileInfo(path).fileName();
 }
 
 PhotoLibrary &PhotoLibrary::shared()
@@ -108,6 +132,56 @@ void PhotoLibrary::enumerateGroups(QObject *context, GroupVisitor visit, AssetFa
         return;
     }
     Permissions::shared().request(PermissionKind::Photos, context, answer);
+}
+
+bool PhotoLibrary::isVideoFile(const QString &path)
+{
+    const QString pattern = QStringLiteral("*.") + QFileInfo(path).suffix().toLower();
+    return kVideoPatterns.contains(pattern);
+}
+
+sys::Error PhotoLibrary::enumerateAlbumAssets(const AlbumAssetVisitor &visit)
+{
+    const QString root = folder();
+    const QStringList patterns = kPhotoPatterns + kVideoPatterns;
+    const QDir::Filters files = QDir::Files | QDir::Readable;
+    const QDir rootDir(root);
+    const QStringList subfolders = rootDir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    // Every folder is checked before anything is visited: a refusal shows no album at all.
+    QStringList folders{root};
+    for (const QString &sub : subfolders)
+        folders << rootDir.filePath(sub);
+    for (const QString &path : folders) {
+        const QFileInfo info(path);
+        if (!info.isDir() || !info.isReadable() || !info.isExecutable())
+            return accessDenied();
+    }
+    auto assetAt = [&rootDir](const QString &path) {
+        const QString relative = rootDir.relativeFilePath(path);
+        const QString base = QFileInfo(path).completeBaseName();
+        // A file the library saved keeps its own id; any other is named by its place.
+        const QString id = assetIdOf(assetUrlFor(base)).isEmpty() || relative.contains('/')
+            ? QString::fromLatin1(
+                QCryptographicHash::hash(relative.toUtf8(), QCryptographicHash::Md5).toHex())
+                  .toUpper()
+            : base;
+        return PhotoAsset{assetUrlFor(id), path, isVideoFile(path)};
+    };
+    QStringList all;
+    QDirIterator it(root, patterns, files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << it.next();
+    std::sort(all.begin(), all.end());
+    if (!visit)
+        return sys::Error();
+    for (const QString &path : all)
+        visit(kAllPhotosName, assetAt(path));
+    for (const QString &sub : subfolders) {
+        const QDir dir(rootDir.filePath(sub));
+        for (const QString &name : dir.entryList(patterns, files, QDir::Name))
+            visit(sub, assetAt(dir.filePath(name)));
+    }
+    return sys::Error();
 }
 
 void FolderPhotoLibrary::saveImage(const QImage &image, QObject *context, SaveCompletion completion)

@@ -169,6 +169,47 @@ void DesktopPhotoPicker::pickMedia(QWidget *parent, SourceType source, bool allo
     dialog->open();
 }
 
+void PhotoPicker::pickMediaWithMovies(
+    QWidget *parent, SourceType source, QObject *context, MediaCompletion completion)
+{
+    pickMedia(parent, source, false, false, context, std::move(completion));
+}
+
+void DesktopPhotoPicker::pickMediaWithMovies(
+    QWidget *parent, SourceType source, QObject *context, MediaCompletion completion)
+{
+    if (source == SourceType::Camera) {
+        pickMedia(parent, source, false, false, context, std::move(completion));
+        return;
+    }
+    QPointer<QObject> guard(context);
+    auto *dialog = new QFileDialog(parent, QString(), PhotoLibrary::folder());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("Photos and videos (%1 %2)")
+                              .arg(PhotoLibrary::kPhotoPatterns.join(QLatin1Char(' ')),
+                                  PhotoLibrary::kVideoPatterns.join(QLatin1Char(' '))));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, guard, completion](int code) {
+        MediaResult result;
+        result.cancelled = code != QDialog::Accepted || dialog->selectedFiles().isEmpty();
+        if (!result.cancelled) {
+            const QString path = dialog->selectedFiles().first();
+            if (PhotoLibrary::isVideoFile(path)) {
+                result.info.mediaType = MediaInfo::kMediaTypeMovie;
+                result.info.mediaUrl = QUrl::fromLocalFile(path);
+            } else {
+                result.info.originalImage = ui::Image::fromFile(path);
+            }
+        }
+        sys::dispatchMain(guard, [completion, result] {
+            if (completion)
+                completion(result);
+        });
+    });
+    dialog->open();
+}
+
 bool DesktopPhotoPicker::isCameraAvailable() const
 {
     return !QMediaDevices::videoInputs().isEmpty();

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -34,8 +35,21 @@ struct PickerTexts {
 // The single-picture picker's answer: the picture as chosen or shot (a shot keeps the
 // orientation the camera was held in) and, when editing was allowed, the edited one: a square.
 struct MediaInfo {
+    static inline const QString kMediaTypeImage = QStringLiteral("public.image");
+    static inline const QString kMediaTypeMovie = QStringLiteral("public.movie");
+
+    MediaInfo() = default;
+    // A picture as taken and, when editing was allowed, as edited (not explicit: callers
+    // brace-initialise it).
+    MediaInfo(ui::Image original, ui::Image edited = ui::Image())
+        : originalImage(std::move(original)), editedImage(std::move(edited))
+    { }
+
     ui::Image originalImage;
     ui::Image editedImage;
+    // What was picked; a movie comes as its file's URL only.
+    QString mediaType = kMediaTypeImage;
+    QUrl mediaUrl;
 };
 
 struct MediaResult {
@@ -66,6 +80,10 @@ public:
     virtual void pickMedia(QWidget *parent, SourceType source, bool allowEditing, bool frontCamera,
         QObject *context, MediaCompletion completion)
         = 0;
+    // One picture, or from the library also one movie (any video file); never edited, the
+    // back camera. Completes once on the main thread. The base offers pictures only.
+    virtual void pickMediaWithMovies(
+        QWidget *parent, SourceType source, QObject *context, MediaCompletion completion);
     virtual bool isCameraAvailable() const = 0;
     virtual bool isFrontCameraAvailable() const = 0;
     // One still; an error when there is no camera.
@@ -107,6 +125,8 @@ public:
         const PickerTexts &texts = {}) override;
     void pickMedia(QWidget *parent, SourceType source, bool allowEditing, bool frontCamera,
         QObject *context, MediaCompletion completion) override;
+    void pickMediaWithMovies(
+        QWidget *parent, SourceType source, QObject *context, MediaCompletion completion) override;
     bool isCameraAvailable() const override;
     bool isFrontCameraAvailable() const override;
     void takePhoto(

@@ -206,8 +206,7 @@ std::vector<EngineRow> engineRows()
     t.push_back(engineGroupRow(
         "groupMembers", "/tessel/getGroupMembers",
         [](E &e, P &p) { e.getGroupMembers(42, 1, 20, p.groupMembers(), &p); },
-        "gmembers ok n=3 false true false",
-        engineFailuresOf("gmembers", " n=0 false false false")));
+        "gmembers ok n=3 false true true", engineFailuresOf("gmembers", " n=0 false false false")));
     t.push_back(engineGroupRow(
         "transferGroup", "/tessel/transferGroup",
         [](E &e, P &p) { e.transferGroup(45, 301, 0, p.error(), &p); }, "error ok", errorOnly));

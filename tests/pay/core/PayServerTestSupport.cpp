@@ -2,6 +2,8 @@
 
 #include "api/DeployConfig.h"
 #include "server/core/PlatformServer.h"
+#include "server/pay/PayDesk.h"
+#include "server/pay/PayHuabaiDesk.h"
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 
@@ -46,6 +48,10 @@ void PayServerTest::TearDown()
 void PayServerTest::startHost()
 {
     _host = std::make_unique<PayHost>(*_store);
+    installPayDesk(*_host, *_store);
+    installPayHuabaiDesk(*_host, *_store);
+    if (_extraRoutes)
+        _extraRoutes(*_host);
     _host->route(kEchoPath, [](PayRequest &request) {
         return PayReply::ok(sys::Dictionary::create({
             {"account_id", request.account ? request.account->id : 0},

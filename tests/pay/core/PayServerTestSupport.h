@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,9 @@ protected:
     // POSTHttps with a block that records into `outcome`.
     static void post(const QString &url, const sys::DictionaryPtr &params, PayOutcome *outcome);
     static bool wait(const PayOutcome &outcome, int timeoutMs = 15000);
+
+    // Routes a test adds to (or replaces on) the host at its next start.
+    std::function<void(platformserver::PayHost &)> _extraRoutes;
 
     QTemporaryDir _folder;
     std::unique_ptr<platformserver::Store> _store;

@@ -1,7 +1,10 @@
 #include "pay/screens/ZQPaySdk.h"
 
 #include "pay/core/ZQPAPIUrlDeploy.h"
+#include "pay/core/ZQPApplePayManager.h"
+#include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
+#include "pay/core/ZQPListSaveModel.h"
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
 
@@ -72,4 +75,44 @@ TEST_F(ZQPaySdkTest, AppRequestBeforeRegistrationAnswersAtOnce)
     EXPECT_EQ(calls, 1);
     ASSERT_TRUE(answered);
     EXPECT_EQ(answered->code(), 1003013013);
+}
+
+// The purchase entry answers at once before registration and without a product.
+TEST_F(ZQPaySdkTest, ApplePurchaseEntryRefusesBeforeStarting)
+{
+    std::vector<qint64> codes;
+    const auto record = [&codes](const std::optional<ZQPError> &error, const sys::Value &second) {
+        codes.push_back(error ? error->code() : 0);
+        EXPECT_TRUE(second.isNil());
+    };
+    const auto product = ZQPAppleProductModel::productWithId("com.orbilo.coin.30", 1, "");
+    ZQPaySdk::payForApplePurchaseWithProduct(product, record);
+    ASSERT_TRUE(ZQPaySdk::registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N"));
+    ASSERT_TRUE(ZQPaySdk::registerUserId("10086", 6, "app-token"));
+    std::optional<ZQPError> missing;
+    ZQPaySdk::payForApplePurchaseWithProduct(nullptr,
+        [&missing](const std::optional<ZQPError> &error, const sys::Value &) { missing = error; });
+    EXPECT_EQ(codes, std::vector<qint64>({1003013013}));
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_EQ(missing->code(), 1003013002);
+    EXPECT_EQ(missing->reason(), "不存在的商品，请检查");
+}
+
+// Completing the registration resubmits the first kept receipt, moving it to the end.
+TEST_F(ZQPaySdkTest, RegistrationResubmitsAKeptReceipt)
+{
+    ZQPListSaveModel *kept = ZQPApplePayManager::sharedInstance()->unSubmitPays();
+    for (const char *id : {"com.orbilo.coin.6", "com.orbilo.coin.30"}) {
+        ZQPApplePayResultModel record(*ZQPAppleProductModel::productWithId(id, 1, ""));
+        record.receipt = "receipt";
+        record.userId = "another";
+        kept->addObject(record.toValue());
+    }
+    ASSERT_TRUE(ZQPaySdk::registerUserId("10086", 6, "app-token"));
+    EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.6")
+        << "incomplete registration sends nothing";
+    ASSERT_TRUE(ZQPaySdk::registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N"));
+    EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.30");
+    EXPECT_EQ(kept->count(), 2) << "another user's receipt stays";
+    kept->removeAllObjects();
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace sys;
 using Destination = UrlOpener::Destination;
 
@@ -97,6 +100,22 @@ TEST_F(UrlOpenerTest, WebPagesAreRecordedUnderTheOffscreenPlatform)
     EXPECT_EQ(signalled[0].first, page);
     EXPECT_EQ(signalled[0].second, Destination::Browser);
     EXPECT_EQ(_opener.openedUrls(Destination::Browser), QList<QUrl>{page});
+}
+
+TEST_F(UrlOpenerTest, ALocalFileGoesToTheDefaultApplicationWhenItExists)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4");
+    file.close();
+    const QUrl existing = QUrl::fromLocalFile(path);
+    ASSERT_TRUE(_opener.openURL(existing));
+    EXPECT_EQ(_opener.openedUrls(Destination::DefaultApp), QList<QUrl>{existing});
+    // A folder or a missing file is nothing to open.
+    EXPECT_FALSE(_opener.openURL(QUrl::fromLocalFile(dir.path())));
+    EXPECT_FALSE(_opener.canOpenURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone")))));
 }
 
 TEST_F(UrlOpenerTest, OtherAppsAreRecordedOnlyWhenInstalled)

@@ -2,6 +2,7 @@
 // swipe buttons and the section index.
 #include "ui/Button.h"
 #include "ui/CollectionView.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +380,39 @@ TEST_F(Tables, SectionIndexJumpsToTheNamedSection)
     View *index = table->sectionIndexView();
     ASSERT_TRUE(test::tap(index, Point(7, index->height() / 2 + 4 * 16 + 8)));
     EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+}
+
+TEST_F(Tables, SectionIndexDrawsAPictureTitleAsThatPicture)
+{
+    rows.sections = {Rows::numbered(QStringLiteral("A"), 3)};
+    QTemporaryDir pictures;
+    QImage dot(12, 12, QImage::Format_ARGB32);
+    dot.fill(Qt::darkGray);
+    ASSERT_TRUE(dot.save(pictures.filePath(QStringLiteral("index_dot.png"))));
+    const QStringList searched = Image::searchPaths();
+    Image::setSearchPaths({pictures.path()});
+    // Opaque pixels in the first entry's row of the index, as drawn.
+    const auto firstRowInk = [this](const QStringList &titles) {
+        rows.index = titles;
+        show();
+        table->reloadData();
+        table->layoutIfNeeded();
+        View *index = table->sectionIndexView();
+        const QImage pixels = test::grab(index).pixels();
+        const double scale = pixels.width() / index->width();
+        const int top = int((index->height() / 2 - titles.size() * 8) * scale);
+        int ink = 0;
+        for (int y = top; y < top + int(16 * scale); ++y) {
+            for (int x = 0; x < pixels.width(); ++x)
+                ink += qAlpha(pixels.pixel(x, y)) > 0 ? 1 : 0;
+        }
+        return ink;
+    };
+    EXPECT_GT(firstRowInk({QStringLiteral("index_dot.png"), QStringLiteral("A")}), 0);
+    // A picture title is never written out: a missing picture leaves its row empty.
+    EXPECT_EQ(firstRowInk({QStringLiteral("no_such_picture.png"), QStringLiteral("A")}), 0);
+    EXPECT_GT(firstRowInk({QStringLiteral("B"), QStringLiteral("A")}), 0);
+    Image::setSearchPaths(searched);
 }
 
 TEST_F(Tables, TableHeaderFooterAndBackgroundViewsTakeTheirPlaces)

@@ -116,6 +116,21 @@ void FakePhotoLibrary::saveImage(const QImage &image, QObject *context, SaveComp
     });
 }
 
+sys::Error FakePhotoLibrary::enumerateAlbumAssets(const AlbumAssetVisitor &visit)
+{
+    _enumerations.fetchAndAddOrdered(1);
+    if (_enumerationError)
+        return sys::Error(kErrorDomain, _enumerationError, QStringLiteral("scripted failure"));
+    int visited = 0;
+    for (const auto &[album, asset] : _albumAssets) {
+        if (visited++ == _holdAfter)
+            _release.acquire();
+        if (visit)
+            visit(album, asset);
+    }
+    return sys::Error();
+}
+
 void FakePhotoLibrary::assetForUrl(
     const QUrl &url, QObject *context, AssetResult result, AssetFailure failure)
 {

@@ -11,6 +11,10 @@
 #include "vendor/Notifications.h"
 #include "vendor/PhotoLibrary.h"
 
+#include <QAtomicInt>
+#include <QPair>
+#include <QSemaphore>
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -90,14 +94,28 @@ public:
     // An asset the library holds.
     void addAsset(const QString &id, const QImage &image) { _assets.insert(id, image); }
 
+    // What album enumerations visit, in order; the error code they fail with instead (0: none).
+    void setAlbumAssets(const QList<QPair<QString, PhotoAsset>> &assets) { _albumAssets = assets; }
+    void setEnumerationError(int code) { _enumerationError = code; }
+    // The enumeration waits after `count` assets until releaseEnumeration() (-1: never waits).
+    void holdEnumerationAfter(int count) { _holdAfter = count; }
+    void releaseEnumeration() { _release.release(); }
+
     void saveImage(const QImage &image, QObject *context, SaveCompletion completion) override;
     void assetForUrl(
         const QUrl &url, QObject *context, AssetResult result, AssetFailure failure) override;
+    sys::Error enumerateAlbumAssets(const AlbumAssetVisitor &visit) override;
 
     QList<QImage> savedImages() const { return _saved; }
     QList<QUrl> lookedUp() const { return _lookups; }
+    int enumerationCount() const { return _enumerations.loadAcquire(); }
 
 private:
+    QList<QPair<QString, PhotoAsset>> _albumAssets;
+    int _enumerationError = 0;
+    int _holdAfter = -1;
+    QSemaphore _release;
+    QAtomicInt _enumerations;
     int _saveError = 0;
     QHash<QString, QImage> _assets;
     QList<QImage> _saved;

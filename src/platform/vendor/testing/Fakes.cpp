@@ -2,6 +2,7 @@
 
 #include "vendor/CallCenter.h"
 #include "vendor/CameraSource.h"
+#include "vendor/PaymentQueue.h"
 
 #include "sys/Dispatch.h"
 #include "vendor/Microphone.h"
@@ -9,6 +10,7 @@
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/FakeMicrophone.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 namespace vendor::testing {
@@ -72,6 +74,22 @@ void FakePhotoPicker::pickMedia(QWidget *, SourceType source, bool allowEditing,
         if (completion)
             completion(result);
     });
+}
+
+void FakePhotoPicker::pickMediaWithMovies(
+    QWidget *parent, SourceType source, QObject *context, MediaCompletion completion)
+{
+    pickMedia(parent, source, false, false, context, std::move(completion));
+    _mediaRequests.last().movies = source == SourceType::PhotoLibrary;
+}
+
+bool FakeOpenInMenu::presentOptionsMenu(const QString &filePath, QWidget *, const QRect &rect)
+{
+    if (!QFileInfo(filePath).isFile())
+        return false;
+    _files.append(filePath);
+    _rects.append(rect);
+    return true;
 }
 
 void FakePhotoPicker::takePhoto(QWidget *, bool, QObject *context, Completion completion)
@@ -229,6 +247,14 @@ FakeShareKit *installFakeShareKit()
     return raw;
 }
 
+FakeOpenInMenu *installFakeOpenInMenu()
+{
+    auto fake = std::make_unique<FakeOpenInMenu>();
+    FakeOpenInMenu *raw = fake.get();
+    OpenInMenu::setShared(std::move(fake));
+    return raw;
+}
+
 FakeLocationService *installFakeLocationService()
 {
     auto fake = std::make_unique<FakeLocationService>();
@@ -249,6 +275,7 @@ void uninstallFakes()
 {
     Permissions::setShared(nullptr);
     PhotoPicker::setShared(nullptr);
+    OpenInMenu::setShared(nullptr);
     PushClient::setShared(nullptr);
     ShareKit::setShared(nullptr);
     LocationService::setShared(nullptr);
@@ -256,6 +283,7 @@ void uninstallFakes()
     CameraSource::setFactory(nullptr);
     CallCenter::setShared(nullptr);
     uninstallDeviceServiceFakes();
+    PaymentQueue::setDefaultQueue(nullptr);
 }
 
 }  // namespace vendor::testing

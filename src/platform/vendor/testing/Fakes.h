@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vendor/Location.h"
+#include "vendor/OpenInMenu.h"
 #include "vendor/Permissions.h"
 #include "vendor/PhotoPicker.h"
 #include "vendor/PushClient.h"
@@ -72,10 +73,13 @@ public:
     QList<int> maximums() const { return _maximums; }
     // The texts of the latest multi-picture pick.
     PickerTexts lastTexts() const { return _texts; }
+    void pickMediaWithMovies(
+        QWidget *parent, SourceType source, QObject *context, MediaCompletion completion) override;
     struct MediaRequest {
         SourceType source;
         bool allowEditing;
         bool frontCamera;
+        bool movies = false;
     };
     QList<MediaRequest> mediaRequests() const { return _mediaRequests; }
 
@@ -88,6 +92,18 @@ private:
     QList<int> _maximums;
     PickerTexts _texts;
     QList<MediaRequest> _mediaRequests;
+};
+
+// Records each file the menu was shown for; shows nothing.
+class FakeOpenInMenu final : public OpenInMenu {
+public:
+    bool presentOptionsMenu(const QString &filePath, QWidget *parent, const QRect &rect) override;
+    QStringList presentedFiles() const { return _files; }
+    QList<QRect> presentedRects() const { return _rects; }
+
+private:
+    QStringList _files;
+    QList<QRect> _rects;
 };
 
 class FakePushClient final : public PushClient {
@@ -186,6 +202,7 @@ class FakeMicrophone;
 FakePermissions *installFakePermissions();
 FakePhotoPicker *installFakePhotoPicker();
 FakePushClient *installFakePushClient();
+FakeOpenInMenu *installFakeOpenInMenu();
 FakeShareKit *installFakeShareKit();
 FakeLocationService *installFakeLocationService();
 FakeMicrophone *installFakeMicrophone();

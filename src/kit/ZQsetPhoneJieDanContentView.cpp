@@ -1,4 +1,4 @@
-#include "leads/ZQsetPhoneJieDanContentView.h"
+#include "kit/ZQsetPhoneJieDanContentView.h"
 
 #include "api/NSStringutils.h"
 #include "framework/UIColorQMConstant.h"

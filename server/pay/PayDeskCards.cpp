@@ -1,0 +1,389 @@
+#include "server/core/PlatformServer.h"
+#include "server/pay/PayDeskService.h"
+#include "sys/Crypto.h"
+
+#include <QRegularExpression>
+
+#include <openssl/evp.h>
+
+namespace platformserver {
+
+namespace {
+
+const QString kPayPasswordSetting = QStringLiteral("payPassword");
+constexpr int kPayPasswordIterations = 100000;
+constexpr qint64 kPayCodeLifetime = 600;
+
+PayReply payCardRefusal(qint64 code, const char *msg)
+{
+    return PayReply::error(code, QString::fromUtf8(msg));
+}
+
+QString payPasswordHash(const QString &password, const QByteArray &salt)
+{
+    const QByteArray utf8 = password.toUtf8();
+    unsigned char out[32];
+    PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
+        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+        kPayPasswordIterations, EVP_sha256(), sizeof out, out);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+}
+
+// A phone number as the log shows it: 138****0001.
+QString payMaskedMobile(const QString &mobile)
+{
+    return mobile.size() < 7 ? QStringLiteral("****")
+                             : mobile.left(3) + QStringLiteral("****") + mobile.right(4);
+}
+
+bool payDigits(const QString &text, int from, int to)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return text.size() >= from && text.size() <= to && digits.match(text).hasMatch();
+}
+
+sys::DictionaryPtr payBankAnswer(const sys::DictionaryPtr &bank)
+{
+    auto out = sys::Dictionary::create();
+    for (const char *key :
+        {"code", "icon_url", "name", "pay_day", "pay_each", "pay_fast", "pay_info", "card_type"}) {
+        const sys::Value value = bank->value(QString::fromLatin1(key));
+        if (!value.isNil())
+            out->set(QString::fromLatin1(key), value);
+    }
+    return out;
+}
+
+sys::DictionaryPtr payBankOf(Store &store, const QString &code, const QString &cardType)
+{
+    for (const sys::DictionaryPtr &bank : store.platform().recordsAfter(kPayBankKind)) {
+        if (bank->value("code").toString() == code
+            && bank->value("card_type").toString() == cardType)
+            return bank;
+    }
+    return nullptr;
+}
+
+// Refuses an amount beyond the card's per-payment limit (-1: none).
+std::optional<PayReply> payRefusalOfLimit(
+    const sys::DictionaryPtr &card, const sys::DictionaryPtr &order)
+{
+    const std::optional<sys::Decimal> each = payAmountOf(card->value("pay_each"));
+    const std::optional<sys::Decimal> price = payAmountOf(order->value("need_pay_money"));
+    if (each && price && *each != *sys::Decimal::fromInteger(-1) && *each < *price)
+        return payCardRefusal(kPayCodeCardRefused, "该银行卡不支持此笔支付");
+    return std::nullopt;
+}
+
+// A saved-card payment needs the order and the card of the kind the request names.
+std::optional<PayReply> payRefusalOfOrderAndCard(
+    const PayRequest &request, const sys::DictionaryPtr &order, const sys::DictionaryPtr &card)
+{
+    if (!order)
+        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
+    if (!card || card->value("card_type").toString() != PayDeskService::param(request, "card_type"))
+        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString payCardCodePurpose(const QString &token)
+{
+    return QStringLiteral("pay_sms:") + Store::tokenDigest(token);
+}
+
+QString payCardKey(const QString &cardNumber)
+{
+    return sys::Crypto::sha256Hex(QStringLiteral("pay-card:") + cardNumber);
+}
+
+bool PayDeskService::hasPayPassword(const PayRequest &request)
+{
+    return _store.setting(request.account->id, kPayPasswordSetting).isDictionary();
+}
+
+std::optional<PayReply> PayDeskService::refusalOfPassword(
+    const PayRequest &request, const QString &password)
+{
+    const sys::DictionaryPtr stored
+        = _store.setting(request.account->id, kPayPasswordSetting).dictionary();
+    if (!stored)
+        return payCardRefusal(kPayCodePasswordMissing, "请先设置支付密码");
+    const QByteArray salt = QByteArray::fromHex(stored->value("salt").toString().toLatin1());
+    if (password.isEmpty() || payPasswordHash(password, salt) != stored->value("hash").toString())
+        return payCardRefusal(kPayCodePasswordWrong, "支付密码错误");
+    return std::nullopt;
+}
+
+QString PayDeskService::issueVerification(const PayRequest &request, const QString &thirdType,
+    const QString &purchaseId, const QString &cardKey, const QString &cardTail)
+{
+    const QString token = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    data(_store, request)
+        .addRecord(kPayVerificationKind,
+            sys::Dictionary::create({
+                {"token_digest", Store::tokenDigest(token)},
+                {"third_type", thirdType},
+                {"purchase_id", purchaseId},
+                {"card_key", cardKey},
+                {"account_id", request.account->id},
+            }));
+    const QString code = _store.issueCode(request.account->mobile, payCardCodePurpose(token));
+    // No SMS exists: the code is read from this log. The card shows only its last digits.
+    serverLog(QStringLiteral("pay code %1 for order %2, card ending %3, to %4")
+                  .arg(code, purchaseId, cardTail, payMaskedMobile(request.account->mobile)));
+    return token;
+}
+
+std::optional<PayReply> PayDeskService::refusalOfVerification(
+    const PayRequest &request, const QString &purchaseId, const QString &cardKey)
+{
+    const QString token = param(request, "token");
+    const QString digest = Store::tokenDigest(token);
+    const sys::DictionaryPtr asked = token.isEmpty()
+        ? nullptr
+        : data(_store, request)
+              .recordWhere(kPayVerificationKind, QStringLiteral("token_digest"), digest);
+    // A code serves the order and card it was asked for, by the account that asked.
+    if (!asked || asked->value("third_type").toString() != param(request, "third_type")
+        || asked->value("purchase_id").toString() != purchaseId
+        || asked->value("card_key").toString() != cardKey
+        || asked->value("account_id").toInt() != request.account->id)
+        return payCardRefusal(kPayCodeSmsWrong, "验证码错误或已失效");
+    if (_store.takeCode(
+            request.account->mobile, payCardCodePurpose(token), param(request, "sms_code"))
+        != Store::CodeCheck::Right)
+        return payCardRefusal(kPayCodeSmsWrong, "验证码错误或已失效");
+    data(_store, request).removeRecord(kPayVerificationKind, asked->value("id").toInt());
+    return std::nullopt;
+}
+
+namespace {
+
+// The add-card fields both calls check: an order, a holder, a phone, a kind and a card number
+// that looks like one; a credit card's security code and expiry too.
+bool payAddCardFieldsValid(const PayRequest &request)
+{
+    const auto p = [&request](const char *key) { return PayDeskService::param(request, key); };
+    const QString type = p("card_type");
+    if (p("purchase_id").isEmpty() || p("owner_name").isEmpty() || p("owner_id").isEmpty()
+        || !payDigits(p("owner_mobile"), 11, 11) || (type != u"C" && type != u"D")
+        || p("card_name").isEmpty() || !payDigits(p("card_num"), 12, 19))
+        return false;
+    return type == u"D" || (payDigits(p("cvv"), 3, 4) && payDigits(p("exp"), 4, 4));
+}
+
+}  // namespace
+
+PayReply PayDeskService::bankPayVerify(PayRequest &request)
+{
+    if (!payAddCardFieldsValid(request))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    const sys::DictionaryPtr order = orderOf(request);
+    if (!order)
+        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
+    const QString cardNum = param(request, "card_num");
+    const QString token = issueVerification(request, QStringLiteral("bankpay"),
+        param(request, "purchase_id"), payCardKey(cardNum), cardNum.right(4));
+    return PayReply::ok(sys::Dictionary::create({{"third_type", "bankpay"}, {"token", token}}));
+}
+
+PayReply PayDeskService::bankPay(PayRequest &request)
+{
+    if (!payAddCardFieldsValid(request))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    const InstitutionData institution = data(_store, request);
+    const QString purchaseId = param(request, "purchase_id");
+    const sys::DictionaryPtr order = orderOf(request);
+    if (!order)
+        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
+    const QString cardNum = param(request, "card_num");
+    if (const auto refused = refusalOfVerification(request, purchaseId, payCardKey(cardNum)))
+        return *refused;
+    PayReply reply = settle(
+        request, order, payAmountOf(request.params->value("money")), QStringLiteral("bankpay"));
+    if (reply.code != kPayCodeOk)
+        return reply;
+    // The card is bound by its masked number; its secrets were used for this payment only.
+    const QString type = param(request, "card_type");
+    const sys::DictionaryPtr bank = payBankOf(_store, param(request, "card_name"), type);
+    const qint64 cardId = institution.recordsAfter(kPayCardKind).size() + 1000;
+    const QString tail = cardNum.right(4);
+    institution.addRecord(kPayCardKind,
+        sys::Dictionary::create({
+            {"card_id", cardId},
+            {"card_no", QStringLiteral("**** **** **** %1").arg(tail)},
+            {"card_name", param(request, "card_name")},
+            {"card_type", type},
+            {"owner_mobile", param(request, "owner_mobile")},
+            {"card_exp", false},
+            {"unique_id", QString::fromLatin1(sys::Crypto::randomBytes(8).toHex())},
+            {"pay_day", bank ? bank->value("pay_day") : sys::Value(-1)},
+            {"pay_each", bank ? bank->value("pay_each") : sys::Value(-1)},
+            {"pay_flag", 0},
+            {"use_passwd", false},
+            {"icon_url", bank ? bank->value("icon_url") : sys::Value("")},
+            {"title",
+                QStringLiteral("%1%2(%3)")
+                    .arg(bank ? bank->value("name").toString() : QString(),
+                        type == u"C" ? QStringLiteral("信用卡") : QStringLiteral("储蓄卡"), tail)},
+        }));
+    return PayReply::ok(sys::Dictionary::create({{"pay_flag", 1}}));
+}
+
+PayReply PayDeskService::fastPayVerify(PayRequest &request)
+{
+    const sys::DictionaryPtr order = orderOf(request);
+    const sys::DictionaryPtr card = savedCardOf(request);
+    if (const auto refused = payRefusalOfOrderAndCard(request, order, card))
+        return *refused;
+    const QString token
+        = issueVerification(request, QStringLiteral("fastpay"), param(request, "purchase_id"),
+            payCardKey(param(request, "unique_id")), card->value("card_no").toString().right(4));
+    return PayReply::ok(sys::Dictionary::create({{"third_type", "fastpay"}, {"token", token}}));
+}
+
+PayReply PayDeskService::fastPay(PayRequest &request)
+{
+    const sys::DictionaryPtr order = orderOf(request);
+    const sys::DictionaryPtr card = savedCardOf(request);
+    if (const auto refused = payRefusalOfOrderAndCard(request, order, card))
+        return *refused;
+    if (param(request, "card_type") == u"C" && !payDigits(param(request, "cvv"), 3, 4))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    if (const auto refused = payRefusalOfLimit(card, order))
+        return *refused;
+    if (const auto refused = refusalOfVerification(
+            request, param(request, "purchase_id"), payCardKey(param(request, "unique_id"))))
+        return *refused;
+    return settle(
+        request, order, payAmountOf(request.params->value("money")), QStringLiteral("fastpay"));
+}
+
+PayReply PayDeskService::keyPay(PayRequest &request)
+{
+    const sys::DictionaryPtr order = orderOf(request);
+    if (!order)
+        return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
+    const sys::DictionaryPtr card = savedCardOf(request);
+    if (!card || card->value("card_id").toInt() != param(request, "card_id").toLongLong())
+        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
+    // One-key payment is only for a card that has it switched on.
+    if (card->value("pay_flag").toInt() != 1)
+        return payCardRefusal(kPayCodeCardRefused, "该银行卡不支持此笔支付");
+    if (const auto refused = payRefusalOfLimit(card, order))
+        return *refused;
+    if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))
+        return *refused;
+    return settle(
+        request, order, payAmountOf(request.params->value("money")), QStringLiteral("keypay"));
+}
+
+PayReply PayDeskService::cardInfo(PayRequest &request)
+{
+    const sys::DictionaryPtr card = data(_store, request)
+                                        .recordWhere(kPayCardKind, QStringLiteral("card_id"),
+                                            param(request, "card_id").toLongLong());
+    if (!card)
+        return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
+    const sys::DictionaryPtr purse = wallet(request);
+    const QString type = card->value("card_type").toString();
+    const sys::DictionaryPtr bank = payBankOf(_store, card->value("card_name").toString(), type);
+    return PayReply::ok(sys::Dictionary::create({
+        {"bank_info", bank ? payBankAnswer(bank) : sys::Dictionary::create()},
+        {"card_info",
+            sys::Dictionary::create({
+                {"card_id_no", purse->value("holder_id_no")},
+                {"card_no", card->value("card_no")},
+                {"card_phone", card->value("owner_mobile")},
+                {"card_name", purse->value("holder_name")},
+                {"card_type", type},
+            })},
+    }));
+}
+
+PayReply PayDeskService::suggestBank(PayRequest &request)
+{
+    const QString number = param(request, "bank_num").remove(u' ');
+    if (!payDigits(number, 6, 19))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    sys::DictionaryPtr best;
+    qsizetype bestLength = 0;
+    for (const sys::DictionaryPtr &prefix : _store.platform().recordsAfter(kPayBankPrefixKind)) {
+        const QString digits = prefix->value("prefix").toString();
+        if (!digits.isEmpty() && number.startsWith(digits) && digits.size() > bestLength) {
+            best = prefix;
+            bestLength = digits.size();
+        }
+    }
+    const sys::DictionaryPtr bank = best
+        ? payBankOf(_store, best->value("code").toString(), best->value("card_type").toString())
+        : nullptr;
+    // No data: the number belongs to no bank the platform binds.
+    return bank ? PayReply::ok(payBankAnswer(bank)) : PayReply::ok();
+}
+
+PayReply PayDeskService::supportBankList(PayRequest &)
+{
+    auto credit = sys::Array::create();
+    auto deposit = sys::Array::create();
+    for (const sys::DictionaryPtr &bank : _store.platform().recordsAfter(kPayBankKind))
+        (bank->value("card_type").toString() == u"C" ? credit : deposit)
+            ->append(payBankAnswer(bank));
+    return PayReply::ok(sys::Dictionary::create({{"credit", credit}, {"deposit", deposit}}));
+}
+
+PayReply PayDeskService::sendMobileVerify(PayRequest &request)
+{
+    const QString code = _store.issueCode(request.account->mobile, kPayPasswordCodePurpose);
+    serverLog(QStringLiteral("pay password code %1 to %2")
+                  .arg(code, payMaskedMobile(request.account->mobile)));
+    return PayReply::ok();
+}
+
+PayReply PayDeskService::mobileVerify(PayRequest &request)
+{
+    const QString code = param(request, "sms_code");
+    if (_store.takeCode(request.account->mobile, kPayPasswordCodePurpose, code)
+        != Store::CodeCheck::Right)
+        return payCardRefusal(kPayCodeSmsWrong, "验证码错误或已失效");
+    // The checked code is kept once more for the password it was asked for.
+    _store.keepCode(request.account->mobile, kPayPasswordCodePurpose, code, kPayCodeLifetime);
+    return PayReply::ok();
+}
+
+PayReply PayDeskService::setPayPassword(PayRequest &request)
+{
+    const QString password = param(request, "pay_password");
+    if (!payDigits(password, 6, 6))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    if (_store.takeCode(
+            request.account->mobile, kPayPasswordCodePurpose, param(request, "sms_code"))
+        != Store::CodeCheck::Right)
+        return payCardRefusal(kPayCodeSmsWrong, "验证码错误或已失效");
+    const QByteArray salt = sys::Crypto::randomBytes(16);
+    _store.setSetting(request.account->id, kPayPasswordSetting,
+        sys::Dictionary::create({
+            {"salt", QString::fromLatin1(salt.toHex())},
+            {"hash", payPasswordHash(password, salt)},
+        }));
+    serverLog(QStringLiteral("pay password set for account %1").arg(request.account->id));
+    return PayReply::ok();
+}
+
+PayReply PayDeskService::systemNotice(PayRequest &)
+{
+    const std::vector<sys::DictionaryPtr> notices = _store.platform().recordsAfter(kPayNoticeKind);
+    if (notices.empty())
+        return PayReply::ok();
+    const sys::DictionaryPtr &notice = notices.back();
+    return PayReply::ok(sys::Dictionary::create({
+        {"content", notice->value("content")},
+        {"create_time", notice->value("create_time")},
+        {"title", notice->value("title")},
+        {"url", notice->value("url")},
+    }));
+}
+
+}  // namespace platformserver

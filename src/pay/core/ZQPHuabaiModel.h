@@ -1,0 +1,48 @@
+// An order's Huabai instalment offer: whether instalments are possible, the order, and one
+// entry per plan. The amounts are exact decimals, read from a JSON number or a numeric string;
+// an array or an object in their place fails the whole mapping.
+#pragma once
+
+#include "pay/core/ZQPDataModel.h"
+#include "sys/Decimal.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ZQPHuabaiDetailModel final : public sys::ModelOf<ZQPHuabaiDetailModel, ZQPDataModel> {
+public:
+    static const sys::FieldTable &fields();
+
+    QString everyPerFee;
+    QString everyPerRepayment;
+    sys::Decimal needAllMoney;
+    sys::Decimal totalMoney;  // paid through Huabai for this plan, fees included
+    QString totalFee;
+    QString needAllRete;
+    qint64 periods = 0;
+};
+
+class ZQPHuabaiModel final : public sys::ModelOf<ZQPHuabaiModel, ZQPDataModel> {
+public:
+    static const sys::FieldTable &fields();
+
+    bool canFq = false;
+    QString courseName;
+    QString platFee;
+    sys::Decimal totalMoney;
+    QString orderId;
+    sys::Decimal orderMoney;
+    // Empty when the server sent no plans or plans that cannot be mapped.
+    std::vector<std::shared_ptr<ZQPHuabaiDetailModel>> detailList;
+    QString noFQMessage;
+    // The plan the server marks as chosen; choosedPeriods 0 when it marks none.
+    QString choosedEveryPerFee;
+    QString choosedEveryPerRepayment;
+    sys::Decimal choosedNeedAllMoney;
+    sys::Decimal choosedfqTotalMoney;
+    QString choosedTotalFee;
+    QString choosedAllRate;
+    qint64 choosedPeriods = 0;
+};

@@ -1,0 +1,72 @@
+// Where the payment module opens its screens for a payment and where every payment flow ends:
+// the flow state, the ends of a flow through the caller's block, the way back to the checkout
+// screen and the module's two simple alerts. Every opener refuses a missing navigation
+// controller (an error-level log line and false).
+#pragma once
+
+#include "pay/core/ZQPError.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ZQPPayResultModel;
+
+namespace ui {
+class NavigationController;
+class ViewController;
+}  // namespace ui
+
+class ZQPViewControllerManager final {
+public:
+    // Checkout screens are recognised by this class name (of the class or a base, without its
+    // namespace).
+    static constexpr const char *kOrderViewControllerClassName = "ZQPOrderViewController";
+
+    static ZQPViewControllerManager &sharedInstance();
+
+    // A success then ends the flow at once with "toResultSuc" instead of showing its screen.
+    bool notShowResultSucView = false;
+    // The screen the stack pops back to when a flow ends; it may be gone by then.
+    QPointer<ui::ViewController> finishPayPopVC;
+
+    // Pops to the lowest checkout screen in the stack; without one (or without a navigation
+    // controller) ends the flow with back type 2.
+    static bool toPayHomeViewWithNavi(ui::NavigationController *navi);
+    // Ends the flow with back type 1; the navigation controller is not used.
+    static bool cancelPayWithNavi(ui::NavigationController *navi);
+    static bool finishPayWithNavi(
+        ui::NavigationController *navi, qint64 backType, const std::optional<ZQPError> &error);
+    // Ends the flow with back type 0 and "toOrderDetail"; neither argument is used.
+    static bool toOrderDetailViewWithNavi(ui::NavigationController *navi, const QString &url);
+    // Calls the stored block, then pops to finishPayPopVC when it is still in a stack. False,
+    // and nothing else, without a block. Nothing is cleared.
+    static bool finishPayResult(
+        qint64 backType, const std::optional<ZQPError> &error, const QString &action);
+
+    // The result screens. The failure screen needs the model that carries the error.
+    static bool toPaySucViewWithResulModel(
+        const std::shared_ptr<ZQPPayResultModel> &resultModel, ui::NavigationController *navi);
+    static bool toPayFailViewWithResulModel(
+        const std::shared_ptr<ZQPPayResultModel> &resultModel, ui::NavigationController *navi);
+
+    // The service agreement ("服务协议") and the one-key pay explanation ("一键支付说明") of the
+    // pay account, on the module's web page.
+    static bool toUserProtocolViewWithNavi(ui::NavigationController *navi);
+    static bool toPayHelpViewWithNavi(ui::NavigationController *navi);
+
+    // One-button alert; the button reads "确定" without a title.
+    static void showAlertWithTitle(
+        const QString &title, const QString &message, const QString &cancelButtonTitle);
+    // Two-button alert ("取消" and "确定" without titles); the block hears true when the action
+    // button is tapped.
+    static void showAlertWithTitle(const QString &title, const QString &message,
+        const QString &cancelButtonTitle, const QString &actionButtonTitle,
+        const std::function<void(bool)> &callback);
+
+private:
+    ZQPViewControllerManager() = default;
+};
