@@ -7,6 +7,7 @@
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
 #include "institution/RecommendTeacherViewController.h"
+#include "institution/SpeechToStudentViewController.h"
 #include "institution/ZQBaseInfoViewController.h"
 #include "institution/ZQBaseUpdateIntroductionViewController.h"
 #include "institution/ZQBaseUpdateNameViewController.h"
@@ -100,4 +101,12 @@ void InstitutionSetup::install()
     ViewControllerManager::addOpenedScreens({ZQBaseInfoViewController::kNameEditorScreen,
         ZQBaseInfoViewController::kSummeryEditorScreen, ZQBaseInfoViewController::kAlbumScreen,
         ZQBaseInfoViewController::kVoiceScreen});
+    // The base information hands the greeting it asked for (empty when there is none).
+    ViewControllerManager::setScreenFactory(
+        SpeechToStudentViewController::kClassName, [](const Arguments &a) {
+            auto *screen = new SpeechToStudentViewController;
+            screen->initWithDict(a.options);
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
 }

@@ -3,8 +3,12 @@
 // and the screens it opens by name.
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQBaseTableViewCell.h"
+#include "institution/InstitutionSetup.h"
 #include "institution/InstitutionTestSupport.h"
+#include "institution/SpeechToStudentViewController.h"
 #include "institution/ZQBaseInfoViewController.h"
+#include "institution/ZQBaseUpdateIntroductionViewController.h"
+#include "institution/ZQBaseUpdateNameViewController.h"
 #include "institution/ZQbaseInfoTableViewCell.h"
 #include "shell/PlaceholderViewController.h"
 #include "ui/ActionSheet.h"
@@ -280,26 +284,33 @@ TEST_F(BaseInfoTest, TheLogoIsEncodedOnceCheckedAndSentAsItIs)
     server.routeReply("POST", kSaveLogoPath, Reply::json(okAnswer("{}")));
     ZQBaseInfoViewController *screen = open();
 
-    // At the limit: refused, and the picker offered again; nothing goes out.
-    ZQBaseInfoViewController::setJpegEncoderForTesting(
-        [](const ui::Image &) { return QByteArray(ZQBaseInfoViewController::kMaxLogoBytes, 'j'); });
+    // At the limit: refused, and the picker offered again; nothing goes out. The fake picker
+    // answers at once, so the offered picker is told to be cancelled, as a user would, or it
+    // would hand the same picture back again and again.
+    ZQBaseInfoViewController::setJpegEncoderForTesting([this](const ui::Image &) {
+        picker->setCancels();
+        return QByteArray(ZQBaseInfoViewController::kMaxLogoBytes, 'j');
+    });
     pickFromAlbum(screen, picture());
-    ASSERT_TRUE(testsupport::waitUntil([this] { return picker->mediaRequests().size() >= 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return picker->mediaRequests().size() == 2; }));
+    settle();
+    EXPECT_EQ(picker->mediaRequests().size(), 2);
     EXPECT_EQ(toastOn(screen->view()), ZQBaseInfoViewController::kTooLargeText);
     EXPECT_TRUE(picker->mediaRequests().front().allowEditing);
     EXPECT_EQ(picker->mediaRequests().back().source, vendor::PhotoPicker::SourceType::PhotoLibrary);
     EXPECT_EQ(server.requestCount(QStringLiteral("/fupload.do")), 0);
 
-    // One byte less: exactly those bytes go out, under a bare name and their own type.
+    // One byte less: exactly those bytes go out, once, under a bare name and their own type.
     const QByteArray jpeg(ZQBaseInfoViewController::kMaxLogoBytes - 1, 'k');
     ZQBaseInfoViewController::setJpegEncoderForTesting([jpeg](const ui::Image &) { return jpeg; });
-    picker->setCancels();
-    settle();
     pickFromAlbum(screen, picture());
     ASSERT_TRUE(
-        testsupport::waitUntil([this] { return server.requestCount(kSaveLogoPath) == 1; }, 15000))
+        testsupport::waitUntil([this] { return server.requestCount(kSaveLogoPath) >= 1; }, 15000))
         << qPrintable(toastOn(screen->view()))
         << " uploads: " << server.requestCount(QStringLiteral("/fupload.do"));
+    settle();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/fupload.do")), 1);
+    EXPECT_EQ(server.requestCount(kSaveLogoPath), 1);
     const RecordedRequest *upload = nullptr;
     for (const RecordedRequest &r : server.requests())
         if (r.path == QLatin1String("/fupload.do"))
@@ -412,6 +423,7 @@ TEST_F(BaseInfoTest, OpensTheOtherScreensByNameAndTheCategoryPageOverHttps)
     EXPECT_EQ(page.scheme(), QStringLiteral("https"));
     EXPECT_EQ(page.path(), ZQBaseInfoViewController::kTypePagePath);
 
+    InstitutionSetup::install();
     server.routeReply("POST", "/app/voice/detail.do",
         Reply::json(okAnswer(R"({"audioUrl": "https://a.example/v.mp3", "audioLength": 9})")));
     ZQBaseInfoViewController *screen = open();
@@ -432,11 +444,25 @@ TEST_F(BaseInfoTest, OpensTheOtherScreensByNameAndTheCategoryPageOverHttps)
         screen->didSelectRowAtIndexPath(screen->tableView(), c.row);
         ASSERT_TRUE(testsupport::waitUntil([this] { return nav->viewControllers().size() == 2; }));
         settle();
-        auto *opened = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-        ASSERT_TRUE(opened) << qPrintable(c.screenName);
-        EXPECT_EQ(opened->screenClassName(), c.screenName);
-        if (!c.optionKey.isEmpty()) {
-            EXPECT_TRUE(opened->arguments()->contains(c.optionKey)) << qPrintable(c.screenName);
+        // The registered screen, or the placeholder of one not built yet, with what it was given.
+        ui::ViewController *top = nav->topViewController();
+        sys::DictionaryPtr given;
+        QString name = QString::fromLatin1(top->metaObject()->className());
+        if (auto *placeholder = qobject_cast<PlaceholderViewController *>(top)) {
+            name = placeholder->screenClassName();
+            given = placeholder->arguments();
+        } else if (auto *editor = qobject_cast<ZQBaseUpdateNameViewController *>(top)) {
+            given = editor->dic();
+        } else if (auto *editor = qobject_cast<ZQBaseUpdateIntroductionViewController *>(top)) {
+            given = editor->dic();
+        }
+        EXPECT_EQ(name, c.screenName);
+        if (auto *voice = qobject_cast<SpeechToStudentViewController *>(top)) {
+            EXPECT_EQ(voice->fileURL(), QUrl(QStringLiteral("https://a.example/v.mp3")));
+            EXPECT_EQ(voice->status(), SpeechToStudentViewController::kStatusSaved);
+        } else if (!c.optionKey.isEmpty()) {
+            ASSERT_TRUE(given) << qPrintable(c.screenName);
+            EXPECT_TRUE(given->contains(c.optionKey)) << qPrintable(c.screenName);
         }
         nav->popViewController(false);
         settle();
