@@ -23,14 +23,6 @@ protected:
         EXPECT_TRUE(wait(o));
         return o;
     }
-    ServerOutcome baseInfo()
-    {
-        ServerOutcome o;
-        APIInstitutionWrapper::getServiceBaseInfoSuccess(
-            serverSucceedInto(&o), serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
-        return o;
-    }
     ServerOutcome voiceDetail()
     {
         ServerOutcome o;
