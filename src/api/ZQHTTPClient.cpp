@@ -119,14 +119,16 @@ quint64 ZQHTTPClient::HTTPRequestOperationWithRequest(
     if (request.method == sys::HttpMethod::Get)
         cacheable = std::make_shared<const sys::HttpRequest>(request);
     QPointer<const ZQHTTPClient> self(this);
-    return send(request, context,
-        [self, cacheable, success = std::move(success), failure = std::move(failure)](
-            const sys::HttpResponse &response) {
-            if (cacheable)
-                CustomURLCache::storeLoadedAnswer(*cacheable, response);
-            if (self)
-                self->handleResponse(response, success, failure);
-        });
+    Handlers handlers;
+    handlers.uploadProgress = _uploadProgress;
+    handlers.completion = [self, cacheable, success = std::move(success),
+                              failure = std::move(failure)](const sys::HttpResponse &response) {
+        if (cacheable)
+            CustomURLCache::storeLoadedAnswer(*cacheable, response);
+        if (self)
+            self->handleResponse(response, success, failure);
+    };
+    return send(request, context, std::move(handlers));
 }
 
 void ZQHTTPClient::handleResponse(

@@ -60,6 +60,12 @@ public:
 
     QUrl resolvedURL(const QString &path) const;
 
+    // Told of the bytes sent of each request this client starts from now on (main thread).
+    void setUploadProgressBlock(sys::HttpClient::Progress block)
+    {
+        _uploadProgress = std::move(block);
+    }
+
 private:
     void handleResponse(
         const sys::HttpResponse &response, const Success &success, const Failure &failure) const;
@@ -68,4 +74,5 @@ private:
     QUrl _baseURL;
     ZQHTTPRequestSerializer _requestSerializer;
     ZQURLResponseSerialization _responseSerializer;
+    sys::HttpClient::Progress _uploadProgress;
 };

@@ -7,6 +7,8 @@
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
 #include "institution/RecommendTeacherViewController.h"
+#include "institution/SpeechToStudentViewController.h"
+#include "institution/ZQBaseInfoViewController.h"
 #include "institution/ZQBaseUpdateIntroductionViewController.h"
 #include "institution/ZQBaseUpdateNameViewController.h"
 #include "institution/ZQSaveQRCodeViewController.h"
@@ -93,5 +95,18 @@ void InstitutionSetup::install()
                 list->setRefreshTheVC(a.options->value("refreshTheVC").toBool());
             list->setHidesBottomBarWhenPushed(true);
             return list;
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ZQBaseInfoViewController"),
+        [](const Arguments &) { return new ZQBaseInfoViewController; });
+    ViewControllerManager::addOpenedScreens({ZQBaseInfoViewController::kNameEditorScreen,
+        ZQBaseInfoViewController::kSummeryEditorScreen, ZQBaseInfoViewController::kAlbumScreen,
+        ZQBaseInfoViewController::kVoiceScreen});
+    // The base information hands the greeting it asked for (empty when there is none).
+    ViewControllerManager::setScreenFactory(
+        SpeechToStudentViewController::kClassName, [](const Arguments &a) {
+            auto *screen = new SpeechToStudentViewController;
+            screen->initWithDict(a.options);
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
         });
 }

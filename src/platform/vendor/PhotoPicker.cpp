@@ -131,11 +131,16 @@ void DesktopPhotoPicker::pickMedia(QWidget *parent, SourceType source, bool allo
     bool frontCamera, QObject *context, MediaCompletion completion)
 {
     QPointer<QObject> guard(context);
-    // The desktop has no cropping tool: an edited picture is the whole one, turned upright.
+    // The desktop has no cropping tool: an edited picture is the largest square at the centre
+    // of the upright one, as a phone's editing frame starts out.
     auto finish = [guard, completion, allowEditing](MediaResult result) {
-        if (allowEditing && !result.info.originalImage.isNull())
-            result.info.editedImage = ui::Image(
-                result.info.originalImage.orientedPixels(), result.info.originalImage.scale());
+        if (allowEditing && !result.info.originalImage.isNull()) {
+            const QImage upright = result.info.originalImage.orientedPixels();
+            const int side = qMin(upright.width(), upright.height());
+            result.info.editedImage = ui::Image(upright.copy((upright.width() - side) / 2,
+                                                    (upright.height() - side) / 2, side, side),
+                result.info.originalImage.scale());
+        }
         sys::dispatchMain(guard, [completion, result = std::move(result)] {
             if (completion)
                 completion(result);

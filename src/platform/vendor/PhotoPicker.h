@@ -33,7 +33,7 @@ struct PickerTexts {
 };
 
 // The single-picture picker's answer: the picture as chosen or shot (a shot keeps the
-// orientation the camera was held in) and, when editing was allowed, the edited one.
+// orientation the camera was held in) and, when editing was allowed, the edited one: a square.
 struct MediaInfo {
     static inline const QString kMediaTypeImage = QStringLiteral("public.image");
     static inline const QString kMediaTypeMovie = QStringLiteral("public.movie");

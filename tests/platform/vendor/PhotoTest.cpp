@@ -175,5 +175,6 @@ TEST(PhotoPickerTest, DesktopSinglePickKeepsTheOrientationAndEditsUpright)
     EXPECT_EQ(result->info.originalImage.orientation(), ui::Image::Orientation::Right);
     EXPECT_EQ(result->info.originalImage.pixels().size(), QSize(40, 30));
     EXPECT_EQ(result->info.editedImage.orientation(), ui::Image::Orientation::Up);
-    EXPECT_EQ(result->info.editedImage.pixels().size(), QSize(30, 40));
+    // The edited picture is the centred square of the upright one.
+    EXPECT_EQ(result->info.editedImage.pixels().size(), QSize(30, 30));
 }

@@ -10,6 +10,8 @@
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 
@@ -55,6 +57,10 @@ public:
             return;
         if (!_requested) {
             _requested = true;
+            if (url().isLocalFile()) {
+                loadFile();
+                return;
+            }
             HttpClient::Handlers handlers;
             handlers.completion = [this](const HttpResponse &response) { loaded(response); };
             handlers.downloadProgress = [this](qint64 done, qint64) {
@@ -79,6 +85,14 @@ public:
         return _player->playbackState() == QMediaPlayer::PlayingState;
     }
     double currentTime() const override { return double(_player->position()) / 1000.0; }
+    bool isReadyToPlay() const override
+    {
+        const QMediaPlayer::MediaStatus status = _player->mediaStatus();
+        return _ready && _player->duration() > 0
+            && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia
+                || status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia);
+    }
+    double duration() const override { return double(_player->duration()) / 1000.0; }
 
 private:
     void loaded(const HttpResponse &response)
@@ -90,10 +104,33 @@ private:
                               : response.error.description());
             return;
         }
+        loadBytes(response.body);
+    }
+    // Read later from the event loop, as a fetched sound would arrive: play() never reports
+    // from inside itself.
+    void loadFile()
+    {
+        QPointer<QtStreamingAudioPlayer> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self)
+                    return;
+                QFile file(self->url().toLocalFile());
+                if (file.size() > kMaxBytes || !file.open(QIODevice::ReadOnly)) {
+                    self->fail(kLoadFailed, file.errorString());
+                    return;
+                }
+                self->loadBytes(file.readAll());
+            },
+            Qt::QueuedConnection);
+    }
+    void loadBytes(const QByteArray &bytes)
+    {
         // Before Qt's player sees the data: it may judge it (and fail otherwise) at once.
         if (failsWithoutOutputDevice())
             return;
-        _buffer->setData(response.body);
+        _buffer->setData(bytes);
         _buffer->open(QIODevice::ReadOnly);
         _player->setSourceDevice(_buffer, url());
         _ready = true;
@@ -151,6 +188,17 @@ std::unique_ptr<StreamingAudioPlayer> StreamingAudioPlayer::create(const QUrl &u
 {
     if (!isPlayableUrl(url))
         return nullptr;
+    if (const Factory &factory = streamingAudioPlayerFactory())
+        return factory(url);
+    return std::make_unique<QtStreamingAudioPlayer>(url);
+}
+
+std::unique_ptr<StreamingAudioPlayer> StreamingAudioPlayer::createForFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return nullptr;
+    const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (const Factory &factory = streamingAudioPlayerFactory())
         return factory(url);
     return std::make_unique<QtStreamingAudioPlayer>(url);

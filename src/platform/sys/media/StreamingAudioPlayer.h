@@ -1,5 +1,6 @@
-// Plays one sound from a web address: periodic time observers on the main thread, and signals
-// for the end of play, a failure and a change of the audio output route.
+// Plays one sound from a web address or from a file the app made itself: periodic time
+// observers on the main thread, and signals for the end of play, a failure and a change of the
+// audio output route.
 #pragma once
 
 #include "sys/Error.h"
@@ -37,6 +38,9 @@ public:
     // address answers nothing.
     static bool isPlayableUrl(const QUrl &url);
     static std::unique_ptr<StreamingAudioPlayer> create(const QUrl &url);
+    // A local file the app wrote (a recording); nothing when it cannot be read. Kept apart from
+    // create, so that an address from a server never reaches a local file.
+    static std::unique_ptr<StreamingAudioPlayer> createForFile(const QString &path);
     // Test hook: players come from `factory` (empty: the real player again).
     static void setFactory(Factory factory);
     ~StreamingAudioPlayer() override;
@@ -46,6 +50,10 @@ public:
     virtual void pause() = 0;
     [[nodiscard]] virtual bool isPlaying() const = 0;
     [[nodiscard]] virtual double currentTime() const = 0;
+    // Whether the sound is loaded and its length known; the length in seconds (0 while unknown,
+    // infinity for an endless stream).
+    [[nodiscard]] virtual bool isReadyToPlay() const = 0;
+    [[nodiscard]] virtual double duration() const = 0;
 
     // Calls `block` every `interval` seconds while playing, on the main thread, as long as
     // `context` lives; answers the token that removes it.

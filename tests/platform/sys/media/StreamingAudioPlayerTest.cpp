@@ -11,6 +11,8 @@
 #include "support/TestCertificate.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using sys::StreamingAudioPlayer;
@@ -141,4 +143,35 @@ TEST(StreamingAudioPlayer, TimeObserversRunOnlyWhilePlaying)
     EXPECT_EQ(ticks.size(), 3);
     EXPECT_EQ(player->timeObserverCount(), 0);
     FakeStreamingAudioPlayer::uninstall();
+}
+
+// The app's own recordings play through createForFile only; the file is read without the
+// network and reaches the same checks as a fetched sound.
+TEST(StreamingAudioPlayer, OnlyAReadableFileOfTheAppPlaysFromDisk)
+{
+    const QString path = testsupport::appHome() + QStringLiteral("/greeting.mp3");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID3");
+    file.close();
+    EXPECT_FALSE(StreamingAudioPlayer::createForFile(QString()));
+    EXPECT_FALSE(StreamingAudioPlayer::createForFile(path + QStringLiteral(".missing")));
+    EXPECT_FALSE(StreamingAudioPlayer::createForFile(testsupport::appHome()));
+
+    sys::AudioPlayer::setOutputDeviceProbe([] { return false; });
+    std::unique_ptr<StreamingAudioPlayer> player = StreamingAudioPlayer::createForFile(path);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->url(), QUrl::fromLocalFile(path));
+    EXPECT_FALSE(player->isReadyToPlay());
+    sys::Error failure;
+    QObject context;
+    QObject::connect(player.get(), &StreamingAudioPlayer::failedToPlay, &context,
+        [&failure](const sys::Error &error) { failure = error; });
+    player->play();
+    EXPECT_TRUE(testsupport::waitUntil([&failure] { return bool(failure); }));
+    sys::AudioPlayer::setOutputDeviceProbe(nullptr);
+    EXPECT_TRUE(
+        failure.is(StreamingAudioPlayer::kErrorDomain, StreamingAudioPlayer::kNoOutputDevice))
+        << qPrintable(failure.description());
+    QFile::remove(path);
 }

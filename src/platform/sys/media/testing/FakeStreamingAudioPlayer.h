@@ -25,6 +25,11 @@ public:
     void pause() override;
     bool isPlaying() const override { return _playing; }
     double currentTime() const override;
+    bool isReadyToPlay() const override { return _duration > 0; }
+    double duration() const override { return _duration; }
+
+    // The sound is loaded with this length (0: not ready yet; infinity: an endless stream).
+    void setItemDuration(double seconds) { _duration = seconds; }
 
     // The sound played to its end.
     void finish();
@@ -38,6 +43,7 @@ private:
     int _playCalls = 0;
     double _startedAt = 0;
     double _played = 0;
+    double _duration = 0;
 };
 
 }  // namespace sys::testing
