@@ -6,13 +6,17 @@
 #include "institution/EditTelphoneViewController.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
+#include "institution/MyUploadPhotoList.h"
 #include "institution/RecommendTeacherViewController.h"
 #include "institution/ZQBaseUpdateIntroductionViewController.h"
 #include "institution/ZQBaseUpdateNameViewController.h"
+#include "institution/ZQPhotoListViewController.h"
 #include "institution/ZQSaveQRCodeViewController.h"
 #include "institution/ZQsetServicPheoneViewController.h"
 
+#include "account/UserAccountManager.h"
 #include "shell/ViewControllerManager.h"
+#include "sys/Singleton.h"
 
 void InstitutionSetup::install()
 {
@@ -93,5 +97,22 @@ void InstitutionSetup::install()
                 list->setRefreshTheVC(a.options->value("refreshTheVC").toBool());
             list->setHidesBottomBarWhenPushed(true);
             return list;
+        });
+    // The base information's album row opens the album by name; until that screen is on
+    // every build, debug builds reach the album from the test panel.
+    ViewControllerManager::setScreenFactory(
+        ZQPhotoListViewController::kClassName, [](const Arguments &) {
+            auto *album = new ZQPhotoListViewController;
+            album->setHidesBottomBarWhenPushed(true);
+            return album;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        ZQPhotoListViewController::kTitle, ZQPhotoListViewController::kClassName);
+    // The album's uploads outlive its screen: a sign-out stops them and drops their files, so
+    // no photo of one account is added to the next one's album.
+    UserAccountManager::defaultManager()->addSignOutStep(
+        MyUploadPhotoList::kSignOutStepName, UserAccountManager::defaultManager(), [] {
+            if (sys::Singleton<MyUploadPhotoList>::exists())
+                MyUploadPhotoList::shareInstance()->removeAllUploads();
         });
 }
