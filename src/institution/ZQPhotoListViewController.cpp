@@ -29,7 +29,10 @@
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/Text.h"
 #include "ui/Window.h"
@@ -155,6 +158,17 @@ void ZQPhotoListViewController::viewDidLoad()
     sys::NotificationCenter::defaultCenter().addObserver(this,
         ImageItemView::kFinishedSortPhotoNotification, nullptr,
         [this](const sys::Notification &) { finishSortPhotos(); });
+}
+
+void ZQPhotoListViewController::setTitle(const QString &title)
+{
+    // The label fits its text within its present width; a longer count needs room first.
+    if (auto *label = qobject_cast<ui::Label *>(navigationItem()->titleView()))
+        label->setFrame(ui::Rect(label->frame().topLeft(),
+            ui::Size(ui::Screen::size().width(), label->frame().height())));
+    BaseViewController::setTitle(title);
+    if (ui::NavigationController *navigation = navigationController())
+        navigation->navigationBar()->setNeedsLayout();
 }
 
 void ZQPhotoListViewController::viewWillAppear(bool animated)

@@ -166,6 +166,8 @@ public:
     ui::View *photoBrowserThumbImageViewAtIndex(ZQPictueBrowser *browser, quint64 index) override;
 
 protected:
+    // The title's width follows its count: the label is refitted and the bar places it again.
+    void setTitle(const QString &title) override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

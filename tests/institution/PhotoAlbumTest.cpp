@@ -27,6 +27,8 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 
@@ -68,6 +70,16 @@ protected:
                 return Reply::json(R"({"code": 500, "msg": "服务繁忙"})");
             return Reply::json(okAnswer(R"({"list": )" + photos + R"(, "has_more": false})"));
         });
+        // Each photo a colour of its own, whatever size is asked for.
+        server.routePrefix("GET", QStringLiteral("/img/"), [](const RecordedRequest &r) {
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(int(qHash(r.path.section(u'@', 0, 0)) % 360), 120, 210));
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            return Reply::text(png, 200, "image/png");
+        });
         server.route("POST", kDelete, [this](const RecordedRequest &) {
             return Reply::json(
                 failChange ? R"({"code": 400, "msg": "操作失败"})" : okAnswer("null"));
@@ -97,12 +109,13 @@ protected:
         EXPECT_TRUE(testsupport::waitUntil([&done] { return done.load(); }));
     }
     // n server photos with ids 11, 12, ...; the ones listed are rejected.
-    static QByteArray photosJson(int n, const QList<int> &rejected = {})
+    QByteArray photosJson(int n, const QList<int> &rejected = {}) const
     {
         QByteArrayList items;
         for (int i = 0; i < n; ++i) {
-            items << "{\"id\": " + QByteArray::number(11 + i)
-                    + ", \"url\": \"\", \"audit_failed\": "
+            const QByteArray url = server.url(QStringLiteral("/img/%1.png").arg(i)).toEncoded();
+            items << "{\"id\": " + QByteArray::number(11 + i) + ", \"url\": \"" + url
+                    + "\", \"audit_failed\": "
                     + (rejected.contains(i) ? "0, \"reason_text\": \"含有联系方式\"" : "1") + "}";
         }
         return "[" + items.join(", ") + "]";
@@ -186,10 +199,19 @@ protected:
             ui::test::release(end);
         ui::test::advance(0.5);
     }
+    // "编辑", then the menu's entry.
+    void chooseFromMenu(const QString &entry)
+    {
+        album->onClickEditButton();
+        settle();
+        ASSERT_EQ(album->menuView()->alpha(), 1);
+        ASSERT_TRUE(ui::test::tap(ui::test::findByText(entry, album->menuView())));
+        settle();
+        EXPECT_EQ(album->menuView()->alpha(), 0);
+    }
     void enterSort()
     {
-        album->menuButtonAction(Album::kSortMenuTitle);
-        settle();
+        chooseFromMenu(Album::kSortMenuTitle);
         ASSERT_TRUE(album->isSort());
     }
 
@@ -274,6 +296,11 @@ TEST_F(PhotoAlbumTest, ShowsServerPhotosThenQueuedUploadsWithTheirMarks)
     EXPECT_EQ(album->addPhotoButton()->frame(), ui::Rect(12, 12 + side + 12, side, side))
         << "the fifth place, first column of the second row";
     EXPECT_EQ(rightTitle(), Album::kEditTitle);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        settle();
+        return !album->tileAt(0)->urlImageView()->image().isNull()
+            && !album->tileAt(1)->urlImageView()->image().isNull();
+    }));
     screenshot(QStringLiteral("institution_album_grid"));
 
     // A rejected photo tells why and offers its deletion.
@@ -389,8 +416,7 @@ TEST_F(PhotoAlbumTest, DeleteStateMarksTilesAndDeletesServerPhotosAndUploadsApar
     photos = photosJson(3);
     queued(QStringLiteral("failed.jpeg"), MyUploadPhotoList::kStatusUploadFailed);
     open();
-    album->menuButtonAction(Album::kDeleteMenuTitle);
-    settle();
+    chooseFromMenu(Album::kDeleteMenuTitle);
     ASSERT_TRUE(album->isEditing());
     EXPECT_EQ(album->sortPhotoPrompt()->text(), Album::kDeletePromptText);
     EXPECT_EQ(album->addPhotoButton()->alpha(), 0);
