@@ -1,11 +1,8 @@
 // The local platform server's photo album: the seeded photos in album order with the limits,
 // photos added from uploads, deleted and sorted, and the upload failure ordered by command.
 #include "api/PlatformServerTestSupport.h"
-#include "api/ZQDeployEnv.h"
-#include "api/ZQHTTPClient.h"
 #include "server/core/Commands.h"
 #include "support/TestSupport.h"
-#include "sys/Crypto.h"
 
 #include <gtest/gtest.h>
 
@@ -31,27 +28,6 @@ protected:
         for (const sys::Value &photo : photos ? photos->items() : sys::Array::create()->items())
             ids << photo["id"].toInt();
         return ids;
-    }
-    // Posts a JPEG to the upload route as the album does; answers the whole reply.
-    sys::Value uploadPicture()
-    {
-        const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(500);
-        ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
-        sys::Value reply;
-        bool done = false;
-        client.POST(
-            ZQHTTPClient::kFileUploadPath, nullptr,
-            [&picture](ZQMultipartFormData &form) {
-                form.appendPartWithFileData(picture, ZQHTTPClient::kAttachmentName,
-                    QStringLiteral("a.jpeg"), QStringLiteral("image/jpeg"));
-            },
-            [&](const sys::HttpResponse &, const sys::Value &object) {
-                reply = object;
-                done = true;
-            },
-            [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
-        EXPECT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
-        return reply;
     }
 };
 
@@ -109,7 +85,7 @@ TEST_F(PlatformServerAlbumTest, AddsDeletesAndSortsPhotosOfStoredUploadsOnly)
         QStringLiteral("照片不存在"));
     EXPECT_EQ(
         post(add, token, {{"storageIds", "../uploads"}}).second, QStringLiteral("照片不存在"));
-    const QString storageId = uploadPicture()["data"]["storageId"].toString();
+    const QString storageId = postPicture()["data"]["storageId"].toString();
     ASSERT_FALSE(storageId.isEmpty());
     EXPECT_EQ(post(add, token, {{"storageIds", storageId.toStdString()}}).first, 0);
     QList<qint64> ids = albumIds(token);
@@ -140,10 +116,10 @@ TEST_F(PlatformServerAlbumTest, FailsTheNextUploadOnceWhenTold)
 {
     signIn();
     ASSERT_TRUE(platformserver::setFailNextUpload(_server->store(), true));
-    const sys::Value failed = uploadPicture();
+    const sys::Value failed = postPicture();
     EXPECT_EQ(failed["status"].toInt(), 500);
     EXPECT_TRUE(failed["data"].isNil());
-    EXPECT_EQ(uploadPicture()["status"].toInt(), 200) << "only the next one fails";
+    EXPECT_EQ(postPicture()["status"].toInt(), 200) << "only the next one fails";
 }
 
 }  // namespace

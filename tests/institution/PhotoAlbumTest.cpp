@@ -26,6 +26,7 @@
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "vendor/testing/Fakes.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -318,6 +319,53 @@ TEST_F(PhotoAlbumTest, ShowsServerPhotosThenQueuedUploadsWithTheirMarks)
     settle();
     EXPECT_EQ(album->title(), QStringLiteral("相册(3/50)"));
     EXPECT_FALSE(QFile::exists(failedFile));
+}
+
+TEST_F(PhotoAlbumTest, PicksAtMostTheFreePlacesAndUploadsEachPickInItsOrder)
+{
+    photos = photosJson(47);
+    // The uploads stay in flight while the grid is looked at.
+    server.route("POST", QStringLiteral("/fupload.do"), [](const RecordedRequest &) {
+        Reply reply = Reply::json(R"({"status": 500})");
+        reply.delayMs = 300;
+        return reply;
+    });
+    vendor::testing::FakePermissions *permissions = vendor::testing::installFakePermissions();
+    permissions->setStatus(vendor::PermissionKind::Photos, vendor::PermissionStatus::Authorized);
+    vendor::testing::FakePhotoPicker *picker = vendor::testing::installFakePhotoPicker();
+    QImage wide(40, 20, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    QImage tall(20, 40, QImage::Format_RGB32);
+    tall.fill(Qt::blue);
+    picker->setFixtures({wide, tall, wide});
+    open();
+    ASSERT_TRUE(album->addPhotoButton());
+    album->scrollView()->setContentOffset(
+        ui::Point(0, album->addPhotoButton()->frame().top() - 100));
+    settle();
+    ASSERT_TRUE(ui::test::tap(album->addPhotoButton()));
+    ui::test::advance(0);
+    ASSERT_TRUE(tapTitled(ui::ActionSheet::visibleSheets().value(0), QStringLiteral("相册")));
+    ASSERT_TRUE(testsupport::waitUntil([] {
+        ui::test::advance(0);
+        return MyUploadPhotoList::shareInstance()->list()->count() == 3;
+    }));
+    EXPECT_EQ(picker->maximums(), QList<int>{3}) << "50 - 47 free places";
+    const sys::ArrayPtr entries = MyUploadPhotoList::shareInstance()->list();
+    QList<QSize> sizes;
+    for (const sys::Value &entry : entries->items()) {
+        const QString path = entry[MyUploadPhotoList::kFilePathKey].toString();
+        EXPECT_TRUE(path.startsWith(sys::AppHome::documents() + QLatin1Char('/')))
+            << qPrintable(path);
+        EXPECT_TRUE(path.endsWith(QLatin1String(".jpeg")));
+        EXPECT_EQ(MyUploadPhotoList::statusOf(entry), MyUploadPhotoList::kStatusUploading);
+        sizes << QImage(path).size();
+    }
+    EXPECT_EQ(sizes, (QList<QSize>{QSize(40, 20), QSize(20, 40), QSize(40, 20)})) << "picked order";
+    settle();
+    EXPECT_EQ(album->title(), QStringLiteral("相册(50/50)"));
+    EXPECT_FALSE(album->addPhotoButton()) << "the album is full with its queued uploads";
+    vendor::testing::uninstallFakes();
 }
 
 TEST_F(PhotoAlbumTest, AnEmptyAlbumShowsItsEmptyStateWithoutTheEditButton)
