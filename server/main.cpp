@@ -37,6 +37,7 @@ void usage()
         "       orbilo-platform grab-taken <lead purchase id or id>\n"
         "       orbilo-platform order-state <payment order purchase id>\n"
         "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
+        "       orbilo-platform fail-next-upload\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -275,6 +276,17 @@ int orderStateCommand(const QStringList &args)
     return 0;
 }
 
+// The next file upload of any account is refused once, so a failed album photo can be seen and
+// retried.
+int failNextUploadCommand()
+{
+    Store store;
+    if (!openStore(store) || !setFailNextUpload(store, true))
+        return 1;
+    std::printf("The next upload will fail\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -306,6 +318,8 @@ int main(int argc, char **argv)
         return orderStateCommand(args);
     if (command == QLatin1String("vendor-pay"))
         return vendorPayCommand(args);
+    if (command == QLatin1String("fail-next-upload"))
+        return failNextUploadCommand();
     usage();
     return 2;
 }

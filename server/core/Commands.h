@@ -33,4 +33,10 @@ inline const QString kIMOfflineSetting = QStringLiteral("imOffline");
 bool setIMOffline(Store &store, bool offline);
 bool isIMOffline(Store &store);
 
+// The setting that makes the next "/fupload.do" fail once, so a failed upload can be tried by
+// hand; take answers whether it was set and clears it.
+inline const QString kFailNextUploadSetting = QStringLiteral("failNextUpload");
+bool setFailNextUpload(Store &store, bool fail);
+bool takeFailNextUpload(Store &store);
+
 }  // namespace platformserver

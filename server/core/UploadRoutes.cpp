@@ -1,4 +1,5 @@
 // Uploads ("/fupload.do", "/storage/upload"), the files they stored and the seed's pictures.
+#include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
 #include "server/http/MediaType.h"
 
@@ -76,6 +77,9 @@ void registerUploadRoutes(PlatformServer &server)
     server.route(
         QStringLiteral("/fupload.do"), A::SignedIn,
         [&store](ApiRequest &r) {
+            if (takeFailNextUpload(store))
+                return ApiReply::json(
+                    sys::Dictionary::create({{"status", 500}, {"message", "上传失败，请重试"}}));
             const auto upload = storeAttachment(store, r);
             if (!upload)
                 return ApiReply::json(

@@ -6,15 +6,19 @@
 #include "institution/EditTelphoneViewController.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
+#include "institution/MyUploadPhotoList.h"
 #include "institution/RecommendTeacherViewController.h"
 #include "institution/SpeechToStudentViewController.h"
 #include "institution/ZQBaseInfoViewController.h"
 #include "institution/ZQBaseUpdateIntroductionViewController.h"
 #include "institution/ZQBaseUpdateNameViewController.h"
+#include "institution/ZQPhotoListViewController.h"
 #include "institution/ZQSaveQRCodeViewController.h"
 #include "institution/ZQsetServicPheoneViewController.h"
 
+#include "account/UserAccountManager.h"
 #include "shell/ViewControllerManager.h"
+#include "sys/Singleton.h"
 
 void InstitutionSetup::install()
 {
@@ -108,5 +112,19 @@ void InstitutionSetup::install()
             screen->initWithDict(a.options);
             screen->setHidesBottomBarWhenPushed(true);
             return screen;
+        });
+    // The base information's album row opens the album by name.
+    ViewControllerManager::setScreenFactory(
+        ZQPhotoListViewController::kClassName, [](const Arguments &) {
+            auto *album = new ZQPhotoListViewController;
+            album->setHidesBottomBarWhenPushed(true);
+            return album;
+        });
+    // The album's uploads outlive its screen: a sign-out stops them and drops their files, so
+    // no photo of one account is added to the next one's album.
+    UserAccountManager::defaultManager()->addSignOutStep(
+        MyUploadPhotoList::kSignOutStepName, UserAccountManager::defaultManager(), [] {
+            if (sys::Singleton<MyUploadPhotoList>::exists())
+                MyUploadPhotoList::shareInstance()->removeAllUploads();
         });
 }

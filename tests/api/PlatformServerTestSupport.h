@@ -12,6 +12,7 @@
 #include "api/DeployConfig.h"
 #include "api/HTTPResult.h"
 #include "api/ZQDeployEnv.h"
+#include "api/ZQHTTPClient.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
@@ -228,6 +229,29 @@ protected:
     {
         return result ? sys::Json::parse(QByteArray::fromStdString(result->body)).dictionary()
                       : nullptr;
+    }
+
+    // Posts a small JPEG to the upload route as the app's photo slots do (signed in first);
+    // answers the whole reply, nil when none came.
+    sys::Value postPicture(const QString &fileName = QStringLiteral("a.jpeg"))
+    {
+        const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(500);
+        ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
+        sys::Value reply;
+        bool done = false;
+        client.POST(
+            ZQHTTPClient::kFileUploadPath, nullptr,
+            [&picture, &fileName](ZQMultipartFormData &form) {
+                form.appendPartWithFileData(
+                    picture, ZQHTTPClient::kAttachmentName, fileName, QStringLiteral("image/jpeg"));
+            },
+            [&](const sys::HttpResponse &, const sys::Value &object) {
+                reply = object;
+                done = true;
+            },
+            [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
+        EXPECT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
+        return reply;
     }
 
     QTemporaryDir _home;
