@@ -19,19 +19,6 @@ const QString kCourseRecommends = QStringLiteral("course_recommends");
 // before it asks, but only the server sees two devices recommending at once.
 constexpr qint64 kCourseRecommendMax = 10;
 
-// The ids of a comma-joined list of decimal numbers; null when any is not one.
-std::optional<QList<qint64>> courseRoutesIds(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
-    QList<qint64> ids;
-    for (const QString &part : text.split(u',')) {
-        if (!digits.match(part).hasMatch())
-            return std::nullopt;
-        ids << part.toLongLong();
-    }
-    return ids;
-}
-
 // The recommendations in home-page order.
 std::vector<sys::DictionaryPtr> courseRoutesRecommends(const InstitutionData &data)
 {
@@ -97,7 +84,7 @@ ApiReply courseRoutesRecommendList(const ApiRequest &r)
 
 ApiReply courseRoutesRecommendAdd(const ApiRequest &r)
 {
-    const auto ids = courseRoutesIds(r.text("courseIds"));
+    const auto ids = decimalIds(r.text("courseIds"));
     if (!ids)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
     for (const qint64 id : *ids) {
@@ -131,7 +118,7 @@ ApiReply courseRoutesRecommendAdd(const ApiRequest &r)
 
 ApiReply courseRoutesRecommendDel(const ApiRequest &r)
 {
-    const auto ids = courseRoutesIds(r.text("recommendIds"));
+    const auto ids = decimalIds(r.text("recommendIds"));
     if (!ids)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
     bool removed = false;
@@ -145,7 +132,7 @@ ApiReply courseRoutesRecommendDel(const ApiRequest &r)
 // The same texts for every platform; the app shows the panel with WeChat's.
 ApiReply courseRoutesShare(const ApiRequest &r)
 {
-    const qint64 id = courseRoutesIds(r.text("courseId")).value_or(QList<qint64>{0}).value(0);
+    const qint64 id = decimalIds(r.text("courseId")).value_or(QList<qint64>{0}).value(0);
     const sys::DictionaryPtr course = id > 0 ? r.data.record(kCourses, id) : nullptr;
     if (!course)
         return ApiReply::error(kCodeNotFound, QStringLiteral("课程不存在"));
@@ -168,21 +155,6 @@ ApiReply courseRoutesShare(const ApiRequest &r)
     }));
 }
 
-ApiReply courseRoutesHtml(const QString &title, const QString &body)
-{
-    ApiReply reply;
-    reply.contentType = QStringLiteral("text/html; charset=utf-8");
-    reply.body
-        = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
-                         "<meta name='viewport' content='width=device-width,initial-scale=1'>"
-                         "<title>%1</title><style>body{font-family:sans-serif;margin:16px;"
-                         "color:#333}h1{font-size:20px}p{line-height:1.6}</style></head>"
-                         "<body><h1>%1</h1>%2</body></html>")
-              .arg(title.toHtmlEscaped(), body)
-              .toUtf8();
-    return reply;
-}
-
 // "/web/course/<id>" is the course's page, ".../edit" its edit page and ".../students" its
 // students; only the signed-in institution's own courses are shown.
 ApiReply courseRoutesPage(const ApiRequest &r)
@@ -198,14 +170,14 @@ ApiReply courseRoutesPage(const ApiRequest &r)
     const QString name = course->value("name").toString(QString(""));
     const QString teacher = course->value("teacherName").toString(QString("")).toHtmlEscaped();
     if (match.captured(2) == QLatin1String("/edit"))
-        return courseRoutesHtml(QStringLiteral("编辑课程：%1").arg(name),
+        return plainPage(QStringLiteral("编辑课程：%1").arg(name),
             QStringLiteral("<p>老师：%1</p>").arg(teacher));
     if (match.captured(2) == QLatin1String("/students"))
-        return courseRoutesHtml(QStringLiteral("报名学员：%1").arg(name),
+        return plainPage(QStringLiteral("报名学员：%1").arg(name),
             QStringLiteral("<p>已报%1人，共%2个名额</p>")
                 .arg(course->value("purchaseStudent").toInt())
                 .arg(course->value("maxStudent").toInt()));
-    return courseRoutesHtml(name, QStringLiteral("<p>老师：%1</p>").arg(teacher));
+    return plainPage(name, QStringLiteral("<p>老师：%1</p>").arg(teacher));
 }
 
 }  // namespace

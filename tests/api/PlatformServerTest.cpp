@@ -896,12 +896,12 @@ TEST_F(PlatformServerTest, RecommendsCoursesUpToTheLimitAndSharesThem)
         EXPECT_TRUE(wait(o));
         return o;
     };
-    const auto recommended = [&call] {
+    const auto recommended = [this, &call] {
         return call([this](auto ok, auto fail) {
             APIInstitutionWrapper::getRecommendListSuccess(ok, fail, &_context);
         });
     };
-    const auto add = [&call](const QString &ids) {
+    const auto add = [this, &call](const QString &ids) {
         return call([&ids, this](auto ok, auto fail) {
             APIInstitutionWrapper::addRecommendCourseWithCourseIds(
                 ids, QStringLiteral("2"), ok, fail, &_context);
@@ -954,7 +954,7 @@ TEST_F(PlatformServerTest, RecommendsCoursesUpToTheLimitAndSharesThem)
     EXPECT_EQ(add(QStringLiteral("1;drop")).error.code, kCodeBadRequest);
 
     const qint64 firstId = recommended().data["list"].at(0)["recommendId"].toInt();
-    const auto del = [&call](const QString &ids) {
+    const auto del = [this, &call](const QString &ids) {
         return call([&ids, this](auto ok, auto fail) {
             APIInstitutionWrapper::delRecommendCourseWithRecommendId(ids, ok, fail, &_context);
         });
@@ -963,7 +963,7 @@ TEST_F(PlatformServerTest, RecommendsCoursesUpToTheLimitAndSharesThem)
     EXPECT_EQ(recommended().data["list"].array()->count(), 9);
     EXPECT_EQ(del(QString::number(firstId)).error.code, kCodeNotFound);
 
-    const auto share = [&call](const QString &id) {
+    const auto share = [this, &call](const QString &id) {
         return call([&id, this](auto ok, auto fail) {
             APIInstitutionWrapper::getShareInfoByCourseId(
                 id, QStringLiteral("2"), ok, fail, &_context);
