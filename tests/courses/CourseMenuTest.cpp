@@ -17,6 +17,14 @@ class CourseMenu : public CourseFixture { };
 
 TEST_F(CourseMenu, ShowsThreeRowsAndOpensEachRowsScreen)
 {
+    // Until the home screen opens it, the debug test panel does.
+    bool onPanel = false;
+    for (const ViewControllerManager::TestPanelScreen &row :
+        ViewControllerManager::testPanelScreens())
+        onPanel = onPanel
+            || (row.title == QStringLiteral("课程管理")
+                && row.className == CourseTableViewController::kClassName);
+    EXPECT_TRUE(onPanel);
     for (const bool whiteListed : {false, true}) {
         SCOPED_TRACE(whiteListed ? "white-listed" : "not white-listed");
         setWhiteListed(whiteListed);
