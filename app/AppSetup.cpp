@@ -2,6 +2,7 @@
 
 #include "chat/ChatSetup.h"
 #include "contacts/ContactsSetup.h"
+#include "courses/CoursesSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
 #include "shell/AppDelegate.h"
@@ -13,4 +14,5 @@ void AppSetup::install()
     LeadsSetup::install();
     ContactsSetup::install();
     InstitutionSetup::install();
+    CoursesSetup::install();
 }

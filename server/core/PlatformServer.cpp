@@ -23,6 +23,33 @@ QString builtInSeedFolder()
     return QString::fromUtf8(kOrbiloServerSeed);
 }
 
+std::optional<QList<qint64>> decimalIds(const QString &text)
+{
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
+    QList<qint64> ids;
+    for (const QString &part : text.split(u',')) {
+        if (!digits.match(part).hasMatch())
+            return std::nullopt;
+        ids << part.toLongLong();
+    }
+    return ids;
+}
+
+ApiReply plainPage(const QString &title, const QString &bodyHtml)
+{
+    ApiReply reply;
+    reply.contentType = QStringLiteral("text/html; charset=utf-8");
+    reply.body
+        = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
+                         "<meta name='viewport' content='width=device-width,initial-scale=1'>"
+                         "<title>%1</title><style>body{font-family:sans-serif;margin:16px;"
+                         "color:#333}h1{font-size:20px}p{line-height:1.6}</style></head>"
+                         "<body><h1>%1</h1>%2</body></html>")
+              .arg(title.toHtmlEscaped(), bodyHtml)
+              .toUtf8();
+    return reply;
+}
+
 namespace {
 
 // Seconds between 1970-01-01 and 2001-01-01: the upload client counts from the later one.
@@ -344,6 +371,7 @@ void PlatformServer::registerRoutes()
     registerServicePhoneRoutes(*this);
     registerReviewListRoutes(*this);
     registerBaseInfoRoutes(*this);
+    registerCourseRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

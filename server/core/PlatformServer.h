@@ -198,11 +198,17 @@ void registerInitTaskRoutes(PlatformServer &server);
 void registerServicePhoneRoutes(PlatformServer &server);
 void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
+void registerCourseRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
 void serverLog(const QString &line);
 // The text with control characters as "\n", "\r", "\t" or "\u001b".
 QString escapedForLog(const QString &text);
+
+// The ids of a comma-joined list of decimal numbers ("3,5"); none when any part is not one.
+std::optional<QList<qint64>> decimalIds(const QString &text);
+// A plain page in the platform's style: the title as its heading over `bodyHtml`.
+ApiReply plainPage(const QString &title, const QString &bodyHtml);
 
 }  // namespace platformserver

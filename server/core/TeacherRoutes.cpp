@@ -17,19 +17,6 @@ const QString kTeachers = QStringLiteral("teachers");
 const QString kTeacherRecommends = QStringLiteral("teacher_recommends");
 constexpr qint64 kTeacherRecommendPageSize = 10;
 
-// The ids of "teacherIds": decimal numbers joined by ","; null when any is not one.
-std::optional<QList<qint64>> teacherRoutesIds(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
-    QList<qint64> ids;
-    for (const QString &part : text.split(u',')) {
-        if (!digits.match(part).hasMatch())
-            return std::nullopt;
-        ids << part.toLongLong();
-    }
-    return ids;
-}
-
 // The recommendations in home-page order.
 std::vector<sys::DictionaryPtr> teacherRoutesRecommends(const InstitutionData &data)
 {
@@ -96,7 +83,7 @@ ApiReply teacherRoutesRecommendList(const ApiRequest &r)
 
 ApiReply teacherRoutesAdd(const ApiRequest &r)
 {
-    const auto ids = teacherRoutesIds(r.text("teacherIds"));
+    const auto ids = decimalIds(r.text("teacherIds"));
     if (!ids)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
     for (const qint64 id : *ids) {
@@ -127,7 +114,7 @@ ApiReply teacherRoutesAdd(const ApiRequest &r)
 // the two id ranges are apart, so a removal names either.
 ApiReply teacherRoutesDel(const ApiRequest &r)
 {
-    const auto ids = teacherRoutesIds(r.text("teacherIds"));
+    const auto ids = decimalIds(r.text("teacherIds"));
     if (!ids)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
     const QSet<qint64> named(ids->begin(), ids->end());
@@ -145,7 +132,7 @@ ApiReply teacherRoutesDel(const ApiRequest &r)
 // The whole order at once: every recommendation exactly once.
 ApiReply teacherRoutesOrder(const ApiRequest &r)
 {
-    const auto ids = teacherRoutesIds(r.text("teacherIds"));
+    const auto ids = decimalIds(r.text("teacherIds"));
     const std::vector<sys::DictionaryPtr> rows = teacherRoutesRecommends(r.data);
     if (!ids || ids->size() != qsizetype(rows.size())
         || QSet<qint64>(ids->begin(), ids->end()).size() != ids->size())
@@ -163,21 +150,6 @@ ApiReply teacherRoutesOrder(const ApiRequest &r)
     return ApiReply::ok();
 }
 
-ApiReply teacherRoutesHtml(const QString &title, const QString &body)
-{
-    ApiReply reply;
-    reply.contentType = QStringLiteral("text/html; charset=utf-8");
-    reply.body
-        = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'>"
-                         "<meta name='viewport' content='width=device-width,initial-scale=1'>"
-                         "<title>%1</title><style>body{font-family:sans-serif;margin:16px;"
-                         "color:#333}h1{font-size:20px}p{line-height:1.6}</style></head>"
-                         "<body><h1>%1</h1>%2</body></html>")
-              .arg(title.toHtmlEscaped(), body)
-              .toUtf8();
-    return reply;
-}
-
 // "/web/teacher/<id>" is the teacher's home page, ".../edit" the institution's edit page; only
 // the signed-in institution's own teachers are shown.
 ApiReply teacherRoutesPage(const ApiRequest &r)
@@ -193,9 +165,9 @@ ApiReply teacherRoutesPage(const ApiRequest &r)
     const QString name = teacher->value("teacherName").toString();
     const QString summary = teacher->value("summary").toString().toHtmlEscaped();
     if (match.hasMatch() && !match.captured(2).isEmpty())
-        return teacherRoutesHtml(QStringLiteral("编辑老师：%1").arg(name),
+        return plainPage(QStringLiteral("编辑老师：%1").arg(name),
             QStringLiteral("<p>简介：%1</p>").arg(summary));
-    return teacherRoutesHtml(name, QStringLiteral("<p>%1</p>").arg(summary));
+    return plainPage(name, QStringLiteral("<p>%1</p>").arg(summary));
 }
 
 }  // namespace
@@ -217,7 +189,7 @@ void registerTeacherRoutes(PlatformServer &server)
     server.route(
         QStringLiteral("/mobileapp/recommend.html"), A::Public,
         [](ApiRequest &) {
-            return teacherRoutesHtml(QStringLiteral("推荐规则"),
+            return plainPage(QStringLiteral("推荐规则"),
                 QStringLiteral(
                     "<p>一、机构可在主页推荐本机构的老师，推荐数量以应用中的上限为准。</p>"
                     "<p>二、推荐老师按机构设置的顺序展示。</p>"

@@ -25,7 +25,9 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <httplib.h>
 
@@ -883,6 +885,95 @@ TEST_F(PlatformServerTest, DispatchedOrdersArePendingUntilAnsweredThenPagedAsRec
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->value("msgType").toInt(), 7);
     EXPECT_TRUE(messages.back()->value("body").toString().contains("new_lead_dispatch"));
+}
+
+TEST_F(PlatformServerTest, RecommendsCoursesUpToTheLimitAndSharesThem)
+{
+    signIn();
+    const auto call = [this](auto operation) {
+        ServerOutcome o;
+        operation(serverSucceedInto(&o), serverFailInto(&o));
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const auto recommended = [this, &call] {
+        return call([this](auto ok, auto fail) {
+            APIInstitutionWrapper::getRecommendListSuccess(ok, fail, &_context);
+        });
+    };
+    const auto add = [this, &call](const QString &ids) {
+        return call([&ids, this](auto ok, auto fail) {
+            APIInstitutionWrapper::addRecommendCourseWithCourseIds(
+                ids, QStringLiteral("2"), ok, fail, &_context);
+        });
+    };
+
+    const ServerOutcome params = call([this](auto ok, auto fail) {
+        APIInstitutionWrapper::getCourseFilterParamsSuccess(ok, fail, &_context);
+    });
+    ASSERT_TRUE(params.succeeded) << qPrintable(params.error.message);
+    EXPECT_EQ(params.data["courseStatus"].array()->count(), 3);
+    EXPECT_EQ(params.data["subjects"].array()->count(), 8) << "one per subject of the courses";
+    EXPECT_EQ(params.data["lessonWays"].at(0)["name"].toString(), QStringLiteral("协商地点"));
+
+    // The seed recommends three courses, with the row fields and pictures the server serves.
+    const sys::Value seeded = recommended().data["list"];
+    ASSERT_TRUE(seeded.array());
+    ASSERT_EQ(seeded.array()->count(), 3);
+    QSet<qint64> types;
+    for (const sys::Value &row : seeded.array()->items()) {
+        EXPECT_TRUE(row["recommend"].toBool());
+        EXPECT_GT(row["recommendId"].toInt(), 0);
+        EXPECT_TRUE(row["photo"].toString().startsWith(_server->baseUrl() + "/images/course-"));
+        types.insert(row["courseType"].toInt());
+    }
+    EXPECT_EQ(types, (QSet<qint64>{2, 4, 13}));
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    // The picture at the size a row asks for, by the image service's suffix.
+    const QUrl sized(seeded.at(0)["photo"].toString() + "@180w_140h_1e_1c.png");
+    EXPECT_EQ(client.Get(sized.path().toStdString())->status, 200);
+
+    // Up to ten; a request past the limit adds nothing, a course already shown is skipped.
+    InstitutionData data = _server->store().of(Store::kSeedInstitution);
+    QStringList extra;
+    for (int i = 0; i < 3; ++i) {
+        extra << QString::number(data.addRecord(QStringLiteral("courses"),
+            sys::Dictionary::create(
+                {{"name", QStringLiteral("加课%1").arg(i)}, {"courseType", 2}})));
+    }
+    EXPECT_TRUE(add(QStringLiteral("1,3,4,5,6,8")).succeeded) << "course 1 is already shown";
+    EXPECT_EQ(recommended().data["list"].array()->count(), 8);
+    const ServerOutcome past = add(extra.join(u','));
+    EXPECT_FALSE(past.succeeded);
+    EXPECT_EQ(past.error.message, QStringLiteral("推荐课程数量已达最大数量限制10个"));
+    EXPECT_EQ(recommended().data["list"].array()->count(), 8);
+    EXPECT_TRUE(add(extra.mid(0, 2).join(u',')).succeeded);
+    EXPECT_FALSE(add(extra.at(2)).succeeded);
+    EXPECT_EQ(add(QStringLiteral("999")).error.code, kCodeNotFound);
+    EXPECT_EQ(add(QStringLiteral("1;drop")).error.code, kCodeBadRequest);
+
+    const qint64 firstId = recommended().data["list"].at(0)["recommendId"].toInt();
+    const auto del = [this, &call](const QString &ids) {
+        return call([&ids, this](auto ok, auto fail) {
+            APIInstitutionWrapper::delRecommendCourseWithRecommendId(ids, ok, fail, &_context);
+        });
+    };
+    EXPECT_TRUE(del(QString::number(firstId)).succeeded);
+    EXPECT_EQ(recommended().data["list"].array()->count(), 9);
+    EXPECT_EQ(del(QString::number(firstId)).error.code, kCodeNotFound);
+
+    const auto share = [this, &call](const QString &id) {
+        return call([&id, this](auto ok, auto fail) {
+            APIInstitutionWrapper::getShareInfoByCourseId(
+                id, QStringLiteral("2"), ok, fail, &_context);
+        });
+    };
+    const ServerOutcome shared = share(QStringLiteral("1"));
+    ASSERT_TRUE(shared.succeeded) << qPrintable(shared.error.message);
+    EXPECT_EQ(shared.data["weixin_friend"]["title"].toString(), QStringLiteral("钢琴启蒙班"));
+    EXPECT_EQ(shared.data["weixin_friend"]["url"].toString(), _server->baseUrl() + "/web/course/1");
+    EXPECT_EQ(share(QStringLiteral("999")).error.code, kCodeNotFound);
 }
 
 namespace {
