@@ -1,0 +1,70 @@
+#include "pay/adapter/ZQPayTool.h"
+
+#include "account/ZQPayToolInterface.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ZQDeployEnv.h"
+#include "api/ZQUserAccount.h"
+#include "pay/core/ZQPAPIUrlDeploy.h"
+#include "pay/core/ZQPCustomData.h"
+#include "pay/screens/ZQPUIApperance.h"
+#include "pay/screens/ZQPaySdk.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
+
+namespace {
+
+class PayToolForAccounts final : public ZQPayToolInterface {
+public:
+    void configEnvironment() override { ZQPayTool::configEnvironment(); }
+};
+
+}  // namespace
+
+ZQPayTool *ZQPayTool::shareInstance()
+{
+    static ZQPayTool tool;
+    return &tool;
+}
+
+void ZQPayTool::configEnvironment()
+{
+    // The app's development environment goes to the module's test environment, never to the
+    // module's own development one.
+    const qint64 payDeploy
+        = ZQPAPIUrlDeploy::deployEnvTypeForAppEnvType(ZQDeployEnv::sharedInstance()->envType());
+    ZQPaySdk::setPayDeploy(payDeploy);
+    ZQPaySdk::registerSandBox(false);
+    Common *common = Common::shareInstance();
+    ZQPaySdk::registerAppType(
+        kAppType, DeployConfig::payAppKey(), common->device_uuid(), common->system_name());
+    ZQPaySdk::registerAlipayScheme(kAlipayScheme);
+    ZQPaySdk::registerUPPayMode(ZQPAPIUrlDeploy::upPayModeForDeployEnvType(payDeploy));
+    const ZQUserAccount *account = common->curAccount();
+    if (account && account->personId() > 0) {
+        ZQPaySdk::registerUserId(
+            QString::number(account->personId()), kUserRole, account->authToken());
+    }
+    ZQPUIApperance *look = ZQPUIApperance::shareInstance();
+    look->setNaviBackImage(ui::Image::named(kNaviBackImageName));
+    ui::TextAttributes title;
+    title.color = ui::Color::rgb(60, 61, 61);
+    title.font = ui::Font::system(kNaviTitleFontSize);
+    look->setNaviTitleAttributes(title);
+}
+
+void ZQPayTool::clearUserRegistration()
+{
+    ZQPCustomData *data = ZQPCustomData::shareInstance();
+    data->setUserId(QString());
+    data->setUserRole(0);
+    data->setAppAuthToken(QString());
+}
+
+ZQPayToolInterface *ZQPayTool::accountInterface()
+{
+    static PayToolForAccounts tool;
+    return &tool;
+}
