@@ -1,6 +1,7 @@
 #include "wallet/ZQSMSServiceInfoModel.h"
 
 #include "common/IMJSONAdapter.h"
+#include "wallet/ZQSMSServiceModel.h"
 
 const sys::FieldTable &ZQSMSServiceInfoModel::fields()
 {
@@ -20,12 +21,7 @@ const sys::FieldTable &ZQSMSServiceInfoModel::fields()
 
 const QList<QPair<QString, QString>> &ZQSMSServiceInfoModel::modelCustomPropertyMapper()
 {
-    static const QList<QPair<QString, QString>> map = [] {
-        QList<QPair<QString, QString>> pairs;
-        for (const sys::Field &f : fields().fields())
-            pairs.append({f.name, f.jsonKeyPaths.value(0)});
-        return pairs;
-    }();
+    static const QList<QPair<QString, QString>> map = ZQSMSServiceModel::propertyMapperOf(fields());
     return map;
 }
 

@@ -20,14 +20,17 @@ const sys::FieldTable &ZQSMSServiceModel::fields()
     return table;
 }
 
+QList<QPair<QString, QString>> ZQSMSServiceModel::propertyMapperOf(const sys::FieldTable &table)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const sys::Field &f : table.fields())
+        pairs.append({f.name, f.jsonKeyPaths.value(0)});
+    return pairs;
+}
+
 const QList<QPair<QString, QString>> &ZQSMSServiceModel::modelCustomPropertyMapper()
 {
-    static const QList<QPair<QString, QString>> map = [] {
-        QList<QPair<QString, QString>> pairs;
-        for (const sys::Field &f : fields().fields())
-            pairs.append({f.name, f.jsonKeyPaths.value(0)});
-        return pairs;
-    }();
+    static const QList<QPair<QString, QString>> map = propertyMapperOf(fields());
     return map;
 }
 

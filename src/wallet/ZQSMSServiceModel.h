@@ -24,6 +24,8 @@ public:
     static const sys::FieldTable &fields();
     // Field name to JSON key.
     static const QList<QPair<QString, QString>> &modelCustomPropertyMapper();
+    // The same map of any field table (the SMS account's too).
+    static QList<QPair<QString, QString>> propertyMapperOf(const sys::FieldTable &table);
     // Nullptr for anything but an object.
     static std::shared_ptr<ZQSMSServiceModel> fromJSON(const sys::Value &json);
     // One record per object of the array, in its order; none for anything but an array.

@@ -9,10 +9,16 @@
 #include "pay/core/ZQPCustomData.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "pay/screens/ZQPaySdk.h"
+#include "sys/Logger.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
+#include "ui/NavigationController.h"
 #include "ui/Text.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -20,6 +26,12 @@ class PayToolForAccounts final : public ZQPayToolInterface {
 public:
     void configEnvironment() override { ZQPayTool::configEnvironment(); }
 };
+
+ZQPayTool::SetPwdScreenMaker &setPwdScreenMaker()
+{
+    static ZQPayTool::SetPwdScreenMaker maker;
+    return maker;
+}
 
 }  // namespace
 
@@ -67,4 +79,55 @@ ZQPayToolInterface *ZQPayTool::accountInterface()
 {
     static PayToolForAccounts tool;
     return &tool;
+}
+
+void ZQPayTool::setSetPwdScreenMaker(SetPwdScreenMaker maker)
+{
+    setPwdScreenMaker() = std::move(maker);
+}
+
+ui::ViewController *ZQPayTool::getSetPwdControllerWithCallBack(SetPwdCallBack callBack)
+{
+    configEnvironment();
+    auto done = [callBack = std::move(callBack)](
+                    qint64 backType, const std::optional<ZQPError> &error, const QString &action) {
+        if (callBack)
+            callBack(backType, error, action, nullptr);
+    };
+    const SetPwdScreenMaker &maker = setPwdScreenMaker();
+    if (!maker) {
+        // No pay-password screen is wired into this build: said, never taken for a success.
+        sys::logError("pay", "no pay-password screen installed");
+        done(1, ZQPError::errorWithCode(ZQPError::kCodeDefault, ZQPError::kUnknownReason),
+            QString());
+        return nullptr;
+    }
+    return maker(std::move(done));
+}
+
+void ZQPayTool::createSetPwdControllerWithTarget(
+    ui::ViewController *target, SetPwdCallBack callBack)
+{
+    QPointer<ui::ViewController> weakTarget(target);
+    ui::ViewController *screen = getSetPwdControllerWithCallBack(
+        [weakTarget, callBack = std::move(callBack)](qint64 backType,
+            const std::optional<ZQPError> &error, const QString &action,
+            const sys::DictionaryPtr &info) {
+            if (weakTarget) {
+                if (ui::NavigationController *nav = weakTarget->navigationController())
+                    nav->popToViewController(weakTarget, true);
+            }
+            if (callBack)
+                callBack(backType, error, action, info);
+        });
+    if (!screen)
+        return;
+    screen->setHidesBottomBarWhenPushed(true);
+    ui::NavigationController *nav = weakTarget ? weakTarget->navigationController() : nullptr;
+    if (!nav) {
+        // Nowhere to show it: the screen is not kept.
+        delete screen;
+        return;
+    }
+    nav->pushViewController(screen, true);
 }

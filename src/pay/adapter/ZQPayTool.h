@@ -4,9 +4,20 @@
 // in the module.
 #pragma once
 
+#include "pay/core/ZQPError.h"
+#include "pay/core/ZQPPayActionManager.h"
+#include "sys/Value.h"
+
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 class ZQPayToolInterface;
+
+namespace ui {
+class ViewController;
+}
 
 class ZQPayTool {
 public:
@@ -18,6 +29,15 @@ public:
     static constexpr double kNaviTitleFontSize = 18;
     // The sign-out step that takes the account's registration out of the module.
     static inline const QString kSignOutStepName = QStringLiteral("payRegistration");
+
+    // How the pay-password flow ended: backType 0 saved, 1 left by the back button or no
+    // screen made (then with the module's error); the module's action; info is always none.
+    using SetPwdCallBack = std::function<void(qint64 backType, const std::optional<ZQPError> &error,
+        const QString &action, const sys::DictionaryPtr &info)>;
+    // The module's pay-password setting screen for a completion, or none (the completion has
+    // then been called with the error).
+    using SetPwdScreenMaker
+        = std::function<ui::ViewController *(ZQPPayActionManager::PayResultCallback)>;
 
     static ZQPayTool *shareInstance();
 
@@ -31,6 +51,17 @@ public:
 
     // configEnvironment as the account layer reaches it.
     static ZQPayToolInterface *accountInterface();
+
+    // Registers, then asks the module for its setting screen with a completion that hands
+    // backType, error and action on with no info. None when the module made no screen.
+    ui::ViewController *getSetPwdControllerWithCallBack(SetPwdCallBack callBack);
+    // Pushes the setting screen (bottom bar hidden) on the target's navigation stack; however
+    // it ends, the stack goes back to the target (when it is still there) and then the block
+    // is called. Nothing is pushed when the module made no screen.
+    void createSetPwdControllerWithTarget(ui::ViewController *target, SetPwdCallBack callBack);
+
+    // Where the module's setting screen comes from.
+    static void setSetPwdScreenMaker(SetPwdScreenMaker maker);
 
 private:
     ZQPayTool() = default;

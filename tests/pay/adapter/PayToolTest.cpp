@@ -29,9 +29,13 @@
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
+#include "ui/NavigationController.h"
+#include "ui/View.h"
+#include "ui/ViewController.h"
 #include "vendor/testing/Fakes.h"
 
 #include <QDir>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +222,123 @@ TEST_F(PayToolTest, TheStartUpStepAndASignInReachTheInstalledAdapter)
     for (const QString &line : _log->lines())
         EXPECT_FALSE(line.contains(QStringLiteral("no payment module installed")))
             << qPrintable(line);
+}
+
+// The module's pay-password screen as the flow meets it: the completion is kept for the test to
+// end the screen with, as its back button or its save would.
+struct SetPwdStandIn {
+    ZQPPayActionManager::PayResultCallback completion;
+    bool makesScreen = true;
+    QPointer<ui::ViewController> screen;
+};
+
+struct SetPwdOutcome {
+    int calls = 0;
+    qint64 backType = -1;
+    std::optional<ZQPError> error;
+    sys::DictionaryPtr info;
+};
+
+class SetPwdFlowTest : public PayToolTest {
+protected:
+    void SetUp() override
+    {
+        PayToolTest::SetUp();
+        ZQPayTool::setSetPwdScreenMaker([this](ZQPPayActionManager::PayResultCallback done) {
+            _module.completion = std::move(done);
+            if (!_module.makesScreen) {
+                _module.completion(1, ZQPaySdk::customInfoNoCompleteError(), QString());
+                return static_cast<ui::ViewController *>(nullptr);
+            }
+            _module.screen = new ui::ViewController;
+            return _module.screen.data();
+        });
+        _nav = new ui::NavigationController(new ui::ViewController);
+        _target = new ui::ViewController;
+        _nav->pushViewController(_target, false);
+    }
+
+    void TearDown() override
+    {
+        ZQPayTool::setSetPwdScreenMaker(nullptr);
+        delete _nav.data();
+        PayToolTest::TearDown();
+    }
+
+    void open()
+    {
+        ZQPayTool::shareInstance()->createSetPwdControllerWithTarget(_target,
+            [this](qint64 backType, const std::optional<ZQPError> &error, const QString &,
+                const sys::DictionaryPtr &info) {
+                ++_outcome.calls;
+                _outcome.backType = backType;
+                _outcome.error = error;
+                _outcome.info = info;
+            });
+    }
+
+    SetPwdStandIn _module;
+    SetPwdOutcome _outcome;
+    QPointer<ui::NavigationController> _nav;
+    QPointer<ui::ViewController> _target;
+};
+
+TEST_F(SetPwdFlowTest, LeavingOrSavingReturnsToTheTargetAndReportsHowItEnded)
+{
+    account()->loginWithPerson(5, QStringLiteral("tok-5"), 1, nullptr, QStringLiteral("S"), 1);
+    for (const qint64 backType : {qint64(1), qint64(0)}) {
+        _outcome = {};
+        open();
+        ASSERT_TRUE(_module.screen);
+        EXPECT_EQ(_nav->topViewController(), _module.screen.data());
+        EXPECT_TRUE(_module.screen->hidesBottomBarWhenPushed());
+        EXPECT_EQ(module()->userId(), QStringLiteral("5")) << "registered before the screen";
+        _module.completion(backType, std::nullopt, QString());
+        EXPECT_EQ(_nav->topViewController(), _target.data()) << backType;
+        EXPECT_EQ(_outcome.calls, 1);
+        EXPECT_EQ(_outcome.backType, backType);
+        EXPECT_FALSE(_outcome.error);
+        EXPECT_FALSE(_outcome.info);
+    }
+}
+
+TEST_F(SetPwdFlowTest, AnIncompleteRegistrationPushesNothingAndStillReports)
+{
+    _module.makesScreen = false;
+    open();
+    EXPECT_EQ(_nav->topViewController(), _target.data());
+    EXPECT_EQ(_nav->viewControllers().size(), 2);
+    EXPECT_EQ(_outcome.calls, 1);
+    EXPECT_EQ(_outcome.backType, 1);
+    ASSERT_TRUE(_outcome.error);
+    EXPECT_EQ(_outcome.error->code(), ZQPError::kCodeCustomInfoIncomplete);
+}
+
+TEST_F(SetPwdFlowTest, ATargetGoneBeforeTheEndStillHearsNothingPoppedButTheBlockIsCalled)
+{
+    open();
+    ASSERT_TRUE(_module.screen);
+    delete _nav.data();
+    ASSERT_FALSE(_target);
+    _module.completion(1, std::nullopt, QString());
+    EXPECT_EQ(_outcome.calls, 1);
+    EXPECT_EQ(_outcome.backType, 1);
+}
+
+TEST_F(PayToolTest, WithoutAPayPasswordScreenTheFlowReportsAnErrorAndPushesNothing)
+{
+    ZQPayTool::setSetPwdScreenMaker(nullptr);
+    int calls = 0;
+    std::optional<ZQPError> error;
+    EXPECT_EQ(ZQPayTool::shareInstance()->getSetPwdControllerWithCallBack(
+                  [&](qint64, const std::optional<ZQPError> &e, const QString &,
+                      const sys::DictionaryPtr &) {
+                      ++calls;
+                      error = e;
+                  }),
+        nullptr);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(error);
 }
 
 }  // namespace
