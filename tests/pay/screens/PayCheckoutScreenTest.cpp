@@ -301,8 +301,9 @@ TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndAskedAgain)
             ui::test::advance(0.25);
             return received("order/getPurchase") >= asked;
         })) << asked;
-        if (asked < 5)
+        if (asked < 5) {
             EXPECT_EQ(hudText(checkout->view()), "正在支付");
+        }
     }
     ASSERT_TRUE(waitFor([checkout] {
         ui::test::advance(0.25);
