@@ -6,6 +6,7 @@
 #pragma once
 
 #include "pay/core/ZQPError.h"
+#include "pay/core/ZQPPendingPayments.h"
 #include "sys/Model.h"
 #include "sys/NotificationCenter.h"
 #include "vendor/PayApps.h"
@@ -46,11 +47,21 @@ public:
     // Outcome (0 paid, 1 cancelled, 2 failed) and the error of a failure, when there is one.
     using PayResult = std::function<void(qint64 status, const std::optional<ZQPError> &error)>;
 
+    // A vendor's outcome as its result tables give it.
+    struct VendorOutcome {
+        qint64 status = kOutcomeFailed;
+        std::optional<ZQPError> error;
+    };
+    static VendorOutcome weChatOutcome(const vendor::WeChatResponse &response);
+    static VendorOutcome unionPayOutcome(const QString &result);
+    static VendorOutcome alipayOutcome(const sys::DictionaryPtr &resultDic);
+    // Which vendor a return URL belongs to, by its host alone.
+    enum class ReturnRoad { None, Alipay, WeChat };
+    static ReturnRoad returnRoad(const QUrl &url);
+
     // Made on first use; registers the app with WeChat (the id and description the host
     // registered, or none) and installs the vendors' server notifier.
     static ZQPVendorPayManager *shareInstance();
-    // Tests: drops the instance (its pending payment unreported).
-    static void resetForTesting();
 
     // Whether the action's vendor app can be used; on no, `error` (when given) says why.
     bool checkVendorPayCanUse(qint64 payAction, std::optional<ZQPError> *error);
@@ -79,19 +90,21 @@ public:
     [[nodiscard]] sys::ModelPtr vendorModel() const { return _vendorModel; }
 
 private:
+    friend class sys::Singleton<ZQPVendorPayManager>;
     ZQPVendorPayManager();
     ~ZQPVendorPayManager() override;
 
     void observe();
     void stopObserving();
     void startVendor(vendor::UPPayPresenter *viewController);
-    // A vendor's provisional outcome: confirmed by the server before it is reported.
+    // A vendor's outcome is provisional: the server is asked before it is reported.
     void vendorAnswered(quint64 generation, qint64 status, const std::optional<ZQPError> &error);
-    void confirmWithServer(quint64 generation, qint64 vendorStatus,
-        const std::optional<ZQPError> &vendorError, bool fromActivation);
+    // Asks the server for the order's state; with `watch`, again after 2, 4, 8 and 16 s while
+    // it is undecided.
+    void confirmWithServer(quint64 generation, bool watch);
+    // Finishes when the server's answer (with the vendor's outcome, when one came) decides.
+    bool decide(const ZQPPendingPayments::Answer &answer);
     void keepPendingRecord();
-    // Re-queries an undecided payment at once and after 2, 4, 8 and 16 s.
-    void watchUndecided(quint64 generation);
 
     PayResult _payResult;
     sys::ModelPtr _vendorModel;

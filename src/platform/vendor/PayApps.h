@@ -171,6 +171,9 @@ public:
 
     // The result of a status as the Alipay service gives it.
     static sys::DictionaryPtr result(int status);
+    // The result a returning URL carries (only its "resultStatus" number is read; anything
+    // else is 4000).
+    static sys::DictionaryPtr resultOfReturnUrl(const QUrl &url);
 };
 
 class DesktopUPPayPlugin final : public UPPayPlugin {
