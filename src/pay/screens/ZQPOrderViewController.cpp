@@ -5,6 +5,7 @@
 #include "pay/core/ZQPPayInfoModel.h"
 #include "pay/core/ZQPPayWrapper.h"
 #include "pay/core/ZQPStudyCoinProductModel.h"
+#include "pay/core/ZQPVendorPayManager.h"
 #include "pay/screens/ProgressHUDzqp.h"
 #include "pay/screens/UIViewControllerzqp.h"
 #include "pay/screens/ZQPOrderTableViewHelper.h"
@@ -17,6 +18,26 @@
 #include "ui/layout/LayoutConstraint.h"
 
 namespace {
+
+// The vendor payment manager behind the checkout's seam.
+class ManagerVendorPay final : public ZQPOrderViewController::VendorPay {
+public:
+    std::optional<ZQPError> checkVendorPayCanUse(ZQPPayAction action) override
+    {
+        std::optional<ZQPError> error;
+        if (ZQPVendorPayManager::shareInstance()->checkVendorPayCanUse(action, &error))
+            return std::nullopt;
+        return error ? error
+                     : ZQPError::errorWithCode(ZQPError::kCodeUnsupportedPayType,
+                         ZQPOrderViewController::kUnsupportedMessage);
+    }
+    void starVendorPay(const sys::ModelPtr &vendorOrder, const QString &orderId,
+        ui::ViewController *viewController, Result result) override
+    {
+        ZQPVendorPayManager::shareInstance()->starVendorPay(vendorOrder, orderId,
+            dynamic_cast<vendor::UPPayPresenter *>(viewController), std::move(result));
+    }
+};
 
 std::shared_ptr<ZQPOrderViewController::VendorPay> &sharedVendorPay()
 {
@@ -51,7 +72,14 @@ void ZQPOrderViewController::setVendorPay(std::shared_ptr<VendorPay> vendorPay)
 
 std::shared_ptr<ZQPOrderViewController::VendorPay> ZQPOrderViewController::vendorPay()
 {
-    return sharedVendorPay();
+    static const auto manager = std::make_shared<ManagerVendorPay>();
+    return sharedVendorPay() ? sharedVendorPay() : manager;
+}
+
+QWidget *ZQPOrderViewController::presentingWidget() const
+{
+    // The screen's view exists once the screen is on screen, which a vendor start needs.
+    return const_cast<ZQPOrderViewController *>(this)->view();
 }
 
 ZQPOrderViewController::ZQPOrderViewController(const QString &orderId, qint64 selectedPeriods)
@@ -60,6 +88,7 @@ ZQPOrderViewController::ZQPOrderViewController(const QString &orderId, qint64 se
 
 ZQPOrderViewController::~ZQPOrderViewController()
 {
+    stopConfirming();
     // A table taken off the screen has no parent to take it along.
     for (ui::TableView *table : {_tableView.data(), _studyTableView.data()}) {
         if (table != nullptr && table->superview() == nullptr)

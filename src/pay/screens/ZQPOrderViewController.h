@@ -1,12 +1,14 @@
 // The checkout "支付订单": loads an order with the ways it may be paid, shows them in the
 // ordinary or the study-coin table, and starts the payment the user taps. A balance or coin
-// payment whose answer was lost is confirmed with the server before anything is shown.
+// payment whose answer was lost goes to the pending payments and is shown only once the server
+// decided it.
 #pragma once
 
 #include "pay/core/ZQPPayMethodModel.h"
 #include "pay/screens/ZQPBaseViewController.h"
 #include "pay/screens/ZQPViewControllerBackProtocol.h"
 #include "sys/Model.h"
+#include "vendor/PayApps.h"
 
 #include <QPointer>
 
@@ -22,7 +24,8 @@ class TableView;
 }
 
 class ZQPOrderViewController final : public ZQPBaseViewController,
-                                     public ZQPViewControllerBackProtocol {
+                                     public ZQPViewControllerBackProtocol,
+                                     public vendor::UPPayPresenter {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("支付订单");
@@ -30,16 +33,12 @@ public:
     static inline const QString kConfirmingMessage
         = QStringLiteral("支付结果确认中，请稍后查看订单");
     static inline const QString kCoinPayMethod = QStringLiteral("coinpay");
-    // Seconds after a lost answer at which the order's state is asked (the first at once),
-    // and the pace of the asking after them.
-    static constexpr double kConfirmDelays[] = {0, 2, 4, 8, 16};
-    static constexpr double kConfirmLaterInterval = 30;
     // The wait before the success screen of a balance payment.
     static constexpr double kBalanceSuccessDelay = 1.0;
 
     // The vendor apps as the checkout reaches them: whether one can be used now, and starting
     // its payment with the vendor order the server issued (status 0 paid, 1 cancelled, 2
-    // failed).
+    // failed). The vendor payment manager unless another is set.
     class VendorPay {
     public:
         using Result = std::function<void(qint64 status, const std::optional<ZQPError> &error)>;
@@ -49,7 +48,7 @@ public:
             ui::ViewController *viewController, Result result)
             = 0;
     };
-    // The vendor payments every checkout uses; none refuses every vendor app.
+    // The vendor payments every checkout uses; none goes back to the vendor payment manager.
     static void setVendorPay(std::shared_ptr<VendorPay> vendorPay);
     static std::shared_ptr<VendorPay> vendorPay();
 
@@ -82,6 +81,9 @@ public:
     void balancePay();
     void thirdPayAction(ZQPPayAction action, qint64 periods, const QString &huabaiPayMoney);
 
+    // The UnionPay plug-in shows over this screen.
+    QWidget *presentingWidget() const override;
+
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -90,6 +92,7 @@ protected:
 private:
     // The ways a balance or coin payment ends once its outcome is known.
     struct PayEnd {
+        QString method;  // "balancepay" or "coinpay"
         QPointer<ZQPAlertViewController> alert;
         // Waits the balance payment's second before the success screen.
         bool delayedSuccess = false;
@@ -101,8 +104,9 @@ private:
     void payAnswered(const std::optional<ZQPError> &error, const PayEnd &end);
     void paySucceeded(const PayEnd &end);
     void payRefused(const ZQPError &error, const PayEnd &end);
-    // Asks the server for the order's state after a lost answer, until it decides.
-    void confirmPayment(const PayEnd &end, int attempt);
+    // Keeps the payment among the pending ones and waits for the server's word on it.
+    void confirmPayment(const PayEnd &end);
+    void stopConfirming();
     void vendorPayEnded(qint64 status, const std::optional<ZQPError> &error);
 
     QString _orderId;
@@ -117,6 +121,6 @@ private:
     ZQPOrderTableViewStudyCoinHelper *_studyCoinHelper = nullptr;
     // The context of the order request in flight: replacing it drops the older answer.
     QPointer<QObject> _orderRequest;
-    // The payment whose answer was lost, while it is being confirmed.
+    // A payment whose answer was lost is being confirmed (its overlay stays up).
     bool _confirming = false;
 };

@@ -4,25 +4,30 @@
 
 #include "kit/UIAlertViewZQCKBlock.h"
 #include "pay/core/ZQPAccountManager.h"
+#include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPLog.h"
 #include "pay/core/ZQPOrderInfoModel.h"
 #include "pay/core/ZQPPayInfoModel.h"
 #include "pay/core/ZQPPayResultModel.h"
 #include "pay/core/ZQPPayWrapper.h"
+#include "pay/core/ZQPPendingPayments.h"
 #include "pay/core/ZQPVendorPayModel.h"
 #include "pay/screens/ProgressHUDzqp.h"
 #include "pay/screens/ZQPAlertViewController.h"
 #include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
 #include "pay/screens/ZQPViewControllerManager.h"
+#include "sys/Clock.h"
 #include "sys/Dispatch.h"
 
 #include "ui/AlertView.h"
 
 #include <iterator>
+#include <memory>
 
 namespace {
 
 const QString kPayingText = QStringLiteral("正在支付");
+const QString kBalancePayMethod = QStringLiteral("balancepay");
 const QString kPayFailedText = QStringLiteral("支付失败");
 
 // An error the server answered (or the module's own check) decides the payment; one of the
@@ -53,7 +58,7 @@ void ZQPOrderViewController::balancePay()
             if (!self || password.isEmpty() || !self->_payInfo || !self->_payInfo->orderInfoModel)
                 return;
             ProgressHUDzqp::zqp_showLoading(kPayingText, alert ? alert->view() : nullptr);
-            const PayEnd end{alert, true};
+            const PayEnd end{kBalancePayMethod, alert, true};
             ZQPPayWrapper::balancePayByOrderId(
                 self->_orderId, self->_payInfo->orderInfoModel->productPrice(), password,
                 [self, end](const std::shared_ptr<ZQPVendorPayWXModel> &,
@@ -105,7 +110,7 @@ void ZQPOrderViewController::coinPay(const QString &password, ZQPAlertViewContro
 {
     if (!_payInfo || !_payInfo->orderInfoModel)
         return;
-    const PayEnd end{alert, false};
+    const PayEnd end{kCoinPayMethod, alert, false};
     QPointer<ZQPOrderViewController> self(this);
     const auto answered = [self, end](const sys::ModelPtr &, const std::optional<ZQPError> &error) {
         if (self)
@@ -134,7 +139,7 @@ void ZQPOrderViewController::payAnswered(const std::optional<ZQPError> &error, c
     // The server may have taken the money: only its word on the order decides what to show.
     _confirming = true;
     ProgressHUDzqp::zqp_showLoading(kPayingText, view());
-    confirmPayment(end, 0);
+    confirmPayment(end);
 }
 
 void ZQPOrderViewController::paySucceeded(const PayEnd &end)
@@ -157,37 +162,39 @@ void ZQPOrderViewController::payRefused(const ZQPError &error, const PayEnd &)
     ProgressHUDzqp::zqp_showErrorThenHide(error.reason(), view(), [] {});
 }
 
-void ZQPOrderViewController::confirmPayment(const PayEnd &end, int attempt)
+void ZQPOrderViewController::confirmPayment(const PayEnd &end)
 {
-    ZQPPayWrapper::getOrderPayStatusWithOrderId(
-        _orderId,
-        [this, end, attempt](qint64 status, const std::optional<ZQPError> &error) {
-            if (!error && status == ZQPPayWrapper::kOrderStatusPaid) {
-                _confirming = false;
+    ZQPPendingPayment payment;
+    payment.orderId = _orderId;
+    payment.vendor = end.method;
+    payment.userId = ZQPCustomData::shareInstance()->userId();
+    payment.startTime = sys::Clock::now();
+    ZQPPendingPayments *pending = ZQPPendingPayments::shareInstance();
+    pending->add(payment);
+    pending->setInFlow(_orderId, true);
+    auto answers = std::make_shared<int>(0);
+    pending->watch(
+        _orderId, this, [this, end, answers](const ZQPPendingPayments::Answer &answer) {
+            const bool last = ++*answers > int(std::size(ZQPPendingPayments::kRequeryDelays));
+            if (!answer.decided() && !last)
+                return;
+            stopConfirming();
+            if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid)
                 paySucceeded(end);
-                return;
-            }
-            if (!error && status == ZQPPayWrapper::kOrderStatusFailed) {
-                _confirming = false;
+            else if (answer.decided())
                 payRefused(ZQPError::errorWithCode(ZQPError::kCodeDefault, kPayFailedText), end);
-                return;
-            }
-            const int next = attempt + 1;
-            const int quick = int(std::size(kConfirmDelays));
-            if (next < quick) {
-                sys::dispatchAfter(
-                    kConfirmDelays[next], this, [this, end, next] { confirmPayment(end, next); });
-                return;
-            }
-            if (next == quick) {
-                // Still unknown: the user is told and the order keeps being asked about.
-                _confirming = false;
+            else
+                // Still unknown: the user is told; the record stays and is asked about again.
                 ProgressHUDzqp::zqp_showMessageThenHide(kConfirmingMessage, view(), nullptr);
-            }
-            sys::dispatchAfter(
-                kConfirmLaterInterval, this, [this, end, next] { confirmPayment(end, next); });
-        },
-        this);
+        });
+}
+
+void ZQPOrderViewController::stopConfirming()
+{
+    if (!_confirming)
+        return;
+    _confirming = false;
+    ZQPPendingPayments::shareInstance()->setInFlow(_orderId, false);
 }
 
 void ZQPOrderViewController::thirdPayAction(

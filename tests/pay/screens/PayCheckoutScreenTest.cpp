@@ -5,6 +5,7 @@
 #include "pay/core/ZQPAccountManager.h"
 #include "pay/core/ZQPPayInfoModel.h"
 #include "pay/core/ZQPPayMethodModel.h"
+#include "pay/core/ZQPPendingPayments.h"
 #include "pay/screens/UIViewControllerzqp.h"
 #include "pay/screens/ZQPAlertViewController.h"
 #include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
@@ -166,9 +167,6 @@ TEST_F(PayCheckoutScreenTest, UnknownAndUnwiredActionsStartNothing)
         EXPECT_EQ(alert(), nullptr);
         ui::test::advance(3);
     }
-    // Without vendor payments wired in, a vendor row is refused as well.
-    tapRow("支付宝支付");
-    EXPECT_EQ(hudText(checkout->view()), "不支持的支付方式");
     EXPECT_EQ(received("pay/thirdPay"), 0);
 }
 
@@ -282,8 +280,8 @@ TEST_F(PayCheckoutScreenTest, LostAnswerIsConfirmedByTheServer)
     EXPECT_EQ(shown, QStringList({"正在支付"})) << "no error is shown for a paid order";
 }
 
-// Still unknown after the quick questions: the toast says so, and a later answer still counts.
-TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndAskedAgain)
+// Still unknown after the quick questions: the toast says so and the payment stays pending.
+TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndStaysPending)
 {
     setPasswordOnServer("246810");
     ZQPOrderViewController *checkout = open(kOrderPlain);
@@ -310,10 +308,12 @@ TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndAskedAgain)
         return hudText(checkout->view()) == "支付结果确认中，请稍后查看订单";
     }));
     EXPECT_EQ(_nav->topViewController(), checkout);
-    ASSERT_TRUE(waitFor([this] {
-        ui::test::advance(0.5);
-        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
-    }));
+    // The payment stays pending; the next look at the kept payments finds it paid.
+    ZQPPendingPayments *pending = ZQPPendingPayments::shareInstance();
+    ASSERT_TRUE(pending->record(kOrderPlain));
+    EXPECT_EQ(pending->record(kOrderPlain)->vendor, "balancepay");
+    pending->resumeAll();
+    ASSERT_TRUE(waitFor([pending] { return !pending->record(kOrderPlain); }));
 }
 
 TEST_F(PayCheckoutScreenTest, StudyCoinsPayWithThePassword)
