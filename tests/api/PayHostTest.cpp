@@ -5,6 +5,7 @@
 #include "server/core/PlatformServer.h"
 #include "server/pay/PaySignature.h"
 #include "server/pay/PayWalletDesk.h"
+#include "server/pay/PayWebPages.h"
 #include "support/PaySignatureVectors.h"
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
@@ -68,6 +69,11 @@ protected:
         _host->route(QStringLiteral("test/echo"), [](PayRequest &request) {
             return PayReply::ok(sys::Dictionary::create({{"account_id", request.account->id}}));
         });
+        _host->route(QStringLiteral("test/pages"), [](PayRequest &) {
+            return PayReply::ok(sys::Dictionary::create(
+                {{"agreement_web_url", "orbilo-base:/web/pay-agreement.html"}}));
+        });
+        installPayWebPages(*_host);
         PayHost::Options options;
         options.appKey = testsupport::kPayVectorAppKey;
         options.port = _port;
@@ -291,4 +297,37 @@ TEST_F(PayHostTest, TheWalletPathsPageFilterAndSumTheInstitutionsMovements)
     const sys::Value teachers = call(QStringLiteral("wallet/orgTeachers"), {});
     ASSERT_TRUE(teachers["data"].array());
     EXPECT_EQ(teachers["data"].array()->count(), 3);
+}
+
+TEST_F(PayHostTest, ServesTheModulesPagesAtTheAddressItsAnswersGive)
+{
+    const QString payToken = login();
+    PayCall pages = echoCall(payToken);
+    pages.path = "test/pages";
+    const QString address = send(pages)["data"]["agreement_web_url"].toString();
+    ASSERT_EQ(address, _host->baseUrl() + "/web/pay-agreement.html");
+
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_tls.caCertificate.toStdString().c_str());
+    client.enable_server_certificate_verification(true);
+    const struct {
+        const char *path;
+        int status;
+        const char *text;
+    } cases[] = {
+        {"/web/pay-agreement.html", 200, "服务协议"},
+        {"/web/pay-key.html", 200, "一键支付说明"},
+        {"/web/pay-other.html", 404, ""},
+        {"/auth/login", 404, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = client.Get(c.path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_NE(result->body.find(c.text), std::string::npos);
+        if (c.status == 200) {
+            EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        }
+    }
 }
