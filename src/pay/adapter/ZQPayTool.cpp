@@ -9,7 +9,6 @@
 #include "pay/core/ZQPCustomData.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "pay/screens/ZQPaySdk.h"
-#include "sys/Logger.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -27,9 +26,14 @@ public:
     void configEnvironment() override { ZQPayTool::configEnvironment(); }
 };
 
+ui::ViewController *moduleSetPwdScreen(ZQPaySdk::PayResultCallback done)
+{
+    return ZQPaySdk::setPwdViewControllerWithCallback(std::move(done));
+}
+
 ZQPayTool::SetPwdScreenMaker &setPwdScreenMaker()
 {
-    static ZQPayTool::SetPwdScreenMaker maker;
+    static ZQPayTool::SetPwdScreenMaker maker = moduleSetPwdScreen;
     return maker;
 }
 
@@ -83,7 +87,7 @@ ZQPayToolInterface *ZQPayTool::accountInterface()
 
 void ZQPayTool::setSetPwdScreenMaker(SetPwdScreenMaker maker)
 {
-    setPwdScreenMaker() = std::move(maker);
+    setPwdScreenMaker() = maker ? std::move(maker) : SetPwdScreenMaker(moduleSetPwdScreen);
 }
 
 ui::ViewController *ZQPayTool::getSetPwdControllerWithCallBack(SetPwdCallBack callBack)
@@ -94,15 +98,7 @@ ui::ViewController *ZQPayTool::getSetPwdControllerWithCallBack(SetPwdCallBack ca
         if (callBack)
             callBack(backType, error, action, nullptr);
     };
-    const SetPwdScreenMaker &maker = setPwdScreenMaker();
-    if (!maker) {
-        // No pay-password screen is wired into this build: said, never taken for a success.
-        sys::logError("pay", "no pay-password screen installed");
-        done(1, ZQPError::errorWithCode(ZQPError::kCodeDefault, ZQPError::kUnknownReason),
-            QString());
-        return nullptr;
-    }
-    return maker(std::move(done));
+    return setPwdScreenMaker()(std::move(done));
 }
 
 void ZQPayTool::createSetPwdControllerWithTarget(

@@ -60,7 +60,7 @@ public:
     // is called. Nothing is pushed when the module made no screen.
     void createSetPwdControllerWithTarget(ui::ViewController *target, SetPwdCallBack callBack);
 
-    // Where the module's setting screen comes from.
+    // Tests: where the setting screen comes from (null: the module's own again).
     static void setSetPwdScreenMaker(SetPwdScreenMaker maker);
 
 private:

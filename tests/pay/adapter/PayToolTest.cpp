@@ -325,20 +325,29 @@ TEST_F(SetPwdFlowTest, ATargetGoneBeforeTheEndStillHearsNothingPoppedButTheBlock
     EXPECT_EQ(_outcome.backType, 1);
 }
 
-TEST_F(PayToolTest, WithoutAPayPasswordScreenTheFlowReportsAnErrorAndPushesNothing)
+TEST_F(PayToolTest, TheModulesOwnScreenRefusesAnIncompleteRegistrationAndPushesNothing)
 {
-    ZQPayTool::setSetPwdScreenMaker(nullptr);
+    auto *nav = new ui::NavigationController(new ui::ViewController);
     int calls = 0;
     std::optional<ZQPError> error;
-    EXPECT_EQ(ZQPayTool::shareInstance()->getSetPwdControllerWithCallBack(
-                  [&](qint64, const std::optional<ZQPError> &e, const QString &,
-                      const sys::DictionaryPtr &) {
-                      ++calls;
-                      error = e;
-                  }),
-        nullptr);
+    ZQPayTool::shareInstance()->createSetPwdControllerWithTarget(nav->topViewController(),
+        [&](qint64 backType, const std::optional<ZQPError> &e, const QString &,
+            const sys::DictionaryPtr &) {
+            ++calls;
+            EXPECT_EQ(backType, 1);
+            error = e;
+        });
+    EXPECT_EQ(nav->viewControllers().size(), 1) << "no one signed in: nothing is pushed";
     EXPECT_EQ(calls, 1);
-    EXPECT_TRUE(error);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), ZQPError::kCodeCustomInfoIncomplete);
+    EXPECT_EQ(error->reason(), QStringLiteral("客户端注册信息不完整，请检查"));
+
+    account()->loginWithPerson(5, QStringLiteral("tok-5"), 1, nullptr, QStringLiteral("S"), 1);
+    ZQPayTool::shareInstance()->createSetPwdControllerWithTarget(nav->topViewController(), nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 2) << "signed in: the module's screen is pushed";
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+    delete nav;
 }
 
 }  // namespace
