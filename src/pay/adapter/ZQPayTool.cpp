@@ -9,6 +9,7 @@
 #include "pay/core/ZQPCustomData.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "pay/screens/ZQPaySdk.h"
+#include "sys/Logger.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -121,7 +122,8 @@ void ZQPayTool::createSetPwdControllerWithTarget(
     screen->setHidesBottomBarWhenPushed(true);
     ui::NavigationController *nav = weakTarget ? weakTarget->navigationController() : nullptr;
     if (!nav) {
-        // Nowhere to show it: the screen is not kept.
+        // Nowhere to show it: the screen is not kept, and its block is not heard of again.
+        sys::logWarning("pay", "pay-password screen not shown: the target has no navigation");
         delete screen;
         return;
     }
