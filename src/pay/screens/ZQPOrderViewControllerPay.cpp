@@ -173,20 +173,19 @@ void ZQPOrderViewController::confirmPayment(const PayEnd &end)
     pending->add(payment);
     pending->setInFlow(_orderId, true);
     auto answers = std::make_shared<int>(0);
-    pending->watch(
-        _orderId, this, [this, end, answers](const ZQPPendingPayments::Answer &answer) {
-            const bool last = ++*answers > int(std::size(ZQPPendingPayments::kRequeryDelays));
-            if (!answer.decided() && !last)
-                return;
-            stopConfirming();
-            if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid)
-                paySucceeded(end);
-            else if (answer.decided())
-                payRefused(ZQPError::errorWithCode(ZQPError::kCodeDefault, kPayFailedText), end);
-            else
-                // Still unknown: the user is told; the record stays and is asked about again.
-                ProgressHUDzqp::zqp_showMessageThenHide(kConfirmingMessage, view(), nullptr);
-        });
+    pending->watch(_orderId, this, [this, end, answers](const ZQPPendingPayments::Answer &answer) {
+        const bool last = ++*answers > int(std::size(ZQPPendingPayments::kRequeryDelays));
+        if (!answer.decided() && !last)
+            return;
+        stopConfirming();
+        if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid)
+            paySucceeded(end);
+        else if (answer.decided())
+            payRefused(ZQPError::errorWithCode(ZQPError::kCodeDefault, kPayFailedText), end);
+        else
+            // Still unknown: the user is told; the record stays and is asked about again.
+            ProgressHUDzqp::zqp_showMessageThenHide(kConfirmingMessage, view(), nullptr);
+    });
 }
 
 void ZQPOrderViewController::stopConfirming()
