@@ -5,6 +5,7 @@
 #include "courses/CoursesSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
+#include "pay/adapter/PayAdapterSetup.h"
 #include "shell/AppDelegate.h"
 
 void AppSetup::install()
@@ -15,4 +16,5 @@ void AppSetup::install()
     ContactsSetup::install();
     InstitutionSetup::install();
     CoursesSetup::install();
+    PayAdapterSetup::install();
 }

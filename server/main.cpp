@@ -8,6 +8,7 @@
 #include "server/pay/PayHost.h"
 #include "server/pay/PayHuabaiDesk.h"
 #include "server/pay/PayVendorDesk.h"
+#include "server/pay/PayWalletDesk.h"
 
 #include "sys/Json.h"
 
@@ -80,6 +81,7 @@ int serve(const QStringList &args)
     PayHost pay(server.store());
     installPayDesk(pay, server.store());
     installPayHuabaiDesk(pay, server.store());
+    installPayWalletDesk(pay, server.store());
     PayHost::Options payOptions;
     payOptions.appKey = payAppKeyOfDeployment();
     const sys::DictionaryPtr deployEntries = im.deployEntries();

@@ -372,6 +372,7 @@ void PlatformServer::registerRoutes()
     registerReviewListRoutes(*this);
     registerBaseInfoRoutes(*this);
     registerCourseRoutes(*this);
+    registerCourseInfoRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -199,6 +199,7 @@ void registerServicePhoneRoutes(PlatformServer &server);
 void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
 void registerCourseRoutes(PlatformServer &server);
+void registerCourseInfoRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

@@ -1,4 +1,5 @@
 #include "server/pay/PayDesk.h"
+#include "server/pay/PayWebPages.h"
 
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDeskService.h"
@@ -114,6 +115,7 @@ void installPayDesk(PayHost &host, Store &store)
     host.route(
         kPayVendorNotifyPath, [self](PayRequest &request) { return self->vendorNotify(request); },
         false);
+    installPayWebPages(host);
 }
 
 QString PayDeskService::param(const PayRequest &request, const char *key)

@@ -218,15 +218,30 @@ void PayHost::serve(const HttpRequest &request, const HttpServer::Responder &res
     QTimer::singleShot(fault->delayMs, _http, [respond, reply] { respond.send(reply); });
 }
 
+void PayHost::page(const QString &path, const QByteArray &html)
+{
+    _pages[path] = html;
+}
+
 HttpReply PayHost::handle(const HttpRequest &http)
 {
     PayRequest request;
     request.http = &http;
     request.path = http.path.startsWith(u'/') ? http.path.mid(1) : http.path;
+    if (http.method == "GET") {
+        const auto found = _pages.find(request.path);
+        if (found == _pages.end())
+            return HttpReply::text("Not Found", 404);
+        HttpReply reply = HttpReply::text(found->second, 200, "text/html; charset=utf-8");
+        reply.header("X-Content-Type-Options", "nosniff");
+        return reply;
+    }
     request.params = sys::Dictionary::create();
     for (const auto &[key, value] : http.form)
         request.params->set(key, value);
-    return envelopeReply(dispatch(request));
+    HttpReply reply = envelopeReply(dispatch(request));
+    reply.body.replace("orbilo-base:", baseUrl().toUtf8());
+    return reply;
 }
 
 PayReply PayHost::dispatch(PayRequest &request)

@@ -109,7 +109,12 @@ public:
     // without a live pay token of the same app sign-in.
     void route(const QString &path, Handler handler, bool needsPayToken = true);
 
-    // Answers one parsed request (the fault hook aside).
+    // Serves a page at `path` ("web/pay-agreement.html") to GET, without the API's checks: the
+    // module's web page opens it as a browser would.
+    void page(const QString &path, const QByteArray &html);
+
+    // Answers one parsed request (the fault hook aside). Stored addresses name the host by
+    // the "orbilo-base:" marker (its port changes between runs); answers carry the real one.
     HttpReply handle(const HttpRequest &request);
 
     // Tests only.
@@ -143,6 +148,7 @@ private:
     QThread _ioThread;
     HttpServer *_http = nullptr;  // lives on _ioThread
     std::map<QString, Route> _routes;
+    std::map<QString, QByteArray> _pages;
 
     mutable std::mutex _mutex;  // the test hooks' state below
     qint64 _timeWindow = 300;

@@ -4,8 +4,11 @@
 #include "server/core/DeployFile.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PaySignature.h"
+#include "server/pay/PayWalletDesk.h"
+#include "server/pay/PayWebPages.h"
 #include "support/PaySignatureVectors.h"
 #include "sys/Crypto.h"
+#include "sys/Decimal.h"
 #include "sys/Json.h"
 #include "sys/PropertyList.h"
 
@@ -62,9 +65,15 @@ protected:
     void startHost(qint64 lifetime = 7200)
     {
         _host = std::make_unique<PayHost>(*_store);
+        installPayWalletDesk(*_host, *_store);
         _host->route(QStringLiteral("test/echo"), [](PayRequest &request) {
             return PayReply::ok(sys::Dictionary::create({{"account_id", request.account->id}}));
         });
+        _host->route(QStringLiteral("test/pages"), [](PayRequest &) {
+            return PayReply::ok(sys::Dictionary::create(
+                {{"agreement_web_url", "orbilo-base:/web/pay-agreement.html"}}));
+        });
+        installPayWebPages(*_host);
         PayHost::Options options;
         options.appKey = testsupport::kPayVectorAppKey;
         options.port = _port;
@@ -228,4 +237,97 @@ TEST_F(PayHostTest, TheDeploymentPointsThePaymentModuleHere)
         EXPECT_EQ(config[key].toString(), _host->baseUrl()) << key;
     EXPECT_EQ(config["payAppKey"].toString(), testsupport::kPayVectorAppKey);
     EXPECT_EQ(config["trustedCAFile"].toString(), _tls.caCertificate);
+}
+
+TEST_F(PayHostTest, TheWalletPathsPageFilterAndSumTheInstitutionsMovements)
+{
+    const QString payToken = login();
+    ASSERT_FALSE(payToken.isEmpty());
+    const auto call = [&](const QString &path, QList<QPair<QString, QString>> fields) {
+        fields.append({"obxtime", now()});
+        return send({path, fields, payToken, md5(_appToken)});
+    };
+
+    // What the seed holds for a range and a teacher, counted here from the store.
+    const QString from = QStringLiteral("2026-10-01 00:00:00");
+    const QString to = QStringLiteral("2026-11-30 23:59:59");
+    int inRange = 0;
+    sys::Decimal income;
+    int trades = 0;
+    for (const sys::DictionaryPtr &r :
+        _store->of(Store::kSeedInstitution).recordsAfter(kWalletTransactionKind)) {
+        if (r->value("list").toString() != QLatin1String("trade"))
+            continue;
+        ++trades;
+        const QString time = r->value("create_time").toString();
+        if (r->value("teacher_id").toInt() == 3002 && time >= from && time <= to) {
+            ++inRange;
+            income = *income.add(*sys::Decimal::fromString(r->value("income").toString()));
+        }
+    }
+    ASSERT_GT(inRange, 0);
+    const sys::Value filtered = call(QStringLiteral("wallet/tradeRecord"),
+        {{"page", "1"}, {"teacher_id", "3002"}, {"start_time", from}, {"end_time", to}});
+    ASSERT_EQ(filtered["code"].toInt(-1), 0) << qPrintable(filtered["msg"].toString());
+    EXPECT_EQ(filtered["data"]["records"].array()->count(), inRange);
+    EXPECT_EQ(filtered["data"]["sum"].toString(), income.toFixed(2));
+    EXPECT_FALSE(filtered["data"]["has_more"].toBool(true));
+
+    const sys::Value second = call(QStringLiteral("wallet/tradeRecord"), {{"page", "2"}});
+    EXPECT_EQ(second["data"]["records"].array()->count(), trades - kWalletRecordPageSize);
+    EXPECT_FALSE(second["data"]["has_more"].toBool(true));
+    const sys::Value first = call(QStringLiteral("wallet/balanceRecord"), {});
+    EXPECT_TRUE(first["data"]["has_more"].toBool()) << "no page is the first page";
+    const sys::Value newest = first["data"]["records"].array()->at(0);
+    EXPECT_FALSE(newest["op_desc"].toString().isEmpty());
+    EXPECT_TRUE(newest["teacher_id"].isNil()) << "the desk's own fields stay on the desk";
+
+    for (const auto &bad :
+        QList<QPair<QString, QString>>{{"page", "0"}, {"page", "x"}, {"teacher_id", "3002 OR 1"},
+            {"start_time", "2026-13-01 00:00:00"}, {"end_time", "2026-10-01"}}) {
+        const sys::Value refused = call(QStringLiteral("wallet/tradeRecord"), {bad});
+        EXPECT_EQ(refused["code"].toInt(), kPayCodeBadRequest) << qPrintable(bad.first);
+    }
+
+    const sys::Value overview = call(QStringLiteral("wallet/orgAccountInfo"), {});
+    ASSERT_EQ(overview["code"].toInt(-1), 0);
+    EXPECT_EQ(overview["data"]["account_info"]["balance"].toString(), QStringLiteral("3000.00"));
+    EXPECT_EQ(overview["data"]["bank"]["withdraw_list"].array()->count(), 1);
+    EXPECT_TRUE(overview["data"]["owe"].isNil());
+    const sys::Value teachers = call(QStringLiteral("wallet/orgTeachers"), {});
+    ASSERT_TRUE(teachers["data"].array());
+    EXPECT_EQ(teachers["data"].array()->count(), 3);
+}
+
+TEST_F(PayHostTest, ServesTheModulesPagesAtTheAddressItsAnswersGive)
+{
+    const QString payToken = login();
+    PayCall pages = echoCall(payToken);
+    pages.path = "test/pages";
+    const QString address = send(pages)["data"]["agreement_web_url"].toString();
+    ASSERT_EQ(address, _host->baseUrl() + "/web/pay-agreement.html");
+
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_tls.caCertificate.toStdString().c_str());
+    client.enable_server_certificate_verification(true);
+    const struct {
+        const char *path;
+        int status;
+        const char *text;
+    } cases[] = {
+        {"/web/pay-agreement.html", 200, "服务协议"},
+        {"/web/pay-key.html", 200, "一键支付说明"},
+        {"/web/pay-other.html", 404, ""},
+        {"/auth/login", 404, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = client.Get(c.path);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_NE(result->body.find(c.text), std::string::npos);
+        if (c.status == 200) {
+            EXPECT_EQ(result->get_header_value("Content-Type"), "text/html; charset=utf-8");
+        }
+    }
 }

@@ -11,6 +11,7 @@
 #include "api/HTTPResult.h"
 #include "api/NSDictionaryAPIResponse.h"
 #include "api/PlatformServerTestSupport.h"
+#include "api/TeacherCourseInfoModel.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
 #include "api/ZQListData.h"
@@ -1070,6 +1071,33 @@ TEST_F(PlatformServerLeadTest, TheReminderSetsTheFirstMarkThenCountsLeadsAfterIt
             ++announced;
     }
     EXPECT_EQ(announced, 2);
+}
+
+TEST_F(PlatformServerTest, TheCourseSettingsCountTheInstitutionsTeachersAndCourses)
+{
+    signIn();
+    const auto read = [this] {
+        ServerOutcome o;
+        APIInstitutionWrapper::getTeacherCourseInfoSuccess(
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return TeacherCourseInfoModel::fromAnswer(o.data);
+    };
+    const TeacherCourseInfoModelPtr before = read();
+    ASSERT_TRUE(before);
+    EXPECT_FALSE(before->isInWhiteList);
+    InstitutionData seed = _server->store().of(Store::kSeedInstitution);
+    EXPECT_EQ(before->teacherCount, qint64(seed.recordsAfter(QStringLiteral("teachers")).size()));
+    EXPECT_EQ(before->courseCount, qint64(seed.recordsAfter(QStringLiteral("courses")).size()));
+    EXPECT_GT(before->courseCount, 0) << "counts sent as text read as numbers";
+    EXPECT_TRUE(before->courseEditUrl.startsWith(_server->baseUrl()))
+        << qPrintable(before->courseEditUrl);
+
+    ASSERT_TRUE(seed.setSetting(QStringLiteral("course_white_list"), sys::Value(true)));
+    const TeacherCourseInfoModelPtr after = read();
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->isInWhiteList);
 }
 
 }  // namespace

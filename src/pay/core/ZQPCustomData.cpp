@@ -1,5 +1,8 @@
 #include "pay/core/ZQPCustomData.h"
 
+#include "pay/core/ZQPPendingPayments.h"
+#include "sys/Dispatch.h"
+
 #include "common/UIDeviceZQCFIdentifier.h"
 #include "pay/core/ZQPLocationHelper.h"
 #include "pay/core/ZQPLog.h"
@@ -77,6 +80,9 @@ bool ZQPCustomData::registerUserId(const QString &userId, qint64 userRole, const
     setAppAuthToken(authToken);
     _userId = userId;
     _userRole = userRole;
+    // Payments a previous run left undecided are asked for once the user is known again; on a
+    // later turn, so the registration that follows (app type, key) is complete by then.
+    sys::dispatchMain(nullptr, [] { ZQPPendingPayments::shareInstance()->resumeAll(); });
     return true;
 }
 

@@ -34,7 +34,9 @@ void runAfter(double seconds, const HideBlock &onHide)
 
 ui::ProgressHud *hudOn(ui::View *view)
 {
-    if (ui::ProgressHud *hud = ui::ProgressHud::hudForView(view))
+    // One on its way out is left to go: taking it over would show nothing once it is gone.
+    ui::ProgressHud *hud = ui::ProgressHud::hudForView(view);
+    if (hud != nullptr && hud->isShowing())
         return hud;
     return ui::ProgressHud::showHudAddedTo(view, true);
 }

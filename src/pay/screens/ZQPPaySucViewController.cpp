@@ -127,6 +127,14 @@ ui::View *ZQPPaySucViewController::viewForFooterInSection(ui::TableView *table, 
         if (footer == nullptr) {
             auto *made = new ZQPPayResultPwdFooterView(kSucPwdFooterId);
             made->orderDetailButton()->addTarget(this, toOrderDetail, ui::Control::kTouchUpInside);
+            made->pwdButton()->addTarget(
+                this,
+                [self](ui::Control *) {
+                    if (self)
+                        ZQPViewControllerManager::toPwdSettingViewWithNavi(
+                            self->navigationController());
+                },
+                ui::Control::kTouchUpInside);
             made->pwdHelpButton()->addTarget(
                 this,
                 [self](ui::Control *) {

@@ -4,8 +4,12 @@
 #include "pay/core/ZQPLog.h"
 #include "pay/core/ZQPPayActionManager.h"
 #include "pay/core/ZQPPayResultModel.h"
+#include "pay/screens/ZQPAlertViewController.h"
 #include "pay/screens/ZQPPayFailViewController.h"
 #include "pay/screens/ZQPPaySucViewController.h"
+#include "pay/screens/ZQPPwdSettingViewController.h"
+#include "pay/screens/ZQPPwdVerifyViewController.h"
+#include "pay/screens/ZQPUIApperance.h"
 #include "pay/screens/ZQPWebPageViewController.h"
 
 #include "ui/AlertView.h"
@@ -146,6 +150,35 @@ bool ZQPViewControllerManager::toPayFailViewWithResulModel(
         return false;
     }
     navi->pushViewController(new ZQPPayFailViewController(resultModel), true);
+    return true;
+}
+
+void ZQPViewControllerManager::toVerifyPwdViewWithNavi(
+    ui::NavigationController *navi, const VerifyPwdCallback &callback)
+{
+    if (!checkNavi(navi, "ZQPViewControllerManager::toVerifyPwdViewWithNavi")) {
+        if (callback)
+            callback(QString(), nullptr);
+        return;
+    }
+    auto *entry = new ZQPPwdVerifyViewController(nullptr, navi);
+    ZQPAlertViewController *alert = ZQPAlertViewController::showAlertWithTitle(
+        QStringLiteral("请输入支付密码"), entry->view());
+    alert->setTitleColor(ZQPUIApperance::shareInstance()->darkTextColor());
+    alert->addChildViewController(entry);
+    QPointer<ZQPAlertViewController> weakAlert(alert);
+    entry->setCallback(
+        [callback, weakAlert](const QString &password, ZQPPwdVerifyViewController *) {
+            if (callback)
+                callback(password, weakAlert.data());
+        });
+}
+
+bool ZQPViewControllerManager::toPwdSettingViewWithNavi(ui::NavigationController *navi)
+{
+    if (!checkNavi(navi, "ZQPViewControllerManager::toPwdSettingViewWithNavi"))
+        return false;
+    navi->pushViewController(new ZQPPwdSettingViewController(), true);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class ZQPAlertViewController;
 class ZQPPayResultModel;
 
 namespace ui {
@@ -52,6 +53,16 @@ public:
         const std::shared_ptr<ZQPPayResultModel> &resultModel, ui::NavigationController *navi);
     static bool toPayFailViewWithResulModel(
         const std::shared_ptr<ZQPPayResultModel> &resultModel, ui::NavigationController *navi);
+
+    // The pay password's entry in the module alert "请输入支付密码": the block hears each
+    // password handed over and the alert (none once it is gone). Without a navigation
+    // controller the block hears (null, none) at once.
+    using VerifyPwdCallback
+        = std::function<void(const QString &password, ZQPAlertViewController *alert)>;
+    static void toVerifyPwdViewWithNavi(
+        ui::NavigationController *navi, const VerifyPwdCallback &callback);
+    // Pushes "设置支付密码" without a back block: a saved password pops back past it.
+    static bool toPwdSettingViewWithNavi(ui::NavigationController *navi);
 
     // The service agreement ("服务协议") and the one-key pay explanation ("一键支付说明") of the
     // pay account, on the module's web page.

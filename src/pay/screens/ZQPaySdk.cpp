@@ -5,6 +5,36 @@
 #include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPLog.h"
+#include "pay/core/ZQPPayActionManager.h"
+#include "pay/screens/ZQPOrderViewController.h"
+#include "pay/screens/ZQPPwdSettingViewController.h"
+#include "pay/screens/ZQPViewControllerManager.h"
+
+namespace {
+
+// Before registration an entry answers its block once and makes no screen.
+bool refuseIncompleteRegistration(const ZQPaySdk::PayResultCallback &callback)
+{
+    if (ZQPCustomData::shareInstance()->checkCustomInfoComplete())
+        return false;
+    if (callback)
+        callback(1, ZQPaySdk::customInfoNoCompleteError(), QString());
+    ZQPLog::error(ZQPAPIManager::kCustomInfoIncompleteLog);
+    return true;
+}
+
+// The screen's back block handed on to the caller's, in the caller's argument order.
+ZQPViewControllerBackProtocol::BackCallback forwardingBack(
+    const ZQPaySdk::PayResultCallback &callback)
+{
+    return
+        [callback](qint64 backType, const QString &action, const std::optional<ZQPError> &error) {
+            if (callback)
+                callback(backType, error, action);
+        };
+}
+
+}  // namespace
 
 void ZQPaySdk::registerWeixinAppId(const QString &appId, const QString &description)
 {
@@ -102,4 +132,42 @@ void ZQPaySdk::restoreAllPay()
 {
     if (ZQPCustomData::shareInstance()->checkCustomInfoComplete())
         ZQPApplePayManager::sharedInstance()->restorePay();
+}
+
+ui::ViewController *ZQPaySdk::payViewControllerWithOrderId(
+    const QString &orderId, bool notShowResultSuc, PayResultCallback callback)
+{
+    return payViewControllerWithOrderId(
+        orderId, notShowResultSuc, notShowResultSuc, std::move(callback));
+}
+
+ui::ViewController *ZQPaySdk::payViewControllerWithOrderId(
+    const QString &orderId, bool notShowResultSuc, bool tryStudyCoin, PayResultCallback callback)
+{
+    clearLastPayInfo();
+    if (refuseIncompleteRegistration(callback))
+        return nullptr;
+    ZQPViewControllerManager::sharedInstance().notShowResultSucView = notShowResultSuc;
+    ZQPPayActionManager::sharedInstance().setPayResultCallback(callback);
+    auto *screen = new ZQPOrderViewController(orderId);
+    screen->setTryStudyCoinPay(tryStudyCoin);
+    screen->setZqp_backCallback(forwardingBack(callback));
+    return screen;
+}
+
+ui::ViewController *ZQPaySdk::setPwdViewControllerWithCallback(PayResultCallback callback)
+{
+    if (refuseIncompleteRegistration(callback))
+        return nullptr;
+    auto *screen = new ZQPPwdSettingViewController();
+    screen->setZqp_backCallback(forwardingBack(callback));
+    return screen;
+}
+
+void ZQPaySdk::clearLastPayInfo()
+{
+    ZQPViewControllerManager &manager = ZQPViewControllerManager::sharedInstance();
+    manager.notShowResultSucView = false;
+    ZQPPayActionManager::sharedInstance().setPayResultCallback(nullptr);
+    manager.finishPayPopVC = nullptr;
 }

@@ -13,6 +13,9 @@
 #include <optional>
 
 class ZQPAppleProductModel;
+namespace ui {
+class ViewController;
+}
 
 class ZQPaySdk {
 public:
@@ -48,6 +51,28 @@ public:
         = std::function<void(const std::optional<ZQPError> &, const sys::Value &)>;
     static void payForApplePurchaseWithProduct(
         const std::shared_ptr<ZQPAppleProductModel> &product, ApplePurchaseCallback callback);
+    // The caller's block of a flow: back type (0 paid or password saved; 1 and 2 left without),
+    // the error, the action ("toResultSuc", "toOrderDetail" or a null string).
+    using PayResultCallback = std::function<void(
+        qint64 backType, const std::optional<ZQPError> &error, const QString &action)>;
+    // The checkout of an order for the caller to push, or none before registration is complete
+    // (the block hears back type 1 and 1003013013 once). Starts a new flow: the block hears
+    // how it ends; the success screen is skipped when asked. The study-coin variant shows only
+    // when `tryStudyCoin` allows it and the order is a study-coin course; the first form
+    // passes `notShowResultSuc` for both.
+    [[nodiscard]] static ui::ViewController *payViewControllerWithOrderId(
+        const QString &orderId, bool notShowResultSuc, PayResultCallback callback);
+    [[nodiscard]] static ui::ViewController *payViewControllerWithOrderId(const QString &orderId,
+        bool notShowResultSuc, bool tryStudyCoin, PayResultCallback callback);
+    // "设置支付密码" for the caller to push, or none (the block hears back type 1 and
+    // 1003013013 once) before registration is complete. The block hears back type 0 when the
+    // password was saved and 1 when the user left by the back button. An open payment flow is
+    // left as it is.
+    [[nodiscard]] static ui::ViewController *setPwdViewControllerWithCallback(
+        PayResultCallback callback);
+    // Forgets the last flow: its block, its skipped success screen and its pop-back screen.
+    static void clearLastPayInfo();
+
     // Resubmits one kept receipt and re-attaches the store tool, once registration is complete.
     static void restoreAllPay();
 };

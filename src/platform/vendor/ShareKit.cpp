@@ -219,6 +219,9 @@ void DesktopShareKit::share(
 
 bool DesktopShareKit::handleOpenUrl(const QUrl &url)
 {
+    // A pay answer reaches no one here: the payment module learns its outcome on its own.
+    if (handleOpenURL(url, nullptr))
+        return true;
     const QString scheme = url.scheme().toLower();
     for (auto it = _configurations.cbegin(); it != _configurations.cend(); ++it) {
         const QString expected = returnScheme(it.key());
@@ -239,6 +242,70 @@ bool DesktopShareKit::handleOpenUrl(const QUrl &url)
         return true;
     }
     return false;
+}
+
+bool DesktopShareKit::registerApp(const QString &appId, const QString &description)
+{
+    Q_UNUSED(description);
+    _payAppId = appId;
+    return !appId.isEmpty();
+}
+
+bool DesktopShareKit::isWXAppInstalled() const
+{
+    return isPayAppInstalled(PayAppVendor::WeChat);
+}
+
+bool DesktopShareKit::isWXAppSupportApi() const
+{
+    return isPayAppInstalled(PayAppVendor::WeChat);
+}
+
+bool DesktopShareKit::sendReq(const WeChatPayRequest &request)
+{
+    if (_payAppId.isEmpty() || request.prepayId.isEmpty() || !isWXAppInstalled())
+        return false;
+    PayPrompt prompt;
+    prompt.vendor = PayAppVendor::WeChat;
+    prompt.orderNo = request.prepayId;
+    const QString appId = _payAppId.toLower();
+    runDesktopPayment(
+        prompt, request.prepayId, &_payContext, [appId](bool cancelled, PayNoticeAnswer answer) {
+            int code = WeChatApi::kErrorCommon;
+            if (cancelled)
+                code = WeChatApi::kErrorUserCancel;
+            else if (answer == PayNoticeAnswer::Accepted)
+                code = WeChatApi::kSuccess;
+            QUrl back;
+            back.setScheme(appId);
+            back.setHost(QStringLiteral("pay"));
+            back.setPath(QStringLiteral("/"));
+            back.setQuery(QStringLiteral("ret=%1").arg(code));
+            sys::UrlOpener::shared().openURL(back);
+        });
+    return true;
+}
+
+bool DesktopShareKit::handleOpenURL(const QUrl &url, WeChatApiDelegate *delegate)
+{
+    if (_payAppId.isEmpty() || url.scheme().compare(_payAppId, Qt::CaseInsensitive) != 0
+        || url.host() != u"pay")
+        return false;
+    if (delegate)
+        delegate->onResp(payResponse(url));
+    return true;
+}
+
+WeChatResponse DesktopShareKit::payResponse(const QUrl &url)
+{
+    // The URL is outside input: only its number is read.
+    bool numeric = false;
+    const int code = QUrlQuery(url).queryItemValue(QStringLiteral("ret")).toInt(&numeric);
+    WeChatResponse response;
+    response.errCode = numeric ? code : WeChatApi::kErrorCommon;
+    if (response.errCode == WeChatApi::kErrorCommon)
+        response.errStr = QStringLiteral("支付失败");
+    return response;
 }
 
 }  // namespace vendor

@@ -7,6 +7,7 @@
 
 #include "sys/Error.h"
 #include "sys/Value.h"
+#include "vendor/PayApps.h"
 
 #include <QList>
 #include <QMap>
@@ -109,7 +110,10 @@ public:
     static sys::Error failure(const QString &message);
 };
 
-class DesktopShareKit final : public ShareKit {
+// Also the desktop's WeChat for payments: the app id registered for paying names its return
+// scheme, and a pay request shows the WeChat window, then returns "<app id>://pay/?ret=<code>"
+// through sys::UrlOpener once the payment server heard of it.
+class DesktopShareKit final : public ShareKit, public WeChatApi {
 public:
     // The vendor app's scheme of a social platform ("weixin", "mqq", "sinaweibo"); empty for the
     // others.
@@ -125,6 +129,15 @@ public:
     // The scheme a vendor app answers on (from its configuration); empty when not configured.
     QString returnScheme(int vendor) const;
 
+    // The pay answer a return URL carries: its "ret" number, anything else a failure (-1).
+    static WeChatResponse payResponse(const QUrl &url);
+
+    bool registerApp(const QString &appId, const QString &description) override;
+    bool isWXAppInstalled() const override;
+    bool isWXAppSupportApi() const override;
+    bool sendReq(const WeChatPayRequest &request) override;
+    bool handleOpenURL(const QUrl &url, WeChatApiDelegate *delegate) override;
+
 private:
     struct Pending {
         QPointer<QObject> context;
@@ -139,6 +152,8 @@ private:
     QList<int> _platforms;
     QMap<int, sys::DictionaryPtr> _configurations;  // by vendor platform (1, 997, 998)
     QMap<int, Pending> _pending;  // by vendor platform
+    QString _payAppId;
+    QObject _payContext;
 };
 
 }  // namespace vendor

@@ -5,8 +5,14 @@
 #include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPListSaveModel.h"
+#include "pay/core/ZQPPayActionManager.h"
+#include "pay/screens/ZQPViewControllerBackProtocol.h"
+#include "pay/screens/ZQPViewControllerManager.h"
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
+
+#include "ui/View.h"
+#include "ui/ViewController.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +121,66 @@ TEST_F(ZQPaySdkTest, RegistrationResubmitsAKeptReceipt)
     EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.30");
     EXPECT_EQ(kept->count(), 2) << "another user's receipt stays";
     kept->removeAllObjects();
+}
+
+// Before registration each screen entry answers its block once with the registration error and
+// makes no screen; the checkout entry has forgotten the last flow by then.
+TEST_F(ZQPaySdkTest, ScreenEntriesBeforeRegistrationAnswerOnce)
+{
+    ZQPViewControllerManager::sharedInstance().notShowResultSucView = true;
+    ZQPPayActionManager::sharedInstance().setPayResultCallback([](auto...) { FAIL(); });
+    const std::function<ui::ViewController *(ZQPaySdk::PayResultCallback)> entries[] = {
+        [](ZQPaySdk::PayResultCallback cb) {
+            return ZQPaySdk::payViewControllerWithOrderId("P1", true, std::move(cb));
+        },
+        [](ZQPaySdk::PayResultCallback cb) {
+            return ZQPaySdk::payViewControllerWithOrderId("P1", false, true, std::move(cb));
+        },
+        [](ZQPaySdk::PayResultCallback cb) {
+            return ZQPaySdk::setPwdViewControllerWithCallback(std::move(cb));
+        },
+    };
+    for (const auto &entry : entries) {
+        int calls = 0;
+        ui::ViewController *made = entry(
+            [&calls](qint64 backType, const std::optional<ZQPError> &error, const QString &action) {
+                ++calls;
+                EXPECT_EQ(backType, 1);
+                ASSERT_TRUE(error);
+                EXPECT_EQ(error->code(), 1003013013);
+                EXPECT_TRUE(action.isNull());
+            });
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(calls, 1);
+    }
+    EXPECT_FALSE(ZQPViewControllerManager::sharedInstance().notShowResultSucView);
+    EXPECT_FALSE(ZQPPayActionManager::sharedInstance().payResultCallback());
+}
+
+// The pay-password entry leaves an open checkout flow as it was; its screen forwards its own
+// back block to its caller only.
+TEST_F(ZQPaySdkTest, PasswordEntryKeepsTheOpenFlow)
+{
+    ASSERT_TRUE(ZQPaySdk::registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N"));
+    ASSERT_TRUE(ZQPaySdk::registerUserId("10086", 6, "app-token"));
+    QStringList heard;
+    std::unique_ptr<ui::ViewController> checkout(ZQPaySdk::payViewControllerWithOrderId(
+        "P1", true, [&heard](qint64 backType, const std::optional<ZQPError> &, const QString &) {
+            heard << QStringLiteral("flow %1").arg(backType);
+        }));
+    ASSERT_NE(checkout, nullptr);
+    std::unique_ptr<ui::ViewController> setting(ZQPaySdk::setPwdViewControllerWithCallback(
+        [&heard](qint64 backType, const std::optional<ZQPError> &, const QString &) {
+            heard << QStringLiteral("password %1").arg(backType);
+        }));
+    auto *adopter = dynamic_cast<ZQPViewControllerBackProtocol *>(setting.get());
+    ASSERT_NE(adopter, nullptr);
+    adopter->zqp_backCallback()(0, QString(), std::nullopt);
+    EXPECT_TRUE(ZQPViewControllerManager::sharedInstance().notShowResultSucView);
+    ZQPViewControllerManager::finishPayResult(1, std::nullopt, QString());
+    EXPECT_EQ(heard, QStringList({"password 0", "flow 1"}));
+
+    ZQPaySdk::clearLastPayInfo();
+    EXPECT_FALSE(ZQPViewControllerManager::sharedInstance().notShowResultSucView);
+    EXPECT_FALSE(ZQPPayActionManager::sharedInstance().payResultCallback());
 }

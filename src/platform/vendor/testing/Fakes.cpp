@@ -1,5 +1,7 @@
 #include "vendor/testing/Fakes.h"
 
+#include "vendor/PayApps.h"
+
 #include "vendor/CallCenter.h"
 #include "vendor/CameraSource.h"
 #include "vendor/PaymentQueue.h"
@@ -284,6 +286,10 @@ void uninstallFakes()
     CallCenter::setShared(nullptr);
     uninstallDeviceServiceFakes();
     PaymentQueue::setDefaultQueue(nullptr);
+    WeChatApi::setShared(nullptr);
+    AlipayService::setShared(nullptr);
+    UPPayPlugin::setShared(nullptr);
+    setPayConfirm(nullptr);
 }
 
 }  // namespace vendor::testing

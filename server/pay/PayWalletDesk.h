@@ -1,0 +1,27 @@
+// The payment API's wallet paths on the local payment host, over the institution's wallet
+// ("pay_wallets"), its saved cards ("pay_cards"), its money movements ("wallet_transactions":
+// trade records and balance records, each with the teacher it belongs to) and its teachers:
+// "wallet/orgAccountInfo" (balance, income figures, cards, an outstanding fine, withdrawals
+// left), "wallet/tradeRecord" and "wallet/balanceRecord" (pages of 10, newest first, by date
+// range and teacher, with the income sum of the whole query) and "wallet/orgTeachers" (the
+// teachers with movements). Amounts are exact decimals kept as text.
+#pragma once
+
+#include "server/core/Store.h"
+
+#include <QString>
+
+namespace platformserver {
+
+class PayHost;
+
+inline const QString kWalletTransactionKind = QStringLiteral("wallet_transactions");
+// A record page of the two lists.
+inline constexpr qint64 kWalletRecordPageSize = 10;
+// Withdrawals allowed per period, unless the wallet says otherwise ("draw_limit", "draw_left").
+inline constexpr qint64 kWalletDrawLimit = 3;
+
+// Serves the wallet paths on the host (before it starts).
+void installPayWalletDesk(PayHost &host, Store &store);
+
+}  // namespace platformserver

@@ -1,0 +1,246 @@
+// The checkout's payments: the balance and the study coins with the pay password, the vendor
+// apps, and the confirmation of a payment whose answer was lost.
+#include "pay/screens/ZQPOrderViewController.h"
+
+#include "kit/UIAlertViewZQCKBlock.h"
+#include "pay/core/ZQPAccountManager.h"
+#include "pay/core/ZQPCustomData.h"
+#include "pay/core/ZQPLog.h"
+#include "pay/core/ZQPOrderInfoModel.h"
+#include "pay/core/ZQPPayInfoModel.h"
+#include "pay/core/ZQPPayResultModel.h"
+#include "pay/core/ZQPPayWrapper.h"
+#include "pay/core/ZQPPendingPayments.h"
+#include "pay/core/ZQPVendorPayModel.h"
+#include "pay/screens/ProgressHUDzqp.h"
+#include "pay/screens/ZQPAlertViewController.h"
+#include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
+#include "pay/screens/ZQPViewControllerManager.h"
+#include "sys/Clock.h"
+#include "sys/Dispatch.h"
+
+#include "ui/AlertView.h"
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const QString kPayingText = QStringLiteral("正在支付");
+const QString kBalancePayMethod = QStringLiteral("balancepay");
+const QString kPayFailedText = QStringLiteral("支付失败");
+
+// An error the server answered (or the module's own check) decides the payment; one of the
+// transport (a time-out, a connection lost after sending) leaves it unknown.
+bool isLostAnswer(const ZQPError &error)
+{
+    return error.domain() != ZQPError::kZQPErrorDomain;
+}
+
+}  // namespace
+
+void ZQPOrderViewController::pushPwdSetting()
+{
+    ZQPViewControllerManager::toPwdSettingViewWithNavi(navigationController());
+}
+
+void ZQPOrderViewController::balancePay()
+{
+    const ZQPAccountManager *account = ZQPAccountManager::shareInstance();
+    if (account->needPayPwd() && !account->hasPayPwd()) {
+        pushPwdSetting();
+        return;
+    }
+    // The password is asked for even when the account needs none.
+    QPointer<ZQPOrderViewController> self(this);
+    ZQPViewControllerManager::toVerifyPwdViewWithNavi(
+        navigationController(), [self](const QString &password, ZQPAlertViewController *alert) {
+            if (!self || password.isEmpty() || !self->_payInfo || !self->_payInfo->orderInfoModel)
+                return;
+            ProgressHUDzqp::zqp_showLoading(kPayingText, alert ? alert->view() : nullptr);
+            const PayEnd end{kBalancePayMethod, alert, true};
+            ZQPPayWrapper::balancePayByOrderId(
+                self->_orderId, self->_payInfo->orderInfoModel->productPrice(), password,
+                [self, end](const std::shared_ptr<ZQPVendorPayWXModel> &,
+                    const std::optional<ZQPError> &error) {
+                    if (self)
+                        self->payAnswered(error, end);
+                },
+                self);
+        });
+}
+
+void ZQPOrderViewController::studyCoinAction(const QString &action)
+{
+    if (action == ZQPOrderTableViewStudyCoinHelper::kRechargeAction) {
+        // The study-coin recharge screen is not part of the module yet: the button stays as
+        // it is and nothing pretends to recharge.
+        ZQPLog::error("学币充值页面未接入");
+        return;
+    }
+    if (action != ZQPOrderTableViewStudyCoinHelper::kPayAction)
+        return;
+    const ZQPAccountManager *account = ZQPAccountManager::shareInstance();
+    if (account->needPayPwd() && !account->hasPayPwd()) {
+        pushPwdSetting();
+        return;
+    }
+    QPointer<ZQPOrderViewController> self(this);
+    if (account->needPayPwd()) {
+        ZQPViewControllerManager::toVerifyPwdViewWithNavi(
+            navigationController(), [self](const QString &password, ZQPAlertViewController *alert) {
+                if (!self || password.isEmpty())
+                    return;
+                ProgressHUDzqp::zqp_showLoading(kPayingText, alert ? alert->view() : nullptr);
+                self->coinPay(password, alert);
+            });
+        return;
+    }
+    auto *confirm = new ui::AlertView(QString(), QStringLiteral("你确定支付吗"), nullptr,
+        QStringLiteral("取消"), {QStringLiteral("立即支付")});
+    UIAlertViewZQCKBlock::zqck_showAlertViewWithCompleteBlock(confirm, [self](qint64 index) {
+        if (!self || index != 1)
+            return;
+        ProgressHUDzqp::zqp_showLoading(kPayingText, self->view());
+        self->coinPay(QString(), nullptr);
+    });
+}
+
+void ZQPOrderViewController::coinPay(const QString &password, ZQPAlertViewController *alert)
+{
+    if (!_payInfo || !_payInfo->orderInfoModel)
+        return;
+    const PayEnd end{kCoinPayMethod, alert, false};
+    QPointer<ZQPOrderViewController> self(this);
+    const auto answered = [self, end](const sys::ModelPtr &, const std::optional<ZQPError> &error) {
+        if (self)
+            self->payAnswered(error, end);
+    };
+    const QString price = _payInfo->orderInfoModel->productPrice();
+    if (password.isEmpty())
+        ZQPPayWrapper::thirdPayByOrderId(_orderId, price, kCoinPayMethod, 0, answered, this);
+    else
+        ZQPPayWrapper::thirdPayByOrderId(
+            _orderId, price, kCoinPayMethod, password, 0, answered, this);
+}
+
+void ZQPOrderViewController::payAnswered(const std::optional<ZQPError> &error, const PayEnd &end)
+{
+    if (end.alert)
+        end.alert->dismiss();
+    if (!error) {
+        paySucceeded(end);
+        return;
+    }
+    if (!isLostAnswer(*error)) {
+        payRefused(*error, end);
+        return;
+    }
+    // The server may have taken the money: only its word on the order decides what to show.
+    _confirming = true;
+    ProgressHUDzqp::zqp_showLoading(kPayingText, view());
+    confirmPayment(end);
+}
+
+void ZQPOrderViewController::paySucceeded(const PayEnd &end)
+{
+    auto result = ZQPPayResultModel::payResultWithZQPError(std::nullopt);
+    result->orderInfo = _payInfo ? _payInfo->orderInfoModel : nullptr;
+    if (!end.delayedSuccess) {
+        ProgressHUDzqp::zqp_closeLoadingView(view());
+        ZQPViewControllerManager::toPaySucViewWithResulModel(result, navigationController());
+        return;
+    }
+    sys::dispatchAfter(kBalanceSuccessDelay, this, [this, result] {
+        ProgressHUDzqp::zqp_closeLoadingView(view());
+        ZQPViewControllerManager::toPaySucViewWithResulModel(result, navigationController());
+    });
+}
+
+void ZQPOrderViewController::payRefused(const ZQPError &error, const PayEnd &)
+{
+    ProgressHUDzqp::zqp_showErrorThenHide(error.reason(), view(), [] {});
+}
+
+void ZQPOrderViewController::confirmPayment(const PayEnd &end)
+{
+    ZQPPendingPayment payment;
+    payment.orderId = _orderId;
+    payment.vendor = end.method;
+    payment.userId = ZQPCustomData::shareInstance()->userId();
+    payment.startTime = sys::Clock::now();
+    ZQPPendingPayments *pending = ZQPPendingPayments::shareInstance();
+    pending->add(payment);
+    pending->setInFlow(_orderId, true);
+    auto answers = std::make_shared<int>(0);
+    pending->watch(_orderId, this, [this, end, answers](const ZQPPendingPayments::Answer &answer) {
+        const bool last = ++*answers > int(std::size(ZQPPendingPayments::kRequeryDelays));
+        if (!answer.decided() && !last)
+            return;
+        stopConfirming();
+        if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid)
+            paySucceeded(end);
+        else if (answer.decided())
+            payRefused(ZQPError::errorWithCode(ZQPError::kCodeDefault, kPayFailedText), end);
+        else
+            // Still unknown: the user is told; the record stays and is asked about again.
+            ProgressHUDzqp::zqp_showMessageThenHide(kConfirmingMessage, view(), nullptr);
+    });
+}
+
+void ZQPOrderViewController::stopConfirming()
+{
+    if (!_confirming)
+        return;
+    _confirming = false;
+    ZQPPendingPayments::shareInstance()->setInFlow(_orderId, false);
+}
+
+void ZQPOrderViewController::thirdPayAction(
+    ZQPPayAction action, qint64 periods, const QString &huabaiPayMoney)
+{
+    const std::shared_ptr<VendorPay> vendor = vendorPay();
+    const std::optional<ZQPError> refusal = vendor
+        ? vendor->checkVendorPayCanUse(action)
+        : std::optional(
+            ZQPError::errorWithCode(ZQPError::kCodeUnsupportedPayType, kUnsupportedMessage));
+    if (refusal) {
+        ProgressHUDzqp::zqp_showErrorThenHide(refusal->reason(), view(), nullptr);
+        return;
+    }
+    if (!_payInfo || !_payInfo->orderInfoModel)
+        return;
+    ProgressHUDzqp::zqp_showLoading(QStringLiteral("正在获取支付信息"), view());
+    const QString amount = action == ZQPPayMethodBankModel::kActionHuabai
+        ? huabaiPayMoney
+        : _payInfo->orderInfoModel->productPrice();
+    QPointer<ZQPOrderViewController> self(this);
+    ZQPPayWrapper::thirdPayByOrderId(
+        _orderId, amount, ZQPPayMethodBankModel::actionString(action), periods,
+        [self, vendor](const sys::ModelPtr &vendorOrder, const std::optional<ZQPError> &error) {
+            if (!self)
+                return;
+            if (error) {
+                // The overlay turns into the reason, so a refused order is not a silent one.
+                ProgressHUDzqp::zqp_showErrorThenHide(error->reason(), self->view(), nullptr);
+                return;
+            }
+            vendor->starVendorPay(vendorOrder, self->_orderId, self,
+                [self](qint64 status, const std::optional<ZQPError> &outcome) {
+                    if (self)
+                        self->vendorPayEnded(status, outcome);
+                });
+            ProgressHUDzqp::zqp_closeLoadingView(self->view());
+        },
+        this);
+}
+
+void ZQPOrderViewController::vendorPayEnded(qint64 status, const std::optional<ZQPError> &error)
+{
+    auto result = ZQPPayResultModel::payResultWithZQPError(error);
+    result->orderInfo = _payInfo ? _payInfo->orderInfoModel : nullptr;
+    if (status == 0)
+        ZQPViewControllerManager::toPaySucViewWithResulModel(result, navigationController());
+    else if (status == 2)
+        ZQPViewControllerManager::toPayFailViewWithResulModel(result, navigationController());
+}
