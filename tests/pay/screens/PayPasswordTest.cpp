@@ -28,6 +28,7 @@ class PayPasswordViewTest : public PayScreensTest {
 protected:
     static void shot(ui::View *view, const char *file)
     {
+        ui::test::finishAnimations();
         ui::test::layoutAll();
         ASSERT_TRUE(ui::test::grab(view).savePng(testsupport::screenshotPath(file)));
     }
