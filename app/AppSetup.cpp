@@ -6,6 +6,7 @@
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
 #include "pay/adapter/PayAdapterSetup.h"
+#include "pay/screens/PayScreensSetup.h"
 #include "shell/AppDelegate.h"
 
 void AppSetup::install()
@@ -17,4 +18,5 @@ void AppSetup::install()
     InstitutionSetup::install();
     CoursesSetup::install();
     PayAdapterSetup::install();
+    PayScreensSetup::install();
 }

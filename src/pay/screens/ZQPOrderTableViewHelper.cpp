@@ -30,13 +30,18 @@ ZQPOrderTableViewHelper::ZQPOrderTableViewHelper(ui::TableView *tableView, QObje
 {
     if (tableView == nullptr)
         return;
-    tableView->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
-    tableView->setRowHeight(ui::kAutomaticDimension);
-    tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView->registerClass<ZQPOrderOrderInfoCell>(ZQPOrderOrderInfoCell::kReuseId);
+    prepareTable(tableView);
     tableView->registerClass<ZQPOrderPayMethodCell>(ZQPOrderPayMethodCell::kReuseId);
     tableView->registerClass<ZQPOrderPayBalanceCell>(ZQPOrderPayBalanceCell::kReuseId);
-    tableView->registerHeaderFooter(
+}
+
+void ZQPOrderTableViewHelper::prepareTable(ui::TableView *table)
+{
+    table->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
+    table->setRowHeight(ui::kAutomaticDimension);
+    table->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    table->registerClass<ZQPOrderOrderInfoCell>(ZQPOrderOrderInfoCell::kReuseId);
+    table->registerHeaderFooter(
         kTitleViewId, [] { return new ZQPTableViewTitleHeaderFooterView(kTitleViewId); });
 }
 

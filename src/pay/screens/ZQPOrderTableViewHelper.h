@@ -44,8 +44,10 @@ public:
     void helpBtnPressed(const std::shared_ptr<ZQPPayMethodModel> &group);
     static void callAction();
 
-    // Shared with the study-coin table: the banner header (or an empty one) of section 0, its
+    // Shared with the study-coin table: the table's look with the order cell and the banner
+    // header registered, the banner header (or an empty one) of section 0, its
     // height, and the plain section footer.
+    static void prepareTable(ui::TableView *table);
     static ui::View *noticeHeader(ui::TableView *table,
         const std::shared_ptr<ZQPSystemNoticeModel> &notice, QObject *context,
         const std::function<void()> &close);

@@ -7,7 +7,6 @@
 #include "pay/screens/ZQPOrderOrderInfoCell.h"
 #include "pay/screens/ZQPOrderTableViewHelper.h"
 #include "pay/screens/ZQPStudyCoinPayFooterView.h"
-#include "pay/screens/ZQPTableViewTitleHeaderFooterView.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "sys/Format.h"
 
@@ -20,14 +19,8 @@ ZQPOrderTableViewStudyCoinHelper::ZQPOrderTableViewStudyCoinHelper(
 {
     if (tableView == nullptr)
         return;
-    tableView->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
-    tableView->setRowHeight(ui::kAutomaticDimension);
-    tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    tableView->registerClass<ZQPOrderOrderInfoCell>(ZQPOrderOrderInfoCell::kReuseId);
+    ZQPOrderTableViewHelper::prepareTable(tableView);
     tableView->registerClass<ui::TableViewCell>(kCellId);
-    tableView->registerHeaderFooter(ZQPOrderTableViewHelper::kTitleViewId, [] {
-        return new ZQPTableViewTitleHeaderFooterView(ZQPOrderTableViewHelper::kTitleViewId);
-    });
 }
 
 ZQPOrderTableViewStudyCoinHelper::~ZQPOrderTableViewStudyCoinHelper() = default;

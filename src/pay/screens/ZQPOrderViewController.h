@@ -121,6 +121,8 @@ private:
     ZQPOrderTableViewStudyCoinHelper *_studyCoinHelper = nullptr;
     // The context of the order request in flight: replacing it drops the older answer.
     QPointer<QObject> _orderRequest;
+    // A balance or coin payment is on its way: a second password typed meanwhile pays nothing.
+    bool _paying = false;
     // A payment whose answer was lost is being confirmed (its overlay stays up).
     bool _confirming = false;
 };

@@ -55,8 +55,10 @@ void ZQPOrderViewController::balancePay()
     QPointer<ZQPOrderViewController> self(this);
     ZQPViewControllerManager::toVerifyPwdViewWithNavi(
         navigationController(), [self](const QString &password, ZQPAlertViewController *alert) {
-            if (!self || password.isEmpty() || !self->_payInfo || !self->_payInfo->orderInfoModel)
+            if (!self || password.isEmpty() || self->_paying || !self->_payInfo
+                || !self->_payInfo->orderInfoModel)
                 return;
+            self->_paying = true;
             ProgressHUDzqp::zqp_showLoading(kPayingText, alert ? alert->view() : nullptr);
             const PayEnd end{kBalancePayMethod, alert, true};
             ZQPPayWrapper::balancePayByOrderId(
@@ -89,7 +91,7 @@ void ZQPOrderViewController::studyCoinAction(const QString &action)
     if (account->needPayPwd()) {
         ZQPViewControllerManager::toVerifyPwdViewWithNavi(
             navigationController(), [self](const QString &password, ZQPAlertViewController *alert) {
-                if (!self || password.isEmpty())
+                if (!self || password.isEmpty() || self->_paying)
                     return;
                 ProgressHUDzqp::zqp_showLoading(kPayingText, alert ? alert->view() : nullptr);
                 self->coinPay(password, alert);
@@ -99,7 +101,7 @@ void ZQPOrderViewController::studyCoinAction(const QString &action)
     auto *confirm = new ui::AlertView(QString(), QStringLiteral("你确定支付吗"), nullptr,
         QStringLiteral("取消"), {QStringLiteral("立即支付")});
     UIAlertViewZQCKBlock::zqck_showAlertViewWithCompleteBlock(confirm, [self](qint64 index) {
-        if (!self || index != 1)
+        if (!self || index != 1 || self->_paying)
             return;
         ProgressHUDzqp::zqp_showLoading(kPayingText, self->view());
         self->coinPay(QString(), nullptr);
@@ -108,8 +110,9 @@ void ZQPOrderViewController::studyCoinAction(const QString &action)
 
 void ZQPOrderViewController::coinPay(const QString &password, ZQPAlertViewController *alert)
 {
-    if (!_payInfo || !_payInfo->orderInfoModel)
+    if (_paying || !_payInfo || !_payInfo->orderInfoModel)
         return;
+    _paying = true;
     const PayEnd end{kCoinPayMethod, alert, false};
     QPointer<ZQPOrderViewController> self(this);
     const auto answered = [self, end](const sys::ModelPtr &, const std::optional<ZQPError> &error) {
@@ -126,6 +129,7 @@ void ZQPOrderViewController::coinPay(const QString &password, ZQPAlertViewContro
 
 void ZQPOrderViewController::payAnswered(const std::optional<ZQPError> &error, const PayEnd &end)
 {
+    _paying = false;
     if (end.alert)
         end.alert->dismiss();
     if (!error) {

@@ -24,7 +24,15 @@ namespace {
 
 using paytest::PayCheckoutTest;
 
-class PayPasswordViewTest : public PayScreensTest { };
+class PayPasswordViewTest : public PayScreensTest {
+protected:
+    static void shot(ui::View *view, const char *file)
+    {
+        ui::test::finishAnimations();
+        ui::test::layoutAll();
+        ASSERT_TRUE(ui::test::grab(view).savePng(testsupport::screenshotPath(file)));
+    }
+};
 
 // Each step: "<digit>" types, "<" deletes, "\n" is Return.
 QString typeSteps(ui::TextField *field, const QStringList &steps)
@@ -127,7 +135,10 @@ TEST_F(PayPasswordViewTest, SecondEntryMustEqualTheFirst)
     typeSteps(hidden, {"2", "4", "6", "8", "1", "0"});
     EXPECT_EQ(screen->tipLabel()->text(), "请确认平台支付密码");
     EXPECT_EQ(hidden->text(), "");
-    typeSteps(hidden, {"2", "4", "6", "8", "1", "1"});
+    typeSteps(hidden, {"2", "4", "6"});
+    shot(screen->view(), "pay_password_confirm.png");
+    typeSteps(hidden, {"8", "1", "1"});
+    shot(screen->view(), "pay_password_mismatch.png");
     EXPECT_TRUE(saved.isEmpty());
     ASSERT_NE(ui::ProgressHud::hudForView(screen->view()), nullptr);
     EXPECT_EQ(

@@ -1,0 +1,21 @@
+#include "pay/screens/PayScreensSetup.h"
+
+#include "pay/screens/ZQPViewControllerManager.h"
+#include "pay/screens/ZQPaySdk.h"
+#include "shell/ViewControllerManager.h"
+
+void PayScreensSetup::install()
+{
+#ifndef NDEBUG
+    // The module must be registered (the app's payment adapter does it at sign-in); before
+    // that the entry makes no screen and the registry shows its placeholder.
+    const QString className
+        = QString::fromLatin1(ZQPViewControllerManager::kOrderViewControllerClassName);
+    ViewControllerManager::setScreenFactory(
+        className, [](const ViewControllerManager::ScreenArguments &) {
+            return ZQPaySdk::payViewControllerWithOrderId(
+                QString::fromLatin1(kTestOrderId), false, false, nullptr);
+        });
+    ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kTestPanelTitle), className);
+#endif
+}
