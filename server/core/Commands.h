@@ -3,6 +3,8 @@
 
 #include "server/core/Store.h"
 
+#include <optional>
+
 namespace platformserver {
 
 // Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity)
@@ -32,5 +34,10 @@ bool grabTaken(Store &store, const QString &lead);
 inline const QString kIMOfflineSetting = QStringLiteral("imOffline");
 bool setIMOffline(Store &store, bool offline);
 bool isIMOffline(Store &store);
+
+// Ends the review of the certification that has waited longest: certified, or failed with the
+// reason the institution is shown. Answers a line naming the institution, nothing when no
+// certification is in review or a failure has no reason.
+std::optional<QString> auditCertification(Store &store, bool pass, const QString &reason);
 
 }  // namespace platformserver

@@ -343,6 +343,7 @@ void PlatformServer::registerRoutes()
     registerInitTaskRoutes(*this);
     registerServicePhoneRoutes(*this);
     registerReviewListRoutes(*this);
+    registerCertificationRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

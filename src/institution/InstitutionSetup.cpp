@@ -2,7 +2,9 @@
 
 #include "institution/AllTeacherViewController.h"
 #include "institution/BaseCommentListViewController.h"
+#include "institution/CertificateOrganizationViewController.h"
 #include "institution/CertificationInstitutionViewController.h"
+#include "institution/CreateOrganizationViewController.h"
 #include "institution/EditTelphoneViewController.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
@@ -94,4 +96,13 @@ void InstitutionSetup::install()
             list->setHidesBottomBarWhenPushed(true);
             return list;
         });
+    // Openers set the certification screen's "type" and "status" as its properties.
+    ViewControllerManager::setScreenFactory(
+        CertificateOrganizationViewController::kClassName, [](const Arguments &) {
+            auto *screen = new CertificateOrganizationViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::setScreenFactory(CreateOrganizationViewController::kClassName,
+        [](const Arguments &) { return new CreateOrganizationViewController; });
 }

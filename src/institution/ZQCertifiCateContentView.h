@@ -7,6 +7,12 @@
 #include "sys/Value.h"
 #include "ui/WeakDelegate.h"
 
+#include <functional>
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
 class ZQBaseInputTextView;
 class ZQCertifiCateContentView;
 class ZQCertificateImageView;
@@ -75,6 +81,26 @@ public:
     void setStatus(quint64 status) { _status = status; }
     ZQCertifiCateContentViewDelegate *cerDelegate() const { return _cerDelegate.get(); }
     void setCerDelegate(ZQCertifiCateContentViewDelegate *delegate) { _cerDelegate = delegate; }
+
+protected:
+    // The parts the personal and business forms lay out alike: the explanation at the top, a
+    // 44-point row with its bottom line (read-only until the form is edited), the hidden white
+    // button area with submit and cancel.
+    ui::Label *addExplanation(const QString &text);
+    ZQBaseInputTextView *addFormRow(
+        double y, const QString &title, const QString &placeHolder, qint64 limit = 0);
+    ui::View *addButtonArea(const std::function<void()> &submit,
+        const std::function<void()> &cancel, ui::Button **sumitBtn, ui::Button **cancelBtn);
+    // The submit button's answer: the first missing item as a 2-second toast on the screen's
+    // view, or, when `message` is empty, the form to the screen.
+    void submitUnlessMissing(const QString &message);
+    void reportCancel();
+    // A slot's picture was tapped; only an editable form asks the screen for a picture.
+    void reportImageTap(ZQCertificateImageView *cerView, qint64 index);
+    // The answer's value as text; missing or null is empty.
+    [[nodiscard]] static QString textOf(const sys::Value &data, const QString &key);
+    // Empty or only white space and line breaks.
+    [[nodiscard]] static bool isBlank(const QString &text);
 
 private:
     bool _isEdit = false;

@@ -1,55 +1,12 @@
 // The local platform server's initial tasks, teacher invitations, certification state and the
 // review of the short name and introduction.
 #include "api/PlatformServerTestSupport.h"
-#include "api/ZQDeployEnv.h"
-#include "api/ZQHTTPClient.h"
-#include "support/TestSupport.h"
-#include "sys/Crypto.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PlatformServerInitTaskTest : public platformtest::PlatformServerFixture {
-protected:
-    sys::Value dataOf(const QString &path, const QString &token, const httplib::Params &fields = {})
-    {
-        const sys::DictionaryPtr answer = signedPost(path, token, fields);
-        EXPECT_TRUE(answer);
-        if (!answer)
-            return {};
-        EXPECT_EQ(answer->value("code").toInt(), 0) << qPrintable(sys::Value(answer).description());
-        return answer->value("data");
-    }
-    QString refusalOf(const QString &path, const QString &token, const httplib::Params &fields)
-    {
-        const sys::DictionaryPtr answer = signedPost(path, token, fields);
-        EXPECT_TRUE(answer);
-        EXPECT_NE(answer ? answer->value("code").toInt() : 0, 0);
-        return answer ? answer->value("msg").toString() : QString();
-    }
-    // Posts a JPEG to the upload route as the app does; answers its storage id.
-    QString uploadPicture()
-    {
-        const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(500);
-        ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
-        sys::Value reply;
-        bool done = false;
-        client.POST(
-            ZQHTTPClient::kFileUploadPath, nullptr,
-            [&picture](ZQMultipartFormData &form) {
-                form.appendPartWithFileData(picture, ZQHTTPClient::kAttachmentName,
-                    QStringLiteral("logo.jpg"), QStringLiteral("image/jpg"));
-            },
-            [&](const sys::HttpResponse &, const sys::Value &object) {
-                reply = object;
-                done = true;
-            },
-            [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
-        EXPECT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
-        return reply["data"]["storageId"].toString();
-    }
-};
+using PlatformServerInitTaskTest = platformtest::PlatformServerFixture;
 
 TEST_F(PlatformServerInitTaskTest, SavesTheTasksAndListsInvitedTeachers)
 {

@@ -12,6 +12,7 @@
 #include "api/DeployConfig.h"
 #include "api/HTTPResult.h"
 #include "api/ZQDeployEnv.h"
+#include "api/ZQHTTPClient.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
@@ -222,6 +223,47 @@ protected:
         const sys::DictionaryPtr answer = signedPost(QStringLiteral("/app/orgInfo/login.do"), "",
             {{"mobile", mobile.toStdString()}, {"password", password.toStdString()}});
         return answer ? answer->value("data")["auth_token"].toString() : QString();
+    }
+
+    // The data of a signed request the server accepts.
+    sys::Value dataOf(const QString &path, const QString &token, const httplib::Params &fields = {})
+    {
+        const sys::DictionaryPtr answer = signedPost(path, token, fields);
+        EXPECT_TRUE(answer);
+        if (!answer)
+            return {};
+        EXPECT_EQ(answer->value("code").toInt(), 0) << qPrintable(sys::Value(answer).description());
+        return answer->value("data");
+    }
+    // The message of a signed request the server refuses.
+    QString refusalOf(const QString &path, const QString &token, const httplib::Params &fields)
+    {
+        const sys::DictionaryPtr answer = signedPost(path, token, fields);
+        EXPECT_TRUE(answer);
+        EXPECT_NE(answer ? answer->value("code").toInt() : 0, 0);
+        return answer ? answer->value("msg").toString() : QString();
+    }
+    // Posts a JPEG to the upload route as the app does (with the app account's session);
+    // answers its storage id.
+    QString uploadPicture()
+    {
+        const QByteArray picture = QByteArray("\xFF\xD8\xFF\xE0") + sys::Crypto::randomBytes(500);
+        ZQHTTPClient client(ZQDeployEnv::sharedInstance()->hostOrgApi());
+        sys::Value reply;
+        bool done = false;
+        client.POST(
+            ZQHTTPClient::kFileUploadPath, nullptr,
+            [&picture](ZQMultipartFormData &form) {
+                form.appendPartWithFileData(picture, ZQHTTPClient::kAttachmentName,
+                    QStringLiteral("logo.jpg"), QStringLiteral("image/jpg"));
+            },
+            [&](const sys::HttpResponse &, const sys::Value &object) {
+                reply = object;
+                done = true;
+            },
+            [&](const sys::HttpResponse &, const sys::Error &) { done = true; }, &_context);
+        EXPECT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
+        return reply["data"]["storageId"].toString();
     }
 
     static sys::DictionaryPtr json(const httplib::Result &result)
