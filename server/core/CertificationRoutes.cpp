@@ -22,7 +22,7 @@ const QString kAuditStatusKey = QStringLiteral("audit_status");
 constexpr qint64 kAuditInReview = 0;
 constexpr qint64 kAuditCertified = 1;
 constexpr qint64 kAuditFailed = 2;
-constexpr qint64 kAuditNone = 3;
+constexpr qint64 kAuditCreated = 4;
 constexpr qsizetype kShortNameLimit = 10;
 constexpr qsizetype kCompanyNameLimit = 30;
 constexpr qsizetype kContactsLimit = 15;
@@ -212,9 +212,10 @@ ApiReply createInstitution(const ApiRequest &r)
         sys::Dictionary::create({{"address", address}, {"province", r.text("province")},
             {"city", r.text("city")}, {"district", r.text("district")}, {"latitude", latitude},
             {"longitude", longitude}}));
-    // A new institution has submitted nothing: not certified, rather than in review.
+    // A new institution has submitted nothing: created (the sign-in then offers certification),
+    // not in review.
     if (r.data.setting(kCertificationSetting).isNil())
-        profile->set(kAuditStatusKey, kAuditNone);
+        profile->set(kAuditStatusKey, kAuditCreated);
     if (!r.data.saveProfile(profile))
         return ApiReply::error(kCodeServerError, QStringLiteral("创建失败，请稍后重试"));
     serverLog(QStringLiteral("institution %1 created as %2").arg(r.data.id()).arg(shortName));

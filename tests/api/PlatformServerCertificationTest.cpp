@@ -61,7 +61,7 @@ TEST_F(PlatformServerCertificationTest, CreatesTheInstitutionWithItsCategoryAndA
     EXPECT_EQ(created["shortName"].toString(), QStringLiteral("晓林钢琴"));
     const sys::Value info = dataOf(kGetInfo, token);
     EXPECT_EQ(info["shortName"].toString(), QStringLiteral("晓林钢琴"));
-    EXPECT_EQ(info["auditStatus"].toInt(-1), 3) << "created, nothing submitted";
+    EXPECT_EQ(info["auditStatus"].toInt(-1), 4) << "created, nothing submitted";
     EXPECT_EQ(info["orgType"].toInt(-1), 0);
     const sys::Value profile = dataOf(QStringLiteral("/service/getBaseInfo.do"), token);
     EXPECT_EQ(profile["subject"]["subjectName"].toString(), QStringLiteral("语言培训"));
@@ -69,7 +69,11 @@ TEST_F(PlatformServerCertificationTest, CreatesTheInstitutionWithItsCategoryAndA
     EXPECT_EQ(profile["short_name"].toString(), QStringLiteral("晓林钢琴"));
 
     // An employee neither creates nor certifies the institution.
-    const QString employee = signInAs(QStringLiteral("13800000002"), platformtest::kPassword);
+    const sys::DictionaryPtr employeeLogin
+        = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"), "",
+            {{"userName", "100000002#01"}, {"password", platformtest::kPassword.toStdString()}});
+    ASSERT_TRUE(employeeLogin);
+    const QString employee = employeeLogin->value("data")["auth_token"].toString();
     ASSERT_FALSE(employee.isEmpty());
     EXPECT_FALSE(refusalOf(kCreate, employee, good).isEmpty());
     EXPECT_FALSE(refusalOf(kSaveInfo, employee, {{"orgType", "2"}}).isEmpty());
