@@ -189,10 +189,10 @@ void CertificateOrganizationViewController::requestCerInfo()
         [this](const HTTPRequestPtr &, const sys::Value &data) {
             ProgressHUDSimple::closeLoadingView(view());
             _resultDic = data;
-            setType(
-                quint64(std::max(0, NSDictionaryJsonObject::intValueForkey(data, "orgType", 0))));
-            setStatus(quint64(
-                std::max(0, NSDictionaryJsonObject::intValueForkey(data, "auditStatus", 0))));
+            // A negative value is one more unknown kind or state, never "in review".
+            setType(quint64(qint64(NSDictionaryJsonObject::intValueForkey(data, "orgType", 0))));
+            setStatus(
+                quint64(qint64(NSDictionaryJsonObject::intValueForkey(data, "auditStatus", 0))));
             updateHeaderSubView();
             updateContentViewArray();
             updateViewWith(indexForType());
