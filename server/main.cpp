@@ -39,6 +39,7 @@ void usage()
         "       orbilo-platform order-state <payment order purchase id>\n"
         "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
         "       orbilo-platform fail-next-upload\n"
+        "       orbilo-platform audit pass|fail [reason]\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -289,6 +290,26 @@ int failNextUploadCommand()
     return 0;
 }
 
+// Ends the review of the certification waiting longest, as the platform's reviewers would.
+int auditCommand(const QStringList &args)
+{
+    if (args.size() < 2 || (args.at(1) != u"pass" && args.at(1) != u"fail")
+        || (args.at(1) == u"fail" && args.size() < 3))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const bool pass = args.at(1) == u"pass";
+    const std::optional<QString> line
+        = auditCertification(store, pass, pass ? QString() : args.mid(2).join(u' '));
+    if (!line) {
+        std::fprintf(stderr, "no certification in review\n");
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -322,6 +343,8 @@ int main(int argc, char **argv)
         return vendorPayCommand(args);
     if (command == QLatin1String("fail-next-upload"))
         return failNextUploadCommand();
+    if (command == QLatin1String("audit"))
+        return auditCommand(args);
     usage();
     return 2;
 }

@@ -8,20 +8,6 @@ namespace platformserver {
 
 namespace {
 
-// The main categories (level 1) an institution chooses from.
-const QList<std::pair<qint64, QString>> &baseInfoSubjects()
-{
-    static const QList<std::pair<qint64, QString>> subjects = {
-        {1, QStringLiteral("艺术培训")},
-        {2, QStringLiteral("语言培训")},
-        {3, QStringLiteral("学科辅导")},
-        {4, QStringLiteral("体育运动")},
-        {5, QStringLiteral("职业技能")},
-        {6, QStringLiteral("兴趣爱好")},
-    };
-    return subjects;
-}
-
 // A copy of the stored profile to change and save back.
 sys::DictionaryPtr baseInfoProfile(const ApiRequest &r)
 {
@@ -53,26 +39,16 @@ void registerBaseInfoRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     Store &store = server.store();
-    server.route(QStringLiteral("/api/getSubjectList.do"), A::SignedIn, [](ApiRequest &r) {
-        const sys::ArrayPtr list = sys::Array::create();
-        // Only the main categories exist here; a deeper level has none.
-        if (r.text("level") == QLatin1String("1")) {
-            for (const auto &[id, name] : baseInfoSubjects())
-                list->append(sys::Dictionary::create({{"id", id}, {"name", name}}));
-        }
-        return ApiReply::ok(sys::Dictionary::create({{"subList", list}}));
-    });
     server.route(QStringLiteral("/service/updateSubject.do"), A::SignedIn, [](ApiRequest &r) {
         const qint64 id = r.integer("subjectId", 0);
-        for (const auto &[subjectId, name] : baseInfoSubjects()) {
-            if (subjectId != id)
-                continue;
-            const sys::DictionaryPtr profile = baseInfoProfile(r);
-            profile->set(QStringLiteral("subject"),
-                sys::Dictionary::create({{"subjectId", id}, {"subjectName", name}}));
-            return baseInfoSave(r, profile);
-        }
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("请选择主营类目"));
+        const InstitutionSubject *subject = institutionSubject(id);
+        if (!subject)
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("请选择主营类目"));
+        const sys::DictionaryPtr profile = baseInfoProfile(r);
+        profile->set(QStringLiteral("subject"),
+            sys::Dictionary::create(
+                {{"subjectId", id}, {"subjectName", QString::fromUtf8(subject->name)}}));
+        return baseInfoSave(r, profile);
     });
     // The logo is one of the server's own uploads, named by its storage id; a new logo waits
     // for review again.

@@ -3,6 +3,8 @@
 
 #include "server/core/Store.h"
 
+#include <optional>
+
 namespace platformserver {
 
 // Stores a new lead of the given kind (1 400 phone call, 2 trial booking, 3 gold opportunity)
@@ -38,5 +40,9 @@ bool isIMOffline(Store &store);
 inline const QString kFailNextUploadSetting = QStringLiteral("failNextUpload");
 bool setFailNextUpload(Store &store, bool fail);
 bool takeFailNextUpload(Store &store);
+// Ends the review of the certification that has waited longest: certified, or failed with the
+// reason the institution is shown. Answers a line naming the institution, nothing when no
+// certification is in review or a failure has no reason.
+std::optional<QString> auditCertification(Store &store, bool pass, const QString &reason);
 
 }  // namespace platformserver

@@ -1,5 +1,5 @@
-// The initial tasks of a new institution (logo, one-line introduction, tags, invited teachers)
-// and the certification state the management screen shows.
+// The initial tasks of a new institution (logo, one-line introduction, tags, invited
+// teachers).
 #include "server/core/PlatformServer.h"
 
 #include <QRegularExpression>
@@ -85,23 +85,12 @@ ApiReply inviteTeacher(const ApiRequest &r)
     return ApiReply::ok();
 }
 
-ApiReply certificationState(const ApiRequest &r)
-{
-    const sys::DictionaryPtr profile = r.data.profile();
-    return ApiReply::ok(sys::Dictionary::create({
-        {"orgType", profile ? profile->value("org_type").toInt(0) : 0},
-        {"auditStatus", profile ? profile->value("audit_status").toInt(0) : 0},
-    }));
-}
-
 }  // namespace
 
 void registerInitTaskRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     Store &store = server.store();
-    server.route(QStringLiteral("/app/orgInfo/getIdInfo.do"), A::SignedIn,
-        [](ApiRequest &r) { return certificationState(r); });
     server.route(QStringLiteral("/app/index/initTask/get.do"), A::SignedIn,
         [](ApiRequest &r) { return initTaskData(r); });
     server.route(QStringLiteral("/app/index/initTask/save.do"), A::SignedIn,

@@ -373,6 +373,7 @@ void PlatformServer::registerRoutes()
     registerBaseInfoRoutes(*this);
     registerCourseRoutes(*this);
     registerCourseInfoRoutes(*this);
+    registerCertificationRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

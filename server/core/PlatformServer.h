@@ -200,6 +200,17 @@ void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
 void registerCourseRoutes(PlatformServer &server);
 void registerCourseInfoRoutes(PlatformServer &server);
+void registerCertificationRoutes(PlatformServer &server);
+
+// The platform's main categories of an institution: the creation form, the base information's
+// category picker and the category page all read this one table.
+struct InstitutionSubject {
+    qint64 id;
+    const char *name;
+    const char *detail;
+};
+// Null for an id that is not a main category.
+const InstitutionSubject *institutionSubject(qint64 id);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

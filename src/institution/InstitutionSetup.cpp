@@ -2,7 +2,9 @@
 
 #include "institution/AllTeacherViewController.h"
 #include "institution/BaseCommentListViewController.h"
+#include "institution/CertificateOrganizationViewController.h"
 #include "institution/CertificationInstitutionViewController.h"
+#include "institution/CreateOrganizationViewController.h"
 #include "institution/EditTelphoneViewController.h"
 #include "institution/HomePageManagerViewController.h"
 #include "institution/InitTaskViewController.h"
@@ -127,4 +129,13 @@ void InstitutionSetup::install()
             if (sys::Singleton<MyUploadPhotoList>::exists())
                 MyUploadPhotoList::shareInstance()->removeAllUploads();
         });
+    // Openers set the certification screen's "type" and "status" as its properties.
+    ViewControllerManager::setScreenFactory(
+        CertificateOrganizationViewController::kClassName, [](const Arguments &) {
+            auto *screen = new CertificateOrganizationViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::setScreenFactory(CreateOrganizationViewController::kClassName,
+        [](const Arguments &) { return new CreateOrganizationViewController; });
 }

@@ -73,6 +73,8 @@ TEST_F(PlatformServerCommandsTest, EachCommandDoesWhatTheReadmeSays)
         {{"dispatch-order", "康梓轩"}, 0, "dispatched"},
         {{"group-notice", "钢琴启蒙班家长群", "周六照常上课"}, 0, "Notice"},
         {{"im-offline", "maybe"}, 2, "usage"},
+        {{"audit", "pass"}, 1, "no certification in review"},
+        {{"audit", "fail"}, 2, "usage"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

@@ -1,36 +1,12 @@
 // The local platform server's initial tasks, teacher invitations, certification state and the
 // review of the short name and introduction.
 #include "api/PlatformServerTestSupport.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class PlatformServerInitTaskTest : public platformtest::PlatformServerFixture {
-protected:
-    sys::Value dataOf(const QString &path, const QString &token, const httplib::Params &fields = {})
-    {
-        const sys::DictionaryPtr answer = signedPost(path, token, fields);
-        EXPECT_TRUE(answer);
-        if (!answer)
-            return {};
-        EXPECT_EQ(answer->value("code").toInt(), 0) << qPrintable(sys::Value(answer).description());
-        return answer->value("data");
-    }
-    QString refusalOf(const QString &path, const QString &token, const httplib::Params &fields)
-    {
-        const sys::DictionaryPtr answer = signedPost(path, token, fields);
-        EXPECT_TRUE(answer);
-        EXPECT_NE(answer ? answer->value("code").toInt() : 0, 0);
-        return answer ? answer->value("msg").toString() : QString();
-    }
-    // Posts a JPEG to the upload route as the app does; answers its storage id.
-    QString uploadPicture()
-    {
-        return postPicture(QStringLiteral("logo.jpg"))["data"]["storageId"].toString();
-    }
-};
+using PlatformServerInitTaskTest = platformtest::PlatformServerFixture;
 
 TEST_F(PlatformServerInitTaskTest, SavesTheTasksAndListsInvitedTeachers)
 {

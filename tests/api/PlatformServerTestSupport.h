@@ -225,6 +225,31 @@ protected:
         return answer ? answer->value("data")["auth_token"].toString() : QString();
     }
 
+    // The data of a signed request the server accepts.
+    sys::Value dataOf(const QString &path, const QString &token, const httplib::Params &fields = {})
+    {
+        const sys::DictionaryPtr answer = signedPost(path, token, fields);
+        EXPECT_TRUE(answer);
+        if (!answer)
+            return {};
+        EXPECT_EQ(answer->value("code").toInt(), 0) << qPrintable(sys::Value(answer).description());
+        return answer->value("data");
+    }
+    // The message of a signed request the server refuses.
+    QString refusalOf(const QString &path, const QString &token, const httplib::Params &fields)
+    {
+        const sys::DictionaryPtr answer = signedPost(path, token, fields);
+        EXPECT_TRUE(answer);
+        EXPECT_NE(answer ? answer->value("code").toInt() : 0, 0);
+        return answer ? answer->value("msg").toString() : QString();
+    }
+    // Posts a JPEG to the upload route as the app does (with the app account's session);
+    // answers its storage id.
+    QString uploadPicture()
+    {
+        return postPicture(QStringLiteral("logo.jpg"))["data"]["storageId"].toString();
+    }
+
     static sys::DictionaryPtr json(const httplib::Result &result)
     {
         return result ? sys::Json::parse(QByteArray::fromStdString(result->body)).dictionary()

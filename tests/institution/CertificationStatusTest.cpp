@@ -2,6 +2,7 @@
 // road off the stack and landing on the home tab, building the tab bar when it is not there yet.
 #include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQPerson.h"
+#include "institution/CertificateOrganizationViewController.h"
 #include "institution/CertificationInstitutionViewController.h"
 #include "institution/InstitutionSetup.h"
 #include "institution/InstitutionTestSupport.h"
@@ -105,9 +106,10 @@ TEST_F(CertificationStatusTest, CertifiedPageOpensTheDataAndTheCourse)
     Page *page = open(1, {new PlaceholderViewController(QStringLiteral("Root"))});
     page->lookContentBtnClick();
     settle();
-    auto *form = qobject_cast<PlaceholderViewController *>(nav->topViewController());
+    auto *form = qobject_cast<CertificateOrganizationViewController *>(nav->topViewController());
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->screenClassName(), Page::kFormClassName);
+    EXPECT_EQ(form->type(), 0u);
+    EXPECT_EQ(form->status(), 0u);
     nav->popViewController(false);
     settle();
     page->buttonClick1();

@@ -4,6 +4,7 @@
 #include "api/Common.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
+#include "institution/CertificateOrganizationViewController.h"
 #include "institution/CertificationInstitutionViewController.h"
 #include "institution/HomePageManagerCell.h"
 #include "institution/HomePageManagerViewController.h"
@@ -140,13 +141,13 @@ TEST_F(ManagementHubTest, EachCertificationStateGivesItsTextAndScreen)
             settle();
             continue;
         }
-        auto *opened = qobject_cast<PlaceholderViewController *>(nav->topViewController());
-        ASSERT_TRUE(opened);
-        EXPECT_EQ(opened->arguments()->value("type").toInt(-1), c.type) << c.answer.constData();
-        if (QLatin1String(c.screen) == QLatin1String("CertificateOrganizationViewController")) {
-            EXPECT_EQ(opened->property("type").toLongLong(), c.type);
-            EXPECT_EQ(opened->property("status").toLongLong(), c.status);
-        }
+        auto *form
+            = qobject_cast<CertificateOrganizationViewController *>(nav->topViewController());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->type(), quint64(c.type)) << c.answer.constData();
+        EXPECT_EQ(form->status(), quint64(c.status)) << c.answer.constData();
+        // Its own load of the same answer ends before the next hub counts its requests.
+        EXPECT_TRUE(testsupport::waitUntil([form] { return !form->resultDic().isNil(); }));
         window->setRootViewController(nullptr);
         settle();
     }

@@ -140,7 +140,9 @@ QStringList defaultKeys()
     return {QStringLiteral("password"), QStringLiteral("passwd"), QStringLiteral("pwd"),
         QStringLiteral("token"), QStringLiteral("auth_token"), QStringLiteral("authToken"),
         QStringLiteral("secret"), QStringLiteral("key"), QStringLiteral("verifyCode"),
-        QStringLiteral("code=")};
+        QStringLiteral("code="),
+        // Identity-document and licence numbers of the certification forms.
+        QStringLiteral("idCard"), QStringLiteral("schLicense"), QStringLiteral("bizLicense")};
 }
 
 QStringList keys()

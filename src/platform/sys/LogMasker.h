@@ -22,7 +22,8 @@ void removeAllSecrets();
 // a word ("monkey", "imToken"). A key written with a trailing "=" ("code=") is masked only in
 // the "key=value" of queries and forms, where verification codes travel; as a JSON or
 // "key: value" name (a reply's result code) it stays readable.
-// password, passwd, pwd, token, auth_token, authToken, secret, key, verifyCode, code=
+// password, passwd, pwd, token, auth_token, authToken, secret, key, verifyCode, code=, idCard,
+// schLicense, bizLicense
 QStringList defaultKeys();
 QStringList keys();
 void setKeys(const QStringList &keys);

@@ -58,6 +58,13 @@ TEST_F(LogMaskerTest, KeyValuePairsOfTheDefaultKeys)
         {"sms_code=123456", "sms_code=******"},
         {"{\"code\":0,\"msg\":\"ok\"} code: 7", "{\"code\":0,\"msg\":\"ok\"} code: 7"},
         {"barcode=1 countryCode=86", "barcode=1 countryCode=86"},
+        // Identity and licence numbers; the type, address and storage id beside them stay.
+        {"{\"idCard\":\"330106199001011234\",\"idCardType\":1}",
+            "{\"idCard\":\"******\",\"idCardType\":1}"},
+        {"idCard=330106199001011234&idCardStorageId=5f3a", "idCard=******&idCardStorageId=5f3a"},
+        {"schLicense = 教民1330106700001号; schLicenseUrl = u",
+            "schLicense = ******; schLicenseUrl = u"},
+        {"{\"bizLicense\":\"91330106MA2B\"}", "{\"bizLicense\":\"******\"}"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mask(c.text), c.expected) << c.text;
