@@ -5,6 +5,7 @@
 
 #include "framework/BaseViewController.h"
 #include "institution/SpeechIconView.h"
+#include "sys/Error.h"
 #include "sys/Value.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
