@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace platformserver;
+
 namespace {
 
 class PlatformServerReviewTest : public platformtest::PlatformServerFixture { };
