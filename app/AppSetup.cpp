@@ -4,6 +4,7 @@
 #include "contacts/ContactsSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
+#include "signup/SignUpSetup.h"
 #include "shell/AppDelegate.h"
 
 void AppSetup::install()
@@ -13,4 +14,5 @@ void AppSetup::install()
     LeadsSetup::install();
     ContactsSetup::install();
     InstitutionSetup::install();
+    SignUpSetup::install();
 }

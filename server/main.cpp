@@ -2,6 +2,7 @@
 // other side (students, new leads) so the app can be tried as its users would.
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
+#include "server/core/FacePayRoutes.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
@@ -37,6 +38,7 @@ void usage()
         "       orbilo-platform grab-taken <lead purchase id or id>\n"
         "       orbilo-platform order-state <payment order purchase id>\n"
         "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
+        "       orbilo-platform pay-order <one-to-one payment url> [--review]\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -129,6 +131,7 @@ int demoAccount()
             std::printf("Demo sign-in: phone %s (country code %s), password %s\n",
                 qPrintable(a["mobile"].toString()), qPrintable(a["countryCode"].toString()),
                 qPrintable(a["password"].toString()));
+            std::printf("Demo pay password: %s\n", qPrintable(kFacePayDemoPayPassword));
             return 0;
         }
     }
@@ -275,6 +278,24 @@ int orderStateCommand(const QStringList &args)
     return 0;
 }
 
+// A student pays (and with --review also reviews) the one-to-one charge behind the URL that the
+// app's QR screen shows after "url=".
+int payOrderCommand(const QStringList &args)
+{
+    if (args.size() < 2 || (args.size() > 2 && args.at(2) != u"--review"))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const std::optional<QString> line = payFacePayOrder(store, args.at(1), args.size() > 2);
+    if (!line) {
+        std::fprintf(stderr, "no one-to-one charge %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -306,6 +327,8 @@ int main(int argc, char **argv)
         return orderStateCommand(args);
     if (command == QLatin1String("vendor-pay"))
         return vendorPayCommand(args);
+    if (command == QLatin1String("pay-order"))
+        return payOrderCommand(args);
     usage();
     return 2;
 }

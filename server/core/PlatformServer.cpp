@@ -343,6 +343,7 @@ void PlatformServer::registerRoutes()
     registerInitTaskRoutes(*this);
     registerServicePhoneRoutes(*this);
     registerReviewListRoutes(*this);
+    registerFacePayRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

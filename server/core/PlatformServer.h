@@ -197,6 +197,7 @@ void registerTeacherRoutes(PlatformServer &server);
 void registerInitTaskRoutes(PlatformServer &server);
 void registerServicePhoneRoutes(PlatformServer &server);
 void registerReviewListRoutes(PlatformServer &server);
+void registerFacePayRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
