@@ -4,8 +4,8 @@
 #include "contacts/ContactsSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
-#include "signup/SignUpSetup.h"
 #include "shell/AppDelegate.h"
+#include "signup/SignUpSetup.h"
 
 void AppSetup::install()
 {

@@ -272,8 +272,12 @@ void FacePayViewController::toast(const QString &text)
 void FacePayViewController::showPicker(const sys::ArrayPtr &list, const QString &title)
 {
     ZQPickerViewBlock *panel = pickerView();
-    if (!panel->superview())
+    if (!panel->superview()) {
+        // Made outside any window, the panel builds its rows and buttons on its first layout
+        // in the screen.
+        panel->setNeedsLayout();
         panel->showInView(view());
+    }
     pickerViewHelper()->reloadWithList(list, title);
 }
 

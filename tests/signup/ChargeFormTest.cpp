@@ -108,6 +108,9 @@ TEST_F(ChargeFormTest, FirstVisitThenATeacherFillsEveryRow)
     settle();
     EXPECT_EQ(form->pickerViewHelper()->title(), QStringLiteral("选择老师"));
     EXPECT_EQ(form->pickerViewHelper()->list()->count(), 3);
+    EXPECT_EQ(
+        form->pickerView()->frame(), ui::Rect(0, form->view()->bounds().height() - 200, 375, 200));
+    EXPECT_TRUE(ui::test::findByText(QStringLiteral("选择老师"), form->pickerView()));
     screenshot(QStringLiteral("charge_form_picker"));
     ASSERT_TRUE(ui::test::tap(form->pickerView()->okBtn()));
     ASSERT_TRUE(until([form] { return form->selModel()->currentLevel() == 3; }));
