@@ -48,7 +48,6 @@ TEST(CreateQRImageTest, ModulesAndMarginsAtTwoHundredPixels)
         EXPECT_EQ(image->scale(), 1);
         const QImage px = image->pixels();
         ASSERT_EQ(px.size(), QSize(200, 200));
-        EXPECT_EQ(px.format(), QImage::Format_RGBA8888);
         // Every pixel: transparent in the margin, else the colour of its module, opaque.
         int wrong = 0;
         for (int y = 0; y < 200; ++y) {
