@@ -8,6 +8,7 @@
 #include "pay/adapter/PayAdapterSetup.h"
 #include "pay/screens/PayScreensSetup.h"
 #include "shell/AppDelegate.h"
+#include "signup/SignUpSetup.h"
 
 void AppSetup::install()
 {
@@ -19,4 +20,5 @@ void AppSetup::install()
     CoursesSetup::install();
     PayAdapterSetup::install();
     PayScreensSetup::install();
+    SignUpSetup::install();
 }

@@ -40,6 +40,7 @@ void usage()
         "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
         "       orbilo-platform fail-next-upload\n"
         "       orbilo-platform audit pass|fail [reason]\n"
+        "       orbilo-platform pay-order <one-to-one payment url> [--review]\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -310,6 +311,24 @@ int auditCommand(const QStringList &args)
     return 0;
 }
 
+// A student pays (and with --review also reviews) the one-to-one charge behind the URL that the
+// app's QR screen shows after "url=".
+int payOrderCommand(const QStringList &args)
+{
+    if (args.size() < 2 || (args.size() > 2 && args.at(2) != u"--review"))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const std::optional<QString> line = payFacePayOrder(store, args.at(1), args.size() > 2);
+    if (!line) {
+        std::fprintf(stderr, "no one-to-one charge %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -345,6 +364,8 @@ int main(int argc, char **argv)
         return failNextUploadCommand();
     if (command == QLatin1String("audit"))
         return auditCommand(args);
+    if (command == QLatin1String("pay-order"))
+        return payOrderCommand(args);
     usage();
     return 2;
 }

@@ -374,6 +374,7 @@ void PlatformServer::registerRoutes()
     registerCourseRoutes(*this);
     registerCourseInfoRoutes(*this);
     registerCertificationRoutes(*this);
+    registerFacePayRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

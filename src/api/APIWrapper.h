@@ -10,6 +10,9 @@
 #include <functional>
 
 class QObject;
+namespace sys {
+class Decimal;
+}
 
 class APIWrapper {
 public:
@@ -35,9 +38,11 @@ public:
         APIFailureBlock failure, QObject *context);
     static qint64 getMoneyThreshold(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    // The fee travels as the decimal's own text, so the server sees the amount exactly.
     static qint64 createPayUrlWithID(const QString &teacherId, const QString &courseID,
-        const QString &courseName, float hours, const QString &lessonWay, float payMoney,
-        APISuccessBlock success, APIFailureBlock failure, QObject *context);
+        const QString &courseName, float hours, const QString &lessonWay,
+        const sys::Decimal &payMoney, APISuccessBlock success, APIFailureBlock failure,
+        QObject *context);
     static qint64 checkPayStatus(
         const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void teacherListSuccess(

@@ -34,6 +34,20 @@ int QRCode::moduleCount(const QString &text)
     return code ? code->width : 0;
 }
 
+QRCode::Matrix QRCode::modules(const QString &text)
+{
+    Matrix matrix;
+    const QRcodePtr code = qrCodeEncode(text);
+    if (!code)
+        return matrix;
+    matrix.side = code->width;
+    matrix.dark.resize(size_t(code->width) * size_t(code->width));
+    // Bit 0 of each byte is the module's colour; the other bits describe its role.
+    for (size_t i = 0; i < matrix.dark.size(); ++i)
+        matrix.dark[i] = (code->data[i] & 1) != 0;
+    return matrix;
+}
+
 Image QRCode::image(const QString &text, int pixels)
 {
     const QRcodePtr code = qrCodeEncode(text);

@@ -1,0 +1,299 @@
+// The one-to-one charge: the institution's teachers and their courses with prices per lesson
+// way, the fee limit, payment pages made for one charge, the payers who open and pay them, and
+// the institution's finance pay password. Fees are compared as exact decimals.
+#include "server/core/FacePayRoutes.h"
+
+#include "server/core/PlatformServer.h"
+
+#include "sys/Crypto.h"
+#include "sys/Decimal.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace platformserver {
+
+namespace {
+
+const QString kFacePayOrders = QStringLiteral("face_pay_orders");
+const QString kFacePayCourses = QStringLiteral("face_pay_courses");
+const QString kFacePayThresholdKey = QStringLiteral("purchaseThreshold");
+const QString kFacePayPasswordKey = QStringLiteral("financePayPassword");
+const QStringList kFacePayLessonWays = {QStringLiteral("discuss"), QStringLiteral("online"),
+    QStringLiteral("student"), QStringLiteral("teacher")};
+
+qint64 facePayThreshold(const InstitutionData &data)
+{
+    const qint64 kept = data.setting(kFacePayThresholdKey).toInt();
+    return kept > 0 ? kept : kFacePayDefaultThreshold;
+}
+
+sys::DictionaryPtr facePayTeacher(const ApiRequest &r, const QString &teacherId)
+{
+    bool numeric = false;
+    const qint64 id = teacherId.toLongLong(&numeric);
+    return numeric ? r.data.record(QStringLiteral("teachers"), id) : nullptr;
+}
+
+sys::ArrayPtr facePayCoursesOf(const ApiRequest &r, const QString &teacherId)
+{
+    const sys::ArrayPtr list = sys::Array::create();
+    for (const sys::DictionaryPtr &c : r.data.recordsAfter(kFacePayCourses)) {
+        if (c->value("teacherId").toString() != teacherId)
+            continue;
+        const sys::DictionaryPtr course = sys::Dictionary::create(
+            {{"name", c->value("name")}, {"course_id", c->value("course_id")}});
+        if (c->contains(QStringLiteral("price")))
+            course->set(QStringLiteral("price"), c->value("price"));
+        list->append(course);
+    }
+    return list;
+}
+
+// The charge's token out of a payment URL ("…/pay/order?no=12&token=<hex>").
+QString facePayToken(const QString &url)
+{
+    static const QRegularExpression hex(QStringLiteral("\\A[0-9a-f]{32}\\z"));
+    const qsizetype mark = url.indexOf(u'?');
+    if (mark < 0)
+        return QString();
+    const QString token = QUrlQuery(url.mid(mark + 1)).queryItemValue(QStringLiteral("token"));
+    return hex.match(token).hasMatch() ? token : QString();
+}
+
+std::optional<InstitutionRecord> facePayOrder(Store &store, const QString &url)
+{
+    const QString token = facePayToken(url);
+    if (token.isEmpty())
+        return std::nullopt;
+    return store.anyRecordWhere(kFacePayOrders, QStringLiteral("token"), token);
+}
+
+sys::ArrayPtr facePayPayers(const sys::DictionaryPtr &order)
+{
+    const sys::ArrayPtr kept = order->value("payers").array();
+    return kept ? kept->mutableCopy() : sys::Array::create();
+}
+
+sys::DictionaryPtr facePayNewPayer(const sys::ArrayPtr &payers)
+{
+    return sys::Dictionary::create(
+        {{"user_name", QStringLiteral("学员%1").arg(payers->count() + 1)},
+            {"user_avatar_url", QString("")}, {"status", false}, {"comment_flag", false}});
+}
+
+bool facePaySavePayers(Store &store, const InstitutionRecord &found, const sys::ArrayPtr &payers)
+{
+    const sys::DictionaryPtr updated = found.data->mutableCopy();
+    updated->set(QStringLiteral("payers"), payers);
+    return store.saveRecord(
+        found.institution, kFacePayOrders, found.data->value("id").toInt(), updated);
+}
+
+ApiReply facePayCreate(ApiRequest &r)
+{
+    const QString teacherId = r.text("teacher_user_id");
+    const QString courseId = r.text("course_id");
+    const QString lessonWay = r.text("lesson_way");
+    if (!facePayTeacher(r, teacherId))
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("老师不存在"));
+    sys::DictionaryPtr course;
+    const sys::ArrayPtr courses = facePayCoursesOf(r, teacherId);
+    for (const sys::Value &c : courses->items()) {
+        if (c["course_id"].toString() == courseId)
+            course = c.dictionary();
+    }
+    if (!course)
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("课程不存在"));
+    const sys::DictionaryPtr prices = course->value("price").dictionary();
+    if (!kFacePayLessonWays.contains(lessonWay) || (prices && !prices->contains(lessonWay)))
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("上课方式不存在"));
+    const std::optional<sys::Decimal> hours = sys::Decimal::fromString(r.text("hours"));
+    if (!hours || *hours <= sys::Decimal() || *hours > *sys::Decimal::fromInteger(24))
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("课时数错误"));
+    const std::optional<sys::Decimal> fee = sys::Decimal::fromString(r.text("pay_money"));
+    if (!fee || *fee <= sys::Decimal())
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("学费不能为0"));
+    const qint64 threshold = facePayThreshold(r.data);
+    if (*fee > *sys::Decimal::fromInteger(threshold))
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("学费最大限额为%1").arg(threshold));
+    const QString token = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    const qint64 id = r.data.addRecord(kFacePayOrders,
+        sys::Dictionary::create({{"token", token}, {"teacherId", teacherId},
+            {"teacherName", facePayTeacher(r, teacherId)->value("teacherName")},
+            {"courseId", courseId}, {"courseName", course->value("name")}, {"lessonWay", lessonWay},
+            {"hours", hours->toString()}, {"payMoney", fee->toString()},
+            {"payers", sys::Array::create()},
+            {"time", double(QDateTime::currentMSecsSinceEpoch())}}));
+    if (!id)
+        return ApiReply::error(kCodeServerError, QStringLiteral("生成二维码失败"));
+    // For `orbilo-platform pay-order`: the URL is the one the QR code carries anyway.
+    serverLog(QStringLiteral("one-to-one charge %1: %2/pay/order?no=%1&token=%3")
+                  .arg(id)
+                  .arg(r.baseUrl, token));
+    // The marker becomes this run's address in the reply; the page reads the URL back whole.
+    return ApiReply::ok(sys::Dictionary::create(
+        {{"url", QStringLiteral("orbilo-base:/pay/order?no=%1&token=%2").arg(id).arg(token)}}));
+}
+
+ApiReply facePayStatus(Store &store, ApiRequest &r)
+{
+    const std::optional<InstitutionRecord> found = facePayOrder(store, r.text("url"));
+    // Another institution's charge is no more visible than a missing one.
+    if (!found || found->institution != r.data.id())
+        return ApiReply::error(kCodeNotFound, QStringLiteral("订单不存在"));
+    return ApiReply::ok(sys::Dictionary::create({{"list", facePayPayers(found->data)}}));
+}
+
+ApiReply facePayValidatePassword(Store &store, ApiRequest &r)
+{
+    const QString password = r.text("password");
+    const sys::DictionaryPtr stored
+        = store.setting(r.account->id, kFacePayPasswordKey).dictionary();
+    bool right = false;
+    if (stored) {
+        const QString salt = stored->value("salt").toString();
+        right = sys::Crypto::sha256Hex(salt + password) == stored->value("hash").toString();
+    } else {
+        // Until an account sets its own, the institution's master uses the demo password.
+        right = r.account->type == 1 && password == kFacePayDemoPayPassword;
+    }
+    if (!right)
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("支付密码错误"));
+    return ApiReply::ok();
+}
+
+QString facePayPageText(const sys::DictionaryPtr &order, const QString &body)
+{
+    return QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+        "<meta name='viewport' content='width=device-width,initial-scale=1'>"
+        "<title>一对一收费</title><style>body{font-family:sans-serif;margin:16px;color:#333}"
+        "button{background:#fc7e23;color:#fff;border:0;border-radius:3px;width:100%%;"
+        "height:44px;font-size:16px}</style></head><body>"
+        "<h1>%1</h1><p>%2 · %3小时</p><p>学费：￥%4</p>%5</body></html>")
+        .arg(order->value("teacherName").toString().toHtmlEscaped(),
+            order->value("courseName").toString().toHtmlEscaped(),
+            order->value("hours").toString().toHtmlEscaped(),
+            sys::Decimal::fromString(order->value("payMoney").toString())
+                .value_or(sys::Decimal())
+                .toFixed(2),
+            body);
+}
+
+// The student's page: the charge and a pay button. The payment URL follows "url=" as it was
+// put into the QR code, unescaped, so it is read from the raw target, not as one query item.
+ApiReply facePayPage(Store &store, ApiRequest &r)
+{
+    const QByteArray target = r.http ? r.http->rawTarget : QByteArray();
+    const qsizetype at = target.indexOf("?url=");
+    const QString url = at < 0
+        ? QString()
+        : QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(at + 5)));
+    const std::optional<InstitutionRecord> found = facePayOrder(store, url);
+    ApiReply reply;
+    reply.contentType = QStringLiteral("text/html; charset=utf-8");
+    if (!found) {
+        reply.status = 404;
+        reply.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'></head>"
+                                    "<body><p>订单不存在</p></body></html>")
+                         .toUtf8();
+        return reply;
+    }
+    QString body;
+    if (r.http && r.http->method == "POST" && r.text("pay") == QLatin1String("1")) {
+        payFacePayOrder(store, url, false);
+        body = QStringLiteral("<p>支付成功</p>");
+    } else {
+        // Opening the page makes one payer "paying" until someone pays.
+        const sys::ArrayPtr payers = facePayPayers(found->data);
+        bool paying = false;
+        for (const sys::Value &p : payers->items())
+            paying = paying || !p["status"].toBool();
+        if (!paying) {
+            payers->append(facePayNewPayer(payers));
+            facePaySavePayers(store, *found, payers);
+        }
+        body = QStringLiteral("<form method='post'><input type='hidden' name='pay' value='1'>"
+                              "<button type='submit'>支付</button></form>");
+    }
+    reply.body = facePayPageText(found->data, body).toUtf8();
+    return reply;
+}
+
+}  // namespace
+
+std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool review)
+{
+    const std::optional<InstitutionRecord> found = facePayOrder(store, url);
+    if (!found)
+        return std::nullopt;
+    const sys::ArrayPtr payers = facePayPayers(found->data);
+    sys::DictionaryPtr payer;
+    for (qsizetype i = 0; i < payers->count() && !payer; ++i) {
+        const sys::DictionaryPtr p = payers->at(i).dictionary();
+        const bool wanted = review
+            ? p->value("status").toBool() && !p->value("comment_flag").toBool()
+            : !p->value("status").toBool();
+        if (wanted) {
+            payer = p->mutableCopy();
+            payers->replace(i, payer);
+        }
+    }
+    if (!payer) {
+        payer = facePayNewPayer(payers);
+        payers->append(payer);
+    }
+    payer->set(QStringLiteral("status"), true);
+    if (review)
+        payer->set(QStringLiteral("comment_flag"), true);
+    if (!facePaySavePayers(store, *found, payers))
+        return std::nullopt;
+    return QStringLiteral("%1 %2 the charge of ￥%3")
+        .arg(payer->value("user_name").toString(), review ? "paid and reviewed" : "paid",
+            found->data->value("payMoney").toString());
+}
+
+void registerFacePayRoutes(PlatformServer &server)
+{
+    using A = PlatformServer::Access;
+    using S = PlatformServer::Signing;
+    Store &store = server.store();
+    server.route(QStringLiteral("/app/purchase/allTeacherList.do"), A::SignedIn, [](ApiRequest &r) {
+        const sys::ArrayPtr list = sys::Array::create();
+        for (const sys::DictionaryPtr &t : r.data.recordsAfter(QStringLiteral("teachers"))) {
+            list->append(sys::Dictionary::create(
+                {{"teacher_user_id", QString::number(t->value("id").toInt())},
+                    {"teacher_user_name", t->value("teacherName")},
+                    {"teacher_avatar_url", t->value("avatar")}}));
+        }
+        return ApiReply::ok(sys::Dictionary::create({{"list", list}}));
+    });
+    server.route(QStringLiteral("/app/purchase/moneyThreshold.do"), A::SignedIn, [](ApiRequest &r) {
+        return ApiReply::ok(sys::Dictionary::create({{"money", facePayThreshold(r.data)}}));
+    });
+    server.route(
+        QStringLiteral("/app/purchase/getTeacherCourse.do"), A::SignedIn, [](ApiRequest &r) {
+            const QString teacherId = r.text("teacher_user_id");
+            if (!facePayTeacher(r, teacherId))
+                return ApiReply::error(kCodeBadRequest, QStringLiteral("老师不存在"));
+            return ApiReply::ok(
+                sys::Dictionary::create({{"list", facePayCoursesOf(r, teacherId)}}));
+        });
+    server.route(QStringLiteral("/app/purchase/createPayUrl.do"), A::SignedIn,
+        [](ApiRequest &r) { return facePayCreate(r); });
+    server.route(QStringLiteral("/app/purchase/checkPayStatus.do"), A::SignedIn,
+        [&store](ApiRequest &r) { return facePayStatus(store, r); });
+    server.route(QStringLiteral("/app/finance/validatePayPwd.do"), A::SignedIn,
+        [&store](ApiRequest &r) { return facePayValidatePassword(store, r); });
+    server.route(QStringLiteral("/app/baoming/getH5Pay.do"), A::SignedIn, [](ApiRequest &) {
+        return ApiReply::ok(sys::Dictionary::create(
+            {{"url", QStringLiteral("orbilo-base:/pay/quickCharge?")}, {"isShow", true}}));
+    });
+    server.route(
+        QStringLiteral("/pay/facePayDetail"), A::Public,
+        [&store](ApiRequest &r) { return facePayPage(store, r); }, S::None);
+}
+
+}  // namespace platformserver

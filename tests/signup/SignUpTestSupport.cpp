@@ -1,0 +1,175 @@
+#include "signup/SignUpTestSupport.h"
+
+#include "api/APIManager.h"
+#include "api/APISetup.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ObjectGraphStore.h"
+#include "api/ZQUserAccount.h"
+#include "signup/SignUpSetup.h"
+#include "support/DeployHosts.h"
+#include "sys/AppHome.h"
+#include "sys/Device.h"
+#include "sys/FileWriteQueue.h"
+#include "sys/Json.h"
+#include "sys/Singleton.h"
+#include "sys/UserDefaults.h"
+#include "ui/Application.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHud.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+#include <QDir>
+
+namespace signuptest {
+
+namespace {
+
+void signUpResetAppState()
+{
+    sys::FileWriteQueue::shared().drain();
+    sys::Singletons::resetAll();
+    sys::UserDefaults::resetForTesting();
+    ObjectGraphStore::cleanUp();
+    QDir(sys::AppHome::documents()).removeRecursively();
+    QDir(sys::AppHome::library()).removeRecursively();
+    QDir(sys::AppHome::tmp()).removeRecursively();
+    QDir().mkpath(sys::AppHome::documents());
+}
+
+}  // namespace
+
+QByteArray okAnswer(const QByteArray &dataJson)
+{
+    return "{\"code\": 0, \"msg\": \"\", \"data\": " + dataJson + "}";
+}
+
+QByteArray failAnswer(qint64 code, const QString &msg)
+{
+    return sys::Json::serialize(
+        sys::Value(sys::Dictionary::create({{"code", code}, {"msg", msg}})));
+}
+
+SignUpFixture::SignUpFixture() = default;
+
+SignUpFixture::~SignUpFixture() = default;
+
+void SignUpFixture::SetUp()
+{
+    signUpResetAppState();
+    sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
+    ui::Application::shared().resetForTests();
+    pointHosts();
+    APISetup::install();
+    SignUpSetup::install();
+    Common::shareInstance()->mainAccount()->loginWithPerson(1001, QStringLiteral("token-1001"),
+        ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("晓林艺术"), 4);
+    window = std::make_unique<ui::Window>();
+    window->setBackgroundColor(ui::Color::whiteColor());
+    auto *root = new ui::ViewController;
+    nav = new ui::NavigationController(root);
+    window->setRootViewController(nav, nav->view());
+    window->makeKeyAndVisible();
+    settle();
+}
+
+void SignUpFixture::pointHosts()
+{
+    ASSERT_TRUE(server.start());
+    testsupport::pointDeployHostsAt(server.url());
+}
+
+void SignUpFixture::TearDown()
+{
+    testsupport::waitUntil([] {
+        const APIManager *queue = APIManager::shareInstance();
+        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+    });
+    settle();
+    window.reset();
+    // The stack and its screens are not the window's: a screen left alive would keep polling.
+    delete nav.data();
+    settle();
+    DeployConfig::setOverridesForTesting(nullptr);
+    APISetup::uninstall();
+    sys::Device::current().reset();
+    signUpResetAppState();
+}
+
+void SignUpFixture::signInAsEmployee(const QList<qint64> &codes)
+{
+    sys::ArrayPtr auth = sys::Array::create();
+    for (qint64 code : codes)
+        auth->append(code);
+    Common::shareInstance()->mainAccount()->loginWithPerson(1002, QStringLiteral("token-1002"),
+        ZQUserAccount::kAccountTypeEmployee, auth, QStringLiteral("晓林艺术"), 4);
+}
+
+void SignUpFixture::open(ui::ViewController *screen)
+{
+    nav->pushViewController(screen, false);
+    settle();
+}
+
+ui::ViewController *SignUpFixture::top() const
+{
+    return nav ? nav->topViewController() : nullptr;
+}
+
+void SignUpFixture::settle()
+{
+    ui::test::finishAnimations();
+    testsupport::processEvents();
+    ui::test::layoutAll();
+    ui::test::finishAnimations();
+}
+
+bool SignUpFixture::until(const std::function<bool()> &ready)
+{
+    return testsupport::waitUntil(
+        [&] {
+            settle();
+            return ready();
+        },
+        15000);
+}
+
+QString SignUpFixture::toastOn(ui::View *view)
+{
+    QStringList texts;
+    QList<ui::ProgressHud *> huds;
+    if (view) {
+        huds = ui::ProgressHud::allHudsForView(view);
+    } else {
+        for (ui::View *v : ui::test::allViews())
+            if (auto *hud = qobject_cast<ui::ProgressHud *>(v))
+                huds << hud;
+    }
+    for (ui::ProgressHud *hud : huds) {
+        if (hud->isHidden())
+            continue;
+        for (ui::View *v : ui::test::allViews(hud)) {
+            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
+                texts << label->text();
+        }
+    }
+    return texts.join(QLatin1Char('|'));
+}
+
+QString SignUpFixture::paramOf(const testsupport::RecordedRequest &request, const QString &name)
+{
+    const QString field = request.formField(name);
+    return field.isNull() ? request.queryItem(name) : field;
+}
+
+void SignUpFixture::screenshot(const QString &name) const
+{
+    settle();
+    EXPECT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath(name + ".png")))
+        << qPrintable(name);
+}
+
+}  // namespace signuptest

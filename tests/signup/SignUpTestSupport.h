@@ -1,0 +1,68 @@
+// Test helpers of the sign-up and charge screens: a fresh app state with a signed-in master
+// account, every host on a scripted local server, and a window with a navigation stack to open
+// screens in, read their toasts and take pictures of.
+#pragma once
+
+#include "support/HttpTestServer.h"
+#include "support/TestSupport.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class NavigationController;
+class View;
+class ViewController;
+class Window;
+}  // namespace ui
+
+namespace signuptest {
+
+// An envelope with code 0 around the data's JSON text.
+QByteArray okAnswer(const QByteArray &dataJson);
+// An envelope with that code and message.
+QByteArray failAnswer(qint64 code, const QString &msg);
+
+inline const QString kTeachersPath = QStringLiteral("/app/purchase/allTeacherList.do");
+inline const QString kCoursesPath = QStringLiteral("/app/purchase/getTeacherCourse.do");
+inline const QString kThresholdPath = QStringLiteral("/app/purchase/moneyThreshold.do");
+inline const QString kCreatePath = QStringLiteral("/app/purchase/createPayUrl.do");
+inline const QString kStatusPath = QStringLiteral("/app/purchase/checkPayStatus.do");
+inline const QString kPasswordPath = QStringLiteral("/app/finance/validatePayPwd.do");
+inline const QString kFastPayPath = QStringLiteral("/app/baoming/getH5Pay.do");
+
+class SignUpFixture : public ::testing::Test {
+protected:
+    SignUpFixture();
+    ~SignUpFixture() override;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Points every host at the test's server, before the request layer and the account are
+    // made (the account takes its API host when it is made): the scripted server here.
+    virtual void pointHosts();
+    // Signs the account in as an employee holding exactly `codes` instead of the master.
+    static void signInAsEmployee(const QList<qint64> &codes);
+    // Pushes `screen` above a root and settles.
+    void open(ui::ViewController *screen);
+    ui::ViewController *top() const;
+    static void settle();
+    // Runs the loop until `ready` holds (15 s at most).
+    static bool until(const std::function<bool()> &ready);
+    // The text of the overlays on the view (every window when null), empty when none shows.
+    static QString toastOn(ui::View *view);
+    // A form field of a recorded request.
+    static QString paramOf(const testsupport::RecordedRequest &request, const QString &name);
+    void screenshot(const QString &name) const;
+
+    testsupport::HttpTestServer server;
+    std::unique_ptr<ui::Window> window;
+    QPointer<ui::NavigationController> nav;
+};
+
+}  // namespace signuptest
