@@ -2,6 +2,7 @@
 // other side (students, new leads) so the app can be tried as its users would.
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
+#include "server/core/FacePayRoutes.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
@@ -134,6 +135,7 @@ int demoAccount()
             std::printf("Demo sign-in: phone %s (country code %s), password %s\n",
                 qPrintable(a["mobile"].toString()), qPrintable(a["countryCode"].toString()),
                 qPrintable(a["password"].toString()));
+            std::printf("Demo pay password: %s\n", qPrintable(kFacePayDemoPayPassword));
             return 0;
         }
     }
