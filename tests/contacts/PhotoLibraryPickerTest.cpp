@@ -153,7 +153,8 @@ TEST_F(PhotoPickerTest, EveryPhotoOfEveryAlbumAndATapWhileFilling)
     ui::test::finishAnimations();
     ASSERT_TRUE(
         ui::test::savePng(window.get(), testsupport::screenshotPath("photo_picker_grid.png")));
-    const ui::Rect first = picker->collectionView()->frameForItemAtIndexPath(ui::IndexPath(0, 0));
+    const ui::Rect first
+        = picker->collectionView()->frameForItemAtIndexPath(ui::IndexPath::forItem(0, 0));
     EXPECT_EQ(first, ui::Rect(5, 5, 83.75, 83.75));
     window->setRootViewController(nullptr);
     delete nav;
@@ -176,7 +177,7 @@ TEST_F(PhotoPickerTest, EveryPhotoOfEveryAlbumAndATapWhileFilling)
     picker->setDelegate(&chosen);
     ASSERT_TRUE(testsupport::waitUntil([&] { return picker->modeArray().size() == 1; }));
     EXPECT_FALSE(picker->isFilled());
-    picker->didSelectItemAtIndexPath(picker->collectionView(), ui::IndexPath(0, 0));
+    picker->didSelectItemAtIndexPath(picker->collectionView(), ui::IndexPath::forItem(0, 0));
     ASSERT_EQ(chosen.modes.size(), 1);
     EXPECT_EQ(chosen.modes[0]->asset().fileName(), QStringLiteral("a.jpg"));
     library->releaseEnumeration();
