@@ -10,6 +10,7 @@
 #include "pay/screens/ZQPWebPageViewController.h"
 
 #include "ui/Application.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 #include "ui/ProgressView.h"
@@ -100,6 +101,14 @@ TEST_F(PayResultShotsTest, ModuleAlerts)
     ui::test::advance(0.5);
     save(ZQPAlertViewController::windowWithLevel(ui::Window::kLevelAlert),
         "pay-alert-content-stacked@2x.png");
+
+    // With the keyboard up the dimming stops at the keyboard's top edge.
+    ui::Keyboard::shared().show();
+    ui::test::advance(0.5);
+    save(ZQPAlertViewController::windowWithLevel(ui::Window::kLevelAlert),
+        "pay-alert-keyboard-up@2x.png");
+    ui::Keyboard::shared().hide();
+    ui::test::advance(0.5);
 }
 
 TEST_F(PayResultShotsTest, HudSpinnerAndToasts)
