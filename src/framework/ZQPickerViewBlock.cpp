@@ -146,17 +146,26 @@ void ZQPickerViewBlock::updateConstraints()
     ok->setBackgroundColor(ui::Color::rgb(97, 135, 220));
 }
 
+// The panel slides by its frame, not by a transform: a transformed view is drawn by its
+// superview, beneath the superview's other subviews, so a screen's table would cover it.
 void ZQPickerViewBlock::showInView(ui::View *view)
 {
     view->addSubview(this);
-    const double h = frame().height();
-    ui::animate(this, kSlideDuration, [this, h] { setTransform(ui::makeTranslation(0, -h)); });
+    const ui::Rect below = frame();
+    ui::animate(this, kSlideDuration, [this, below] {
+        setFrame(ui::Rect(below.x(), below.y() - below.height(), below.width(), below.height()));
+    });
 }
 
 void ZQPickerViewBlock::dismiss()
 {
+    const ui::Rect shown = frame();
     ui::animate(
-        this, kSlideDuration, [this] { setTransform(ui::Transform()); },
+        this, kSlideDuration,
+        [this, shown] {
+            setFrame(
+                ui::Rect(shown.x(), shown.y() + shown.height(), shown.width(), shown.height()));
+        },
         [this](bool) { removeFromSuperview(); });
 }
 

@@ -111,6 +111,9 @@ TEST_F(ChargeFormTest, FirstVisitThenATeacherFillsEveryRow)
     EXPECT_EQ(
         form->pickerView()->frame(), ui::Rect(0, form->view()->bounds().height() - 200, 375, 200));
     EXPECT_TRUE(ui::test::findByText(QStringLiteral("选择老师"), form->pickerView()));
+    // On screen, above the form's table: its widget sits inside the form's view.
+    EXPECT_LE(form->pickerView()->geometry().bottom() + 1, int(form->view()->bounds().height()));
+    EXPECT_EQ(form->view()->subviews().last(), form->pickerView());
     screenshot(QStringLiteral("charge_form_picker"));
     ASSERT_TRUE(ui::test::tap(form->pickerView()->okBtn()));
     ASSERT_TRUE(until([form] { return form->selModel()->currentLevel() == 3; }));
