@@ -171,10 +171,11 @@ TEST_F(FacePayServerTest, PayersOpenPayAndReview)
 TEST_F(FacePayServerTest, PayPassword)
 {
     for (const auto &[password, right] : {std::pair{"135790", true}, std::pair{"135791", false}}) {
+        // Named again, since a lambda may not capture a structured binding under clang.
+        const QString typed = QString::fromLatin1(password);
         const Outcome o = call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::validePayPasswordParam(
-                sys::Dictionary::create({{"password", QString::fromLatin1(password)}}), s, f,
-                &context);
+                sys::Dictionary::create({{"password", typed}}), s, f, &context);
         });
         EXPECT_EQ(o.succeeded, right) << password;
     }
