@@ -122,7 +122,10 @@ TEST_F(PlatformServerTeacherTest, AddRemoveAndOrderChangeTheRecommendedList)
     EXPECT_FALSE(
         change(&APIInstitutionWrapper::delRecommendTeacherWithTeacherIds, "3002").succeeded);
     QStringList flags;
-    for (const sys::Value &t : teachers().data["list"].array()->items()) {
+    // Held here: a loop over the view of a temporary array would read freed elements.
+    const sys::ArrayPtr list = teachers().data["list"].array();
+    ASSERT_TRUE(list);
+    for (const sys::Value &t : list->items()) {
         if (t["isRecommend"].toBool())
             flags << t["teacherId"].toString();
     }

@@ -457,8 +457,9 @@ View *TableView::makeHeaderFooter(int section, bool header)
     if (!v)
         return nullptr;
     v->setProperty("ui_retired", QVariant());
+    // The delegate's view need not be a header-footer view: compare as views, never downcast.
     for (auto &pool : _headerPool)
-        pool.removeAll(static_cast<TableViewHeaderFooterView *>(v));
+        pool.removeIf([v](TableViewHeaderFooterView *pooled) { return pooled == v; });
     if (v->superview() != this)
         addSubview(v);
     v->setHidden(false);
