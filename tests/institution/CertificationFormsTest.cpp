@@ -381,7 +381,7 @@ TEST_F(CertificationFormsTest, Screenshots)
     screenshot(QStringLiteral("personal_form_editing_reason"));
     personal->setContentOffset(ui::Point(0, personal->contentSize().height() - personal->height()));
     screenshot(QStringLiteral("personal_form_editing_buttons"));
-    personal->removeFromSuperview();
+    delete personal;  // out of the window, and not leaked past the test
     auto *business = addForm<BusinessCertificateView>();
     business->initDataWith(sys::Json::parse(R"({"name": "杭州晓林艺术培训有限公司",
         "contacts": "林晓", "bizLicense": "91330106MA2B"})"));
