@@ -181,6 +181,8 @@ TEST_F(PayCheckoutScreenTest, VendorRefusalShowsItsReasonAndACancelLeavesTheScre
     EXPECT_EQ(hudText(checkout->view()), "请先安装微信");
     EXPECT_EQ(vendor->checked, QList<ZQPPayAction>({2}));
     ui::test::advance(3);
+    // The next tap is a real one: the refusal's toast must be gone, or it takes the tap.
+    ASSERT_TRUE(waitFor([checkout] { return hudText(checkout->view()).isEmpty(); }));
 
     vendor->refusal.reset();
     vendor->status = 1;
