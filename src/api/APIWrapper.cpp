@@ -85,13 +85,14 @@ qint64 APIWrapper::getMoneyThreshold(
 }
 
 qint64 APIWrapper::createPayUrlWithID(const QString &teacherId, const QString &courseID,
-    const QString &courseName, float hours, const QString &lessonWay, const sys::Decimal &payMoney,
-    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+    const QString &courseName, const sys::Decimal &hours, const QString &lessonWay,
+    const sys::Decimal &payMoney, APISuccessBlock success, APIFailureBlock failure,
+    QObject *context)
 {
     return post("/purchase/createPayUrl.do",
         sys::Dictionary::create(
             {{"teacher_user_id", text(teacherId)}, {"course_id", text(courseID)},
-                {"course_name", text(courseName)}, {"hours", real(hours)},
+                {"course_name", text(courseName)}, {"hours", text(hours.toString())},
                 {"lesson_way", text(lessonWay)}, {"pay_money", text(payMoney.toString())}}),
         std::move(success), std::move(failure), context);
 }

@@ -38,9 +38,9 @@ public:
         APIFailureBlock failure, QObject *context);
     static qint64 getMoneyThreshold(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    // The fee travels as the decimal's own text, so the server sees the amount exactly.
+    // The hours and the fee travel as the decimals' own text, so the server sees them exactly.
     static qint64 createPayUrlWithID(const QString &teacherId, const QString &courseID,
-        const QString &courseName, float hours, const QString &lessonWay,
+        const QString &courseName, const sys::Decimal &hours, const QString &lessonWay,
         const sys::Decimal &payMoney, APISuccessBlock success, APIFailureBlock failure,
         QObject *context);
     static qint64 checkPayStatus(

@@ -626,12 +626,12 @@ void SpeechToStudentViewController::playProgress()
         _recordView->setPlayProgress(0);
         return;
     }
-    const double total = _player->duration();
-    if (!std::isfinite(total) || total <= 0)
+    const double soundSeconds = _player->duration();
+    if (!std::isfinite(soundSeconds) || soundSeconds <= 0)
         return;
     const double played = _player->currentTime();
-    _recordView->setPlayProgress(played / total);
-    const double remaining = qBound(0.0, total - played, _duration);
+    _recordView->setPlayProgress(played / soundSeconds);
+    const double remaining = qBound(0.0, soundSeconds - played, _duration);
     _recordDurationLbl->setText(sys::format(kSecondsFormat, remaining));
 }
 

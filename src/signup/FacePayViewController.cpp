@@ -214,9 +214,10 @@ void FacePayViewController::viewDidLoad()
             if (money.isNil() || money.isNull())
                 return;
             // A number or its text; only the whole part counts.
-            const double amount
-                = money.isString() ? money.toString().trimmed().toDouble() : money.toDouble();
-            NSUserDefaultsnuvo::setPurchaseThreshold(qint64(amount));
+            const std::optional<sys::Decimal> limit = decimalOfNumber(
+                money.isString() ? sys::Value(money.toString().trimmed()) : money);
+            if (limit)
+                NSUserDefaultsnuvo::setPurchaseThreshold(limit->micros() / sys::Decimal::kUnit);
         },
         [self](const HTTPRequestPtr &, const sys::Error &error) {
             if (self)
@@ -517,7 +518,9 @@ void FacePayViewController::createQRCodeAction()
     const auto way = levelObject(2);
     const auto length = levelObject(3);
     const std::optional<sys::Decimal> fee = decimalOfNumber(price->number());
-    if (!teacher || !course || !way || !length || !fee)
+    const std::optional<sys::Decimal> hours
+        = length ? decimalOfNumber(length->number()) : std::nullopt;
+    if (!teacher || !course || !way || !hours || !fee)
         return toast(kIncomplete);
     ProgressHUDSimple::showLoading(kLoading, view());
     QPointer<FacePayViewController> self(this);
@@ -527,8 +530,7 @@ void FacePayViewController::createQRCodeAction()
     const QString wayName = way->name();
     const sys::Decimal feeValue = *fee;
     APIWrapper::createPayUrlWithID(
-        teacher->ID(), course->ID(), course->name(), float(length->number().toDouble()),
-        way->string(), feeValue,
+        teacher->ID(), course->ID(), course->name(), *hours, way->string(), feeValue,
         [self, teacherName, teacherUrl, courseName, wayName, feeValue](
             const HTTPRequestPtr &, const sys::Value &data) {
             if (!self)

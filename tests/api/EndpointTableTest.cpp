@@ -278,7 +278,7 @@ const std::vector<EndpointCase> kCases = {
     // App API: relative paths under the account's host.
     {"courseListOfTeacher", TASK(A::getCourseListWithTeacherID("t1", s, f, c)), "POST", "/app/purchase/getTeacherCourse.do", {{"teacher_user_id", "t1"}}},
     {"moneyThreshold", TASK(A::getMoneyThreshold(s, f, c)), "POST", "/app/purchase/moneyThreshold.do", {}},
-    {"createPayUrl", TASK(A::createPayUrlWithID("t1", "c1", "钢琴课", 1.5f, "1", *sys::Decimal::fromString("0.1"), s, f, c)),
+    {"createPayUrl", TASK(A::createPayUrlWithID("t1", "c1", "钢琴课", *sys::Decimal::fromString("1.5"), "1", *sys::Decimal::fromString("0.1"), s, f, c)),
         "POST", "/app/purchase/createPayUrl.do", {{"teacher_user_id", "t1"}, {"course_id", "c1"}, {"course_name", "钢琴课"}, {"hours", "1.5"}, {"lesson_way", "1"}, {"pay_money", "0.1"}}},
     {"checkPayStatus", TASK(A::checkPayStatus("https://pay/x?a=1", s, f, c)), "POST", "/app/purchase/checkPayStatus.do", {{"url", "https://pay/x?a=1"}}},
     {"teacherListApp", CALL(A::teacherListSuccess(s, f, c)), "GET", "/app/purchase/teacherList.do", {}, "&api="},

@@ -65,8 +65,8 @@ protected:
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIWrapper::createPayUrlWithID(QStringLiteral("3001"), QStringLiteral("FP1001"),
-                QStringLiteral("钢琴一对一"), 1.5f, way, *sys::Decimal::fromString(fee), s, f,
-                &context);
+                QStringLiteral("钢琴一对一"), *sys::Decimal::fromString("1.5"), way,
+                *sys::Decimal::fromString(fee), s, f, &context);
         });
     }
     Outcome payers(const QString &url)

@@ -20,7 +20,7 @@ constexpr double kNoticeInsetH = 5;
 constexpr double kLineHeight = 20;
 constexpr double kLineGap = 5;
 constexpr double kOrderTop = 10;
-constexpr double kPriceBottom = 15;
+constexpr double kInfoBottomInset = 15;
 constexpr double kTitleWidth = 50;
 
 ui::layout::ConstraintPtr madeFor(
@@ -115,7 +115,7 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
             m.leading().equalTo(courseNameLbl);
             m.height().equalTo(payTitle);
             m.trailing().lessThanOrEqualTo(content).offset(-margin);
-            m.bottom().equalTo(content).offset(-kPriceBottom).priorityHigh();
+            m.bottom().equalTo(content).offset(-kInfoBottomInset).priorityHigh();
         });
 }
 
@@ -173,7 +173,7 @@ double ZQPOrderOrderInfoCell::fittingHeight(double width) const
     const bool course = _model && !_model->productName.isEmpty();
     const double courseLine = course ? kLineGap + kLineHeight : 0;
     return 2 * kNoticeInsetV + notice + kOrderTop + kLineHeight + courseLine + kLineGap
-        + kLineHeight + kPriceBottom;
+        + kLineHeight + kInfoBottomInset;
 }
 
 double ZQPOrderOrderInfoCell::cellHeightWithModel(const std::shared_ptr<ZQPOrderInfoModel> &model)

@@ -144,7 +144,7 @@ double ZQPOrderTableViewStudyCoinHelper::heightForRowAtIndexPath(
 {
     if (ip.section == 0)
         return ZQPOrderOrderInfoCell::cellHeightWithModel(_payModel->orderInfoModel);
-    return kBalanceRowHeight;
+    return kCoinAccountRowHeight;
 }
 
 double ZQPOrderTableViewStudyCoinHelper::heightForHeaderInSection(ui::TableView *, int section)

@@ -16,7 +16,7 @@ public:
     static inline const QString kRechargeAction = QStringLiteral("ZQP_Study_Coin_Recharge_Action");
     static inline const QString kCellId = QStringLiteral("tableViewCell");
     static inline const QString kShortText = QStringLiteral("    余额不足");
-    static constexpr double kBalanceRowHeight = 44;
+    static constexpr double kCoinAccountRowHeight = 44;
 
     explicit ZQPOrderTableViewStudyCoinHelper(ui::TableView *tableView, QObject *parent = nullptr);
     ~ZQPOrderTableViewStudyCoinHelper() override;

@@ -34,7 +34,7 @@ public:
         = QStringLiteral("支付结果确认中，请稍后查看订单");
     static inline const QString kCoinPayMethod = QStringLiteral("coinpay");
     // The wait before the success screen of a balance payment.
-    static constexpr double kBalanceSuccessDelay = 1.0;
+    static constexpr double kSuccessCloseDelay = 1.0;
 
     // The vendor apps as the checkout reaches them: whether one can be used now, and starting
     // its payment with the vendor order the server issued (status 0 paid, 1 cancelled, 2

@@ -155,7 +155,7 @@ void ZQPOrderViewController::paySucceeded(const PayEnd &end)
         ZQPViewControllerManager::toPaySucViewWithResulModel(result, navigationController());
         return;
     }
-    sys::dispatchAfter(kBalanceSuccessDelay, this, [this, result] {
+    sys::dispatchAfter(kSuccessCloseDelay, this, [this, result] {
         ProgressHUDzqp::zqp_closeLoadingView(view());
         ZQPViewControllerManager::toPaySucViewWithResulModel(result, navigationController());
     });
