@@ -304,7 +304,9 @@ TEST_F(CertificationScreenTest, EachTabSubmitsUnderItsKindAndKeepsWhatWasTyped)
         "POST", kCertSavePath, Reply::json(R"({"code": 1, "msg": "证件号码格式不正确"})"));
     submit(school, school->sumitBtn());
     EXPECT_EQ(lastSave().formField("orgType"), QStringLiteral("3"));
-    EXPECT_EQ(toastOn(screen->view()), QStringLiteral("证件号码格式不正确"));
+    // The server has the request; its answer reaches the screen a moment later.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [this] { return toastOn(screen->view()) == QStringLiteral("证件号码格式不正确"); }));
     EXPECT_EQ(nav->topViewController(), screen.data());
     EXPECT_EQ(school->cardNumber(), QStringLiteral("教民1330106700001号"));
 
@@ -321,6 +323,9 @@ TEST_F(CertificationScreenTest, EachTabSubmitsUnderItsKindAndKeepsWhatWasTyped)
     sent = lastSave();
     EXPECT_EQ(sent.formField("orgType"), QStringLiteral("2"));
     EXPECT_EQ(sent.formField("bizLicenseStorageId"), QStringLiteral("licence-id"));
+    EXPECT_TRUE(testsupport::waitUntil([this] {
+        return qobject_cast<CertificationInstitutionViewController *>(nav->topViewController());
+    }));
 }
 
 TEST_F(CertificationScreenTest, TheCardTypePickerAndThePhotoSheetFillTheAskingForm)
