@@ -38,8 +38,10 @@ protected:
     {
         auto *hub = qobject_cast<SignUpAndChargeVC *>(
             ViewControllerManager::makeScreen(SignUpAndChargeVC::kClassName));
+        const int before = server.requestCount(kFastPayPath);
         open(hub);
-        EXPECT_TRUE(until([this] { return server.requestCount(kFastPayPath) == 1; }));
+        EXPECT_TRUE(
+            until([this, before] { return server.requestCount(kFastPayPath) == before + 1; }));
         settle();
         return hub;
     }
