@@ -1,9 +1,12 @@
 #include "courses/CoursesSetup.h"
 
+#include "courses/ClassDetailViewController.h"
 #include "courses/CourseBaseViewController.h"
 #include "courses/CourseCell.h"
 #include "courses/CourseTableViewController.h"
 #include "courses/NoCourseCell.h"
+#include "courses/ScheduleCell.h"
+#include "courses/ScheduleViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
@@ -29,4 +32,24 @@ void CoursesSetup::install()
     // test panel.
     ViewControllerManager::addTestPanelScreen(
         CourseTableViewController::kTitle, CourseTableViewController::kClassName);
+    ScheduleViewController::registerClasses();
+    ClassDetailViewController::registerClasses();
+    ScheduleCell::registerNib();
+    ViewControllerManager::setScreenFactory(
+        ScheduleViewController::kClassName, [](const ViewControllerManager::ScreenArguments &) {
+            auto *schedule = new ScheduleViewController;
+            schedule->setHidesBottomBarWhenPushed(true);
+            return schedule;
+        });
+    ViewControllerManager::setScreenFactory(ClassDetailViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            auto *detail = new ClassDetailViewController;
+            if (arguments.options) {
+                detail->setDicCourseInfo(
+                    arguments.options->value(ClassDetailViewController::kCourseInfoOption));
+                detail->setSelDateStr(
+                    arguments.options->value(ClassDetailViewController::kDateOption).toString());
+            }
+            return detail;
+        });
 }

@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <httplib.h>
 
@@ -1098,6 +1099,113 @@ TEST_F(PlatformServerTest, TheCourseSettingsCountTheInstitutionsTeachersAndCours
     const TeacherCourseInfoModelPtr after = read();
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->isInWhiteList);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlatformServerTest, ServesTheScheduleAroundTodayAndTheOrderPageOnlyWithItsToken)
+{
+    signIn();
+    const auto call = [this](auto operation) {
+        ServerOutcome o;
+        operation(serverSucceedInto(&o), serverFailInto(&o));
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const QDate today = QDate::currentDate();
+    const ServerOutcome marks = call([this, &today](auto ok, auto fail) {
+        APIInstitutionWrapper::getDateListHaveLessonsInYear(
+            QString::number(today.year()), QString::number(today.month()), ok, fail, &_context);
+    });
+    ASSERT_TRUE(marks.succeeded) << qPrintable(marks.error.message);
+    QStringList days;
+    for (const sys::Value &mark : marks.data["list"].array()->items())
+        days << mark["date"].toString();
+    EXPECT_GE(days.size(), 3) << "several days of this month have lessons";
+    EXPECT_TRUE(days.contains(today.toString(Qt::ISODate)));
+    EXPECT_EQ(QSet<QString>(days.begin(), days.end()).size(), days.size()) << "each day once";
+    for (const QString &day : days)
+        EXPECT_TRUE(day.startsWith(today.toString(QStringLiteral("yyyy-MM")))) << qPrintable(day);
+    const ServerOutcome badMonth = call([this](auto ok, auto fail) {
+        APIInstitutionWrapper::getDateListHaveLessonsInYear(
+            QStringLiteral("2026"), QStringLiteral("13"), ok, fail, &_context);
+    });
+    EXPECT_EQ(badMonth.error.code, kCodeBadRequest);
+
+    // Today holds class-course and one-to-one lessons, with the fields the cards read.
+    const ServerOutcome day = call([this, &today](auto ok, auto fail) {
+        APIInstitutionWrapper::getLessonListInDay(today.toString(Qt::ISODate), ok, fail, &_context);
+    });
+    ASSERT_TRUE(day.succeeded) << qPrintable(day.error.message);
+    QSet<qint64> types;
+    sys::Value classLesson;
+    for (const sys::Value &lesson : day.data["list"].array()->items()) {
+        types.insert(lesson["courseType"].toInt());
+        EXPECT_TRUE(lesson["time"].toString().contains(u'-'));
+        EXPECT_FALSE(lesson["purchaseId"].toString().isEmpty());
+        if (lesson["courseType"].toInt() == 2)
+            classLesson = lesson;
+    }
+    EXPECT_EQ(types, (QSet<qint64>{1, 2}));
+    ASSERT_TRUE(classLesson.isDictionary());
+
+    // The search groups the month's matches by day; an empty query is refused.
+    const auto search = [&call, this](const QString &month, const QString &query) {
+        return call([&month, &query, this](auto ok, auto fail) {
+            APIInstitutionWrapper::getLessonListIn(month, query, ok, fail, &_context);
+        });
+    };
+    const QString month = today.toString(QStringLiteral("yyyy-MM"));
+    const ServerOutcome found = search(month, classLesson["teacher_name"].toString());
+    ASSERT_TRUE(found.succeeded) << qPrintable(found.error.message);
+    QString previous;
+    for (const sys::Value &group : found.data["list"].array()->items()) {
+        EXPECT_TRUE(group["time"].toString().startsWith(month));
+        EXPECT_GT(group["time"].toString(), previous) << "one group a day, in order";
+        previous = group["time"].toString();
+        for (const sys::Value &lesson : group["data"].array()->items())
+            EXPECT_EQ(lesson["teacher_name"].toString(), classLesson["teacher_name"].toString());
+    }
+    EXPECT_FALSE(previous.isEmpty());
+    const ServerOutcome none = search(month, QStringLiteral("没有这门课"));
+    ASSERT_TRUE(none.succeeded) << qPrintable(none.error.message);
+    const sys::ArrayPtr noGroups = none.data["list"].array();
+    EXPECT_TRUE(!noGroups || noGroups->count() == 0);
+    EXPECT_EQ(search(month, QString()).error.code, kCodeBadRequest);
+
+    // The students of the class course, the class size as the page's total.
+    const ServerOutcome students = call([this, &classLesson, &today](auto ok, auto fail) {
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("app/lesson/classDetail.do"),
+            sys::Dictionary::create({{"next_cursor", "1"},
+                {"classCourseNumber", classLesson["classCourseNumber"].toString()},
+                {"time", today.toString(Qt::ISODate)}}),
+            ok, fail, &_context);
+    });
+    ASSERT_TRUE(students.succeeded) << qPrintable(students.error.message);
+    EXPECT_GE(students.data["total_number"].toInt(), 3);
+    EXPECT_EQ(students.data["list"].array()->count(), students.data["total_number"].toInt());
+    EXPECT_FALSE(students.data["list"].at(0)["student_name"].toString().isEmpty());
+
+    // The order page answers the address the app builds, and nothing without a valid token.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const QUrl page(APIInstitutionWrapper::getOrderDetailUrl(
+        classLesson["purchaseId"].toString(), classLesson["tid"].toInt()));
+    EXPECT_EQ(page.scheme(), QStringLiteral("https"));
+    const auto shown
+        = client.Get((page.path() + u'?' + page.query(QUrl::FullyEncoded)).toStdString());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    EXPECT_TRUE(QString::fromStdString(shown->body).contains(classLesson["subject"].toString()));
+    QUrlQuery forged(page);
+    forged.removeQueryItem(QStringLiteral("auth_token"));
+    forged.addQueryItem(QStringLiteral("auth_token"), QStringLiteral("forged"));
+    const auto refused
+        = client.Get((page.path() + u'?' + forged.toString(QUrl::FullyEncoded)).toStdString());
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(QString::fromStdString(refused->body).contains(classLesson["subject"].toString()));
 }
 
 }  // namespace
