@@ -84,8 +84,13 @@ protected:
         QStringList texts;
         for (ui::Window *w : ui::Application::shared().windows()) {
             for (ui::ProgressHud *hud : ui::ProgressHud::allHudsForView(w)) {
-                if (!hud->isHidden())
-                    texts << hud->labelText() + hud->detailsLabelText();
+                if (hud->isHidden())
+                    continue;
+                for (ui::View *v : ui::test::allViews(hud)) {
+                    auto *label = qobject_cast<ui::Label *>(v);
+                    if (label && !label->text().isEmpty())
+                        texts << label->text();
+                }
             }
         }
         return texts.join(QLatin1Char('|'));
