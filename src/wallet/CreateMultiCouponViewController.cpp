@@ -2,9 +2,6 @@
 
 #include "wallet/CouponTableViewController.h"
 
-// ZQTextFieldView.h keeps a QPointer to a button it only declares, so the button comes first.
-#include "ui/Button.h"
-
 #include "framework/CouponOkView.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/TextFieldCell.h"
@@ -525,6 +522,11 @@ void CreateMultiCouponViewController::handOut(qint64 value, const QString &url)
     ZQUserAccount *account = Common::shareInstance()->mainAccount();
     if (!account || !account->isAuthorized(kSendPermission)) {
         ProgressHUDSimple::showWindowErrorThenHide(kNoPermissionText);
+        return;
+    }
+    // An answer without "share_info" gives no link: the picker would send empty messages.
+    if (url.isEmpty()) {
+        ProgressHUDSimple::showWindowErrorThenHide(CouponTableViewController::kNoLinkText);
         return;
     }
     ui::NavigationController *nav = navigationController();

@@ -323,6 +323,8 @@ TEST_F(CouponForms, TheCreatedPopupSharesTheAnswerAndTheBatchOpensTheRecipientPi
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->value(vendor::ShareParameters::kUrl).toString(),
         QStringLiteral("https://m.orbilo.test/c/9"));
+    // The share's outcome toast holds touches while it shows.
+    ASSERT_TRUE(testsupport::waitUntil([] { return allToasts().isEmpty(); }, 10000));
     settle();
 
     // Send without a contact: the recipient picker by name, with the coupon and its link.
@@ -353,6 +355,21 @@ TEST_F(CouponForms, WithoutThePermissionTheBatchSendOnlySaysSo)
     ASSERT_TRUE(ui::test::tap(createdPopup()->sendButton()));
     settle();
     EXPECT_TRUE(allToasts().contains(CouponOkView::kNoPermissionText));
+    EXPECT_EQ(nav->topViewController(), form);
+}
+
+TEST_F(CouponForms, AnAnswerWithoutShareInfoStillShowsThePopupButHandsNoEmptyLinkOn)
+{
+    using F = CreateMultiCouponViewController;
+    answerAdd(R"({"id": 9})");
+    auto *form = openForm<F>();
+    enter(form, form->valueCell(), &F::valueFieldDidChange, QStringLiteral("100"));
+    enter(form, form->countCell(), &F::countFieldDidChange, QStringLiteral("3"));
+    ASSERT_TRUE(ui::test::tap(form->createCouponButton()));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return createdPopup(); }));
+    ASSERT_TRUE(ui::test::tap(createdPopup()->sendButton()));
+    settle();
+    EXPECT_TRUE(allToasts().contains(CouponTableViewController::kNoLinkText));
     EXPECT_EQ(nav->topViewController(), form);
 }
 

@@ -51,6 +51,9 @@ protected:
             show(list);
         }
         EXPECT_TRUE(waitForRequests(kListPath, before + 1));
+        EXPECT_TRUE(testsupport::waitUntil(
+            [list] { return list->listData()->status() != ZQListData::kStatusNone; }));
+        settle();
         return list;
     }
     static CouponCell *row(CouponTableViewController *list, int index)
@@ -102,6 +105,8 @@ TEST_F(CouponListScreen, ListsPagesOfTheStatusFilterAndTheFixedButton)
     list->setShowCouponType(2);
     show(list);
     ASSERT_TRUE(waitForRequests(kListPath, 1));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [list] { return list->tableView()->numberOfRowsInSection(0) == 3; }));
     const testsupport::RecordedRequest request = requestsTo(kListPath).front();
     EXPECT_EQ(request.formField("next_cursor"), QStringLiteral("1"));
     EXPECT_EQ(request.formField("status"), QStringLiteral("2"));
@@ -134,6 +139,10 @@ TEST_F(CouponListScreen, AnEmptyListOpensTheBatchFormOnlyOnce)
     settle();
     list->refresh();
     ASSERT_TRUE(waitForRequests(kListPath, 2));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [list] { return !list->listData()->isOperation(kZQDataOpeRefresh); }));
+    settle();
+    EXPECT_EQ(list->listData()->status(), ZQListData::kStatusEmpty);
     EXPECT_EQ(nav->topViewController(), list);
 }
 
