@@ -311,8 +311,8 @@ TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
     const QString token = signIn();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // A catalogue path that no route serves yet answers not-found, never a success.
-    const auto unserved
-        = raw("/app/coupon/add.do", signedForm(QStringLiteral("/app/coupon/add.do"), token, now));
+    const auto unserved = raw("/app/message/genPurchase.do",
+        signedForm(QStringLiteral("/app/message/genPurchase.do"), token, now));
     ASSERT_TRUE(unserved);
     EXPECT_EQ(unserved->status, 404);
     EXPECT_EQ(json(unserved)->value("code").toInt(), kCodeNotFound);
