@@ -376,6 +376,7 @@ void PlatformServer::registerRoutes()
     registerCertificationRoutes(*this);
     registerFacePayRoutes(*this);
     registerLessonRoutes(*this);
+    registerCouponRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

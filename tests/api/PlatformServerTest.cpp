@@ -312,8 +312,8 @@ TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
     const QString token = signIn();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // A catalogue path that no route serves yet answers not-found, never a success.
-    const auto unserved
-        = raw("/app/coupon/add.do", signedForm(QStringLiteral("/app/coupon/add.do"), token, now));
+    const auto unserved = raw("/app/message/genPurchase.do",
+        signedForm(QStringLiteral("/app/message/genPurchase.do"), token, now));
     ASSERT_TRUE(unserved);
     EXPECT_EQ(unserved->status, 404);
     EXPECT_EQ(json(unserved)->value("code").toInt(), kCodeNotFound);
@@ -1209,3 +1209,91 @@ TEST_F(PlatformServerTest, ServesTheScheduleAroundTodayAndTheOrderPageOnlyWithIt
 }
 
 }  // namespace
+TEST_F(PlatformServerTest, CouponBatchesAreListedByStatusCreatedWithinTheLimitsAndServedAsPages)
+{
+    const QString token = signIn();
+    auto list = [this](qint64 status, qint64 cursor) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("app/coupon/list.do"),
+            sys::Dictionary::create(
+                {{"status", QString::number(status)}, {"next_cursor", QString::number(cursor)}}),
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return o;
+    };
+    const ServerOutcome all = list(0, 1);
+    ASSERT_TRUE(all.data["list"].array());
+    std::map<qint64, sys::Value> seeded;
+    for (const sys::Value &row : all.data["list"].array()->items())
+        seeded[row["id"].toInt()] = row;
+    ASSERT_EQ(seeded.size(), 5u);
+    // The seed covers what a row can hold: every status, no dates, no condition, condition 0.
+    EXPECT_EQ(seeded[4]["status"].toInt(), 2);
+    EXPECT_EQ(seeded[5]["status"].toInt(), 0);
+    EXPECT_TRUE(seeded[3]["effectTime"].isNothing());
+    EXPECT_EQ(seeded[3]["requireVal"].toInt(), -1);
+    EXPECT_EQ(seeded[2]["requireVal"].toInt(), 0);
+    EXPECT_EQ(seeded[1]["url"].toString(), _server->baseUrl() + QStringLiteral("/c/1"));
+    const ServerOutcome expired = list(2, 1);
+    ASSERT_EQ(expired.data["list"].array()->count(), 1);
+    EXPECT_EQ(expired.data["list"].array()->at(0)["id"].toInt(), 4);
+
+    struct AddCase {
+        qint64 value;
+        qint64 count;
+        const char *effect;
+        const char *expire;
+        bool accepted;
+    };
+    const AddCase cases[] = {
+        {4, 10, "2027-01-01", "2027-01-08", false},
+        {2001, 10, "2027-01-01", "2027-01-08", false},
+        {100, 0, "2027-01-01", "2027-01-08", false},
+        {100, 1001, "2027-01-01", "2027-01-08", false},
+        {100, 10, "2027-01-09", "2027-01-08", false},
+        {100, 10, "2027-02-30", "2027-03-08", false},
+        {5, 1000, "2027-01-01", "2027-01-01", true},
+        {2000, 1, "2027-01-01", "2027-01-08", true},
+    };
+    QString lastUrl;
+    for (const AddCase &c : cases) {
+        ServerOutcome o;
+        APIInstitutionWrapper::addCouponWithValue(c.value, c.count, -1,
+            QString::fromLatin1(c.effect), QString::fromLatin1(c.expire), 1, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        EXPECT_EQ(o.succeeded, c.accepted) << c.value << " " << c.count << " " << c.effect;
+        if (o.succeeded)
+            lastUrl = o.data["share_info"]["url"].toString();
+    }
+    EXPECT_EQ(lastUrl, _server->baseUrl() + QStringLiteral("/c/7"));
+    // Newest first; a full page says there is more.
+    for (int i = 0; i < 4; ++i) {
+        ServerOutcome o;
+        APIInstitutionWrapper::addCouponWithValue(50, 20, 200, QStringLiteral("2027-01-01"),
+            QStringLiteral("2027-01-31"), 1, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        ASSERT_TRUE(wait(o));
+        ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
+    }
+    const ServerOutcome first = list(0, 1);
+    ASSERT_EQ(first.data["list"].array()->count(), 10);
+    EXPECT_EQ(first.data["has_more"].toInt(), 1);
+    EXPECT_EQ(first.data["list"].array()->at(0)["requireVal"].toInt(), 200);
+    EXPECT_EQ(first.data["list"].array()->at(0)["recvCount"].toInt(), 0);
+    EXPECT_EQ(list(0, 2).data["list"].array()->count(), 1);
+
+    // The coupon's own page and the chat's coupon page show a created batch.
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Headers cookie = {{"Cookie", "ORG_AUTH_TOKEN=" + token.toStdString()}};
+    const httplib::Result page = client.Get("/c/7", cookie);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_TRUE(QString::fromStdString(page->body).contains(QStringLiteral("￥2000")));
+    EXPECT_EQ(client.Get("/c/7")->status, 404);
+    EXPECT_EQ(client.Get("/c/99", cookie)->status, 404);
+    const httplib::Result chatPage = client.Get("/coupon-m/couponList.html", cookie);
+    ASSERT_TRUE(chatPage);
+    EXPECT_TRUE(QString::fromStdString(chatPage->body).contains(QStringLiteral("2000元无门槛券")));
+}

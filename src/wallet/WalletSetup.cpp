@@ -1,0 +1,24 @@
+#include "wallet/WalletSetup.h"
+
+#include "wallet/CouponTableViewController.h"
+
+#include "shell/ViewControllerManager.h"
+
+void WalletSetup::install()
+{
+    using Arguments = ViewControllerManager::ScreenArguments;
+    // The coupon list and its forms have no opener in the app (the discover page and the chat
+    // open the coupon web page); debug builds reach the list from the test panel, without a
+    // chat contact, so a tap shows a coupon's page. An opener that hands it a contact puts it
+    // in the chat mode.
+    CouponTableViewController::registerClasses();
+    ViewControllerManager::setScreenFactory(
+        CouponTableViewController::kClassName, [](const Arguments &a) {
+            auto *list = new CouponTableViewController();
+            list->setDicContactInfo(a.contact);
+            list->setShowCouponType(a.type);
+            return list;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        CouponTableViewController::kTitle, CouponTableViewController::kClassName);
+}
