@@ -6,25 +6,11 @@
 #include "fuzz/FuzzSupport.h"
 #include "sys/Json.h"
 
-namespace {
-
-qsizetype orderMappingObjects(const sys::Value &value)
-{
-    qsizetype count = 0;
-    if (const sys::ArrayPtr array = value.array()) {
-        for (const sys::Value &item : array->items())
-            count += item.isDictionary() ? 1 : 0;
-    }
-    return count;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const sys::Value json
         = sys::Json::parse(fuzzsupport::bytes(data, size), {.allowFragments = true});
-    const qsizetype objects = orderMappingObjects(json);
+    const qsizetype objects = fuzzsupport::objectsIn(json);
     const QList<ZQOrderModelPtr> orders = ZQOrderModel::initWithNSArrayDic(json);
     const QList<ZQOrderModelPtr> again = ZQOrderModel::initWithNSArrayDic(json);
     FUZZ_CHECK(orders.size() <= objects);

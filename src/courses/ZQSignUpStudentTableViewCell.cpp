@@ -87,10 +87,12 @@ void ZQSignUpStudentTableViewCell::updateInfo()
     const ZQApplyStudentInfoModel &m = _model ? *_model : empty;
     _nameLabel->setText(m.studentName);
     _idlabel->setText(sys::format("(ID:%ld)", m.studentNumber));
-    _phoneLabel->setText(sys::format("Tel：%@", m.mobile));
+    // A missing text shows as nothing after its caption, never as "(null)".
+    const auto shown = [](const QString &text) { return text.isNull() ? QString("") : text; };
+    _phoneLabel->setText(sys::format("Tel：%@", shown(m.mobile)));
     _courseCountLabel->setText(sys::format("购买课时数：%ld课时", m.totalClassCount));
-    _priceLabel->setText(sys::format("总价格：￥%@", m.totalPrice));
-    _timeLabel->setText(sys::format("报名时间：%@", m.signTime));
+    _priceLabel->setText(sys::format("总价格：￥%@", shown(m.totalPrice)));
+    _timeLabel->setText(sys::format("报名时间：%@", shown(m.signTime)));
     setNeedsLayout();
 }
 

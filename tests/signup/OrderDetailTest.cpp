@@ -167,8 +167,11 @@ TEST_F(OrderDetailTest, StatusTable)
             EXPECT_EQ(screen->playBtn()->isEnabled(), c.enabled);
         }
         const int status = int(c.status.toInt());
-        if (status == 1 || status == 6 || status == 5)
+        if (status == 1 || status == 6 || status == 5) {
+            // The page's end, where the action button is.
+            screen->scrollView()->scrollRectToVisible(screen->playBtn()->frame(), false);
             screenshot(QStringLiteral("order_detail_status_%1").arg(status));
+        }
         nav->popToRootViewController(false);
         settle();
     }

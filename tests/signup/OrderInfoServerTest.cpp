@@ -12,96 +12,63 @@
 #include "support/DeployHosts.h"
 #include "sys/Decimal.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 using namespace signuptest;
 
-struct Outcome {
-    bool done = false;
-    bool succeeded = false;
-    sys::Value data;
-    sys::Error error;
-};
-
-class OrderInfoServerTest : public SignUpFixture {
+class OrderInfoServerTest : public PlatformServerFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
     void SetUp() override
     {
-        SignUpFixture::SetUp();
+        PlatformServerFixture::SetUp();
         platformserver::setOrderInfoClockForTesting([this] { return _now; });
         signInAs(1, ZQUserAccount::kAccountTypeMaster);
     }
     void TearDown() override
     {
         platformserver::setOrderInfoClockForTesting(nullptr);
-        SignUpFixture::TearDown();
+        PlatformServerFixture::TearDown();
     }
     void signInAs(qint64 accountId, qint64 type)
     {
         Common::shareInstance()->mainAccount()->loginWithPerson(100000 + accountId,
-            _platform.store().issueToken(accountId), type, nullptr, QStringLiteral("晓林艺术"), 4);
+            platform.store().issueToken(accountId), type, nullptr, QStringLiteral("晓林艺术"), 4);
     }
 
-    using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
-    Outcome call(const Call &send)
-    {
-        Outcome o;
-        send([&o](const HTTPRequestPtr &,
-                 const sys::Value &data) { o.done = o.succeeded = true, o.data = data; },
-            [&o](const HTTPRequestPtr &, const sys::Error &error) {
-                o.done = true, o.error = error;
-            });
-        EXPECT_TRUE(until([&o] { return o.done; }));
-        return o;
-    }
-    Outcome query(qint64 page, qint64 status, qint64 type, const QString &key)
+    CallOutcome query(qint64 page, qint64 status, qint64 type, const QString &key)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(
                 page, status, 20, type, key, s, f, &context);
         });
     }
-    Outcome detail(qint64 id)
+    CallOutcome detail(qint64 id)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::netWorkOrderDetailInfoWithPurchaseId(id, s, f, &context);
         });
     }
-    Outcome refundMoney(qint64 id)
+    CallOutcome refundMoney(qint64 id)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::netWorkOrderDetailGetRefundMoneyWithPurchaseId(
                 id, s, f, &context);
         });
     }
-    Outcome refund(qint64 id)
+    CallOutcome refund(qint64 id)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::netWorkOrderRefundMoneyWithPurchaseId(id, s, f, &context);
         });
     }
-    Outcome password(const QString &digits)
+    CallOutcome password(const QString &digits)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::validePayPasswordParam(
                 sys::Dictionary::create({{"password", digits}}), s, f, &context);
         });
     }
-    static QList<qint64> ids(const Outcome &o)
+    static QList<qint64> ids(const CallOutcome &o)
     {
         QList<qint64> list;
         if (const sys::ArrayPtr items = o.data["items"].array())
@@ -110,20 +77,17 @@ protected:
         return list;
     }
 
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
-    QObject context;
     qint64 _now = 1'800'000'000;
 };
 
 TEST_F(OrderInfoServerTest, ListFiltersAndPages)
 {
-    const Outcome first = query(1, 200, 0, QString());
+    const CallOutcome first = query(1, 200, 0, QString());
     ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
     EXPECT_EQ(ids(first).size(), 20);
     EXPECT_TRUE(first.data["pager"]["has_more"].toBool());
     EXPECT_EQ(first.data["pager"]["next_page"].toInt(), 2);
-    const Outcome second = query(2, 200, 0, QString());
+    const CallOutcome second = query(2, 200, 0, QString());
     EXPECT_EQ(ids(second).size(), 4);
     EXPECT_FALSE(second.data["pager"]["has_more"].toBool());
 
@@ -143,7 +107,8 @@ TEST_F(OrderInfoServerTest, ListFiltersAndPages)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key ? c.key : "no key");
-        const Outcome o = query(1, c.status, c.type, c.key ? QString::fromUtf8(c.key) : QString());
+        const CallOutcome o
+            = query(1, c.status, c.type, c.key ? QString::fromUtf8(c.key) : QString());
         ASSERT_TRUE(o.succeeded);
         EXPECT_EQ(ids(o), c.expected);
     }
@@ -151,13 +116,13 @@ TEST_F(OrderInfoServerTest, ListFiltersAndPages)
 
 TEST_F(OrderInfoServerTest, DetailAndPreCheck)
 {
-    const Outcome d = detail(8801);
+    const CallOutcome d = detail(8801);
     ASSERT_TRUE(d.succeeded);
     EXPECT_EQ(d.data["studentName"].toString(), QStringLiteral("常书瑶"));
     EXPECT_EQ(d.data["orderStatus"].toInt(), 1);
     EXPECT_FALSE(detail(1).succeeded);
 
-    Outcome pre = refundMoney(8801);
+    CallOutcome pre = refundMoney(8801);
     ASSERT_TRUE(pre.succeeded);
     EXPECT_TRUE(pre.data["havePwd"].toBool());
     EXPECT_EQ(sys::Decimal::fromValue(pre.data["refundMoney"]), sys::Decimal::fromString("1234.5"));
@@ -202,7 +167,7 @@ TEST_F(OrderInfoServerTest, RefundRules)
         SCOPED_TRACE(id);
         ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
         _now += platformserver::kOrderInfoPasswordWindowSeconds;
-        const Outcome o = refund(id);
+        const CallOutcome o = refund(id);
         ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
         EXPECT_EQ(detail(id).data["orderStatus"].toInt(), 5);
     }
