@@ -328,6 +328,26 @@ TEST_F(OrderDetailTest, CopyBubblesChatAndCall)
     EXPECT_EQ(bubble->width(), ZQOrderDetailViewController::kBubbleBoxWidth);
     screenshot(QStringLiteral("order_detail_bubble"));
 
+    // A tap on its web address goes to the browser through the bubble's link handler.
+    ui::TextView *text = bubble->textView();
+    std::optional<ui::Point> onLink;
+    for (double y = 1; y < text->height() && !onLink; y += 2) {
+        for (double x = 1; x < text->width() && !onLink; x += 2) {
+            const auto item = text->itemAt(ui::Point(x, y));
+            if (item && item->url.scheme() == u"https")
+                onLink = ui::Point(x, y);
+        }
+    }
+    ASSERT_TRUE(onLink);
+    ASSERT_TRUE(ui::test::tap(text, *onLink));
+    ASSERT_TRUE(until([] { return !sys::UrlOpener::shared().opened().isEmpty(); }));
+    EXPECT_EQ(sys::UrlOpener::shared().opened()[0].url,
+        QUrl(QStringLiteral("https://www.orbilo.com/notice")));
+    sys::UrlOpener::shared().clearOpened();
+    if (!bubble->isPresented())
+        ASSERT_TRUE(tapOnPage(screen, screen->orderInfoView()->seeReMarks()));
+    bubble = screen->remakePopView();
+
     // Its links: web pages to the browser, numbers after the confirmation, nothing else.
     TextPopTipView::openLink(QUrl(QStringLiteral("https://www.orbilo.com/notice")));
     TextPopTipView::openLink(QUrl(QStringLiteral("javascript:alert(1)")));
