@@ -12,6 +12,7 @@
 #include "sys/Json.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 #include "ui/RefreshView.h"
@@ -53,6 +54,9 @@ protected:
     }
     ZQSeacherOrderListViewController *openList()
     {
+        // The stack shows, as in the app, so that pushed screens hear their appearance.
+        nav->beginAppearanceTransition(true, false);
+        nav->endAppearanceTransition();
         auto *screen = new ZQSeacherOrderListViewController;
         open(screen);
         return screen;
@@ -108,6 +112,11 @@ TEST_F(OrderListTest, RequestsOfTabsTypesAndKeywords)
     answer(page({orderItem(1)}, false, 1));
     ZQSeacherOrderListViewController *screen = openList();
     ASSERT_TRUE(answered(screen, 1));
+    // The search bar sits on the navigation bar while the list shows.
+    ASSERT_EQ(screen->searchBar()->superview(), nav->navigationBar());
+    EXPECT_FALSE(screen->searchBar()->isHidden());
+    EXPECT_GT(screen->searchBar()->contentView()->width(), 0)
+        << screen->searchBar()->frame().width() << " " << screen->searchBar()->frame().height();
     EXPECT_EQ(field("pageNum"), QStringLiteral("1"));
     EXPECT_EQ(field("pageSize"), QStringLiteral("20"));
     EXPECT_TRUE(field("orderStatus").isNull()) << "全部 sends no status";
