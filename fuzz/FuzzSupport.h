@@ -2,6 +2,8 @@
 // run (libFuzzer keeps the input that broke them).
 #pragma once
 
+#include "sys/Value.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -37,6 +39,18 @@ inline QString rawUtf16(const uint8_t *data, size_t size)
     for (size_t i = 0; i + 1 < size; i += 2)
         out += QChar(char16_t(data[i] | (data[i + 1] << 8)));
     return out;
+}
+
+// How many elements of an array are objects (none for anything but an array): the most
+// records a mapping of the array can give.
+inline qsizetype objectsIn(const sys::Value &value)
+{
+    qsizetype count = 0;
+    if (const sys::ArrayPtr array = value.array()) {
+        for (const sys::Value &item : array->items())
+            count += item.isDictionary() ? 1 : 0;
+    }
+    return count;
 }
 
 }  // namespace fuzzsupport

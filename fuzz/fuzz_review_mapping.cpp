@@ -5,20 +5,6 @@
 #include "institution/CommentModel.h"
 #include "sys/Json.h"
 
-namespace {
-
-qsizetype objectsIn(const sys::Value &value)
-{
-    qsizetype count = 0;
-    if (const sys::ArrayPtr array = value.array()) {
-        for (const sys::Value &item : array->items())
-            count += item.isDictionary() ? 1 : 0;
-    }
-    return count;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const sys::Value json
@@ -29,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(bool(first) == bool(second));
     if (!first)
         return 0;
-    FUZZ_CHECK(first->size() == objectsIn(json));
+    FUZZ_CHECK(first->size() == fuzzsupport::objectsIn(json));
     FUZZ_CHECK(first->size() == second->size());
     qsizetype index = 0;
     for (const sys::Value &item : json.array()->items()) {
@@ -40,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++index;
         const sys::ArrayPtr photos = item["photo_list"].array();
         FUZZ_CHECK(review->photoUrls().size() <= (photos ? photos->count() : 0));
-        FUZZ_CHECK(review->additional.size() <= objectsIn(item["additional"]));
+        FUZZ_CHECK(review->additional.size() <= fuzzsupport::objectsIn(item["additional"]));
         for (const AdditionalModelPtr &entry : review->additional)
             FUZZ_CHECK(entry);
         const qsizetype before = review->additional.size();

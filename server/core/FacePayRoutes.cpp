@@ -3,6 +3,7 @@
 // the institution's finance pay password. Fees are compared as exact decimals.
 #include "server/core/FacePayRoutes.h"
 
+#include "server/core/OrderInfoRoutes.h"
 #include "server/core/PlatformServer.h"
 
 #include "sys/Crypto.h"
@@ -161,6 +162,7 @@ ApiReply facePayValidatePassword(Store &store, ApiRequest &r)
     }
     if (!right)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("支付密码错误"));
+    orderInfoPasswordPassed(store, r.account->id, r.text("auth_token"));
     return ApiReply::ok();
 }
 

@@ -377,6 +377,7 @@ void PlatformServer::registerRoutes()
     registerFacePayRoutes(*this);
     registerLessonRoutes(*this);
     registerCouponRoutes(*this);
+    registerOrderInfoRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

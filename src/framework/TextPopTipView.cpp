@@ -1,6 +1,8 @@
 #include "framework/TextPopTipView.h"
 
+#include "framework/CallAction.h"
 #include "framework/UIColorQMConstant.h"
+#include "sys/UrlOpener.h"
 #include "ui/DataDetector.h"
 #include "ui/TextView.h"
 
@@ -49,4 +51,20 @@ TextPopTipView::TextPopTipView(const ui::Size &size, int direction, ui::View *su
     setBubbleColor(ui::Color::hex(0x3D3D3D));
     setHas3DStyle(false);
     setHasShadow(false);
+    // The text is someone else's (a student's message, an order remark): a web address goes to
+    // the browser, a number is dialled only after the confirmation, anything else does nothing.
+    _textView->setLinkHandler(this, [](const QUrl &url) { openLink(url); });
+}
+
+void TextPopTipView::openLink(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        sys::UrlOpener::shared().openURL(url);
+    } else if (scheme == QLatin1String("tel")) {
+        QString number = url.toString(QUrl::FullyDecoded).mid(scheme.size() + 1);
+        while (number.startsWith(u'/'))
+            number.remove(0, 1);
+        CallAction::call(number);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include "framework/PopTipView.h"
 
+#include <QUrl>
+
 namespace ui {
 class TextView;
 }
@@ -17,6 +19,10 @@ public:
     TextPopTipView(const ui::Size &size, int direction, ui::View *superview = nullptr);
 
     ui::TextView *textView() const { return _textView; }
+
+    // What a tap on a detected item does: http and https open in the browser, a phone number
+    // after the dialler's confirmation, any other scheme nothing.
+    static void openLink(const QUrl &url);
 
 private:
     ui::TextView *_textView = nullptr;

@@ -9,7 +9,9 @@
 
 #include "account/UserAccountManager.h"
 #include "api/ZQStudentSourceManager.h"
+#include "framework/ZQReplyCallManagerInterface.h"
 #include "leads/QMBusinessOrderViewController.h"
+#include "leads/ZQReplyCallManager.h"
 #include "shell/ViewControllerManager.h"
 
 void LeadsSetup::install()
@@ -69,4 +71,8 @@ void LeadsSetup::install()
     // count and mark in memory for the next.
     UserAccountManager::defaultManager()->addSignOutStep(ZQStudentSourceManager::kSignOutStepName,
         UserAccountManager::defaultManager(), [] { ZQStudentSourceManager::accountSignedOut(); });
+    // Other features start a student's call-back through the framework's interface.
+    ZQReplyCallManagerInterface::install([](ui::ViewController *target, const QString &key) {
+        ZQReplyCallManager::initWithTarget(target, key);
+    });
 }

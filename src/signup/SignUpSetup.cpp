@@ -2,6 +2,8 @@
 
 #include "signup/FacePayViewController.h"
 #include "signup/SignUpAndChargeVC.h"
+#include "signup/ZQOrderDetailViewController.h"
+#include "signup/ZQSeacherOrderListViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -24,4 +26,23 @@ void SignUpSetup::install()
     // The home grid's entry is not built yet; debug builds reach the hub from the test panel.
     ViewControllerManager::addTestPanelScreen(
         SignUpAndChargeVC::kTitle, SignUpAndChargeVC::kClassName);
+    ViewControllerManager::setScreenFactory(
+        ZQSeacherOrderListViewController::kClassName, [](const Arguments &) {
+            auto *screen = new ZQSeacherOrderListViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    // An opener by name (an IM notice) hands the order as a record of the list's keys.
+    ViewControllerManager::setScreenFactory(
+        ZQOrderDetailViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new ZQOrderDetailViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            const QList<ZQOrderModelPtr> orders = ZQOrderModel::initWithNSArrayDic(
+                sys::Value(sys::Array::create({sys::Value(arguments.options)})));
+            screen->setModel(orders.value(0, std::make_shared<ZQOrderModel>()));
+            return screen;
+        });
+    // No screen of the app opens the order search list; debug builds reach it from the panel.
+    ViewControllerManager::addTestPanelScreen(ZQSeacherOrderListViewController::kTestPanelTitle,
+        ZQSeacherOrderListViewController::kClassName);
 }

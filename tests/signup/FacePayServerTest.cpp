@@ -13,55 +13,22 @@
 #include "support/DeployHosts.h"
 #include "sys/Decimal.h"
 
-#include <QTemporaryDir>
-
 namespace {
 
 using namespace signuptest;
 
-struct Outcome {
-    bool done = false;
-    bool succeeded = false;
-    sys::Value data;
-    sys::Error error;
-};
-
-class FacePayServerTest : public SignUpFixture {
+class FacePayServerTest : public PlatformServerFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
     void SetUp() override
     {
-        SignUpFixture::SetUp();
+        PlatformServerFixture::SetUp();
         // The demo institution's master, signed in.
         Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
+            platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
             QStringLiteral("晓林艺术"), 4);
     }
 
-    using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
-    Outcome call(const Call &send)
-    {
-        Outcome o;
-        send([&o](const HTTPRequestPtr &,
-                 const sys::Value &data) { o.done = o.succeeded = true, o.data = data; },
-            [&o](const HTTPRequestPtr &, const sys::Error &error) {
-                o.done = true, o.error = error;
-            });
-        EXPECT_TRUE(until([&o] { return o.done; }));
-        return o;
-    }
-    Outcome create(const QString &fee, const QString &way = QStringLiteral("online"))
+    CallOutcome create(const QString &fee, const QString &way = QStringLiteral("online"))
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIWrapper::createPayUrlWithID(QStringLiteral("3001"), QStringLiteral("FP1001"),
@@ -69,21 +36,17 @@ protected:
                 *sys::Decimal::fromString(fee), s, f, &context);
         });
     }
-    Outcome payers(const QString &url)
+    CallOutcome payers(const QString &url)
     {
         return call([&](APISuccessBlock s, APIFailureBlock f) {
             APIWrapper::checkPayStatus(url, s, f, &context);
         });
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
-    QObject context;
 };
 
 TEST_F(FacePayServerTest, TeachersCoursesAndTheLimit)
 {
-    const Outcome limit = call([&](APISuccessBlock s, APIFailureBlock f) {
+    const CallOutcome limit = call([&](APISuccessBlock s, APIFailureBlock f) {
         APIWrapper::getMoneyThreshold(s, f, &context);
     });
     EXPECT_EQ(limit.data["money"].toInt(), 1000);
@@ -94,7 +57,7 @@ TEST_F(FacePayServerTest, TeachersCoursesAndTheLimit)
     };
     for (const Case &c : {Case{"3001", 2, true}, Case{"3002", 2, false}, Case{"3003", 0, false}}) {
         SCOPED_TRACE(c.teacher);
-        const Outcome o = call([&](APISuccessBlock s, APIFailureBlock f) {
+        const CallOutcome o = call([&](APISuccessBlock s, APIFailureBlock f) {
             APIWrapper::getCourseListWithTeacherID(QString::fromLatin1(c.teacher), s, f, &context);
         });
         ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
@@ -105,7 +68,7 @@ TEST_F(FacePayServerTest, TeachersCoursesAndTheLimit)
             EXPECT_EQ(o.data["list"].array()->at(0)["price"].isDictionary(), c.priced);
         }
     }
-    const Outcome unknown = call([&](APISuccessBlock s, APIFailureBlock f) {
+    const CallOutcome unknown = call([&](APISuccessBlock s, APIFailureBlock f) {
         APIWrapper::getCourseListWithTeacherID(QStringLiteral("9999"), s, f, &context);
     });
     EXPECT_FALSE(unknown.succeeded);
@@ -125,18 +88,17 @@ TEST_F(FacePayServerTest, FeesAreCheckedExactly)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fee);
-        const Outcome o = create(QString::fromLatin1(c.fee), QString::fromLatin1(c.way));
+        const CallOutcome o = create(QString::fromLatin1(c.fee), QString::fromLatin1(c.way));
         EXPECT_EQ(o.succeeded, c.accepted) << qPrintable(o.error.message);
         if (c.accepted) {
-            EXPECT_TRUE(
-                o.data["url"].toString().startsWith(_platform.baseUrl() + "/pay/order?no="));
+            EXPECT_TRUE(o.data["url"].toString().startsWith(platform.baseUrl() + "/pay/order?no="));
         }
     }
 }
 
 TEST_F(FacePayServerTest, PayersOpenPayAndReview)
 {
-    const Outcome created = create(QStringLiteral("49.95"));
+    const CallOutcome created = create(QStringLiteral("49.95"));
     ASSERT_TRUE(created.succeeded);
     const QString url = created.data["url"].toString();
     EXPECT_FALSE(payers(url).data["list"].array()) << "no payer yet";
@@ -147,24 +109,24 @@ TEST_F(FacePayServerTest, PayersOpenPayAndReview)
         request.method = "GET";
         request.path = QStringLiteral("/pay/facePayDetail");
         request.rawTarget = "/pay/facePayDetail?url=" + url.toUtf8();
-        return _platform.handle(request);
+        return platform.handle(request);
     }();
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("支付"));
     EXPECT_TRUE(page.body.contains("49.95"));
-    Outcome o = payers(url);
+    CallOutcome o = payers(url);
     ASSERT_EQ(o.data["list"].array()->count(), 1);
     EXPECT_FALSE(o.data["list"].array()->at(0)["status"].toBool());
 
-    ASSERT_TRUE(platformserver::payFacePayOrder(_platform.store(), url, false));
+    ASSERT_TRUE(platformserver::payFacePayOrder(platform.store(), url, false));
     o = payers(url);
     ASSERT_EQ(o.data["list"].array()->count(), 1);
     EXPECT_TRUE(o.data["list"].array()->at(0)["status"].toBool());
     EXPECT_FALSE(o.data["list"].array()->at(0)["comment_flag"].toBool());
-    ASSERT_TRUE(platformserver::payFacePayOrder(_platform.store(), url, true));
+    ASSERT_TRUE(platformserver::payFacePayOrder(platform.store(), url, true));
     o = payers(url);
     EXPECT_TRUE(o.data["list"].array()->at(0)["comment_flag"].toBool());
-    EXPECT_FALSE(platformserver::payFacePayOrder(_platform.store(), url + "0", false));
+    EXPECT_FALSE(platformserver::payFacePayOrder(platform.store(), url + "0", false));
     EXPECT_FALSE(payers(QStringLiteral("https://elsewhere/pay/order?token=zz")).succeeded);
 }
 
@@ -173,7 +135,7 @@ TEST_F(FacePayServerTest, PayPassword)
     for (const auto &[password, right] : {std::pair{"135790", true}, std::pair{"135791", false}}) {
         // Named again, since a lambda may not capture a structured binding under clang.
         const QString typed = QString::fromLatin1(password);
-        const Outcome o = call([&](APISuccessBlock s, APIFailureBlock f) {
+        const CallOutcome o = call([&](APISuccessBlock s, APIFailureBlock f) {
             APIInstitutionWrapper::validePayPasswordParam(
                 sys::Dictionary::create({{"password", typed}}), s, f, &context);
         });

@@ -172,4 +172,27 @@ void SignUpFixture::screenshot(const QString &name) const
         << qPrintable(name);
 }
 
+void PlatformServerFixture::pointHosts()
+{
+    ASSERT_TRUE(dir.isValid());
+    platformserver::PlatformServer::Options options;
+    options.dataFolder = dir.filePath(QStringLiteral("platform"));
+    options.appKey = DeployConfig::appKey();
+    QString error;
+    ASSERT_TRUE(platform.start(options, &error)) << qPrintable(error);
+    testsupport::pointDeployHostsAt(QUrl(platform.baseUrl()),
+        sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
+            platform.tlsFiles().caCertificate}}));
+}
+
+CallOutcome PlatformServerFixture::call(const Call &send)
+{
+    CallOutcome o;
+    send([&o](const HTTPRequestPtr &,
+             const sys::Value &data) { o.done = o.succeeded = true, o.data = data; },
+        [&o](const HTTPRequestPtr &, const sys::Error &error) { o.done = true, o.error = error; });
+    EXPECT_TRUE(until([&o] { return o.done; }));
+    return o;
+}
+
 }  // namespace signuptest

@@ -3,10 +3,13 @@
 // screens in, read their toasts and take pictures of.
 #pragma once
 
+#include "api/APIWrapperFrame.h"
+#include "server/core/PlatformServer.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +66,28 @@ protected:
     testsupport::HttpTestServer server;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
+};
+
+// The outcome of one call of the app's API wrappers.
+struct CallOutcome {
+    bool done = false;
+    bool succeeded = false;
+    sys::Value data;
+    sys::Error error;
+};
+
+// The sign-up fixture with every host on a real local platform server over a fresh data folder,
+// in place of the scripted one.
+class PlatformServerFixture : public SignUpFixture {
+protected:
+    void pointHosts() override;
+    using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
+    // Sends through `send` and waits for its one block.
+    CallOutcome call(const Call &send);
+
+    QTemporaryDir dir;
+    platformserver::PlatformServer platform;
+    QObject context;
 };
 
 }  // namespace signuptest

@@ -1,0 +1,178 @@
+// The local platform's order-info orders through the app's own calls: the list's filters and
+// pages, the detail, the refund pre-check and the refund rules (paid or asked back, a course
+// that allows it, nothing awaiting confirmation, a fresh pay-password check of the session).
+#include "signup/SignUpTestSupport.h"
+
+#include "api/APIInstitutionWrapper.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ZQUserAccount.h"
+#include "server/core/OrderInfoRoutes.h"
+#include "server/core/PlatformServer.h"
+#include "support/DeployHosts.h"
+#include "sys/Decimal.h"
+
+namespace {
+
+using namespace signuptest;
+
+class OrderInfoServerTest : public PlatformServerFixture {
+protected:
+    void SetUp() override
+    {
+        PlatformServerFixture::SetUp();
+        platformserver::setOrderInfoClockForTesting([this] { return _now; });
+        signInAs(1, ZQUserAccount::kAccountTypeMaster);
+    }
+    void TearDown() override
+    {
+        platformserver::setOrderInfoClockForTesting(nullptr);
+        PlatformServerFixture::TearDown();
+    }
+    void signInAs(qint64 accountId, qint64 type)
+    {
+        Common::shareInstance()->mainAccount()->loginWithPerson(100000 + accountId,
+            platform.store().issueToken(accountId), type, nullptr, QStringLiteral("晓林艺术"), 4);
+    }
+
+    CallOutcome query(qint64 page, qint64 status, qint64 type, const QString &key)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::netWorkSearchOrderListWithpageNum(
+                page, status, 20, type, key, s, f, &context);
+        });
+    }
+    CallOutcome detail(qint64 id)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::netWorkOrderDetailInfoWithPurchaseId(id, s, f, &context);
+        });
+    }
+    CallOutcome refundMoney(qint64 id)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::netWorkOrderDetailGetRefundMoneyWithPurchaseId(
+                id, s, f, &context);
+        });
+    }
+    CallOutcome refund(qint64 id)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::netWorkOrderRefundMoneyWithPurchaseId(id, s, f, &context);
+        });
+    }
+    CallOutcome password(const QString &digits)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::validePayPasswordParam(
+                sys::Dictionary::create({{"password", digits}}), s, f, &context);
+        });
+    }
+    static QList<qint64> ids(const CallOutcome &o)
+    {
+        QList<qint64> list;
+        if (const sys::ArrayPtr items = o.data["items"].array())
+            for (const sys::Value &item : items->items())
+                list << item["purchaseId"].toString().toLongLong();
+        return list;
+    }
+
+    qint64 _now = 1'800'000'000;
+};
+
+TEST_F(OrderInfoServerTest, ListFiltersAndPages)
+{
+    const CallOutcome first = query(1, 200, 0, QString());
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    EXPECT_EQ(ids(first).size(), 20);
+    EXPECT_TRUE(first.data["pager"]["has_more"].toBool());
+    EXPECT_EQ(first.data["pager"]["next_page"].toInt(), 2);
+    const CallOutcome second = query(2, 200, 0, QString());
+    EXPECT_EQ(ids(second).size(), 4);
+    EXPECT_FALSE(second.data["pager"]["has_more"].toBool());
+
+    struct Case {
+        qint64 status;
+        qint64 type;
+        const char *key;
+        QList<qint64> expected;
+    };
+    const Case cases[] = {
+        {5, 0, nullptr, {8813, 8803}},
+        {0, 11, nullptr, {8812, 8804}},
+        {200, 0, "8806", {8806}},
+        {200, 12, "常书瑶", {8801}},
+        {200, 0, "13900001004", {8805}},  // a mobile
+        {1, 0, "没有这个人", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key ? c.key : "no key");
+        const CallOutcome o
+            = query(1, c.status, c.type, c.key ? QString::fromUtf8(c.key) : QString());
+        ASSERT_TRUE(o.succeeded);
+        EXPECT_EQ(ids(o), c.expected);
+    }
+}
+
+TEST_F(OrderInfoServerTest, DetailAndPreCheck)
+{
+    const CallOutcome d = detail(8801);
+    ASSERT_TRUE(d.succeeded);
+    EXPECT_EQ(d.data["studentName"].toString(), QStringLiteral("常书瑶"));
+    EXPECT_EQ(d.data["orderStatus"].toInt(), 1);
+    EXPECT_FALSE(detail(1).succeeded);
+
+    CallOutcome pre = refundMoney(8801);
+    ASSERT_TRUE(pre.succeeded);
+    EXPECT_TRUE(pre.data["havePwd"].toBool());
+    EXPECT_EQ(sys::Decimal::fromValue(pre.data["refundMoney"]), sys::Decimal::fromString("1234.5"));
+    EXPECT_FALSE(pre.data["havePendingConfirm"].toBool());
+    EXPECT_TRUE(refundMoney(8810).data["havePendingConfirm"].toBool());
+
+    // The employee has set no pay password.
+    signInAs(2, ZQUserAccount::kAccountTypeEmployee);
+    pre = refundMoney(8801);
+    ASSERT_TRUE(pre.succeeded);
+    EXPECT_FALSE(pre.data["havePwd"].toBool());
+}
+
+TEST_F(OrderInfoServerTest, RefundRules)
+{
+    // No password check yet.
+    EXPECT_FALSE(refund(8801).succeeded);
+
+    // A wrong password passes nothing.
+    EXPECT_FALSE(password(QStringLiteral("000000")).succeeded);
+    EXPECT_FALSE(refund(8801).succeeded);
+
+    // Orders that cannot be refunded, each after a good check.
+    for (const qint64 id : {8803, 8804, 8811, 8810}) {  // refunded, unpaid, rule 100, pending
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
+        EXPECT_FALSE(refund(id).succeeded);
+    }
+
+    // A check older than five minutes is stale.
+    ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
+    _now += platformserver::kOrderInfoPasswordWindowSeconds + 1;
+    EXPECT_FALSE(refund(8801).succeeded);
+
+    // A check of another session of the same account does not count.
+    ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
+    signInAs(1, ZQUserAccount::kAccountTypeMaster);
+    EXPECT_FALSE(refund(8801).succeeded);
+
+    // A fresh check allows one refund: paid and asked-back orders become refunded.
+    for (const qint64 id : {8801, 8802}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
+        _now += platformserver::kOrderInfoPasswordWindowSeconds;
+        const CallOutcome o = refund(id);
+        ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        EXPECT_EQ(detail(id).data["orderStatus"].toInt(), 5);
+    }
+    // The check was used up.
+    EXPECT_FALSE(refund(8814).succeeded);
+}
+
+}  // namespace
