@@ -66,12 +66,6 @@ ui::View *ZQPBankPayView::cardBtnView()
             m.width().equalTo(17);
             m.height().equalTo(17);
         });
-        ui::Label *name = bankName();
-        bar->addSubview(name);
-        name->makeConstraints([icon, bar](ConstraintMaker &m) {
-            m.leading().equalTo(icon, Attr::Trailing).offset(2);
-            m.centerY().equalTo(bar);
-        });
         ui::ImageView *arrow = bankArror();
         bar->addSubview(arrow);
         arrow->makeConstraints([bar](ConstraintMaker &m) {
@@ -79,6 +73,14 @@ ui::View *ZQPBankPayView::cardBtnView()
             m.centerY().equalTo(bar);
             m.width().equalTo(8);
             m.height().equalTo(13);
+        });
+        ui::Label *name = bankName();
+        bar->addSubview(name);
+        // A long card name stops short of the arrow.
+        name->makeConstraints([icon, bar, arrow](ConstraintMaker &m) {
+            m.leading().equalTo(icon, Attr::Trailing).offset(2);
+            m.centerY().equalTo(bar);
+            m.trailing().lessThanOrEqualTo(arrow, Attr::Leading).offset(-5);
         });
     }
     return _cardBtnView;

@@ -30,13 +30,16 @@ ZQPSelectCardCell::ZQPSelectCardCell(Style style, const QString &reuseIdentifier
         m.width().equalTo(17);
         m.height().equalTo(17);
     });
-    _titleLbl->makeConstraints([content, icon](ui::layout::ConstraintMaker &m) {
-        m.leading().equalTo(icon, ui::layout::Attr::Trailing).offset(5);
-        m.centerY().equalTo(content);
-    });
-    _selectImgView->makeConstraints([content](ui::layout::ConstraintMaker &m) {
+    ZQPEnableImageView *check = _selectImgView;
+    check->makeConstraints([content](ui::layout::ConstraintMaker &m) {
         m.trailing().equalTo(content).offset(-15);
         m.centerY().equalTo(content);
+    });
+    // A long card name stops short of the check mark.
+    _titleLbl->makeConstraints([content, icon, check](ui::layout::ConstraintMaker &m) {
+        m.leading().equalTo(icon, ui::layout::Attr::Trailing).offset(5);
+        m.centerY().equalTo(content);
+        m.trailing().lessThanOrEqualTo(check, ui::layout::Attr::Leading).offset(-5);
     });
 }
 

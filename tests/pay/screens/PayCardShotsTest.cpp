@@ -88,6 +88,8 @@ TEST_F(PayCardShotsTest, CardNumberEntry)
 
 TEST_F(PayCardShotsTest, CardForms)
 {
+    // The order's answer gives the pay account the holder's name and ID number.
+    ASSERT_TRUE(loadOrder());
     const struct {
         QString number;
         bool ticked;
