@@ -21,6 +21,7 @@
 #include "pay/screens/ZQPPaySucViewController.h"
 #include "pay/screens/ZQPSelectCardCell.h"
 #include "pay/screens/ZQPSelectCardViewController.h"
+#include "pay/screens/ZQPTextFieldTableViewCell.h"
 #include "pay/screens/ZQPTimeDownButton.h"
 #include "pay/screens/ZQPViewControllerManager.h"
 #include "pay/screens/ZQPWebPageViewController.h"
@@ -334,4 +335,51 @@ TEST_F(PayBankPanelTest, CardChoiceRowsHeightsAndTheAddRow)
     settle();
     EXPECT_EQ(alertCount(), 0);
     EXPECT_TRUE(topIs<ZQPBankNumViewController>());
+}
+
+TEST_F(PayBankPanelTest, ExpiredCardIsReboundByItsMaskedNumberAndPays)
+{
+    platformserver::InstitutionData institution = _store->of(1);
+    const sys::DictionaryPtr stored = institution.recordWhere(
+        platformserver::kPayCardKind, QStringLiteral("card_id"), kPanelDebitCard);
+    ASSERT_TRUE(stored);
+    stored->set(QStringLiteral("card_exp"), true);
+    institution.saveRecord(platformserver::kPayCardKind, stored->value("id").toInt(), stored);
+    const size_t cards = institution.recordsAfter(platformserver::kPayCardKind).size();
+
+    const auto info = loadOrder();
+    ASSERT_TRUE(info);
+    ZQPBankPayViewController *panel = openPanel(info, kPanelDebitCard);
+    ASSERT_NE(panel, nullptr);
+    askCode(panel, QStringLiteral("314159"));
+    panel->payView()->smsTextField()->insertText(QStringLiteral("314159"));
+    ui::test::advance(3);
+    ASSERT_TRUE(waitFor([panel] { return hudText(panel->view()).isEmpty(); }));
+    ui::test::tap(panel->payView()->payBtn());
+    ASSERT_TRUE(waitFor([] { return !ui::AlertView::visibleAlerts().isEmpty(); }));
+    ui::test::tap(ui::test::findByText("重新绑定", ui::AlertView::visibleAlerts().first()));
+    ASSERT_TRUE(waitFor([this] { return topIs<ZQPAddBankInfoViewController>(); }));
+    auto *form = qobject_cast<ZQPAddBankInfoViewController *>(_nav->topViewController());
+    ASSERT_TRUE(waitFor([form] { return form->cardInfo()->bankInfo != nullptr; }));
+    EXPECT_EQ(form->cardInfo()->cardNum, "6222 **** **** 1234");
+
+    form->getSmsCodeAction();
+    ASSERT_TRUE(waitFor([form] { return !form->bankToken().isEmpty(); }));
+    _store->keepCode(mobileA(), platformserver::payCardCodePurpose(form->bankToken()),
+        QStringLiteral("271828"), 600);
+    ZQPTextFieldTableViewCell *row = cardFormRow(form, "verificationCode");
+    ASSERT_NE(row, nullptr);
+    ui::TextField *code = row->textField();
+    code->becomeFirstResponder();
+    code->insertText(QStringLiteral("271828"));
+    form->agressAction();
+    form->payAction();
+    ASSERT_TRUE(waitFor([this] { return topIs<ZQPPaySucViewController>(); }));
+    // Bound again in place: valid once more, no second card.
+    const sys::DictionaryPtr rebound = institution.recordWhere(
+        platformserver::kPayCardKind, QStringLiteral("card_id"), kPanelDebitCard);
+    EXPECT_FALSE(rebound->value("card_exp").toBool());
+    EXPECT_EQ(institution.recordsAfter(platformserver::kPayCardKind).size(), cards);
+    EXPECT_EQ(platformserver::payOrderStateLine(*_store, kPanelOrder).value_or(QString()),
+        "P2026120001 paid 12.50 bankpay");
 }

@@ -34,27 +34,6 @@ const QString kEntryOrder = QStringLiteral("P2026120001");  // 12.50
 const QString kEntryDebitNumber = QStringLiteral("6222021234561234");  // ICBC, debit
 const QString kEntryCreditNumber = QStringLiteral("6225750011223344");  // CMB, credit
 
-class CardEntryLog : public sys::LogSink {
-public:
-    void write(const sys::LogMessage &message) override
-    {
-        if (message.logger != QLatin1String(ZQPLog::kLoggerName))
-            return;
-        std::lock_guard lock(_mutex);
-        _lines << message.text;
-    }
-    QStringList lines()
-    {
-        sys::Logger::shared().flush();
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    std::mutex _mutex;
-    QStringList _lines;
-};
-
 class PayCardEntryTest : public PayCheckoutTest {
 protected:
     std::shared_ptr<ZQPOrderInfoModel> order() const
@@ -81,21 +60,6 @@ protected:
         }
         settle();
         return form;
-    }
-    static ZQPTextFieldTableViewCell *fieldRow(ZQPAddBankInfoViewController *form, const char *key)
-    {
-        ui::TableView *table = form->tableView();
-        for (int section = 0; section < table->numberOfSections(); ++section) {
-            for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
-                auto *cell = dynamic_cast<ZQPTextFieldTableViewCell *>(
-                    table->cellForRowAtIndexPath({section, row}));
-                if (cell
-                    && cell->textField()->property(ZQPAddBankInfoViewController::kRowKeyProperty)
-                        == QString::fromLatin1(key))
-                    return cell;
-            }
-        }
-        return nullptr;
     }
     static QString bankLine(ZQPAddBankInfoViewController *form)
     {
@@ -195,7 +159,7 @@ TEST_F(PayCardEntryTest, FormShowsTheRowsOfTheSuggestedBanksKind)
         EXPECT_EQ(keys, c.keys);
         EXPECT_EQ(table->numberOfRowsInSection(1), int(c.keys.size()));
         for (const QString &key : c.keys)
-            EXPECT_NE(fieldRow(form, key.toLatin1().constData()), nullptr) << qPrintable(key);
+            EXPECT_NE(cardFormRow(form, key.toLatin1().constData()), nullptr) << qPrintable(key);
         delete _nav.data();
         settle();
     }
@@ -207,7 +171,7 @@ TEST_F(PayCardEntryTest, IdNumberStaysMaskedUntilEdited)
     ASSERT_NE(form, nullptr);
     const QString idNum = form->cardInfo()->idNum;
     ASSERT_GE(idNum.size(), 8);
-    ZQPTextFieldTableViewCell *row = fieldRow(form, "IDNum");
+    ZQPTextFieldTableViewCell *row = cardFormRow(form, "IDNum");
     ASSERT_NE(row, nullptr);
     ui::TextField *field = row->textField();
     const QString masked = idNum.left(3) + QStringLiteral("****") + idNum.right(4);
@@ -237,38 +201,38 @@ TEST_F(PayCardEntryTest, PayNeedsTheAgreementThenTheRulesKeepTheForm)
 
     form->agressAction();
     EXPECT_TRUE(footer->agressButton()->isSelected());
-    type(fieldRow(form, "phone")->textField(), QStringLiteral("13800000001"));
+    type(cardFormRow(form, "phone")->textField(), QStringLiteral("13800000001"));
     EXPECT_EQ(form->cardInfo()->phone, "13800000001");
     // No code asked for yet: the rule's reason, nothing sent, the form as it was.
     form->payAction();
     EXPECT_EQ(hudText(form->view()), "请输入手机验证码");
     EXPECT_EQ(received("pay/bankPay"), 0);
     EXPECT_EQ(_nav->topViewController(), form);
-    EXPECT_EQ(fieldRow(form, "phone")->textField()->text(), "13800000001");
+    EXPECT_EQ(cardFormRow(form, "phone")->textField()->text(), "13800000001");
 }
 
 TEST_F(PayCardEntryTest, ANewCardPaysWithTheCodeAndForgetsTheSecrets)
 {
     ZQPAddBankInfoViewController *form = openForm(kEntryCreditNumber);
     ASSERT_NE(form, nullptr);
-    type(fieldRow(form, "phone")->textField(), QStringLiteral("13800000001"));
-    type(fieldRow(form, "period")->textField(), QStringLiteral("1228"));
-    type(fieldRow(form, "cardCode")->textField(), QStringLiteral("123"));
+    type(cardFormRow(form, "phone")->textField(), QStringLiteral("13800000001"));
+    type(cardFormRow(form, "period")->textField(), QStringLiteral("1228"));
+    type(cardFormRow(form, "cardCode")->textField(), QStringLiteral("123"));
     form->getSmsCodeAction();
     ASSERT_TRUE(waitFor([form] { return !form->bankToken().isEmpty(); }));
     EXPECT_EQ(hudText(form->view()), "验证码已发送至13800000001， 5分钟内有效");
     EXPECT_TRUE(form->timeButton()->isCounting());
     _store->keepCode(mobileA(), platformserver::payCardCodePurpose(form->bankToken()),
         QStringLiteral("246810"), 600);
-    type(fieldRow(form, "verificationCode")->textField(), QStringLiteral("246810"));
+    type(cardFormRow(form, "verificationCode")->textField(), QStringLiteral("246810"));
     form->agressAction();
     form->payAction();
     // Sent: the code, security code and expiry are gone from the form and its fields.
     EXPECT_TRUE(form->smsCode().isEmpty());
     EXPECT_TRUE(form->cardInfo()->cardCode.isEmpty());
     EXPECT_TRUE(form->cardInfo()->periodDate.isEmpty());
-    EXPECT_EQ(fieldRow(form, "cardCode")->textField()->text(), "");
-    EXPECT_EQ(fieldRow(form, "period")->textField()->text(), "");
+    EXPECT_EQ(cardFormRow(form, "cardCode")->textField()->text(), "");
+    EXPECT_EQ(cardFormRow(form, "period")->textField()->text(), "");
     ASSERT_TRUE(waitFor([this] {
         return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
     })) << qPrintable(_nav->topViewController()->title());
@@ -289,9 +253,9 @@ TEST_F(PayCardEntryTest, RebindLoadsTheCardAndLocksBankNameAndId)
     settle();
     EXPECT_TRUE(form->isRetryBindBank());
     EXPECT_EQ(bankLine(form), "工商银行 储蓄卡 尾号1234");
-    EXPECT_FALSE(fieldRow(form, "name")->textField()->isEnabled());
-    EXPECT_FALSE(fieldRow(form, "IDNum")->textField()->isEnabled());
-    EXPECT_EQ(fieldRow(form, "phone")->textField()->text(), "13800000001");
+    EXPECT_FALSE(cardFormRow(form, "name")->textField()->isEnabled());
+    EXPECT_FALSE(cardFormRow(form, "IDNum")->textField()->isEnabled());
+    EXPECT_EQ(cardFormRow(form, "phone")->textField()->text(), "13800000001");
     form->didSelectRowAtIndexPath(form->tableView(), {0, 0});
     settle();
     EXPECT_EQ(nav->topViewController(), form) << "the bank row opens no list";
@@ -299,7 +263,7 @@ TEST_F(PayCardEntryTest, RebindLoadsTheCardAndLocksBankNameAndId)
 
 TEST_F(PayCardEntryTest, OpenersCheckNavigationThenCardThenOrder)
 {
-    auto log = std::make_shared<CardEntryLog>();
+    auto log = std::make_shared<PayLogLines>();
     sys::Logger::shared().addSink(log);
     ui::NavigationController *nav = stack();
     const auto card = std::make_shared<ZQPPayCardModel>();
