@@ -31,6 +31,8 @@ inline constexpr qint64 kPayCodeCardMissing = 2003001008;  // "银行卡不存�
 inline constexpr qint64 kPayCodeMethodUnsupported = 2003001009;  // "暂不支持该支付方式"
 inline constexpr qint64 kPayCodeCoinShort = 2003001010;  // "学币不足"
 inline constexpr qint64 kPayCodeCardRefused = 2003001011;  // "该银行卡不支持此笔支付"
+// A saved card that expired or whose phone changed: the app rebinds it with its masked number.
+inline constexpr qint64 kPayCodeCardRebind = 2003000009;  // "银行卡信息已失效，请重新绑定"
 inline constexpr qint64 kPayCodeReceiptUsed = 2003000008;  // "该购买凭证已使用"
 inline constexpr qint64 kPayCodeReceiptInvalid = 2003001101;  // "购买凭证无效"
 inline constexpr qint64 kPayCodeProductMissing = 2003001102;  // "商品不存在"

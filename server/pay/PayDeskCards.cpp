@@ -86,6 +86,14 @@ std::optional<PayReply> payRefusalOfOrderAndCard(
     return std::nullopt;
 }
 
+// A saved card marked expired pays nothing until it is bound again.
+std::optional<PayReply> payRefusalOfExpired(const sys::DictionaryPtr &card)
+{
+    if (card->value("card_exp").toBool())
+        return payCardRefusal(kPayCodeCardRebind, "银行卡信息已失效，请重新绑定");
+    return std::nullopt;
+}
+
 }  // namespace
 
 QString payCardCodePurpose(const QString &token)
@@ -161,15 +169,32 @@ std::optional<PayReply> PayDeskService::refusalOfVerification(
 
 namespace {
 
+// The saved card a rebinding names by the masked number the desk gave out (the full number
+// is never kept), of the same bank and kind; nullptr when the number names none.
+sys::DictionaryPtr payCardToRebind(const InstitutionData &institution, const PayRequest &request)
+{
+    const QString number = PayDeskService::param(request, "card_num");
+    if (!number.contains(u'*'))
+        return nullptr;
+    for (const sys::DictionaryPtr &card : institution.recordsAfter(kPayCardKind)) {
+        if (card->value("card_no").toString() == number
+            && card->value("card_name").toString() == PayDeskService::param(request, "card_name")
+            && card->value("card_type").toString() == PayDeskService::param(request, "card_type"))
+            return card;
+    }
+    return nullptr;
+}
+
 // The add-card fields both calls check: an order, a holder, a phone, a kind and a card number
-// that looks like one; a credit card's security code and expiry too.
-bool payAddCardFieldsValid(const PayRequest &request)
+// that looks like one (or names a saved card being bound again); a credit card's security
+// code and expiry too.
+bool payAddCardFieldsValid(const PayRequest &request, bool rebinding)
 {
     const auto p = [&request](const char *key) { return PayDeskService::param(request, key); };
     const QString type = p("card_type");
     if (p("purchase_id").isEmpty() || p("owner_name").isEmpty() || p("owner_id").isEmpty()
         || !payDigits(p("owner_mobile"), 11, 11) || (type != u"C" && type != u"D")
-        || p("card_name").isEmpty() || !payDigits(p("card_num"), 12, 19))
+        || p("card_name").isEmpty() || (!rebinding && !payDigits(p("card_num"), 12, 19)))
         return false;
     return type == u"D" || (payDigits(p("cvv"), 3, 4) && payDigits(p("exp"), 4, 4));
 }
@@ -178,7 +203,8 @@ bool payAddCardFieldsValid(const PayRequest &request)
 
 PayReply PayDeskService::bankPayVerify(PayRequest &request)
 {
-    if (!payAddCardFieldsValid(request))
+    const sys::DictionaryPtr rebound = payCardToRebind(data(_store, request), request);
+    if (!payAddCardFieldsValid(request, rebound != nullptr))
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     const sys::DictionaryPtr order = orderOf(request);
     if (!order)
@@ -191,9 +217,10 @@ PayReply PayDeskService::bankPayVerify(PayRequest &request)
 
 PayReply PayDeskService::bankPay(PayRequest &request)
 {
-    if (!payAddCardFieldsValid(request))
-        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     const InstitutionData institution = data(_store, request);
+    const sys::DictionaryPtr rebound = payCardToRebind(institution, request);
+    if (!payAddCardFieldsValid(request, rebound != nullptr))
+        return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     const QString purchaseId = param(request, "purchase_id");
     const sys::DictionaryPtr order = orderOf(request);
     if (!order)
@@ -205,6 +232,13 @@ PayReply PayDeskService::bankPay(PayRequest &request)
         request, order, payAmountOf(request.params->value("money")), QStringLiteral("bankpay"));
     if (reply.code != kPayCodeOk)
         return reply;
+    if (rebound) {
+        // Bound again: the new phone, and the card is valid once more.
+        rebound->set(QStringLiteral("owner_mobile"), param(request, "owner_mobile"));
+        rebound->set(QStringLiteral("card_exp"), false);
+        institution.saveRecord(kPayCardKind, rebound->value("id").toInt(), rebound);
+        return PayReply::ok(sys::Dictionary::create({{"pay_flag", rebound->value("pay_flag")}}));
+    }
     // The card is bound by its masked number; its secrets were used for this payment only.
     const QString type = param(request, "card_type");
     const sys::DictionaryPtr bank = payBankOf(_store, param(request, "card_name"), type);
@@ -252,6 +286,8 @@ PayReply PayDeskService::fastPay(PayRequest &request)
         return *refused;
     if (param(request, "card_type") == u"C" && !payDigits(param(request, "cvv"), 3, 4))
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
+    if (const auto refused = payRefusalOfExpired(card))
+        return *refused;
     if (const auto refused = payRefusalOfLimit(card, order))
         return *refused;
     if (const auto refused = refusalOfVerification(
@@ -272,6 +308,8 @@ PayReply PayDeskService::keyPay(PayRequest &request)
     // One-key payment is only for a card that has it switched on.
     if (card->value("pay_flag").toInt() != 1)
         return payCardRefusal(kPayCodeCardRefused, "该银行卡不支持此笔支付");
+    if (const auto refused = payRefusalOfExpired(card))
+        return *refused;
     if (const auto refused = payRefusalOfLimit(card, order))
         return *refused;
     if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))

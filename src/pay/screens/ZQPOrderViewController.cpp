@@ -11,6 +11,7 @@
 #include "pay/screens/ZQPOrderTableViewHelper.h"
 #include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
 #include "pay/screens/ZQPUIApperance.h"
+#include "pay/screens/ZQPViewControllerManager.h"
 
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
@@ -244,8 +245,17 @@ void ZQPOrderViewController::didSelectedCellAtIndexPath(
     case ZQPPayMethodBankModel::kActionBalance:
         balancePay();
         return;
+    case ZQPPayMethodBankModel::kActionBankCard:
+        if (const auto bank = std::dynamic_pointer_cast<ZQPPayMethodBankModel>(method))
+            ZQPViewControllerManager::toBankPayViewWithPay(
+                _payInfo, bank->cardId, navigationController());
+        return;
+    case ZQPPayMethodBankModel::kActionAddCard:
+        ZQPViewControllerManager::toAddBankNumWithNavi(
+            navigationController(), _payInfo ? _payInfo->orderInfoModel : nullptr);
+        return;
     default:
-        // Saved and new cards, POS and Huabai have no screens of their own here yet.
+        // POS and Huabai have no screens of their own here yet.
         ProgressHUDzqp::zqp_showMessageThenHide(kUnsupportedMessage, view(), nullptr);
         return;
     }

@@ -8,6 +8,7 @@
 #include "pay/screens/ZQPBaseViewController.h"
 #include "pay/screens/ZQPViewControllerBackProtocol.h"
 #include "sys/Model.h"
+#include "ui/IndexPath.h"
 #include "vendor/PayApps.h"
 
 #include <QPointer>

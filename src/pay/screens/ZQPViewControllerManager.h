@@ -14,6 +14,10 @@
 #include <optional>
 
 class ZQPAlertViewController;
+class ZQPBankInfoModel;
+class ZQPOrderInfoModel;
+class ZQPPayCardModel;
+class ZQPPayInfoModel;
 class ZQPPayResultModel;
 
 namespace ui {
@@ -77,6 +81,29 @@ public:
     static void showAlertWithTitle(const QString &title, const QString &message,
         const QString &cancelButtonTitle, const QString &actionButtonTitle,
         const std::function<void(bool)> &callback);
+
+    // The bank-card screens. Each refuses a missing navigation controller first, then what it
+    // needs in the order given (an error-level line and false).
+    // "银行列表" for viewing only.
+    static bool toBankListViewWithNavi(
+        ui::NavigationController *navi, const std::shared_ptr<ZQPOrderInfoModel> &orderInfo);
+    // "银行列表" for choosing: a picked bank pops the list, then reaches the block.
+    using BankCallback = std::function<void(const std::shared_ptr<ZQPBankInfoModel> &)>;
+    static bool toBankListViewWithNavi(ui::NavigationController *navi,
+        const std::shared_ptr<ZQPOrderInfoModel> &orderInfo, const BankCallback &callback);
+    // The card form in rebind mode for a saved card (the card, then the order).
+    static bool toRebindBankViewWithNavi(ui::NavigationController *navi,
+        const std::shared_ptr<ZQPOrderInfoModel> &orderInfo,
+        const std::shared_ptr<ZQPPayCardModel> &payCard);
+    // The card form for a typed number (the number, then the order).
+    static bool toAddBankInfoViewWithNavi(ui::NavigationController *navi,
+        const std::shared_ptr<ZQPOrderInfoModel> &orderInfo, const QString &bankNum);
+    // "添加银行卡", the card-number entry (the order).
+    static bool toAddBankNumWithNavi(
+        ui::NavigationController *navi, const std::shared_ptr<ZQPOrderInfoModel> &orderInfo);
+    // The saved-card payment panel in a module alert titled with the amount due.
+    static bool toBankPayViewWithPay(const std::shared_ptr<ZQPPayInfoModel> &payInfo,
+        qint64 payCardId, ui::NavigationController *navi);
 
 private:
     ZQPViewControllerManager() = default;

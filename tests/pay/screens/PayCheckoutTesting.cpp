@@ -1,11 +1,15 @@
 #include "pay/screens/PayCheckoutTesting.h"
 
 #include "pay/core/ZQPPasswordWrapper.h"
+#include "pay/screens/ZQPAddBankInfoViewController.h"
 #include "pay/screens/ZQPAlertViewController.h"
+#include "pay/screens/ZQPKeyboardTableView.h"
+#include "pay/screens/ZQPTextFieldTableViewCell.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "server/pay/PayDesk.h"
 
 #include "ui/ProgressHud.h"
+#include "ui/TextField.h"
 
 namespace paytest {
 
@@ -85,6 +89,23 @@ void PayCheckoutTest::save(ui::View *view, const char *file)
 {
     ui::test::layoutAll();
     ASSERT_TRUE(ui::test::grab(view).savePng(testsupport::screenshotPath(file)));
+}
+
+ZQPTextFieldTableViewCell *PayCheckoutTest::cardFormRow(
+    ZQPAddBankInfoViewController *form, const char *key)
+{
+    ui::TableView *table = form->tableView();
+    for (int section = 0; section < table->numberOfSections(); ++section) {
+        for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+            auto *cell = dynamic_cast<ZQPTextFieldTableViewCell *>(
+                table->cellForRowAtIndexPath({section, row}));
+            if (cell
+                && cell->textField()->property(ZQPAddBankInfoViewController::kRowKeyProperty)
+                    == QString::fromLatin1(key))
+                return cell;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace paytest

@@ -10,6 +10,9 @@
 
 #include <QPointer>
 
+class ZQPAddBankInfoViewController;
+class ZQPTextFieldTableViewCell;
+
 namespace paytest {
 
 class PayCheckoutTest : public PayServerTest {
@@ -38,6 +41,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     static void save(ui::View *view, const char *file);
+    // The card form's row of that key ("phone", "verificationCode", ...); none without one.
+    static ZQPTextFieldTableViewCell *cardFormRow(
+        ZQPAddBankInfoViewController *form, const char *key);
 
     testsupport::VirtualClockScope _clock;
     ui::Window _window;

@@ -35,27 +35,6 @@ class ZQPOrderViewController : public ZQPBaseViewController {
 
 namespace {
 
-class FlowLog : public sys::LogSink {
-public:
-    void write(const sys::LogMessage &message) override
-    {
-        if (message.logger != QLatin1String(ZQPLog::kLoggerName))
-            return;
-        std::lock_guard lock(_mutex);
-        _lines << message.text;
-    }
-    QStringList lines()
-    {
-        sys::Logger::shared().flush();
-        std::lock_guard lock(_mutex);
-        return _lines;
-    }
-
-private:
-    std::mutex _mutex;
-    QStringList _lines;
-};
-
 struct FlowEnd {
     qint64 backType = -1;
     std::optional<ZQPError> error;
@@ -126,7 +105,7 @@ protected:
         return nullptr;
     }
 
-    std::shared_ptr<FlowLog> log = std::make_shared<FlowLog>();
+    std::shared_ptr<PayLogLines> log = std::make_shared<PayLogLines>();
     std::vector<FlowEnd> ends;
     QPointer<ui::NavigationController> nav;
 };

@@ -13,6 +13,7 @@
 #include "pay/screens/ZQPPwdVerifyViewController.h"
 #include "pay/screens/ZQPViewControllerManager.h"
 #include "pay/screens/ZQPaySdk.h"
+#include "server/pay/PayDesk.h"
 
 #include "ui/Button.h"
 #include "ui/Label.h"
