@@ -254,7 +254,8 @@ TEST_F(PayCheckoutScreenTest, RefusedBalancePaymentShowsTheServersReason)
     settle();
     typePassword("111111");
     ASSERT_TRUE(waitFor([this, checkout] { return hudText(checkout->view()) == "支付密码错误"; }));
-    EXPECT_EQ(alert(), nullptr);
+    // The alert leaves the stack when its dismissal animation ends, after the toast shows.
+    EXPECT_TRUE(waitFor([] { return alert() == nullptr; }));
     EXPECT_EQ(_nav->topViewController(), checkout);
 }
 
