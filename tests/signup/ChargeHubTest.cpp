@@ -6,6 +6,7 @@
 #include "shell/ViewControllerManager.h"
 #include "signup/FacePayViewController.h"
 #include "signup/SignUpAndChargeVC.h"
+#include "signup/SignUpRecordViewController.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -104,7 +105,7 @@ TEST_F(ChargeHubTest, AFailedAddressStillLeavesTheRowWorking)
     // The records control opens the records screen by its name.
     ASSERT_TRUE(ui::test::tap(hub->recordsButton()));
     settle();
-    EXPECT_NE(top(), hub);
+    EXPECT_TRUE(qobject_cast<SignUpRecordViewController *>(top()));
 }
 
 }  // namespace
