@@ -26,29 +26,8 @@ struct Outcome {
     sys::Error error;
 };
 
-class FacePayServerTest : public SignUpFixture {
+class FacePayServerTest : public SignUpPlatformFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
-    void SetUp() override
-    {
-        SignUpFixture::SetUp();
-        // The demo institution's master, signed in.
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
-    }
-
     using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
     Outcome call(const Call &send)
     {
@@ -76,8 +55,6 @@ protected:
         });
     }
 
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
     QObject context;
 };
 

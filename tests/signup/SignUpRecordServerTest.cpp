@@ -2,42 +2,14 @@
 // on name, mobile and payment number, and the pages.
 #include "signup/SignUpTestSupport.h"
 
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
 #include "signup/SignUpList.h"
-#include "support/DeployHosts.h"
-#include "sys/Decimal.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace signuptest;
 
-class SignUpRecordServerTest : public SignUpFixture {
+class SignUpRecordServerTest : public SignUpPlatformFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
-    void SetUp() override
-    {
-        SignUpFixture::SetUp();
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
-    }
-
     struct Loaded {
         qint64 error = -1;
         QStringList ids;
@@ -74,9 +46,6 @@ protected:
         out.hasMore = list.hasMore();
         return out;
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(SignUpRecordServerTest, KindsKeysAndPages)

@@ -21,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/testing/Driver.h"
 
@@ -54,12 +55,23 @@ protected:
     void SetUp() override
     {
         SignUpFixture::SetUp();
-        // The stack is shown, so that its screens appear and the pages refresh as they do.
-        nav->beginAppearanceTransition(true, false);
-        nav->endAppearanceTransition();
+        // The stack sits in a shown tab bar controller, as in the app: its screens appear (the
+        // pages refresh as they do), and the search strip lies over the navigation bar.
+        tabs = new ui::TabBarController();
+        tabs->setViewControllers({nav.data()});
+        window->setRootViewController(tabs, tabs->view());
+        tabs->beginAppearanceTransition(true, false);
+        tabs->endAppearanceTransition();
+        settle();
         server.routeReply("POST", kFastPayPath,
             Reply::json(okAnswer(R"({"url": "https://m.test/quick?", "isShow": true})")));
         server.route("POST", kListPath, [this](const RecordedRequest &r) { return page(r); });
+    }
+
+    void TearDown() override
+    {
+        SignUpFixture::TearDown();
+        delete tabs.data();
     }
 
     Reply page(const RecordedRequest &r)
@@ -153,6 +165,7 @@ protected:
     }
 
     QStringList emptyTypes;
+    QPointer<ui::TabBarController> tabs;
 };
 
 TEST_F(SignUpRecordsTest, TabsAskTheirKindPageByPageAndKeepTheirCaches)

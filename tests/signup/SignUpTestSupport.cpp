@@ -172,4 +172,24 @@ void SignUpFixture::screenshot(const QString &name) const
         << qPrintable(name);
 }
 
+void SignUpPlatformFixture::pointHosts()
+{
+    ASSERT_TRUE(_dir.isValid());
+    platformserver::PlatformServer::Options options;
+    options.dataFolder = _dir.filePath(QStringLiteral("platform"));
+    options.appKey = DeployConfig::appKey();
+    QString error;
+    ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
+    testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
+        sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
+            _platform.tlsFiles().caCertificate}}));
+}
+
+void SignUpPlatformFixture::SetUp()
+{
+    SignUpFixture::SetUp();
+    Common::shareInstance()->mainAccount()->loginWithPerson(100001, _platform.store().issueToken(1),
+        ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("晓林艺术"), 4);
+}
+
 }  // namespace signuptest

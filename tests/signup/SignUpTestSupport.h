@@ -3,10 +3,12 @@
 // screens in, read their toasts and take pictures of.
 #pragma once
 
+#include "server/core/PlatformServer.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,17 @@ protected:
     testsupport::HttpTestServer server;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
+};
+
+// The same with every host on a local platform server of its own (seeded data in a temporary
+// folder), signed in as the demo institution's master.
+class SignUpPlatformFixture : public SignUpFixture {
+protected:
+    void pointHosts() override;
+    void SetUp() override;
+
+    QTemporaryDir _dir;
+    platformserver::PlatformServer _platform;
 };
 
 }  // namespace signuptest
