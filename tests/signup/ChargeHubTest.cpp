@@ -37,10 +37,13 @@ protected:
     }
     SignUpAndChargeVC *openHub()
     {
+        // This hub's own request: an earlier hub of the same test has asked already.
+        const int asked = server.requestCount(kFastPayPath);
         auto *hub = qobject_cast<SignUpAndChargeVC *>(
             ViewControllerManager::makeScreen(SignUpAndChargeVC::kClassName));
         open(hub);
-        EXPECT_TRUE(until([this] { return server.requestCount(kFastPayPath) == 1; }));
+        EXPECT_TRUE(
+            until([this, asked] { return server.requestCount(kFastPayPath) == asked + 1; }));
         settle();
         return hub;
     }
