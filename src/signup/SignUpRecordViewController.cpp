@@ -259,6 +259,8 @@ void SignUpRecordViewController::searchDisplayControllerDidEndSearch(ui::SearchD
     _searchHelper->setIsSearchFinishLoading(false);
     _isShowSearchBar = false;
     _searchFilter.endSearch();
+    // The next search starts with an empty bar: its search key must not send this text.
+    _searchString = QStringLiteral("");
     if (ZQSearchDisplayController *controller = _searchController) {
         _searchController = nullptr;
         controller->closeSearchBar();

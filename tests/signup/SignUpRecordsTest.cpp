@@ -397,6 +397,11 @@ TEST_F(SignUpRecordsTest, CancellingTheSearchClearsIt)
     EXPECT_TRUE(records->isShowSearchBar());
     EXPECT_EQ(page->parentViewController(), records);
     EXPECT_TRUE(records->searchHelper()->searchList().isEmpty());
+    // Its search key sends nothing until something is typed again.
+    const qsizetype asked = listRequests().size();
+    records->searchBarSearchButtonClicked(records->searchController()->searchBar());
+    settle();
+    EXPECT_EQ(listRequests().size(), size_t(asked));
 }
 
 }  // namespace
