@@ -378,6 +378,7 @@ void PlatformServer::registerRoutes()
     registerLessonRoutes(*this);
     registerCouponRoutes(*this);
     registerOrderInfoRoutes(*this);
+    registerSignUpRecordRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

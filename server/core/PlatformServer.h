@@ -215,6 +215,7 @@ void registerFacePayRoutes(PlatformServer &server);
 void registerLessonRoutes(PlatformServer &server);
 void registerCouponRoutes(PlatformServer &server);
 void registerOrderInfoRoutes(PlatformServer &server);
+void registerSignUpRecordRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

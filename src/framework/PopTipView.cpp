@@ -1,11 +1,14 @@
 #include "framework/PopTipView.h"
 
 #include "ui/Animation.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 PopTipViewDelegate::~PopTipViewDelegate() = default;
 
@@ -17,6 +20,62 @@ PopTipView::PopTipView(ui::View *contentView, ui::View *superview)
     setBackgroundColor(ui::Color::clear());
     if (_contentView)
         addSubview(_contentView);
+}
+
+PopTipView::~PopTipView()
+{
+    removeDismissTarget();
+}
+
+void PopTipView::setMessage(const QString &message)
+{
+    _message = message;
+    if (!_messageLabel) {
+        auto *content = new ui::View(ui::Rect(), this);
+        content->setBackgroundColor(ui::Color::clear());
+        _messageLabel = new ui::Label(ui::Rect(), content);
+        _messageLabel->setNumberOfLines(0);
+        _messageLabel->setBackgroundColor(ui::Color::clear());
+        _contentView = content;
+    }
+    _messageLabel->setText(message);
+}
+
+void PopTipView::layoutMessage(const ui::View *container)
+{
+    if (!_messageLabel)
+        return;
+    _messageLabel->setFont(_textFont);
+    _messageLabel->setTextColor(_textColor);
+    _messageLabel->setTextAlignment(_textAlignment);
+    const double room = container->width() - 2 * kSideMargin;
+    double width = _maxWidth > 0 ? _maxWidth : container->width() * 2 / 3;
+    width = std::max(0.0, std::min(width, room));
+    const ui::Size text
+        = _messageLabel->sizeThatFits(ui::Size(std::max(0.0, width - 2 * kTextPadding), 10000));
+    const double bubbleWidth = std::min(width, std::ceil(text.width()) + 2 * kTextPadding);
+    const double textHeight = std::ceil(text.height());
+    _contentView->setFrame(ui::Rect(0, 0, bubbleWidth, textHeight + 2 * kTextPadding));
+    _messageLabel->setFrame(
+        ui::Rect(kTextPadding, kTextPadding, bubbleWidth - 2 * kTextPadding, textHeight));
+}
+
+void PopTipView::setBorderColor(const ui::Color &color)
+{
+    _borderColor = color;
+    setNeedsDisplay();
+}
+
+void PopTipView::setBorderWidth(double width)
+{
+    _borderWidth = std::max(0.0, width);
+    setNeedsDisplay();
+}
+
+void PopTipView::setHasGradientBackground(bool on)
+{
+    _hasGradientBackground = on;
+    setNeedsDisplay();
 }
 
 void PopTipView::setBubbleColor(const ui::Color &color)
@@ -50,6 +109,7 @@ void PopTipView::presentPointingAtView(ui::View *target, ui::View *container, bo
     if (!target || !container)
         return;
     _dismissing = false;
+    layoutMessage(container);
     const ui::Size content = _contentView ? _contentView->frame().size() : ui::Size();
     const ui::Rect targetRect = target->convertRectTo(target->bounds(), container);
     const double height = content.height() + _pointerSize;
@@ -70,6 +130,17 @@ void PopTipView::presentPointingAtView(ui::View *target, ui::View *container, bo
         _contentView->setFrame(
             ui::Rect(ui::Point(0, direction == PointDirection::Up ? _pointerSize : 0), content));
     }
+    removeDismissTarget();
+    if (_dismissTapAnywhere) {
+        // Under the bubble and over everything else in the container: the first tap anywhere
+        // takes the bubble away instead of reaching what lies below.
+        auto *target = new ui::Button(ui::Button::Type::Custom, container);
+        target->setFrame(container->bounds());
+        target->setBackgroundColor(ui::Color::clear());
+        target->addTarget(
+            this, [this](ui::Control *) { dismissedByUser(); }, ui::Control::kTouchUpInside);
+        _dismissTarget = target;
+    }
     container->addSubview(this);
     setNeedsDisplay();
     if (animated) {
@@ -80,8 +151,18 @@ void PopTipView::presentPointingAtView(ui::View *target, ui::View *container, bo
     }
 }
 
+void PopTipView::removeDismissTarget()
+{
+    if (ui::Button *target = _dismissTarget) {
+        _dismissTarget = nullptr;
+        target->removeFromSuperview();
+        target->deleteLater();
+    }
+}
+
 void PopTipView::dismissAnimated(bool animated)
 {
+    removeDismissTarget();
     if (!superview() || _dismissing)
         return;
     if (!animated) {
@@ -104,6 +185,11 @@ void PopTipView::dismissAnimated(bool animated)
 void PopTipView::touchesEnded(const ui::Touch &touch)
 {
     ui::View::touchesEnded(touch);
+    dismissedByUser();
+}
+
+void PopTipView::dismissedByUser()
+{
     dismissAnimated(true);
     if (PopTipViewDelegate *d = delegate())
         d->popTipViewWasDismissedByUser(this);
@@ -131,11 +217,27 @@ void PopTipView::draw(QPainter &painter, const ui::Rect &)
     pointer.closeSubpath();
     path = path.united(pointer);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(path, _bubbleColor.toQColor());
+    if (_hasGradientBackground) {
+        QLinearGradient fill(0, bubble.top(), 0, bubble.bottom());
+        fill.setColorAt(0, _bubbleColor.toQColor().lighter(115));
+        fill.setColorAt(1, _bubbleColor.toQColor().darker(110));
+        painter.fillPath(path, fill);
+    } else {
+        painter.fillPath(path, _bubbleColor.toQColor());
+    }
     if (_has3DStyle) {
         QLinearGradient shine(0, bubble.top(), 0, bubble.bottom());
         shine.setColorAt(0, QColor(255, 255, 255, 60));
         shine.setColorAt(1, QColor(255, 255, 255, 0));
         painter.fillPath(path, shine);
+    }
+    if (_borderWidth > 0) {
+        // Stroked inside the view so that the outer half of the line is not cut off.
+        const double inset = _borderWidth / 2;
+        QTransform shrink;
+        shrink.translate(inset, inset);
+        shrink.scale((w - 2 * inset) / std::max(w, 1.0), (h - 2 * inset) / std::max(h, 1.0));
+        painter.setPen(QPen(_borderColor.toQColor(), _borderWidth));
+        painter.drawPath(shrink.map(path));
     }
 }

@@ -1,14 +1,21 @@
-// A bubble with a pointer that shows a content view next to a target view: it prefers to sit
-// below or above the target, is dismissed from code (optionally animated), and tells its
+// A bubble with a pointer that shows a content view, or a message it lays out itself, next to
+// a target view: it prefers to sit below or above the target, is dismissed from code
+// (optionally animated) or, when asked, by a tap anywhere in its container, and tells its
 // delegate when the user dismissed it with a tap.
 #pragma once
 
 #include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/Text.h"
 #include "ui/View.h"
 
 #include <QPointer>
 
 class PopTipView;
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
 
 class PopTipViewDelegate {
 public:
@@ -26,8 +33,11 @@ public:
     static constexpr double kCornerRadius = 4;
     static constexpr double kSideMargin = 10;
     static constexpr double kAnimationSeconds = 0.2;
+    // Between a message and the bubble's edge.
+    static constexpr double kTextPadding = 8;
 
     explicit PopTipView(ui::View *contentView, ui::View *superview = nullptr);
+    ~PopTipView() override;
 
     ui::View *contentView() const { return _contentView; }
     PointDirection preferredPointDirection() const { return _preferred; }
@@ -42,6 +52,31 @@ public:
     void setHas3DStyle(bool on) { _has3DStyle = on; }
     bool hasShadow() const { return _hasShadow; }
     void setHasShadow(bool on);
+
+    // A message the bubble shows in place of a content view, wrapped to fit the maximum width
+    // (without one: two thirds of the container) when it is presented.
+    QString message() const { return _message; }
+    void setMessage(const QString &message);
+    ui::Font textFont() const { return _textFont; }
+    void setTextFont(const ui::Font &font) { _textFont = font; }
+    ui::Color textColor() const { return _textColor; }
+    void setTextColor(const ui::Color &color) { _textColor = color; }
+    ui::TextAlignment textAlignment() const { return _textAlignment; }
+    void setTextAlignment(ui::TextAlignment alignment) { _textAlignment = alignment; }
+    // 0 means none.
+    double maxWidth() const { return _maxWidth; }
+    void setMaxWidth(double width) { _maxWidth = width; }
+    ui::Color borderColor() const { return _borderColor; }
+    void setBorderColor(const ui::Color &color);
+    // 0 draws no border.
+    double borderWidth() const { return _borderWidth; }
+    void setBorderWidth(double width);
+    bool hasGradientBackground() const { return _hasGradientBackground; }
+    void setHasGradientBackground(bool on);
+    // A tap anywhere in the container dismisses the bubble as a tap on it does.
+    bool dismissTapAnywhere() const { return _dismissTapAnywhere; }
+    void setDismissTapAnywhere(bool on) { _dismissTapAnywhere = on; }
+    ui::Label *messageLabel() const { return _messageLabel; }
 
     PopTipViewDelegate *delegate() const;
     void setDelegate(PopTipViewDelegate *delegate);
@@ -60,7 +95,22 @@ protected:
     void draw(QPainter &painter, const ui::Rect &rect) override;
 
 private:
+    void layoutMessage(const ui::View *container);
+    void dismissedByUser();
+    void removeDismissTarget();
+
     ui::View *_contentView = nullptr;
+    QString _message;
+    ui::Label *_messageLabel = nullptr;
+    ui::Font _textFont = ui::Font::system(14);
+    ui::Color _textColor = ui::Color::black();
+    ui::TextAlignment _textAlignment = ui::TextAlignment::Center;
+    double _maxWidth = 0;
+    ui::Color _borderColor = ui::Color::black();
+    double _borderWidth = 0;
+    bool _hasGradientBackground = false;
+    bool _dismissTapAnywhere = false;
+    QPointer<ui::Button> _dismissTarget;
     PointDirection _preferred = PointDirection::Any;
     PointDirection _direction = PointDirection::Up;
     double _pointerSize = kDefaultPointerSize;

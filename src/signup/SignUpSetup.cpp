@@ -4,6 +4,8 @@
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/ZQOrderDetailViewController.h"
 #include "signup/ZQSeacherOrderListViewController.h"
+#include "signup/SignUpListViewController.h"
+#include "signup/SignUpRecordViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -21,8 +23,16 @@ void SignUpSetup::install()
             screen->setHidesBottomBarWhenPushed(true);
             return screen;
         });
-    // The hub's records control opens the records by name.
-    ViewControllerManager::addOpenedScreens({SignUpAndChargeVC::kRecordsScreen});
+    SignUpListViewController::registerClasses();
+    ViewControllerManager::setScreenFactory(
+        SignUpRecordViewController::kClassName, [](const Arguments &) {
+            auto *screen = new SignUpRecordViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    // The records open the voucher, the sign-up form and the charging screen by name.
+    ViewControllerManager::addOpenedScreens({SignUpListViewController::kVoucherScreen,
+        SignUpListViewController::kFormScreen, SignUpListViewController::kChargeScreen});
     // The home grid's entry is not built yet; debug builds reach the hub from the test panel.
     ViewControllerManager::addTestPanelScreen(
         SignUpAndChargeVC::kTitle, SignUpAndChargeVC::kClassName);

@@ -195,4 +195,11 @@ CallOutcome PlatformServerFixture::call(const Call &send)
     return o;
 }
 
+void SignUpPlatformFixture::SetUp()
+{
+    PlatformServerFixture::SetUp();
+    Common::shareInstance()->mainAccount()->loginWithPerson(100001, platform.store().issueToken(1),
+        ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("晓林艺术"), 4);
+}
+
 }  // namespace signuptest

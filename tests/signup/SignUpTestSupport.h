@@ -90,4 +90,10 @@ protected:
     QObject context;
 };
 
+// The same, signed in as the demo institution's master.
+class SignUpPlatformFixture : public PlatformServerFixture {
+protected:
+    void SetUp() override;
+};
+
 }  // namespace signuptest
