@@ -9,6 +9,7 @@
 #include "pay/screens/PayScreensSetup.h"
 #include "shell/AppDelegate.h"
 #include "signup/SignUpSetup.h"
+#include "wallet/WalletSetup.h"
 
 void AppSetup::install()
 {
@@ -21,4 +22,5 @@ void AppSetup::install()
     PayAdapterSetup::install();
     PayScreensSetup::install();
     SignUpSetup::install();
+    WalletSetup::install();
 }

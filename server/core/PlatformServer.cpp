@@ -1,5 +1,6 @@
 #include "server/core/PlatformServer.h"
 
+#include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
 #include "sys/Crypto.h"
@@ -375,6 +376,7 @@ void PlatformServer::registerRoutes()
     registerCourseInfoRoutes(*this);
     registerCertificationRoutes(*this);
     registerFacePayRoutes(*this);
+    registerWithdrawalRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
