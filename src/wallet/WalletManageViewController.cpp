@@ -118,8 +118,7 @@ ui::TableViewCell *WalletManageViewController::cellForRowAtIndexPath(
     const QString ids[3] = {kHeadCellId, kDataCellId, kItemCellId};
     const QString &identifier = ids[std::clamp(ip.section, 0, 2)];
     ui::TableViewCell *cell = table->dequeueReusableCellWithIdentifier(identifier);
-    const bool fresh = !cell;
-    if (fresh) {
+    if (!cell) {
         cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, identifier);
         cell->setBackgroundColor(ui::Color::whiteColor());
         cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);

@@ -125,17 +125,16 @@ protected:
         ui::TableViewCell *cell = table->cellForRowAtIndexPath(ui::IndexPath{section, row});
         return cell && ui::test::tap(cell);
     }
-    // Asks for a code on the screen's button and answers the code the server sent; waits
-    // until the toast has gone, unless the clock is virtual (the toast then goes with it).
-    QString requestCode(ui::Button *button, ui::View *view, bool toastGone = true)
+    // Asks for a code on the screen's button and answers the code the server sent, once the
+    // toast has gone.
+    QString requestCode(ui::Button *button, ui::View *view)
     {
         const QString before = codeFor(_master.mobile);
         EXPECT_TRUE(ui::test::tap(button));
         EXPECT_TRUE(until([&] { return toastOn(view) == CashViewController::kCodeSent; }));
         EXPECT_TRUE(until([&] { return !codeFor(_master.mobile).isEmpty(); }));
         EXPECT_NE(codeFor(_master.mobile), before);
-        if (toastGone)
-            EXPECT_TRUE(noToastOn(view));
+        EXPECT_TRUE(noToastOn(view));
         return codeFor(_master.mobile);
     }
 };
@@ -268,7 +267,6 @@ TEST_F(WalletScreens, WithdrawsWithTheSentCodeAndLogsNeitherCodeNorCard)
 
 TEST_F(WalletScreens, TheCodeButtonOffersVoiceThenTextAfterEachCountdown)
 {
-    testsupport::VirtualClockScope clock;
     auto *screen = new UnBindBankCodeViewController(kSeedCard, QStringLiteral("7d3f0a9c51e24b68"));
     open(screen);
     EXPECT_EQ(screen->mobileLabel()->text(), QStringLiteral("138****0001"));
@@ -284,11 +282,16 @@ TEST_F(WalletScreens, TheCodeButtonOffersVoiceThenTextAfterEachCountdown)
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.sent);
         EXPECT_EQ(screen->codeType(), round.sent);
-        requestCode(screen->codeButton(), screen->view(), false);
-        EXPECT_FALSE(screen->codeButton()->isEnabled());
-        ui::test::advance(59);
-        EXPECT_FALSE(screen->codeButton()->isEnabled());
-        ui::test::advance(1);
+        requestCode(screen->codeButton(), screen->view());
+        TimeDownButton *button = screen->codeButton();
+        EXPECT_FALSE(button->isEnabled());
+        // The rest of the minute as the button's own second steps, without the event loop in
+        // between (the requests must not run on a moved clock).
+        for (qint32 second = button->time(); second < CashViewController::kCountdownSeconds - 1;
+             ++second)
+            button->one_second_pass();
+        EXPECT_FALSE(button->isEnabled());
+        button->one_second_pass();
         settle();
         EXPECT_TRUE(screen->codeButton()->isEnabled());
         EXPECT_EQ(screen->codeButton()->title(ui::Control::kNormal), round.titleAfter);
