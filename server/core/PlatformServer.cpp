@@ -1,5 +1,6 @@
 #include "server/core/PlatformServer.h"
 
+#include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
 #include "sys/Crypto.h"
@@ -379,6 +380,7 @@ void PlatformServer::registerRoutes()
     registerCouponRoutes(*this);
     registerOrderInfoRoutes(*this);
     registerSignUpRecordRoutes(*this);
+    registerWithdrawalRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -83,15 +83,15 @@ PayReply accountInfo(Store &store, PayRequest &request)
 
     auto withdrawList = sys::Array::create();
     const std::vector<sys::DictionaryPtr> cards = data.recordsAfter(kPayCardKind);
-    for (const sys::DictionaryPtr &card : cards) {
-        // Withdrawals go to debit cards only; the numbers are the masked ones kept.
-        if (card->value("card_type").toString() != QLatin1String("D"))
-            continue;
+    // Withdrawals go to the one card bound on the institution API; its number is kept masked.
+    for (const sys::DictionaryPtr &card : data.recordsAfter(kWithdrawCardKind)) {
+        const QString number = card->value("card_masked").toString();
         withdrawList->append(sys::Value(sys::Dictionary::create({
-            {"unique_id", card->value("unique_id")},
-            {"card_no", card->value("card_no")},
-            {"card_name", card->value("card_name")},
-            {"title", card->value("title")},
+            {"unique_id", card->value("bankNo")},
+            {"card_no", number},
+            {"card_name", card->value("bank_code")},
+            {"title",
+                QStringLiteral("%1(%2)").arg(card->value("bankName").toString(), number.right(4))},
             {"icon_url", card->value("icon_url")},
         })));
     }

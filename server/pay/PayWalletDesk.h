@@ -8,6 +8,7 @@
 #pragma once
 
 #include "server/core/Store.h"
+#include "server/core/WithdrawalRoutes.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ inline const QString kWalletTransactionKind = QStringLiteral("wallet_transaction
 // A record page of the two lists.
 inline constexpr qint64 kWalletRecordPageSize = 10;
 // Withdrawals allowed per period, unless the wallet says otherwise ("draw_limit", "draw_left").
-inline constexpr qint64 kWalletDrawLimit = 3;
+inline constexpr qint64 kWalletDrawLimit = kWithdrawalsPerPeriod;
 
 // Serves the wallet paths on the host (before it starts).
 void installPayWalletDesk(PayHost &host, Store &store);

@@ -8,6 +8,10 @@
 
 class QObject;
 
+namespace sys {
+class Decimal;
+}
+
 class APIInstitutionWrapper {
 public:
     static inline const QString kErrorDomain = QStringLiteral("APIInstitutionWrapper");
@@ -87,8 +91,10 @@ public:
         APIFailureBlock failure, QObject *context);
     static void unbindBankCard(const QString &bankNo, const QString &code, const QString &cardNum,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
-    static void drawCashWithBankNo(const QString &bankNo, const QString &cardNo, double amount,
-        const QString &code, APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    // The amount goes out with two decimals ("%.2f" of the exact value).
+    static void drawCashWithBankNo(const QString &bankNo, const QString &cardNo,
+        const sys::Decimal &amount, const QString &code, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static void getProvinceListSuccess(
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static void getCityByPid(

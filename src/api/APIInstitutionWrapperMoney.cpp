@@ -4,6 +4,7 @@
 #include "api/APIParameters.h"
 #include "api/NSStringURLEncoding.h"
 #include "api/ZQDeployEnv.h"
+#include "sys/Decimal.h"
 #include "sys/Format.h"
 
 using namespace APIParameters;
@@ -41,12 +42,12 @@ void APIInstitutionWrapper::unbindBankCard(const QString &bankNo, const QString 
 }
 
 void APIInstitutionWrapper::drawCashWithBankNo(const QString &bankNo, const QString &cardNo,
-    double amount, const QString &code, APISuccessBlock success, APIFailureBlock failure,
-    QObject *context)
+    const sys::Decimal &amount, const QString &code, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     POSTHttp("service/drawCash.do",
         sys::Dictionary::create({{"bankNo", text(bankNo)}, {"cardNum", text(cardNo)},
-            {"amount", sys::format("%.2f", amount)}, {"code", text(code)}}),
+            {"amount", amount.toFixed(2)}, {"code", text(code)}}),
         std::move(success), std::move(failure), context);
 }
 

@@ -1,6 +1,7 @@
 #include "wallet/WalletSetup.h"
 
 #include "wallet/CouponTableViewController.h"
+#include "wallet/WalletManageViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -21,4 +22,16 @@ void WalletSetup::install()
         });
     ViewControllerManager::addTestPanelScreen(
         CouponTableViewController::kTitle, CouponTableViewController::kClassName);
+    ViewControllerManager::setScreenFactory(
+        WalletManageViewController::kClassName, [](const Arguments &) {
+            auto *wallet = new WalletManageViewController;
+            wallet->setHidesBottomBarWhenPushed(true);
+            return wallet;
+        });
+    // The fund details button opens the records by name.
+    ViewControllerManager::addOpenedScreens({WalletManageViewController::kQueryScreen});
+    // The home screen's wallet module is not built yet; debug builds reach the wallet from the
+    // test panel.
+    ViewControllerManager::addTestPanelScreen(
+        WalletManageViewController::kTitle, WalletManageViewController::kClassName);
 }
