@@ -3,6 +3,7 @@
 #include "chat/ChatSetup.h"
 #include "contacts/ContactsSetup.h"
 #include "courses/CoursesSetup.h"
+#include "home/HomeSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
 #include "pay/adapter/PayAdapterSetup.h"
@@ -21,4 +22,5 @@ void AppSetup::install()
     PayAdapterSetup::install();
     PayScreensSetup::install();
     SignUpSetup::install();
+    HomeSetup::install();
 }

@@ -375,6 +375,7 @@ void PlatformServer::registerRoutes()
     registerCourseInfoRoutes(*this);
     registerCertificationRoutes(*this);
     registerFacePayRoutes(*this);
+    registerHomeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

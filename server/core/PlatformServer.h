@@ -212,6 +212,7 @@ struct InstitutionSubject {
 // Null for an id that is not a main category.
 const InstitutionSubject *institutionSubject(qint64 id);
 void registerFacePayRoutes(PlatformServer &server);
+void registerHomeRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
