@@ -260,7 +260,7 @@ void registerHomeRoutes(PlatformServer &server)
     server.route(QStringLiteral("/service/getAdInfo.do"), A::SignedIn,
         [&store](ApiRequest &r) { return homeBanners(store, r); });
     server.route(QStringLiteral("/banner/"), A::Public, &homeBannerPicture, S::None);
-    server.route(QStringLiteral("/user/share.do"), A::SignedIn, &homeShareInfo);
+    server.route(QStringLiteral("/app/user/share.do"), A::SignedIn, &homeShareInfo);
     server.route(QStringLiteral("/app/index/getVisitor.do"), A::SignedIn, &homeVisitors);
     server.route(QStringLiteral("/service/getData.do"), A::SignedIn,
         [&store](ApiRequest &r) { return homeData(store, r); });

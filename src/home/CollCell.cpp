@@ -69,10 +69,8 @@ void CollCell::showRed(bool show)
         }
         return;
     }
-    if (_imageViewTip) {
-        _imageViewTip->removeFromSuperview();
-        _imageViewTip->deleteLater();
-    }
+    // Gone at once: a dot left for later deletion would outlive the cell its pins name.
+    delete _imageViewTip.data();
     _imageViewTip = nullptr;
 }
 

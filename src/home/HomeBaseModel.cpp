@@ -47,7 +47,11 @@ HomeBaseModelPtr HomeBaseModel::fromData(const sys::Value &data)
 {
     if (!data.isDictionary())
         return nullptr;
-    return IMJSONAdapter::modelOfClass<HomeBaseModel>(data);
+    HomeBaseModelPtr model = IMJSONAdapter::modelOfClass<HomeBaseModel>(data);
+    // The adapter hands an empty list on as nothing; an empty list still shows the ticker's row.
+    if (model && !model->broadcast() && data["broadcast"].isArray())
+        model->setBroadcast(std::vector<BroadcastModelPtr>());
+    return model;
 }
 
 void HomeBaseModel::takeValuesOf(const HomeBaseModel &other)

@@ -124,7 +124,8 @@ double ZQOfflineHomeNoticeView::heightWithstring(
 {
     const ui::Size bounding = ui::boundingSize(text, font, size,
         ui::kUsesLineFragmentOrigin | ui::kUsesFontLeading | ui::kTruncatesLastVisibleLine);
-    return std::ceil(bounding.height() + 1);
+    // No text has no height (the measure would give it one empty line).
+    return std::ceil((text.isEmpty() ? 0 : bounding.height()) + 1);
 }
 
 QString ZQOfflineHomeNoticeView::bodyText()
