@@ -34,10 +34,21 @@ const QString kFinancePasswordSetting = QStringLiteral("financePayPassword");
 // What the notice's QR code opens.
 const QString kLumenTrialUrl = QStringLiteral("https://lumen.orbilo.test/trial");
 
-// The platform's own records of a kind (banners, broadcasts, notice points), in order.
-std::vector<sys::DictionaryPtr> homePlatformRecords(Store &store, const QString &kind)
+// The records of a kind the signed-in institution is shown (banners, broadcasts, notice
+// points), in order; the seed gives them to the demo institution.
+std::vector<sys::DictionaryPtr> homeRecords(const ApiRequest &r, const QString &kind)
 {
-    return store.platform().recordsAfter(kind);
+    return r.data.recordsAfter(kind);
+}
+
+ApiReply homePngReply(const QImage &image)
+{
+    ApiReply reply;
+    QBuffer buffer(&reply.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    reply.contentType = QStringLiteral("image/png");
+    return reply;
 }
 
 // The banner picture at the size asked for: <name>@1e_<w>w_<h>h_1c_0i_1o_90Q_<scale>x.png.
@@ -69,12 +80,7 @@ ApiReply homeBannerPicture(const ApiRequest &r)
     painter.drawRoundedRect(QRectF(width * 0.1, height * 0.55, width * 0.35, height * 0.08),
         height * 0.04, height * 0.04);
     painter.end();
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
+    return homePngReply(image);
 }
 
 // A real QR code of the trial page, black on white.
@@ -97,19 +103,14 @@ ApiReply homeNoticeQRPicture(const ApiRequest &)
         }
     }
     painter.end();
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
+    return homePngReply(image);
 }
 
-ApiReply homeBanners(Store &store, const ApiRequest &r)
+ApiReply homeBanners(const ApiRequest &r)
 {
     const sys::ArrayPtr banners = sys::Array::create();
     if (r.integer("ad_pos") == kHomeBannerPosition) {
-        for (const sys::DictionaryPtr &banner : homePlatformRecords(store, kHomeBannerKind)) {
+        for (const sys::DictionaryPtr &banner : homeRecords(r, kHomeBannerKind)) {
             banners->append(sys::Dictionary::create(
                 {{"click", banner->value("click")}, {"material", banner->value("material")}}));
         }
@@ -152,7 +153,7 @@ ApiReply homeData(Store &store, const ApiRequest &r)
     const sys::DictionaryPtr figures = homeFigures(r);
     const sys::DictionaryPtr profile = r.data.profile();
     const sys::ArrayPtr broadcasts = sys::Array::create();
-    for (const sys::DictionaryPtr &item : homePlatformRecords(store, kHomeBroadcastKind)) {
+    for (const sys::DictionaryPtr &item : homeRecords(r, kHomeBroadcastKind)) {
         broadcasts->append(sys::Dictionary::create(
             {{"content", item->value("content")}, {"url", item->value("url")}}));
     }
@@ -191,10 +192,10 @@ ApiReply homeCommentCount(const ApiRequest &r)
     return ApiReply::ok(sys::Dictionary::create({{"count", count}, {"pre_time", mark}}));
 }
 
-ApiReply homeNoticeContent(Store &store)
+ApiReply homeNoticeContent(const ApiRequest &r)
 {
     const sys::ArrayPtr items = sys::Array::create();
-    for (const sys::DictionaryPtr &item : homePlatformRecords(store, kHomeNoticeKind)) {
+    for (const sys::DictionaryPtr &item : homeRecords(r, kHomeNoticeKind)) {
         items->append(sys::Dictionary::create(
             {{"cotent", item->value("cotent")}, {"title", item->value("title")}}));
     }
@@ -257,16 +258,14 @@ void registerHomeRoutes(PlatformServer &server)
     using A = PlatformServer::Access;
     using S = PlatformServer::Signing;
     Store &store = server.store();
-    server.route(QStringLiteral("/service/getAdInfo.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return homeBanners(store, r); });
+    server.route(QStringLiteral("/service/getAdInfo.do"), A::SignedIn, &homeBanners);
     server.route(QStringLiteral("/banner/"), A::Public, &homeBannerPicture, S::None);
     server.route(QStringLiteral("/app/user/share.do"), A::SignedIn, &homeShareInfo);
     server.route(QStringLiteral("/app/index/getVisitor.do"), A::SignedIn, &homeVisitors);
     server.route(QStringLiteral("/service/getData.do"), A::SignedIn,
         [&store](ApiRequest &r) { return homeData(store, r); });
     server.route(QStringLiteral("/service/getCommentNum.do"), A::SignedIn, &homeCommentCount);
-    server.route(QStringLiteral("/service/getOffLineContent.do"), A::SignedIn,
-        [&store](ApiRequest &) { return homeNoticeContent(store); });
+    server.route(QStringLiteral("/service/getOffLineContent.do"), A::SignedIn, &homeNoticeContent);
     server.route(QStringLiteral("/home/lumen-qr.png"), A::Public, &homeNoticeQRPicture, S::None);
 }
 

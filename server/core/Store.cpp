@@ -55,9 +55,7 @@ const QStringList &platformKinds()
         = {QStringLiteral("launch_ads"), QStringLiteral("recommend_call_lines"),
             QStringLiteral("account_managers"), QStringLiteral("reminders"),
             QStringLiteral("pay_banks"), QStringLiteral("pay_bank_prefixes"),
-            QStringLiteral("pay_notices"), QStringLiteral("pay_coin_products"),
-            QStringLiteral("home_banners"), QStringLiteral("home_broadcasts"),
-            QStringLiteral("home_notice_items")};
+            QStringLiteral("pay_notices"), QStringLiteral("pay_coin_products")};
     return kinds;
 }
 

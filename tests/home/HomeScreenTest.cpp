@@ -7,6 +7,7 @@
 #include "api/Common.h"
 #include "api/ModelManager.h"
 #include "api/NSUserDefaultsnuvo.h"
+#include "api/RequestLogMasking.h"
 #include "api/ZQStudentSourceManager.h"
 #include "api/ZQUserAccount.h"
 #include "framework/CusAlertView.h"
@@ -20,7 +21,9 @@
 #include "kit/ZQPayPasswordView.h"
 #include "shell/ScanQRViewController.h"
 #include "shell/WebPageViewController.h"
+#include "support/LogCapture.h"
 #include "sys/Bundle.h"
+#include "sys/Logger.h"
 #include "sys/NotificationCenter.h"
 #include "sys/PropertyList.h"
 #include "ui/AlertView.h"
@@ -33,6 +36,7 @@
 #include "vendor/testing/Fakes.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -269,7 +273,8 @@ TEST_F(HomeScreenTest, WalletAsksForThePayPasswordFirst)
     select(kModules, 5);
     ASSERT_TRUE(home->passwordAlert());
     screenshot(QStringLiteral("home_pay_password_alert"));
-    auto *password = ui::test::findByClass<ZQPayPasswordView>();
+    QPointer<ZQPayPasswordView> password
+        = ui::test::findByClass<ZQPayPasswordView>(home->passwordAlert()->view());
     ASSERT_TRUE(password);
     password->textField()->setText(QStringLiteral("123456"));
     password->completeHandle()(QStringLiteral("123456"));
@@ -280,15 +285,26 @@ TEST_F(HomeScreenTest, WalletAsksForThePayPasswordFirst)
         until([&] { return !home->passwordAlert() || !home->passwordAlert()->isVisible(); }));
     EXPECT_TRUE(until([&] { return toastOn(home->view()).isEmpty(); }));
 
-    // Accepted: the wallet opens once the alert is gone; the typed digits are cleared.
+    // Accepted: the wallet opens once the alert is gone; the typed digits are cleared and never
+    // reach the log.
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(capture);
     server.routeReply("POST", kPasswordPath, testsupport::Reply::json(okAnswer("{}")));
     select(kModules, 5);
-    password = ui::test::findByClass<ZQPayPasswordView>();
+    ASSERT_TRUE(until([&] { return home->passwordAlert() && home->passwordAlert()->isVisible(); }));
+    password = ui::test::findByClass<ZQPayPasswordView>(home->passwordAlert()->view());
     ASSERT_TRUE(password);
     password->textField()->setText(QStringLiteral("135790"));
     password->completeHandle()(QStringLiteral("135790"));
     ASSERT_TRUE(until([&] { return topScreenClass() == "WalletManageViewController"; }));
     EXPECT_TRUE(!password || password->textField()->text().isEmpty());
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(capture);
+    for (const QString &line : capture->lines())
+        EXPECT_FALSE(line.contains(QLatin1String("135790"))) << qPrintable(line);
+    EXPECT_FALSE(RequestLogMasking::maskedParameters(
+        sys::Value(sys::Dictionary::create({{"password", "135790"}})))
+                     .contains(QLatin1String("135790")));
 }
 
 TEST_F(HomeScreenTest, WithoutAPayPasswordItAsksToSetOne)

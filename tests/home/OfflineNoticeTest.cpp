@@ -2,6 +2,8 @@
 // without text 11), the "不再提示" box stored at each toggle, and "知道了" as the only way out.
 #include "home/HomeTestSupport.h"
 
+#include "framework/AsynImageView.h"
+
 #include "home/HomeViewController.h"
 #include "home/ZQOfflineHomeNoticeView.h"
 #include "sys/UserDefaults.h"
@@ -86,7 +88,8 @@ TEST_F(OfflineNoticeTest, RowsTickAndClose)
     }
     ASSERT_TRUE(until([&] {
         auto *qr = ui::test::findByClass<ZQOfflineHomeQRImageViewCell>(notice);
-        return qr && qr->QRViewURL().endsWith(QLatin1String("/qr.png"));
+        return qr && qr->QRViewURL().endsWith(QLatin1String("/qr.png"))
+            && !qr->QRView()->image().isNull();
     }));
     screenshot(QStringLiteral("home_offline_notice"));
 
