@@ -36,8 +36,8 @@
 #include "vendor/testing/Fakes.h"
 
 #include <QDir>
-#include <QPointer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace {
