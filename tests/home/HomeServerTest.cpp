@@ -13,11 +13,14 @@
 #include "home/BannerCellView.h"
 #include "home/BannerModel.h"
 #include "home/HomeBaseModel.h"
+#include "home/HomeViewController.h"
 #include "home/HomeViewModel.h"
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
+#include "shell/ZQNavigationController.h"
 #include "support/DeployHosts.h"
 #include "sys/BarcodeDecoder.h"
+#include "ui/Window.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
@@ -176,6 +179,26 @@ TEST_F(HomeServerTest, NoticePointsAndAQRCodeThatReads)
         = sys::BarcodeDecoder({sys::BarcodeDecoder::Symbology::QRCode}).decode(qr);
     ASSERT_TRUE(symbol);
     EXPECT_TRUE(symbol->text.startsWith(QLatin1String("https://")));
+}
+
+TEST_F(HomeServerTest, TheHomeScreenIsFullOfTheSeededData)
+{
+    home = new HomeViewController;
+    auto *stack = new ZQNavigationController(home);
+    nav = stack;
+    stack->installAsRootOf(window.get());
+    ASSERT_TRUE(until([&] {
+        return home->homeViewModel()->bannerModels().size() == 2
+            && home->homeViewModel()->homeBaseModel()->tuv == 128
+            && home->homeViewModel()->homeBaseModel()->broadcast() && requestsIdle();
+    }));
+    ASSERT_TRUE(until([&] {
+        const QList<BannerCellView *> pages = home->bannerView()->findChildren<BannerCellView *>();
+        return !pages.isEmpty()
+            && std::all_of(pages.begin(), pages.end(),
+                [](BannerCellView *page) { return !page->introImage()->image().isNull(); });
+    }));
+    screenshot(QStringLiteral("home_platform_seed"));
 }
 
 }  // namespace
