@@ -3,6 +3,7 @@
 #include "chat/ChatSetup.h"
 #include "contacts/ContactsSetup.h"
 #include "courses/CoursesSetup.h"
+#include "home/HomeSetup.h"
 #include "institution/InstitutionSetup.h"
 #include "leads/LeadsSetup.h"
 #include "pay/adapter/PayAdapterSetup.h"
@@ -23,4 +24,5 @@ void AppSetup::install()
     PayScreensSetup::install();
     SignUpSetup::install();
     WalletSetup::install();
+    HomeSetup::install();
 }

@@ -32,6 +32,7 @@ void usage()
         "usage: orbilo-platform [serve] [--port N] [--port-file FILE] [--deploy-config FILE]\n"
         "       orbilo-platform demo-account\n"
         "       orbilo-platform new-lead <name> <mobile> [type 1|2|3]\n"
+        "       orbilo-platform new-review <student name> <text>\n"
         "       orbilo-platform student-says <student name or number> <text>\n"
         "       orbilo-platform dispatch-order <student name or number>\n"
         "       orbilo-platform group-notice <group name or id> <text>\n"
@@ -164,6 +165,20 @@ int newLead(const QStringList &args)
     if (!id)
         return usage(), 2;
     std::printf("New lead %lld: %s %s\n", id, qPrintable(args.at(1)), qPrintable(args.at(2)));
+    return 0;
+}
+
+int newReviewCommand(const QStringList &args)
+{
+    if (args.size() < 3)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const qint64 id = addReview(store, args.at(1), args.at(2));
+    if (!id)
+        return usage(), 2;
+    std::printf("New review %lld by %s\n", id, qPrintable(args.at(1)));
     return 0;
 }
 
@@ -348,6 +363,8 @@ int main(int argc, char **argv)
         return demoAccount();
     if (command == QLatin1String("new-lead"))
         return newLead(args);
+    if (command == QLatin1String("new-review"))
+        return newReviewCommand(args);
     if (command == QLatin1String("student-says"))
         return studentSaysCommand(args);
     if (command == QLatin1String("dispatch-order"))

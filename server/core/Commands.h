@@ -12,6 +12,11 @@ namespace platformserver {
 // accounts with the IM command "new_opportunity_action"; answers its id, 0 when refused.
 qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 type);
 
+// A student's new five-star review of the seed institution, announced to its master accounts
+// by IM (the home screen's red dot of 机构管理). Answers the review's id, 0 for a blank name or
+// text.
+qint64 addReview(Store &store, const QString &name, const QString &text);
+
 // Appends a student's text to the conversation with that student (by name or user number), to
 // the conversation's owner (the institution's master account when it names none); answers the
 // message id, 0 when there is no such conversation.

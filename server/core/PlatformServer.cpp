@@ -381,6 +381,7 @@ void PlatformServer::registerRoutes()
     registerOrderInfoRoutes(*this);
     registerSignUpRecordRoutes(*this);
     registerWithdrawalRoutes(*this);
+    registerHomeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -1,0 +1,204 @@
+// The local platform's side of the home tab, through the app's own calls: the seeded banners
+// and their pictures, the share texts, the figures with broadcasts and the audit state, the
+// visitor summary, the review count against a mark and a new review, and the notice's points
+// with a QR picture that reads.
+#include "home/HomeTestSupport.h"
+
+#include "api/APIInstitutionWrapper.h"
+#include "api/APIWrapper.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ZQUserAccount.h"
+#include "framework/AsynImageView.h"
+#include "home/BannerCellView.h"
+#include "home/BannerModel.h"
+#include "home/HomeBaseModel.h"
+#include "home/HomeViewController.h"
+#include "home/HomeViewModel.h"
+#include "server/core/Commands.h"
+#include "server/core/PlatformServer.h"
+#include "shell/ZQNavigationController.h"
+#include "support/DeployHosts.h"
+#include "sys/BarcodeDecoder.h"
+#include "ui/Window.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace hometest;
+
+struct HomeServerOutcome {
+    bool done = false;
+    bool succeeded = false;
+    sys::Value data;
+    sys::Error error;
+};
+
+class HomeServerTest : public HomeFixture {
+protected:
+    void pointHosts() override
+    {
+        ASSERT_TRUE(_dir.isValid());
+        platformserver::PlatformServer::Options options;
+        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
+        options.appKey = DeployConfig::appKey();
+        QString error;
+        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
+        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
+            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
+                _platform.tlsFiles().caCertificate}}));
+    }
+    void SetUp() override
+    {
+        HomeFixture::SetUp();
+        // The demo institution's master, signed in.
+        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
+            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
+            QStringLiteral("晓林艺术"), 4);
+    }
+
+    using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
+    HomeServerOutcome call(const Call &send)
+    {
+        HomeServerOutcome o;
+        send([&o](const HTTPRequestPtr &,
+                 const sys::Value &data) { o.done = o.succeeded = true, o.data = data; },
+            [&o](const HTTPRequestPtr &, const sys::Error &error) {
+                o.done = true, o.error = error;
+            });
+        EXPECT_TRUE(until([&o] { return o.done; }));
+        return o;
+    }
+    HomeServerOutcome comments(const QString &mark)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIInstitutionWrapper::getOrgCommentWithPre_time(mark, s, f, &context);
+        });
+    }
+    // The picture at the URL, through the app's image view.
+    QImage picture(const QUrl &url)
+    {
+        AsynImageView view(ui::Rect(0, 0, 120, 120));
+        view.setImageWithURL(url);
+        EXPECT_TRUE(until([&] { return !view.image().isNull(); })) << qPrintable(url.toString());
+        return view.image().orientedPixels();
+    }
+
+    QTemporaryDir _dir;
+    platformserver::PlatformServer _platform;
+};
+
+TEST_F(HomeServerTest, BannersComeAsTextWithPicturesOfThePageSize)
+{
+    const HomeServerOutcome answer = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::getBannerInfoSuccess(s, f, &context);
+    });
+    ASSERT_TRUE(answer.succeeded);
+    EXPECT_TRUE(answer.data["result"].isString());
+    const BannerModelList banners = HomeViewModel::bannersFromAnswer(answer.data);
+    ASSERT_EQ(banners.size(), 2);
+    EXPECT_TRUE(banners.at(0)->imgUrl().startsWith(_platform.baseUrl() + "/banner/"));
+    EXPECT_FALSE(banners.at(0)->webUrl().isEmpty());
+    EXPECT_TRUE(banners.at(1)->webUrl().isEmpty());
+    const QImage page
+        = picture(BannerCellView::pictureUrl(banners.at(0)->imgUrl(), ui::Size(375, 140), 2));
+    EXPECT_EQ(page.size(), QSize(750, 280));
+}
+
+TEST_F(HomeServerTest, ShareFiguresAndVisitors)
+{
+    const HomeServerOutcome share = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIWrapper::getShareInfo(HomeViewModel::kHomePageShareType, QString(), s, f, &context);
+    });
+    ASSERT_TRUE(share.succeeded);
+    EXPECT_TRUE(share.data["weixin_friend"]["title"].toString().contains("晓林艺术"));
+    EXPECT_TRUE(share.data["weixin_friend"]["url"].toString().startsWith(_platform.baseUrl()));
+    const HomeServerOutcome other = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIWrapper::getShareInfo(5, QStringLiteral("100001"), s, f, &context);
+    });
+    EXPECT_FALSE(other.succeeded);
+
+    const HomeServerOutcome figures = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::homeGetDataWithSuccess(s, f, &context);
+    });
+    const HomeBaseModelPtr model = HomeBaseModel::fromData(figures.data);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->tuv, 128);
+    EXPECT_EQ(model->ytNewOrder, 6);
+    EXPECT_EQ(model->weekOrder, 23);
+    EXPECT_TRUE(model->havePwd);
+    EXPECT_EQ(model->auditStatus, 3);
+    ASSERT_TRUE(model->broadcast());
+    EXPECT_EQ(model->broadcast()->size(), 2u);
+
+    const HomeServerOutcome visitors = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::getRecentVisitorSuccess(s, f, &context);
+    });
+    EXPECT_EQ(visitors.data["days"].toInt(), 7);
+    EXPECT_EQ(visitors.data["total_number"].toInt(), 128);
+}
+
+TEST_F(HomeServerTest, ReviewsAreCountedAfterTheMark)
+{
+    const HomeServerOutcome all = comments(QString());
+    ASSERT_TRUE(all.succeeded);
+    const qint64 seeded = all.data["count"].toInt();
+    EXPECT_GT(seeded, 0);
+    EXPECT_EQ(all.data["pre_time"].toString(), "");
+    const HomeServerOutcome none = comments(QStringLiteral("2099-01-01 00:00"));
+    EXPECT_EQ(none.data["count"].toInt(), 0);
+    EXPECT_EQ(none.data["pre_time"].toString(), "2099-01-01 00:00");
+
+    const QString mark = QDateTime::currentDateTime().addSecs(-60).toString("yyyy-MM-dd HH:mm");
+    const qint64 before = comments(mark).data["count"].toInt();
+    ASSERT_GT(platformserver::addReview(
+                  _platform.store(), QStringLiteral("林妈妈"), QStringLiteral("老师很用心")),
+        0);
+    EXPECT_EQ(comments(mark).data["count"].toInt(), before + 1);
+    EXPECT_EQ(comments(QString()).data["count"].toInt(), seeded + 1);
+    EXPECT_EQ(
+        platformserver::addReview(_platform.store(), QStringLiteral(" "), QStringLiteral("x")), 0);
+}
+
+TEST_F(HomeServerTest, NoticePointsAndAQRCodeThatReads)
+{
+    const HomeServerOutcome notice = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::netWorkOfflineInfoSuccess(s, f, &context);
+    });
+    ASSERT_TRUE(notice.succeeded);
+    const sys::ArrayPtr items = notice.data["itemList"].array();
+    ASSERT_TRUE(items);
+    int qrRows = 0;
+    for (const sys::Value &item : items->items())
+        qrRows += item["cotent"].toString() == QLatin1String("qrcode") ? 1 : 0;
+    EXPECT_EQ(qrRows, 1);
+    const QImage qr = picture(QUrl(notice.data["qrcode"].toString()));
+    const std::optional<sys::BarcodeDecoder::Symbol> symbol
+        = sys::BarcodeDecoder({sys::BarcodeDecoder::Symbology::QRCode}).decode(qr);
+    ASSERT_TRUE(symbol);
+    EXPECT_TRUE(symbol->text.startsWith(QLatin1String("https://")));
+}
+
+TEST_F(HomeServerTest, TheHomeScreenIsFullOfTheSeededData)
+{
+    home = new HomeViewController;
+    auto *stack = new ZQNavigationController(home);
+    nav = stack;
+    stack->installAsRootOf(window.get());
+    ASSERT_TRUE(until([&] {
+        return home->homeViewModel()->bannerModels().size() == 2
+            && home->homeViewModel()->homeBaseModel()->tuv == 128
+            && home->homeViewModel()->homeBaseModel()->broadcast() && requestsIdle();
+    }));
+    ASSERT_TRUE(until([&] {
+        const QList<BannerCellView *> pages = home->bannerView()->findChildren<BannerCellView *>();
+        return !pages.isEmpty()
+            && std::all_of(pages.begin(), pages.end(),
+                [](BannerCellView *page) { return !page->introImage()->image().isNull(); });
+    }));
+    screenshot(QStringLiteral("home_platform_seed"));
+}
+
+}  // namespace
