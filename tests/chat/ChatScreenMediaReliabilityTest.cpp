@@ -373,10 +373,14 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
         << "still there after a restart";
     message = ownMediaRow(chat, param.kind);
     expectFailedAndKept(chat, message);
-    ASSERT_TRUE(settleUntil([&] {
-        return server->openSessionCount(testsupport::FakeIMUserKey(kScreenOwner, kScreenOwnerRole))
-            == 1;
-    })) << "connected again";
+    const auto ownerSessions = [&] {
+        return server->openSessionCount(testsupport::FakeIMUserKey(kScreenOwner, kScreenOwnerRole));
+    };
+    // The new socket's handshake and the old one's close take real time: the clock stands
+    // still first, so that a slow handshake is not timed out by virtual seconds.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ownerSessions() == 1; })
+        || runClockUntil([&] { return ownerSessions() == 1; }, 10, 0.1))
+        << "connected again, sessions: " << ownerSessions();
 
     // Something newer arrives, then the user resends.
     testsupport::FakeIMMessage later;

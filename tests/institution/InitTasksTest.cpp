@@ -91,7 +91,11 @@ protected:
     {
         auto *header = static_cast<InitTaskSectionView *>(
             helper()->viewForHeaderInSection(table(), section));
-        return header->statusLbl()->text();
+        const QString text = header->statusLbl()->text();
+        // Asked directly, not by the table: a freshly made header has no owner but this test.
+        if (!header->superview())
+            delete header;
+        return text;
     }
     // The toast on the last window, where the alert stands while it is open.
     static QString windowToast() { return toastOn(ui::Application::shared().windows().last()); }
