@@ -28,14 +28,24 @@ void prePollingAppendExclusions(QString &text, const std::vector<IMMessagePtr> &
 
 }  // namespace
 
+void PrePollingOperation::cancel()
+{
+    IMBaseOperation::cancel();
+    std::lock_guard lock(_pause);
+    _pause.broadcast();
+}
+
 void PrePollingOperation::doOperationOnBackground()
 {
     {
-        // Follows the clock, so tests in virtual time move past it with the clock.
-        sys::ClockCondition pause;
-        std::unique_lock lock(pause);
-        (void)pause.waitFor(kPauseSeconds);
+        // Follows the clock, so tests in virtual time move past it with the clock. The flag is
+        // read under the lock the cancellation signals under, so no cancellation is missed.
+        std::unique_lock lock(_pause);
+        if (!isStopped())
+            (void)_pause.waitFor(kPauseSeconds);
     }
+    if (isStopped())
+        return;
     const std::shared_ptr<ZQIMService> service = imService();
     const std::shared_ptr<const User> owner = IMEnvironment::shareInstance()->owner();
     if (!service || !owner)

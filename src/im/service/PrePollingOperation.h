@@ -4,6 +4,8 @@
 
 #include "im/service/IMBaseOperation.h"
 
+#include "sys/ClockCondition.h"
+
 #include <QString>
 
 class PrePollingOperation final : public IMBaseOperation {
@@ -18,10 +20,15 @@ public:
     // "%lld," per id, or "".
     QString excludeUserMsgIds;
 
+    // Also ends the pause at once: a stop, or the end of the service (which waits for its
+    // queues), must not wait on a clock that in virtual time only the waiting thread moves.
+    void cancel() override;
+
 protected:
     void doOperationOnBackground() override;
     void doAfterOperationOnMain() override;
 
 private:
+    sys::ClockCondition _pause;
     bool _prepared = false;
 };

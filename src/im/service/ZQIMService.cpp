@@ -263,6 +263,12 @@ void ZQIMService::stopService()
     }
     _serviceActive = false;
     stopEngine();
+    // Nothing an engine replaced during the session still has under way is heard any more.
+    for (const auto &weak : _retiredEngines) {
+        if (const auto retired = weak.lock())
+            retired->setPostMessageDelegate(nullptr);
+    }
+    _retiredEngines.clear();
     {
         std::lock_guard lock(_builtInMutex);
         _systemSecretary.reset();
@@ -333,7 +339,13 @@ void ZQIMService::networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *eng
     if (!replacement)
         return;
     sys::logInfo("im", "Network efficiency %ld: switching the IM engine", level);
+    const std::shared_ptr<ZQIMAbstractEngine> retired = imEngine();
     stopEngine();
+    // An upload (or an HTTP send) under way keeps the old engine and answers to it, not to the
+    // new one: the service still hears its end, or the message would stay on its way for good.
+    retired->setPostMessageDelegate(this);
+    std::erase_if(_retiredEngines, [](const auto &weak) { return weak.expired(); });
+    _retiredEngines.push_back(retired);
     {
         std::lock_guard lock(_partsMutex);
         _imEngine = replacement;

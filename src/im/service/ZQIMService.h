@@ -388,6 +388,9 @@ private:
 
     mutable std::mutex _partsMutex;
     std::shared_ptr<ZQIMAbstractEngine> _imEngine;
+    // Engines replaced on a change of network efficiency while the service runs (main thread
+    // only): an upload still under way on one reports to the service until it stops.
+    std::vector<std::weak_ptr<ZQIMAbstractEngine>> _retiredEngines;
     std::shared_ptr<ZQIMStorage> _imStorage;
     std::unique_ptr<sys::OperationQueue> _queues[5];
 

@@ -272,6 +272,22 @@ TEST_F(ReceivingTest, ThePullCarriesTheLastIdsWithCommandFloorsAndTheExclusions)
     EXPECT_TRUE(none->groups_last_msg_id.isNull());
 }
 
+// A stop ends a pull's preparation in its pause at once, even while virtual time stands still:
+// the end of the service waits for its queues on the main thread, the one that moves the clock.
+TEST_F(ReceivingTest, APullPreparationStoppedInItsPauseEndsWithoutTheClock)
+{
+    testsupport::VirtualClockScope clock;
+    auto op = std::make_shared<PrePollingOperation>();
+    op->setImService(service);
+    ASSERT_TRUE(service->addOperation(op));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return op->isExecuting(); }));
+
+    service->readOperationQueue()->cancelAllOperations();
+
+    EXPECT_TRUE(testsupport::waitUntil([&] { return op->isFinished(); }));
+    EXPECT_TRUE(op->max_msg_id.isNull()) << "the store is not read once stopped";
+}
+
 TEST_F(ReceivingTest, HistoryPagesAnswerFromTheStoreWithoutCountingUnread)
 {
     auto conv = storeConversation(200, 2, serverId(3));

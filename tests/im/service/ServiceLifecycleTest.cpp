@@ -10,9 +10,13 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMHttpEngine.h"
 
+#include "common/ZQCFFileManagerTool.h"
+
 #include "sys/Operation.h"
 #include "sys/OperationQueue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSemaphore>
 
 using namespace imservicetest;
@@ -104,14 +108,77 @@ TEST_F(ServiceLifecycleTest, EngineSwitchByKindAndLevel)
         if (c.httpAfter == c.httpReports) {
             EXPECT_EQ(after, before);
         } else {
-            // The old engine is stopped and let go; the new one runs with the service's
-            // delegates.
+            // The old engine is stopped and let go, hearing only the end of sends still
+            // under way; the new one runs with the service's delegates.
             EXPECT_FALSE(before->isEngineActive());
-            EXPECT_EQ(before->postMessageDelegate(), nullptr);
+            EXPECT_EQ(before->postMessageDelegate(), service.get());
+            EXPECT_EQ(before->pollingDelegate(), nullptr);
+            EXPECT_EQ(before->networkEfficiencyDelegate(), nullptr);
             EXPECT_EQ(after->postMessageDelegate(), service.get());
             EXPECT_TRUE(after->registerErrorCodeList().contains(510005));
         }
     }
+}
+
+// An upload under way when the engine is switched answers to the engine let go: the service
+// still hears its end (the message failed, or sent on by the new engine), until it stops.
+TEST_F(ServiceLifecycleTest, AnUploadUnderWayAcrossAnEngineSwitchStillEnds)
+{
+    start();
+    const QString file = QStringLiteral("/im/switch-photo.jpg");
+    const QString path = ZQCFFileManagerTool::libraryDir() + file;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile photo(path);
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    photo.write("jpeg bytes");
+    photo.close();
+
+    // Each switch goes to the other kind, so the cases take turns.
+    const struct {
+        const char *name;
+        bool onHttp;  // the engine the upload starts on
+        bool dropped;  // the upload host drops the connection
+        int status;  // the stored status once it ended
+    } cases[]
+        = {{"dropped, socket engine", false, true, 3}, {"dropped, HTTP engine", true, true, 3},
+            {"stored, socket engine", false, false, 2}, {"stored, HTTP engine", true, false, 2}};
+    std::vector<std::shared_ptr<ZQIMAbstractEngine>> retired;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto message = imtest::textMessage(QString());
+        auto body = std::make_shared<IMImgMessageBody>();
+        body->file = file;
+        message->messageBody = body;
+        message->msg_t = 1;
+        message->msgId = QStringLiteral("00000000001.00%1").arg(++n);
+        message->status = 1;
+        service->imStorage()->messageDao()->insert(*message);
+        // Every attempt: the HTTP client tries a dropped request again.
+        server->clearAllFaults();
+        if (c.dropped)
+            server->scriptFault(QStringLiteral("/storage/uploadImage"),
+                FakeIMFault::of(FakeIMFault::Kind::DropBeforeStore, false));
+        const auto before = service->imEngine();
+        ASSERT_EQ(qobject_cast<ZQIMHttpEngine *>(before.get()) != nullptr, c.onHttp);
+
+        before->postMessageAchive(message);
+        // The upload's end is handled on this thread's event loop, so after the switch.
+        service->networkEfficiencyChanged(c.onHttp ? 1 : 3, before.get());
+        ASSERT_NE(service->imEngine(), before);
+        retired.push_back(before);
+
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("delivered") == n; }))
+            << "the message's end is heard";
+        EXPECT_EQ(log.events.filter("delivered").back().startsWith("delivered 0 "), !c.dropped);
+        const auto stored = service->imStorage()->messageDao()->loadWithRowId(message->rowid);
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->status, c.status);
+    }
+
+    service->stopService();
+    for (const auto &engine : retired)
+        EXPECT_EQ(engine->postMessageDelegate(), nullptr) << "nothing is heard after a stop";
 }
 
 TEST_F(ServiceLifecycleTest, ANewLoginKeepsTheEngineKindOfTheLogout)
