@@ -28,10 +28,6 @@ void CoursesSetup::install()
         opened << row.screen;
     opened << CourseBaseViewController::kSelCategoryScreen;
     ViewControllerManager::addOpenedScreens(opened);
-    // The home screen that opens the menu is not built yet; debug builds reach it from the
-    // test panel.
-    ViewControllerManager::addTestPanelScreen(
-        CourseTableViewController::kTitle, CourseTableViewController::kClassName);
     ScheduleViewController::registerClasses();
     ClassDetailViewController::registerClasses();
     ScheduleCell::registerNib();

@@ -41,10 +41,6 @@ void InstitutionSetup::install()
             return screen;
         });
     RecommendTeacherViewController::registerClasses();
-    // The home tab that opens the management hub (and through it the teachers) is not built
-    // yet; debug builds reach both from the test panel.
-    ViewControllerManager::addTestPanelScreen(
-        AllTeacherViewController::kAllSegment, AllTeacherViewController::kClassName);
     // The home grid hands the hub its home page's share data as the arguments' options.
     ViewControllerManager::setScreenFactory(
         QStringLiteral("HomePageManagerViewController"), [](const Arguments &a) {
@@ -52,8 +48,6 @@ void InstitutionSetup::install()
             hub->setDicShareInfo(a.options);
             return hub;
         });
-    ViewControllerManager::addTestPanelScreen(
-        QStringLiteral("机构管理"), QStringLiteral("HomePageManagerViewController"));
     ViewControllerManager::setScreenFactory(QStringLiteral("ZQSaveQRCodeViewController"),
         [](const Arguments &) { return new ZQSaveQRCodeViewController; });
     ViewControllerManager::addOpenedScreens({HomePageManagerViewController::kBaseInfoScreen,

@@ -33,9 +33,6 @@ void SignUpSetup::install()
     // The records open the voucher, the sign-up form and the charging screen by name.
     ViewControllerManager::addOpenedScreens({SignUpListViewController::kVoucherScreen,
         SignUpListViewController::kFormScreen, SignUpListViewController::kChargeScreen});
-    // The home grid's entry is not built yet; debug builds reach the hub from the test panel.
-    ViewControllerManager::addTestPanelScreen(
-        SignUpAndChargeVC::kTitle, SignUpAndChargeVC::kClassName);
     ViewControllerManager::setScreenFactory(
         ZQSeacherOrderListViewController::kClassName, [](const Arguments &) {
             auto *screen = new ZQSeacherOrderListViewController;

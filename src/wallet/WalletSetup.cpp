@@ -30,8 +30,4 @@ void WalletSetup::install()
         });
     // The fund details button opens the records by name.
     ViewControllerManager::addOpenedScreens({WalletManageViewController::kQueryScreen});
-    // The home screen's wallet module is not built yet; debug builds reach the wallet from the
-    // test panel.
-    ViewControllerManager::addTestPanelScreen(
-        WalletManageViewController::kTitle, WalletManageViewController::kClassName);
 }

@@ -17,14 +17,14 @@ class CourseMenu : public CourseFixture { };
 
 TEST_F(CourseMenu, ShowsThreeRowsAndOpensEachRowsScreen)
 {
-    // Until the home screen opens it, the debug test panel does.
+    // The home grid opens it, so the debug test panel no longer lists it.
     bool onPanel = false;
     for (const ViewControllerManager::TestPanelScreen &row :
         ViewControllerManager::testPanelScreens())
         onPanel = onPanel
             || (row.title == QStringLiteral("课程管理")
                 && row.className == CourseTableViewController::kClassName);
-    EXPECT_TRUE(onPanel);
+    EXPECT_FALSE(onPanel);
     for (const bool whiteListed : {false, true}) {
         SCOPED_TRACE(whiteListed ? "white-listed" : "not white-listed");
         setWhiteListed(whiteListed);

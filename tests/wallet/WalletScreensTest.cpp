@@ -210,15 +210,16 @@ TEST_F(WalletScreens, AFineDisablesWithdrawingAndGrowsTheHeadRow)
         WalletManageHeadView::kBaseHeight);
 }
 
-TEST_F(WalletScreens, TheOpenerAndTheTestPanelRowMakeTheWallet)
+TEST_F(WalletScreens, TheOpenerMakesTheWalletWhichTheTestPanelNoLongerLists)
 {
+    // The home grid's 资金管理 opens it now.
     bool onPanel = false;
     for (const ViewControllerManager::TestPanelScreen &row :
         ViewControllerManager::testPanelScreens())
         onPanel = onPanel
             || (row.title == QStringLiteral("资金管理")
                 && row.className == WalletManageViewController::kClassName);
-    EXPECT_TRUE(onPanel);
+    EXPECT_FALSE(onPanel);
     ViewControllerManager::defaultManager()->showMoneyCenterView(nav);
     settle();
     auto *wallet = topAs<WalletManageViewController>();
