@@ -2,10 +2,10 @@
 
 #include "signup/FacePayViewController.h"
 #include "signup/SignUpAndChargeVC.h"
-#include "signup/ZQOrderDetailViewController.h"
-#include "signup/ZQSeacherOrderListViewController.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
+#include "signup/ZQOrderDetailViewController.h"
+#include "signup/ZQSeacherOrderListViewController.h"
 
 #include "shell/ViewControllerManager.h"
 

@@ -352,8 +352,9 @@ TEST_F(SpeechToStudentTest, EachUploadAnswerLeadsToItsState)
         EXPECT_EQ(screen->status(), c.status);
         EXPECT_EQ(requestsTo(kSpeechAddPath).size(), c.adds);
         // A recording that did not make it stays for another try.
-        if (c.status == S::kStatusRecorded)
+        if (c.status == S::kStatusRecorded) {
             EXPECT_TRUE(QFile::exists(screen->fileURL().toLocalFile()));
+        }
         clearToasts();
     }
 }
@@ -496,8 +497,9 @@ TEST_F(SpeechToStudentTest, BackAsksWhileSomethingWouldBeLostAndLeavingCancelsIt
             record(screen, 1);
         if (c.status == S::kStatusRecorded || c.status == S::kStatusUploading)
             recordAndStop(screen, 1);
-        if (c.status == S::kStatusUploading)
+        if (c.status == S::kStatusUploading) {
             ASSERT_TRUE(ui::test::tap(screen->rightBtn()));
+        }
         ASSERT_EQ(screen->status(), c.status);
         QPointer<S> alive(screen);
         screen->onBack(nullptr);

@@ -344,8 +344,9 @@ TEST_F(OrderDetailTest, CopyBubblesChatAndCall)
     EXPECT_EQ(sys::UrlOpener::shared().opened()[0].url,
         QUrl(QStringLiteral("https://www.orbilo.com/notice")));
     sys::UrlOpener::shared().clearOpened();
-    if (!bubble->isPresented())
+    if (!bubble->isPresented()) {
         ASSERT_TRUE(tapOnPage(screen, screen->orderInfoView()->seeReMarks()));
+    }
     bubble = screen->remakePopView();
 
     // Its links: web pages to the browser, numbers after the confirmation, nothing else.
