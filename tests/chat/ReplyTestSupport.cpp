@@ -141,10 +141,7 @@ void ReplyFixture::open(ui::ViewController *screen)
 
 void ReplyFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool ReplyFixture::waitForAnswers(const std::function<void()> &action, int count)

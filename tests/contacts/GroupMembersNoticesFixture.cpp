@@ -127,10 +127,7 @@ bool GroupScreenFixture::open(ui::ViewController *screen, const std::function<bo
 
 void GroupScreenFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 int GroupScreenFixture::requestsTo(const QString &path) const

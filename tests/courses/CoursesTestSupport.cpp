@@ -142,10 +142,7 @@ void CourseFixture::TearDown()
 
 void CourseFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 void CourseFixture::screenshot(const QString &name) const
@@ -157,16 +154,7 @@ void CourseFixture::screenshot(const QString &name) const
 
 QString CourseFixture::toastOn(ui::View *view) const
 {
-    QStringList texts;
-    for (ui::ProgressHud *hud : ui::ProgressHud::allHudsForView(view ? view : window.get())) {
-        if (hud->isHidden())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view ? view : window.get());
 }
 
 void CourseFixture::serveCourses(const QList<QByteArray> &rows)

@@ -192,10 +192,7 @@ bool HomeFixture::requestsIdle()
 
 void HomeFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool HomeFixture::until(const std::function<bool()> &ready)
@@ -210,24 +207,7 @@ bool HomeFixture::until(const std::function<bool()> &ready)
 
 QString HomeFixture::toastOn(ui::View *view)
 {
-    QStringList texts;
-    QList<ui::ProgressHud *> huds;
-    if (view) {
-        huds = ui::ProgressHud::allHudsForView(view);
-    } else {
-        for (ui::View *v : ui::test::allViews())
-            if (auto *hud = qobject_cast<ui::ProgressHud *>(v))
-                huds << hud;
-    }
-    for (ui::ProgressHud *hud : huds) {
-        if (hud->isHidden())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view);
 }
 
 QString HomeFixture::paramOf(const testsupport::RecordedRequest &request, const QString &name)

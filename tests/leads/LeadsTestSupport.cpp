@@ -105,10 +105,7 @@ void LeadsFixture::TearDown()
 
 void LeadsFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool LeadsFixture::waitForRequests()
@@ -133,16 +130,7 @@ QList<testsupport::RecordedRequest> LeadsFixture::requestsTo(const QString &name
 
 QString LeadsFixture::toastOn(ui::View *view)
 {
-    QStringList texts;
-    for (ui::ProgressHud *hud : ui::ProgressHud::allHudsForView(view)) {
-        if (hud->isHidden())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view);
 }
 
 void LeadsFixture::screenshot(const QString &name) const

@@ -69,10 +69,7 @@ void SettingsFixture::open(ui::ViewController *screen)
 
 void SettingsFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool SettingsFixture::waitForRequests()

@@ -121,10 +121,7 @@ ui::ViewController *SignUpFixture::top() const
 
 void SignUpFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool SignUpFixture::until(const std::function<bool()> &ready)
@@ -139,24 +136,7 @@ bool SignUpFixture::until(const std::function<bool()> &ready)
 
 QString SignUpFixture::toastOn(ui::View *view)
 {
-    QStringList texts;
-    QList<ui::ProgressHud *> huds;
-    if (view) {
-        huds = ui::ProgressHud::allHudsForView(view);
-    } else {
-        for (ui::View *v : ui::test::allViews())
-            if (auto *hud = qobject_cast<ui::ProgressHud *>(v))
-                huds << hud;
-    }
-    for (ui::ProgressHud *hud : huds) {
-        if (hud->isHidden())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view);
 }
 
 QString SignUpFixture::paramOf(const testsupport::RecordedRequest &request, const QString &name)

@@ -178,24 +178,12 @@ bool CouponFixture::waitForRequests(const QString &path, int count)
 
 void CouponFixture::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 QString CouponFixture::toastOn(ui::View *view)
 {
-    QStringList texts;
-    for (ui::ProgressHud *hud : ui::ProgressHud::allHudsForView(view)) {
-        if (hud->isHidden())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view);
 }
 
 QString CouponFixture::allToasts()

@@ -147,10 +147,7 @@ ui::ViewController *WalletScreenTest::top() const
 
 void WalletScreenTest::settle()
 {
-    ui::test::finishAnimations();
-    testsupport::processEvents();
-    ui::test::layoutAll();
-    ui::test::finishAnimations();
+    ui::test::settle();
 }
 
 bool WalletScreenTest::until(const std::function<bool()> &ready)
@@ -165,24 +162,7 @@ bool WalletScreenTest::until(const std::function<bool()> &ready)
 
 QString WalletScreenTest::toastOn(ui::View *view)
 {
-    QStringList texts;
-    QList<ui::ProgressHud *> huds;
-    if (view) {
-        huds = ui::ProgressHud::allHudsForView(view);
-    } else {
-        for (ui::View *v : ui::test::allViews())
-            if (auto *hud = qobject_cast<ui::ProgressHud *>(v))
-                huds << hud;
-    }
-    for (ui::ProgressHud *hud : huds) {
-        if (hud->isHidden() || !hud->isShowing())
-            continue;
-        for (ui::View *v : ui::test::allViews(hud)) {
-            if (auto *label = qobject_cast<ui::Label *>(v); label && !label->text().isEmpty())
-                texts << label->text();
-        }
-    }
-    return texts.join(QLatin1Char('|'));
+    return ui::test::hudText(view, true);
 }
 
 bool WalletScreenTest::noToastOn(ui::View *view)

@@ -3,6 +3,7 @@
 #include "ui/Animator.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/ProgressHud.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/Window.h"
@@ -264,6 +265,37 @@ void finishAnimations()
 {
     Animator::shared().finishAll();
     spin();
+}
+
+void settle()
+{
+    finishAnimations();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    layoutAll();
+    finishAnimations();
+}
+
+QString hudText(View *view, bool showingOnly)
+{
+    QList<ProgressHud *> huds;
+    if (view) {
+        huds = ProgressHud::allHudsForView(view);
+    } else {
+        for (View *v : allViews())
+            if (auto *hud = qobject_cast<ProgressHud *>(v))
+                huds << hud;
+    }
+    QStringList texts;
+    for (ProgressHud *hud : huds) {
+        if (hud->isHidden() || (showingOnly && !hud->isShowing()))
+            continue;
+        for (View *v : allViews(hud)) {
+            if (auto *label = qobject_cast<Label *>(v); label && !label->text().isEmpty())
+                texts << label->text();
+        }
+    }
+    return texts.join(QLatin1Char('|'));
 }
 
 void layoutAll()

@@ -56,6 +56,14 @@ void pressKey(int qtKey, const QString &text = QString());
 void advance(double seconds);
 void finishAnimations();
 void layoutAll();
+// What a screen test does after each step: animations ended, posted events and deferred
+// deletes handled, layout done, and the animations that layout started ended too.
+void settle();
+
+// The texts of the labels in the HUDs (spinners and toasts) shown on `view`, or on every
+// window when null, joined with "|"; empty when none shows. `showingOnly` also leaves out a
+// HUD on its way out.
+QString hudText(View *view = nullptr, bool showingOnly = false);
 
 // Pictures at the device scale: one view (its subtree), or the whole screen when null.
 Image grab(View *view = nullptr);
