@@ -2,7 +2,6 @@
 // sign-in code, a web link or something the app does not handle.
 #include "server/core/PlatformServer.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -43,12 +42,7 @@ ApiReply adPicture(const ApiRequest &r)
     painter.drawRoundedRect(QRectF(width * 0.12, height * 0.42, width * 0.76, height * 0.16),
         width * 0.04, width * 0.04);
     painter.end();
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
+    return ApiReply::png(image);
 }
 
 // The page an advertisement's picture opens.

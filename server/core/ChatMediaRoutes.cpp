@@ -4,7 +4,6 @@
 // number of seconds ("/static/chat/voice-7s.mp3"), a soft tone encoded with LAME.
 #include "server/core/PlatformServer.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,12 +47,7 @@ ApiReply chatMediaRoutesPhoto(const ApiRequest &r)
     painter.setBrush(QColor(0x5A, 0xA4, 0x69));
     painter.drawRect(QRectF(0, height * 0.7, width, height * 0.3));
     painter.end();
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
+    return ApiReply::png(image);
 }
 
 QByteArray chatMediaRoutesTone(int seconds)

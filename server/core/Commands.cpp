@@ -28,9 +28,13 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
         }));
     if (!id)
         return 0;
-    // The platform tells the institution's master accounts with an IM command; their new-lead
-    // counters poll on it. It comes from the platform itself (number 0), not from a person.
-    const QByteArray command = R"({"type": 1, "payload": {"action": "new_opportunity_action"}})";
+    // Their new-lead counters poll on it.
+    tellMasters(store, R"({"type": 1, "payload": {"action": "new_opportunity_action"}})", now);
+    return id;
+}
+
+void tellMasters(Store &store, const QByteArray &command, qint64 timeMs)
+{
     for (const Account &account : store.accounts()) {
         if (account.type != 1 || account.institution != Store::kSeedInstitution)
             continue;
@@ -40,10 +44,9 @@ qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 
                 {"to", account.userNumber},
                 {"msgType", 7},
                 {"body", QString::fromUtf8(command)},
-                {"time", double(now)},
+                {"time", double(timeMs)},
             }));
     }
-    return id;
 }
 
 qint64 studentSays(Store &store, const QString &student, const QString &text)

@@ -12,6 +12,10 @@ namespace platformserver {
 // accounts with the IM command "new_opportunity_action"; answers its id, 0 when refused.
 qint64 addLead(Store &store, const QString &name, const QString &mobile, qint64 type);
 
+// Sends the seed institution's master accounts an IM command message (msgType 7) from the
+// platform itself (number 0), stamped `timeMs`.
+void tellMasters(Store &store, const QByteArray &command, qint64 timeMs);
+
 // A student's new five-star review of the seed institution, announced to its master accounts
 // by IM (the home screen's red dot of 机构管理). Answers the review's id, 0 for a blank name or
 // text.

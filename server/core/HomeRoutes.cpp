@@ -6,7 +6,6 @@
 #include "server/core/PlatformServer.h"
 #include "sys/Json.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QLinearGradient>
@@ -41,16 +40,6 @@ std::vector<sys::DictionaryPtr> homeRecords(const ApiRequest &r, const QString &
     return r.data.recordsAfter(kind);
 }
 
-ApiReply homePngReply(const QImage &image)
-{
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
-}
-
 // The banner picture at the size asked for: <name>@1e_<w>w_<h>h_1c_0i_1o_90Q_<scale>x.png.
 ApiReply homeBannerPicture(const ApiRequest &r)
 {
@@ -80,7 +69,7 @@ ApiReply homeBannerPicture(const ApiRequest &r)
     painter.drawRoundedRect(QRectF(width * 0.1, height * 0.55, width * 0.35, height * 0.08),
         height * 0.04, height * 0.04);
     painter.end();
-    return homePngReply(image);
+    return ApiReply::png(image);
 }
 
 // A real QR code of the trial page, black on white.
@@ -103,7 +92,7 @@ ApiReply homeNoticeQRPicture(const ApiRequest &)
         }
     }
     painter.end();
-    return homePngReply(image);
+    return ApiReply::png(image);
 }
 
 ApiReply homeBanners(const ApiRequest &r)
@@ -235,21 +224,9 @@ qint64 addReview(Store &store, const QString &name, const QString &text)
         record->set(QStringLiteral("comment_id"), QString::number(id));
         store.saveRecord(Store::kSeedInstitution, kReviewKind, id, record);
     }
-    // The platform tells the institution's master accounts with an IM command; their home
-    // screens ask for the new count on it.
-    const QByteArray command = R"({"type": 1, "payload": {"action": "new_comment"}})";
-    for (const Account &account : store.accounts()) {
-        if (account.type != 1 || account.institution != Store::kSeedInstitution)
-            continue;
-        store.addRecord(Store::kSeedInstitution, QStringLiteral("messages"),
-            sys::Dictionary::create({
-                {"from", 0},
-                {"to", account.userNumber},
-                {"msgType", 7},
-                {"body", QString::fromUtf8(command)},
-                {"time", double(now.toMSecsSinceEpoch())},
-            }));
-    }
+    // Their home screens ask for the new review count on it.
+    tellMasters(
+        store, R"({"type": 1, "payload": {"action": "new_comment"}})", now.toMSecsSinceEpoch());
     return id;
 }
 

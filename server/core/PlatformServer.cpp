@@ -6,8 +6,10 @@
 #include "sys/Crypto.h"
 #include "sys/Json.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -189,6 +191,16 @@ ApiReply ApiReply::envelope(qint64 code, const QString &msg, const sys::Value &d
     if (!data.isNil())
         body->set(QStringLiteral("data"), data);
     return json(body);
+}
+
+ApiReply ApiReply::png(const QImage &image)
+{
+    ApiReply reply;
+    QBuffer buffer(&reply.body);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    reply.contentType = QStringLiteral("image/png");
+    return reply;
 }
 
 ApiReply ApiReply::file(const QByteArray &data)

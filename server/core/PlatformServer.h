@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 
+class QImage;
+
 namespace platformserver {
 
 // Result codes of the platform's envelope that the server itself answers.
@@ -82,6 +84,8 @@ struct ApiReply {
     // A stored file as the type its bytes show: a picture or a sound inline, anything else
     // as a download.
     static ApiReply file(const QByteArray &data);
+    // A picture drawn on the server, as a PNG.
+    static ApiReply png(const QImage &image);
 };
 
 // The seed folder of this checkout (server/seed), where a new data folder starts from.
