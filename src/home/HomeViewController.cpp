@@ -355,7 +355,7 @@ void HomeViewController::setStatusViewHide(bool hide)
         _statusView = makeStatusView();
     _statusView->setHidden(hide);
     _collectionView->setContentInset(
-        hide ? ui::EdgeInsets() : ui::EdgeInsets(_statusView->frame().bottom(), 0, 0, 0));
+        hide ? ui::EdgeInsets() : ui::EdgeInsets{_statusView->frame().bottom(), 0, 0, 0});
 }
 
 int HomeViewController::numberOfSectionsInCollectionView(ui::CollectionView *)
@@ -474,10 +474,10 @@ std::optional<ui::EdgeInsets> HomeViewController::insetForSectionAtIndex(
 {
     if (section == kBroadcastSection) {
         const auto &list = _homeViewModel->homeBaseModel()->broadcast();
-        return ui::EdgeInsets(list && !list->empty() ? 10 : 0, 0, 0, 0);
+        return ui::EdgeInsets{list && !list->empty() ? 10.0 : 0.0, 0, 0, 0};
     }
     if (section == kModuleSection)
-        return ui::EdgeInsets(10, 0, 0, 0);
+        return ui::EdgeInsets{10, 0, 0, 0};
     return ui::EdgeInsets();
 }
 
