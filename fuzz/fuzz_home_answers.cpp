@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const BannerModelList first = HomeViewModel::bannersFromAnswer(asText);
     const BannerModelList second = HomeViewModel::bannersFromAnswer(asText);
     FUZZ_CHECK(first.size() == second.size());
-    const sys::ArrayPtr list
-        = sys::Json::parse(bytes)["data"][QString::number(HomeViewModel::kBannerAdPosition)]
-              .array();
+    // The reader gets the text as decoded (bad UTF-8 replaced), so the count comes from that too.
+    const sys::Value decoded = sys::Json::parse(QString::fromUtf8(bytes).toUtf8());
+    const QString position = QString::number(HomeViewModel::kBannerAdPosition);
+    const sys::ArrayPtr list = decoded["data"][position].array();
     FUZZ_CHECK(first.size() <= (list ? list->count() : 0));
     for (qsizetype i = 0; i < first.size(); ++i)
         FUZZ_CHECK(first.at(i)->imgUrl() == second.at(i)->imgUrl());
