@@ -87,7 +87,7 @@ ui::TableViewCell *SearchCourseHelper::cellForRowAtIndexPath(
         button->removeTarget(this);
         button->addTarget(
             this,
-            [this, action](
+            [this, action = action](
                 ui::Control *sender) { (this->*action)(qobject_cast<ZQObjectButton *>(sender)); },
             ui::Control::kTouchUpInside);
     }
