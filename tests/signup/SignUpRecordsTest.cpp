@@ -179,7 +179,7 @@ TEST_F(SignUpRecordsTest, TabsAskTheirKindPageByPageAndKeepTheirCaches)
         if (i > 0)
             showTab(records, i);
         EXPECT_EQ(records->currentSelectedIndex(), quint64(i));
-        const RecordedRequest &r = listRequests().back();
+        const RecordedRequest r = listRequests().back();
         EXPECT_EQ(paramOf(r, QStringLiteral("type")), QString::number(i));
         EXPECT_EQ(paramOf(r, QStringLiteral("key")), QStringLiteral(""));
         EXPECT_EQ(paramOf(r, QStringLiteral("next_cursor")), QStringLiteral("1"));

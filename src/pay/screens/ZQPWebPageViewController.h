@@ -7,6 +7,8 @@
 #include "pay/screens/ZQPBaseViewController.h"
 #include "ui/web/WebView.h"
 
+#include <QPointer>
+
 #include <memory>
 
 namespace sys {
@@ -44,7 +46,8 @@ protected:
 private:
     void progressTick();
 
-    ui::WebView *_webView = nullptr;
+    // Guarded: the view tree, the web view with it, can be gone before this controller.
+    QPointer<ui::WebView> _webView;
     bool _finished = false;
     QString _urlPath;
     ui::ProgressView *_progressBar = nullptr;
