@@ -63,9 +63,9 @@ SendCouponView::SendCouponView() : ui::View(ui::Rect(0, 0, kWidth, kHeight))
     _imageView->setContentMode(ContentMode::AspectFill);
     _imageView->setClipsToBounds(true);
 
-    const double moneyX = _imageView->frame().right() + 15;
+    const double detailTextX = _imageView->frame().right() + 15;
     _moneyLbl = new ui::Label(
-        ui::Rect(moneyX, titleBottom + 25, kWidth - moneyX - kSendCouponSide, 20), this);
+        ui::Rect(detailTextX, titleBottom + 25, kWidth - detailTextX - kSendCouponSide, 20), this);
     _moneyLbl->setFont(ui::Font::system(18));
     _moneyLbl->setTextColor(kSendCouponText);
 

@@ -49,9 +49,9 @@ void LessonsNodataCell::layoutSubviews()
     const bool withButton = action->superview() && !action->isHidden();
     const double textWidth = std::max(0.0, area.width() - 2 * kLessonsNodataMargin);
     const double textHeight = std::ceil(message->sizeThatFits(ui::Size(textWidth, 10000)).height());
-    const double total = kLessonsNodataTipSide + kLessonsNodataGap + textHeight
+    const double blockHeight = kLessonsNodataTipSide + kLessonsNodataGap + textHeight
         + (withButton ? kLessonsNodataGap + kLessonsNodataButtonHeight : 0);
-    double top = std::floor((area.height() - total) / 2);
+    double top = std::floor((area.height() - blockHeight) / 2);
     _tipImageView->setFrame(ui::Rect((area.width() - kLessonsNodataTipSide) / 2, top,
         kLessonsNodataTipSide, kLessonsNodataTipSide));
     top += kLessonsNodataTipSide + kLessonsNodataGap;

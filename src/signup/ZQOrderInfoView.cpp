@@ -179,12 +179,12 @@ void ZQOrderInfoView::layoutSubviews()
     _pictureView->setFrame(
         ui::Rect(kInfoInset, kInfoPictureTop, kInfoPictureSide, kInfoPictureSide));
     const double pictureRight = kInfoInset + kInfoPictureSide;
-    const double priceWidth
+    const double rightTextWidth
         = NSStringutils::stringLengthWithFont(_priceLabel->text(), _priceLabel->font());
-    _priceLabel->setFrame(
-        ui::Rect(w - kInfoInset - priceWidth, kInfoPictureTop + 2, priceWidth, kInfoSmallLine));
+    _priceLabel->setFrame(ui::Rect(
+        w - kInfoInset - rightTextWidth, kInfoPictureTop + 2, rightTextWidth, kInfoSmallLine));
     const double titleWidth
-        = std::max(0.0, w - pictureRight - 10 - kInfoInset - priceWidth - kInfoInset);
+        = std::max(0.0, w - pictureRight - 10 - kInfoInset - rightTextWidth - kInfoInset);
     const double titleHeight
         = NSStringutils::stringHeightWithFont(_titleLabel->text(), _titleLabel->font(), titleWidth);
     _titleLabel->setFrame(ui::Rect(pictureRight + 10, kInfoPictureTop, titleWidth,

@@ -198,12 +198,12 @@ void ZQOrderListTableViewCell::layoutSubviews()
     const double bandTop = h - kOrderRowLowerBand;
     _bottomLine->setFrame(ui::Rect(kOrderRowInset, bandTop, w - 2 * kOrderRowInset, 1));
     const double bandHeight = kOrderRowLowerBand - kOrderRowStrip - 1;
-    const double amountWidth = orderRowTextWidth(_amountLabel);
-    const double amountLeft = w - kOrderRowInset - amountWidth;
-    _amountLabel->setFrame(ui::Rect(amountLeft, bandTop + 1, amountWidth, bandHeight));
+    const double rightTextWidth = orderRowTextWidth(_amountLabel);
+    const double rightTextLeft = w - kOrderRowInset - rightTextWidth;
+    _amountLabel->setFrame(ui::Rect(rightTextLeft, bandTop + 1, rightTextWidth, bandHeight));
     const double countWidth = orderRowTextWidth(_countLabel);
     _countLabel->setFrame(
-        ui::Rect(amountLeft - 10 - countWidth, bandTop + 1, countWidth, bandHeight));
+        ui::Rect(rightTextLeft - 10 - countWidth, bandTop + 1, countWidth, bandHeight));
     _courseTypeLabel->setFrame(
         ui::Rect(kOrderRowInset, bandTop + 1, orderRowTextWidth(_courseTypeLabel), bandHeight));
     _bottomStrip->setFrame(ui::Rect(0, h - kOrderRowStrip, w, kOrderRowStrip));

@@ -166,5 +166,6 @@ void WalletManageHeadView::layoutSubviews()
     _cashDetailButton->setFrame(ui::Rect((width - 104) / 2, kOrangeHeight - 30 - 25, 104, 25));
     if (_messageView)
         _messageView->setFrame(ui::Rect(0, kOrangeHeight, width, _messageHeight));
-    _cashButton->setFrame(ui::Rect(0, kOrangeHeight + _messageHeight, width, kCashHeight));
+    _cashButton->setFrame(
+        ui::Rect(0, kOrangeHeight + _messageHeight, width, kWithdrawButtonHeight));
 }

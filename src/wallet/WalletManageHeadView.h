@@ -53,7 +53,7 @@ public:
     static inline const QString kCashTitle = QStringLiteral("提现");
     static inline const QString kBalanceFont = QStringLiteral("STHeitiSC-Light");
     static constexpr double kOrangeHeight = 138;
-    static constexpr double kCashHeight = 56;
+    static constexpr double kWithdrawButtonHeight = 56;
     static constexpr double kBaseHeight = 194;
 
     explicit WalletManageHeadView(ui::View *superview = nullptr);
