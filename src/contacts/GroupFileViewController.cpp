@@ -53,7 +53,12 @@ bool groupFileWriteUploadCopy(const IMFileUploadInfo &info, const QByteArray &da
 
 GroupFileViewController::GroupFileViewController(QObject *parent) : ui::ViewController(parent) { }
 
-GroupFileViewController::~GroupFileViewController() = default;
+GroupFileViewController::~GroupFileViewController()
+{
+    // The empty state leaves the view tree whenever files arrive; detached, nothing else owns it.
+    if (_noHaveNoticeView && !_noHaveNoticeView->superview())
+        delete _noHaveNoticeView.data();
+}
 
 void GroupFileViewController::initWithGroudId(const QString &groupId)
 {

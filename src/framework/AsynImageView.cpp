@@ -16,7 +16,8 @@ AsynImageView::AsynImageView(const ui::Rect &frame, ui::View *superview)
 
 AsynImageView::~AsynImageView()
 {
-    cleanUp();
+    // Only the load outlives the view; its subviews go with it, so there is nothing to reset.
+    cancelCurrentImageLoad();
 }
 
 void AsynImageView::initUI()

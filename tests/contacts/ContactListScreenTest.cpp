@@ -16,6 +16,8 @@
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
 
+#include <memory>
+
 using namespace contactlisttest;
 
 namespace {
@@ -42,8 +44,10 @@ protected:
     {
         QStringList names;
         for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
-            auto *cell = qobject_cast<ContactListTableViewCell *>(
+            // Asked of the data source directly, the row is nobody's until the table shows it.
+            std::unique_ptr<ui::TableViewCell> owned(
                 table->dataSource()->cellForRowAtIndexPath(table, {section, row}));
+            auto *cell = qobject_cast<ContactListTableViewCell *>(owned.get());
             names << (cell ? cell->nameLabel()->text() : QString());
         }
         return names;
@@ -92,9 +96,9 @@ TEST_F(ContactListScreen, StudentsFileUnderInitialsWithHashLastAndTheIndexSkipsT
     EXPECT_EQ(screen->heightForFooterInSection(table, 0), 22);
     EXPECT_EQ(screen->heightForHeaderInSection(table, 1), 0);
     EXPECT_EQ(screen->heightForHeaderInSection(table, 2), 30);
-    auto *header = screen->viewForHeaderInSection(table, 3);
+    std::unique_ptr<ui::View> header(screen->viewForHeaderInSection(table, 3));
     ASSERT_NE(header, nullptr);
-    EXPECT_NE(ui::test::findByText(QStringLiteral("B"), header), nullptr);
+    EXPECT_NE(ui::test::findByText(QStringLiteral("B"), header.get()), nullptr);
 }
 
 TEST_F(ContactListScreen, SortedTitlesPutPicturesFirstAndHashLast)
@@ -216,9 +220,10 @@ TEST_F(ContactListScreen, ScreenshotOfOnlineOfflineAndHashStudents)
     addContact(200020, 2, QStringLiteral("7号学员"), QStringLiteral("7"), 0);
     auto *screen = show(new ContactListViewController);
     ASSERT_EQ(screen->titles().last(), QStringLiteral("#"));
-    auto *offline = qobject_cast<ContactListTableViewCell *>(
+    std::unique_ptr<ui::TableViewCell> row(
         screen->indexTableView()->dataSource()->cellForRowAtIndexPath(
             screen->indexTableView(), {3, 0}));
+    auto *offline = qobject_cast<ContactListTableViewCell *>(row.get());
     ASSERT_NE(offline, nullptr);
     EXPECT_EQ(offline->nameLabel()->text(), QStringLiteral("白雪"));
     EXPECT_EQ(offline->nameLabel()->textColor(), UIColorQMConstant::zq_gray_400());

@@ -17,8 +17,8 @@ public:
     }
     void add(View *root)
     {
-        if (!_roots.contains(root))
-            _roots << root;
+        if (!_roots.contains(static_cast<QObject *>(root)))
+            _roots << static_cast<QObject *>(root);
         if (!_posted) {
             _posted = true;
             QMetaObject::invokeMethod(
@@ -30,13 +30,16 @@ public:
         _posted = false;
         const auto roots = _roots;
         _roots.clear();
-        for (const QPointer<View> &v : roots)
+        for (const QPointer<QObject> &v : roots)
             if (v)
-                v->layoutIfNeeded();
+                static_cast<View *>(v.data())->layoutIfNeeded();
     }
 
 private:
-    QList<QPointer<View>> _roots;
+    // Held as plain objects: a queued root can be half destroyed (its view part gone, its
+    // widget part still deleting children that schedule layout), and comparing it as a view
+    // would cast what is no longer one. By the time the queue flushes it is gone or whole.
+    QList<QPointer<QObject>> _roots;
     bool _posted = false;
 };
 

@@ -119,6 +119,30 @@ TEST(ViewLayout, PassesAreCoalescedAndRunOnTheNextTurn)
     EXPECT_EQ(v.layouts, before + 3);
 }
 
+// A view whose destructor still asks for layout, as a picture view resetting its subviews does.
+class LayoutOnDeath : public View {
+public:
+    using View::View;
+    ~LayoutOnDeath() override { setNeedsLayout(); }
+};
+
+TEST(ViewLayout, LayoutAskedWhileATreeIsDeletedLeavesTheQueueSound)
+{
+    auto *root = new View(Rect(0, 0, 10, 10));
+    auto *branch = new View(Rect(0, 0, 10, 10), root);
+    new LayoutOnDeath(Rect(0, 0, 5, 5), branch);
+    // The root waits in the queue while it is deleted; the leaf, deleted after the root's view
+    // part is gone, queues itself beside it.
+    root->setNeedsLayout();
+    delete root;
+    Probe survivor(Rect(0, 0, 10, 10));
+    testsupport::processEvents();
+    const int before = survivor.layouts;
+    survivor.setNeedsLayout();
+    testsupport::processEvents();
+    EXPECT_EQ(survivor.layouts, before + 1);
+}
+
 TEST(ViewLayout, AutoresizingMasks)
 {
     struct Case {
