@@ -94,6 +94,7 @@ void CashQueryViewController::viewDidLoad()
     style.normal = kCashQueryText;
     style.highlight = kCashQueryHighlight;
     style.pickerGap = 1;
+    style.ignoreTapOnOpenPicker = false;
     _filter = new RecordFilterController(this, style);
     viewDidLayoutSubviews();
     makeTableHeader();

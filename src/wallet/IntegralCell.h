@@ -9,7 +9,6 @@
 
 #include <QPointer>
 
-
 class IntegralCell final : public ui::TableViewCell, public ZQListDataCellProtocol {
     Q_OBJECT
 public:

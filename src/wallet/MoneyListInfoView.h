@@ -10,7 +10,6 @@
 
 #include <QPointer>
 
-
 class MoneyListInfoView final : public ui::TableViewCell, public ZQListDataCellProtocol {
     Q_OBJECT
 public:

@@ -9,7 +9,6 @@
 
 #include <QPointer>
 
-
 class WalletQueryTableViewCell final : public ui::TableViewCell {
     Q_OBJECT
 public:

@@ -14,7 +14,6 @@
 
 #include <QPointer>
 
-
 class WalletQueryViewController final : public BaseViewController,
                                         public ui::TableViewDataSource,
                                         public ui::TableViewDelegate {

@@ -1308,12 +1308,12 @@ TEST_F(PlatformServerTest, AccountMovementsArePagedByTeacherAndPeriodWithTheInco
         EXPECT_TRUE(wait(o));
         return o;
     };
-    auto detail = [&post](const QString &teacher, const QString &start, const QString &end,
-                      qint64 cursor) {
-        return post(QStringLiteral("service/getOrgAccountDetail.do"),
-            sys::Dictionary::create({{"next_cursor", cursor}, {"teacherId", teacher},
-                {"startTime", start}, {"endTime", end}, {"pageSize", 10}}));
-    };
+    auto detail
+        = [&post](const QString &teacher, const QString &start, const QString &end, qint64 cursor) {
+              return post(QStringLiteral("service/getOrgAccountDetail.do"),
+                  sys::Dictionary::create({{"next_cursor", cursor}, {"teacherId", teacher},
+                      {"startTime", start}, {"endTime", end}, {"pageSize", 10}}));
+          };
     const ServerOutcome all = detail(QString(""), QString(""), QString(""), 1);
     ASSERT_TRUE(all.succeeded) << qPrintable(all.error.message);
     ASSERT_EQ(all.data["list"].array()->count(), 10);
@@ -1335,8 +1335,7 @@ TEST_F(PlatformServerTest, AccountMovementsArePagedByTeacherAndPeriodWithTheInco
     EXPECT_EQ(november.data["list"].array()->at(1)["id"].toInt(), 10);
     EXPECT_EQ(november.data["additional"]["total_money"].toString(), QStringLiteral("520.00"));
     EXPECT_EQ(november.data["has_more"].toInt(), 0);
-    const ServerOutcome badDay
-        = detail(QString(""), QStringLiteral("2026-13-01"), QString(""), 1);
+    const ServerOutcome badDay = detail(QString(""), QStringLiteral("2026-13-01"), QString(""), 1);
     EXPECT_FALSE(badDay.succeeded);
     EXPECT_FALSE(detail(QStringLiteral("x"), QString(""), QString(""), 1).succeeded);
 

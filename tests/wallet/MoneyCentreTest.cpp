@@ -188,7 +188,8 @@ TEST_F(MoneyScreens, ThePointsBannerFollowsTheScreenHeight)
         EXPECT_NEAR(points->integralLabel()->frame().x(), c.screen.width() * 0.25 + 5, 1e-6);
         ASSERT_TRUE(until([points] {
             const auto text = points->integralLabel()->attributedText();
-            return text && text->text().endsWith(u'分') && !points->integralLabel()->countDownTimer();
+            return text && text->text().endsWith(u'分')
+                && !points->integralLabel()->countDownTimer();
         }));
         screenshot(QString::fromLatin1(c.name));
         nav->popViewController(false);

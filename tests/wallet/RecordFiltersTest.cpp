@@ -8,10 +8,10 @@
 #include "framework/ZQTextFieldView.h"
 #include "support/TestSupport.h"
 #include "sys/Clock.h"
-#include "ui/Window.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/ProgressHud.h"
+#include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "wallet/CustomDateViewController.h"
 #include "wallet/IntegralCell.h"
@@ -124,7 +124,8 @@ TEST(RecordCustomRange, SameDayPassesAStartAfterTheEndIsRefused)
     EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(testsupport::waitUntil([screen] {
         const auto huds = ui::ProgressHud::allHudsForView(screen->view());
-        return !huds.isEmpty() && huds.first()->labelText() == CustomDateViewController::kStartAfterEnd;
+        return !huds.isEmpty()
+            && huds.first()->labelText() == CustomDateViewController::kStartAfterEnd;
     }));
     window->setRootViewController(nullptr);
     ui::test::settle();
@@ -206,8 +207,10 @@ TEST(MoneyRows, OperationTypesAmountsAndTimes)
 
     MoneyListInfoView row;
     const std::vector<std::pair<const char *, ui::Color>> rows{
-        {R"({"opDesc": "+", "opMoney": "1,000.5", "createTime": 1500})", ui::Color::rgb(27, 198, 27)},
-        {R"({"opDesc": "-", "opMoney": "-0.10", "createTime": 1999})", ui::Color::rgb(252, 126, 35)},
+        {R"({"opDesc": "+", "opMoney": "1,000.5", "createTime": 1500})",
+            ui::Color::rgb(27, 198, 27)},
+        {R"({"opDesc": "-", "opMoney": "-0.10", "createTime": 1999})",
+            ui::Color::rgb(252, 126, 35)},
         {R"({"opMoney": "0.1000", "createTime": 1000})", ui::Color::rgb(252, 126, 35)},
     };
     for (const auto &[json, color] : rows) {

@@ -118,7 +118,10 @@ TEST_F(WalletRecords, OpensWithOneTradeQueryAndTabsKeepTheFilters)
     WalletQueryViewController *records = openRecords(&started);
     ASSERT_TRUE(records);
     std::unique_ptr<QSignalSpy> spy(started);
-    EXPECT_EQ(spy->count(BaseViewModel::kRequestStarted), 1);
+    qsizetype starts = 0;
+    for (const QList<QVariant> &arguments : *spy)
+        starts += arguments.at(0).toULongLong() == BaseViewModel::kRequestStarted ? 1 : 0;
+    EXPECT_EQ(starts, 1);
     EXPECT_EQ(records->viewModel()->queryType(), WalletQueryViewModel::kTradeQuery);
     EXPECT_EQ(records->viewModel()->page(), 1u);
     EXPECT_EQ(sent(records), sys::Json::parse(R"({"page": 1})"));
@@ -131,7 +134,8 @@ TEST_F(WalletRecords, OpensWithOneTradeQueryAndTabsKeepTheFilters)
 
     ASSERT_TRUE(pickTeacher(records, 0, true));
     EXPECT_EQ(records->teacherBtn()->title(), records->vcTeacher()->nameArray().first());
-    records->segmentControl()->setSelectedSegmentIndex(1);
+    ZQSegmentedControl *tabs = records->segmentControl();
+    ASSERT_TRUE(ui::test::tap(tabs, ui::Point(tabs->width() * 0.75, tabs->height() / 2)));
     ASSERT_TRUE(until([records] {
         return records->viewModel()->queryType() == WalletQueryViewModel::kBalanceQuery;
     }));
@@ -223,7 +227,7 @@ TEST_F(WalletRecords, ACustomRangeShowsItsDaysOnTheDateButton)
     ui::DatePicker *wheel = start->datePicker();
     wheel->setDate(wheel->date().addDays(-3));
     custom->beginDateChange(wheel);
-    ASSERT_TRUE(start->becomeFirstResponder());
+    EXPECT_TRUE(start->becomeFirstResponder());
     screenshot(QStringLiteral("wallet_records_custom_range"));
     start->resignFirstResponder();
     const QString begin = custom->beginDateString();
@@ -234,8 +238,8 @@ TEST_F(WalletRecords, ACustomRangeShowsItsDaysOnTheDateButton)
     EXPECT_FALSE(picker->hidden());
     ASSERT_TRUE(ui::test::tap(picker->okButton()));
     ASSERT_TRUE(idle(records));
-    auto params = sys::Dictionary::create({{"page", 1}, {"start_time", begin + " 00:00:00"},
-        {"end_time", end + " 23:59:59"}});
+    auto params = sys::Dictionary::create(
+        {{"page", 1}, {"start_time", begin + " 00:00:00"}, {"end_time", end + " 23:59:59"}});
     EXPECT_EQ(sent(records), sys::Value(params));
     RecordFilterController *filter = records->filter();
     EXPECT_TRUE(records->dateBtn()->title().isEmpty());
