@@ -42,6 +42,21 @@ void RecordPickerViewController::show(
     });
 }
 
+void RecordPickerViewController::callCancelAction()
+{
+    if (_clickCancelBtnAction) {
+        const auto action = _clickCancelBtnAction;
+        action();
+    }
+}
+
+ui::View *RecordPickerViewController::viewForHeaderInSection(ui::TableView *, int)
+{
+    auto *header = new ui::View();
+    header->setBackgroundColor(ui::Color::clear());
+    return header;
+}
+
 void RecordPickerViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();

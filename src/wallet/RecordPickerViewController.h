@@ -35,6 +35,14 @@ public:
     ui::View *bottomView() const { return _bottomView; }
     ui::Button *cancelButton() const { return _cancelButton; }
     ui::Button *okButton() const { return _okButton; }
+    void setClickCancelBtnAction(std::function<void()> action)
+    {
+        _clickCancelBtnAction = std::move(action);
+    }
+
+    // Both lists put a clear line of 1 point above each section.
+    double heightForHeaderInSection(ui::TableView *, int) override { return 1; }
+    ui::View *viewForHeaderInSection(ui::TableView *table, int section) override;
 
 protected:
     void viewDidLoad() override;
@@ -44,10 +52,13 @@ protected:
     virtual void okTapped() = 0;
     // Marks the confirmed choice before the picker shows.
     virtual void markConfirmedChoice() = 0;
+    // Calls the cancel block when set.
+    void callCancelAction();
 
 private:
     QPointer<ui::TableView> _tableView;
     QPointer<ui::View> _bottomView;
     QPointer<ui::Button> _cancelButton;
     QPointer<ui::Button> _okButton;
+    std::function<void()> _clickCancelBtnAction;
 };

@@ -121,10 +121,7 @@ void SelectContactViewController::okAction()
 
 void SelectContactViewController::cancelAction()
 {
-    if (_clickCancelBtnAction) {
-        const auto action = _clickCancelBtnAction;
-        action();
-    }
+    callCancelAction();
 }
 
 int SelectContactViewController::numberOfRowsInSection(ui::TableView *, int section)
@@ -155,13 +152,6 @@ ui::TableViewCell *SelectContactViewController::cellForRowAtIndexPath(
         cell->photoImageView(), QUrl(avatar), ui::Image::named(kPlaceholderImage), {}, nullptr);
     cell->selectImageView()->setImage(check);
     return cell;
-}
-
-ui::View *SelectContactViewController::viewForHeaderInSection(ui::TableView *, int)
-{
-    auto *header = new ui::View();
-    header->setBackgroundColor(ui::Color::clear());
-    return header;
 }
 
 void SelectContactViewController::didSelectRowAtIndexPath(

@@ -39,10 +39,6 @@ public:
     {
         _clickOkBtnAction = std::move(action);
     }
-    void setClickCancelBtnAction(std::function<void()> action)
-    {
-        _clickCancelBtnAction = std::move(action);
-    }
 
     void okAction();
     void cancelAction();
@@ -56,8 +52,6 @@ public:
     {
         return kRowHeight;
     }
-    double heightForHeaderInSection(ui::TableView *, int) override { return 1; }
-    ui::View *viewForHeaderInSection(ui::TableView *table, int section) override;
     void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
 
 protected:
@@ -76,5 +70,4 @@ private:
     QString _teacherName = kAllTeachersTitle;
     bool _listLoaded = false;
     std::function<void(const QString &)> _clickOkBtnAction;
-    std::function<void()> _clickCancelBtnAction;
 };

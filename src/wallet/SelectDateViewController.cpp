@@ -125,10 +125,7 @@ void SelectDateViewController::okAction()
 
 void SelectDateViewController::cacelAction()
 {
-    if (_clickCancelBtnAction) {
-        const auto action = _clickCancelBtnAction;
-        action();
-    }
+    callCancelAction();
 }
 
 int SelectDateViewController::numberOfSectionsInTableView(ui::TableView *)
@@ -152,13 +149,6 @@ ui::TableViewCell *SelectDateViewController::cellForRowAtIndexPath(
     cell->selectImageView()->setImage(ui::Image::named(
         marked ? SimpleSelectCell::kSelectedImage : SimpleSelectCell::kSelectImage));
     return cell;
-}
-
-ui::View *SelectDateViewController::viewForHeaderInSection(ui::TableView *, int)
-{
-    auto *header = new ui::View();
-    header->setBackgroundColor(ui::Color::clear());
-    return header;
 }
 
 void SelectDateViewController::didSelectRowAtIndexPath(

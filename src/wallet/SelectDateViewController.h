@@ -56,10 +56,6 @@ public:
     {
         _clickOkBtnAction = std::move(action);
     }
-    void setClickCancelBtnAction(std::function<void()> action)
-    {
-        _clickCancelBtnAction = std::move(action);
-    }
     void setClickCustomDateAction(std::function<void()> action)
     {
         _clickCustomDateAction = std::move(action);
@@ -82,8 +78,6 @@ public:
     {
         return kRowHeight;
     }
-    double heightForHeaderInSection(ui::TableView *, int) override { return 1; }
-    ui::View *viewForHeaderInSection(ui::TableView *table, int section) override;
     void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
 
 protected:
@@ -104,6 +98,5 @@ private:
     QString _customBeginDate;
     QString _customEndDate;
     std::function<void(const QString &, const QString &)> _clickOkBtnAction;
-    std::function<void()> _clickCancelBtnAction;
     std::function<void()> _clickCustomDateAction;
 };
