@@ -8,6 +8,7 @@
 #include "framework/CXCountDownLabel.h"
 #include "framework/TextFieldCell.h"
 #include "framework/ZQTextFieldView.h"
+#include "pay/adapter/ZQPayTool.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "support/TestSupport.h"
@@ -22,6 +23,7 @@
 #include "wallet/CustomDateViewController.h"
 #include "wallet/IntegralCell.h"
 #include "wallet/IntegralViewController.h"
+#include "wallet/MoneyInfoSimpleData.h"
 #include "wallet/MoneyListInfoView.h"
 #include "wallet/MoneyOpeListData.h"
 #include "wallet/SelectContactViewController.h"
@@ -33,6 +35,13 @@ namespace {
 
 class MoneyScreens : public WalletScreenTest {
 protected:
+    // The wallet screen registers the payment module before its records are reached; in the app
+    // every sign-in does it before the money centre and the points can be opened.
+    void SetUp() override
+    {
+        WalletScreenTest::SetUp();
+        ZQPayTool::configEnvironment();
+    }
     template <typename T> T *openByName(const QString &className)
     {
         auto *screen = qobject_cast<T *>(ViewControllerManager::makeScreen(className));
@@ -114,6 +123,24 @@ TEST_F(MoneyScreens, TheMoneyCentreListsMovementsByTheConfirmedFilter)
     list->setMAdditional(sys::Value(sys::Dictionary::create()));
     centre->finishLoading();
     EXPECT_EQ(centre->imcomeLabel()->text(), QStringLiteral("0"));
+}
+
+TEST_F(MoneyScreens, TheAccountInfoHoldsTheExactBalanceAndTheWithdrawalsLeft)
+{
+    MoneyInfoSimpleData info;
+    EXPECT_EQ(info.getCacheKey(), QStringLiteral("MoneyInfoSimpleData"));
+    EXPECT_TRUE(info.balance().isZero()) << "nothing before the first answer";
+    bool answered = false;
+    qint64 error = -1;
+    info.refresh(
+        &info, [&answered, &error](ZQSimpleData *, qint64 code, qint64, const sys::Value &) {
+            answered = true;
+            error = code;
+        });
+    ASSERT_TRUE(until([&answered] { return answered; }));
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(info.balance().toFixed(2), QStringLiteral("3000.00"));
+    EXPECT_EQ(info.drawLeft(), 3);
 }
 
 TEST_F(MoneyScreens, PointsCountUpToTheTotalWithTheSmallUnit)

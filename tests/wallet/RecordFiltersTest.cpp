@@ -102,8 +102,9 @@ TEST(RecordCustomRange, SameDayPassesAStartAfterTheEndIsRefused)
 {
     auto window = std::make_unique<ui::Window>();
     window->makeKeyAndVisible();
-    auto *screen = new CustomDateViewController();
-    window->setRootViewController(screen);
+    auto owner = std::make_unique<CustomDateViewController>();
+    CustomDateViewController *screen = owner.get();
+    screen->installAsRootOf(window.get());
     ui::test::settle();
     int confirmed = 0;
     screen->setClickCustomOkBtnAction([&confirmed] { ++confirmed; });
@@ -123,12 +124,11 @@ TEST(RecordCustomRange, SameDayPassesAStartAfterTheEndIsRefused)
     ui::test::tap(screen->okBtn());
     EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(testsupport::waitUntil([screen] {
-        const auto huds = ui::ProgressHud::allHudsForView(screen->view());
-        return !huds.isEmpty()
-            && huds.first()->labelText() == CustomDateViewController::kStartAfterEnd;
+        return ui::test::hudText(screen->view(), true) == CustomDateViewController::kStartAfterEnd;
     }));
     window->setRootViewController(nullptr);
     ui::test::settle();
+    owner.reset();
 }
 
 struct AmountCase {

@@ -9,6 +9,7 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQTextFieldView.h"
 #include "kit/ZQSegmentedControl.h"
+#include "pay/adapter/ZQPayTool.h"
 #include "server/pay/PayHost.h"
 #include "shell/ViewControllerManager.h"
 #include "support/TestSupport.h"
@@ -27,22 +28,33 @@
 #include "wallet/WalletQueryViewController.h"
 #include "wallet/WalletScreenTesting.h"
 
-#include <QSignalSpy>
-
 namespace wallettest {
 namespace {
 
 class WalletRecords : public WalletScreenTest {
 protected:
-    WalletQueryViewController *openRecords(QSignalSpy **started = nullptr)
+    // The wallet screen registers the payment module before its records are reached; in the app
+    // every sign-in does it before the money centre and the points can be opened.
+    void SetUp() override
+    {
+        WalletScreenTest::SetUp();
+        ZQPayTool::configEnvironment();
+    }
+    // `started`, when given, counts the queries the screen starts from its making on.
+    WalletQueryViewController *openRecords(int *started = nullptr)
     {
         auto *records = qobject_cast<WalletQueryViewController *>(
             ViewControllerManager::makeScreen(WalletManageViewController::kQueryScreen));
         EXPECT_TRUE(records);
         if (!records)
             return nullptr;
-        if (started)
-            *started = new QSignalSpy(records->viewModel(), &BaseViewModel::requestStateChanged);
+        if (started) {
+            QObject::connect(records->viewModel(), &BaseViewModel::requestStateChanged, records,
+                [started](quint64 state) {
+                    if (state == BaseViewModel::kRequestStarted)
+                        ++*started;
+                });
+        }
         open(records);
         EXPECT_TRUE(idle(records));
         return records;
@@ -114,14 +126,10 @@ protected:
 
 TEST_F(WalletRecords, OpensWithOneTradeQueryAndTabsKeepTheFilters)
 {
-    QSignalSpy *started = nullptr;
+    int started = 0;
     WalletQueryViewController *records = openRecords(&started);
     ASSERT_TRUE(records);
-    std::unique_ptr<QSignalSpy> spy(started);
-    qsizetype starts = 0;
-    for (const QList<QVariant> &arguments : *spy)
-        starts += arguments.at(0).toULongLong() == BaseViewModel::kRequestStarted ? 1 : 0;
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(started, 1);
     EXPECT_EQ(records->viewModel()->queryType(), WalletQueryViewModel::kTradeQuery);
     EXPECT_EQ(records->viewModel()->page(), 1u);
     EXPECT_EQ(sent(records), sys::Json::parse(R"({"page": 1})"));
