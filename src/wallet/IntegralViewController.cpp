@@ -83,8 +83,10 @@ void IntegralViewController::sizeBanner()
         = 0.65 * _integralBGImageViewWidth + (screen.height() <= kShortScreen ? 20 : 0);
     _integralLabel = new CXCountDownLabel(
         ui::Rect(screen.width() * 0.25 + 5, (e - e * 0.31) / 2 - 10, labelWidth, e * 0.31), view());
+    // Our labels shrink a single line only; with more lines the total wraps its unit under
+    // it and the large digits are cut off on a short screen.
     _integralLabel->setAdjustsFontSizeToFitWidth(true);
-    _integralLabel->setNumberOfLines(0);
+    _integralLabel->setNumberOfLines(1);
 }
 
 void IntegralViewController::viewDidLayoutSubviews()

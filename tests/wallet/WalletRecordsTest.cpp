@@ -152,6 +152,16 @@ TEST_F(WalletRecords, OpensWithOneTradeQueryAndTabsKeepTheFilters)
     ASSERT_FALSE(records->viewModel()->records().isEmpty());
     EXPECT_EQ(records->viewModel()->records().first()->op_type_name, QStringLiteral("学费入账"));
     screenshot(QStringLiteral("wallet_records_balance"));
+
+    // All teachers again: the balance records of money in and out.
+    SelectContactViewController *picker = openTeachers(records);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(tapRow(picker->tableView(), 0, 0));
+    ASSERT_TRUE(ui::test::tap(picker->okButton()));
+    ASSERT_TRUE(idle(records));
+    EXPECT_EQ(sent(records), expected(0, SelectDateViewController::kAllTime));
+    EXPECT_EQ(records->teacherBtn()->title(), SelectContactViewController::kAllTeachersTitle);
+    screenshot(QStringLiteral("wallet_records_balance_all"));
 }
 
 // The steps of a filter flow: pick a teacher row or a period row, confirming or cancelling.
