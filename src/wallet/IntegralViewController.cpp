@@ -17,6 +17,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,6 +26,9 @@ const ui::Color kIntegralLine = ui::Color::rgb(221, 221, 221);
 const ui::Color kIntegralSectionText = ui::Color::rgb(204, 204, 204);
 constexpr double kIntegralRuleSide = 44;
 constexpr double kIntegralLineInset = 15;
+const QString kIntegralTotalFont = QStringLiteral("Helvetica Light");
+constexpr double kIntegralDigitsSize = 80;
+constexpr double kIntegralUnitSize = 20;
 }  // namespace
 
 IntegralViewController::IntegralViewController(QObject *parent) : ZQListDataViewController(parent)
@@ -81,8 +85,13 @@ void IntegralViewController::sizeBanner()
 
     const double labelWidth
         = 0.65 * _integralBGImageViewWidth + (screen.height() <= kShortScreen ? 20 : 0);
+    // On a short screen the large digits are taller than the label; it grows about its centre
+    // so that they show whole (labels clip what they draw).
+    const double digits = ui::Font::named(kIntegralTotalFont, kIntegralDigitsSize).lineHeight();
+    const double height = std::max(e * 0.31, digits);
+    const double centreY = (e - e * 0.31) / 2 - 10 + e * 0.31 / 2;
     _integralLabel = new CXCountDownLabel(
-        ui::Rect(screen.width() * 0.25 + 5, (e - e * 0.31) / 2 - 10, labelWidth, e * 0.31), view());
+        ui::Rect(screen.width() * 0.25 + 5, centreY - height / 2, labelWidth, height), view());
     // Our labels shrink a single line only; with more lines the total wraps its unit under
     // it and the large digits are cut off on a short screen.
     _integralLabel->setAdjustsFontSizeToFitWidth(true);
@@ -108,11 +117,11 @@ ui::AttributedString IntegralViewController::getAttributedStringWithIntegral(
     const QString &integral)
 {
     ui::TextAttributes unit;
-    unit.font = ui::Font::named(QStringLiteral("Helvetica Light"), 20);
+    unit.font = ui::Font::named(kIntegralTotalFont, kIntegralUnitSize);
     unit.color = ui::Color::whiteColor();
     ui::AttributedString text(sys::format("%@分", integral), unit);
     ui::TextAttributes number;
-    number.font = ui::Font::named(QStringLiteral("Helvetica Light"), 80);
+    number.font = ui::Font::named(kIntegralTotalFont, kIntegralDigitsSize);
     text.addAttributes(0, int(integral.size()), number);
     return text;
 }
