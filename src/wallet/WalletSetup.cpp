@@ -1,7 +1,10 @@
 #include "wallet/WalletSetup.h"
 
+#include "wallet/CashQueryViewController.h"
 #include "wallet/CouponTableViewController.h"
+#include "wallet/IntegralViewController.h"
 #include "wallet/WalletManageViewController.h"
+#include "wallet/WalletQueryViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -30,4 +33,18 @@ void WalletSetup::install()
         });
     // The fund details button opens the records by name.
     ViewControllerManager::addOpenedScreens({WalletManageViewController::kQueryScreen});
+    ViewControllerManager::setScreenFactory(WalletQueryViewController::kClassName,
+        [](const Arguments &) { return new WalletQueryViewController; });
+    // No page of the app opens the money centre or the points (the me page has no points
+    // element); debug builds reach both from the test panel.
+    CashQueryViewController::registerClasses();
+    ViewControllerManager::setScreenFactory(CashQueryViewController::kClassName,
+        [](const Arguments &) { return new CashQueryViewController; });
+    ViewControllerManager::addTestPanelScreen(
+        CashQueryViewController::kPanelTitle, CashQueryViewController::kClassName);
+    IntegralViewController::registerClasses();
+    ViewControllerManager::setScreenFactory(IntegralViewController::kClassName,
+        [](const Arguments &) { return new IntegralViewController; });
+    ViewControllerManager::addTestPanelScreen(
+        IntegralViewController::kTitle, IntegralViewController::kClassName);
 }

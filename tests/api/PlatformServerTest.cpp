@@ -1297,3 +1297,84 @@ TEST_F(PlatformServerTest, CouponBatchesAreListedByStatusCreatedWithinTheLimitsA
     ASSERT_TRUE(chatPage);
     EXPECT_TRUE(QString::fromStdString(chatPage->body).contains(QStringLiteral("2000元无门槛券")));
 }
+
+TEST_F(PlatformServerTest, AccountMovementsArePagedByTeacherAndPeriodWithTheIncomeTotal)
+{
+    signIn();
+    auto post = [this](const QString &path, const sys::DictionaryPtr &body) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(
+            path, body, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    auto detail
+        = [&post](const QString &teacher, const QString &start, const QString &end, qint64 cursor) {
+              return post(QStringLiteral("service/getOrgAccountDetail.do"),
+                  sys::Dictionary::create({{"next_cursor", cursor}, {"teacherId", teacher},
+                      {"startTime", start}, {"endTime", end}, {"pageSize", 10}}));
+          };
+    const ServerOutcome all = detail(QString(""), QString(""), QString(""), 1);
+    ASSERT_TRUE(all.succeeded) << qPrintable(all.error.message);
+    ASSERT_EQ(all.data["list"].array()->count(), 10);
+    EXPECT_EQ(all.data["has_more"].toInt(), 1);
+    EXPECT_EQ(all.data["total_number"].toInt(), 14);
+    // Newest first, amounts as stored, the bookkeeping's teacher kept on the server.
+    const sys::Value newest = all.data["list"].array()->at(0);
+    EXPECT_EQ(newest["id"].toInt(), 1);
+    EXPECT_EQ(newest["opMoney"].toString(), QStringLiteral("450.00"));
+    EXPECT_TRUE(newest["teacher_id"].isNothing());
+    EXPECT_EQ(detail(QString(""), QString(""), QString(""), 2).data["list"].array()->count(), 4);
+
+    // One teacher in one month: only incoming movements count towards the income.
+    const ServerOutcome november = detail(
+        QStringLiteral("3001"), QStringLiteral("2026-11-01"), QStringLiteral("2026-11-30"), 1);
+    ASSERT_TRUE(november.succeeded);
+    ASSERT_EQ(november.data["list"].array()->count(), 2);
+    EXPECT_EQ(november.data["list"].array()->at(0)["id"].toInt(), 8);
+    EXPECT_EQ(november.data["list"].array()->at(1)["id"].toInt(), 10);
+    EXPECT_EQ(november.data["additional"]["total_money"].toString(), QStringLiteral("520.00"));
+    EXPECT_EQ(november.data["has_more"].toInt(), 0);
+    const ServerOutcome badDay = detail(QString(""), QStringLiteral("2026-13-01"), QString(""), 1);
+    EXPECT_FALSE(badDay.succeeded);
+    EXPECT_FALSE(detail(QStringLiteral("x"), QString(""), QString(""), 1).succeeded);
+
+    const ServerOutcome info
+        = post(QStringLiteral("service/getOrgAccountInfo.do"), sys::Dictionary::create());
+    ASSERT_TRUE(info.succeeded);
+    EXPECT_EQ(info.data["balance"].toString(), QStringLiteral("3000.00"));
+    EXPECT_EQ(info.data["drawLeft"].toInt(), 3);
+}
+
+TEST_F(PlatformServerTest, PointChangesArePagedWithTheTotalAndTheRulesPage)
+{
+    signIn();
+    auto page = [this](const QString &cursor) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("app/integral/detail.do"),
+            sys::Dictionary::create({{"next_cursor", cursor}}), serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const ServerOutcome first = page(QStringLiteral("1"));
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    ASSERT_EQ(first.data["list"].array()->count(), 10);
+    EXPECT_EQ(first.data["has_more"].toInt(), 1);
+    const sys::Value newest = first.data["list"].array()->at(0);
+    EXPECT_EQ(newest["opIntegral"].toString(), QStringLiteral("+1"));
+    EXPECT_EQ(newest["opTime"].toInt() % 1000, 123);
+    EXPECT_EQ(page(QStringLiteral("2")).data["list"].array()->count(), 2);
+    // The total is the me tab's own.
+    const platformserver::Account master = _server->store().accounts().front();
+    EXPECT_EQ(first.data["additional"]["orgIntegral"].toString(),
+        platformserver::memberAccountData(_server->store(), master)->value("integral").toString());
+    const QString rules = first.data["additional"]["integralURL"].toString();
+    EXPECT_EQ(rules, _server->baseUrl() + QStringLiteral("/org/integralRule"));
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Result shown = client.Get("/org/integralRule");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->status, 200);
+    EXPECT_TRUE(QString::fromStdString(shown->body).contains(QStringLiteral("积分规则")));
+}
