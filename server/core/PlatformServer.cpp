@@ -396,6 +396,7 @@ void PlatformServer::registerRoutes()
     registerWithdrawalRoutes(*this);
     registerHomeRoutes(*this);
     registerWalletRecordRoutes(*this);
+    registerCourseListRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -1,12 +1,19 @@
 #include "courses/CoursesSetup.h"
 
+#include "courses/ClassCourseViewController.h"
 #include "courses/ClassDetailViewController.h"
+#include "courses/CourseAllList.h"
 #include "courses/CourseBaseViewController.h"
 #include "courses/CourseCell.h"
+#include "courses/CourseRecommendList.h"
+#include "courses/CourseRecommendViewController.h"
 #include "courses/CourseTableViewController.h"
+#include "courses/CoursesByCategoryViewController.h"
+#include "courses/MicroCourseViewController.h"
 #include "courses/NoCourseCell.h"
 #include "courses/ScheduleCell.h"
 #include "courses/ScheduleViewController.h"
+#include "courses/SelCourseViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
@@ -48,4 +55,63 @@ void CoursesSetup::install()
             }
             return detail;
         });
+    ZQClassRegistry::registerListData(
+        CourseAllList::kClassName, [] { return new CourseAllList(); });
+    ZQClassRegistry::registerListData(
+        CourseRecommendList::kClassName, [] { return new CourseRecommendList(); });
+    ViewControllerManager::setScreenFactory(
+        ClassCourseViewController::kClassName, [](const ViewControllerManager::ScreenArguments &) {
+            auto *list = new ClassCourseViewController;
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    ViewControllerManager::setScreenFactory(
+        MicroCourseViewController::kClassName, [](const ViewControllerManager::ScreenArguments &) {
+            auto *list = new MicroCourseViewController;
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    ViewControllerManager::setScreenFactory(CourseRecommendViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *list = new CourseRecommendViewController;
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    // The pick list: "selected" (course id -> recommended courses) and the course type.
+    ViewControllerManager::setScreenFactory(SelCourseViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            const sys::Value selected = arguments.options
+                ? arguments.options->value(QStringLiteral("selected"))
+                : sys::Value();
+            return SelCourseViewController::initWithSelectedCourseDic(
+                selected.dictionary(), arguments.type);
+        });
+    // A category's list: "categoryId" and its name as "title".
+    ViewControllerManager::setScreenFactory(CoursesByCategoryViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            using C = CoursesByCategoryViewController;
+            QString categoryId;
+            QString title;
+            if (arguments.options) {
+                categoryId = arguments.options->value(C::kCategoryIdOption).toString(QString(""));
+                title = arguments.options->value(C::kTitleOption).toString(QString(""));
+            }
+#ifndef NDEBUG
+            // The test panel opens it without a category: the local server's demo one.
+            if (!arguments.options) {
+                categoryId = QStringLiteral("1");
+                title = QStringLiteral("少儿");
+            }
+#endif
+            auto *list = C::initWithCategoryId(categoryId);
+            list->setTitle(title);
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    // The category screens that open a category's list and its course picker come later.
+    ViewControllerManager::addOpenedScreens({CoursesByCategoryViewController::kAddCourseScreen});
+#ifndef NDEBUG
+    ViewControllerManager::addTestPanelScreen(
+        QStringLiteral("分类课程"), CoursesByCategoryViewController::kClassName);
+#endif
 }

@@ -1378,3 +1378,113 @@ TEST_F(PlatformServerTest, PointChangesArePagedWithTheTotalAndTheRulesPage)
     EXPECT_EQ(shown->status, 200);
     EXPECT_TRUE(QString::fromStdString(shown->body).contains(QStringLiteral("积分规则")));
 }
+
+TEST_F(PlatformServerTest, CourseListsFilterSortAndPageAndTheRecommendedOrderIsKept)
+{
+    signIn();
+    using Fields = std::map<QString, QString>;
+    const auto list = [this](Fields fields) {
+        const auto body = sys::Dictionary::create();
+        for (const auto &[name, value] : fields)
+            body->set(name, value);
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("/app/course/list.do"), body,
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        return o.data;
+    };
+    const auto column = [](const sys::Value &page, const char *key) {
+        QList<qint64> values;
+        for (const sys::Value &row : page["list"].array()->items())
+            values << row[QString::fromLatin1(key)].toInt();
+        return values;
+    };
+    const Fields classes
+        = {{"next_cursor", "1"}, {"courseStatus", "0"}, {"subjectId", "0"}, {"lessonWay", "0"},
+            {"order", "0"}, {"orderBy", "0"}, {"key", ""}, {"groupId", "0"}, {"courseType", "2"}};
+    const auto with = [&classes](Fields changes) {
+        Fields f = classes;
+        for (const auto &[name, value] : changes)
+            f[name] = value;
+        return f;
+    };
+
+    // Two pages of class courses, the first full.
+    const sys::Value first = list(classes);
+    EXPECT_EQ(first["list"].array()->count(), 10);
+    EXPECT_EQ(first["has_more"].toInt(), 1);
+    const sys::Value second = list(with({{"next_cursor", first["next_cursor"].toString()}}));
+    EXPECT_EQ(second["has_more"].toInt(), 0);
+    QSet<qint64> ids;
+    for (const qint64 id : column(first, "id") + column(second, "id"))
+        ids.insert(id);
+    EXPECT_EQ(ids.size(), first["total_number"].toInt()) << "no course on both pages";
+    for (const qint64 type : column(first, "courseType") + column(second, "courseType"))
+        EXPECT_EQ(type, 2);
+
+    // Each sort orders its measure; each filter keeps only its courses.
+    const QList<qint64> enrolled
+        = column(list(with({{"orderBy", "1"}, {"order", "1"}})), "purchaseStudent");
+    EXPECT_TRUE(std::is_sorted(enrolled.begin(), enrolled.end()));
+    const sys::Value byRoom = list(with({{"orderBy", "2"}, {"order", "0"}}));
+    QList<qint64> room;
+    for (const sys::Value &row : byRoom["list"].array()->items())
+        room << row["maxStudent"].toInt() - row["purchaseStudent"].toInt();
+    EXPECT_TRUE(std::is_sorted(room.rbegin(), room.rend()));
+    const struct {
+        const char *field;
+        const char *value;
+        const char *key;
+    } filters[] = {{"subjectId", "1", "subjectId"}, {"lessonWay", "4", "lessonWay"},
+        {"courseStatus", "2", "courseStatus"}};
+    for (const auto &f : filters) {
+        SCOPED_TRACE(f.field);
+        const QList<qint64> values = column(list(with({{f.field, f.value}})), f.key);
+        EXPECT_FALSE(values.isEmpty());
+        EXPECT_EQ(values.count(QString::fromLatin1(f.value).toLongLong()), values.size());
+    }
+    const sys::Value named = list(with({{"key", "钢琴"}}));
+    ASSERT_FALSE(named["list"].array()->isEmpty());
+    for (const sys::Value &row : named["list"].array()->items())
+        EXPECT_TRUE(row["name"].toString().contains(QStringLiteral("钢琴")));
+
+    // Type 4 by shelf state; a category of every type and status; rows say if recommended.
+    const sys::Value onSale = list(with({{"courseType", "4"}}));
+    EXPECT_EQ(onSale["has_more"].toInt(), 1) << "two pages on sale";
+    EXPECT_EQ(list(with({{"courseType", "4"}, {"courseStatus", "1"}}))["list"].array()->count(), 1);
+    const sys::Value category
+        = list(with({{"courseType", "-1"}, {"courseStatus", "-1"}, {"groupId", "1"}}));
+    const QList<qint64> categoryTypes = column(category, "courseType");
+    EXPECT_EQ(QSet<qint64>(categoryTypes.begin(), categoryTypes.end()), QSet<qint64>({2, 4}));
+    EXPECT_EQ(column(list(with({{"key", "钢琴启蒙班"}})), "recommendId"), QList<qint64>{1});
+
+    // The order of the recommended courses is kept by course id; unknown, repeated or
+    // malformed ids change nothing.
+    const auto order = [this](const QString &ids) {
+        ServerOutcome o;
+        APIInstitutionWrapper::sortRecommendCourseWithIds(
+            ids, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const auto recommended = [this] {
+        ServerOutcome o;
+        APIInstitutionWrapper::getRecommendListSuccess(
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        QList<qint64> courseIds;
+        for (const sys::Value &row : o.data["list"].array()->items())
+            courseIds << row["id"].toInt();
+        return courseIds;
+    };
+    ASSERT_EQ(recommended(), (QList<qint64>{1, 2, 7}));
+    EXPECT_TRUE(order(QStringLiteral("7,1,2")).succeeded);
+    EXPECT_EQ(recommended(), (QList<qint64>{7, 1, 2}));
+    EXPECT_EQ(order(QStringLiteral("5")).error.code, kCodeNotFound);
+    EXPECT_EQ(order(QStringLiteral("1,1")).error.code, kCodeBadRequest);
+    EXPECT_EQ(order(QStringLiteral("1;2")).error.code, kCodeBadRequest);
+    EXPECT_EQ(recommended(), (QList<qint64>{7, 1, 2}));
+    EXPECT_TRUE(order(QStringLiteral("2")).succeeded);
+    EXPECT_EQ(recommended(), (QList<qint64>{2, 7, 1})) << "the others keep their order after it";
+}

@@ -1,0 +1,387 @@
+#include "courses/CourseRecommendViewController.h"
+
+#include "courses/CourseBaseViewController.h"
+#include "courses/CourseCell.h"
+#include "courses/CourseRecommendList.h"
+#include "courses/SelCourseTypeViewController.h"
+#include "courses/SelCourseViewController.h"
+
+#include "framework/ProgressHUDSimple.h"
+#include "framework/UIViewBorders.h"
+#include "framework/UIViewControllerHUD.h"
+#include "framework/ZQClassRegistry.h"
+#include "framework/ZQObjectButton.h"
+#include "kit/CustomActionSheet.h"
+#include "shell/ViewControllerManager.h"
+#include "shell/WebPageViewController.h"
+
+#include "api/APIInstitutionWrapper.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSErrorAPIResponse.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHud.h"
+#include "ui/Window.h"
+
+namespace {
+
+const ui::Color kCourseRecommendLight = ui::Color::rgb(204, 204, 204);
+const ui::Color kCourseRecommendDark = ui::Color::rgb(61, 61, 61);
+
+// Ids come as numbers or as texts.
+QString courseRecommendText(const sys::Value &row, const QString &key)
+{
+    return row[key].toString(QString(""));
+}
+
+sys::Value courseRecommendButtonRow(const ZQObjectButton *button)
+{
+    if (!button)
+        return sys::Value();
+    const std::any object = button->object();
+    const auto *row = std::any_cast<sys::Value>(&object);
+    return row ? *row : sys::Value();
+}
+
+}  // namespace
+
+CourseRecommendViewController::CourseRecommendViewController(QObject *parent)
+    : ZQListDataViewController(parent)
+{
+    if (!ZQClassRegistry::hasListData(CourseRecommendList::kClassName))
+        ZQClassRegistry::registerListData(
+            CourseRecommendList::kClassName, [] { return new CourseRecommendList(); });
+}
+
+CourseRecommendViewController::~CourseRecommendViewController()
+{
+    if (_typeSheet)
+        _typeSheet->hiddenAnimate();
+}
+
+qint64 CourseRecommendViewController::courseTypeOfRow(qint64 row)
+{
+    static const qint64 types[] = {4, 2, 3, 13};
+    return row >= 0 && row < 4 ? types[row] : 0;
+}
+
+QString CourseRecommendViewController::listDataClassName() const
+{
+    return CourseRecommendList::kClassName;
+}
+
+void CourseRecommendViewController::viewDidLoad()
+{
+    ZQListDataViewController::viewDidLoad();
+    setBackArrow();
+    setTitle(kTitle);
+    tableView()->registerCell(
+        CourseCell::kNibName, [] { return static_cast<ui::TableViewCell *>(new CourseCell()); });
+    tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    auto *button = new ui::Button(ui::Button::Type::Custom, view());
+    button->setBackgroundColor(ui::Color::whiteColor());
+    button->setTitle(kAddButtonTitle);
+    button->setTitleColor(ui::Color::rgb(252, 126, 35));
+    button->titleLabel()->setFont(ui::Font::system(16));
+    button->setImage(ui::Image::named(kAddImage));
+    button->setTitleEdgeInsets(ui::EdgeInsets{0, 8, 0, 0});
+    UIViewBorders::addTopBorderWithHeight(button, 0.5, ui::Color::rgb(221, 221, 221));
+    button->addTarget(
+        this, [this](ui::Control *) { recommendCourse(); }, ui::Control::kTouchUpInside);
+    _recommendButton = button;
+}
+
+void CourseRecommendViewController::viewDidLayoutSubviews()
+{
+    ZQListDataViewController::viewDidLayoutSubviews();
+    const ui::Rect bounds = view()->bounds();
+    if (_recommendButton)
+        _recommendButton->setFrame(
+            ui::Rect(0, bounds.height() - kAddButtonHeight, bounds.width(), kAddButtonHeight));
+    if (_noDataView)
+        _noDataView->setFrame(bounds);
+}
+
+void CourseRecommendViewController::viewDidAppear(bool animated)
+{
+    ZQListDataViewController::viewDidAppear(animated);
+    // Only the return from a course's page skips the reload.
+    setNeedRefresh(true);
+}
+
+sys::ArrayPtr CourseRecommendViewController::rows()
+{
+    return listData()->list();
+}
+
+void CourseRecommendViewController::finishLoading()
+{
+    const qint64 count = listData()->status() == ZQListData::kStatusHasItems ? rows()->count() : 0;
+    if (count > 0) {
+        if (_noDataView) {
+            _noDataView->removeFromSuperview();
+            _noDataView->deleteLater();
+            _noDataView = nullptr;
+        }
+        hideRecommondBtn(count >= CourseBaseViewController::recommendMaxCount());
+        return;
+    }
+    if (_noDataView || !isViewLoaded() || listData()->status() != ZQListData::kStatusEmpty)
+        return;
+    auto *empty = new NoDataView(view()->bounds());
+    empty->textLbl()->setText(kEmptyText);
+    empty->bottomButton()->setTitle(kEmptyButtonTitle);
+    empty->bottomButton()->addTarget(
+        this, [this](ui::Control *) { recommendCourse(); }, ui::Control::kTouchUpInside);
+    view()->addSubview(empty);
+    _noDataView = empty;
+}
+
+void CourseRecommendViewController::hideRecommondBtn(bool hide)
+{
+    if (!_recommendButton || !tableView())
+        return;
+    _recommendButton->setHidden(hide);
+    // Only the bottom is this screen's: the pull-down control adds to the top while it
+    // refreshes and takes that back when it ends.
+    ui::EdgeInsets inset = tableView()->contentInset();
+    inset.bottom = hide ? 0 : _recommendButton->height() + 10;
+    tableView()->setContentInset(inset);
+}
+
+double CourseRecommendViewController::heightForHeaderInSection(ui::TableView *, int)
+{
+    return 1;
+}
+
+ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
+    ui::TableView *table, const ui::IndexPath &ip)
+{
+    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    auto *row = qobject_cast<CourseCell *>(cell);
+    const qint64 count = rows()->count();
+    if (!row || listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
+        || ip.row >= count)
+        return cell;
+    const sys::Value item = rows()->at(ip.row);
+    row->showDelete();
+    row->setCellInfo(item);
+    const bool first = ip.row == 0;
+    const bool last = ip.row == count - 1;
+    row->leftButton()->setTitle(kRemoveTitle);
+    row->midButton()->setTitle(kUpTitle);
+    row->midButton()->setEnabled(!first);
+    row->midButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
+    row->midButton()->setTitleColor(first ? kCourseRecommendLight : kCourseRecommendDark);
+    row->rightButton()->setTitle(kDownTitle);
+    row->rightButton()->setEnabled(!last);
+    row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
+    row->rightButton()->setTitleColor(last ? kCourseRecommendLight : kCourseRecommendDark);
+    ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
+    const std::function<void(ZQObjectButton *)> actions[3] = {
+        [this](ZQObjectButton *sender) { delAction(sender); },
+        [this](ZQObjectButton *sender) { moveUpAction(sender); },
+        [this](ZQObjectButton *sender) { moveDownAction(sender); },
+    };
+    for (int i = 0; i < 3; ++i) {
+        ZQObjectButton *button = buttons[i];
+        button->setObject(item);
+        button->setTag(ip.row);
+        // A reused row is wired again: the earlier course's wiring goes first.
+        button->removeTarget(this);
+        QPointer<ZQObjectButton> sender(button);
+        const auto action = actions[i];
+        button->addTarget(
+            this,
+            [sender, action](ui::Control *) {
+                if (sender)
+                    action(sender);
+            },
+            ui::Control::kTouchUpInside);
+    }
+    return cell;
+}
+
+void CourseRecommendViewController::didSelectRowAtIndexPath(
+    ui::TableView *table, const ui::IndexPath &ip)
+{
+    ZQListDataViewController::didSelectRowAtIndexPath(table, ip);
+    if (listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
+        || ip.row >= rows()->count())
+        return;
+    const QString url = courseRecommendText(rows()->at(ip.row), QStringLiteral("url"));
+    ui::NavigationController *nav = navigationController();
+    if (url.isEmpty() || !nav)
+        return;
+    // Coming back from the course's page keeps the list (and an unsaved order) as it is.
+    setNeedRefresh(false);
+    auto *page = new WebPageViewController();
+    page->setUrlPath(url);
+    nav->pushViewController(page, true);
+}
+
+void CourseRecommendViewController::recommendCourse()
+{
+    ui::TableView *table = tableView();
+    if (!table || _typeSheet)
+        return;
+    _selectedCourses = nullptr;
+    const sys::ArrayPtr list = rows();
+    if (listData()->status() == ZQListData::kStatusHasItems && list->count() > 0) {
+        _selectedCourses = sys::Dictionary::create(true);
+        const sys::Value selected(_selectedCourses);
+        for (qint64 i = 0; i < list->count(); ++i) {
+            const sys::Value row = list->at(i);
+            NSDictionaryJsonObject::addObject(
+                selected, row, courseRecommendText(row, QStringLiteral("id")));
+        }
+    }
+    if (!_vcSelectCourseType) {
+        auto *picker = new SelCourseTypeViewController(this);
+        picker->setType(0);
+        QPointer<CourseRecommendViewController> screen(this);
+        picker->setSelectAction([screen](qint64 index) {
+            if (screen)
+                screen->courseTypeSelected(index);
+        });
+        picker->setCancelAction([screen] {
+            if (screen && screen->_typeSheet)
+                screen->_typeSheet->hiddenAnimate();
+        });
+        _vcSelectCourseType = picker;
+    }
+    const ui::Rect frame = table->frame();
+    _vcSelectCourseType->view()->setFrame(
+        ui::Rect(frame.x(), frame.y(), frame.width(), double(kTypeSheetHeight)));
+    QPointer<CourseRecommendViewController> screen(this);
+    _typeSheet = CustomActionSheet::showAnimationWithActionView(
+        _vcSelectCourseType->view(), kTypeSheetHeight, [screen](qint64, bool) {
+            if (screen && screen->_vcSelectCourseType)
+                screen->_vcSelectCourseType->deleteLater();
+        });
+}
+
+void CourseRecommendViewController::courseTypeSelected(qint64 row)
+{
+    const qint64 type = courseTypeOfRow(row);
+    ui::NavigationController *nav = navigationController();
+    if (type == 0 || !nav)
+        return;
+    nav->pushViewController(
+        SelCourseViewController::initWithSelectedCourseDic(_selectedCourses, type), true);
+}
+
+void CourseRecommendViewController::delAction(ZQObjectButton *sender)
+{
+    const sys::Value row = courseRecommendButtonRow(sender);
+    if (row.isNil())
+        return;
+    const QString courseId = courseRecommendText(row, QStringLiteral("id"));
+    UIViewControllerHUD::showHudInView(this, view(), kDeletingText);
+    QPointer<CourseRecommendViewController> screen(this);
+    // Removal names the recommendation ("recommendId") under "recommendIds"; the order call
+    // uses the same key for course ids.
+    APIInstitutionWrapper::delRecommendCourseWithRecommendId(
+        courseRecommendText(row, QStringLiteral("recommendId")),
+        [screen, courseId](const HTTPRequestPtr &, const sys::Value &) {
+            if (!screen)
+                return;
+            UIViewControllerHUD::hideHud(screen);
+            // Moves may have changed the rows since the tap: the row that goes is the course
+            // whose recommendation was removed, wherever it now is.
+            const sys::ArrayPtr list = screen->rows();
+            qint64 index = -1;
+            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
+                if (courseRecommendText(list->at(i), QStringLiteral("id")) == courseId)
+                    index = i;
+            }
+            if (index < 0)
+                return;
+            list->removeAt(index);
+            if (list->count() == 0)
+                screen->listData()->setStatus(ZQListData::kStatusEmpty);
+            if (ui::TableView *table = screen->tableView()) {
+                if (list->count() > 0)
+                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
+                        ui::TableView::RowAnimation::Automatic);
+                table->reloadData();
+            }
+            screen->finishLoading();
+        },
+        [screen](const HTTPRequestPtr &, const sys::Error &error) {
+            if (!screen)
+                return;
+            UIViewControllerHUD::hideHud(screen);
+            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), screen->view());
+        },
+        this);
+}
+
+void CourseRecommendViewController::moveUpAction(ZQObjectButton *sender)
+{
+    if (sender && sender->tag() > 0)
+        moveRow(sender->tag(), sender->tag() - 1);
+}
+
+void CourseRecommendViewController::moveDownAction(ZQObjectButton *sender)
+{
+    if (sender && sender->tag() < rows()->count() - 1)
+        moveRow(sender->tag(), sender->tag() + 1);
+}
+
+void CourseRecommendViewController::moveRow(qint64 from, qint64 to)
+{
+    const sys::ArrayPtr list = rows();
+    if (from < 0 || to < 0 || from >= list->count() || to >= list->count())
+        return;
+    const sys::Value moving = list->at(from);
+    list->replace(from, list->at(to));
+    list->replace(to, moving);
+    if (ui::TableView *table = tableView()) {
+        table->moveRowAtIndexPath(
+            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
+        table->reloadData();
+    }
+    setFinishEnable(true);
+}
+
+void CourseRecommendViewController::setFinishEnable(bool enable)
+{
+    if (_finishEnable)
+        return;
+    _finishEnable = enable;
+    if (enable)
+        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
+}
+
+void CourseRecommendViewController::finishAction()
+{
+    const sys::ArrayPtr list = rows();
+    if (listData()->status() == ZQListData::kStatusHasItems && list->count() > 0) {
+        QStringList ids;
+        for (qint64 i = 0; i < list->count(); ++i)
+            ids << courseRecommendText(list->at(i), QStringLiteral("id"));
+        // The screen closes at once, so the answer is shown on the window, which outlives it:
+        // a failed order must not go unseen.
+        ui::ApplicationDelegate *delegate = ui::Application::shared().delegate();
+        QPointer<ui::Window> window = delegate ? delegate->window() : nullptr;
+        QObject *context = window ? static_cast<QObject *>(window.data())
+                                  : static_cast<QObject *>(&ui::Application::shared());
+        // Here "recommendIds" carries course ids, in their new order.
+        APIInstitutionWrapper::sortRecommendCourseWithIds(
+            ids.join(QLatin1Char(',')),
+            [](const HTTPRequestPtr &, const sys::Value &) {
+                UIViewControllerHUD::showHint(nullptr, kSortedText, kHintYOffset);
+            },
+            [window](const HTTPRequestPtr &, const sys::Error &error) {
+                if (window)
+                    ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), window);
+            },
+            context);
+    }
+    if (ui::NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
