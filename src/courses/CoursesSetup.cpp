@@ -7,6 +7,7 @@
 #include "courses/NoCourseCell.h"
 #include "courses/ScheduleCell.h"
 #include "courses/ScheduleViewController.h"
+#include "courses/ZQSearchCourceViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
@@ -48,4 +49,14 @@ void CoursesSetup::install()
             }
             return detail;
         });
+    // No screen of the app opens the class-course manager; debug builds reach it from the
+    // panel.
+    ViewControllerManager::setScreenFactory(ZQSearchCourceViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *manager = new ZQSearchCourceViewController;
+            manager->setHidesBottomBarWhenPushed(true);
+            return manager;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        ZQSearchCourceViewController::kTestPanelTitle, ZQSearchCourceViewController::kClassName);
 }
