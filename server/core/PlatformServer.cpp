@@ -397,6 +397,7 @@ void PlatformServer::registerRoutes()
     registerHomeRoutes(*this);
     registerWalletRecordRoutes(*this);
     registerCourseListRoutes(*this);
+    registerClassCourseRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

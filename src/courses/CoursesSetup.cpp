@@ -14,6 +14,7 @@
 #include "courses/ScheduleCell.h"
 #include "courses/ScheduleViewController.h"
 #include "courses/SelCourseViewController.h"
+#include "courses/ZQSearchCourceViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
@@ -114,4 +115,14 @@ void CoursesSetup::install()
     ViewControllerManager::addTestPanelScreen(
         QStringLiteral("分类课程"), CoursesByCategoryViewController::kClassName);
 #endif
+    // No screen of the app opens the class-course manager; debug builds reach it from the
+    // panel.
+    ViewControllerManager::setScreenFactory(ZQSearchCourceViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *manager = new ZQSearchCourceViewController;
+            manager->setHidesBottomBarWhenPushed(true);
+            return manager;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        ZQSearchCourceViewController::kTestPanelTitle, ZQSearchCourceViewController::kClassName);
 }

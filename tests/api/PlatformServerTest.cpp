@@ -1488,3 +1488,129 @@ TEST_F(PlatformServerTest, CourseListsFilterSortAndPageAndTheRecommendedOrderIsK
     EXPECT_TRUE(order(QStringLiteral("2")).succeeded);
     EXPECT_EQ(recommended(), (QList<qint64>{2, 7, 1})) << "the others keep their order after it";
 }
+
+TEST_F(PlatformServerTest, ClassCoursesAreSearchedChangedByTheirStateAndListTheirSignUps)
+{
+    signIn();
+    const auto call = [this](auto operation) {
+        ServerOutcome o;
+        operation(serverSucceedInto(&o), serverFailInto(&o));
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const auto search = [this, &call](qint64 page, qint64 status, qint64 type, const QString &key) {
+        return call([&, this](auto ok, auto fail) {
+            APIInstitutionWrapper::netWorkSearchCourseListWithpageNum(
+                page, status, 20, type, key, ok, fail, &_context);
+        });
+    };
+    const auto numbers = [](const ServerOutcome &o) {
+        QStringList found;
+        for (const sys::Value &row : o.data["data"].array()->items())
+            found << row["courseNumber"].toString();
+        return found;
+    };
+
+    // The folder holds every state; enrolling holds the paused ones too; full only status 4.
+    const ServerOutcome all = search(1, 100, 0, QString());
+    ASSERT_TRUE(all.succeeded) << qPrintable(all.error.message);
+    EXPECT_EQ(all.data["data"].array()->count(), 16);
+    EXPECT_FALSE(all.data["pager"]["has_more"].toBool());
+    QSet<QString> states;
+    for (const sys::Value &row : all.data["data"].array()->items())
+        states.insert(QStringLiteral("%1/%2")
+                          .arg(row["status"].toInt())
+                          .arg(row["status"].toInt() == 8 ? row["auditStatus"].toInt() : 0));
+    EXPECT_EQ(
+        states, (QSet<QString>{"2/0", "3/0", "4/0", "7/0", "14/0", "8/0", "8/2", "8/3", "8/4"}));
+    EXPECT_TRUE(all.data["data"].at(0)["pothoUrl"].toString().startsWith(_server->baseUrl()));
+    const ServerOutcome enrolling = search(1, 2, 0, QString());
+    for (const sys::Value &row : enrolling.data["data"].array()->items())
+        EXPECT_TRUE(row["status"].toInt() == 2 || row["status"].toInt() == 3);
+    EXPECT_EQ(search(1, 4, 0, QString()).data["data"].array()->count(), 2);
+    // One-to-one, class courses, and a keyword over the class, type name and type number.
+    const ServerOutcome oneToOne = search(1, 100, 11, QString());
+    for (const sys::Value &row : oneToOne.data["data"].array()->items())
+        EXPECT_EQ(row["classType"].toInt(), 11);
+    EXPECT_EQ(numbers(search(1, 100, 12, QStringLiteral("周六上午"))).size(), 5);
+    EXPECT_EQ(numbers(search(1, 100, 0, QStringLiteral("C0001"))), (QStringList{"K0009", "K0001"}));
+    const ServerOutcome paged = call([this](auto ok, auto fail) {
+        APIInstitutionWrapper::netWorkSearchCourseListWithpageNum(
+            2, 100, 10, 0, QString(), ok, fail, &_context);
+    });
+    EXPECT_EQ(paged.data["data"].array()->count(), 6);
+    EXPECT_EQ(paged.data["pager"]["next_page"].toInt(), 2);
+
+    // Pausing only an enrolling class, resuming only a paused one: the paths are swapped.
+    const auto change = [&call, this](const char *what, const QString &number) {
+        return call([&, this](auto ok, auto fail) {
+            if (qstrcmp(what, "pause") == 0)
+                APIInstitutionWrapper::netWorkSuspendCourseWithCourseNumber(
+                    number, ok, fail, &_context);
+            else if (qstrcmp(what, "resume") == 0)
+                APIInstitutionWrapper::netWorkResumeCourseWithCourseNumber(
+                    number, ok, fail, &_context);
+            else
+                APIInstitutionWrapper::netWorkDeleteCourseWithCourseNumber(
+                    number, ok, fail, &_context);
+        });
+    };
+    const auto statusOf = [this](const QString &number) {
+        return _server->store()
+            .of(Store::kSeedInstitution)
+            .recordWhere(QStringLiteral("classes"), QStringLiteral("courseNumber"), number)
+            ->value("status")
+            .toInt();
+    };
+    EXPECT_FALSE(change("resume", "K0001").succeeded);
+    EXPECT_TRUE(change("pause", "K0001").succeeded);
+    EXPECT_EQ(statusOf("K0001"), 3);
+    EXPECT_FALSE(change("pause", "K0001").succeeded);
+    EXPECT_TRUE(change("resume", "K0001").succeeded);
+    EXPECT_EQ(statusOf("K0001"), 2);
+    EXPECT_EQ(change("pause", "K9999").error.code, kCodeNotFound);
+    // Under review: no deletion; a rejected review may be deleted.
+    EXPECT_FALSE(change("delete", "K0007").succeeded);
+    EXPECT_TRUE(change("delete", "K0008").succeeded);
+    EXPECT_EQ(statusOf("K0008"), 7);
+
+    // Seats: never below the students signed up, at most 3000 (9000 for lesson way 4).
+    const auto seats = [&call, this](const QString &number, qint64 count) {
+        return call([&, this](auto ok, auto fail) {
+            APIInstitutionWrapper::netWorkEditCourseStudentNumberWithCourseNumber(
+                number, count, ok, fail, &_context);
+        });
+    };
+    EXPECT_EQ(seats("K0001", 22).error.message, QStringLiteral("人数不能低于23人"));
+    EXPECT_FALSE(seats("K0001", 3001).succeeded);
+    EXPECT_TRUE(seats("K0003", 9000).succeeded) << "lesson way 4";
+    EXPECT_TRUE(seats("K0001", 40).succeeded);
+    EXPECT_FALSE(seats("K0007", 5).succeeded) << "under review";
+
+    const ServerOutcome shared = call([this](auto ok, auto fail) {
+        APIInstitutionWrapper::getShareInfoByCourseNumber(
+            QStringLiteral("K0001"), ok, fail, &_context);
+    });
+    ASSERT_TRUE(shared.succeeded) << qPrintable(shared.error.message);
+    EXPECT_EQ(
+        shared.data["weixin_friend"]["title"].toString(), QStringLiteral("钢琴启蒙班（周六上午）"));
+
+    // 23 sign-ups: pages of ten, each student with a chat number and a call-back key.
+    const auto signedList = [&call, this](qint64 page) {
+        return call([&, this](auto ok, auto fail) {
+            APIInstitutionWrapper::netWorkCourseStudentNumberListWithCourseNumber(
+                QStringLiteral("K0001"), page, ok, fail, &_context);
+        });
+    };
+    qint64 total = 0;
+    for (qint64 page = 1; page <= 3; ++page) {
+        const ServerOutcome o = signedList(page);
+        ASSERT_TRUE(o.succeeded);
+        total += o.data["studentList"].array()->count();
+        EXPECT_EQ(o.data["pager"]["has_more"].toBool(), page < 3);
+        const sys::Value first = o.data["studentList"].at(0);
+        EXPECT_GT(first["studentNumber"].toInt(), 0);
+        EXPECT_FALSE(first["key"].toString().isEmpty());
+    }
+    EXPECT_EQ(total, 23);
+}
