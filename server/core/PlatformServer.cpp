@@ -398,6 +398,7 @@ void PlatformServer::registerRoutes()
     registerWalletRecordRoutes(*this);
     registerCourseListRoutes(*this);
     registerClassCourseRoutes(*this);
+    registerServiceOrderRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -9,12 +9,19 @@
 #include <QPointer>
 #include <QString>
 
+namespace ui {
+class View;
+}
+
 class OrderFinishSearchFilter final {
 public:
     static inline const QString kOrderFinishNotification = QStringLiteral("ORDER_FINISH");
 
     // What a list page posts after every event of its list.
     static void postFinish(const QObject *page);
+    // A failed search is no empty answer: its reason shows (the request layer's text when the
+    // server gave none) and the results stay as they are.
+    static void showFailure(const QString &message, ui::View *view, QObject *context);
 
     void setSearchPage(QObject *page) { _searchPage = page; }
     QObject *searchPage() const { return _searchPage; }

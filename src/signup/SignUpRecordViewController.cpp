@@ -4,15 +4,14 @@
 #include "signup/SignUpListSearchViewController.h"
 #include "signup/SignUpListViewController.h"
 
-#include "framework/ProgressHUDSimple.h"
 #include "kit/ZQSearchDisplayController.h"
 #include "kit/ZQSegmentedControl.h"
 
-#include "api/NSDictionaryJsonObject.h"
 #include "ui/NavigationController.h"
 #include "ui/ScrollView.h"
 #include "ui/TabBarController.h"
 #include "ui/TableView.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -230,11 +229,7 @@ void SignUpRecordViewController::searchOrderFinishLoading(const sys::Notificatio
         return;
     SignUpListSearchViewController *page = _vcSearchOrderList;
     if (page->lastError() != 0) {
-        // A failed search is no empty answer: its reason shows and the results stay as they are.
-        const QString reason = page->lastErrorMessage().isEmpty()
-            ? NSDictionaryJsonObject::kNoNetworkErrorText
-            : page->lastErrorMessage();
-        ProgressHUDSimple::showErrorThenHide(reason, view()->window(), this);
+        OrderFinishSearchFilter::showFailure(page->lastErrorMessage(), view()->window(), this);
         return;
     }
     _searchHelper->setIsSearchFinishLoading(true);

@@ -1,6 +1,8 @@
 #include "signup/SignUpSetup.h"
 
 #include "signup/FacePayViewController.h"
+#include "signup/OrderListViewController.h"
+#include "signup/OrderViewController.h"
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
@@ -52,4 +54,10 @@ void SignUpSetup::install()
     // No screen of the app opens the order search list; debug builds reach it from the panel.
     ViewControllerManager::addTestPanelScreen(ZQSeacherOrderListViewController::kTestPanelTitle,
         ZQSeacherOrderListViewController::kClassName);
+    OrderListViewController::registerClasses();
+    ViewControllerManager::setScreenFactory(OrderViewController::kClassName, [](const Arguments &) {
+        auto *screen = new OrderViewController;
+        screen->setHidesBottomBarWhenPushed(true);
+        return screen;
+    });
 }
