@@ -2,6 +2,7 @@
 
 #include "wallet/CouponTableViewController.h"
 #include "wallet/WalletManageViewController.h"
+#include "wallet/ZQSMSServiceViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -30,4 +31,13 @@ void WalletSetup::install()
         });
     // The fund details button opens the records by name.
     ViewControllerManager::addOpenedScreens({WalletManageViewController::kQueryScreen});
+    // The discover page and the institution management screen open the SMS centre by name.
+    ViewControllerManager::setScreenFactory(
+        ZQSMSServiceViewController::kClassName, [](const Arguments &) {
+            auto *centre = new ZQSMSServiceViewController;
+            centre->setHidesBottomBarWhenPushed(true);
+            return centre;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        ZQSMSServiceViewController::kTitle, ZQSMSServiceViewController::kClassName);
 }
