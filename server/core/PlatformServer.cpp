@@ -399,6 +399,7 @@ void PlatformServer::registerRoutes()
     registerCourseListRoutes(*this);
     registerClassCourseRoutes(*this);
     registerServiceOrderRoutes(*this);
+    registerSmsServiceRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

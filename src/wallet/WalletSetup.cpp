@@ -5,6 +5,7 @@
 #include "wallet/IntegralViewController.h"
 #include "wallet/WalletManageViewController.h"
 #include "wallet/WalletQueryViewController.h"
+#include "wallet/ZQSMSServiceViewController.h"
 
 #include "shell/ViewControllerManager.h"
 
@@ -47,4 +48,13 @@ void WalletSetup::install()
         [](const Arguments &) { return new IntegralViewController; });
     ViewControllerManager::addTestPanelScreen(
         IntegralViewController::kTitle, IntegralViewController::kClassName);
+    // The discover page and the institution management screen open the SMS centre by name.
+    ViewControllerManager::setScreenFactory(
+        ZQSMSServiceViewController::kClassName, [](const Arguments &) {
+            auto *centre = new ZQSMSServiceViewController;
+            centre->setHidesBottomBarWhenPushed(true);
+            return centre;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        ZQSMSServiceViewController::kTitle, ZQSMSServiceViewController::kClassName);
 }

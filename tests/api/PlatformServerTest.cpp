@@ -311,9 +311,9 @@ TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
 {
     const QString token = signIn();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    // A catalogue path that no route serves yet answers not-found, never a success.
-    const auto unserved = raw("/app/message/genPurchase.do",
-        signedForm(QStringLiteral("/app/message/genPurchase.do"), token, now));
+    // A path that no route serves answers not-found, never a success.
+    const auto unserved = raw(
+        "/app/nothing/served.do", signedForm(QStringLiteral("/app/nothing/served.do"), token, now));
     ASSERT_TRUE(unserved);
     EXPECT_EQ(unserved->status, 404);
     EXPECT_EQ(json(unserved)->value("code").toInt(), kCodeNotFound);
@@ -1613,4 +1613,68 @@ TEST_F(PlatformServerTest, ClassCoursesAreSearchedChangedByTheirStateAndListThei
         EXPECT_FALSE(first["key"].toString().isEmpty());
     }
     EXPECT_EQ(total, 23);
+}
+
+TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCreditedOnce)
+{
+    signIn();
+    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    auto records = [&call](qint64 page) {
+        return call("app/message/records.do", sys::Dictionary::create({{"page", page}}));
+    };
+    const ServerOutcome first = records(1);
+    ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
+    EXPECT_EQ(first.data["list"].array()->count(), 10);
+    EXPECT_EQ(first.data["pager"]["nextPage"].toInt(), 2);
+    EXPECT_TRUE(first.data["pager"]["hasMore"].toBool());
+    EXPECT_EQ(first.data["info"]["leftCount"].toInt(), 1280);
+    EXPECT_EQ(first.data["info"]["status"].toInt(), 1);
+    EXPECT_EQ(first.data["info"]["smsValue"].toString(), QStringLiteral("0.1"));
+    const ServerOutcome second = records(2);
+    EXPECT_EQ(second.data["list"].array()->count(), 4);
+    EXPECT_FALSE(second.data["pager"]["hasMore"].toBool());
+
+    EXPECT_FALSE(
+        call("app/message/switchStatus.do", sys::Dictionary::create({{"status", "2"}})).succeeded);
+    EXPECT_TRUE(
+        call("app/message/switchStatus.do", sys::Dictionary::create({{"status", "0"}})).succeeded);
+    EXPECT_EQ(records(1).data["info"]["status"].toInt(), 0);
+
+    for (const qint64 refused : {0LL, -5LL, 1000000LL})
+        EXPECT_FALSE(
+            call("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", refused}}))
+                .succeeded)
+            << refused;
+    const ServerOutcome bought
+        = call("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", 300}}));
+    ASSERT_TRUE(bought.succeeded) << qPrintable(bought.error.message);
+    const QString purchaseId = bought.data["purchaseId"].toString();
+    ASSERT_FALSE(purchaseId.isEmpty());
+    // An order the payment host can pay: exactly the price times the count.
+    const platformserver::InstitutionData seed = _server->store().of(Store::kSeedInstitution);
+    const sys::DictionaryPtr order
+        = seed.recordWhere(QStringLiteral("pay_orders"), QStringLiteral("purchase_id"), purchaseId);
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->value("need_pay_money").toString(), QStringLiteral("30.00"));
+    EXPECT_EQ(order->value("status").toInt(), 0);
+    // Unpaid, nothing is added.
+    EXPECT_EQ(records(1).data["info"]["leftCount"].toInt(), 1280);
+
+    // The payment host marks it paid; the next read credits it, and only that read.
+    const sys::DictionaryPtr paid = order->mutableCopy();
+    paid->set(QStringLiteral("status"), 1);
+    ASSERT_TRUE(seed.saveRecord(QStringLiteral("pay_orders"), paid->value("id").toInt(), paid));
+    const ServerOutcome credited = records(1);
+    EXPECT_EQ(credited.data["info"]["leftCount"].toInt(), 1580);
+    const sys::Value entry = credited.data["list"].array()->at(0);
+    EXPECT_EQ(entry["opType"].toInt(), 1);
+    EXPECT_EQ(entry["opCount"].toInt(), 300);
+    EXPECT_EQ(records(1).data["info"]["leftCount"].toInt(), 1580);
+    EXPECT_EQ(records(2).data["list"].array()->count(), 5);
 }
