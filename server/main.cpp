@@ -8,6 +8,7 @@
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
 #include "server/pay/PayHuabaiDesk.h"
+#include "server/pay/PayPosDesk.h"
 #include "server/pay/PayVendorDesk.h"
 #include "server/pay/PayWalletDesk.h"
 
@@ -40,6 +41,7 @@ void usage()
         "       orbilo-platform grab-taken <lead purchase id or id>\n"
         "       orbilo-platform order-state <payment order purchase id>\n"
         "       orbilo-platform vendor-pay <payment order purchase id> paid|failed\n"
+        "       orbilo-platform pos-pay <POS order number>\n"
         "       orbilo-platform fail-next-upload\n"
         "       orbilo-platform audit pass|fail [reason]\n"
         "       orbilo-platform pay-order <one-to-one payment url> [--review]\n"
@@ -281,6 +283,24 @@ int vendorPayCommand(const QStringList &args)
     return 0;
 }
 
+// Pays a POS order as its terminal does once the card is swiped.
+int posPayCommand(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    QString error;
+    const std::optional<QString> line = payPosOrderByHand(store, args.at(1), &error);
+    if (!line) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 int orderStateCommand(const QStringList &args)
 {
     if (args.size() < 2)
@@ -385,6 +405,8 @@ int main(int argc, char **argv)
         return auditCommand(args);
     if (command == QLatin1String("pay-order"))
         return payOrderCommand(args);
+    if (command == QLatin1String("pos-pay"))
+        return posPayCommand(args);
     usage();
     return 2;
 }

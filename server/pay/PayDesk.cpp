@@ -3,6 +3,7 @@
 
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDeskService.h"
+#include "server/pay/PayPosDesk.h"
 #include "server/pay/PayVendorDesk.h"
 
 #include <memory>
@@ -116,6 +117,7 @@ void installPayDesk(PayHost &host, Store &store)
         kPayVendorNotifyPath, [self](PayRequest &request) { return self->vendorNotify(request); },
         false);
     installPayWebPages(host);
+    installPayPosDesk(host, store);
 }
 
 QString PayDeskService::param(const PayRequest &request, const char *key)

@@ -223,12 +223,19 @@ void PayHost::page(const QString &path, const QByteArray &html)
     _pages[path] = html;
 }
 
+void PayHost::getRoute(const QString &path, GetHandler handler)
+{
+    _getRoutes[path] = std::move(handler);
+}
+
 HttpReply PayHost::handle(const HttpRequest &http)
 {
     PayRequest request;
     request.http = &http;
     request.path = http.path.startsWith(u'/') ? http.path.mid(1) : http.path;
     if (http.method == "GET") {
+        if (const auto route = _getRoutes.find(request.path); route != _getRoutes.end())
+            return route->second(http);
         const auto found = _pages.find(request.path);
         if (found == _pages.end())
             return HttpReply::text("Not Found", 404);

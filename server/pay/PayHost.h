@@ -113,6 +113,11 @@ public:
     // module's web page opens it as a browser would.
     void page(const QString &path, const QByteArray &html);
 
+    // Serves GET requests at `path` ("pay/posCode") through `handler`, without the API's checks:
+    // an image loader asks for it as a browser would, unsigned.
+    using GetHandler = std::function<HttpReply(const HttpRequest &)>;
+    void getRoute(const QString &path, GetHandler handler);
+
     // Answers one parsed request (the fault hook aside). Stored addresses name the host by
     // the "orbilo-base:" marker (its port changes between runs); answers carry the real one.
     HttpReply handle(const HttpRequest &request);
@@ -149,6 +154,7 @@ private:
     HttpServer *_http = nullptr;  // lives on _ioThread
     std::map<QString, Route> _routes;
     std::map<QString, QByteArray> _pages;
+    std::map<QString, GetHandler> _getRoutes;
 
     mutable std::mutex _mutex;  // the test hooks' state below
     qint64 _timeWindow = 300;

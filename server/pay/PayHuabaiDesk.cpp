@@ -81,6 +81,19 @@ PayReply huabaiOffer(Store &store, PayRequest &request)
 
 }  // namespace
 
+std::optional<sys::Decimal> payHuabaiPlanTotal(
+    const InstitutionData &institution, const sys::Decimal &amount, qint64 periods)
+{
+    for (const sys::DictionaryPtr &plan : institution.recordsAfter(kPayFenqiPlanKind)) {
+        const std::optional<sys::Decimal> rate = payAmountOf(plan->value("rate"));
+        if (plan->value("periods").toInt() != periods || !rate)
+            continue;
+        if (const sys::DictionaryPtr entry = huabaiPlan(amount, periods, *rate))
+            return sys::Decimal::fromString(entry->value("fenqi_total_money").toString());
+    }
+    return std::nullopt;
+}
+
 void installPayHuabaiDesk(PayHost &host, Store &store)
 {
     host.route(QStringLiteral("order/fqOrderInfo"),

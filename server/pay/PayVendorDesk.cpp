@@ -96,7 +96,10 @@ PayReply PayDeskService::vendorOrder(
         return vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
     const std::optional<sys::Decimal> price = payAmountOf(order->value("need_pay_money"));
     const std::optional<sys::Decimal> money = payAmountOf(request.params->value("money"));
-    if (!price || !money || *price != *money)
+    // Huabai pays the plan's total to repay: the order's amount and the plan's fee.
+    const std::optional<sys::Decimal> due
+        = method == u"huabai" && price ? payHuabaiPlanTotal(institution, *price, periods) : price;
+    if (!due || !money || *due != *money)
         return vendorRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
     const QString purchaseId = order->value("purchase_id").toString();
     // One vendor order per payment order: a new request replaces the earlier one, whose
@@ -109,7 +112,7 @@ PayReply PayDeskService::vendorOrder(
         {kVendorNoKey, vendorRandomHex(16)},
         {"purchase_id", purchaseId},
         {"method", method},
-        {"money", price->toFixed(2)},
+        {"money", due->toFixed(2)},
         {"periods", method == u"huabai" ? periods : 0},
         {"order_number", now.toString(QStringLiteral("yyyyMMddhhmmss")) + vendorRandomHex(4)},
         {"order_time", now.toString(QStringLiteral("yyyyMMddhhmmss"))},

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "pay/core/ZQPError.h"
-#include "pay/core/ZQPPayActionManager.h"
+#include "pay/screens/ZQPPayActionManager.h"
 #include "sys/Value.h"
 
 #include <QString>

@@ -17,5 +17,18 @@ void PayScreensSetup::install()
                 QString::fromLatin1(kTestOrderId), false, false, nullptr);
         });
     ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kTestPanelTitle), className);
+    const QString huabai = QString::fromLatin1(kHuabaiClassName);
+    ViewControllerManager::setScreenFactory(
+        huabai, [](const ViewControllerManager::ScreenArguments &) {
+            return ZQPaySdk::huabaiViewControllerWithOrderId(
+                QString::fromLatin1(kTestOrderId), kTestHuabaiPeriods, nullptr, false, nullptr);
+        });
+    ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kHuabaiTestPanelTitle), huabai);
+    const QString recharge = QString::fromLatin1(kRechargeClassName);
+    ViewControllerManager::setScreenFactory(
+        recharge, [](const ViewControllerManager::ScreenArguments &) {
+            return ZQPaySdk::rechargeStudyCoinViewControllerCallback(nullptr);
+        });
+    ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kRechargeTestPanelTitle), recharge);
 #endif
 }

@@ -18,7 +18,18 @@
 #include "ui/TableView.h"
 #include "ui/layout/LayoutConstraint.h"
 
+#include <QTimer>
+
 namespace {
+
+class ViewPresenter final : public vendor::UPPayPresenter {
+public:
+    QWidget *presentingWidget() const override
+    {
+        return viewController ? viewController->view() : nullptr;
+    }
+    QPointer<ui::ViewController> viewController;
+};
 
 // The vendor payment manager behind the checkout's seam.
 class ManagerVendorPay final : public ZQPOrderViewController::VendorPay {
@@ -35,8 +46,14 @@ public:
     void starVendorPay(const sys::ModelPtr &vendorOrder, const QString &orderId,
         ui::ViewController *viewController, Result result) override
     {
+        // A screen that is no presenter of its own (the window's root, for a payment by
+        // action) shows the plug-in over its view.
+        ViewPresenter fallback;
+        fallback.viewController = viewController;
+        auto *presenter = dynamic_cast<vendor::UPPayPresenter *>(viewController);
         ZQPVendorPayManager::shareInstance()->starVendorPay(vendorOrder, orderId,
-            dynamic_cast<vendor::UPPayPresenter *>(viewController), std::move(result));
+            presenter != nullptr ? presenter : (viewController != nullptr ? &fallback : nullptr),
+            std::move(result));
     }
 };
 
@@ -162,6 +179,10 @@ void ZQPOrderViewController::viewDidLoad()
             self->tableHelper()->setNoticeModel(notice);
         },
         this);
+    if (_selectedPeriods != 0) {
+        // Once the push that loaded this view is done, so the stack holds this screen.
+        QTimer::singleShot(0, this, [this] { openHuabai(_selectedPeriods); });
+    }
 }
 
 void ZQPOrderViewController::viewWillAppear(bool animated)
@@ -254,8 +275,14 @@ void ZQPOrderViewController::didSelectedCellAtIndexPath(
         ZQPViewControllerManager::toAddBankNumWithNavi(
             navigationController(), _payInfo ? _payInfo->orderInfoModel : nullptr);
         return;
+    case ZQPPayMethodBankModel::kActionPos:
+        ZQPViewControllerManager::toPosPayViewControllerWithOrderId(
+            _orderId, navigationController());
+        return;
+    case ZQPPayMethodBankModel::kActionHuabai:
+        openHuabai(0);
+        return;
     default:
-        // POS and Huabai have no screens of their own here yet.
         ProgressHUDzqp::zqp_showMessageThenHide(kUnsupportedMessage, view(), nullptr);
         return;
     }

@@ -109,6 +109,8 @@ private:
     void confirmPayment(const PayEnd &end);
     void stopConfirming();
     void vendorPayEnded(qint64 status, const std::optional<ZQPError> &error);
+    // "花呗分期" for this order; a plan chosen there is paid through Huabai and the screen popped.
+    void openHuabai(qint64 periods);
 
     QString _orderId;
     qint64 _selectedPeriods = 0;

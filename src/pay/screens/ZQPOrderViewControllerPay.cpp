@@ -20,6 +20,7 @@
 #include "sys/Dispatch.h"
 
 #include "ui/AlertView.h"
+#include "ui/NavigationController.h"
 
 #include <iterator>
 #include <memory>
@@ -75,9 +76,14 @@ void ZQPOrderViewController::balancePay()
 void ZQPOrderViewController::studyCoinAction(const QString &action)
 {
     if (action == ZQPOrderTableViewStudyCoinHelper::kRechargeAction) {
-        // The study-coin recharge screen is not part of the module yet: the button stays as
-        // it is and nothing pretends to recharge.
-        ZQPLog::error("学币充值页面未接入");
+        QPointer<ZQPOrderViewController> self(this);
+        // The balance row and the button follow the coins bought; the order itself is loaded
+        // again when this screen appears.
+        ZQPViewControllerManager::toStudyCoinRechargeViewWithNavi(
+            navigationController(), _orderId, [self](bool) {
+                if (self)
+                    self->studyCoinHelper()->reloadData();
+            });
         return;
     }
     if (action != ZQPOrderTableViewStudyCoinHelper::kPayAction)
@@ -237,6 +243,20 @@ void ZQPOrderViewController::thirdPayAction(
             ProgressHUDzqp::zqp_closeLoadingView(self->view());
         },
         this);
+}
+
+void ZQPOrderViewController::openHuabai(qint64 periods)
+{
+    QPointer<ZQPOrderViewController> self(this);
+    ZQPViewControllerManager::toHuaBaiViewWithOrderId(_orderId, periods, navigationController(),
+        [self](bool chosen, qint64 chosenPeriods, const QString &money) {
+            if (!self)
+                return;
+            if (chosen)
+                self->thirdPayAction(ZQPPayMethodBankModel::kActionHuabai, chosenPeriods, money);
+            if (ui::NavigationController *navi = self->navigationController())
+                navi->popViewController(true);
+        });
 }
 
 void ZQPOrderViewController::vendorPayEnded(qint64 status, const std::optional<ZQPError> &error)

@@ -2,9 +2,9 @@
 
 #include "pay/core/ZQPAccountManager.h"
 #include "pay/core/ZQPLog.h"
-#include "pay/core/ZQPPayActionManager.h"
 #include "pay/core/ZQPPayResultModel.h"
 #include "pay/screens/ZQPAlertViewController.h"
+#include "pay/screens/ZQPPayActionManager.h"
 #include "pay/screens/ZQPPayFailViewController.h"
 #include "pay/screens/ZQPPaySucViewController.h"
 #include "pay/screens/ZQPPwdSettingViewController.h"

@@ -105,6 +105,22 @@ public:
     static bool toBankPayViewWithPay(const std::shared_ptr<ZQPPayInfoModel> &payInfo,
         qint64 payCardId, ui::NavigationController *navi);
 
+    // "POS刷卡支付" for the order.
+    static bool toPosPayViewControllerWithOrderId(
+        const QString &orderId, ui::NavigationController *navi);
+    // "花呗分期" for the order; pushed without animation when periods were preselected (not 0).
+    // The block hears the plan chosen there (true, periods, amount); without a navigation
+    // controller it hears (false, 0, null) at once.
+    using HuabaiCallback = std::function<void(bool chosen, qint64 periods, const QString &money)>;
+    static void toHuaBaiViewWithOrderId(const QString &orderId, qint64 periods,
+        ui::NavigationController *navi, const HuabaiCallback &callback);
+    // "学币充值" for the order (or none). Whenever that screen reports (a purchase, or its back
+    // button), it is popped and the block hears true; without a navigation controller the block
+    // hears false at once.
+    using RechargeCallback = std::function<void(bool)>;
+    static void toStudyCoinRechargeViewWithNavi(
+        ui::NavigationController *navi, const QString &orderId, const RechargeCallback &callback);
+
 private:
     ZQPViewControllerManager() = default;
 };

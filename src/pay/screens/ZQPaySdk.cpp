@@ -5,10 +5,13 @@
 #include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPLog.h"
-#include "pay/core/ZQPPayActionManager.h"
 #include "pay/screens/ZQPOrderViewController.h"
+#include "pay/screens/ZQPPayActionManager.h"
 #include "pay/screens/ZQPPwdSettingViewController.h"
+#include "pay/screens/ZQPRechargeStudyCoinViewController.h"
 #include "pay/screens/ZQPViewControllerManager.h"
+
+#include "ui/NavigationController.h"
 
 namespace {
 
@@ -162,6 +165,43 @@ ui::ViewController *ZQPaySdk::setPwdViewControllerWithCallback(PayResultCallback
     auto *screen = new ZQPPwdSettingViewController();
     screen->setZqp_backCallback(forwardingBack(callback));
     return screen;
+}
+
+ui::ViewController *ZQPaySdk::huabaiViewControllerWithOrderId(const QString &orderId,
+    qint64 selectedPeriods, ui::NavigationController *, bool notShowResultSuc,
+    PayResultCallback callback)
+{
+    clearLastPayInfo();
+    if (refuseIncompleteRegistration(callback))
+        return nullptr;
+    ZQPViewControllerManager::sharedInstance().notShowResultSucView = notShowResultSuc;
+    ZQPPayActionManager::sharedInstance().setPayResultCallback(callback);
+    auto *screen = new ZQPOrderViewController(orderId, selectedPeriods);
+    screen->setZqp_backCallback(forwardingBack(callback));
+    return screen;
+}
+
+ui::ViewController *ZQPaySdk::rechargeStudyCoinViewControllerCallback(PayResultCallback callback)
+{
+    clearLastPayInfo();
+    if (refuseIncompleteRegistration(callback))
+        return nullptr;
+    return new ZQPRechargeStudyCoinViewController(QString(), std::move(callback));
+}
+
+void ZQPaySdk::payWithOrderId(const QString &orderId, const QString &payMoney, qint64 payAction,
+    bool notShowResultSuc, ui::NavigationController *navi, qint64 periods,
+    PayResultCallback callback)
+{
+    clearLastPayInfo();
+    if (refuseIncompleteRegistration(callback))
+        return;
+    ZQPViewControllerManager &manager = ZQPViewControllerManager::sharedInstance();
+    manager.notShowResultSucView = notShowResultSuc;
+    manager.finishPayPopVC = navi != nullptr ? navi->topViewController() : nullptr;
+    ZQPPayActionManager &actions = ZQPPayActionManager::sharedInstance();
+    actions.setPayResultCallback(std::move(callback));
+    actions.payWithOrderId(orderId, payMoney, payAction, navi, periods);
 }
 
 void ZQPaySdk::clearLastPayInfo()

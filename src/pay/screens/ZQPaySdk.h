@@ -14,8 +14,9 @@
 
 class ZQPAppleProductModel;
 namespace ui {
+class NavigationController;
 class ViewController;
-}
+}  // namespace ui
 
 class ZQPaySdk {
 public:
@@ -69,6 +70,24 @@ public:
     // password was saved and 1 when the user left by the back button. An open payment flow is
     // left as it is.
     [[nodiscard]] static ui::ViewController *setPwdViewControllerWithCallback(
+        PayResultCallback callback);
+    // The checkout of an order that opens "花呗分期" with `selectedPeriods` by itself once it has
+    // loaded, or none before registration is complete (the block hears back type 1 and
+    // 1003013013 once). Starts a new flow like the checkout entries; `navi` is not used.
+    [[nodiscard]] static ui::ViewController *huabaiViewControllerWithOrderId(const QString &orderId,
+        qint64 selectedPeriods, ui::NavigationController *navi, bool notShowResultSuc,
+        PayResultCallback callback);
+    // "学币充值" without an order for the caller to push, or none before registration is
+    // complete (the block hears back type 1 and 1003013013 once). The block hears (1, none,
+    // none) after a purchase and (0, none, none) when the user goes back; the caller removes
+    // the screen.
+    [[nodiscard]] static ui::ViewController *rechargeStudyCoinViewControllerCallback(
+        PayResultCallback callback);
+    // Pays the order by an action the app already chose, without the checkout (the app has no
+    // caller of it yet): a new flow whose end the block hears, popping back to the screen on
+    // top of `navi` now when it ends through a screen.
+    static void payWithOrderId(const QString &orderId, const QString &payMoney, qint64 payAction,
+        bool notShowResultSuc, ui::NavigationController *navi, qint64 periods,
         PayResultCallback callback);
     // Forgets the last flow: its block, its skipped success screen and its pop-back screen.
     static void clearLastPayInfo();

@@ -100,7 +100,7 @@ TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
     EXPECT_EQ(up->orderTime.size(), 14);
     EXPECT_TRUE(up->orderNumber.startsWith(up->orderTime));
     const auto huabai = std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(
-        issue(kVendorOrderId, "12.50", "huabai", 6).model);
+        issue(kVendorOrderId, "13.06", "huabai", 6).model);
     ASSERT_TRUE(huabai);
     EXPECT_TRUE(huabai->query.contains(QStringLiteral("hb_fq_num=6")));
 
@@ -116,6 +116,8 @@ TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
         {QStringLiteral("P-none"), "12.50", "weixinpay", 0, kPayCodeOrderMissing},
         {kVendorPlainOrderId, "3600.00", "huabai", 6, kPayCodeMethodUnsupported},
         {kVendorOrderId, "12.50", "huabai", 5, kPayCodeMethodUnsupported},
+        // Huabai pays the plan's total to repay, not the order's amount.
+        {kVendorOrderId, "12.50", "huabai", 6, kPayCodeMoneyMismatch},
         {kVendorOrderId, "12.50", "bitcoin", 0, kPayCodeMethodUnsupported},
     };
     for (const Refusal &r : refusals) {
@@ -180,7 +182,7 @@ TEST_F(VendorOrderTest, TheCommandLineSettlesAPendingVendorOrder)
     EXPECT_FALSE(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error));
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(
-        issue(kVendorOrderId, "12.50", "huabai", 3).model));
+        issue(kVendorOrderId, "12.79", "huabai", 3).model));
     EXPECT_EQ(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error),
         QStringLiteral("P2026120001 paid 12.50 huabai"));
     EXPECT_FALSE(decidePendingVendorOrder(*_store, kVendorOrderId, false, &error));

@@ -61,8 +61,11 @@ protected:
     {
         sys::ModelPtr out;
         bool done = false;
-        ZQPPayWrapper::thirdPayByOrderId(kOrderId, QStringLiteral("12.50"),
-            QString::fromLatin1(method), periods, [&](const auto &model, const auto &) {
+        // Huabai pays the 6-period plan's total to repay (12.50 and its fee).
+        const QString money = QLatin1String(method) == u"huabai" ? QStringLiteral("13.06")
+                                                                 : QStringLiteral("12.50");
+        ZQPPayWrapper::thirdPayByOrderId(kOrderId, money, QString::fromLatin1(method), periods,
+            [&](const auto &model, const auto &) {
                 out = model;
                 done = true;
             });

@@ -56,14 +56,6 @@ protected:
         testsupport::waitUntil(
             [panel] { return !panel->payView()->bankIcon()->image().isNull(); }, 3000);
     }
-    static ZQPBankPayViewController *shownPanel()
-    {
-        const auto &alerts = ZQPAlertViewStack::sharedInstance().alertViews();
-        if (alerts.isEmpty() || alerts.last()->childViewControllers().isEmpty())
-            return nullptr;
-        return qobject_cast<ZQPBankPayViewController *>(
-            alerts.last()->childViewControllers().first());
-    }
     static void saveAlert(const char *file)
     {
         save(ZQPAlertViewController::windowWithLevel(ui::Window::kLevelAlert), file);

@@ -3,6 +3,7 @@
 #include "pay/core/ZQPPasswordWrapper.h"
 #include "pay/screens/ZQPAddBankInfoViewController.h"
 #include "pay/screens/ZQPAlertViewController.h"
+#include "pay/screens/ZQPBankPayViewController.h"
 #include "pay/screens/ZQPKeyboardTableView.h"
 #include "pay/screens/ZQPTextFieldTableViewCell.h"
 #include "pay/screens/ZQPUIApperance.h"
@@ -106,6 +107,14 @@ ZQPTextFieldTableViewCell *PayCheckoutTest::cardFormRow(
         }
     }
     return nullptr;
+}
+
+ZQPBankPayViewController *PayCheckoutTest::shownPanel()
+{
+    const auto &alerts = ZQPAlertViewStack::sharedInstance().alertViews();
+    if (alerts.isEmpty() || alerts.last()->childViewControllers().isEmpty())
+        return nullptr;
+    return qobject_cast<ZQPBankPayViewController *>(alerts.last()->childViewControllers().first());
 }
 
 }  // namespace paytest

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 class ZQPAddBankInfoViewController;
+class ZQPBankPayViewController;
 class ZQPTextFieldTableViewCell;
 
 namespace paytest {
@@ -44,6 +45,8 @@ protected:
     // The card form's row of that key ("phone", "verificationCode", ...); none without one.
     static ZQPTextFieldTableViewCell *cardFormRow(
         ZQPAddBankInfoViewController *form, const char *key);
+    // The saved-card panel in the topmost module alert; none without one.
+    static ZQPBankPayViewController *shownPanel();
 
     testsupport::VirtualClockScope _clock;
     ui::Window _window;

@@ -4,9 +4,9 @@
 
 #include "pay/core/ZQPLog.h"
 #include "pay/core/ZQPOrderInfoModel.h"
-#include "pay/core/ZQPPayActionManager.h"
 #include "pay/core/ZQPPayResultModel.h"
 #include "pay/screens/ZQPKeyboardTableView.h"
+#include "pay/screens/ZQPPayActionManager.h"
 #include "pay/screens/ZQPPayFailViewController.h"
 #include "pay/screens/ZQPPayResultPwdFooterView.h"
 #include "pay/screens/ZQPPayResultTableViewCell.h"

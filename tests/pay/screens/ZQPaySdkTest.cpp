@@ -5,7 +5,7 @@
 #include "pay/core/ZQPAppleProductModel.h"
 #include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPListSaveModel.h"
-#include "pay/core/ZQPPayActionManager.h"
+#include "pay/screens/ZQPPayActionManager.h"
 #include "pay/screens/ZQPViewControllerBackProtocol.h"
 #include "pay/screens/ZQPViewControllerManager.h"
 #include "sys/Singleton.h"
@@ -138,6 +138,17 @@ TEST_F(ZQPaySdkTest, ScreenEntriesBeforeRegistrationAnswerOnce)
         },
         [](ZQPaySdk::PayResultCallback cb) {
             return ZQPaySdk::setPwdViewControllerWithCallback(std::move(cb));
+        },
+        [](ZQPaySdk::PayResultCallback cb) {
+            return ZQPaySdk::huabaiViewControllerWithOrderId("P1", 6, nullptr, true, std::move(cb));
+        },
+        [](ZQPaySdk::PayResultCallback cb) {
+            return ZQPaySdk::rechargeStudyCoinViewControllerCallback(std::move(cb));
+        },
+        // The direct payment makes no screen of its own; it must start nothing either.
+        [](ZQPaySdk::PayResultCallback cb) -> ui::ViewController * {
+            ZQPaySdk::payWithOrderId("P1", "12.50", 6, true, nullptr, 0, std::move(cb));
+            return nullptr;
         },
     };
     for (const auto &entry : entries) {
