@@ -394,6 +394,7 @@ void PlatformServer::registerRoutes()
     registerSignUpRecordRoutes(*this);
     registerWithdrawalRoutes(*this);
     registerHomeRoutes(*this);
+    registerSignUpFormRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -221,6 +221,7 @@ void registerCouponRoutes(PlatformServer &server);
 void registerOrderInfoRoutes(PlatformServer &server);
 void registerSignUpRecordRoutes(PlatformServer &server);
 void registerHomeRoutes(PlatformServer &server);
+void registerSignUpFormRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
