@@ -73,6 +73,22 @@ void registerInstitutionRoutes(PlatformServer &server)
             if (all || recent.contains(course->value("courseName").toString()))
                 courses->append(course);
         }
+        // The courses offered only for sign-up; the recent ones are those of the latest
+        // sign-ups.
+        QSet<QString> signedUp;
+        if (!all) {
+            for (const sys::DictionaryPtr &signUp :
+                r.data.records(QStringLiteral("signups"), 1, 10).items) {
+                const sys::ArrayPtr lines = signUp->value("courseInfos").array();
+                for (qsizetype i = 0; lines && i < lines->count(); ++i)
+                    signedUp.insert(lines->at(i)["orgCourseNumber"].toString());
+            }
+        }
+        for (const sys::DictionaryPtr &course :
+            r.data.recordsAfter(QStringLiteral("signup_courses"))) {
+            if (all || signedUp.contains(course->value("orgCourseNumber").toString()))
+                courses->append(course);
+        }
         return ApiReply::ok(sys::Dictionary::create({{"courseInfos", courses}}));
     });
 }

@@ -400,6 +400,7 @@ void PlatformServer::registerRoutes()
     registerClassCourseRoutes(*this);
     registerServiceOrderRoutes(*this);
     registerSmsServiceRoutes(*this);
+    registerSignUpFormRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -225,6 +225,7 @@ void registerCourseListRoutes(PlatformServer &server);
 void registerClassCourseRoutes(PlatformServer &server);
 void registerServiceOrderRoutes(PlatformServer &server);
 void registerSmsServiceRoutes(PlatformServer &server);
+void registerSignUpFormRoutes(PlatformServer &server);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

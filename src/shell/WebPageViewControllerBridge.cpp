@@ -289,8 +289,9 @@ void WebPageViewController::handleFinishCharge(const sys::Value &payload)
             [](const HTTPRequestPtr &, const sys::Error &) {}, this);
         return;
     }
-    const double receivedMoney
-        = NSDictionaryJsonObject::doubleValueForKey(payload, QStringLiteral("receivedMoney"), 0);
+    // Handed on as the page sent it (a number or its text): the form reads the amount exactly.
+    const sys::Value receivedMoney
+        = NSDictionaryJsonObject::objectValueForKey(payload, QStringLiteral("receivedMoney"));
     auto push = [self](const QString &className, const sys::DictionaryPtr &options) {
         ui::NavigationController *nav = self ? self->navigationController() : nullptr;
         if (!nav)

@@ -1,14 +1,18 @@
 #include "signup/SignUpSetup.h"
 
+#include "signup/ChargeViewController.h"
+#include "signup/CourseInfoCell.h"
 #include "signup/FacePayViewController.h"
 #include "signup/OrderListViewController.h"
 #include "signup/OrderViewController.h"
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
+#include "signup/SignUpViewController.h"
 #include "signup/ZQOrderDetailViewController.h"
 #include "signup/ZQSeacherOrderListViewController.h"
 
+#include "api/NSDictionaryJsonObject.h"
 #include "shell/ViewControllerManager.h"
 
 void SignUpSetup::install()
@@ -60,4 +64,40 @@ void SignUpSetup::install()
         screen->setHidesBottomBarWhenPushed(true);
         return screen;
     });
+    // The records rows and the web page's charge bridge open the form and the charging screen
+    // by name; their way back comes as the finish action.
+    ViewControllerManager::setScreenFactory(
+        SignUpViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new SignUpViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            const sys::Value options(arguments.options);
+            screen->setChargingCompleted(
+                NSDictionaryJsonObject::boolValueForKey(options, QStringLiteral("hasPay"), false));
+            screen->setSignupPurchaseId(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("signupPurchaseId"), QString("")));
+            // A number or its text, as the opener had it.
+            screen->setReceivedMoney(
+                CourseInfoCell::decimalOf(NSDictionaryJsonObject::objectValueForKey(
+                    options, QStringLiteral("receivedMoney"))));
+            screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("fastPayUrl"), QString("")));
+            screen->setFinishAction(arguments.finishAction);
+            return screen;
+        });
+    ViewControllerManager::setScreenFactory(
+        ChargeViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new ChargeViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            const sys::Value options(arguments.options);
+            screen->setSignupPurchaseId(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("signupPurchaseId"), QString("")));
+            screen->setTradeNo(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("tradeNo"), QString("")));
+            screen->setTotalPrice(CourseInfoCell::decimalOf(
+                NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("totalPrice"))));
+            screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("fastPayUrl"), QString("")));
+            screen->setFinishAction(arguments.finishAction);
+            return screen;
+        });
 }

@@ -8,6 +8,7 @@
 #include "kit/ZQSegmentedControl.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
+#include "signup/ChargeViewController.h"
 #include "signup/LessonsNodataCell.h"
 #include "signup/OrderFinishSearchFilter.h"
 #include "signup/SearchSignUpHelper.h"
@@ -16,6 +17,7 @@
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
 #include "signup/SignUpTableViewCell.h"
+#include "signup/SignUpViewController.h"
 #include "sys/Json.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -269,21 +271,25 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
         cell->buttonClickAction(cell->payButton());
     };
     press(1);
-    ASSERT_TRUE(until([this] { return opened(SignUpListViewController::kFormScreen); }));
-    args = opened(SignUpListViewController::kFormScreen)->arguments();
-    EXPECT_TRUE(args->value("hasPay").toBool());
-    EXPECT_EQ(args->value("signupPurchaseId").toString(), QStringLiteral("SP2"));
-    EXPECT_EQ(args->value("receivedMoney").toString(), QStringLiteral("100"));
-    EXPECT_EQ(args->value("fastPayUrl").toString(), QStringLiteral("https://m.test/quick?"));
+    ASSERT_TRUE(until([this] { return qobject_cast<SignUpViewController *>(top()); }));
+    auto *form = qobject_cast<SignUpViewController *>(top());
+    EXPECT_TRUE(form->chargingCompleted());
+    EXPECT_EQ(form->signupPurchaseId(), QStringLiteral("SP2"));
+    EXPECT_EQ(form->receivedMoney().toString(), QStringLiteral("100"));
+    EXPECT_EQ(form->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
     back();
     press(0);
-    ASSERT_TRUE(until([this] { return opened(SignUpListViewController::kChargeScreen); }));
-    args = opened(SignUpListViewController::kChargeScreen)->arguments();
-    EXPECT_EQ(args->value("signupPurchaseId").toString(), QStringLiteral("SP1"));
-    EXPECT_EQ(args->value("totalPrice").toString(), QStringLiteral("299.995"));
-    EXPECT_EQ(args->value("tradeNo").toString(), QStringLiteral("T1"));
-    EXPECT_EQ(args->value("fastPayUrl").toString(), QStringLiteral("https://m.test/quick?"));
-    back();
+    ASSERT_TRUE(until([this] { return qobject_cast<ChargeViewController *>(top()); }));
+    auto *charge = qobject_cast<ChargeViewController *>(top());
+    EXPECT_EQ(charge->signupPurchaseId(), QStringLiteral("SP1"));
+    EXPECT_EQ(charge->totalPrice().toString(), QStringLiteral("299.995"));
+    EXPECT_EQ(charge->tradeNo(), QStringLiteral("T1"));
+    EXPECT_EQ(charge->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
+    // Its way back (where the text message returns to) leads to the records.
+    ASSERT_TRUE(charge->finishAction());
+    charge->finishAction()();
+    ASSERT_TRUE(until([this, records] { return top() == records; }));
+    EXPECT_EQ(top(), records);
     press(2);
     settle();
     EXPECT_EQ(top(), records);

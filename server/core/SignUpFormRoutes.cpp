@@ -1,0 +1,320 @@
+#include "server/core/SignUpFormRoutes.h"
+
+#include "server/core/PlatformServer.h"
+#include "sys/Json.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace platformserver {
+
+namespace {
+
+const QString kSignUpKind = QStringLiteral("signups");
+constexpr qint64 kSignUpMaxCount = 999;
+constexpr qint64 kSignUpMaxDiscount = 100;
+constexpr qint64 kSignUpMaxLines = 100;
+constexpr qint64 kSignUpStatusDone = 1;
+constexpr qint64 kSignUpStatusAwaitingPayment = 2;
+constexpr qint64 kSignUpStatusAwaitingSignUp = 3;
+
+// A count or discount as the form sends it: an integer, or a text of digits (empty is 0).
+std::optional<qint64> signUpWhole(const sys::Value &value, qint64 absent)
+{
+    if (value.isNothing())
+        return absent;
+    if (value.isInt())
+        return value.toInt();
+    if (!value.isString())
+        return std::nullopt;
+    static const QRegularExpression digits(QStringLiteral("\\A\\d{0,9}\\z"));
+    const QString text = value.toString();
+    if (!digits.match(text).hasMatch())
+        return std::nullopt;
+    return text.isEmpty() ? 0 : text.toLongLong();
+}
+
+// A reduction or an amount: a number or its text; an empty text is 0.
+std::optional<sys::Decimal> signUpAmount(const sys::Value &value)
+{
+    if (value.isNothing() || (value.isString() && value.toString().isEmpty()))
+        return sys::Decimal();
+    return sys::Decimal::fromValue(value);
+}
+
+bool signUpDiffers(const sys::Decimal &a, const sys::Decimal &b)
+{
+    static const sys::Decimal cent = *sys::Decimal::fromString(QStringLiteral("0.01"));
+    const std::optional<sys::Decimal> gap = a.subtract(b);
+    return !gap || (gap->isNegative() ? gap->negated() : *gap) >= cent;
+}
+
+SignUpCourseCheck signUpRefusal(const QString &text)
+{
+    SignUpCourseCheck check;
+    check.refusal = text;
+    return check;
+}
+
+}  // namespace
+
+SignUpCourseCheck checkSignUpCourses(const QByteArray &courseInfosJson, const QString &totalPrice,
+    const std::function<sys::DictionaryPtr(const QString &number)> &courseByNumber)
+{
+    const sys::ArrayPtr sent = sys::Json::parse(courseInfosJson).array();
+    if (!sent || sent->isEmpty())
+        return signUpRefusal(QStringLiteral("请选择报名课程"));
+    if (sent->count() > kSignUpMaxLines)
+        return signUpRefusal(QStringLiteral("课程数量过多"));
+    static const sys::Decimal hundred = *sys::Decimal::fromInteger(100);
+    SignUpCourseCheck check;
+    check.lines = sys::Array::create();
+    QSet<QString> numbers;
+    for (qsizetype i = 0; i < sent->count(); ++i) {
+        const sys::DictionaryPtr line = sent->at(i).dictionary();
+        const QString which = QStringLiteral("第%1门课程").arg(i + 1);
+        if (!line)
+            return signUpRefusal(which + QStringLiteral("格式错误"));
+        const QString number = line->value("orgCourseNumber").toString(QString(""));
+        const sys::DictionaryPtr course = courseByNumber ? courseByNumber(number) : nullptr;
+        if (number.isEmpty() || !course)
+            return signUpRefusal(which + QStringLiteral("不存在"));
+        if (numbers.contains(number))
+            return signUpRefusal(which + QStringLiteral("重复"));
+        numbers.insert(number);
+        const std::optional<qint64> count = signUpWhole(line->value("count"), 1);
+        const std::optional<qint64> discount
+            = signUpWhole(line->value("discount"), kSignUpMaxDiscount);
+        const std::optional<sys::Decimal> reduction = signUpAmount(line->value("preferential"));
+        const std::optional<sys::Decimal> sentPrice = signUpAmount(line->value("payPrice"));
+        if (!count || *count > kSignUpMaxCount || !discount || *discount > kSignUpMaxDiscount
+            || !reduction || reduction->isNegative() || !sentPrice)
+            return signUpRefusal(which + QStringLiteral("数量、折扣或优惠有误"));
+        // The institution's own list price, whatever the line says.
+        const std::optional<sys::Decimal> price
+            = sys::Decimal::fromValue(course->value("originPrice"));
+        const std::optional<sys::Decimal> gross = price ? price->multiply(*count) : std::nullopt;
+        const std::optional<sys::Decimal> discounted
+            = gross ? gross->multiply(*discount) : std::nullopt;
+        const std::optional<sys::Decimal> net
+            = discounted ? discounted->divide(hundred) : std::nullopt;
+        const std::optional<sys::Decimal> amount = net ? net->subtract(*reduction) : std::nullopt;
+        if (!amount || signUpDiffers(*amount, *sentPrice))
+            return signUpRefusal(which + QStringLiteral("应收费用有误"));
+        if (amount->isNegative())
+            return signUpRefusal(which + QStringLiteral("应收费用不能小于0"));
+        const std::optional<sys::Decimal> total = check.total.add(*amount);
+        if (!total)
+            return signUpRefusal(QStringLiteral("课程总金额有误"));
+        check.total = *total;
+        const sys::DictionaryPtr kept = line->mutableCopy();
+        kept->set(QStringLiteral("originPrice"), price->toString());
+        kept->set(QStringLiteral("count"), *count);
+        kept->set(QStringLiteral("discount"), *discount);
+        kept->set(QStringLiteral("preferential"), reduction->toString());
+        kept->set(QStringLiteral("payPrice"), amount->toString());
+        kept->set(QStringLiteral("courseName"), course->value("courseName"));
+        check.lines->append(kept);
+    }
+    const std::optional<sys::Decimal> sentTotal = sys::Decimal::fromString(totalPrice);
+    if (!sentTotal || signUpDiffers(*sentTotal, check.total))
+        return signUpRefusal(QStringLiteral("课程总金额有误"));
+    return check;
+}
+
+namespace {
+
+sys::DictionaryPtr signUpCourseByNumber(const ApiRequest &r, const QString &number)
+{
+    for (const char *kind : {"courses", "signup_courses"}) {
+        if (auto course = r.data.recordWhere(
+                QString::fromLatin1(kind), QStringLiteral("orgCourseNumber"), sys::Value(number)))
+            return course;
+    }
+    return nullptr;
+}
+
+QString signUpNewNumber(const char *prefix)
+{
+    return QString::fromLatin1(prefix)
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+}
+
+ApiReply signUpCreate(ApiRequest &r)
+{
+    const QString name = r.text("studentName").trimmed();
+    const QString mobile = r.text("studentMobile").trimmed();
+    if (name.isEmpty() || name.size() > 10)
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入学生姓名"));
+    static const QRegularExpression mobilePattern(QStringLiteral("\\A\\d{11}\\z"));
+    if (!mobilePattern.match(mobile).hasMatch())
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("手机号输入错误"));
+    const SignUpCourseCheck check
+        = checkSignUpCourses(r.text("courseInfos").toUtf8(), r.text("totalPrice"),
+            [&r](const QString &number) { return signUpCourseByNumber(r, number); });
+    if (!check.refusal.isEmpty())
+        return ApiReply::error(kCodeBadRequest, check.refusal);
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // The form sends the collected fee's id as a one-element list.
+    const QString paidId = r.text("signupPurchaseId[]").trimmed();
+    sys::DictionaryPtr record;
+    if (!paidId.isEmpty()) {
+        const sys::DictionaryPtr found
+            = r.data.recordWhere(kSignUpKind, QStringLiteral("signupPurchaseId"), paidId);
+        if (!found || found->value("status").toInt() != kSignUpStatusAwaitingSignUp)
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("该收费记录不能办理报名"));
+        const std::optional<sys::Decimal> received
+            = sys::Decimal::fromValue(found->value("totalPrice"));
+        if (!received || signUpDiffers(*received, check.total))
+            return ApiReply::error(kCodeBadRequest, QStringLiteral("课程总金额必须和已收费用一致"));
+        record = found->mutableCopy();
+        record->set(QStringLiteral("status"), kSignUpStatusDone);
+    } else {
+        record = sys::Dictionary::create({
+            {"signupPurchaseId", signUpNewNumber("SP")},
+            {"status", kSignUpStatusAwaitingPayment},
+            {"tradeNo", signUpNewNumber("T")},
+            {"totalPrice", check.total.toString()},
+            {"signUpTime", now},
+        });
+    }
+    record->set(QStringLiteral("studentName"), name);
+    record->set(QStringLiteral("studentMobile"), mobile);
+    record->set(QStringLiteral("courseInfos"), check.lines);
+    record->set(QStringLiteral("updateTime"), now);
+    if (paidId.isEmpty()) {
+        const qint64 id = r.data.addRecord(kSignUpKind, record);
+        if (id <= 0)
+            return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
+        record->set(QStringLiteral("id"), id);
+    } else if (!r.data.saveRecord(kSignUpKind, record->value("id").toInt(), record)) {
+        return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
+    }
+    serverLog(QStringLiteral("sign-up %1: %2 courses, ￥%3")
+                  .arg(record->value("signupPurchaseId").toString())
+                  .arg(check.lines->count())
+                  .arg(check.total.toFixed(2)));
+    return ApiReply::ok(record);
+}
+
+// The sign-up awaiting payment under the form's "signupPurchaseId"; a refusal otherwise.
+sys::DictionaryPtr signUpAwaitingPayment(const ApiRequest &r, const QString &id, QString *refusal)
+{
+    const sys::DictionaryPtr found = id.isEmpty()
+        ? nullptr
+        : r.data.recordWhere(kSignUpKind, QStringLiteral("signupPurchaseId"), id);
+    if (!found)
+        *refusal = QStringLiteral("报名记录不存在");
+    else if (found->value("status").toInt() != kSignUpStatusAwaitingPayment)
+        *refusal = QStringLiteral("该报名已付款");
+    return refusal->isEmpty() ? found : nullptr;
+}
+
+bool signUpMarkPaid(const ApiRequest &r, const sys::DictionaryPtr &found, const QString &payType)
+{
+    const sys::DictionaryPtr paid = found->mutableCopy();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    paid->set(QStringLiteral("status"), kSignUpStatusDone);
+    paid->set(QStringLiteral("payTypeStr"), payType);
+    paid->set(QStringLiteral("signUpTime"), now);
+    paid->set(QStringLiteral("updateTime"), now);
+    return r.data.saveRecord(kSignUpKind, found->value("id").toInt(), paid);
+}
+
+ApiReply signUpPayByCash(ApiRequest &r)
+{
+    QString refusal;
+    const sys::DictionaryPtr found
+        = signUpAwaitingPayment(r, r.text("signupPurchaseId").trimmed(), &refusal);
+    if (!found)
+        return ApiReply::error(kCodeBadRequest, refusal);
+    if (!signUpMarkPaid(r, found, QStringLiteral("现金")))
+        return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
+    return ApiReply::ok();
+}
+
+ApiReply signUpSendSms(ApiRequest &r)
+{
+    const QString mobile = r.text("mobile");
+    static const QRegularExpression mobilePattern(QStringLiteral("\\A1\\d{10}\\z"));
+    if (!mobilePattern.match(mobile).hasMatch())
+        return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入正确的手机号"));
+    QString refusal;
+    const sys::DictionaryPtr found
+        = signUpAwaitingPayment(r, r.text("signupPurchaseId").trimmed(), &refusal);
+    if (!found)
+        return ApiReply::error(kCodeBadRequest, refusal);
+    const QString amount
+        = sys::Decimal::fromValue(found->value("totalPrice")).value_or(sys::Decimal()).toFixed(2);
+    // No SMS gateway here: the message goes to the server's log.
+    serverLog(QStringLiteral("SMS to %1: 您的报名费用￥%2，请点击链接完成支付 %3/pay/quickCharge?"
+                             "&amount=%2&purchase_id=%4")
+                  .arg(mobile, amount, r.baseUrl,
+                      QString::fromLatin1(
+                          QUrl::toPercentEncoding(found->value("signupPurchaseId").toString()))));
+    return ApiReply::ok();
+}
+
+QString signUpHtml(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+// The quick-charge page (POS terminal or WeChat scan, here one button): the amount and the
+// numbers; "完成收款" marks the sign-up paid and tells the app through its page bridge.
+ApiReply signUpQuickChargePage(ApiRequest &r)
+{
+    const QString id = r.text("purchase_id").trimmed();
+    const sys::DictionaryPtr found = id.isEmpty()
+        ? nullptr
+        : r.data.recordWhere(kSignUpKind, QStringLiteral("signupPurchaseId"), id);
+    if (!found)
+        return plainPage(QStringLiteral("当面收款"), QStringLiteral("<p>报名记录不存在</p>"));
+    const sys::Decimal total
+        = sys::Decimal::fromValue(found->value("totalPrice")).value_or(sys::Decimal());
+    QString body = QStringLiteral("<p>收款金额：￥%1</p><p>报名编号：%2</p><p>缴费单号：%3</p>")
+                       .arg(total.toFixed(2), signUpHtml(id),
+                           signUpHtml(found->value("tradeNo").toString(QString(""))));
+    const bool finish = r.http && r.http->method == "POST" && r.text("finish") == u"1";
+    if (finish && found->value("status").toInt() == kSignUpStatusAwaitingPayment
+        && !signUpMarkPaid(r, found, QStringLiteral("当面收款")))
+        return plainPage(QStringLiteral("当面收款"), QStringLiteral("<p>保存失败，请稍后重试</p>"));
+    if (finish || found->value("status").toInt() != kSignUpStatusAwaitingPayment) {
+        // The payload is JSON inside a script: "<" is escaped so no text can close the tag.
+        const QByteArray payload = sys::Json::serialize(
+            sys::Value(sys::Dictionary::create(
+                {{"signupPurchaseId", id}, {"receivedMoney", total.toString()}})))
+                                       .replace("<", "\\u003c");
+        body += QStringLiteral(
+            "<p>收款完成</p><script>(function(){var f=document.createElement('iframe');"
+            "f.style.display='none';f.src='courier://event/finishCharge?'+encodeURIComponent("
+            "JSON.stringify({id:Date.now(),type:'finishCharge',payload:%1}));"
+            "document.body.appendChild(f);})();</script>")
+                    .arg(QString::fromUtf8(payload));
+    } else {
+        body += QStringLiteral("<form method='post'><input type='hidden' name='finish' value='1'>"
+                               "<button type='submit'>完成收款</button></form>");
+    }
+    return plainPage(QStringLiteral("当面收款"), body);
+}
+
+}  // namespace
+
+void registerSignUpFormRoutes(PlatformServer &server)
+{
+    using A = PlatformServer::Access;
+    using S = PlatformServer::Signing;
+    server.route(QStringLiteral("/app/baoming/signup.do"), A::SignedIn,
+        [](ApiRequest &r) { return signUpCreate(r); });
+    server.route(QStringLiteral("/app/baoming/payByCash.do"), A::SignedIn,
+        [](ApiRequest &r) { return signUpPayByCash(r); });
+    server.route(QStringLiteral("/app/baoming/sendSms.do"), A::SignedIn,
+        [](ApiRequest &r) { return signUpSendSms(r); });
+    server.route(
+        QStringLiteral("/pay/quickCharge"), A::Page,
+        [](ApiRequest &r) { return signUpQuickChargePage(r); }, S::None);
+}
+
+}  // namespace platformserver
