@@ -222,6 +222,8 @@ void registerOrderInfoRoutes(PlatformServer &server);
 void registerSignUpRecordRoutes(PlatformServer &server);
 void registerHomeRoutes(PlatformServer &server);
 void registerClassCourseRoutes(PlatformServer &server);
+// A course's share texts, the same for every platform (CourseRoutes.cpp).
+ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
