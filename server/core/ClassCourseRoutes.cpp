@@ -164,7 +164,6 @@ ApiReply classCourseDelete(const ApiRequest &r)
         });
 }
 
-// The same texts for every platform; the app shows the panel with WeChat's.
 ApiReply classCourseShare(const ApiRequest &r)
 {
     const sys::DictionaryPtr c = classCourseOf(r);
@@ -172,23 +171,8 @@ ApiReply classCourseShare(const ApiRequest &r)
         return ApiReply::error(kCodeNotFound, QStringLiteral("课程不存在"));
     if (!classCourseOnSale(c->value("status").toInt(), 0))
         return ApiReply::error(kCodeBadRequest, QStringLiteral("该课程当前不能推广"));
-    const QString name = c->value("className").toString(QString(""));
-    const auto entry = [&c, &name] {
-        return sys::Value(sys::Dictionary::create({
-            {"title", name},
-            {"content", QStringLiteral("%1，名额有限，快来报名吧！").arg(name)},
-            {"url", c->value("courseDetailUrl")},
-            {"pic", c->value("pothoUrl")},
-        }));
-    };
-    return ApiReply::ok(sys::Dictionary::create({
-        {"weixin_friend", entry()},
-        {"weixin_circle", entry()},
-        {"qq", entry()},
-        {"qzone", entry()},
-        {"sina_weibo", entry()},
-        {"sms", entry()},
-    }));
+    return courseShareTexts(c->value("className").toString(QString("")),
+        c->value("courseDetailUrl"), c->value("pothoUrl"));
 }
 
 ApiReply classCourseSignedList(const ApiRequest &r)

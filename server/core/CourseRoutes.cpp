@@ -129,30 +129,14 @@ ApiReply courseRoutesRecommendDel(const ApiRequest &r)
     return ApiReply::ok();
 }
 
-// The same texts for every platform; the app shows the panel with WeChat's.
 ApiReply courseRoutesShare(const ApiRequest &r)
 {
     const qint64 id = decimalIds(r.text("courseId")).value_or(QList<qint64>{0}).value(0);
     const sys::DictionaryPtr course = id > 0 ? r.data.record(kCourses, id) : nullptr;
     if (!course)
         return ApiReply::error(kCodeNotFound, QStringLiteral("课程不存在"));
-    const QString name = course->value("name").toString(QString(""));
-    const auto entry = [&course, &name] {
-        return sys::Value(sys::Dictionary::create({
-            {"title", name},
-            {"content", QStringLiteral("%1，名额有限，快来报名吧！").arg(name)},
-            {"url", course->value("url")},
-            {"pic", course->value("photo")},
-        }));
-    };
-    return ApiReply::ok(sys::Dictionary::create({
-        {"weixin_friend", entry()},
-        {"weixin_circle", entry()},
-        {"qq", entry()},
-        {"qzone", entry()},
-        {"sina_weibo", entry()},
-        {"sms", entry()},
-    }));
+    return courseShareTexts(
+        course->value("name").toString(QString("")), course->value("url"), course->value("photo"));
 }
 
 // "/web/course/<id>" is the course's page, ".../edit" its edit page and ".../students" its
@@ -181,6 +165,27 @@ ApiReply courseRoutesPage(const ApiRequest &r)
 }
 
 }  // namespace
+
+// The same texts for every platform; the app shows the panel with WeChat's.
+ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture)
+{
+    const auto entry = [&] {
+        return sys::Value(sys::Dictionary::create({
+            {"title", name},
+            {"content", QStringLiteral("%1，名额有限，快来报名吧！").arg(name)},
+            {"url", url},
+            {"pic", picture},
+        }));
+    };
+    return ApiReply::ok(sys::Dictionary::create({
+        {"weixin_friend", entry()},
+        {"weixin_circle", entry()},
+        {"qq", entry()},
+        {"qzone", entry()},
+        {"sina_weibo", entry()},
+        {"sms", entry()},
+    }));
+}
 
 void registerCourseRoutes(PlatformServer &server)
 {

@@ -226,6 +226,8 @@ void registerClassCourseRoutes(PlatformServer &server);
 void registerServiceOrderRoutes(PlatformServer &server);
 void registerSmsServiceRoutes(PlatformServer &server);
 void registerSignUpFormRoutes(PlatformServer &server);
+// A course's share texts, the same for every platform (CourseRoutes.cpp).
+ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.

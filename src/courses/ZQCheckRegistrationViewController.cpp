@@ -159,7 +159,6 @@ ui::View *ZQCheckRegistrationViewController::viewForHeaderInSection(ui::TableVie
     return header;
 }
 
-
 void ZQCheckRegistrationViewController::turnToSendMessageWithCell(
     ZQSignUpStudentTableViewCell *, const ZQApplyStudentInfoModelPtr &model)
 {

@@ -355,7 +355,6 @@ double ZQSearchCourceViewController::heightForRowAtIndexPath(
     return ZQCourseListTableViewCell::heightForData(_courseList.value(ip.row));
 }
 
-
 void ZQSearchCourceViewController::didSelectRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip)
 {
     const ZQCourseModelPtr model = _courseList.value(ip.row);

@@ -245,15 +245,14 @@ TEST_F(ClassCourseManager, PagesReplaceAppendAndKeepOnFailure)
 
     // No "data" adds nothing; no "pager" hides the footer and sets the next page to 0.
     answer(okAnswer(R"({"pager": {"has_more": true, "next_page": 3}})"));
+    // Without the loading overlay only the answer's effect shows that it has come.
     screen->requestServer(false);
-    ASSERT_TRUE(answered(screen, 4));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->nextPage() == 3; }));
     EXPECT_EQ(field(kClassSearchPath, "pageNum"), QStringLiteral("2"));
     EXPECT_EQ(screen->courseList().size(), 20);
-    EXPECT_EQ(screen->nextPage(), 3);
     answer(okAnswer(R"({"data": [)" + classCourse("K21", 2) + "]}"));
     screen->requestServer(false);
-    ASSERT_TRUE(answered(screen, 5));
-    EXPECT_EQ(screen->courseList().size(), 21);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->courseList().size() == 21; }));
     EXPECT_TRUE(screen->footer()->isHidden());
     EXPECT_EQ(screen->nextPage(), 0);
     EXPECT_FALSE(emptyTextShown(screen));
