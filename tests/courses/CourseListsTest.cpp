@@ -336,6 +336,12 @@ TEST_F(CourseLists, ScreensAsDrawn)
     settle();
     EXPECT_FALSE(classes->filterSheet()) << "confirming closes the sheet";
 
+    // In the app the list sits in the tab bar, whose view the search strip covers.
+    window->setRootViewController(nullptr);
+    settle();
+    classes = new ClassCourseViewController;
+    inTabs(classes);
+    ASSERT_TRUE(waitLoaded(classes));
     classes->searchCourseAction();
     typeInSearch(classes, QStringLiteral("钢琴"));
     waitLoaded(classes);
