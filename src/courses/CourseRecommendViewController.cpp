@@ -239,29 +239,14 @@ void CourseRecommendViewController::recommendCourse()
                 selected, row, courseRecommendText(row, QStringLiteral("id")));
         }
     }
-    if (!_vcSelectCourseType) {
-        auto *picker = new SelCourseTypeViewController(this);
-        picker->setType(0);
-        QPointer<CourseRecommendViewController> screen(this);
-        picker->setSelectAction([screen](qint64 index) {
+    QPointer<CourseRecommendViewController> screen(this);
+    SelCourseTypeViewController::showSheet(
+        this, 0, table->frame(), kTypeSheetHeight,
+        [screen](qint64 index) {
             if (screen)
                 screen->courseTypeSelected(index);
-        });
-        picker->setCancelAction([screen] {
-            if (screen && screen->_typeSheet)
-                screen->_typeSheet->hiddenAnimate();
-        });
-        _vcSelectCourseType = picker;
-    }
-    const ui::Rect frame = table->frame();
-    _vcSelectCourseType->view()->setFrame(
-        ui::Rect(frame.x(), frame.y(), frame.width(), double(kTypeSheetHeight)));
-    QPointer<CourseRecommendViewController> screen(this);
-    _typeSheet = CustomActionSheet::showAnimationWithActionView(
-        _vcSelectCourseType->view(), kTypeSheetHeight, [screen](qint64, bool) {
-            if (screen && screen->_vcSelectCourseType)
-                screen->_vcSelectCourseType->deleteLater();
-        });
+        },
+        &_vcSelectCourseType, &_typeSheet);
 }
 
 void CourseRecommendViewController::courseTypeSelected(qint64 row)

@@ -84,32 +84,16 @@ double CoursesByCategoryViewController::heightForHeaderInSection(ui::TableView *
 void CoursesByCategoryViewController::addCourseAction()
 {
     ui::TableView *table = tableView();
-    if (!table || _typeSheet)
+    if (!table)
         return;
-    if (!_vcSelectCourseType) {
-        auto *picker = new SelCourseTypeViewController(this);
-        picker->setType(1);
-        QPointer<CoursesByCategoryViewController> screen(this);
-        picker->setSelectAction([screen](qint64 index) {
+    QPointer<CoursesByCategoryViewController> screen(this);
+    SelCourseTypeViewController::showSheet(
+        this, 1, table->frame(), kTypeSheetHeight,
+        [screen](qint64 index) {
             if (screen)
                 screen->courseTypeSelected(index);
-        });
-        picker->setCancelAction([screen] {
-            if (screen && screen->_typeSheet)
-                screen->_typeSheet->hiddenAnimate();
-        });
-        _vcSelectCourseType = picker;
-    }
-    const ui::Rect frame = table->frame();
-    _vcSelectCourseType->view()->setFrame(
-        ui::Rect(frame.x(), frame.y(), frame.width(), double(kTypeSheetHeight)));
-    QPointer<CoursesByCategoryViewController> screen(this);
-    _typeSheet = CustomActionSheet::showAnimationWithActionView(
-        _vcSelectCourseType->view(), kTypeSheetHeight, [screen](qint64, bool) {
-            // The picker lives only while its sheet is open.
-            if (screen && screen->_vcSelectCourseType)
-                screen->_vcSelectCourseType->deleteLater();
-        });
+        },
+        &_vcSelectCourseType, &_typeSheet);
 }
 
 void CoursesByCategoryViewController::courseTypeSelected(qint64 index)

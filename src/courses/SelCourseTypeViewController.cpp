@@ -1,6 +1,7 @@
 #include "courses/SelCourseTypeViewController.h"
 
 #include "framework/UIViewBorders.h"
+#include "kit/CustomActionSheet.h"
 
 #include "api/ModelManager.h"
 #include "api/NSDictionaryJsonObject.h"
@@ -129,4 +130,29 @@ void SelCourseTypeViewController::didSelectRowAtIndexPath(
         _selectAction(ip.row);
     if (self && _cancelAction)
         _cancelAction();
+}
+
+void SelCourseTypeViewController::showSheet(QObject *owner, quint64 type,
+    const ui::Rect &tableFrame, qint64 height, SelectAction chosen,
+    QPointer<SelCourseTypeViewController> *picker, QPointer<CustomActionSheet> *sheet)
+{
+    if (*sheet)
+        return;
+    if (!*picker) {
+        auto *made = new SelCourseTypeViewController(owner);
+        made->setType(type);
+        made->setSelectAction(std::move(chosen));
+        made->setCancelAction([sheet, guard = QPointer<QObject>(owner)] {
+            if (guard && *sheet)
+                (*sheet)->hiddenAnimate();
+        });
+        *picker = made;
+    }
+    (*picker)->view()->setFrame(
+        ui::Rect(tableFrame.x(), tableFrame.y(), tableFrame.width(), double(height)));
+    *sheet = CustomActionSheet::showAnimationWithActionView(
+        (*picker)->view(), height, [picker, guard = QPointer<QObject>(owner)](qint64, bool) {
+            if (guard && *picker)
+                (*picker)->deleteLater();
+        });
 }

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class CustomActionSheet;
+
 class SelCourseTypeViewController final : public ui::ViewController,
                                           public ui::TableViewDataSource,
                                           public ui::TableViewDelegate {
@@ -29,6 +31,13 @@ public:
     using CancelAction = std::function<void()>;
 
     explicit SelCourseTypeViewController(QObject *parent = nullptr);
+
+    // A picker of `type` owned by `owner`, shown as a bottom sheet `height` high at the table's
+    // x, y and width: a choice calls `chosen`, then the sheet closes (as on cancel) and the
+    // picker is dropped once it has. `picker` and `sheet` hold the two while they live.
+    static void showSheet(QObject *owner, quint64 type, const ui::Rect &tableFrame, qint64 height,
+        SelectAction chosen, QPointer<SelCourseTypeViewController> *picker,
+        QPointer<CustomActionSheet> *sheet);
 
     // 1: "addCourseType"; any other value: "CourseType".
     quint64 type() const { return _type; }

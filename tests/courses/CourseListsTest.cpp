@@ -17,6 +17,7 @@
 #include "api/ModelManager.h"
 #include "api/TeacherCourseInfoModel.h"
 #include "ui/NavigationController.h"
+#include "ui/SearchBar.h"
 #include "ui/TabBarController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -161,7 +162,7 @@ TEST_F(CourseLists, EachStepSendsTheListFieldsOfItsScreen)
             SortedCourseListViewController *list = asSorted(s);
             if (!list->isShowSearchBar())
                 list->searchCourseAction();
-            list->shouldReloadTableForSearchString(list->searchController(), text);
+            typeInSearch(list, text);
         };
     };
     const ListStep endSearch = [](CourseBaseViewController *s) { asSorted(s)->endSearch(); };
@@ -197,8 +198,8 @@ TEST_F(CourseLists, EachStepSendsTheListFieldsOfItsScreen)
                 ListFields{{"courseStatus", "3"}, {"subjectId", "12"}, {"lessonWay", "4"}},
                 std::nullopt}},
         {"class search typed, cleared, ended", ListKind::Class,
-            {type("钢"), type("钢琴"), type(""), endSearch},
-            {ListFields{{"key", "钢"}}, ListFields{{"key", "钢琴"}}, std::nullopt,
+            {type("钢"), type(""), type("钢琴"), endSearch},
+            {ListFields{{"key", "钢"}}, std::nullopt, ListFields{{"key", "钢琴"}},
                 ListFields{{"key", ""}}}},
         {"micro start time twice, then taken down", ListKind::Micro,
             {microTap(&MicroCourseViewController::startTimeView),
@@ -335,11 +336,18 @@ TEST_F(CourseLists, ScreensAsDrawn)
     settle();
     EXPECT_FALSE(classes->filterSheet()) << "confirming closes the sheet";
 
+    // In the app the list sits in the tab bar, whose view the search strip covers.
+    window->setRootViewController(nullptr);
+    settle();
+    classes = new ClassCourseViewController;
+    inTabs(classes);
+    ASSERT_TRUE(waitLoaded(classes));
     classes->searchCourseAction();
-    classes->shouldReloadTableForSearchString(classes->searchController(), QStringLiteral("钢琴"));
+    typeInSearch(classes, QStringLiteral("钢琴"));
     waitLoaded(classes);
     ASSERT_TRUE(testsupport::waitUntil(
         [classes] { return classes->searchHelper()->searchList().size() == 4; }));
+    ui::test::finishAnimations();
     screenshot(QStringLiteral("course-list-class-search@2x"));
     classes->endSearch();
     waitLoaded(classes);

@@ -1,6 +1,7 @@
 #include "courses/CoursesTestSupport.h"
 
 #include "courses/CoursesSetup.h"
+#include "courses/SortedCourseListViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
@@ -25,6 +26,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
+#include "ui/SearchBar.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "vendor/testing/FakeDeviceServices.h"
@@ -256,6 +258,19 @@ QString CourseFixture::topUrl() const
     auto *web = nav ? qobject_cast<WebPageViewController *>(nav->topViewController()) : nullptr;
     return web ? QUrl(web->urlPath()).adjusted(QUrl::RemoveQuery).toString()
                : QStringLiteral("<no web page>");
+}
+
+void typeInSearch(SortedCourseListViewController *list, const QString &text)
+{
+    ui::SearchBar *bar = list->searchController()->searchBar();
+    bar->becomeFirstResponder();
+    QString now = bar->text();
+    while (!text.startsWith(now)) {
+        ui::test::pressKey(Qt::Key_Backspace);
+        now = bar->text();
+    }
+    ui::test::typeText(text.mid(now.size()));
+    ui::test::settle();
 }
 
 }  // namespace coursetest

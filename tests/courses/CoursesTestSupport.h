@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class SortedCourseListViewController;
 namespace vendor::testing {
 class FakeAnalytics;
 class FakeShareKit;
@@ -98,5 +99,9 @@ private:
     } _delegate;
     qint64 _changeCode = 0;
 };
+
+// Types into the list's search bar as a user does, deleting back first where the text does not
+// continue what the bar holds.
+void typeInSearch(SortedCourseListViewController *list, const QString &text);
 
 }  // namespace coursetest
