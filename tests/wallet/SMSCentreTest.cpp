@@ -261,8 +261,12 @@ TEST_F(SMSCentre, OpensByNameLoadsThePagesAndSetsTheDiscoverFlag)
     ASSERT_TRUE(help && help->customView());
     ASSERT_TRUE(ui::test::tap(help->customView()));
     ASSERT_TRUE(until([this] { return qobject_cast<WebPageViewController *>(top()); }));
-    EXPECT_EQ(qobject_cast<WebPageViewController *>(top())->urlPath(),
-        ZQDeployEnv::sharedInstance()->hostMobileStation() + QStringLiteral("/sms/introduce"));
+    const QString expected
+        = ZQDeployEnv::sharedInstance()->hostMobileStation() + QStringLiteral("/sms/introduce");
+    EXPECT_EQ(ZQSMSPayViewController::helpUrl(), expected);
+    // The page may have moved on by the time it is read (the local server has no such page).
+    EXPECT_TRUE(qobject_cast<WebPageViewController *>(top())->urlPath().startsWith(expected))
+        << qPrintable(qobject_cast<WebPageViewController *>(top())->urlPath());
 }
 
 TEST_F(SMSCentre, TurningNoticesOffAsksFirstAndAFailedChangeIsUndone)
