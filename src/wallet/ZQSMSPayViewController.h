@@ -21,7 +21,6 @@ class NavigationController;
 class ZQSMSPayViewController final : public BaseViewController {
     Q_OBJECT
 public:
-    static inline const QString kClassName = QStringLiteral("ZQSMSPayViewController");
     static inline const QString kTitle = QStringLiteral("短信充值");
     static inline const QString kCountLabel = QStringLiteral("充值数量:");
     static inline const QString kPriceFormat = QStringLiteral("%@元／条");

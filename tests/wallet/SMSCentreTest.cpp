@@ -2,15 +2,18 @@
 // screen against the local platform (paging, the notice switch and its confirmation, an empty
 // history, a failed reload that keeps what was shown, the discover page's flag).
 #include "api/APIManager.h"
+#include "api/ZQDeployEnv.h"
 #include "api/ZQDiscoverSMSNewStore.h"
 #include "framework/QMErrorView.h"
 #include "framework/UIColorQMConstant.h"
 #include "shell/ViewControllerManager.h"
+#include "shell/WebPageViewController.h"
 #include "sys/Json.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressHud.h"
 #include "ui/RefreshView.h"
 #include "ui/Switch.h"
@@ -252,6 +255,18 @@ TEST_F(SMSCentre, OpensByNameLoadsThePagesAndSetsTheDiscoverFlag)
     nav->popViewController(false);
     ASSERT_TRUE(until([centre] { return loaded(centre, 10); }));
     EXPECT_EQ(centre->page(), 2);
+
+    // The help page on the mobile web station.
+    ui::BarButtonItem *help = centre->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(help && help->customView());
+    ASSERT_TRUE(ui::test::tap(help->customView()));
+    ASSERT_TRUE(until([this] { return qobject_cast<WebPageViewController *>(top()); }));
+    const QString expected
+        = ZQDeployEnv::sharedInstance()->hostMobileStation() + QStringLiteral("/sms/introduce");
+    EXPECT_EQ(ZQSMSPayViewController::helpUrl(), expected);
+    // The page may have moved on by the time it is read (the local server has no such page).
+    EXPECT_TRUE(qobject_cast<WebPageViewController *>(top())->urlPath().startsWith(expected))
+        << qPrintable(qobject_cast<WebPageViewController *>(top())->urlPath());
 }
 
 TEST_F(SMSCentre, TurningNoticesOffAsksFirstAndAFailedChangeIsUndone)

@@ -187,7 +187,9 @@ TEST_F(SMSPurchase, PaysThroughTheCheckoutAndTheCentreShowsTheNewBalance)
 
     ZQPOrderViewController *shown = checkout(purchase);
     ASSERT_TRUE(shown);
-    ASSERT_TRUE(ui::test::tap(ui::test::findByText(kBalanceRow, shown->view())));
+    // The row takes taps once the checkout has laid it out.
+    ASSERT_TRUE(
+        until([shown] { return ui::test::tap(ui::test::findByText(kBalanceRow, shown->view())); }));
     ASSERT_TRUE(until([] { return !ZQPAlertViewStack::sharedInstance().alertViews().isEmpty(); }));
     typePassword(QStringLiteral("246810"));
     ASSERT_TRUE(until([this, centre] {
