@@ -13,6 +13,7 @@
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/testing/Driver.h"
+#include "ui/web/WebView.h"
 
 #include <QUrlQuery>
 
@@ -84,6 +85,7 @@ protected:
 
     QPointer<ui::ViewController> back;
     bool cashFails = false;
+    QByteArray quickQuery;
 };
 
 TEST_F(ChargeTest, RowsAndTheFaceToFacePage)
@@ -106,6 +108,12 @@ TEST_F(ChargeTest, RowsAndTheFaceToFacePage)
     nav->popToRootViewController(false);
     settle();
 
+    // The page loads to its end before the test ends: a web view torn down mid-load can crash.
+    server.route("GET", QStringLiteral("/quick"), [this](const RecordedRequest &r) {
+        quickQuery = r.rawTarget;
+        return Reply::text("<!DOCTYPE html><html><head><title>当面收款</title></head></html>", 200,
+            "text/html; charset=utf-8");
+    });
     const QString address = server.url(QStringLiteral("/quick")).toString() + QStringLiteral("?");
     charge = openCharge(address);
     ui::test::tap(row(charge, 1));
@@ -116,6 +124,13 @@ TEST_F(ChargeTest, RowsAndTheFaceToFacePage)
     EXPECT_EQ(page->controller(), back.data());
     EXPECT_EQ(
         page->urlPath(), address + QStringLiteral("&amount=1280.00&purchase_id=SP77&tradeNo=T77"));
+    ASSERT_TRUE(until([this, page] {
+        return !quickQuery.isEmpty() && page->webView() && !page->webView()->isLoading();
+    }));
+    EXPECT_TRUE(quickQuery.contains("&amount=1280.00&purchase_id=SP77&tradeNo=T77"))
+        << quickQuery.constData();
+    nav->popViewController(false);
+    settle();
 }
 
 TEST_F(ChargeTest, CashAsksFirstAndPopsOnceThePaymentIsRecorded)

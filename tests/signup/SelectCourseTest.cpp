@@ -46,25 +46,13 @@ protected:
     void SetUp() override
     {
         SignUpFixture::SetUp();
-        // In a shown tab bar controller, as in the app: the search strip lies over the bar.
-        tabs = new ui::TabBarController();
-        tabs->setViewControllers({nav.data()});
-        window->setRootViewController(tabs, tabs->view());
-        tabs->beginAppearanceTransition(true, false);
-        tabs->endAppearanceTransition();
-        settle();
+        hostInTabBar();
         server.route("POST", kOrgCoursesPath, [this](const RecordedRequest &r) {
             const bool all = paramOf(r, QStringLiteral("isAll")) == u"1";
             if (all ? failAll : failRecent)
                 return Reply::json(failAnswer(500, QStringLiteral("维护中")));
             return Reply::json(okAnswer(all ? kAllCourses : kRecentCourses));
         });
-    }
-
-    void TearDown() override
-    {
-        SignUpFixture::TearDown();
-        delete tabs.data();
     }
 
     SelectCourseViewController *openChoice()
@@ -92,7 +80,6 @@ protected:
         return names;
     }
 
-    QPointer<ui::TabBarController> tabs;
     bool failRecent = false;
     bool failAll = false;
     int confirmed = 0;

@@ -57,23 +57,10 @@ protected:
     void SetUp() override
     {
         SignUpFixture::SetUp();
-        // The stack sits in a shown tab bar controller, as in the app: its screens appear (the
-        // pages refresh as they do), and the search strip lies over the navigation bar.
-        tabs = new ui::TabBarController();
-        tabs->setViewControllers({nav.data()});
-        window->setRootViewController(tabs, tabs->view());
-        tabs->beginAppearanceTransition(true, false);
-        tabs->endAppearanceTransition();
-        settle();
+        hostInTabBar();
         server.routeReply("POST", kFastPayPath,
             Reply::json(okAnswer(R"({"url": "https://m.test/quick?", "isShow": true})")));
         server.route("POST", kListPath, [this](const RecordedRequest &r) { return page(r); });
-    }
-
-    void TearDown() override
-    {
-        SignUpFixture::TearDown();
-        delete tabs.data();
     }
 
     Reply page(const RecordedRequest &r)
@@ -167,7 +154,6 @@ protected:
     }
 
     QStringList emptyTypes;
-    QPointer<ui::TabBarController> tabs;
 };
 
 TEST_F(SignUpRecordsTest, TabsAskTheirKindPageByPageAndKeepTheirCaches)

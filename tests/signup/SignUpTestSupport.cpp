@@ -18,6 +18,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
+#include "ui/TabBarController.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -76,6 +77,16 @@ void SignUpFixture::SetUp()
     settle();
 }
 
+void SignUpFixture::hostInTabBar()
+{
+    tabs = new ui::TabBarController();
+    tabs->setViewControllers({nav.data()});
+    window->setRootViewController(tabs, tabs->view());
+    tabs->beginAppearanceTransition(true, false);
+    tabs->endAppearanceTransition();
+    settle();
+}
+
 void SignUpFixture::pointHosts()
 {
     ASSERT_TRUE(server.start());
@@ -92,6 +103,7 @@ void SignUpFixture::TearDown()
     window.reset();
     // The stack and its screens are not the window's: a screen left alive would keep polling.
     delete nav.data();
+    delete tabs.data();
     settle();
     DeployConfig::setOverridesForTesting(nullptr);
     APISetup::uninstall();

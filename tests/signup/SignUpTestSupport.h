@@ -18,6 +18,7 @@
 
 namespace ui {
 class NavigationController;
+class TabBarController;
 class View;
 class ViewController;
 class Window;
@@ -51,6 +52,9 @@ protected:
     virtual void pointHosts();
     // Signs the account in as an employee holding exactly `codes` instead of the master.
     static void signInAsEmployee(const QList<qint64> &codes);
+    // Puts the stack in a shown tab bar controller, as in the app: its screens appear (pages
+    // refresh as they do), and a search strip lies over the navigation bar. TearDown removes it.
+    void hostInTabBar();
     // Pushes `screen` above a root and settles.
     void open(ui::ViewController *screen);
     ui::ViewController *top() const;
@@ -66,6 +70,7 @@ protected:
     testsupport::HttpTestServer server;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
+    QPointer<ui::TabBarController> tabs;
 };
 
 // The outcome of one call of the app's API wrappers.
