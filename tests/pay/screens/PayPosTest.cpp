@@ -62,6 +62,16 @@ TEST_F(PayPosTest, BarcodeAddressKeepsTheIdWholeAndDoublesTheSize)
     EXPECT_TRUE(url.fragment().isEmpty());
 }
 
+TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
+{
+    stack();
+    ZQPPosPayViewController *pos = openPos(QStringLiteral("P2026120003"));
+    ASSERT_NE(pos, nullptr);
+    ASSERT_TRUE(waitFor([pos] { return hudText(pos->view()) == "请求POS支付第三方订单失败"; }));
+    EXPECT_TRUE(pos->orderIdLbl()->text().isEmpty());
+    EXPECT_TRUE(pos->barcodeImgView()->image().isNull());
+}
+
 // The screen shows the POS order with its barcode, drawn at twice the laid-out 345 x 124 points;
 // it is a real Code 128 of the POS order number. A second visit asks for a new POS order.
 TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
@@ -87,16 +97,6 @@ TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
         _nav->popViewController(false);
         settle();
     }
-}
-
-TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
-{
-    stack();
-    ZQPPosPayViewController *pos = openPos(QStringLiteral("P2026120003"));
-    ASSERT_NE(pos, nullptr);
-    ASSERT_TRUE(waitFor([pos] { return hudText(pos->view()) == "请求POS支付第三方订单失败"; }));
-    EXPECT_TRUE(pos->orderIdLbl()->text().isEmpty());
-    EXPECT_TRUE(pos->barcodeImgView()->image().isNull());
 }
 
 TEST_F(PayPosTest, HostDrawsOnlyKnownTerminalOrdersAtSaneSizes)
