@@ -49,19 +49,6 @@ protected:
 
 }  // namespace
 
-// The id is one query value whatever it holds; the size is twice the view's, in whole points.
-TEST_F(PayPosTest, BarcodeAddressKeepsTheIdWholeAndDoublesTheSize)
-{
-    const QUrl url = ZQPPosPayViewController::barcodeUrl(QStringLiteral("POS 1&w=9#x"), 345, 124.6);
-    EXPECT_EQ(url.toString(QUrl::RemoveQuery), _host->baseUrl() + QStringLiteral("/pay/posCode"));
-    const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItems().size(), 3) << qPrintable(url.toString());
-    EXPECT_EQ(query.queryItemValue("purchase_id", QUrl::FullyDecoded), "POS 1&w=9#x");
-    EXPECT_EQ(query.queryItemValue("w"), "690");
-    EXPECT_EQ(query.queryItemValue("h"), "248");
-    EXPECT_TRUE(url.fragment().isEmpty());
-}
-
 TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
 {
     stack();
@@ -76,6 +63,17 @@ TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
 // it is a real Code 128 of the POS order number. A second visit asks for a new POS order.
 TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
 {
+    // The id is one query value whatever it holds; the size is twice the view's, in whole
+    // points.
+    const QUrl url = ZQPPosPayViewController::barcodeUrl(QStringLiteral("POS 1&w=9#x"), 345, 124.6);
+    EXPECT_EQ(url.toString(QUrl::RemoveQuery), _host->baseUrl() + QStringLiteral("/pay/posCode"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems().size(), 3) << qPrintable(url.toString());
+    EXPECT_EQ(query.queryItemValue("purchase_id", QUrl::FullyDecoded), "POS 1&w=9#x");
+    EXPECT_EQ(query.queryItemValue("w"), "690");
+    EXPECT_EQ(query.queryItemValue("h"), "248");
+    EXPECT_TRUE(url.fragment().isEmpty());
+
     stack();
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
@@ -99,7 +97,9 @@ TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
     }
 }
 
-TEST_F(PayPosTest, HostDrawsOnlyKnownTerminalOrdersAtSaneSizes)
+// The host draws only known terminal orders at sane sizes; the terminal's side pays the order
+// by hand once, and the next POS order request says so.
+TEST_F(PayPosTest, HostDrawsKnownOrdersAndTheTerminalPaysOnce)
 {
     using Query = QList<QPair<QString, QString>>;
     const struct {
@@ -122,11 +122,7 @@ TEST_F(PayPosTest, HostDrawsOnlyKnownTerminalOrdersAtSaneSizes)
         if (c.status == 200)
             EXPECT_EQ(decoded(QImage::fromData(reply.body, "PNG")), kPosOrder);
     }
-}
 
-// The terminal's side: the order is paid by hand once, and the next order load says so.
-TEST_F(PayPosTest, TerminalPaysTheOrderByHandOnce)
-{
     QString error;
     EXPECT_EQ(platformserver::payPosOrderByHand(*_store, kPosOrder, &error),
         QStringLiteral("P2026120001 paid 12.50 pos"));
