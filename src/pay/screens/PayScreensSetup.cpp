@@ -1,5 +1,7 @@
 #include "pay/screens/PayScreensSetup.h"
 
+#include "pay/screens/ZQPHuabaiViewController.h"
+#include "pay/screens/ZQPRechargeStudyCoinViewController.h"
 #include "pay/screens/ZQPViewControllerManager.h"
 #include "pay/screens/ZQPaySdk.h"
 #include "shell/ViewControllerManager.h"
@@ -17,14 +19,17 @@ void PayScreensSetup::install()
                 QString::fromLatin1(kTestOrderId), false, false, nullptr);
         });
     ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kTestPanelTitle), className);
-    const QString huabai = QString::fromLatin1(kHuabaiClassName);
+    // Both rows are keyed by the class of the screen they show.
+    const QString huabai
+        = QString::fromLatin1(ZQPHuabaiViewController::staticMetaObject.className());
     ViewControllerManager::setScreenFactory(
         huabai, [](const ViewControllerManager::ScreenArguments &) {
             return ZQPaySdk::huabaiViewControllerWithOrderId(
                 QString::fromLatin1(kTestOrderId), kTestHuabaiPeriods, nullptr, false, nullptr);
         });
     ViewControllerManager::addTestPanelScreen(QString::fromUtf8(kHuabaiTestPanelTitle), huabai);
-    const QString recharge = QString::fromLatin1(kRechargeClassName);
+    const QString recharge
+        = QString::fromLatin1(ZQPRechargeStudyCoinViewController::staticMetaObject.className());
     ViewControllerManager::setScreenFactory(
         recharge, [](const ViewControllerManager::ScreenArguments &) {
             return ZQPaySdk::rechargeStudyCoinViewControllerCallback(nullptr);

@@ -13,8 +13,6 @@ inline constexpr const char *kTestPanelTitle = "收银台（测试订单）";
 inline constexpr qint64 kTestHuabaiPeriods = 6;
 inline constexpr const char *kHuabaiTestPanelTitle = "花呗分期（测试订单）";
 inline constexpr const char *kRechargeTestPanelTitle = "学币充值";
-inline constexpr const char *kHuabaiClassName = "ZQPHuabaiViewController";
-inline constexpr const char *kRechargeClassName = "ZQPRechargeStudyCoinViewController";
 
 void install();
 

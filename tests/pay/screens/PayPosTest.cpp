@@ -49,9 +49,22 @@ protected:
 
 }  // namespace
 
-// The id is one query value whatever it holds; the size is twice the view's, in whole points.
-TEST_F(PayPosTest, BarcodeAddressKeepsTheIdWholeAndDoublesTheSize)
+TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
 {
+    stack();
+    ZQPPosPayViewController *pos = openPos(QStringLiteral("P2026120003"));
+    ASSERT_NE(pos, nullptr);
+    ASSERT_TRUE(waitFor([pos] { return hudText(pos->view()) == "请求POS支付第三方订单失败"; }));
+    EXPECT_TRUE(pos->orderIdLbl()->text().isEmpty());
+    EXPECT_TRUE(pos->barcodeImgView()->image().isNull());
+}
+
+// The screen shows the POS order with its barcode, drawn at twice the laid-out 345 x 124 points;
+// it is a real Code 128 of the POS order number. A second visit asks for a new POS order.
+TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
+{
+    // The id is one query value whatever it holds; the size is twice the view's, in whole
+    // points.
     const QUrl url = ZQPPosPayViewController::barcodeUrl(QStringLiteral("POS 1&w=9#x"), 345, 124.6);
     EXPECT_EQ(url.toString(QUrl::RemoveQuery), _host->baseUrl() + QStringLiteral("/pay/posCode"));
     const QUrlQuery query(url);
@@ -60,12 +73,7 @@ TEST_F(PayPosTest, BarcodeAddressKeepsTheIdWholeAndDoublesTheSize)
     EXPECT_EQ(query.queryItemValue("w"), "690");
     EXPECT_EQ(query.queryItemValue("h"), "248");
     EXPECT_TRUE(url.fragment().isEmpty());
-}
 
-// The screen shows the POS order with its barcode, drawn at twice the laid-out 345 x 124 points;
-// it is a real Code 128 of the POS order number. A second visit asks for a new POS order.
-TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
-{
     stack();
     for (int visit = 1; visit <= 2; ++visit) {
         SCOPED_TRACE(visit);
@@ -89,17 +97,9 @@ TEST_F(PayPosTest, EveryVisitShowsTheTerminalsOrderAndItsBarcode)
     }
 }
 
-TEST_F(PayPosTest, AnOrderWithoutATerminalOrderShowsTheReason)
-{
-    stack();
-    ZQPPosPayViewController *pos = openPos(QStringLiteral("P2026120003"));
-    ASSERT_NE(pos, nullptr);
-    ASSERT_TRUE(waitFor([pos] { return hudText(pos->view()) == "请求POS支付第三方订单失败"; }));
-    EXPECT_TRUE(pos->orderIdLbl()->text().isEmpty());
-    EXPECT_TRUE(pos->barcodeImgView()->image().isNull());
-}
-
-TEST_F(PayPosTest, HostDrawsOnlyKnownTerminalOrdersAtSaneSizes)
+// The host draws only known terminal orders at sane sizes; the terminal's side pays the order
+// by hand once, and the next POS order request says so.
+TEST_F(PayPosTest, HostDrawsKnownOrdersAndTheTerminalPaysOnce)
 {
     using Query = QList<QPair<QString, QString>>;
     const struct {
@@ -122,11 +122,7 @@ TEST_F(PayPosTest, HostDrawsOnlyKnownTerminalOrdersAtSaneSizes)
         if (c.status == 200)
             EXPECT_EQ(decoded(QImage::fromData(reply.body, "PNG")), kPosOrder);
     }
-}
 
-// The terminal's side: the order is paid by hand once, and the next order load says so.
-TEST_F(PayPosTest, TerminalPaysTheOrderByHandOnce)
-{
     QString error;
     EXPECT_EQ(platformserver::payPosOrderByHand(*_store, kPosOrder, &error),
         QStringLiteral("P2026120001 paid 12.50 pos"));
