@@ -102,8 +102,9 @@ protected:
             });
         auto *screen = qobject_cast<ZQPHuabaiViewController *>(nav->topViewController());
         EXPECT_NE(screen, nullptr);
-        if (screen != nullptr && waitForOffer)
+        if (screen != nullptr && waitForOffer) {
             EXPECT_TRUE(waitFor([screen] { return offerShown(screen); }));
+        }
         settle();
         return screen;
     }

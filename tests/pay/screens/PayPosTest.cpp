@@ -119,8 +119,9 @@ TEST_F(PayPosTest, HostDrawsKnownOrdersAndTheTerminalPaysOnce)
         SCOPED_TRACE(c.name);
         const platformserver::HttpReply reply = getCode(c.query);
         EXPECT_EQ(reply.status, c.status);
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(decoded(QImage::fromData(reply.body, "PNG")), kPosOrder);
+        }
     }
 
     QString error;
