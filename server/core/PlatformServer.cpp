@@ -1,5 +1,6 @@
 #include "server/core/PlatformServer.h"
 
+#include "server/core/ConsumeRoutes.h"
 #include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
@@ -394,6 +395,7 @@ void PlatformServer::registerRoutes()
     registerSignUpRecordRoutes(*this);
     registerWithdrawalRoutes(*this);
     registerHomeRoutes(*this);
+    registerConsumeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(
