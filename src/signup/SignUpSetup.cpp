@@ -1,6 +1,7 @@
 #include "signup/SignUpSetup.h"
 
 #include "signup/FacePayViewController.h"
+#include "signup/PurchaseViewController.h"
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
@@ -52,4 +53,14 @@ void SignUpSetup::install()
     // No screen of the app opens the order search list; debug builds reach it from the panel.
     ViewControllerManager::addTestPanelScreen(ZQSeacherOrderListViewController::kTestPanelTitle,
         ZQSeacherOrderListViewController::kClassName);
+    // The discover page opens lesson consumption by name; until it does, debug builds reach it
+    // from the panel.
+    ViewControllerManager::setScreenFactory(
+        PurchaseViewController::kClassName, [](const Arguments &) {
+            auto *screen = new PurchaseViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        PurchaseViewController::kTestPanelTitle, PurchaseViewController::kClassName);
 }
