@@ -135,20 +135,13 @@ int ConsumeListViewController::numberOfRowsInSection(ui::TableView *, int)
 
 void ConsumeListViewController::onTapHelp(QObject *sender)
 {
-    if (_tipView) {
-        _tipView->dismissAnimated(true);
-        _tipView->deleteLater();
-        _tipView = nullptr;
-        return;
-    }
-    auto *tip = new ZQPopTipView(ZQPopTipView::kConsumptionHelpMessage);
-    tip->setParent(view());
-    tip->setDelegate(this);
-    tip->setTextFont(ui::Font::system(kTipFontSize));
-    tip->setPointerSize(kTipPointerSize);
-    _tipView = tip;
     auto *anchor = qobject_cast<ui::View *>(sender);
-    tip->presentPointingAtView(anchor ? anchor : _helpBar.data(), view(), true);
+    // The lists' bubble is smaller than the QR screen's: 13-point text and a 4-point pointer.
+    ZQPopTipView::toggleConsumptionHelp(
+        _tipView, anchor ? anchor : _helpBar.data(), view(), this, [](ZQPopTipView *tip) {
+            tip->setTextFont(ui::Font::system(kTipFontSize));
+            tip->setPointerSize(kTipPointerSize);
+        });
 }
 
 void ConsumeListViewController::popTipViewWasDismissedByUser(PopTipView *)

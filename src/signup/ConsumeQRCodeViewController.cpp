@@ -232,18 +232,9 @@ void ConsumeQRCodeViewController::openResult()
 
 void ConsumeQRCodeViewController::onTapHelp(QObject *sender)
 {
-    if (_tipView) {
-        _tipView->dismissAnimated(true);
-        _tipView->deleteLater();
-        _tipView = nullptr;
-        return;
-    }
-    auto *tip = new ZQPopTipView(ZQPopTipView::kConsumptionHelpMessage);
-    tip->setParent(view());
-    tip->setDelegate(this);
-    _tipView = tip;
     auto *anchor = qobject_cast<ui::View *>(sender);
-    tip->presentPointingAtView(anchor ? anchor : _helpButton.data(), view(), true);
+    ZQPopTipView::toggleConsumptionHelp(
+        _tipView, anchor ? anchor : _helpButton.data(), view(), this);
 }
 
 void ConsumeQRCodeViewController::popTipViewWasDismissedByUser(PopTipView *)
