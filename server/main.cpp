@@ -1,6 +1,7 @@
 // orbilo-platform: the local platform server and a few commands that act as the platform's
 // other side (students, new leads) so the app can be tried as its users would.
 #include "server/core/Commands.h"
+#include "server/core/ConsumeRoutes.h"
 #include "server/core/DeployFile.h"
 #include "server/core/FacePayRoutes.h"
 #include "server/core/IMBridge.h"
@@ -45,6 +46,8 @@ void usage()
         "       orbilo-platform fail-next-upload\n"
         "       orbilo-platform audit pass|fail [reason]\n"
         "       orbilo-platform pay-order <one-to-one payment url> [--review]\n"
+        "       orbilo-platform consume-open <lesson confirmation url>\n"
+        "       orbilo-platform consume-confirm <lesson confirmation url>\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
         "delete it to start again from the seed.\n",
         stderr);
@@ -366,6 +369,25 @@ int payOrderCommand(const QStringList &args)
     return 0;
 }
 
+// The student opens or confirms the lesson confirmation behind the URL that the app's
+// confirmation QR screen shows after "url=".
+int consumeCommand(const QStringList &args, bool confirm)
+{
+    if (args.size() != 2)
+        return usage(), 2;
+    Store store;
+    if (!openStore(store))
+        return 1;
+    const std::optional<QString> line = confirm ? confirmConsumeConfirmation(store, args.at(1))
+                                                : openConsumeConfirmation(store, args.at(1));
+    if (!line) {
+        std::fprintf(stderr, "no open lesson confirmation %s\n", qPrintable(args.at(1)));
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(*line));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -407,6 +429,10 @@ int main(int argc, char **argv)
         return payOrderCommand(args);
     if (command == QLatin1String("pos-pay"))
         return posPayCommand(args);
+    if (command == QLatin1String("consume-open"))
+        return consumeCommand(args, false);
+    if (command == QLatin1String("consume-confirm"))
+        return consumeCommand(args, true);
     usage();
     return 2;
 }

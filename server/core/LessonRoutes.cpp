@@ -2,6 +2,7 @@
 // one day's lessons page by page, a text search over a month grouped by day, the students of a
 // class course on a day, and the order page a lesson or a student opens. Seeded lessons carry a
 // day offset instead of a date, so the demo schedule always lies around today.
+#include "server/core/ConsumeRoutes.h"
 #include "server/core/PlatformServer.h"
 
 #include <QDate>
@@ -159,8 +160,8 @@ ApiReply lessonRoutesClassDetail(const ApiRequest &r)
     return ApiReply::ok(lessonRoutesPage(r, rows));
 }
 
-// The order centre's page for a lesson or a student: reached only with a valid token in its
-// address (the route is signed in), and showing only the institution's own lessons.
+// The order centre's page for a lesson or a student, or for a service order: reached only with a
+// valid token in its address (the route is signed in), and showing only the institution's own.
 ApiReply lessonRoutesOrderPage(const ApiRequest &r)
 {
     const QString purchaseId = r.text("purchaseId");
@@ -173,6 +174,8 @@ ApiReply lessonRoutesOrderPage(const ApiRequest &r)
                     lesson->value("subject").toString(QString("")).toHtmlEscaped(),
                     lesson->value("teacher_name").toString(QString("")).toHtmlEscaped()));
     }
+    if (std::optional<ApiReply> page = serviceOrderCentrePage(r))
+        return *page;
     return ApiReply::error(kCodeNotFound, QStringLiteral("订单不存在"), 404);
 }
 

@@ -1,6 +1,7 @@
 #include "server/core/PlatformServer.h"
 
 #include "server/core/WalletRecordRoutes.h"
+#include "server/core/ConsumeRoutes.h"
 #include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
@@ -401,6 +402,7 @@ void PlatformServer::registerRoutes()
     registerServiceOrderRoutes(*this);
     registerSmsServiceRoutes(*this);
     registerSignUpFormRoutes(*this);
+    registerConsumeRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -128,21 +128,23 @@ void APIWrapper::purchaseDetail(
     get("/purchase/detail.do", p, std::move(success), std::move(failure), context);
 }
 
-qint64 APIWrapper::createSubmitPayUrlWithTimeLength(float timeLength, float payMoney,
-    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
-{
-    return post("/purchase/createSubmitPayUrl.do",
-        sys::Dictionary::create({{"purchase_id", text(purchaseId)}, {"length", real(timeLength)},
-            {"pay_money", real(payMoney)}}),
-        std::move(success), std::move(failure), context);
-}
-
-qint64 APIWrapper::createSubmitPayUrlWithSerialNumber(const QString &serialNumber, float payMoney,
-    const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
+qint64 APIWrapper::createSubmitPayUrlWithTimeLength(const sys::Decimal &timeLength,
+    const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
 {
     return post("/purchase/createSubmitPayUrl.do",
         sys::Dictionary::create({{"purchase_id", text(purchaseId)},
-            {"serial_number", text(serialNumber)}, {"pay_money", real(payMoney)}}),
+            {"length", text(timeLength.toString())}, {"pay_money", text(payMoney.toString())}}),
+        std::move(success), std::move(failure), context);
+}
+
+qint64 APIWrapper::createSubmitPayUrlWithSerialNumber(const QString &serialNumber,
+    const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
+    APIFailureBlock failure, QObject *context)
+{
+    return post("/purchase/createSubmitPayUrl.do",
+        sys::Dictionary::create({{"purchase_id", text(purchaseId)},
+            {"serial_number", text(serialNumber)}, {"pay_money", text(payMoney.toString())}}),
         std::move(success), std::move(failure), context);
 }
 

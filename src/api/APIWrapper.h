@@ -51,12 +51,14 @@ public:
         APIFailureBlock failure, QObject *context);
     static void purchaseDetail(const QString &purchaseId, APISuccessBlock success,
         APIFailureBlock failure, QObject *context);
-    static qint64 createSubmitPayUrlWithTimeLength(float timeLength, float payMoney,
-        const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure,
-        QObject *context);
-    static qint64 createSubmitPayUrlWithSerialNumber(const QString &serialNumber, float payMoney,
-        const QString &purchaseId, APISuccessBlock success, APIFailureBlock failure,
-        QObject *context);
+    // The length and the fee travel as the decimals' own text, so the server's fee check sees
+    // exactly what the screen computed.
+    static qint64 createSubmitPayUrlWithTimeLength(const sys::Decimal &timeLength,
+        const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
+    static qint64 createSubmitPayUrlWithSerialNumber(const QString &serialNumber,
+        const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
+        APIFailureBlock failure, QObject *context);
     static qint64 checkStatus(
         const QString &url, APISuccessBlock success, APIFailureBlock failure, QObject *context);
 

@@ -5,6 +5,7 @@
 #include "signup/FacePayViewController.h"
 #include "signup/OrderListViewController.h"
 #include "signup/OrderViewController.h"
+#include "signup/PurchaseViewController.h"
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
@@ -100,4 +101,14 @@ void SignUpSetup::install()
             screen->setFinishAction(arguments.finishAction);
             return screen;
         });
+    // The discover page opens lesson consumption by name; until it does, debug builds reach it
+    // from the panel.
+    ViewControllerManager::setScreenFactory(
+        PurchaseViewController::kClassName, [](const Arguments &) {
+            auto *screen = new PurchaseViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            return screen;
+        });
+    ViewControllerManager::addTestPanelScreen(
+        PurchaseViewController::kTestPanelTitle, PurchaseViewController::kClassName);
 }

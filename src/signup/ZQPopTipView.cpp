@@ -19,3 +19,22 @@ ZQPopTipView::ZQPopTipView(const QString &message, ui::View *superview)
     setPointerSize(kPointerSize);
     setDismissTapAnywhere(true);
 }
+
+void ZQPopTipView::toggleConsumptionHelp(QPointer<PopTipView> &shown, ui::View *anchor,
+    ui::View *container, PopTipViewDelegate *delegate,
+    const std::function<void(ZQPopTipView *)> &configure)
+{
+    if (shown) {
+        shown->dismissAnimated(true);
+        shown->deleteLater();
+        shown = nullptr;
+        return;
+    }
+    auto *tip = new ZQPopTipView(kConsumptionHelpMessage);
+    tip->setParent(container);
+    tip->setDelegate(delegate);
+    if (configure)
+        configure(tip);
+    shown = tip;
+    tip->presentPointingAtView(anchor, container, true);
+}

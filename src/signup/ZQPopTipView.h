@@ -4,6 +4,10 @@
 
 #include "framework/PopTipView.h"
 
+#include <QPointer>
+
+#include <functional>
+
 class ZQPopTipView final : public PopTipView {
     Q_OBJECT
 public:
@@ -16,4 +20,11 @@ public:
 
     // initWithMessage:
     explicit ZQPopTipView(const QString &message, ui::View *superview = nullptr);
+
+    // The consumption screens' help control: dismisses and forgets the bubble in `shown`, or
+    // makes a new one with the help message, owned by `container`, lets `configure` set it up
+    // and presents it pointing at `anchor`.
+    static void toggleConsumptionHelp(QPointer<PopTipView> &shown, ui::View *anchor,
+        ui::View *container, PopTipViewDelegate *delegate,
+        const std::function<void(ZQPopTipView *)> &configure = {});
 };

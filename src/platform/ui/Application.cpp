@@ -204,6 +204,14 @@ void Application::setStatusBarHidden(bool hidden, StatusBarAnimation animation)
     _statusBarAnimation = animation;
 }
 
+void Application::setNetworkActivityIndicatorVisible(bool visible)
+{
+    if (visible == _networkActivity)
+        return;
+    _networkActivity = visible;
+    Q_EMIT networkActivityIndicatorVisibleChanged(visible);
+}
+
 qint64 Application::interfaceOrientationCode(Orientation o)
 {
     switch (o) {
@@ -229,6 +237,7 @@ void Application::resetForTests()
     _statusBarHidden = false;
     _statusBarAnimation = StatusBarAnimation::None;
     _idleTimerDisabled = false;
+    _networkActivity = false;
     _orientation = Orientation::Portrait;
 }
 

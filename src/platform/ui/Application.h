@@ -141,6 +141,9 @@ public:
     }
     bool isIdleTimerDisabled() const { return _idleTimerDisabled; }
     void setIdleTimerDisabled(bool on) { _idleTimerDisabled = on; }
+    // The status strip's network-activity spinner; windows follow the change signal.
+    bool isNetworkActivityIndicatorVisible() const { return _networkActivity; }
+    void setNetworkActivityIndicatorVisible(bool visible);
 
     // For windows only.
     void windowCreated(Window *w);
@@ -152,6 +155,7 @@ public:
 signals:
     void stateChanged(ui::Application::State state);
     void badgeNumberChanged(int n);
+    void networkActivityIndicatorVisibleChanged(bool visible);
 
 private:
     Application() = default;
@@ -168,6 +172,7 @@ private:
     bool _statusBarHidden = false;
     StatusBarAnimation _statusBarAnimation = StatusBarAnimation::None;
     bool _idleTimerDisabled = false;
+    bool _networkActivity = false;
     Orientation _orientation = Orientation::Portrait;
 };
 

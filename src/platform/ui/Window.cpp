@@ -1,5 +1,6 @@
 #include "ui/Window.h"
 
+#include "ui/ActivityIndicatorView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
@@ -10,7 +11,34 @@ namespace ui {
 
 namespace {
 quint64 g_order = 0;
+const QString kNetworkActivityName = QStringLiteral("ui.window.networkActivity");
+
+View *networkActivitySpinner(Window *window)
+{
+    for (View *child : window->subviews()) {
+        if (child->objectName() == kNetworkActivityName)
+            return child;
+    }
+    return nullptr;
 }
+
+// The status strip's spinner, there while the application's network-activity flag is on.
+void showNetworkActivity(Window *window, bool on)
+{
+    View *shown = networkActivitySpinner(window);
+    if (!on) {
+        delete shown;
+        return;
+    }
+    if (shown)
+        return;
+    auto *spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::Gray, window);
+    spinner->setObjectName(kNetworkActivityName);
+    spinner->setFrame(Rect(6, 3, 14, 14));
+    spinner->setUserInteractionEnabled(false);
+    spinner->startAnimating();
+}
+}  // namespace
 
 Window::Window(const Rect &frame) : View(frame.isEmpty() ? Screen::bounds() : frame)
 {
@@ -19,6 +47,9 @@ Window::Window(const Rect &frame) : View(frame.isEmpty() ? Screen::bounds() : fr
     placeWidget();
     setHidden(true);
     Application::shared().windowCreated(this);
+    connect(&Application::shared(), &Application::networkActivityIndicatorVisibleChanged, this,
+        [this](bool on) { showNetworkActivity(this, on); });
+    showNetworkActivity(this, Application::shared().isNetworkActivityIndicatorVisible());
 }
 
 Window::~Window()
@@ -94,6 +125,9 @@ void Window::layoutSubviews()
 {
     if (_rootView)
         _rootView->setFrame(bounds());
+    // Over whatever the root placed since: the spinner sits in the status strip above it all.
+    if (View *spinner = networkActivitySpinner(this))
+        bringSubviewToFront(spinner);
 }
 
 View *Window::hitTest(const Point &p)

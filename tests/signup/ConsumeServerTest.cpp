@@ -1,0 +1,204 @@
+// The local platform's side of lesson consumption, through the app's own calls: the seeded
+// teachers and orders, the fee check (exact, to the cent), the confirmation's two flags and the
+// order-centre page.
+#include "signup/SignUpTestSupport.h"
+
+#include "api/APIWrapper.h"
+#include "server/core/ConsumeRoutes.h"
+#include "server/core/PlatformServer.h"
+#include "sys/Decimal.h"
+
+namespace {
+
+using namespace signuptest;
+
+sys::Decimal consumeDec(const char *text)
+{
+    return *sys::Decimal::fromString(QString::fromLatin1(text));
+}
+
+class ConsumeServerTest : public SignUpPlatformFixture {
+protected:
+    CallOutcome createByLength(const char *purchaseId, const char *length, const char *fee)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIWrapper::createSubmitPayUrlWithTimeLength(consumeDec(length), consumeDec(fee),
+                QString::fromLatin1(purchaseId), s, f, &context);
+        });
+    }
+    CallOutcome createByLesson(const char *purchaseId, const char *serial, const char *fee)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIWrapper::createSubmitPayUrlWithSerialNumber(QString::fromLatin1(serial),
+                consumeDec(fee), QString::fromLatin1(purchaseId), s, f, &context);
+        });
+    }
+    CallOutcome status(const QString &url)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIWrapper::checkStatus(url, s, f, &context);
+        });
+    }
+    CallOutcome detail(const char *purchaseId)
+    {
+        return call([&](APISuccessBlock s, APIFailureBlock f) {
+            APIWrapper::purchaseDetail(QString::fromLatin1(purchaseId), s, f, &context);
+        });
+    }
+    platformserver::HttpReply page(const QByteArray &method, const QString &url)
+    {
+        platformserver::HttpRequest request;
+        request.method = method;
+        request.path = QStringLiteral("/pay/faceSubmitDetail");
+        request.rawTarget = "/pay/faceSubmitDetail?url=" + url.toUtf8();
+        if (method == "POST")
+            request.form = {{QStringLiteral("confirm"), QStringLiteral("1")}};
+        return platform.handle(request);
+    }
+};
+
+TEST_F(ConsumeServerTest, TeachersOrdersAndDetail)
+{
+    const CallOutcome teachers = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIWrapper::teacherListSuccess(s, f, &context);
+    });
+    ASSERT_TRUE(teachers.succeeded) << qPrintable(teachers.error.message);
+    const sys::ArrayPtr list = teachers.data["list"].array();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 3) << "teachers with open orders only";
+    EXPECT_EQ(list->at(0)["teacher_user_id"].toString(), QStringLiteral("3001"));
+    EXPECT_EQ(list->at(0)["count"].toInt(), 2);
+    EXPECT_EQ(list->at(2)["count"].toInt(), 1) << "the finished order is not counted";
+
+    const CallOutcome orders = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIWrapper::teacherUnfinishedP2POrder(QStringLiteral("3002"), s, f, &context);
+    });
+    ASSERT_TRUE(orders.data["list"].array());
+    ASSERT_EQ(orders.data["list"].array()->count(), 2);
+    EXPECT_EQ(orders.data["list"].array()->at(0)["purchase_id"].toString(),
+        QStringLiteral("S2026120103"));
+    EXPECT_EQ(orders.data["list"].array()->at(1)["use_plat_ensure"].toInt(), 0);
+
+    const CallOutcome d = detail("S2026120104");
+    ASSERT_TRUE(d.succeeded);
+    EXPECT_EQ(sys::Decimal::fromValue(d.data["detail"]["pay_money"]), consumeDec("1000"));
+    EXPECT_EQ(sys::Decimal::fromValue(d.data["detail"]["allow_lesson_length"]), consumeDec("3"));
+    EXPECT_EQ(d.data["detail"]["teacher_user_id"].toInt(), 3002);
+    ASSERT_TRUE(d.data["order"].array());
+    EXPECT_EQ(d.data["order"].array()->count(), 1);
+    EXPECT_FALSE(detail("S2026120101").data["order"].array()) << "an empty list is dropped";
+    EXPECT_FALSE(detail("S0").succeeded);
+}
+
+TEST_F(ConsumeServerTest, TheFeeIsRecomputedFromTheOrder)
+{
+    struct Case {
+        const char *order;
+        const char *lengthOrSerial;
+        const char *fee;
+        bool accepted;
+    };
+    const Case byLength[] = {
+        {"S2026120101", "1.5", "450", true},  // 900 over 3 hours
+        {"S2026120101", "1.5", "449.991", true},
+        {"S2026120101", "1.5", "449.99", false},  // a whole cent off
+        {"S2026120101", "1.5", "450.01", false},
+        {"S2026120104", "1.5", "500", true},  // 1.5 × 333.333333, half away from zero
+        {"S2026120104", "3", "999.999999", true},
+        {"S2026120104", "3.5", "1166.67", false},  // beyond the allowance
+        {"S2026120101", "0", "0", false},
+        {"S2026120105", "1", "0", true},  // an order without hours has no price
+        {"S2026112001", "1", "150", false},  // finished
+    };
+    for (const Case &c : byLength) {
+        SCOPED_TRACE(std::string(c.order) + " " + c.lengthOrSerial + " " + c.fee);
+        const CallOutcome o = createByLength(c.order, c.lengthOrSerial, c.fee);
+        EXPECT_EQ(o.succeeded, c.accepted) << qPrintable(o.error.message);
+        if (c.accepted) {
+            EXPECT_TRUE(o.data["url"].toString().startsWith(platform.baseUrl() + "/pay/submit?"));
+        }
+    }
+    const Case byLesson[] = {
+        {"S2026120104", "L2026120401", "333.33", true},
+        {"S2026120104", "L2026120401", "333.34", false},
+        {"S2026120104", "L2026120301", "400", false},  // another order's lesson
+    };
+    for (const Case &c : byLesson) {
+        SCOPED_TRACE(std::string(c.lengthOrSerial) + " " + c.fee);
+        EXPECT_EQ(createByLesson(c.order, c.lengthOrSerial, c.fee).succeeded, c.accepted);
+    }
+}
+
+TEST_F(ConsumeServerTest, OpeningAndConfirmingSetTheFlagsOnce)
+{
+    const CallOutcome created = createByLesson("S2026120103", "L2026120301", "400");
+    ASSERT_TRUE(created.succeeded) << qPrintable(created.error.message);
+    const QString url = created.data["url"].toString();
+    CallOutcome o = status(url);
+    ASSERT_TRUE(o.succeeded);
+    EXPECT_EQ(o.data["open_status"].toInt(), 0);
+    EXPECT_EQ(o.data["status"].toInt(), 0);
+
+    // The station page, with the URL after "url=" unescaped as the QR code carries it.
+    const platformserver::HttpReply opened = page("GET", url);
+    EXPECT_EQ(opened.status, 200);
+    EXPECT_TRUE(opened.body.contains("确认")) << opened.body.constData();
+    EXPECT_TRUE(opened.body.contains("400.00"));
+    o = status(url);
+    EXPECT_EQ(o.data["open_status"].toInt(), 1);
+    EXPECT_EQ(o.data["status"].toInt(), 0);
+
+    EXPECT_TRUE(page("POST", url).body.contains("确认成功"));
+    o = status(url);
+    EXPECT_EQ(o.data["open_status"].toInt(), 1);
+    EXPECT_EQ(o.data["status"].toInt(), 1);
+    const CallOutcome after = detail("S2026120103");
+    EXPECT_EQ(sys::Decimal::fromValue(after.data["detail"]["last_length"]), consumeDec("2"));
+    EXPECT_EQ(sys::Decimal::fromValue(after.data["detail"]["last_pay_money"]), consumeDec("400"));
+    ASSERT_TRUE(after.data["order"].array());
+    EXPECT_EQ(after.data["order"].array()->count(), 1) << "the lesson is consumed";
+
+    // A confirmation counts once, whoever confirms it again.
+    EXPECT_FALSE(platformserver::confirmConsumeConfirmation(platform.store(), url));
+    EXPECT_TRUE(page("POST", url).body.contains("已确认"));
+    EXPECT_EQ(sys::Decimal::fromValue(detail("S2026120103").data["detail"]["last_length"]),
+        consumeDec("2"));
+
+    // The command line's side: both flags in one go on a fresh free-length confirmation, which
+    // also cuts the allowance down to the hours left.
+    const CallOutcome free = createByLength("S2026120101", "2.5", "750");
+    ASSERT_TRUE(free.succeeded);
+    const QString freeUrl = free.data["url"].toString();
+    EXPECT_TRUE(platformserver::openConsumeConfirmation(platform.store(), freeUrl));
+    EXPECT_TRUE(platformserver::confirmConsumeConfirmation(platform.store(), freeUrl));
+    o = status(freeUrl);
+    EXPECT_EQ(o.data["status"].toInt(), 1);
+    EXPECT_EQ(sys::Decimal::fromValue(detail("S2026120101").data["detail"]["allow_lesson_length"]),
+        consumeDec("0.5"));
+
+    EXPECT_FALSE(platformserver::openConsumeConfirmation(platform.store(), url + "0"));
+    EXPECT_FALSE(status(QStringLiteral("https://elsewhere/pay/submit?token=zz")).succeeded);
+    EXPECT_EQ(page("GET", QStringLiteral("nothing")).status, 404);
+}
+
+TEST_F(ConsumeServerTest, TheOrderCentrePageNeedsALiveToken)
+{
+    const QString token = platform.store().issueToken(1);
+    const auto open = [&](const QString &auth, const QString &purchaseId) {
+        platformserver::HttpRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/service/jumpOrderCenter.do");
+        request.query = {{QStringLiteral("purchaseId"), purchaseId},
+            {QStringLiteral("tid"), QStringLiteral("3001")}, {QStringLiteral("auth_token"), auth}};
+        return platform.handle(request);
+    };
+    const platformserver::HttpReply shown = open(token, QStringLiteral("S2026120101"));
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_TRUE(shown.body.contains("S2026120101"));
+    EXPECT_TRUE(shown.body.contains("钢琴一对一"));
+    EXPECT_EQ(open(token, QStringLiteral("S404")).status, 404);
+    const platformserver::HttpReply refused = open(QStringLiteral("forged"), "S2026120101");
+    EXPECT_FALSE(refused.body.contains("钢琴一对一"));
+}
+
+}  // namespace
