@@ -130,6 +130,8 @@ TEST_F(ManagementHubTest, EachCertificationStateGivesItsTextAndScreen)
         answerAuditStatus(c.answer);
         openHub();
         ASSERT_TRUE(hub);
+        // The row takes its text when the answer reaches the screen, after the spinner stops.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return !certificationInfo().isEmpty(); }));
         EXPECT_EQ(certificationInfo(), QString::fromUtf8(c.text)) << c.answer.constData();
         hub->didSelectRowAtIndexPath(hub->tableView(), ui::IndexPath::forRow(0, 1));
         settle();

@@ -149,7 +149,9 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     settle();
     auto *page = qobject_cast<WebPageViewController *>(top());
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->urlPath(), result->detailUrl());
+    // Once the web view starts the load the page keeps the address in its encoded form.
+    EXPECT_EQ(QUrl(page->urlPath()).toString(QUrl::FullyEncoded),
+        QUrl(result->detailUrl()).toString(QUrl::FullyEncoded));
     nav->popViewController(false);
     settle();
 
