@@ -1,5 +1,6 @@
 #include "pay/screens/PayCheckoutTesting.h"
 
+#include "pay/core/ZQPAPIManager.h"
 #include "pay/core/ZQPPasswordWrapper.h"
 #include "pay/screens/ZQPAddBankInfoViewController.h"
 #include "pay/screens/ZQPAlertViewController.h"
@@ -19,6 +20,9 @@ void PayCheckoutTest::SetUp()
     // The virtual clock stands still far from the host's real one.
     _timeWindow = 100000;
     PayServerTest::SetUp();
+    // Polling for a toast finishes the animations, which moves the virtual clock a frame a
+    // poll: on a loaded machine that ages a request still on its way past its minute.
+    ZQPAPIManager::setRequestTimeOutForTesting(24 * 3600);
     ZQPUIApperance::resetShareInstanceForTesting();
     _window.makeKeyAndVisible();
 }
@@ -29,6 +33,7 @@ void PayCheckoutTest::TearDown()
     delete _nav.data();
     settle();
     ZQPUIApperance::resetShareInstanceForTesting();
+    ZQPAPIManager::setRequestTimeOutForTesting(0);
     PayServerTest::TearDown();
 }
 
