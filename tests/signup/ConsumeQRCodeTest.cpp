@@ -149,9 +149,11 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     settle();
     auto *page = qobject_cast<WebPageViewController *>(top());
     ASSERT_TRUE(page);
-    // Once the web view starts the load the page keeps the address in its encoded form.
-    EXPECT_EQ(QUrl(page->urlPath()).toString(QUrl::FullyEncoded),
-        QUrl(result->detailUrl()).toString(QUrl::FullyEncoded));
+    // Once the web view starts the load, the page's address is the encoded one with the screen
+    // and network fields the page adds.
+    const QString opened = QUrl(page->urlPath()).toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(opened.startsWith(QUrl(result->detailUrl()).toString(QUrl::FullyEncoded)))
+        << qPrintable(opened);
     nav->popViewController(false);
     settle();
 

@@ -20,6 +20,7 @@
 #include "signup/SearchOrderHelper.h"
 #include "support/DeployHosts.h"
 #include "support/LogCapture.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Json.h"
 #include "sys/Logger.h"
 #include "ui/ImageView.h"
@@ -221,6 +222,7 @@ TEST_F(InstitutionOrdersTest, PagesAskTheirStatusPageByPageAndKeepTheirCaches)
     EXPECT_FALSE(all->listData()->hasMore());
 
     // Each status left its first page in a file of its own; a new page shows it at once.
+    sys::FileWriteQueue::shared().drain();
     for (const QString &status : statuses) {
         SCOPED_TRACE(qPrintable(status));
         EXPECT_TRUE(QFile::exists(ZQFileManager::getAccountCacheFilePath("OrderList_" + status)));

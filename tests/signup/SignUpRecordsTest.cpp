@@ -18,6 +18,7 @@
 #include "signup/SignUpRecordViewController.h"
 #include "signup/SignUpTableViewCell.h"
 #include "signup/SignUpViewController.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/Json.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -184,6 +185,7 @@ TEST_F(SignUpRecordsTest, TabsAskTheirKindPageByPageAndKeepTheirCaches)
     EXPECT_FALSE(all->listData()->hasMore());
 
     // Each kind left its first page in a file of its own; a new page of a kind shows it at once.
+    sys::FileWriteQueue::shared().drain();
     for (const QString type : {"0", "1", "2", "3"}) {
         SCOPED_TRACE(qPrintable(type));
         EXPECT_TRUE(QFile::exists(ZQFileManager::getAccountCacheFilePath("SignUpList_" + type)));
