@@ -1,7 +1,7 @@
 #include "server/core/PlatformServer.h"
 
-#include "server/core/WalletRecordRoutes.h"
 #include "server/core/ConsumeRoutes.h"
+#include "server/core/WalletRecordRoutes.h"
 #include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
@@ -38,6 +38,19 @@ std::optional<QList<qint64>> decimalIds(const QString &text)
         ids << part.toLongLong();
     }
     return ids;
+}
+
+ApiReply cursorPageReply(const Page &page, qint64 cursor)
+{
+    const sys::ArrayPtr list = sys::Array::create();
+    for (const sys::DictionaryPtr &item : page.items)
+        list->append(item);
+    return ApiReply::ok(sys::Dictionary::create({
+        {"list", list},
+        {"has_more", page.hasMore},
+        {"next_cursor", cursor},
+        {"total_number", page.total},
+    }));
 }
 
 ApiReply plainPage(const QString &title, const QString &bodyHtml)

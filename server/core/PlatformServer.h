@@ -239,5 +239,8 @@ QString escapedForLog(const QString &text);
 std::optional<QList<qint64>> decimalIds(const QString &text);
 // A plain page in the platform's style: the title as its heading over `bodyHtml`.
 ApiReply plainPage(const QString &title, const QString &bodyHtml);
+// A page of records as the cursor lists answer it: "list", "has_more", the cursor that was asked
+// for as "next_cursor" (the app raises it itself) and "total_number".
+ApiReply cursorPageReply(const Page &page, qint64 cursor);
 
 }  // namespace platformserver

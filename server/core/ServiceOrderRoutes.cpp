@@ -65,15 +65,7 @@ ApiReply serviceOrderPage(ApiRequest &r)
     const Page p = r.data.records(kServiceOrders, cursor, kServiceOrderPageSize,
         [&status, &query](
             const sys::DictionaryPtr &order) { return serviceOrderMatches(order, status, query); });
-    const sys::ArrayPtr list = sys::Array::create();
-    for (const sys::DictionaryPtr &order : p.items)
-        list->append(order);
-    return ApiReply::ok(sys::Dictionary::create({
-        {"list", list},
-        {"has_more", p.hasMore},
-        {"next_cursor", cursor},
-        {"total_number", p.total},
-    }));
+    return cursorPageReply(p, cursor);
 }
 
 }  // namespace

@@ -38,15 +38,7 @@ ApiReply signUpRecordPage(ApiRequest &r)
     const Page p = r.data.records(kSignUpRecordKind, cursor, kSignUpRecordPageSize,
         [type, &key](
             const sys::DictionaryPtr &item) { return signUpRecordMatches(item, type, key); });
-    const sys::ArrayPtr list = sys::Array::create();
-    for (const sys::DictionaryPtr &item : p.items)
-        list->append(item);
-    return ApiReply::ok(sys::Dictionary::create({
-        {"list", list},
-        {"has_more", p.hasMore},
-        {"next_cursor", cursor},
-        {"total_number", p.total},
-    }));
+    return cursorPageReply(p, cursor);
 }
 
 }  // namespace

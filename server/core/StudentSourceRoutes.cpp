@@ -31,15 +31,7 @@ ApiReply grabPage(ApiRequest &r)
     const qint64 type = r.integer("type", 0);
     const Page p = r.data.records(QStringLiteral("grab_students"), cursor, kCursorPageSize,
         [type](const sys::DictionaryPtr &item) { return item->value("type").toInt() == type; });
-    const sys::ArrayPtr list = sys::Array::create();
-    for (const sys::DictionaryPtr &item : p.items)
-        list->append(item);
-    return ApiReply::ok(sys::Dictionary::create({
-        {"list", list},
-        {"has_more", p.hasMore},
-        {"next_cursor", cursor},
-        {"total_number", p.total},
-    }));
+    return cursorPageReply(p, cursor);
 }
 
 // The new-lead counter sends back the mark it was given last; leads that arrived after it are
