@@ -177,6 +177,9 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
 
 WebView::~WebView()
 {
+    // A page going away answers its scripts still pending, while their callers may be half
+    // destroyed themselves (a screen deleting its views): those answers are dropped.
+    *_scriptsAnswered = false;
     // The page may still report while it goes: before the members its reports touch.
     _page.reset();
 }
@@ -284,10 +287,11 @@ void WebView::evaluateJavaScript(
     if (!_page)
         return;
     QPointer<QObject> guard(context);
-    _page->runJavaScript(script, [guard, done](const QVariant &result) {
-        if (guard && done)
-            done(result);
-    });
+    _page->runJavaScript(
+        script, [guard, done, answered = _scriptsAnswered](const QVariant &result) {
+            if (*answered && guard && done)
+                done(result);
+        });
 }
 
 QString WebView::customUserAgent() const

@@ -122,6 +122,8 @@ private:
     void sendMouse(int type, const Touch &touch);
 
     std::unique_ptr<webengine::Page> _page;
+    // False from the start of the destructor on; shared with the pending scripts' callbacks.
+    std::shared_ptr<bool> _scriptsAnswered = std::make_shared<bool>(true);
     WebViewDelegate *_delegate = nullptr;
     QPointer<QObject> _progressContext;
     std::function<void(double)> _progressHandler;
