@@ -1,5 +1,6 @@
 #include "courses/CourseBaseViewController.h"
 
+#include "courses/AddCategoryViewController.h"
 #include "courses/CourseCell.h"
 
 #include "framework/ProgressHUDSimple.h"
@@ -43,6 +44,8 @@ CourseBaseViewController::CourseBaseViewController(QObject *parent)
 
 CourseBaseViewController::~CourseBaseViewController()
 {
+    if (_categorySheet)
+        _categorySheet->hiddenAnimate();
     // The card lives on the main window, not on this screen.
     if (_QRView) {
         _QRView->removeFromSuperview();
@@ -279,20 +282,45 @@ void CourseBaseViewController::shareCourse()
 
 void CourseBaseViewController::selectCategory()
 {
-    ui::NavigationController *nav = navigationController();
-    if (!nav)
+    ui::TableView *table = tableView();
+    if (!table || _categorySheet)
         return;
     // The picker starts at the course's current category.
-    ViewControllerManager::ScreenArguments arguments;
-    arguments.options = sys::Dictionary::create({
-        {"id", stringValueForKey(_clickedCourse, QStringLiteral("groupId"), QStringLiteral("0"))},
-        {"name", stringValueForKey(_clickedCourse, QStringLiteral("groupName"), QString(""))},
-    });
-    nav->pushViewController(ViewControllerManager::makeScreen(kSelCategoryScreen, arguments), true);
+    if (!_vcSelCategory) {
+        auto *picker = new SelCategoryViewController(
+            sys::Value(sys::Dictionary::create({
+                {"id",
+                    stringValueForKey(_clickedCourse, QStringLiteral("groupId"), QStringLiteral("0"))},
+                {"name", stringValueForKey(_clickedCourse, QStringLiteral("groupName"), QString(""))},
+            })),
+            this);
+        picker->setConfirmAction([this](const sys::Value &category) { categorySelected(category); });
+        picker->setCancelAction([this] { closeCategorySheet(); });
+        picker->setAddCategoryAction([this] { addCategoryFromSheet(); });
+        _vcSelCategory = picker;
+    }
+    const ui::Rect frame = table->frame();
+    _vcSelCategory->view()->setFrame(frame);
+    QPointer<CourseBaseViewController> self(this);
+    _categorySheet = CustomActionSheet::showAnimationWithActionView(
+        _vcSelCategory->view(), qint64(frame.height()), [self](qint64, bool) {
+            // Whichever way the sheet closes, the picker goes with it.
+            if (self && self->_vcSelCategory) {
+                self->_vcSelCategory->deleteLater();
+                self->_vcSelCategory = nullptr;
+            }
+        });
+}
+
+void CourseBaseViewController::closeCategorySheet()
+{
+    if (_categorySheet)
+        _categorySheet->hiddenAnimate();
 }
 
 void CourseBaseViewController::categorySelected(const sys::Value &category)
 {
+    closeCategorySheet();
     if (category.isNothing())
         return;
     relateCourse(sys::format(QStringLiteral("%ld"),
@@ -301,6 +329,27 @@ void CourseBaseViewController::categorySelected(const sys::Value &category)
         stringValueForKey(_clickedCourse, QStringLiteral("courseType"), QString("")));
     // At once, not after the answer: a failure shows its toast over the reloaded list.
     beginRefresh();
+}
+
+void CourseBaseViewController::addCategoryFromSheet()
+{
+    closeCategorySheet();
+    ui::NavigationController *nav = navigationController();
+    if (!nav)
+        return;
+    const sys::Value course = _clickedCourse;
+    auto *add = new AddCategoryViewController();
+    QPointer<CourseBaseViewController> self(this);
+    add->setSaveSuccessAction([self, course](const sys::Value &created) {
+        if (!self)
+            return;
+        self->relateCourse(
+            sys::format(QStringLiteral("%ld"), integerValueForKey(course, QStringLiteral("id"), 0)),
+            stringValueForKey(created, QStringLiteral("groupId"), QString("")),
+            stringValueForKey(course, QStringLiteral("courseType"), QString("")));
+        self->beginRefresh();
+    });
+    nav->pushViewController(add, true);
 }
 
 void CourseBaseViewController::relateCourse(

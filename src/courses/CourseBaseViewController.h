@@ -6,12 +6,14 @@
 #pragma once
 
 #include "courses/PopMenuView.h"
+#include "courses/SelCategoryViewController.h"
 
 #include "framework/ErrorCell.h"
 #include "framework/NoDataCell.h"
 #include "framework/QRCodeView.h"
 #include "framework/ZQListDataViewController.h"
 #include "framework/ZQObjectButton.h"
+#include "kit/CustomActionSheet.h"
 
 #include "sys/Error.h"
 
@@ -28,7 +30,6 @@ public:
     static inline const QString kLimitHintFormat
         = QStringLiteral("推荐课程数量已达最大数量限制%ld个");
     static inline const QString kMaxCountKey = QStringLiteral("courseRecommendMaxCount");
-    static inline const QString kSelCategoryScreen = QStringLiteral("SelCategoryViewController");
     static constexpr qint64 kDefaultMaxCount = 10;
     // The limit hint sits this much higher than the usual hint position.
     static constexpr double kHintYOffset = -150;
@@ -58,11 +59,14 @@ public:
     void recommendCourse();
     void cancelRecommendCourse();
     void shareCourse();
-    // Opens the category picker with the course's current category.
+    // Slides up the category picker with the course's current category.
     void selectCategory();
     // The picker's confirmation: files the captured course under the category ("id") and
-    // reloads at once; a nil category changes nothing.
+    // reloads at once; a nil category changes nothing. The sheet closes either way.
     void categorySelected(const sys::Value &category);
+    // The picker's add row: the sheet closes and the create screen opens; the course goes into
+    // the category it creates.
+    void addCategoryFromSheet();
     void relateCourse(
         const QString &courseId, const QString &categoryId, const QString &courseType);
 
@@ -71,6 +75,9 @@ public:
     sys::Value clickedCourse() const { return _clickedCourse; }
     QRCodeView *QRView() const { return _QRView; }
     PopMenuView *popMenu() const { return _popMenu; }
+    // The category picker while its sheet is open.
+    SelCategoryViewController *vcSelCategory() const { return _vcSelCategory; }
+    CustomActionSheet *categorySheet() const { return _categorySheet; }
 
 protected:
     void viewDidAppear(bool animated) override;
@@ -79,9 +86,12 @@ private:
     void remember(ZQObjectButton *sender);
     void pushWebPage(const QString &url);
     void showError(const sys::Error &error);
+    void closeCategorySheet();
 
     QPointer<ZQObjectButton> _theClickedButton;
     sys::Value _clickedCourse;
     QPointer<QRCodeView> _QRView;
     QPointer<PopMenuView> _popMenu;
+    QPointer<SelCategoryViewController> _vcSelCategory;
+    QPointer<CustomActionSheet> _categorySheet;
 };

@@ -1,23 +1,76 @@
 #include "courses/CoursesSetup.h"
 
+#include "courses/AddCategoryViewController.h"
+#include "courses/AddCourseViewController.h"
+#include "courses/CategoryCell.h"
 #include "courses/ClassCourseViewController.h"
 #include "courses/ClassDetailViewController.h"
 #include "courses/CourseAllList.h"
 #include "courses/CourseBaseViewController.h"
+#include "courses/CourseCategoryDetailList.h"
+#include "courses/CourseCategoryList.h"
+#include "courses/CourseCategoryViewController.h"
 #include "courses/CourseCell.h"
 #include "courses/CourseRecommendList.h"
 #include "courses/CourseRecommendViewController.h"
 #include "courses/CourseTableViewController.h"
 #include "courses/CoursesByCategoryViewController.h"
+#include "courses/EditCategoryCell.h"
+#include "courses/EditCategoryNameViewController.h"
+#include "courses/EditCategoryViewController.h"
 #include "courses/MicroCourseViewController.h"
 #include "courses/NoCourseCell.h"
 #include "courses/ScheduleCell.h"
 #include "courses/ScheduleViewController.h"
+#include "courses/SelCategoryViewController.h"
 #include "courses/SelCourseViewController.h"
 #include "courses/ZQSearchCourceViewController.h"
 
 #include "framework/ZQClassRegistry.h"
 #include "shell/ViewControllerManager.h"
+
+void CoursesSetup::installCategories()
+{
+    ZQClassRegistry::registerListData(
+        CourseCategoryDetailList::kClassName, [] { return new CourseCategoryDetailList(); });
+    ZQClassRegistry::registerListData(
+        CourseCategoryList::kClassName, [] { return new CourseCategoryList(); });
+    ZQClassRegistry::registerCell<CategoryCell>(CategoryCell::kClassName);
+    ZQClassRegistry::registerCell<EditCategoryCell>(EditCategoryCell::kClassName);
+    ViewControllerManager::setScreenFactory(CourseCategoryViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *list = new CourseCategoryViewController;
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    ViewControllerManager::setScreenFactory(EditCategoryViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *list = new EditCategoryViewController;
+            list->setHidesBottomBarWhenPushed(true);
+            return list;
+        });
+    ViewControllerManager::setScreenFactory(AddCategoryViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &) {
+            auto *add = new AddCategoryViewController;
+            add->setHidesBottomBarWhenPushed(true);
+            return add;
+        });
+    // The category being renamed comes as the options ({"id", "name"}).
+    ViewControllerManager::setScreenFactory(EditCategoryNameViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            auto *rename = EditCategoryNameViewController::initWithCategoryInfo(
+                arguments.options ? sys::Value(arguments.options) : sys::Value());
+            rename->setHidesBottomBarWhenPushed(true);
+            return rename;
+        });
+    // The course's current category comes as the options ({"id", "name"}); the course lists
+    // slide it up in their own sheet.
+    ViewControllerManager::setScreenFactory(SelCategoryViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            return SelCategoryViewController::initWithSelectedDicInfo(
+                arguments.options ? sys::Value(arguments.options) : sys::Value());
+        });
+}
 
 void CoursesSetup::install()
 {
@@ -29,12 +82,10 @@ void CoursesSetup::install()
             menu->setHidesBottomBarWhenPushed(true);
             return menu;
         });
-    // The menu's rows and the course menu's filing open these by name; the course lists and
-    // categories register them.
+    // The menu's rows open these by name; the course lists and categories register them.
     QStringList opened;
     for (const CourseTableViewController::Row &row : CourseTableViewController::rows())
         opened << row.screen;
-    opened << CourseBaseViewController::kSelCategoryScreen;
     ViewControllerManager::addOpenedScreens(opened);
     ScheduleViewController::registerClasses();
     ClassDetailViewController::registerClasses();
@@ -97,24 +148,24 @@ void CoursesSetup::install()
                 categoryId = arguments.options->value(C::kCategoryIdOption).toString(QString(""));
                 title = arguments.options->value(C::kTitleOption).toString(QString(""));
             }
-#ifndef NDEBUG
-            // The test panel opens it without a category: the local server's demo one.
-            if (!arguments.options) {
-                categoryId = QStringLiteral("1");
-                title = QStringLiteral("少儿");
-            }
-#endif
             auto *list = C::initWithCategoryId(categoryId);
             list->setTitle(title);
             list->setHidesBottomBarWhenPushed(true);
             return list;
         });
-    // The category screens that open a category's list and its course picker come later.
+    // A category's list opens the course picker by name, with "categoryId" and the course type.
     ViewControllerManager::addOpenedScreens({CoursesByCategoryViewController::kAddCourseScreen});
-#ifndef NDEBUG
-    ViewControllerManager::addTestPanelScreen(
-        QStringLiteral("分类课程"), CoursesByCategoryViewController::kClassName);
-#endif
+    ViewControllerManager::setScreenFactory(AddCourseViewController::kClassName,
+        [](const ViewControllerManager::ScreenArguments &arguments) {
+            const QString categoryId = arguments.options
+                ? arguments.options->value(CoursesByCategoryViewController::kCategoryIdOption)
+                      .toString(QString(""))
+                : QString("");
+            auto *picker = AddCourseViewController::initWithCategoryId(categoryId, arguments.type);
+            picker->setHidesBottomBarWhenPushed(true);
+            return picker;
+        });
+    installCategories();
     // No screen of the app opens the class-course manager; debug builds reach it from the
     // panel.
     ViewControllerManager::setScreenFactory(ZQSearchCourceViewController::kClassName,

@@ -7,4 +7,9 @@ class CoursesSetup final {
 public:
     CoursesSetup() = delete;
     static void install();
+
+private:
+    // The category list, its editing and naming screens, the category picker and their lists
+    // and rows.
+    static void installCategories();
 };

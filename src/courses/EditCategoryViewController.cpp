@@ -1,0 +1,263 @@
+#include "courses/EditCategoryViewController.h"
+
+#include "courses/CourseCategoryList.h"
+#include "courses/EditCategoryCell.h"
+#include "courses/EditCategoryNameViewController.h"
+
+#include "common/UIAlertViewBlock.h"
+#include "framework/ProgressHUDSimple.h"
+#include "framework/SystemAlertView.h"
+#include "framework/UIViewControllerHUD.h"
+#include "framework/ZQClassRegistry.h"
+#include "framework/ZQObjectButton.h"
+
+#include "api/APIInstitutionWrapper.h"
+#include "api/NSDictionaryJsonObject.h"
+#include "api/NSErrorAPIResponse.h"
+#include "ui/Font.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+namespace {
+
+QString editCategoryId(const sys::Value &category)
+{
+    return NSDictionaryJsonObject::stringValueForKey(category, QStringLiteral("id"), QString(""));
+}
+
+}  // namespace
+
+EditCategoryViewController::EditCategoryViewController(QObject *parent)
+    : ZQListDataViewController(parent)
+{
+    if (!ZQClassRegistry::hasListData(CourseCategoryList::kClassName))
+        ZQClassRegistry::registerListData(
+            CourseCategoryList::kClassName, [] { return new CourseCategoryList(); });
+    if (!ZQClassRegistry::hasCell(EditCategoryCell::kClassName))
+        ZQClassRegistry::registerCell<EditCategoryCell>(EditCategoryCell::kClassName);
+}
+
+QString EditCategoryViewController::listDataClassName() const
+{
+    return CourseCategoryList::kClassName;
+}
+
+void EditCategoryViewController::viewDidLoad()
+{
+    ZQListDataViewController::viewDidLoad();
+    setBackArrow();
+    setTitle(kTitle);
+    tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+}
+
+void EditCategoryViewController::viewDidAppear(bool animated)
+{
+    ZQListDataViewController::viewDidAppear(animated);
+    // A renamed category shows on the return from its rename screen.
+    setNeedRefresh(true);
+}
+
+ui::TableViewCell::SelectionStyle EditCategoryViewController::cellSelectionStyle(
+    const ui::IndexPath &)
+{
+    return ui::TableViewCell::SelectionStyle::None;
+}
+
+double EditCategoryViewController::heightForHeaderInSection(ui::TableView *, int)
+{
+    return kHeaderHeight;
+}
+
+ui::View *EditCategoryViewController::viewForHeaderInSection(ui::TableView *table, int)
+{
+    const double width = table ? table->bounds().width() : 0;
+    auto *header = new ui::View(ui::Rect(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(ui::Color::rgb(240, 240, 240));
+    const auto caption = [header](const QString &text, double x, double w) {
+        auto *label = new ui::Label(ui::Rect(x, 0, w, kHeaderHeight), header);
+        label->setText(text);
+        label->setFont(ui::Font::system(EditCategoryCell::kCaptionFontSize));
+        label->setTextColor(ui::Color::rgb(102, 102, 102));
+        label->setTextAlignment(ui::TextAlignment::Center);
+    };
+    using C = EditCategoryCell;
+    caption(kDelCaption, C::delCaptionX(), C::kWideCaption);
+    caption(kEditCaption, C::editCaptionX(), C::kWideCaption);
+    caption(kUpCaption, C::upCaptionX(width), C::kNarrowCaption);
+    caption(kDownCaption, C::downCaptionX(width), C::kNarrowCaption);
+    return header;
+}
+
+ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
+    ui::TableView *table, const ui::IndexPath &ip)
+{
+    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    auto *row = qobject_cast<EditCategoryCell *>(cell);
+    const sys::ArrayPtr list = listData()->list();
+    const qint64 count = list->count();
+    if (!row || listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
+        || ip.row >= count)
+        return cell;
+    const sys::Value category = list->at(ip.row);
+    const bool first = ip.row == 0;
+    const bool last = ip.row == count - 1;
+    row->delButton()->setObject(editCategoryId(category));
+    row->editButton()->setObject(category);
+    row->moveUpButton()->setEnabled(!first);
+    row->moveUpButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
+    row->moveDownButton()->setEnabled(!last);
+    row->moveDownButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
+    ZQObjectButton *buttons[4]
+        = {row->delButton(), row->editButton(), row->moveUpButton(), row->moveDownButton()};
+    const std::function<void(ZQObjectButton *)> actions[4] = {
+        [this](ZQObjectButton *sender) { delAction(sender); },
+        [this](ZQObjectButton *sender) { editAction(sender); },
+        [this](ZQObjectButton *sender) { moveUpAction(sender); },
+        [this](ZQObjectButton *sender) { moveDownAction(sender); },
+    };
+    for (int i = 0; i < 4; ++i) {
+        ZQObjectButton *button = buttons[i];
+        button->setTag(ip.row);
+        // A reused row is wired again: the earlier category's wiring goes first.
+        button->removeTarget(this);
+        QPointer<ZQObjectButton> sender(button);
+        const auto action = actions[i];
+        button->addTarget(
+            this,
+            [sender, action](ui::Control *) {
+                if (sender)
+                    action(sender);
+            },
+            ui::Control::kTouchUpInside);
+    }
+    return cell;
+}
+
+void EditCategoryViewController::delAction(ZQObjectButton *sender)
+{
+    if (!sender)
+        return;
+    const std::any object = sender->object();
+    const auto *id = std::any_cast<QString>(&object);
+    if (!id)
+        return;
+    const QString categoryId = *id;
+    auto alert = std::make_shared<SystemAlertView>(
+        kDelAlertTitle, QString(), kCancelTitle, QStringList{kDelTitle});
+    QPointer<EditCategoryViewController> screen(this);
+    UIAlertViewBlock::showAlertViewWithCompleteBlock(
+        *alert, [screen, categoryId](qint64 buttonIndex) {
+            if (screen && buttonIndex == 1)
+                screen->deleteCategory(categoryId);
+        });
+}
+
+void EditCategoryViewController::deleteCategory(const QString &categoryId)
+{
+    APIInstitutionWrapper::delCourseCategoryWithId(
+        categoryId,
+        [this, categoryId](const HTTPRequestPtr &, const sys::Value &) {
+            // Moves may have changed the rows since the tap: the row that goes is the deleted
+            // category's, wherever it now is.
+            const sys::ArrayPtr list = listData()->list();
+            qint64 index = -1;
+            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
+                if (editCategoryId(list->at(i)) == categoryId)
+                    index = i;
+            }
+            if (index < 0)
+                return;
+            list->removeAt(index);
+            if (list->count() == 0)
+                listData()->setStatus(ZQListData::kStatusEmpty);
+            if (ui::TableView *table = tableView()) {
+                if (list->count() > 0)
+                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
+                        ui::TableView::RowAnimation::Automatic);
+                table->reloadData();
+            }
+        },
+        [this](const HTTPRequestPtr &, const sys::Error &error) {
+            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
+        },
+        this);
+}
+
+void EditCategoryViewController::editAction(ZQObjectButton *sender)
+{
+    ui::NavigationController *nav = navigationController();
+    if (!sender || !nav)
+        return;
+    const std::any object = sender->object();
+    const auto *category = std::any_cast<sys::Value>(&object);
+    if (!category)
+        return;
+    nav->pushViewController(EditCategoryNameViewController::initWithCategoryInfo(*category), true);
+}
+
+void EditCategoryViewController::moveUpAction(ZQObjectButton *sender)
+{
+    if (sender && sender->tag() > 0)
+        moveRow(sender->tag(), sender->tag() - 1);
+}
+
+void EditCategoryViewController::moveDownAction(ZQObjectButton *sender)
+{
+    if (sender && sender->tag() < listData()->list()->count() - 1)
+        moveRow(sender->tag(), sender->tag() + 1);
+}
+
+void EditCategoryViewController::moveRow(qint64 from, qint64 to)
+{
+    const sys::ArrayPtr list = listData()->list();
+    if (listData()->status() != ZQListData::kStatusHasItems || from < 0 || to < 0
+        || from >= list->count() || to >= list->count())
+        return;
+    const sys::Value moving = list->at(from);
+    list->replace(from, list->at(to));
+    list->replace(to, moving);
+    if (ui::TableView *table = tableView()) {
+        table->moveRowAtIndexPath(
+            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
+        table->reloadData();
+    }
+    setFinishEnable(true);
+}
+
+void EditCategoryViewController::setFinishEnable(bool enable)
+{
+    if (_finishEnable)
+        return;
+    _finishEnable = enable;
+    if (enable)
+        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
+}
+
+QString EditCategoryViewController::orderedIds()
+{
+    QStringList ids;
+    for (const sys::Value &category : listData()->list()->items())
+        ids << editCategoryId(category);
+    return ids.join(QLatin1Char(','));
+}
+
+void EditCategoryViewController::finishAction()
+{
+    ui::NavigationController *nav = navigationController();
+    if (listData()->status() != ZQListData::kStatusHasItems || listData()->list()->count() == 0) {
+        if (nav)
+            nav->popViewController(true);
+        return;
+    }
+    APIInstitutionWrapper::sortCategoryWithIds(
+        orderedIds(),
+        [this](const HTTPRequestPtr &, const sys::Value &) {
+            UIViewControllerHUD::showHint(this, kSavedHint, kHintYOffset);
+            if (ui::NavigationController *stack = navigationController())
+                stack->popViewController(true);
+        },
+        [this](const HTTPRequestPtr &, const sys::Error &error) {
+            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
+        },
+        this);
+}
