@@ -53,8 +53,9 @@ void EditCategoryViewController::viewDidLoad()
 void EditCategoryViewController::viewDidAppear(bool animated)
 {
     ZQListDataViewController::viewDidAppear(animated);
-    // A renamed category shows on the return from its rename screen.
-    setNeedRefresh(true);
+    // The list has no pull-down control ("no_push_refresh"), so the base never starts a load:
+    // it loads on every appearance here, which also shows a rename on the return.
+    refresh();
 }
 
 ui::TableViewCell::SelectionStyle EditCategoryViewController::cellSelectionStyle(

@@ -244,15 +244,12 @@ TEST_F(CourseBase, SharesShowsTheCardAndFilesTheTappedCourse)
     EXPECT_EQ(shared->value(vendor::ShareParameters::kUrl).toString(), "https://m.orbilo.test/c/1");
     settle();
 
-    // Filing opens the picker with the course's category; its choice relates the course and
-    // reloads at once.
+    // Filing slides up the picker with the course's category; its choice relates the course
+    // and reloads at once.
     chooseFromMenu(screen, 1, QStringLiteral("分类至"));
-    ASSERT_EQ(nav->viewControllers().size(), 2);
-    ui::ViewController *picker = nav->topViewController();
-    EXPECT_TRUE(ui::test::findByText(CourseBaseViewController::kSelCategoryScreen, picker->view())
-        || ViewControllerManager::hasScreenFactory(CourseBaseViewController::kSelCategoryScreen));
-    back();
-    // The return reloads the list; the choice below reloads it again.
+    ASSERT_TRUE(screen->vcSelCategory());
+    EXPECT_EQ(screen->vcSelCategory()->dicSelectCategory()[QStringLiteral("id")].toString(),
+        QStringLiteral("7"));
     waitForQuiet();
     server.clearRequests();
     screen->categorySelected(sys::Json::parse(R"({"id": 31, "name": "成人"})"));

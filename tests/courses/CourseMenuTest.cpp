@@ -3,6 +3,7 @@
 #include "courses/CourseTableViewController.h"
 #include "courses/CoursesTestSupport.h"
 
+#include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 
 #include "ui/NavigationController.h"
@@ -64,11 +65,40 @@ TEST_F(CourseMenu, ShowsThreeRowsAndOpensEachRowsScreen)
         EXPECT_EQ(analytics->events().last().id, QStringLiteral("sy_kechengguanli_click"));
         EXPECT_EQ(analytics->events().last().label.value_or(QString()), r.title);
         ASSERT_EQ(nav->viewControllers().size(), 2);
-        // Until the lists are built the placeholder stands in, naming the class.
         ui::ViewController *opened = nav->topViewController();
-        EXPECT_TRUE(ViewControllerManager::hasScreenFactory(r.screen)
-            || ui::test::findByText(r.screen, opened->view()) != nullptr);
+        EXPECT_EQ(QString::fromLatin1(opened->metaObject()->className()), r.screen);
     }
+}
+
+TEST_F(CourseMenu, NoCourseScreenStillOpensThePlaceholder)
+{
+    // Every screen the course feature opens by name, and those its screens open.
+    QStringList names;
+    for (const CourseTableViewController::Row &row : CourseTableViewController::rows())
+        names << row.screen;
+    names << QStringLiteral("CourseCategoryViewController")
+          << QStringLiteral("CoursesByCategoryViewController")
+          << QStringLiteral("SelCategoryViewController")
+          << QStringLiteral("AddCourseViewController")
+          << QStringLiteral("AddCategoryViewController")
+          << QStringLiteral("EditCategoryViewController")
+          << QStringLiteral("EditCategoryNameViewController");
+    for (const QString &name : names) {
+        SCOPED_TRACE(qPrintable(name));
+        std::unique_ptr<ui::ViewController> screen(ViewControllerManager::makeScreen(name));
+        ASSERT_TRUE(screen);
+        EXPECT_FALSE(qobject_cast<PlaceholderViewController *>(screen.get()));
+        EXPECT_EQ(QString::fromLatin1(screen->metaObject()->className()), name);
+    }
+    for (const QString &name : ViewControllerManager::openedScreens()) {
+        if (name.contains(QStringLiteral("Course")) || name.contains(QStringLiteral("Categor"))) {
+            EXPECT_TRUE(ViewControllerManager::hasScreenFactory(name)) << qPrintable(name);
+        }
+    }
+    // The category list opens a category's courses, so the panel no longer lists them.
+    for (const ViewControllerManager::TestPanelScreen &row :
+        ViewControllerManager::testPanelScreens())
+        EXPECT_NE(row.title, QStringLiteral("分类课程"));
 }
 
 }  // namespace
