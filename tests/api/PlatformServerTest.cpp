@@ -1678,3 +1678,116 @@ TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCredit
     EXPECT_EQ(records(1).data["info"]["leftCount"].toInt(), 1580);
     EXPECT_EQ(records(2).data["list"].array()->count(), 5);
 }
+
+TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFileCourses)
+{
+    signIn();
+    using Fields = std::map<QString, QString>;
+    const auto call = [this](const QString &path, Fields fields) {
+        const auto body = sys::Dictionary::create();
+        for (const auto &[name, value] : fields)
+            body->set(name, value);
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(
+            path, body, serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const auto names = [&call]() {
+        QStringList shown;
+        const ServerOutcome o
+            = call(QStringLiteral("/app/course/group/list.do"), {{"next_cursor", "1"}});
+        EXPECT_TRUE(o.succeeded);
+        for (const sys::Value &row : o.data["list"].array()->items())
+            shown << row["name"].toString();
+        return shown;
+    };
+    const auto counts = [&call]() {
+        std::map<QString, qint64> shown;
+        const ServerOutcome o = call(QStringLiteral("/app/course/group/courses.do"), {});
+        EXPECT_TRUE(o.succeeded);
+        for (const sys::Value &row : o.data["list"].array()->items())
+            shown[row["groupName"].toString()] = row["courseNum"].toInt();
+        return shown;
+    };
+    // "name/id" of the course's category, as the course lists show it.
+    const auto courseGroup = [&call](qint64 courseId) {
+        for (qint64 page = 1; page < 10; ++page) {
+            const ServerOutcome o = call(QStringLiteral("/app/course/list.do"),
+                {{"next_cursor", QString::number(page)}, {"courseStatus", "-1"},
+                    {"groupId", "0"}, {"courseType", "-1"}, {"key", ""}});
+            for (const sys::Value &row : o.data["list"].array()->items()) {
+                if (row["id"].toInt() == courseId)
+                    return row["groupName"].toString() + "/" + row["groupId"].toString();
+            }
+            if (o.data["has_more"].toInt() == 0)
+                break;
+        }
+        return QStringLiteral("<not listed>");
+    };
+
+    // The two seeded categories over the seeded courses.
+    EXPECT_EQ(names(), (QStringList{"少儿", "成人"}));
+    EXPECT_EQ(counts(), (std::map<QString, qint64>{{"少儿", 4}, {"成人", 0}}));
+
+    // A new one, trimmed, at the end; duplicates (exact) and bad names are refused.
+    const ServerOutcome added
+        = call(QStringLiteral("/app/course/group/add.do"), {{"name", " 书法 "}});
+    ASSERT_TRUE(added.succeeded);
+    const QString id = added.data["groupId"].toString();
+    EXPECT_EQ(added.data["groupName"].toString(), QStringLiteral("书法"));
+    for (const char *refused : {"少儿", "  ", "一二三四五六七八九十一二三四五六七八九十一"}) {
+        SCOPED_TRACE(refused);
+        const ServerOutcome o
+            = call(QStringLiteral("/app/course/group/add.do"), {{"name", QString::fromUtf8(refused)}});
+        EXPECT_FALSE(o.succeeded);
+        EXPECT_FALSE(o.error.message.isEmpty());
+    }
+    EXPECT_TRUE(call(QStringLiteral("/app/course/group/add.do"), {{"name", "Art"}}).succeeded);
+    EXPECT_TRUE(call(QStringLiteral("/app/course/group/add.do"), {{"name", "art"}}).succeeded);
+    EXPECT_EQ(names(), (QStringList{"少儿", "成人", "书法", "Art", "art"}));
+
+    // Rename to another's name is refused; a rename reaches the courses filed under it.
+    EXPECT_FALSE(
+        call(QStringLiteral("/app/course/group/edit.do"), {{"groupId", id}, {"name", "成人"}})
+            .succeeded);
+    ASSERT_TRUE(call(QStringLiteral("/app/course/group/relate.do"),
+        {{"groupId", id}, {"courseType", "2"}, {"courseIds", "1,3"}})
+                    .succeeded);
+    ASSERT_TRUE(
+        call(QStringLiteral("/app/course/group/edit.do"), {{"groupId", id}, {"name", "书法班"}})
+            .succeeded);
+    EXPECT_EQ(courseGroup(1), QStringLiteral("书法班/") + id);
+    EXPECT_EQ(counts()[QStringLiteral("书法班")], 2);
+
+    // Relating checks every course first: a wrong type or a stranger's id changes nothing.
+    EXPECT_FALSE(call(QStringLiteral("/app/course/group/relate.do"),
+        {{"groupId", "2"}, {"courseType", "2"}, {"courseIds", "5,2"}})
+                     .succeeded);
+    EXPECT_FALSE(call(QStringLiteral("/app/course/group/relate.do"),
+        {{"groupId", "2"}, {"courseType", "2"}, {"courseIds", "5,99999"}})
+                     .succeeded);
+    EXPECT_EQ(counts()[QStringLiteral("成人")], 0);
+    EXPECT_TRUE(call(QStringLiteral("/app/course/group/relate.do"),
+        {{"groupId", "2"}, {"courseType", "2"}, {"courseIds", ""}})
+                    .succeeded);
+    // Category "0" takes a course out of any.
+    ASSERT_TRUE(call(QStringLiteral("/app/course/group/relate.do"),
+        {{"groupId", "0"}, {"courseType", "2"}, {"courseIds", "3"}})
+                    .succeeded);
+    EXPECT_EQ(courseGroup(3), QStringLiteral("/0"));
+
+    // A new order; the ones left out follow; unknown or repeated ids are refused.
+    ASSERT_TRUE(
+        call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", id + ",2,1"}}).succeeded);
+    EXPECT_EQ(names(), (QStringList{"书法班", "成人", "少儿", "Art", "art"}));
+    EXPECT_FALSE(call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", "2,2"}}).succeeded);
+    EXPECT_FALSE(
+        call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", "2,99999"}}).succeeded);
+
+    // Deleting takes its courses out of it.
+    ASSERT_TRUE(call(QStringLiteral("/app/course/group/del.do"), {{"groupId", id}}).succeeded);
+    EXPECT_EQ(courseGroup(1), QStringLiteral("/0"));
+    EXPECT_FALSE(call(QStringLiteral("/app/course/group/del.do"), {{"groupId", id}}).succeeded);
+    EXPECT_EQ(names(), (QStringList{"成人", "少儿", "Art", "art"}));
+}
