@@ -19,7 +19,8 @@ public:
 
     AddCourseViewController(
         const QString &categoryId, qint64 courseType, QObject *parent = nullptr);
-    static AddCourseViewController *initWithCategoryId(const QString &categoryId, qint64 courseType);
+    static AddCourseViewController *initWithCategoryId(
+        const QString &categoryId, qint64 courseType);
 
     QString listDataClassName() const override;
     QString viewSettingsPlistName() const override { return kSettingsName; }

@@ -11,8 +11,7 @@
 #include "ui/Font.h"
 #include "ui/TextField.h"
 
-CategoryNameViewController::CategoryNameViewController(QObject *parent)
-    : BaseViewController(parent)
+CategoryNameViewController::CategoryNameViewController(QObject *parent) : BaseViewController(parent)
 { }
 
 CategoryNameViewController::~CategoryNameViewController()
@@ -55,8 +54,7 @@ void CategoryNameViewController::viewDidLayoutSubviews()
 {
     BaseViewController::viewDidLayoutSubviews();
     if (_nameTextField)
-        _nameTextField->setFrame(
-            ui::Rect(0, kFieldTop, view()->bounds().width(), kFieldHeight));
+        _nameTextField->setFrame(ui::Rect(0, kFieldTop, view()->bounds().width(), kFieldHeight));
 }
 
 void CategoryNameViewController::viewDidAppear(bool animated)

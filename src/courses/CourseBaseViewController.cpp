@@ -290,11 +290,14 @@ void CourseBaseViewController::selectCategory()
         auto *picker = new SelCategoryViewController(
             sys::Value(sys::Dictionary::create({
                 {"id",
-                    stringValueForKey(_clickedCourse, QStringLiteral("groupId"), QStringLiteral("0"))},
-                {"name", stringValueForKey(_clickedCourse, QStringLiteral("groupName"), QString(""))},
+                    stringValueForKey(
+                        _clickedCourse, QStringLiteral("groupId"), QStringLiteral("0"))},
+                {"name",
+                    stringValueForKey(_clickedCourse, QStringLiteral("groupName"), QString(""))},
             })),
             this);
-        picker->setConfirmAction([this](const sys::Value &category) { categorySelected(category); });
+        picker->setConfirmAction(
+            [this](const sys::Value &category) { categorySelected(category); });
         picker->setCancelAction([this] { closeCategorySheet(); });
         picker->setAddCategoryAction([this] { addCategoryFromSheet(); });
         _vcSelCategory = picker;

@@ -137,9 +137,10 @@ void CourseCategoryViewController::didSelectRowAtIndexPath(
         return;
     const sys::Value category = list->at(ip.row);
     auto *courses = CoursesByCategoryViewController::initWithCategoryId(
-        NSDictionaryJsonObject::stringValueForKey(category, QStringLiteral("groupId"), QString("")));
-    courses->setTitle(
-        NSDictionaryJsonObject::stringValueForKey(category, QStringLiteral("groupName"), QString("")));
+        NSDictionaryJsonObject::stringValueForKey(
+            category, QStringLiteral("groupId"), QString("")));
+    courses->setTitle(NSDictionaryJsonObject::stringValueForKey(
+        category, QStringLiteral("groupName"), QString("")));
     courses->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(courses, true);
 }

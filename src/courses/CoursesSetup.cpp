@@ -43,14 +43,14 @@ void CoursesSetup::installCategories()
             list->setHidesBottomBarWhenPushed(true);
             return list;
         });
-    ViewControllerManager::setScreenFactory(EditCategoryViewController::kClassName,
-        [](const ViewControllerManager::ScreenArguments &) {
+    ViewControllerManager::setScreenFactory(
+        EditCategoryViewController::kClassName, [](const ViewControllerManager::ScreenArguments &) {
             auto *list = new EditCategoryViewController;
             list->setHidesBottomBarWhenPushed(true);
             return list;
         });
-    ViewControllerManager::setScreenFactory(AddCategoryViewController::kClassName,
-        [](const ViewControllerManager::ScreenArguments &) {
+    ViewControllerManager::setScreenFactory(
+        AddCategoryViewController::kClassName, [](const ViewControllerManager::ScreenArguments &) {
             auto *add = new AddCategoryViewController;
             add->setHidesBottomBarWhenPushed(true);
             return add;

@@ -42,7 +42,8 @@ void EditCategoryCell::layoutSubviews()
     const double top = (kRowHeight - kButtonSide) / 2;
     // Each button is centred under its caption; the name runs from its caption to the moves.
     const auto under = [top](double captionX, double captionWidth) {
-        return ui::Rect(captionX + captionWidth / 2 - kButtonSide / 2, top, kButtonSide, kButtonSide);
+        return ui::Rect(
+            captionX + captionWidth / 2 - kButtonSide / 2, top, kButtonSide, kButtonSide);
     };
     _delButton->setFrame(under(delCaptionX(), kWideCaption));
     const double nameRight = upCaptionX(width) - 8;

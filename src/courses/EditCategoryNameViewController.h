@@ -8,8 +8,8 @@ class EditCategoryNameViewController : public CategoryNameViewController {
 public:
     static inline const QString kClassName = QStringLiteral("EditCategoryNameViewController");
     static inline const QString kTitle = QStringLiteral("编辑类名");
-    // "请输入分类名称" and "保存成功" sit this much higher than the usual hint position, "已有该分类"
-    // as high as on the create screen.
+    // "请输入分类名称" and "保存成功" sit this much higher than the usual hint position,
+    // "已有该分类" as high as on the create screen.
     static constexpr double kHintYOffset = -150;
     static constexpr double kTakenHintYOffset = -240;
 

@@ -122,7 +122,8 @@ ui::TableViewCell *SelCategoryViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
     if (ip.row >= categoryCount()) {
-        ui::TableViewCell *add = table->dequeueReusableCellWithIdentifier(AddCategoryCell::kNibName);
+        ui::TableViewCell *add
+            = table->dequeueReusableCellWithIdentifier(AddCategoryCell::kNibName);
         return add ? add : new AddCategoryCell();
     }
     auto *cell = qobject_cast<SimpleSelectCell *>(

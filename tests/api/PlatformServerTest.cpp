@@ -1714,8 +1714,8 @@ TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFile
     const auto courseGroup = [&call](qint64 courseId) {
         for (qint64 page = 1; page < 10; ++page) {
             const ServerOutcome o = call(QStringLiteral("/app/course/list.do"),
-                {{"next_cursor", QString::number(page)}, {"courseStatus", "-1"},
-                    {"groupId", "0"}, {"courseType", "-1"}, {"key", ""}});
+                {{"next_cursor", QString::number(page)}, {"courseStatus", "-1"}, {"groupId", "0"},
+                    {"courseType", "-1"}, {"key", ""}});
             for (const sys::Value &row : o.data["list"].array()->items()) {
                 if (row["id"].toInt() == courseId)
                     return row["groupName"].toString() + "/" + row["groupId"].toString();
@@ -1738,8 +1738,8 @@ TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFile
     EXPECT_EQ(added.data["groupName"].toString(), QStringLiteral("书法"));
     for (const char *refused : {"少儿", "  ", "一二三四五六七八九十一二三四五六七八九十一"}) {
         SCOPED_TRACE(refused);
-        const ServerOutcome o
-            = call(QStringLiteral("/app/course/group/add.do"), {{"name", QString::fromUtf8(refused)}});
+        const ServerOutcome o = call(
+            QStringLiteral("/app/course/group/add.do"), {{"name", QString::fromUtf8(refused)}});
         EXPECT_FALSE(o.succeeded);
         EXPECT_FALSE(o.error.message.isEmpty());
     }
@@ -1781,7 +1781,8 @@ TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFile
     ASSERT_TRUE(
         call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", id + ",2,1"}}).succeeded);
     EXPECT_EQ(names(), (QStringList{"书法班", "成人", "少儿", "Art", "art"}));
-    EXPECT_FALSE(call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", "2,2"}}).succeeded);
+    EXPECT_FALSE(
+        call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", "2,2"}}).succeeded);
     EXPECT_FALSE(
         call(QStringLiteral("/app/course/group/order.do"), {{"groupIds", "2,99999"}}).succeeded);
 

@@ -60,11 +60,11 @@ protected:
         QStringList marks;
         ui::TableView *table = p->tableView();
         for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
-            auto *cell
-                = qobject_cast<SimpleSelectCell *>(table->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+            auto *cell = qobject_cast<SimpleSelectCell *>(
+                table->cellForRowAtIndexPath(ui::IndexPath{0, row}));
             if (cell) {
                 marks << (cell->selectImageView()->image()
-                                     == ui::Image::named(SimpleSelectCell::kSelectedImage)
+                            == ui::Image::named(SimpleSelectCell::kSelectedImage)
                         ? QStringLiteral("x")
                         : QStringLiteral("-"));
             }
@@ -105,8 +105,7 @@ TEST_F(CategoryPickers, CategoryPickerKeepsOneCheckAndHandsTheChoiceToItsBlocks)
 
     // The course's category checked at the start; a second tap takes it off; confirm then
     // passes none.
-    SelCategoryViewController *p
-        = picker(sys::Json::parse(R"({"id": "5", "name": "美术"})"));
+    SelCategoryViewController *p = picker(sys::Json::parse(R"({"id": "5", "name": "美术"})"));
     wire(p);
     EXPECT_EQ(checks(p), (QStringList{"-", "x", "-"}));
     EXPECT_EQ(p->selectedRow(), 1);
@@ -129,8 +128,7 @@ TEST_F(CategoryPickers, CategoryPickerKeepsOneCheckAndHandsTheChoiceToItsBlocks)
     EXPECT_EQ(adds, 1);
 
     // Confirm without touching a row passes the opener's own category.
-    SelCategoryViewController *untouched
-        = picker(sys::Json::parse(R"({"id": "0", "name": ""})"));
+    SelCategoryViewController *untouched = picker(sys::Json::parse(R"({"id": "0", "name": ""})"));
     wire(untouched);
     EXPECT_EQ(checks(untouched), (QStringList{"-", "-", "-"}));
     untouched->confirmAction(nullptr);
@@ -157,15 +155,16 @@ TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesAtOnceAndAddsThroughANewCate
 {
     // One course in category 7, one in none.
     QByteArray uncategorised = course(2, 4, QStringLiteral("英语微课"));
-    uncategorised.replace("\"groupId\": 7", "\"groupId\": 0").replace("\"groupName\": \"少儿\"",
-        "\"groupName\": \"\"");
+    uncategorised.replace("\"groupId\": 7", "\"groupId\": 0")
+        .replace("\"groupName\": \"少儿\"", "\"groupName\": \"\"");
     serveCourses({course(1, 2, QStringLiteral("钢琴班课")), uncategorised});
     TestCourseListScreen *screen = showList();
     const auto openSheet = [this, screen](int index) {
         ASSERT_TRUE(ui::test::tap(row(screen, index)->rightButton()));
         settle();
         ASSERT_TRUE(screen->popMenu());
-        ASSERT_TRUE(ui::test::tap(ui::test::findByText(QStringLiteral("分类至"), screen->popMenu())));
+        ASSERT_TRUE(
+            ui::test::tap(ui::test::findByText(QStringLiteral("分类至"), screen->popMenu())));
         settle();
         ASSERT_TRUE(screen->vcSelCategory());
         ASSERT_TRUE(testsupport::waitUntil(
@@ -246,7 +245,8 @@ TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesAtOnceAndAddsThroughANewCate
     EXPECT_EQ(sent(kPickerGroupAdd, QStringLiteral("name")), QStringList{"口语"});
     EXPECT_EQ(sent(kRelatePath, QStringLiteral("groupId")), QStringList{"12"});
     EXPECT_EQ(sent(kRelatePath, QStringLiteral("courseIds")), QStringList{"2"});
-    EXPECT_TRUE(testsupport::waitUntil([this, screen] { return nav->topViewController() == screen; }));
+    EXPECT_TRUE(
+        testsupport::waitUntil([this, screen] { return nav->topViewController() == screen; }));
 }
 
 TEST_F(CategoryPickers, CoursePickerSendsEveryCheckedIdInOneRequest)
@@ -313,8 +313,7 @@ TEST_F(CategoryPickers, CoursePickerSendsEveryCheckedIdInOneRequest)
                 == (failed ? ZQListData::kStatusFailed : ZQListData::kStatusEmpty);
         }));
         waitForQuiet();
-        ui::TableViewCell *special
-            = empty->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
+        ui::TableViewCell *special = empty->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});
         ASSERT_TRUE(special);
         EXPECT_TRUE(failed ? qobject_cast<ErrorCell *>(special) != nullptr
                            : qobject_cast<NoDataCell *>(special) != nullptr);

@@ -105,7 +105,8 @@ protected:
     void save(CategoryNameViewController *screen, const QString &name)
     {
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(testsupport::waitUntil([screen] { return screen->categoryArray() != nullptr; }));
+        ASSERT_TRUE(
+            testsupport::waitUntil([screen] { return screen->categoryArray() != nullptr; }));
         screen->nameTextField()->setText(name);
         ASSERT_TRUE(tapText(QStringLiteral("保存"), nav->view()));
     }
@@ -181,11 +182,13 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
     QStringList picked;
     for (const int index : {0, 1}) {
         picked << picker->listData()->list()->at(index)[QStringLiteral("name")].toString();
-        ASSERT_TRUE(ui::test::tap(picker->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, index})));
+        ASSERT_TRUE(
+            ui::test::tap(picker->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, index})));
     }
     ASSERT_TRUE(tapText(QStringLiteral("完成"), nav->view()));
     ASSERT_TRUE(testsupport::waitUntil([this, courses] {
-        return nav->topViewController() == courses && !courses->listData()->isOperation(kZQDataOpeRefresh)
+        return nav->topViewController() == courses
+            && !courses->listData()->isOperation(kZQDataOpeRefresh)
             && courses->listData()->status() == ZQListData::kStatusHasItems
             && courses->listData()->list()->count() == 2;
     }));
@@ -209,8 +212,8 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
         classes->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
     ASSERT_TRUE(row);
     // The course may be one of the two just added: it leaves that category then.
-    const bool wasPicked = picked.contains(
-        classes->listData()->list()->at(0)[QStringLiteral("name")].toString());
+    const bool wasPicked
+        = picked.contains(classes->listData()->list()->at(0)[QStringLiteral("name")].toString());
     ASSERT_TRUE(ui::test::tap(row->rightButton()));
     settle();
     ASSERT_TRUE(tapText(QStringLiteral("分类至"), classes->popMenu()));
@@ -233,17 +236,15 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
     // Delete every category: the empty panel with its button.
     ASSERT_TRUE(tapText(QStringLiteral("分类"), nav->topViewController()->view()));
     list = top<CourseCategoryViewController>();
-    ASSERT_TRUE(listShows(
-        list, {wasPicked ? "书法班:1" : "书法班:2", "少儿:4", "成人:1"}));
+    ASSERT_TRUE(listShows(list, {wasPicked ? "书法班:1" : "书法班:2", "少儿:4", "成人:1"}));
     ASSERT_TRUE(ui::test::tap(list->editCategoryButton()));
     settle();
     edit = top<EditCategoryViewController>();
     ASSERT_TRUE(loaded(edit));
     for (int left = 3; left > 0; --left) {
         SCOPED_TRACE(left);
-        ASSERT_TRUE(testsupport::waitUntil([edit, left] {
-            return edit->listData()->list()->count() == left;
-        }));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [edit, left] { return edit->listData()->list()->count() == left; }));
         ASSERT_TRUE(ui::test::tap(editRow(0)->delButton()));
         settle();
         ASSERT_FALSE(ui::PopupWindow::showing().isEmpty());

@@ -79,7 +79,9 @@ protected:
         server.routeReply("", path,
             testsupport::Reply::json(code == 0
                     ? okAnswer(data)
-                    : QStringLiteral(R"({"code": %1, "msg": "服务器开小差了"})").arg(code).toUtf8()));
+                    : QStringLiteral(R"({"code": %1, "msg": "服务器开小差了"})")
+                          .arg(code)
+                          .toUtf8()));
     }
 
     // The showing hint on the window: its text and its offset from the usual position.
@@ -161,8 +163,8 @@ TEST_F(CourseCategories, NameCheckOfTheCreateAndRenameScreens)
         server.clearRequests();
         CategoryNameViewController *screen = c.rename
             ? static_cast<CategoryNameViewController *>(
-                  push(EditCategoryNameViewController::initWithCategoryInfo(
-                      sys::Value(sys::Dictionary::create({{"id", 7}, {"name", "舞蹈"}})))))
+                push(EditCategoryNameViewController::initWithCategoryInfo(
+                    sys::Value(sys::Dictionary::create({{"id", 7}, {"name", "舞蹈"}})))))
             : push(new AddCategoryViewController);
         ASSERT_TRUE(screen->categoryArray());
         EXPECT_EQ(screen->nameTextField()->text(), c.rename ? QStringLiteral("舞蹈") : QString());
@@ -176,8 +178,9 @@ TEST_F(CourseCategories, NameCheckOfTheCreateAndRenameScreens)
                 EXPECT_EQ(sent(path, QStringLiteral("groupId")), QStringList{"7"});
             }
             EXPECT_EQ(hint(), std::make_pair(QStringLiteral("保存成功"), c.offset));
-            EXPECT_TRUE(testsupport::waitUntil([this] { return nav->viewControllers().size() == 1; }))
-                << "a saved name closes the screen";
+            EXPECT_TRUE(testsupport::waitUntil([this] {
+                return nav->viewControllers().size() == 1;
+            })) << "a saved name closes the screen";
         } else {
             EXPECT_EQ(server.requestCount(path), 0);
             EXPECT_EQ(hint(), std::make_pair(c.hint, c.offset));
@@ -254,7 +257,8 @@ TEST_F(CourseCategories, EditingListMovesDeletesAndSendsTheOrderOnlyWithDone)
     ASSERT_TRUE(loaded(screen));
     ui::TableView *table = screen->tableView();
     const auto cell = [table](int row) {
-        return qobject_cast<EditCategoryCell *>(table->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+        return qobject_cast<EditCategoryCell *>(
+            table->cellForRowAtIndexPath(ui::IndexPath{0, row}));
     };
     ASSERT_TRUE(cell(0) && cell(2));
     EXPECT_EQ(cell(0)->editButton()->title(), QStringLiteral("钢琴"));
@@ -300,7 +304,8 @@ TEST_F(CourseCategories, EditingListMovesDeletesAndSendsTheOrderOnlyWithDone)
     auto *left = push(new EditCategoryViewController);
     ASSERT_TRUE(loaded(left));
     left->moveDownAction(qobject_cast<EditCategoryCell *>(
-        left->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}))->moveDownButton());
+        left->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}))
+                             ->moveDownButton());
     nav->popViewController(false);
     settle();
     waitForQuiet();
@@ -314,8 +319,8 @@ TEST_F(CourseCategories, EditingListMovesDeletesAndSendsTheOrderOnlyWithDone)
     ASSERT_TRUE(ui::test::tap(middle->delButton()));
     settle();
     ASSERT_EQ(ui::PopupWindow::showing().size(), 1);
-    EXPECT_TRUE(ui::test::findByText(QStringLiteral("确认要删除该分类？"),
-        ui::PopupWindow::showing().first()));
+    EXPECT_TRUE(ui::test::findByText(
+        QStringLiteral("确认要删除该分类？"), ui::PopupWindow::showing().first()));
     ASSERT_TRUE(ui::test::tap(
         ui::test::findByText(QStringLiteral("删除"), ui::PopupWindow::showing().first())));
     waitForQuiet();
@@ -351,7 +356,8 @@ TEST_F(CourseCategories, CategoryListShowsCountsOpensACategoryAndOffersTheFirstO
     serveCategoryCounts("[]");
     screen->beginRefresh();
     ASSERT_TRUE(testsupport::waitUntil([screen] { return screen->noDataView() != nullptr; }));
-    EXPECT_EQ(screen->noDataView()->textLbl()->text(), QStringLiteral("您还没有分类，马上创建分类吧！~"));
+    EXPECT_EQ(
+        screen->noDataView()->textLbl()->text(), QStringLiteral("您还没有分类，马上创建分类吧！~"));
     EXPECT_EQ(screen->noDataView()->bottomButton()->title(), QStringLiteral("+新建分类"));
     screenshot(QStringLiteral("courses_category_list_empty"));
     ASSERT_TRUE(ui::test::tap(screen->noDataView()->bottomButton()));
