@@ -1,5 +1,6 @@
 #include "ui/Image.h"
 
+#include "sys/Bundle.h"
 #include "sys/Device.h"
 
 #include <QBuffer>
@@ -24,10 +25,10 @@ QHash<QString, Image> g_cache;
 
 QStringList defaultSearchPaths()
 {
-    QString assets = qEnvironmentVariable("ORBILO_ASSETS");
-    if (assets.isEmpty())
-        assets = QStringLiteral("assets");
-    return {assets + QStringLiteral("/images")};
+    // The bundle's resources, as every other resource is found: $ORBILO_ASSETS, beside the
+    // executable or the source tree's. A bare relative "assets" found nothing when a test binary
+    // ran outside its build folder, and every picture then compared equal as null.
+    return {sys::Bundle::resourcePath() + QStringLiteral("/images")};
 }
 
 QString stripExtension(const QString &name, QString *ext)
@@ -126,7 +127,7 @@ Image::Image(const QImage &pixels, double scale)
 void Image::setSearchPaths(const QStringList &folders)
 {
     g_searchPaths = folders;
-    g_searchPathsSet = true;
+    g_searchPathsSet = !folders.isEmpty();
     g_cache.clear();
 }
 

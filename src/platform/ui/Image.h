@@ -45,7 +45,8 @@ public:
     static Image animatedFromData(const QByteArray &data, double scale = 1.0);
     static Image solid(const Color &color, const Size &size = Size(1, 1), double scale = 1.0);
 
-    // Folders Image::named looks in, first match wins; the default is $ORBILO_ASSETS/images.
+    // Folders Image::named looks in, first match wins; the default is the images folder
+    // of the bundle's resources ($ORBILO_ASSETS when set); an empty list restores it.
     static void setSearchPaths(const QStringList &folders);
     static QStringList searchPaths();
     static void clearCache();

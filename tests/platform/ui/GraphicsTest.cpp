@@ -230,6 +230,21 @@ TEST_F(ImageAssets, FallsBackToOtherScalesAndSvg)
     EXPECT_EQ(s.pixels().pixelColor(12, 8), QColor(Qt::blue));
 }
 
+TEST(ImageDefaults, AppPicturesAreFoundWithoutTheAssetsVariable)
+{
+    // A test binary started by hand has no ORBILO_ASSETS: its pictures must still load, or
+    // every comparison of two of them passes as null against null.
+    const QByteArray saved = qgetenv("ORBILO_ASSETS");
+    qunsetenv("ORBILO_ASSETS");
+    Image::setSearchPaths({});
+    Image::clearCache();
+    const Image picture = Image::named("ic_add_orange");
+    qputenv("ORBILO_ASSETS", saved);
+    Image::clearCache();
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_TRUE(Image::named("no_such_picture").isNull());
+}
+
 TEST(ImageOps, TemplateTintGreyAndData)
 {
     QImage px(4, 4, QImage::Format_ARGB32);
