@@ -207,6 +207,11 @@ double View::effectiveOpacity() const
     return a;
 }
 
+Rect View::paintedBounds() const
+{
+    return Rect(_bounds.topLeft(), Size(QWidget::width(), QWidget::height()));
+}
+
 void View::paintEvent(QPaintEvent *)
 {
     if (nearestTransformed())
