@@ -240,7 +240,8 @@ void View::paintEvent(QPaintEvent *)
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double h = _borderWidth / 2;
-        p.drawPath(roundedPath(b.adjusted(h, h, -h, -h), std::max(0.0, _cornerRadius - h)));
+        const Rect painted = paintedBounds();
+        p.drawPath(roundedPath(painted.adjusted(h, h, -h, -h), std::max(0.0, _cornerRadius - h)));
     }
     paintSubviewExtras(p);
 }
