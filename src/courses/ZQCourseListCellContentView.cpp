@@ -157,12 +157,12 @@ void ZQCourseListCellContentView::layoutSubviews()
     _moreBtn->setFrame(ui::Rect(moreX, applyY - 10, kClassRowMoreWidth, h - (applyY - 10)));
     _applyInfoLabel->setFrame(
         ui::Rect(textX, applyY, std::max(0.0, moreX - kClassRowTextGap - textX), applyH));
-    const ui::Size priceSize
+    const ui::Size rightSize
         = _priceLabel->sizeThatFits(ui::Size(ui::kGreatestFinite, ui::kGreatestFinite));
-    const double priceW = std::ceil(priceSize.width());
-    const double priceH = std::ceil(priceSize.height());
-    const double priceBottom
+    const double rightW = std::ceil(rightSize.width());
+    const double rightH = std::ceil(rightSize.height());
+    const double rightBottom
         = _priceMoved ? _applyInfoLabel->frame().bottom() : _courseTypeLabel->frame().bottom();
     _priceLabel->setFrame(
-        ui::Rect(w - kClassRowRight - priceW, priceBottom - priceH, priceW, priceH));
+        ui::Rect(w - kClassRowRight - rightW, rightBottom - rightH, rightW, rightH));
 }

@@ -86,16 +86,7 @@ ui::TableViewHeaderFooterView *SearchBaseViewController::searchHeaderView()
 ZQSearchDisplayController *SearchBaseViewController::searchController()
 {
     if (!_searchController) {
-        // The strip covers the navigation bar from the tab bar controller's view; a screen shown
-        // outside one lays it over whatever holds it.
-        ui::ViewController *contents = tabBarController();
-        if (!contents)
-            contents = navigationController();
-        if (!contents)
-            contents = this;
-        _searchController = new ZQSearchDisplayController(nullptr, contents, this);
-        _searchController->setDelegate(this);
-        _searchController->setNaviController(navigationController());
+        _searchController = ZQSearchDisplayController::forScreen(this, this);
     }
     return _searchController;
 }

@@ -8,6 +8,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/SearchBar.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -41,6 +42,22 @@ ZQSearchDisplayController::ZQSearchDisplayController(
         {ui::Keyboard::kDidShowNotification, ui::Keyboard::kDidHideNotification})
         center.addObserver(this, QString::fromLatin1(name), nullptr,
             [this](const sys::Notification &) { zeroResultsInsets(); });
+}
+
+ZQSearchDisplayController *ZQSearchDisplayController::forScreen(
+    ui::ViewController *screen, ui::SearchDisplayDelegate *delegate)
+{
+    // The strip covers the navigation bar from the tab bar controller's view; a screen shown
+    // outside one lays it over whatever holds it.
+    ui::ViewController *contents = screen->tabBarController();
+    if (!contents)
+        contents = screen->navigationController();
+    if (!contents)
+        contents = screen;
+    auto *controller = new ZQSearchDisplayController(nullptr, contents, screen);
+    controller->setDelegate(delegate);
+    controller->setNaviController(screen->navigationController());
+    return controller;
 }
 
 ZQSearchDisplayController::~ZQSearchDisplayController()

@@ -26,6 +26,9 @@ public:
     ZQSearchDisplayController(ui::SearchBar *searchBar, ui::ViewController *contentsController,
         QObject *parent = nullptr);
     ~ZQSearchDisplayController() override;
+    // A controller with its own bar for `screen` (its parent), told by `delegate`.
+    static ZQSearchDisplayController *forScreen(
+        ui::ViewController *screen, ui::SearchDisplayDelegate *delegate);
 
     ui::NavigationController *naviController() const { return _naviController; }
     void setNaviController(ui::NavigationController *controller) { _naviController = controller; }

@@ -122,10 +122,10 @@ void QMReceivedOrderView::layoutSubviews()
     // The name keeps its width; the price takes what is left and shrinks its font to fit.
     const double nameWidth = std::min(nameSize.width(), std::max(0.0, boxWidth - 15 - nameLeft));
     _userName->setFrame(ui::Rect(nameLeft, 25, nameWidth, nameSize.height()));
-    const double priceHeight = ui::Font::system(20).lineHeight();
+    const double rightLineHeight = ui::Font::system(20).lineHeight();
     _priceLabel->setFrame(
-        ui::Rect(_userName->frame().right(), _userName->frame().center().y() - priceHeight / 2,
-            std::max(0.0, boxWidth - 15 - _userName->frame().right()), priceHeight));
+        ui::Rect(_userName->frame().right(), _userName->frame().center().y() - rightLineHeight / 2,
+            std::max(0.0, boxWidth - 15 - _userName->frame().right()), rightLineHeight));
     const ui::Size phoneSize
         = ui::singleLineSize(_phoneNumberLabel->text(), _phoneNumberLabel->font());
     _phoneNumberLabel->setFrame(ui::Rect(nameLeft, _userName->frame().bottom() + 5,

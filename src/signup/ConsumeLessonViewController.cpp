@@ -20,7 +20,6 @@
 #include "ui/TableViewCell.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -74,28 +73,38 @@ double ConsumeLessonViewController::progressOf(const sys::Value &detail)
     return std::clamp(1 - detail["last_length"].toDouble() / total, 0.0, 1.0);
 }
 
-double ConsumeLessonViewController::firstLengthFor(double allowance)
+sys::Decimal ConsumeLessonViewController::firstLengthFor(const sys::Decimal &allowance)
 {
     return allowance >= kFirstLength ? kFirstLength : allowance;
 }
 
-int ConsumeLessonViewController::pickerRowsFor(double allowance)
+int ConsumeLessonViewController::pickerRowsFor(const sys::Decimal &allowance)
 {
-    if (allowance <= 0)
+    if (allowance <= sys::Decimal())
         return 0;
-    return int(std::ceil(std::min(allowance, kLongestLength) * 2));
+    // Whole half hours, a started one counted: 1.2 hours give the rows 0.5, 1 and 1.5.
+    const qint64 step = kLengthStep.micros();
+    return int((std::min(allowance, kLongestLength).micros() + step - 1) / step);
 }
 
-int ConsumeLessonViewController::pickerRowFor(double length, int rows)
+int ConsumeLessonViewController::pickerRowFor(const sys::Decimal &length, int rows)
 {
     if (rows <= 0)
         return 0;
-    return std::clamp(int(2 * length - 1), 0, rows - 1);
+    // Integer division truncates toward zero, so a length under half an hour stands on row 0.
+    const qint64 row = (length.micros() - kLengthStep.micros()) / kLengthStep.micros();
+    return int(std::clamp<qint64>(row, 0, rows - 1));
 }
 
-sys::Decimal ConsumeLessonViewController::feeOf(double length, const sys::Decimal &unitPrice)
+sys::Decimal ConsumeLessonViewController::lengthOfPickerRow(int row)
 {
-    return consumeLessonDecimal(sys::Value(length)).multiply(unitPrice).value_or(sys::Decimal());
+    return kLengthStep.multiply(qint64(row) + 1).value_or(sys::Decimal());
+}
+
+sys::Decimal ConsumeLessonViewController::feeOf(
+    const sys::Decimal &length, const sys::Decimal &unitPrice)
+{
+    return length.multiply(unitPrice).value_or(sys::Decimal());
 }
 
 QString ConsumeLessonViewController::lessonLineOf(const sys::Value &lesson)
@@ -221,26 +230,27 @@ void ConsumeLessonViewController::showDetail(const sys::Value &data)
         detail["teacher_avatar_url"].toString(), ui::Image::named(QStringLiteral("icon_head2")),
         _avatarView->frame().size());
     _nameLabel->setText(detail["teacher_user_name"].toString(QString("")));
+    const sys::Decimal totalLength = consumeLessonDecimal(detail["total_length"]);
     _lessonLabel->setText(
         sys::format(kLessonLineFormat, detail["subject_name"].toString(QString("")),
-            detail["lesson_way"].toString(QString("")), detail["total_length"].toDouble()));
+            detail["lesson_way"].toString(QString("")), totalLength.toString()));
     _priceLabel->setText(
         QStringLiteral("￥") + consumeLessonDecimal(detail["pay_money"]).toFixed(2));
-    _lastLength = detail["last_length"].toDouble();
-    _allowLessonLength = detail["allow_lesson_length"].toDouble();
-    _doneLabel->setText(
-        sys::format(kDoneFormat, std::max(0.0, detail["total_length"].toDouble() - _lastLength)));
+    _lastLength = consumeLessonDecimal(detail["last_length"]);
+    _allowLessonLength = consumeLessonDecimal(detail["allow_lesson_length"]);
+    const sys::Decimal done = totalLength.subtract(_lastLength).value_or(sys::Decimal());
+    _doneLabel->setText(sys::format(kDoneFormat, std::max(sys::Decimal(), done).toString()));
     _unitPrice = unitPriceOf(detail);
     _progressView->setProgress(progressOf(detail));
-    QString left = sys::format(kLeftFormat, _lastLength);
+    QString left = sys::format(kLeftFormat, _lastLength.toString());
     if (_usePlatEnsure)
         left += QStringLiteral("，余额￥")
             + consumeLessonDecimal(detail["last_pay_money"]).toFixed(2);
     _leftLabel->setText(left);
     // A kept length beyond a smaller allowance would ask for hours the order no longer allows.
-    if (_currentUseLength > _allowLessonLength && _allowLessonLength > 0)
+    if (_currentUseLength > _allowLessonLength && hasFreeLengthRow())
         _currentUseLength = firstLengthFor(_allowLessonLength);
-    if (_currentUseLength == 0 && hasFreeLengthRow())
+    if (_currentUseLength.isZero() && hasFreeLengthRow())
         _currentUseLength = firstLengthFor(_allowLessonLength);
     const sys::ArrayPtr lessons = data["order"].array();
     _orders = lessons && lessons->count() ? lessons : nullptr;
@@ -267,7 +277,7 @@ void ConsumeLessonViewController::rebuildPicker()
 
 QString ConsumeLessonViewController::freeLengthText() const
 {
-    QString text = sys::format(kLengthFormat, _currentUseLength);
+    QString text = sys::format(kLengthFormat, _currentUseLength.toString());
     if (_usePlatEnsure)
         text += sys::format("(￥%@)", feeOf(_currentUseLength, _unitPrice).toFixed(2));
     return text;
@@ -291,7 +301,7 @@ ui::TableViewCell *ConsumeLessonViewController::cellForRowAtIndexPath(
             identifier);
     cell->textLabel()->setFont(ui::Font::system(15));
     if (freeRow) {
-        if (_currentUseLength == 0)
+        if (_currentUseLength.isZero())
             _currentUseLength = firstLengthFor(_allowLessonLength);
         cell->textLabel()->setText(kFreeLengthTitle);
         cell->detailTextLabel()->setFont(ui::Font::system(14));
@@ -352,7 +362,7 @@ QString ConsumeLessonViewController::titleForComponent(int)
 
 void ConsumeLessonViewController::onOk(ui::PickerView *picker)
 {
-    _currentUseLength = (picker->selectedRowInComponent(0) + 1) * 0.5;
+    _currentUseLength = lengthOfPickerRow(picker->selectedRowInComponent(0));
     _tableView->reloadData();
     setPickerHidden(true);
 }
@@ -378,7 +388,7 @@ ui::View *ConsumeLessonViewController::viewForRow(ui::PickerView *, int row, int
     if (!label)
         label = new ui::Label(ui::Rect(0, 0, view()->bounds().width(), kPickerRowHeight));
     label->setTextAlignment(ui::TextAlignment::Center);
-    label->setText(sys::format(kLengthFormat, (row + 1) * 0.5));
+    label->setText(sys::format(kLengthFormat, lengthOfPickerRow(row).toString()));
     return label;
 }
 
@@ -394,7 +404,7 @@ void ConsumeLessonViewController::onCreateQRCodeAction(QObject *)
         return;
     const bool freeLength = _selectedRow == lessons;
     // Nothing scheduled and no free length: a request would ask to consume nothing.
-    if (freeLength && (!hasFreeLengthRow() || _currentUseLength <= 0)) {
+    if (freeLength && (!hasFreeLengthRow() || _currentUseLength <= sys::Decimal())) {
         ProgressHUDSimple::showMessageThenHide(kNothingToConsume, view(), this);
         return;
     }
@@ -422,12 +432,11 @@ void ConsumeLessonViewController::onCreateQRCodeAction(QObject *)
     };
     if (freeLength) {
         const sys::Decimal fee = feeOf(_currentUseLength, _unitPrice);
-        payInfo = sys::format(kPayLineFormat, _currentUseLength);
+        payInfo = sys::format(kPayLineFormat, _currentUseLength.toString());
         if (_usePlatEnsure)
             payInfo += sys::format("(￥%@)", fee.toFixed(2));
         APIWrapper::createSubmitPayUrlWithTimeLength(
-            consumeLessonDecimal(sys::Value(_currentUseLength)), fee, _purchaseId, opened(payInfo),
-            failed, this);
+            _currentUseLength, fee, _purchaseId, opened(payInfo), failed, this);
     } else {
         const sys::Value lesson = _orders->at(_selectedRow);
         payInfo = lessonLineOf(lesson);

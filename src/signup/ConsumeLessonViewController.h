@@ -30,17 +30,21 @@ public:
     static inline const QString kCreateFailed = QStringLiteral("生成二维码失败");
     static inline const QString kFeeTip = QStringLiteral("上完课后扫一扫，向我确认课酬");
     static inline const QString kLessonTip = QStringLiteral("上完课后扫一扫，向我确认上课");
-    static inline const QString kLessonLineFormat = QStringLiteral("%@ %@ %g小时");
-    static inline const QString kLengthFormat = QStringLiteral("%g小时");
-    static inline const QString kDoneFormat = QStringLiteral("已完成%g小时");
-    static inline const QString kLeftFormat = QStringLiteral("剩余%g小时");
-    static inline const QString kPayLineFormat = QStringLiteral("本次上课 %g小时");
+    static inline const QString kLessonLineFormat = QStringLiteral("%@ %@ %@小时");
+    static inline const QString kLengthFormat = QStringLiteral("%@小时");
+    static inline const QString kDoneFormat = QStringLiteral("已完成%@小时");
+    static inline const QString kLeftFormat = QStringLiteral("剩余%@小时");
+    static inline const QString kPayLineFormat = QStringLiteral("本次上课 %@小时");
     static inline const QString kTimePattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     static constexpr double kRowHeight = 55;
     static constexpr double kPickerHeight = 200;
     static constexpr double kPickerRowHeight = 40;
-    static constexpr double kLongestLength = 6;
-    static constexpr double kFirstLength = 2;
+    // Lengths are hours in exact decimals: they are multiplied by a price into money.
+    static inline const sys::Decimal kLongestLength = sys::Decimal::fromInteger(6).value();
+    static inline const sys::Decimal kFirstLength = sys::Decimal::fromInteger(2).value();
+    // The picker's step: half an hour.
+    static inline const sys::Decimal kLengthStep
+        = sys::Decimal::fromMicros(sys::Decimal::kUnit / 2).value();
 
     explicit ConsumeLessonViewController(QObject *parent = nullptr);
     ~ConsumeLessonViewController() override;
@@ -52,10 +56,10 @@ public:
 
     sys::DictionaryPtr orderDetail() const { return _orderDetail; }
     sys::ArrayPtr orders() const { return _orders; }
-    double lastLength() const { return _lastLength; }
-    double allowLessonLength() const { return _allowLessonLength; }
+    sys::Decimal lastLength() const { return _lastLength; }
+    sys::Decimal allowLessonLength() const { return _allowLessonLength; }
     sys::Decimal unitPrice() const { return _unitPrice; }
-    double currentUseLength() const { return _currentUseLength; }
+    sys::Decimal currentUseLength() const { return _currentUseLength; }
     int selectedRow() const { return _selectedRow; }
     ZQPickerViewBlock *pickerView() const { return _pickerView; }
     ui::TableView *tableView() const { return _tableView; }
@@ -73,20 +77,22 @@ public:
     // The share of the hours done, 0 for an order without hours.
     static double progressOf(const sys::Value &detail);
     // The length a free-length row starts with: 2 hours, or the whole allowance when smaller.
-    static double firstLengthFor(double allowance);
+    static sys::Decimal firstLengthFor(const sys::Decimal &allowance);
     // Half-hour rows up to the allowance, at most 6 hours.
-    static int pickerRowsFor(double allowance);
+    static int pickerRowsFor(const sys::Decimal &allowance);
     // The row a length stands on, inside the picker's rows.
-    static int pickerRowFor(double length, int rows);
+    static int pickerRowFor(const sys::Decimal &length, int rows);
+    // The length a picker row stands for: (row + 1) half hours.
+    static sys::Decimal lengthOfPickerRow(int row);
     // The fee of a length: length × unit price, six decimals.
-    static sys::Decimal feeOf(double length, const sys::Decimal &unitPrice);
+    static sys::Decimal feeOf(const sys::Decimal &length, const sys::Decimal &unitPrice);
     // A lesson's line: its period and its fee.
     static QString lessonLineOf(const sys::Value &lesson);
 
     void getData();
     // What the free-length row's detail reads, money included with the guarantee.
     QString freeLengthText() const;
-    bool hasFreeLengthRow() const { return _allowLessonLength > 0; }
+    bool hasFreeLengthRow() const { return _allowLessonLength > sys::Decimal(); }
     void onCreateQRCodeAction(QObject *sender);
     bool pickerViewIsHidden();
     void setPickerHidden(bool hidden);
@@ -124,10 +130,10 @@ private:
     qint64 _usePlatEnsure = 0;
     sys::DictionaryPtr _orderDetail;
     sys::ArrayPtr _orders;
-    double _lastLength = 0;
-    double _allowLessonLength = 0;
+    sys::Decimal _lastLength;
+    sys::Decimal _allowLessonLength;
     sys::Decimal _unitPrice;
-    double _currentUseLength = 0;
+    sys::Decimal _currentUseLength;
     int _selectedRow = 0;
     QPointer<ZQPickerViewBlock> _pickerView;
     QPointer<ui::ScrollView> _scrollView;

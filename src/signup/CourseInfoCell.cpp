@@ -77,10 +77,10 @@ void CourseInfoCell::layoutSubviews()
     const double right = width - kCourseCellInset;
     _deleteButton->setFrame(ui::Rect(
         right - kCourseCellDeleteWidth + 10, 0, kCourseCellDeleteWidth, kCourseCellTitleHeight));
-    const double priceRight = right - kCourseCellDeleteWidth;
-    _priceLabel->setFrame(ui::Rect(priceRight - 100, 0, 100, kCourseCellTitleHeight));
+    const double rightColumnEdge = right - kCourseCellDeleteWidth;
+    _priceLabel->setFrame(ui::Rect(rightColumnEdge - 100, 0, 100, kCourseCellTitleHeight));
     _courseNameLabel->setFrame(ui::Rect(kCourseCellInset, 0,
-        std::max(0.0, priceRight - 100 - kCourseCellInset), kCourseCellTitleHeight));
+        std::max(0.0, rightColumnEdge - 100 - kCourseCellInset), kCourseCellTitleHeight));
     ui::TextField *fields[] = {_courseCountTextField, _discountTextField, _preferentialTextField,
         _accountReceivableTextField};
     for (int i = 0; i < 4; ++i) {

@@ -162,16 +162,7 @@ void SignUpRecordViewController::scrollViewDidEndDecelerating(ui::ScrollView *sc
 
 ZQSearchDisplayController *SignUpRecordViewController::makeSearchController()
 {
-    // The strip covers the navigation bar from the tab bar controller's view; a screen shown
-    // outside one lays it over whatever holds it.
-    ui::ViewController *contents = tabBarController();
-    if (!contents)
-        contents = navigationController();
-    if (!contents)
-        contents = this;
-    auto *controller = new ZQSearchDisplayController(nullptr, contents, this);
-    controller->setDelegate(this);
-    controller->setNaviController(navigationController());
+    ZQSearchDisplayController *controller = ZQSearchDisplayController::forScreen(this, this);
     controller->searchBar()->setDelegate(this);
     controller->searchBar()->setPlaceholder(kSearchPlaceholder);
     return controller;

@@ -14,8 +14,8 @@ namespace {
 const ui::Color kCashQueryText = ui::Color::rgb(109, 109, 109);
 const ui::Color kCashQueryHighlight = ui::Color::rgb(252, 126, 35);
 const ui::Color kCashQueryHeaderLines = ui::Color::rgb(247, 247, 250);
-constexpr double kCashQuerySide = 15;
-constexpr double kCashQueryIncomeTitleWidth = 60;
+constexpr double kWithdrawalsSide = 15;
+constexpr double kWithdrawalsTitleWidth = 60;
 }  // namespace
 
 CashQueryViewController::CashQueryViewController(QObject *parent) : ZQListDataViewController(parent)
@@ -132,13 +132,13 @@ void CashQueryViewController::makeTableHeader()
     auto *header = new ui::View(ui::Rect(0, 0, width, kHeaderHeight));
     header->setBackgroundColor(ui::Color::whiteColor());
     auto *title = new ui::Label(
-        ui::Rect(kCashQuerySide, 0, kCashQueryIncomeTitleWidth, kHeaderHeight), header);
+        ui::Rect(kWithdrawalsSide, 0, kWithdrawalsTitleWidth, kHeaderHeight), header);
     title->setFont(ui::Font::system(15));
     title->setTextColor(kCashQueryText);
     title->setText(kIncomeTitle);
-    const double amountX = kCashQuerySide + kCashQueryIncomeTitleWidth;
+    const double valueX = kWithdrawalsSide + kWithdrawalsTitleWidth;
     _imcomeLabel = new ui::Label(
-        ui::Rect(amountX, 0, std::max(0.0, width - kCashQuerySide - amountX), kHeaderHeight),
+        ui::Rect(valueX, 0, std::max(0.0, width - kWithdrawalsSide - valueX), kHeaderHeight),
         header);
     _imcomeLabel->setFont(ui::Font::system(20));
     _imcomeLabel->setAutoresizingMask(ui::View::kFlexibleWidth);

@@ -14,9 +14,9 @@ const ui::Color kMoneyListTitle = ui::Color::rgb(71, 71, 71);
 const ui::Color kMoneyListIncome = ui::Color::rgb(27, 198, 27);
 const ui::Color kMoneyListOutgo = ui::Color::rgb(252, 126, 35);
 const ui::Color kMoneyListSeparator = ui::Color::rgb(230, 230, 230);
-constexpr double kMoneyListSide = 15;
-constexpr double kMoneyListTop = 12;
-constexpr double kMoneyListLine = 18;
+constexpr double kEntrySide = 15;
+constexpr double kEntryTop = 12;
+constexpr double kEntryLine = 18;
 
 ui::Label *moneyListLabel(ui::View *content, double size, const ui::Color &color,
     ui::TextAlignment alignment = ui::TextAlignment::Left)
@@ -92,10 +92,10 @@ void MoneyListInfoView::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const double width = contentView()->bounds().width();
-    const double half = (width - 2 * kMoneyListSide) / 2;
-    const double bottom = kHeight - kMoneyListTop - kMoneyListLine;
-    _titleLabel->setFrame(ui::Rect(kMoneyListSide, kMoneyListTop, half, kMoneyListLine));
-    _moneyLabel->setFrame(ui::Rect(kMoneyListSide + half, kMoneyListTop, half, kMoneyListLine));
-    _timeLabel->setFrame(ui::Rect(kMoneyListSide, bottom, half, kMoneyListLine));
-    _detailLabel->setFrame(ui::Rect(kMoneyListSide + half, bottom, half, kMoneyListLine));
+    const double half = (width - 2 * kEntrySide) / 2;
+    const double bottom = kHeight - kEntryTop - kEntryLine;
+    _titleLabel->setFrame(ui::Rect(kEntrySide, kEntryTop, half, kEntryLine));
+    _moneyLabel->setFrame(ui::Rect(kEntrySide + half, kEntryTop, half, kEntryLine));
+    _timeLabel->setFrame(ui::Rect(kEntrySide, bottom, half, kEntryLine));
+    _detailLabel->setFrame(ui::Rect(kEntrySide + half, bottom, half, kEntryLine));
 }

@@ -12,11 +12,11 @@
 #include <algorithm>
 
 namespace {
-constexpr double kWalletCellSide = 15;
-constexpr double kWalletCellTop = 14;
-constexpr double kWalletCellLine = 18;
-constexpr double kWalletCellStatusGap = 20;
-constexpr double kWalletCellTimeGap = 10;
+constexpr double kRecordRowSide = 15;
+constexpr double kRecordRowTop = 14;
+constexpr double kRecordRowLine = 18;
+constexpr double kRecordRowStatusGap = 20;
+constexpr double kRecordRowTimeGap = 10;
 const ui::Color kWalletCellSeparator = ui::Color::rgb(0xE6, 0xE6, 0xE6);
 
 ui::Label *walletCellLabel(ui::View *content, ui::TextAlignment alignment)
@@ -99,20 +99,20 @@ void WalletQueryTableViewCell::layoutSubviews()
     ui::TableViewCell::layoutSubviews();
     const ui::Rect area = contentView()->bounds();
     const double width = area.width();
-    const double bottomY = area.height() - kWalletCellTop - kWalletCellLine;
-    const double moneyWidth = UILabelutils::labelLength(_moneyLabel);
-    const double moneyX = width - kWalletCellSide - moneyWidth;
-    _moneyLabel->setFrame(ui::Rect(moneyX, kWalletCellTop, moneyWidth, kWalletCellLine));
+    const double bottomY = area.height() - kRecordRowTop - kRecordRowLine;
+    const double valueWidth = UILabelutils::labelLength(_moneyLabel);
+    const double valueX = width - kRecordRowSide - valueWidth;
+    _moneyLabel->setFrame(ui::Rect(valueX, kRecordRowTop, valueWidth, kRecordRowLine));
     const double titleWidth = std::min(UILabelutils::labelLength(_titleLabel),
-        std::max(0.0, moneyX - kWalletCellSide - 2 * kWalletCellStatusGap));
-    _titleLabel->setFrame(ui::Rect(kWalletCellSide, kWalletCellTop, titleWidth, kWalletCellLine));
-    const double statusRight = moneyX - kWalletCellStatusGap;
-    const double statusLeft = kWalletCellSide + titleWidth + kWalletCellStatusGap;
+        std::max(0.0, valueX - kRecordRowSide - 2 * kRecordRowStatusGap));
+    _titleLabel->setFrame(ui::Rect(kRecordRowSide, kRecordRowTop, titleWidth, kRecordRowLine));
+    const double statusRight = valueX - kRecordRowStatusGap;
+    const double statusLeft = kRecordRowSide + titleWidth + kRecordRowStatusGap;
     _moneyStatusLabel->setFrame(ui::Rect(
-        statusLeft, kWalletCellTop, std::max(0.0, statusRight - statusLeft), kWalletCellLine));
+        statusLeft, kRecordRowTop, std::max(0.0, statusRight - statusLeft), kRecordRowLine));
     const double timeWidth = UILabelutils::labelLength(_timeLabel);
-    _timeLabel->setFrame(ui::Rect(kWalletCellSide, bottomY, timeWidth, kWalletCellLine));
-    const double detailLeft = kWalletCellSide + timeWidth + kWalletCellTimeGap;
+    _timeLabel->setFrame(ui::Rect(kRecordRowSide, bottomY, timeWidth, kRecordRowLine));
+    const double detailLeft = kRecordRowSide + timeWidth + kRecordRowTimeGap;
     _detailLabel->setFrame(ui::Rect(
-        detailLeft, bottomY, std::max(0.0, width - kWalletCellSide - detailLeft), kWalletCellLine));
+        detailLeft, bottomY, std::max(0.0, width - kRecordRowSide - detailLeft), kRecordRowLine));
 }

@@ -18,9 +18,9 @@
 namespace {
 const ui::Color kWalletQueryIncomeTitle = ui::Color::rgb(109, 109, 109);
 const ui::Color kWalletQueryHeaderLines = ui::Color::rgb(247, 247, 250);
-constexpr double kWalletQuerySide = 15;
-constexpr double kWalletQueryIncomeTitleWidth = 65;
-constexpr double kWalletQuerySegmentWidth = 200;
+constexpr double kRecordsSide = 15;
+constexpr double kRecordsTitleWidth = 65;
+constexpr double kRecordsSegmentWidth = 200;
 }  // namespace
 
 WalletQueryViewController::WalletQueryViewController(QObject *parent)
@@ -79,9 +79,9 @@ void WalletQueryViewController::setUpView()
 {
     setBackArrow();
     view()->setBackgroundColor(ui::Color::whiteColor());
-    _segmentControl = new ZQSegmentedControl(
-        ui::Rect(0, 0, kWalletQuerySegmentWidth, ZQSegmentedControl::kHeight),
-        {kTradeTitle, kBalanceTitle}, nullptr);
+    _segmentControl
+        = new ZQSegmentedControl(ui::Rect(0, 0, kRecordsSegmentWidth, ZQSegmentedControl::kHeight),
+            {kTradeTitle, kBalanceTitle}, nullptr);
     _segmentControl->setBackgroundColor(ui::Color::whiteColor());
     _segmentControl->setTintColor(UIColorQMConstant::zq_gray_500());
     _segmentControl->setBorderColor(UIColorQMConstant::zq_gray_500());
@@ -150,15 +150,14 @@ void WalletQueryViewController::makeTableHeader()
     const double width = _tableView->width();
     _tableHeaderView = new ui::View(ui::Rect(0, 0, width, kHeaderHeight));
     _tableHeaderView->setBackgroundColor(ui::Color::whiteColor());
-    auto *title
-        = new ui::Label(ui::Rect(kWalletQuerySide, 0, kWalletQueryIncomeTitleWidth, kHeaderHeight),
-            _tableHeaderView);
+    auto *title = new ui::Label(
+        ui::Rect(kRecordsSide, 0, kRecordsTitleWidth, kHeaderHeight), _tableHeaderView);
     title->setFont(ui::Font::system(15));
     title->setTextColor(kWalletQueryIncomeTitle);
     title->setText(kIncomeTitle);
-    const double amountX = kWalletQuerySide + kWalletQueryIncomeTitleWidth;
+    const double valueX = kRecordsSide + kRecordsTitleWidth;
     _incomeLabel = new ui::Label(
-        ui::Rect(amountX, 0, std::max(0.0, width - kWalletQuerySide - amountX), kHeaderHeight),
+        ui::Rect(valueX, 0, std::max(0.0, width - kRecordsSide - valueX), kHeaderHeight),
         _tableHeaderView);
     _incomeLabel->setFont(ui::Font::system(20));
     _incomeLabel->setAutoresizingMask(ui::View::kFlexibleWidth);

@@ -16,9 +16,18 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 using namespace consumetest;
+
+// A length in hours, read from its text as the screen reads the answer's numbers.
+sys::Decimal hours(const char *text)
+{
+    return sys::Decimal::fromString(QString::fromLatin1(text)).value();
+}
 
 const QByteArray kTwoLessons = R"([
     {"serial_number": "L1", "start_time": "2026-12-20 10:00:00", "end_time": "2026-12-20 12:00:00",
@@ -92,17 +101,19 @@ TEST_F(ConsumeLessonTest, RowsPresetAndPickerByLessonsAllowanceAndGuarantee)
         const char *allowance;
         qint64 ensure;
         int rows;
-        double preset;
+        const char *preset;
         int pickerRows;
+        int presetRow;
         const char *freeText;
         const char *leftText;
     };
     const Case cases[] = {
-        {"allowance_1.2", "[]", "1.2", 1, 1, 1.2, 3, "1.2小时(￥360.00)",
+        {"allowance_1.2", "[]", "1.2", 1, 1, "1.2", 3, 1, "1.2小时(￥360.00)",
             "剩余2.5小时，余额￥750.00"},
-        {"allowance_10", "[]", "10", 1, 1, 2, 12, "2小时(￥600.00)", "剩余2.5小时，余额￥750.00"},
-        {"two_lessons", kTwoLessons, "0", 1, 2, 0, 0, "", "剩余2.5小时，余额￥750.00"},
-        {"guarantee_off", kTwoLessons, "1.2", 0, 3, 1.2, 3, "1.2小时", "剩余2.5小时"},
+        {"allowance_10", "[]", "10", 1, 1, "2", 12, 3, "2小时(￥600.00)",
+            "剩余2.5小时，余额￥750.00"},
+        {"two_lessons", kTwoLessons, "0", 1, 2, "0", 0, 0, "", "剩余2.5小时，余额￥750.00"},
+        {"guarantee_off", kTwoLessons, "1.2", 0, 3, "1.2", 3, 1, "1.2小时", "剩余2.5小时"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,7 +124,7 @@ TEST_F(ConsumeLessonTest, RowsPresetAndPickerByLessonsAllowanceAndGuarantee)
         EXPECT_EQ(screen->tableView()->frame().height(), c.rows * 55 - 1);
         EXPECT_EQ(screen->selectedRow(), 0);
         EXPECT_TRUE(checked(screen, 0));
-        EXPECT_EQ(screen->currentUseLength(), c.preset);
+        EXPECT_EQ(screen->currentUseLength(), hours(c.preset));
         EXPECT_EQ(screen->numberOfRowsInComponent(nullptr, 0), c.pickerRows);
         EXPECT_EQ(screen->leftLabel()->text(), QString::fromUtf8(c.leftText));
         EXPECT_EQ(screen->lessonLabel()->text(), QStringLiteral("钢琴一对一 老师上门 3小时"));
@@ -132,13 +143,43 @@ TEST_F(ConsumeLessonTest, RowsPresetAndPickerByLessonsAllowanceAndGuarantee)
             // The preset's picker row is preselected when the panel opens.
             ASSERT_TRUE(ui::test::tap(row(screen, 0)));
             settle();
-            EXPECT_EQ(screen->pickerView()->pickerView()->selectedRowInComponent(0),
-                int(2 * c.preset - 1));
+            EXPECT_EQ(screen->pickerView()->pickerView()->selectedRowInComponent(0), c.presetRow);
         }
         screenshot(QStringLiteral("consume_length_") + QString::fromLatin1(c.name));
         nav->popViewController(false);
         settle();
     }
+}
+
+// Lengths are decimals: the rules give the same rows and fees as the figures written by hand,
+// where binary floating point would give 0.06999… for 0.7 × 0.1.
+TEST(ConsumeLessonRules, LengthsPickerRowsAndFeesAreExact)
+{
+    using Screen = ConsumeLessonViewController;
+    const std::pair<const char *, int> rows[] = {{"-1", 0}, {"0", 0}, {"0.000001", 1}, {"0.5", 1},
+        {"1.2", 3}, {"2.3", 5}, {"6", 12}, {"6.3", 12}, {"10", 12}};
+    for (const auto &[allowance, count] : rows)
+        EXPECT_EQ(Screen::pickerRowsFor(hours(allowance)), count) << allowance;
+    const std::pair<const char *, const char *> first[]
+        = {{"0.3", "0.3"}, {"1.2", "1.2"}, {"2", "2"}, {"10", "2"}};
+    for (const auto &[allowance, length] : first)
+        EXPECT_EQ(Screen::firstLengthFor(hours(allowance)), hours(length)) << allowance;
+    struct RowCase {
+        const char *length;
+        int rows;
+        int row;
+    };
+    const RowCase rowOf[] = {{"0.2", 3, 0}, {"1.2", 3, 1}, {"1.5", 12, 2}, {"2", 12, 3},
+        {"2.5", 2, 1}, {"6", 12, 11}, {"1", 0, 0}};
+    for (const RowCase &c : rowOf)
+        EXPECT_EQ(Screen::pickerRowFor(hours(c.length), c.rows), c.row) << c.length;
+    EXPECT_EQ(Screen::lengthOfPickerRow(0), hours("0.5"));
+    EXPECT_EQ(Screen::lengthOfPickerRow(2), hours("1.5"));
+    EXPECT_EQ(Screen::lengthOfPickerRow(11), hours("6"));
+    const std::tuple<const char *, const char *, const char *> fees[] = {{"1.2", "300", "360"},
+        {"0.7", "0.1", "0.07"}, {"1.1", "3", "3.3"}, {"1.5", "333.333333", "500"}};
+    for (const auto &[length, price, fee] : fees)
+        EXPECT_EQ(Screen::feeOf(hours(length), hours(price)), hours(fee)) << length;
 }
 
 TEST_F(ConsumeLessonTest, MendsOfLengthPriceAndNothingToConsume)
@@ -147,15 +188,16 @@ TEST_F(ConsumeLessonTest, MendsOfLengthPriceAndNothingToConsume)
     answer(kDetailPath, detailJson("3"));
     ConsumeLessonViewController *screen = openLesson();
     pickLength(screen, 4);
-    EXPECT_EQ(screen->currentUseLength(), 2.5);
+    EXPECT_EQ(screen->currentUseLength(), hours("2.5"));
     answer(kDetailPath, detailJson("1"));
     reappear(screen);
-    EXPECT_EQ(screen->currentUseLength(), 1);
+    EXPECT_EQ(screen->currentUseLength(), hours("1"));
     EXPECT_EQ(row(screen, 0)->detailTextLabel()->text(), QStringLiteral("1小时(￥300.00)"));
     ASSERT_TRUE(ui::test::tap(row(screen, 0)));
     settle();
     EXPECT_EQ(screen->pickerView()->pickerView()->selectedRowInComponent(0), 1);
-    EXPECT_EQ(ConsumeLessonViewController::pickerRowFor(2.5, 2), 1) << "clamped to the last row";
+    EXPECT_EQ(ConsumeLessonViewController::pickerRowFor(hours("2.5"), 2), 1)
+        << "clamped to the last row";
     nav->popViewController(false);
     settle();
 
@@ -207,7 +249,7 @@ TEST_F(ConsumeLessonTest, RequestsCarryExactMoney)
     // 1000 over 3 hours: 1.5 × 333.333333 rounds half away from zero to 500.
     answer(kDetailPath, detailJson("3", "[]", "1000"));
     reappear(screen);
-    EXPECT_EQ(screen->currentUseLength(), 1.5) << "the length is kept across reloads";
+    EXPECT_EQ(screen->currentUseLength(), hours("1.5")) << "the length is kept across reloads";
     ASSERT_TRUE(ui::test::tap(screen->createButton()));
     ASSERT_TRUE(until([this] { return qobject_cast<ConsumeQRCodeViewController *>(top()); }));
     EXPECT_EQ(paramOf(server.lastRequest(), "pay_money"), QStringLiteral("500"));

@@ -345,10 +345,11 @@ void TableViewCell::draw(QPainter &painter, const Rect &rect)
     // A hairline drawn by the cell itself: a half-point view would round away on screen.
     if (!_separatorVisible)
         return;
-    const Rect b = bounds();
+    // Along the bottom the widget really covers: a row on half points may be a point shorter.
+    const Rect b = paintedBounds();
     const double w = std::max(0.0, b.width() - _separatorInset.left - _separatorInset.right);
     painter.fillRect(
-        Rect(_separatorInset.left, b.height() - 0.5, w, 0.5), _separatorColor.toQColor());
+        Rect(b.x() + _separatorInset.left, b.bottom() - 0.5, w, 0.5), _separatorColor.toQColor());
 }
 
 void TableViewCell::setRightSwipeButtons(const QList<Button *> &buttons)

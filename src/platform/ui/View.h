@@ -83,6 +83,10 @@ public:
     double y() const { return frame().y(); }
     double width() const { return _bounds.width(); }
     double height() const { return _bounds.height(); }
+    // The bounds as the widget covers them: a frame on half points rounds to whole points on
+    // screen, so the widget may be a point shorter or longer than the bounds. Lines drawn
+    // along the far edges (borders, separators) go inside this, or they fall off the widget.
+    Rect paintedBounds() const;
 
     // Looks.
     double alpha() const { return _alpha; }

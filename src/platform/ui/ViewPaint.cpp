@@ -207,6 +207,11 @@ double View::effectiveOpacity() const
     return a;
 }
 
+Rect View::paintedBounds() const
+{
+    return Rect(_bounds.topLeft(), Size(QWidget::width(), QWidget::height()));
+}
+
 void View::paintEvent(QPaintEvent *)
 {
     if (nearestTransformed())
@@ -235,7 +240,8 @@ void View::paintEvent(QPaintEvent *)
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double h = _borderWidth / 2;
-        p.drawPath(roundedPath(b.adjusted(h, h, -h, -h), std::max(0.0, _cornerRadius - h)));
+        const Rect painted = paintedBounds();
+        p.drawPath(roundedPath(painted.adjusted(h, h, -h, -h), std::max(0.0, _cornerRadius - h)));
     }
     paintSubviewExtras(p);
 }

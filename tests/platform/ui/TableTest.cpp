@@ -487,3 +487,24 @@ TEST_F(Tables, BackgroundViewsAreReplacedBelowTheContentAndKeptWhenSetAgain)
         EXPECT_EQ(slot.owner->subviews().indexOf(second.data()), slot.index);
     }
 }
+
+TEST_F(Tables, SeparatorsOfRowsOnHalfPointsAreDrawn)
+{
+    // Rows of 44.5 points: every other row starts on a half point, and its widget rounds to a
+    // point shorter (or longer) than the row. Each separator is a device pixel at its bottom.
+    rows.sections = {Rows::numbered("r", 8)};
+    for (const QString &name : rows.sections[0])
+        rows.heights[name] = 44.5;
+    table->setSeparatorColor(Color::black());
+    table->setSeparatorInset(EdgeInsets());
+    show();
+    const QImage px = table->snapshot(2).pixels();
+    const QList<TableViewCell *> cells = table->visibleCells();
+    ASSERT_GE(cells.size(), 8);
+    for (TableViewCell *cell : cells) {
+        SCOPED_TRACE(cell->textLabel()->text().toStdString());
+        const int bottom = cell->mapTo(table, QPoint(0, cell->QWidget::height())).y();
+        EXPECT_EQ(px.pixelColor(200, 2 * bottom - 1), QColor(Qt::black)) << "the separator";
+        EXPECT_NE(px.pixelColor(200, 2 * bottom - 3), QColor(Qt::black)) << "one device pixel";
+    }
+}

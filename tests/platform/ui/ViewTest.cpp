@@ -299,6 +299,29 @@ TEST(ViewLooks, HairlinesBetweenWholePointsAreStillDrawn)
     EXPECT_EQ(px.pixelColor(38, 10), QColor(Qt::white));
 }
 
+TEST(ViewLooks, BordersOfViewsOnHalfPointsKeepTheirFarSides)
+{
+    // A tile from x 0.5 to 20 rounds to a widget from 1 to 20: 19 points for 19.5 of bounds.
+    // Its 1-point border keeps both device pixels on every side, the far ones included.
+    View grid(Rect(0, 0, 30, 30));
+    grid.setBackgroundColor(Color::whiteColor());
+    auto *tile = new View(Rect(0.5, 0.5, 19.5, 19.5), &grid);
+    tile->setBackgroundColor(Color::whiteColor());
+    tile->setBorderWidth(1);
+    tile->setBorderColor(Color::black());
+    const QImage px = grid.snapshot(2).pixels();
+    const QRect widget = tile->geometry();
+    const int first = 2 * widget.left();
+    const int last = 2 * (widget.left() + widget.width()) - 1;
+    for (int at : {first, first + 1, last - 1, last}) {
+        EXPECT_EQ(px.pixelColor(at, 20), QColor(Qt::black)) << "column " << at;
+        EXPECT_EQ(px.pixelColor(20, at), QColor(Qt::black)) << "row " << at;
+    }
+    EXPECT_EQ(px.pixelColor(last - 2, 20), QColor(Qt::white));
+    EXPECT_EQ(px.pixelColor(last + 1, 20), QColor(Qt::white));
+    EXPECT_EQ(px.pixelColor(20, last - 2), QColor(Qt::white));
+}
+
 TEST(ViewLooks, RoundedClippingHasSmoothEdgesOverItsSubviews)
 {
     // A circle that clips a square child: the corners are gone and the edge is antialiased
