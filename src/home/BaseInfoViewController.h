@@ -7,6 +7,8 @@
 #include "sys/Value.h"
 #include "ui/TableView.h"
 
+#include <QPointer>
+
 class CurveCell;
 
 class BaseInfoViewController final : public BaseViewController,
@@ -71,5 +73,5 @@ private:
     QString _yesterday;
     QString _today;
     DayFigures _dayFigures;
-    ui::TableView *_tableView = nullptr;
+    QPointer<ui::TableView> _tableView;
 };

@@ -43,8 +43,11 @@ VisitorListCell::VisitorListCell(Style style, const QString &reuseIdentifier)
 
 void VisitorListCell::setRow(const sys::Value &row)
 {
-    UIImageViewAliyun::setAliyunImageWithURL(_photoImageView, row["avatar"].toString(QString("")),
-        ui::Image::named(kPlaceholderImage));
+    // No address shows the placeholder alone.
+    const QString avatar = row["avatar"].toString(QString(""));
+    UIImageViewAliyun::setAliyunImageWithURL(_photoImageView,
+        avatar.isEmpty() ? QString() : avatar, ui::Image::named(kPlaceholderImage),
+        ui::Size(kPhotoSide, kPhotoSide));
     _nameLabel->setText(NSDictionaryshowUserName::showUserName(row));
     _visitAddrLbl->setText(row["dest"].toString(QString("")));
     _visitAddrLbl->setTextColor(visitorGrey());

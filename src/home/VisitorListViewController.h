@@ -66,5 +66,5 @@ private:
     sys::DictionaryPtr _dicTitleInfo;
     VisitorList *_visitorList = nullptr;
     QPointer<ui::Label> _nameLabel;
-    ui::TableView *_tableView = nullptr;
+    QPointer<ui::TableView> _tableView;
 };
