@@ -72,6 +72,13 @@ protected:
         settle();
         return screen->tableView()->cellForRowAtIndexPath(ip);
     }
+    // Back to the top, for a picture of the whole first screen.
+    void toTop(BaseInfoViewController *screen)
+    {
+        ui::TableView *table = screen->tableView();
+        table->setContentOffset(ui::Point(0, -table->contentInset().top));
+        settle();
+    }
     CurveCell *curve(BaseInfoViewController *screen, int section)
     {
         return qobject_cast<CurveCell *>(cellOf(screen, section));
@@ -153,7 +160,7 @@ TEST_F(BaseInfoTest, ShowsTheFiguresAndEachSectionsOwnCurve)
     ASSERT_TRUE(incomes);
     EXPECT_TRUE(incomes->dataArray().isEmpty());
     EXPECT_EQ(incomes->leftLbl()->text(), "昨日收入 0.00");
-    cellOf(screen, 0);
+    toTop(screen);
     screenshot(QStringLiteral("base_info_before_data"));
 
     ASSERT_TRUE(until([&] { return screen->dicBaseInfo() && requestsIdle(); }));
@@ -163,6 +170,7 @@ TEST_F(BaseInfoTest, ShowsTheFiguresAndEachSectionsOwnCurve)
     EXPECT_EQ(overall->totalIncomeLbl()->text(), "254.75") << "decimal rounding, not binary";
     EXPECT_EQ(overall->orderCountLbl()->text(), "48");
     EXPECT_EQ(overall->commentLbl()->text(), "9");
+    toTop(screen);
     screenshot(QStringLiteral("base_info_with_data"));
 
     struct Expected {

@@ -28,6 +28,9 @@
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QUrl>
 
 namespace {
@@ -37,11 +40,14 @@ using namespace hometest;
 const QString kDiscoverPath = QStringLiteral("/app/discover2.do");
 const QString kGrabAuthPath = QStringLiteral("/app/rtb/auth.do");
 
+// The test server's address, for the icons it draws.
+QString discoverIconBase;
+
 QByteArray item(const QString &title, const QString &url, std::optional<qint64> auth = {},
     const QString &flag = QString())
 {
     sys::DictionaryPtr d = sys::Dictionary::create({{"title", title}, {"url", url},
-        {"icon", "https://img.orbilo.test/" + QString::number(qHash(title)) + ".png"}});
+        {"icon", discoverIconBase + "icons/" + QString::number(qHash(title) % 360) + ".png"}});
     if (auth)
         d->set(QStringLiteral("auth"), *auth);
     if (!flag.isEmpty())
@@ -58,6 +64,24 @@ protected:
         shareKit = vendor::testing::installFakeShareKit();
         sys::UrlOpener::shared().reset();
         sys::UrlOpener::shared().setRecordsBrowserUrls(true);
+        discoverIconBase = server.url().toString();
+        // An icon: a rounded square of the hue its name gives.
+        server.routePrefix("GET", QStringLiteral("/icons/"), [](const testsupport::RecordedRequest &r) {
+            const int hue = r.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+            QImage image(80, 80, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor::fromHsv(hue % 360, 150, 235));
+            painter.setPen(Qt::NoPen);
+            painter.drawRoundedRect(QRectF(4, 4, 72, 72), 18, 18);
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return testsupport::Reply::text(png, 200, "image/png");
+        });
         answerList(R"({"list": [{"items": [)" + item("推荐生源", "nuvoorg://open?a=org_recommend_student", 2, "rst") + ","
             + item("抢生源", "nuvoorg://open?a=org_grab_student", 2) + ","
             + item("短信中心", "nuvoorg://open?a=org_sms_center", 9) + "]}, {\"items\": ["
@@ -154,27 +178,34 @@ TEST_F(DiscoverTest, KeepsThePermittedItemsOfEveryGroupInOrder)
 
 TEST_F(DiscoverTest, LoadsOnceDrawsTheGridAndDropsTheRefreshHeader)
 {
-    signInAsEmployee({2, 23});
+    signInAsEmployee({2, 4, 23});
     openDiscover();
-    EXPECT_EQ(titles(), QStringList({"推荐生源", "抢生源", "优惠券"}));
+    EXPECT_EQ(titles(), QStringList({"推荐生源", "抢生源", "消课时", "优惠券"}));
     EXPECT_FALSE(discover->refreshHeader()) << "loaded once: the pull goes";
     EXPECT_EQ(discover->recommentStudentIndex(), 0);
     // Squares of a third of the width, columns drawing their own lines, the badge never shown.
     const double side = std::floor(discover->view()->width() / 3);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         ZQDiscoverCollectionViewCell *c = cell(i);
         ASSERT_TRUE(c) << i;
         EXPECT_DOUBLE_EQ(c->frame().width(), side);
-        EXPECT_EQ(c->columnStyle(), quint32(i));
+        EXPECT_EQ(c->columnStyle(), quint32(i % 3));
         EXPECT_TRUE(c->badgeHidden());
         EXPECT_TRUE(c->badgeView()->isHidden());
         EXPECT_FALSE(c->line2()->isHidden());
-        EXPECT_EQ(c->line1()->isHidden(), i == 1);
+        EXPECT_EQ(c->line1()->isHidden(), i % 3 == 1);
         EXPECT_EQ(c->titleLabel()->text(), titles().at(i));
     }
     EXPECT_GT(cell(2)->line1()->frame().x(), -0.01);
     EXPECT_LT(cell(2)->line1()->frame().x(), 0.01);
     EXPECT_NEAR(cell(0)->line1()->frame().x(), side - 0.25, 0.01);
+    EXPECT_TRUE(until([&] {
+        for (int i = 0; i < 4; ++i) {
+            if (cell(i)->imageView()->image().isNull())
+                return false;
+        }
+        return true;
+    }));
     screenshot(QStringLiteral("discover_grid_partial_row"));
 
     // Appearing again reloads from memory only.
