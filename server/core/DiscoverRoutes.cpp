@@ -93,8 +93,8 @@ ApiReply discoverBaseInfo(ApiRequest &r)
         pvs->append(sys::Dictionary::create({{"time", day}, {"number", pv}}));
         orders->append(sys::Dictionary::create({{"time", day}, {"number", order}}));
         // The app reads a JSON number by its shortest text, which is the decimal's own.
-        incomes->append(sys::Dictionary::create(
-            {{"time", day}, {"number", income.toString().toDouble()}}));
+        incomes->append(
+            sys::Dictionary::create({{"time", day}, {"number", income.toString().toDouble()}}));
     }
     return ApiReply::ok(sys::Dictionary::create({
         {"totalPv", totalPv},

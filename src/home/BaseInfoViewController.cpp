@@ -237,7 +237,8 @@ ui::View *BaseInfoViewController::viewForHeaderInSection(ui::TableView *table, i
 {
     if (section == kShareSection)
         return nullptr;
-    ui::TableViewHeaderFooterView *header = table->dequeueReusableHeaderFooterView(kHeaderIdentifier);
+    ui::TableViewHeaderFooterView *header
+        = table->dequeueReusableHeaderFooterView(kHeaderIdentifier);
     if (!header)
         return nullptr;
     header->contentView()->setBackgroundColor(ui::Color::clear());
@@ -249,7 +250,8 @@ ui::View *BaseInfoViewController::viewForHeaderInSection(ui::TableView *table, i
         label->setFont(ui::Font::system(13));
         label->setTextColor(UIColorQMConstant::zq_gray_500());
         label->setBackgroundColor(ui::Color::clear());
-        label->setFrame(ui::Rect(kBaseInfoHeaderInset, 0, table->width() - kBaseInfoHeaderInset, 30));
+        label->setFrame(
+            ui::Rect(kBaseInfoHeaderInset, 0, table->width() - kBaseInfoHeaderInset, 30));
         label->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     }
     label->setText(section == kOverallSection ? QStringLiteral("整体数据")

@@ -54,7 +54,8 @@ public:
 
     int numberOfSectionsInTableView(ui::TableView *) override { return kSectionCount; }
     int numberOfRowsInSection(ui::TableView *, int) override { return 1; }
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
     double heightForHeaderInSection(ui::TableView *, int section) override;
     double heightForFooterInSection(ui::TableView *, int section) override;

@@ -95,8 +95,8 @@ void CurveCell::layoutSubviews()
     _leftLbl->setFrame(ui::Rect(kCurveInset, kCurveLabelTop, half, kCurveLabelHeight));
     _rightLbl->setFrame(ui::Rect(kCurveInset + half, kCurveLabelTop, half, kCurveLabelHeight));
     const double plotWidth = std::max(0.0, w - 2 * kCurveInset);
-    _curveView->setFrame(ui::Rect(
-        kCurveInset, kCurveViewTop, plotWidth, std::max(0.0, h - kCurveViewTop - kCurveViewBottom)));
+    _curveView->setFrame(ui::Rect(kCurveInset, kCurveViewTop, plotWidth,
+        std::max(0.0, h - kCurveViewTop - kCurveViewBottom)));
     // The x range is 0 to count - 1 across the view; one point has a range of length 0.
     const int count = numberOfRecordsForPlot();
     _curveView->setPointGap(count > 1 ? plotWidth / (count - 1) : 0);

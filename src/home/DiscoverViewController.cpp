@@ -65,9 +65,8 @@ sys::ArrayPtr DiscoverViewController::remakeArrayByAuth(const sys::Value &list)
 
 bool DiscoverViewController::isAppStoreLink(const QUrl &url)
 {
-    const QString storeHost = DeployConfig::string(QString::fromLatin1(kAppStoreHostSetting))
-                                  .trimmed()
-                                  .toLower();
+    const QString storeHost
+        = DeployConfig::string(QString::fromLatin1(kAppStoreHostSetting)).trimmed().toLower();
     if (storeHost.isEmpty() || !url.isValid() || url.scheme() != QLatin1String("https"))
         return false;
     const QString host = url.host().toLower();
@@ -257,7 +256,8 @@ void DiscoverViewController::studentRecommendingNotifation(const sys::Value &)
 {
     // Whether the recommended-students entry should carry a badge for this flag is undecided:
     // it is read and the page stays as it is.
-    const bool shouldShow = QMIMCmdMessageDelegate::shareInstance()->shouldShowStudentRecommending();
+    const bool shouldShow
+        = QMIMCmdMessageDelegate::shareInstance()->shouldShowStudentRecommending();
     Q_UNUSED(shouldShow);
 }
 

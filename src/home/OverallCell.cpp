@@ -52,9 +52,11 @@ void OverallCell::layoutSubviews()
     const QList<ui::Label *> figures{_pvLbl, _totalIncomeLbl, _orderCountLbl, _commentLbl};
     for (int i = 0; i < figures.size(); ++i) {
         const double x = (i % 2) * cellWidth;
-        const double top = (i / 2) * cellHeight + (cellHeight - kOverallFigureHeight - kOverallCaptionHeight) / 2;
+        const double top = (i / 2) * cellHeight
+            + (cellHeight - kOverallFigureHeight - kOverallCaptionHeight) / 2;
         figures.at(i)->setFrame(ui::Rect(x, top, cellWidth, kOverallFigureHeight));
-        _captions.at(i)->setFrame(ui::Rect(x, top + kOverallFigureHeight, cellWidth, kOverallCaptionHeight));
+        _captions.at(i)->setFrame(
+            ui::Rect(x, top + kOverallFigureHeight, cellWidth, kOverallCaptionHeight));
     }
     _vertical->setFrame(ui::Rect(cellWidth - 0.25, 15, 0.5, h - 30));
     _horizontal->setFrame(ui::Rect(15, cellHeight - 0.25, w - 30, 0.5));

@@ -15,7 +15,8 @@ public:
     // What the figures show before the data arrives.
     static inline const QString kEmptyFigure = QStringLiteral("--");
 
-    explicit OverallCell(Style style = Style::Default, const QString &reuseIdentifier = kIdentifier);
+    explicit OverallCell(
+        Style style = Style::Default, const QString &reuseIdentifier = kIdentifier);
 
     ui::Label *pvLbl() const { return _pvLbl; }
     ui::Label *totalIncomeLbl() const { return _totalIncomeLbl; }

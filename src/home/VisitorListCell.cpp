@@ -45,9 +45,8 @@ void VisitorListCell::setRow(const sys::Value &row)
 {
     // No address shows the placeholder alone.
     const QString avatar = row["avatar"].toString(QString(""));
-    UIImageViewAliyun::setAliyunImageWithURL(_photoImageView,
-        avatar.isEmpty() ? QString() : avatar, ui::Image::named(kPlaceholderImage),
-        ui::Size(kPhotoSide, kPhotoSide));
+    UIImageViewAliyun::setAliyunImageWithURL(_photoImageView, avatar.isEmpty() ? QString() : avatar,
+        ui::Image::named(kPlaceholderImage), ui::Size(kPhotoSide, kPhotoSide));
     _nameLabel->setText(NSDictionaryshowUserName::showUserName(row));
     _visitAddrLbl->setText(row["dest"].toString(QString("")));
     _visitAddrLbl->setTextColor(visitorGrey());
@@ -60,10 +59,12 @@ void VisitorListCell::layoutSubviews()
     ui::TableViewCell::layoutSubviews();
     const double w = contentView()->width();
     const double h = contentView()->height();
-    _photoImageView->setFrame(ui::Rect(kVisitorCellInset, (h - kPhotoSide) / 2, kPhotoSide, kPhotoSide));
+    _photoImageView->setFrame(
+        ui::Rect(kVisitorCellInset, (h - kPhotoSide) / 2, kPhotoSide, kPhotoSide));
     const double textX = kVisitorCellInset + kPhotoSide + kVisitorCellGap;
     const double textWidth = std::max(0.0, w - textX - kVisitorCellInset);
-    _visitTimeLbl->setFrame(ui::Rect(w - kVisitorCellInset - kVisitorTimeWidth, 9, kVisitorTimeWidth, 18));
+    _visitTimeLbl->setFrame(
+        ui::Rect(w - kVisitorCellInset - kVisitorTimeWidth, 9, kVisitorTimeWidth, 18));
     _nameLabel->setFrame(
         ui::Rect(textX, 9, std::max(0.0, textWidth - kVisitorTimeWidth - kVisitorCellGap), 18));
     _visitAddrLbl->setFrame(ui::Rect(textX, 29, textWidth, 16));

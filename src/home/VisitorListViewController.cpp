@@ -22,8 +22,7 @@ ui::Color visitorHeaderLineColour()
 
 }  // namespace
 
-VisitorListViewController::VisitorListViewController(QObject *parent)
-    : BaseViewController(parent)
+VisitorListViewController::VisitorListViewController(QObject *parent) : BaseViewController(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -95,8 +94,9 @@ ui::Label *VisitorListViewController::nameLabel()
 void VisitorListViewController::updateTitles()
 {
     const sys::Value info(_dicTitleInfo);
-    nameLabel()->setText(sys::format(kHeaderFormat, quint64(std::max<qint64>(0, info["days"].toInt(0))),
-        quint64(std::max<qint64>(0, info["total_number"].toInt(0)))));
+    nameLabel()->setText(
+        sys::format(kHeaderFormat, quint64(std::max<qint64>(0, info["days"].toInt(0))),
+            quint64(std::max<qint64>(0, info["total_number"].toInt(0)))));
 }
 
 void VisitorListViewController::dataEvent(
@@ -140,15 +140,18 @@ ui::View *VisitorListViewController::viewForHeaderInSection(ui::TableView *table
     if (auto *holder
         = qobject_cast<ui::TableViewHeaderFooterView *>(content ? content->superview() : nullptr))
         return holder;
-    ui::TableViewHeaderFooterView *header = table->dequeueReusableHeaderFooterView(kHeaderIdentifier);
+    ui::TableViewHeaderFooterView *header
+        = table->dequeueReusableHeaderFooterView(kHeaderIdentifier);
     if (!header)
         return nullptr;
     header->contentView()->setBackgroundColor(ui::Color::rgb(247, 247, 250));
     header->contentView()->addSubview(label);
     const double width = table->width();
-    label->setFrame(ui::Rect(kVisitorHeaderLabelInset, 0, width - kVisitorHeaderLabelInset, kHeaderHeight));
+    label->setFrame(
+        ui::Rect(kVisitorHeaderLabelInset, 0, width - kVisitorHeaderLabelInset, kHeaderHeight));
     label->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    auto *top = new ui::View(ui::Rect(0, 0, width, kVisitorHeaderLineHeight), header->contentView());
+    auto *top
+        = new ui::View(ui::Rect(0, 0, width, kVisitorHeaderLineHeight), header->contentView());
     top->setBackgroundColor(visitorHeaderLineColour());
     top->setAutoresizingMask(ui::View::kFlexibleWidth);
     auto *bottom = new ui::View(

@@ -47,7 +47,8 @@ public:
         const sys::Value &params) override;
 
     int numberOfRowsInSection(ui::TableView *table, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &) override
     {
         return kRowHeight;

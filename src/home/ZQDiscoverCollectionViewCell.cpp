@@ -60,8 +60,7 @@ void ZQDiscoverCollectionViewCell::layoutSubviews()
     _container->setFrame(
         ui::Rect(0, (content.height() - pairHeight) / 2, content.width(), pairHeight));
     _imageView->setFrame(ui::Rect((content.width() - kIconSide) / 2, 0, kIconSide, kIconSide));
-    _titleLabel->setFrame(
-        ui::Rect(0, kIconSide + kCaptionGap, content.width(), kCaptionHeight));
+    _titleLabel->setFrame(ui::Rect(0, kIconSide + kCaptionGap, content.width(), kCaptionHeight));
 
     const sys::Value info(_infoDic);
     const QString title = info["title"].toString(QString(""));
@@ -73,8 +72,8 @@ void ZQDiscoverCollectionViewCell::layoutSubviews()
         UIImageViewAliyun::setAliyunImageWithURL(
             _imageView, icon, ui::Image(), ui::Size(kIconSide, kIconSide));
     }
-    _badgeView->setFrame(ui::Rect(content.width() - kBadgeInset - kBadgeSide, kBadgeInset,
-        kBadgeSide, kBadgeSide));
+    _badgeView->setFrame(
+        ui::Rect(content.width() - kBadgeInset - kBadgeSide, kBadgeInset, kBadgeSide, kBadgeSide));
     layoutLine();
 }
 

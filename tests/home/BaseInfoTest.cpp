@@ -205,10 +205,8 @@ TEST_F(BaseInfoTest, ShowsTheFiguresAndEachSectionsOwnCurve)
     // The day figures were counted once, however often the rows were configured.
     EXPECT_EQ(screen->dayFigures().todayPvCount, 20u);
     // The income curve plots the cents.
-    EXPECT_DOUBLE_EQ(curve(screen, BaseInfoViewController::kIncomeSection)
-                         ->scatterPlot()
-                         ->valueAt(0),
-        12.5);
+    EXPECT_DOUBLE_EQ(
+        curve(screen, BaseInfoViewController::kIncomeSection)->scatterPlot()->valueAt(0), 12.5);
     screenshot(QStringLiteral("base_info_curves"));
 }
 
@@ -217,6 +215,8 @@ TEST_F(BaseInfoTest, TheShareRowSharesTheHomePageOnlyWithShareData)
     server.routeReply("POST", kBaseInfoPath, testsupport::Reply::json(answer(R"({})")));
     BaseInfoViewController *bare = open(nullptr);
     ASSERT_TRUE(bare);
+    // The answer reloads the table, which makes the share row anew.
+    ASSERT_TRUE(until([&] { return bare->dicBaseInfo() && requestsIdle(); }));
     ui::TableViewCell *share = cellOf(bare, BaseInfoViewController::kShareSection);
     ASSERT_TRUE(share);
     EXPECT_EQ(share->textLabel()->text(), "分享主页，提升人气、订单、收入");
@@ -233,6 +233,7 @@ TEST_F(BaseInfoTest, TheShareRowSharesTheHomePageOnlyWithShareData)
                                              .dictionary();
     BaseInfoViewController *screen = open(shareInfo);
     ASSERT_TRUE(screen);
+    ASSERT_TRUE(until([&] { return screen->dicBaseInfo() && requestsIdle(); }));
     ASSERT_TRUE(ui::test::tap(cellOf(screen, BaseInfoViewController::kShareSection)));
     settle();
     ui::View *target = ui::test::findByText(
@@ -240,12 +241,12 @@ TEST_F(BaseInfoTest, TheShareRowSharesTheHomePageOnlyWithShareData)
     ASSERT_TRUE(target);
     ASSERT_TRUE(ui::test::tap(target));
     ASSERT_TRUE(until([this] { return !shareKit->shares().isEmpty(); }));
-    const sys::DictionaryPtr shared = shareKit->shares().last().parameters.contentFor(
-        vendor::SharePlatform::WeChatSession);
+    const sys::DictionaryPtr shared
+        = shareKit->shares().last().parameters.contentFor(vendor::SharePlatform::WeChatSession);
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->value(vendor::ShareParameters::kTitle).toString(), "晓林艺术的机构主页");
-    EXPECT_EQ(shared->value(vendor::ShareParameters::kUrl).toString(),
-        "https://m.orbilo.test/org/1");
+    EXPECT_EQ(
+        shared->value(vendor::ShareParameters::kUrl).toString(), "https://m.orbilo.test/org/1");
 }
 
 TEST_F(BaseInfoTest, AFailureShowsItsReasonAndLeavesTheScreenEmpty)

@@ -66,23 +66,26 @@ protected:
         sys::UrlOpener::shared().setRecordsBrowserUrls(true);
         discoverIconBase = server.url().toString();
         // An icon: a rounded square of the hue its name gives.
-        server.routePrefix("GET", QStringLiteral("/icons/"), [](const testsupport::RecordedRequest &r) {
-            const int hue = r.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
-            QImage image(80, 80, QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setBrush(QColor::fromHsv(hue % 360, 150, 235));
-            painter.setPen(Qt::NoPen);
-            painter.drawRoundedRect(QRectF(4, 4, 72, 72), 18, 18);
-            painter.end();
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            return testsupport::Reply::text(png, 200, "image/png");
-        });
-        answerList(R"({"list": [{"items": [)" + item("推荐生源", "nuvoorg://open?a=org_recommend_student", 2, "rst") + ","
+        server.routePrefix(
+            "GET", QStringLiteral("/icons/"), [](const testsupport::RecordedRequest &r) {
+                const int hue
+                    = r.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
+                QImage image(80, 80, QImage::Format_ARGB32);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setBrush(QColor::fromHsv(hue % 360, 150, 235));
+                painter.setPen(Qt::NoPen);
+                painter.drawRoundedRect(QRectF(4, 4, 72, 72), 18, 18);
+                painter.end();
+                QByteArray png;
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                return testsupport::Reply::text(png, 200, "image/png");
+            });
+        answerList(R"({"list": [{"items": [)"
+            + item("推荐生源", "nuvoorg://open?a=org_recommend_student", 2, "rst") + ","
             + item("抢生源", "nuvoorg://open?a=org_grab_student", 2) + ","
             + item("短信中心", "nuvoorg://open?a=org_sms_center", 9) + "]}, {\"items\": ["
             + item("消课时", "nuvoorg://open?a=org_reduce_course_time", 4) + ","
@@ -109,8 +112,8 @@ protected:
         auto *stack = new ZQNavigationController(discover);
         nav = stack;
         stack->installAsRootOf(window.get());
-        EXPECT_TRUE(until(
-            [&] { return server.requestCount(kDiscoverPath) > before && requestsIdle(); }));
+        EXPECT_TRUE(
+            until([&] { return server.requestCount(kDiscoverPath) > before && requestsIdle(); }));
         settle();
         return discover;
     }
@@ -238,7 +241,8 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
 {
     openDiscover();
     const QString coupon = ZQDeployEnv::sharedInstance()->hostCouponApi() + "&from=list";
-    ASSERT_EQ(DeployConfig::string(QString::fromLatin1(DiscoverViewController::kAppStoreHostSetting)),
+    ASSERT_EQ(
+        DeployConfig::string(QString::fromLatin1(DiscoverViewController::kAppStoreHostSetting)),
         QStringLiteral("apps.apple.com"));
     enum class Outcome { Screen, WebPage, Outside, Nothing };
     struct Case {
@@ -248,8 +252,8 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
         bool tabBarHidden = false;
     };
     const QList<Case> cases{
-        {"nuvoorg://open?a=org_recommend_student", Outcome::Screen,
-            "QMBusinessOrderViewController", true},
+        {"nuvoorg://open?a=org_recommend_student", Outcome::Screen, "QMBusinessOrderViewController",
+            true},
         {"nuvoorg://open?a=org_sms_center", Outcome::Screen, "ZQSMSServiceViewController", true},
         {"nuvoorg://open?a=org_reduce_course_time", Outcome::Screen, "PurchaseViewController"},
         {"nuvoorg://open?a=org_coupon", Outcome::WebPage, coupon},
@@ -286,8 +290,8 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
         ASSERT_EQ(analytics->events().size(), events + 1) << c.url;
         EXPECT_EQ(analytics->events().last().id, "fx_click");
         EXPECT_EQ(analytics->events().last().label.value_or(QString()), "入口");
-        const QList<QUrl> outside = sys::UrlOpener::shared().openedUrls(
-            sys::UrlOpener::Destination::Browser);
+        const QList<QUrl> outside
+            = sys::UrlOpener::shared().openedUrls(sys::UrlOpener::Destination::Browser);
         switch (c.outcome) {
         case Outcome::Screen:
             EXPECT_EQ(topScreenClass(), c.expected) << c.url;
@@ -334,8 +338,8 @@ TEST_F(DiscoverTest, ShareHandsTheDecodedValuesToTheShareKitAsData)
     ASSERT_TRUE(target);
     ASSERT_TRUE(ui::test::tap(target));
     ASSERT_TRUE(until([this] { return !shareKit->shares().isEmpty(); }));
-    const sys::DictionaryPtr shared = shareKit->shares().last().parameters.contentFor(
-        vendor::SharePlatform::WeChatSession);
+    const sys::DictionaryPtr shared
+        = shareKit->shares().last().parameters.contentFor(vendor::SharePlatform::WeChatSession);
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->value(vendor::ShareParameters::kText).toString(), "课程<script>");
     EXPECT_EQ(shared->value(vendor::ShareParameters::kTitle).toString(), "晓林");

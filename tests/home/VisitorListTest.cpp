@@ -52,8 +52,8 @@ protected:
     {
         ViewControllerManager::ScreenArguments arguments;
         arguments.options = summary;
-        auto *screen = qobject_cast<VisitorListViewController *>(ViewControllerManager::makeScreen(
-            VisitorListViewController::kClassName, arguments));
+        auto *screen = qobject_cast<VisitorListViewController *>(
+            ViewControllerManager::makeScreen(VisitorListViewController::kClassName, arguments));
         EXPECT_TRUE(screen);
         if (screen)
             nav->pushViewController(screen, false);
@@ -154,7 +154,8 @@ TEST_F(VisitorListTest, RefreshesOnEachAppearanceButNeverTwiceAtOnceAndKeepsRows
     nav->pushViewController(new ui::ViewController, false);
     settle();
     nav->popViewController(false);
-    ASSERT_TRUE(until([&] { return server.requestCount(kMoreVisitorPath) == 3 && requestsIdle(); }));
+    ASSERT_TRUE(
+        until([&] { return server.requestCount(kMoreVisitorPath) == 3 && requestsIdle(); }));
     settle();
     EXPECT_EQ(rows(screen), 1);
     EXPECT_EQ(screen->nameLabel()->text(), "最近7天来访的学生（12）");
