@@ -5,14 +5,12 @@
 #include "api/ZQData.h"
 #include "framework/BaseViewController.h"
 #include "sys/Value.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 #include <QPointer>
 
 class VisitorList;
-namespace ui {
-class Label;
-}
 
 class VisitorListViewController final : public BaseViewController,
                                         public ui::TableViewDataSource,
