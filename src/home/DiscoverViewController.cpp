@@ -75,6 +75,8 @@ bool DiscoverViewController::isAppStoreLink(const QUrl &url)
 
 ui::CollectionView *DiscoverViewController::collectionView()
 {
+    // Loading the view makes the grid (viewDidLoad asks for it): only then is it known missing.
+    view();
     if (!_collectionView) {
         ui::CollectionViewFlowLayout layout;
         layout.minimumLineSpacing = 0;
