@@ -49,6 +49,8 @@ bool writeDeployConfig(const QString &path, const QString &baseUrl, const QStrin
         // The server's pages may use the app's page bridge and get the auth cookie.
         {"webBridgeHosts", sys::Array::create({QUrl(baseUrl).host()})},
         {"webCookieDomain", QUrl(baseUrl).host()},
+        // Store links stay the real store's: the discover page opens them outside the app.
+        {"appStoreHost", QStringLiteral("apps.apple.com")},
     });
     if (extra) {
         for (const auto &[key, value] : extra->items())

@@ -417,6 +417,7 @@ void PlatformServer::registerRoutes()
     registerSignUpFormRoutes(*this);
     registerConsumeRoutes(*this);
     registerCourseCategoryRoutes(*this);
+    registerDiscoverRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

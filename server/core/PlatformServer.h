@@ -227,6 +227,7 @@ void registerServiceOrderRoutes(PlatformServer &server);
 void registerSmsServiceRoutes(PlatformServer &server);
 void registerSignUpFormRoutes(PlatformServer &server);
 void registerCourseCategoryRoutes(PlatformServer &server);
+void registerDiscoverRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 

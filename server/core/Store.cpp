@@ -51,7 +51,7 @@ QString toJson(const sys::Value &value)
 // Kinds that belong to the platform rather than to an institution.
 const QStringList &platformKinds()
 {
-    static const QStringList kinds = {QStringLiteral("launch_ads"),
+    static const QStringList kinds = {QStringLiteral("discover"), QStringLiteral("launch_ads"),
         QStringLiteral("recommend_call_lines"), QStringLiteral("account_managers"),
         QStringLiteral("reminders"), QStringLiteral("pay_banks"),
         QStringLiteral("pay_bank_prefixes"), QStringLiteral("pay_notices"),

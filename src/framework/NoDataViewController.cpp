@@ -5,6 +5,8 @@
 #include "ui/View.h"
 #include "ui/layout/LayoutConstraint.h"
 
+#include <algorithm>
+
 using ui::layout::Attr;
 using ui::layout::ConstraintMaker;
 
@@ -25,6 +27,8 @@ void NoDataViewController::loadView()
     label->setFont(ui::Font::system(15));
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setNumberOfLines(0);
+    // A long reason wraps within the margins instead of running off the screen.
+    label->setPreferredMaxLayoutWidth(std::max(0.0, root->width() - 40));
     label->setText(kLayoutText);
     label->makeConstraints([root, image](ConstraintMaker &m) {
         m.top().equalTo(image, Attr::Bottom).offset(20);

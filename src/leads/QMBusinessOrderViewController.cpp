@@ -49,15 +49,6 @@ QMBusinessOrderViewController::~QMBusinessOrderViewController()
         APIInstitutionWrapper::cancelRequestWithID(_currentRequestID);
 }
 
-void QMBusinessOrderViewController::showFromDiscover(ui::NavigationController *nav)
-{
-    if (!nav)
-        return;
-    auto *screen = new QMBusinessOrderViewController();
-    screen->setHidesBottomBarWhenPushed(true);
-    nav->pushViewController(screen, true);
-}
-
 void QMBusinessOrderViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();

@@ -70,10 +70,6 @@ public:
     explicit QMBusinessOrderViewController(QObject *parent = nullptr);
     ~QMBusinessOrderViewController() override;
 
-    // What the discover tab's "org_recommend_student" item does: a new screen pushed with the
-    // tab bar hidden.
-    static void showFromDiscover(ui::NavigationController *nav);
-
     // Pending orders.
     void requestOpportunityOrderList();
     void addWattingOrderView();

@@ -5,7 +5,6 @@
 #include "leads/TipView.h"
 #include "leads/WebPageLoadHTML.h"
 
-#include "framework/NoDataViewController.h"
 #include "framework/ProgressHUDSimple.h"
 #include "kit/UIActionSheetZQCKBlocks.h"
 #include "kit/ZQSegmentedControl.h"
@@ -78,30 +77,6 @@ StudentResViewController::~StudentResViewController()
     // A closed bar has no parent left to delete it.
     if (_tipView && !_tipView->superview())
         delete _tipView.data();
-}
-
-void StudentResViewController::openFromDiscover(ui::NavigationController *nav)
-{
-    QPointer<ui::NavigationController> target(nav);
-    APIInstitutionWrapper::getGrabStudentQualificationSuccess(
-        [target](const HTTPRequestPtr &, const sys::Value &data) {
-            if (!target)
-                return;
-            if (data["result"].toBool(false)) {
-                target->pushViewController(new StudentResViewController(), true);
-                return;
-            }
-            auto *empty = new NoDataViewController();
-            empty->setTitle(kTitle);
-            target->pushViewController(empty, true);
-        },
-        [target](const HTTPRequestPtr &, const sys::Error &error) {
-            if (target && target->topViewController())
-                ProgressHUDSimple::showErrorThenHide(
-                    error.failureReason.isEmpty() ? error.message : error.failureReason,
-                    target->topViewController()->view());
-        },
-        nav);
 }
 
 void StudentResViewController::viewDidLoad()

@@ -51,10 +51,6 @@ public:
     explicit StudentResViewController(QObject *parent = nullptr);
     ~StudentResViewController() override;
 
-    // The discover page's grab entry: asks whether this institution may grab and pushes the
-    // grab page, or an empty page titled 抢生源 when it may not.
-    static void openFromDiscover(ui::NavigationController *nav);
-
     ZQSegmentedControl *segmentedControl() const { return _segmentedControl; }
     ui::View *topView() const { return _topView; }
     qint64 toSelectedSegmentIndex() const { return _toSelectedSegmentIndex; }

@@ -10,8 +10,6 @@ public:
     static inline const QString kClassName = QStringLiteral("PurchaseViewController");
     static inline const QString kTitle = QStringLiteral("选择老师");
     static inline const QString kEmptyText = QStringLiteral("没有需要消课时的老师");
-    // Until the discover page offers lesson consumption, debug builds reach it from the panel.
-    static inline const QString kTestPanelTitle = QStringLiteral("消课时");
     static constexpr double kRowHeight = 92;
 
     explicit PurchaseViewController(QObject *parent = nullptr);

@@ -101,14 +101,11 @@ void SignUpSetup::install()
             screen->setFinishAction(arguments.finishAction);
             return screen;
         });
-    // The discover page opens lesson consumption by name; until it does, debug builds reach it
-    // from the panel.
+    // The discover page opens lesson consumption by name.
     ViewControllerManager::setScreenFactory(
         PurchaseViewController::kClassName, [](const Arguments &) {
             auto *screen = new PurchaseViewController;
             screen->setHidesBottomBarWhenPushed(true);
             return screen;
         });
-    ViewControllerManager::addTestPanelScreen(
-        PurchaseViewController::kTestPanelTitle, PurchaseViewController::kClassName);
 }

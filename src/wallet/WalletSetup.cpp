@@ -55,6 +55,4 @@ void WalletSetup::install()
             centre->setHidesBottomBarWhenPushed(true);
             return centre;
         });
-    ViewControllerManager::addTestPanelScreen(
-        ZQSMSServiceViewController::kTitle, ZQSMSServiceViewController::kClassName);
 }

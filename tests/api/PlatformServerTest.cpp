@@ -21,6 +21,7 @@
 #include "server/core/DeployFile.h"
 #include "support/TestSupport.h"
 #include "sys/Crypto.h"
+#include "sys/Decimal.h"
 #include "sys/HttpClient.h"
 #include "sys/Json.h"
 
@@ -1791,4 +1792,77 @@ TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFile
     EXPECT_EQ(courseGroup(1), QStringLiteral("/0"));
     EXPECT_FALSE(call(QStringLiteral("/app/course/group/del.do"), {{"groupId", id}}).succeeded);
     EXPECT_EQ(names(), (QStringList{"成人", "少儿", "Art", "art"}));
+TEST_F(PlatformServerTest, AnswersTheDiscoverGridTheVisitorPagesAndThirtyDaysOfFigures)
+    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
+        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(o.succeeded) << path << qPrintable(o.error.message);
+        return o.data;
+
+    // Two groups; items with and without a code, each action once, one marked "rst"; the
+    // page addresses inside the links point at this server.
+    const sys::Value grid = call("app/discover2.do", nullptr);
+    const sys::ArrayPtr groups = grid["list"].array();
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->count(), 2);
+    QStringList actions;
+    int withAuth = 0;
+    int withoutAuth = 0;
+    int flagged = 0;
+    for (const sys::Value &group : groups->items()) {
+        for (const sys::Value &item : group["items"].array()->items()) {
+            const QString url = item["url"].toString();
+            actions << QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("a"));
+            (item["auth"].isNil() ? withoutAuth : withAuth)++;
+            flagged += item["flag"].toString() == QLatin1String("rst");
+            EXPECT_FALSE(url.contains(QLatin1String("orbilo-base"))) << qPrintable(url);
+            EXPECT_TRUE(item["icon"].toString().startsWith(_server->baseUrl()));
+    for (const char *action : {"url", "org_grab_student", "share", "org_recommend_student",
+             "org_sms_center", "org_coupon", "org_reduce_course_time"})
+        EXPECT_TRUE(actions.contains(QString::fromLatin1(action))) << action;
+    EXPECT_GT(withAuth, 0);
+    EXPECT_GT(withoutAuth, 0);
+    EXPECT_EQ(flagged, 1);
+    const QString encodedBase = QString::fromLatin1(QUrl::toPercentEncoding(_server->baseUrl()));
+    bool pageOfThisServer = false;
+    for (const sys::Value &group : groups->items())
+        for (const sys::Value &item : group["items"].array()->items())
+            pageOfThisServer = pageOfThisServer || item["url"].toString().contains(encodedBase);
+    EXPECT_TRUE(pageOfThisServer);
+
+    // Visitors by cursor: ten, then the rest, each seen minutes ago.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const sys::Value first
+        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "1"}}));
+    ASSERT_TRUE(first["list"].array());
+    EXPECT_EQ(first["list"].array()->count(), 10);
+    EXPECT_TRUE(first["has_more"].toBool());
+    EXPECT_EQ(first["total_number"].toInt(), 12);
+    const sys::Value newest = first["list"].array()->at(0);
+    EXPECT_GT(newest["userNumber"].toInt(), 0);
+    EXPECT_FALSE(newest["user_name"].toString().isEmpty());
+    EXPECT_LE(newest["visitTime"].toInt(), now);
+    EXPECT_GT(newest["visitTime"].toInt(), now - 3600);
+    const sys::Value second
+        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "2"}}));
+    EXPECT_EQ(second["list"].array()->count(), 2);
+    EXPECT_FALSE(second["has_more"].toBool());
+
+    // Thirty days up to today; the total income is the exact sum of the days.
+    const sys::Value figures = call("app/index/getBaseInfo.do", nullptr);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    for (const char *list : {"pvs", "order", "incomes"}) {
+        const sys::ArrayPtr points = figures[list].array();
+        ASSERT_TRUE(points) << list;
+        EXPECT_EQ(points->count(), 30) << list;
+        EXPECT_EQ(points->at(29)["time"].toString(), today) << list;
+        EXPECT_EQ(points->at(28)["time"].toString(), yesterday) << list;
+    sys::Decimal sum;
+    for (const sys::Value &point : figures["incomes"].array()->items())
+        sum = sum.add(sys::Decimal::fromValue(point["number"]).value()).value();
+    EXPECT_EQ(sys::Decimal::fromValue(figures["totalIncome"]).value(), sum);
+    EXPECT_GT(figures["totalPv"].toInt(), 0);
+    EXPECT_GT(figures["orderCount"].toInt(), 0);
+    EXPECT_GT(figures["commentCount"].toInt(), 0);
 }

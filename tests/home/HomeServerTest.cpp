@@ -10,16 +10,24 @@
 #include "api/DeployConfig.h"
 #include "api/ZQUserAccount.h"
 #include "framework/AsynImageView.h"
+#include "framework/NoDataViewController.h"
 #include "home/BannerCellView.h"
 #include "home/BannerModel.h"
+#include "home/BaseInfoViewController.h"
+#include "home/DiscoverViewController.h"
 #include "home/HomeBaseModel.h"
 #include "home/HomeViewController.h"
 #include "home/HomeViewModel.h"
+#include "home/VisitorListViewController.h"
+#include "home/ZQDiscoverCollectionViewCell.h"
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
 #include "support/DeployHosts.h"
 #include "sys/BarcodeDecoder.h"
+#include "ui/ImageView.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 
 #include <QDateTime>
@@ -199,6 +207,79 @@ TEST_F(HomeServerTest, TheHomeScreenIsFullOfTheSeededData)
                 [](BannerCellView *page) { return !page->introImage()->image().isNull(); });
     }));
     screenshot(QStringLiteral("home_platform_seed"));
+}
+
+TEST_F(HomeServerTest, TheDiscoverGridVisitorsAndOverviewComeFromThePlatform)
+{
+    auto *discover = new DiscoverViewController;
+    discover->setTitle(DiscoverViewController::kTitle);
+    auto *stack = new ZQNavigationController(discover);
+    nav = stack;
+    stack->installAsRootOf(window.get());
+    ASSERT_TRUE(until([&] { return discover->discoverList() && requestsIdle(); }));
+    EXPECT_EQ(discover->discoverList()->count(), 8) << "the master sees every entry";
+    ASSERT_TRUE(until([&] {
+        for (int i = 0; i < 8; ++i) {
+            auto *cell = qobject_cast<ZQDiscoverCollectionViewCell *>(
+                discover->collectionView()->cellForItemAtIndexPath(ui::IndexPath::forItem(i, 0)));
+            if (!cell || cell->imageView()->image().isNull())
+                return false;
+        }
+        return true;
+    }));
+    screenshot(QStringLiteral("discover_platform_seed"));
+
+    // The demo master may grab students.
+    discover->studentResourceAction();
+    ASSERT_TRUE(until([&] { return topScreenClass() == "StudentResViewController"; }))
+        << qPrintable(topScreenClass());
+    nav->popToViewController(discover, false);
+    settle();
+
+    ViewControllerManager::ScreenArguments arguments;
+    arguments.options = sys::Dictionary::create({{"days", 7}, {"total_number", 128}});
+    auto *visitors = qobject_cast<VisitorListViewController *>(
+        ViewControllerManager::makeScreen(VisitorListViewController::kClassName, arguments));
+    ASSERT_TRUE(visitors);
+    nav->pushViewController(visitors, false);
+    ASSERT_TRUE(until([&] {
+        return visitors->tableView() && visitors->tableView()->numberOfRowsInSection(0) == 10
+            && requestsIdle();
+    }));
+    settle();
+    screenshot(QStringLiteral("visitors_platform_seed"));
+    nav->popToViewController(discover, false);
+    settle();
+
+    auto *overview = new BaseInfoViewController;
+    nav->pushViewController(overview, false);
+    ASSERT_TRUE(until([&] { return overview->dicBaseInfo() && requestsIdle(); }));
+    EXPECT_EQ(sys::Value(overview->dicBaseInfo())["pvs"].array()->count(), 30);
+    EXPECT_GT(overview->dayFigures().todayPvCount, 0u) << "today is among the points";
+    EXPECT_GT(overview->dayFigures().yesterdayPvCount, 0u);
+    settle();
+    screenshot(QStringLiteral("base_info_platform_seed"));
+}
+
+TEST_F(HomeServerTest, TheEmployeeSeesFewerEntriesAndMayNotGrab)
+{
+    auto auth = sys::Array::create({1, 2, 3, 4, 5, 23});
+    Common::shareInstance()->mainAccount()->loginWithPerson(100002, _platform.store().issueToken(2),
+        ZQUserAccount::kAccountTypeEmployee, auth, QStringLiteral("晓林艺术"), 4);
+    auto *discover = new DiscoverViewController;
+    auto *stack = new ZQNavigationController(discover);
+    nav = stack;
+    stack->installAsRootOf(window.get());
+    ASSERT_TRUE(until([&] { return discover->discoverList() && requestsIdle(); }));
+    QStringList titles;
+    for (const sys::Value &item : discover->discoverList()->items())
+        titles << item["title"].toString();
+    EXPECT_EQ(titles.size(), 6) << qPrintable(titles.join(','));
+    EXPECT_FALSE(titles.contains("短信中心"));
+    EXPECT_FALSE(titles.contains("优惠券"));
+    discover->studentResourceAction();
+    ASSERT_TRUE(until([&] { return qobject_cast<NoDataViewController *>(top()); }))
+        << qPrintable(topScreenClass());
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ protected:
 
     void open()
     {
-        BO::showFromDiscover(nav);
+        auto *opened = new BO();
+        opened->setHidesBottomBarWhenPushed(true);
+        nav->pushViewController(opened, true);
         settle();
         ASSERT_TRUE(waitForRequests());
         settle();

@@ -8,7 +8,6 @@
 #include "leads/TipView.h"
 #include "leads/WebPageLoadHTML.h"
 
-#include "framework/NoDataViewController.h"
 #include "kit/ZQSegmentedControl.h"
 
 #include "api/NSUserDefaultsnuvo.h"
@@ -304,36 +303,6 @@ TEST_F(GrabPage, HelpOverlayOncePerAccount)
     page->addNotification();
     ASSERT_TRUE(ui::test::tap(page->tipView()->textLbl()));
     EXPECT_EQ(page->receivedNotifyCount(), 0);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(GrabPage, DiscoverEntryAsksForAccessFirst)
-{
-    NSUserDefaultsnuvo::setHaveShownHelpForGrabStudent(true);
-    auto *root = new ui::ViewController();
-    auto *discover = new ui::NavigationController(root);
-    discover->installAsRootOf(window.get());
-    settle();
-
-    answers.insert("auth.do", okAnswer(R"({"result": false})"));
-    SR::openFromDiscover(discover);
-    ASSERT_TRUE(waitForRequests());
-    settle();
-    auto *empty = qobject_cast<NoDataViewController *>(discover->topViewController());
-    ASSERT_TRUE(empty) << "no access: the empty page";
-    EXPECT_EQ(empty->title(), SR::kTitle);
-    discover->popViewController(false);
-    settle();
-
-    answers.insert("auth.do", okAnswer(R"({"result": true})"));
-    SR::openFromDiscover(discover);
-    ASSERT_TRUE(waitForRequests());
-    settle();
-    EXPECT_TRUE(qobject_cast<SR *>(discover->topViewController()));
-    EXPECT_EQ(requestsTo("auth.do").size(), 2);
 }
 
 }  // namespace

@@ -215,14 +215,14 @@ TEST(SMSCentreRows, EachKindOfEntryShowsItsCountsOrItsState)
 
 TEST_F(SMSCentre, OpensByNameLoadsThePagesAndSetsTheDiscoverFlag)
 {
-    // Until the discover page lands, debug builds reach the centre from the test panel.
+    // The discover page and the management screen open it: the test panel lists it no more.
     bool onPanel = false;
     for (const ViewControllerManager::TestPanelScreen &row :
         ViewControllerManager::testPanelScreens())
         onPanel = onPanel
             || (row.title == ZQSMSServiceViewController::kTitle
                 && row.className == ZQSMSServiceViewController::kClassName);
-    EXPECT_TRUE(onPanel);
+    EXPECT_FALSE(onPanel);
     EXPECT_FALSE(ZQDiscoverSMSNewStore::shareInstance()->isShow());
     ZQSMSServiceViewController *centre = openCentre();
     ASSERT_TRUE(centre);
