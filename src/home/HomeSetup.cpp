@@ -1,6 +1,7 @@
 #include "home/HomeSetup.h"
 
 #include "home/HomeViewController.h"
+#include "home/ZQDataSummaryViewController.h"
 #include "shell/ViewControllerManager.h"
 
 void HomeSetup::install()
@@ -8,6 +9,8 @@ void HomeSetup::install()
     using Arguments = ViewControllerManager::ScreenArguments;
     ViewControllerManager::setScreenFactory(
         HomeViewController::kClassName, [](const Arguments &) { return new HomeViewController; });
+    ViewControllerManager::setScreenFactory(ZQDataSummaryViewController::kClassName,
+        [](const Arguments &) { return new ZQDataSummaryViewController; });
     // What the grid, the figures, the bars and the data overview open by name.
     ViewControllerManager::addOpenedScreens(
         {HomeViewController::kManageScreen, HomeViewController::kCourseScreen,
