@@ -416,6 +416,7 @@ void PlatformServer::registerRoutes()
     registerSmsServiceRoutes(*this);
     registerSignUpFormRoutes(*this);
     registerConsumeRoutes(*this);
+    registerStatisticsRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

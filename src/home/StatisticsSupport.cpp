@@ -97,7 +97,7 @@ QString formatG(const sys::Decimal &value)
         if (digits.size() > 1)
             text += u'.' + digits.mid(1);
         text += QStringLiteral("e%1%2")
-                    .arg(exponent < 0 ? u'-' : u'+')
+                    .arg(exponent < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                     .arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
     } else if (exponent < 0) {
         text = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
