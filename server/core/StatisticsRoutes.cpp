@@ -1,7 +1,7 @@
 // The statistics of an institution's pages: the traffic summary, the page-view and visitor
 // trends over 7, 30 or 90 days ending yesterday, the traffic sources, the page-view detail page
-// by page, the conversion figures, and the two site pages the statistics open (membership and
-// region analysis). The demo institution's figures come from server/seed/statistics.json; an
+// by page, the conversion figures, and the region analysis page (the membership page the
+// statistics also open is the me page's, MeRoutes.cpp). The demo institution's figures come from server/seed/statistics.json; an
 // institution without any (a new one) has zero traffic and no membership.
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
@@ -178,15 +178,6 @@ ApiReply conversion(const ApiRequest &r)
     return ApiReply::ok(sys::Dictionary::create({{"14", zero(true)}, {"total", zero(false)}}));
 }
 
-ApiReply membershipPage(const ApiRequest &r)
-{
-    const bool member = isMember(r, statisticsRecord(r));
-    return plainPage(QStringLiteral("机构会员"),
-        member ? QStringLiteral("<p>您的机构已是会员，可查看来源分析、地域分析和站内细分。</p>")
-               : QStringLiteral("<p>开通会员后可查看来源分析、地域分析和站内细分。</p>"
-                                "<p>请联系平台客服开通。</p>"));
-}
-
 ApiReply regionPage(const ApiRequest &r)
 {
     const sys::DictionaryPtr record = statisticsRecord(r);
@@ -222,7 +213,6 @@ void registerStatisticsRoutes(PlatformServer &server)
     server.route(QStringLiteral("/service/orgSourceUv.do"), A::SignedIn, &sourceReply);
     server.route(QStringLiteral("/service/orgDetailPv.do"), A::SignedIn, &detailReply);
     server.route(QStringLiteral("/service/orgTransRate.do"), A::SignedIn, &conversion);
-    server.route(QStringLiteral("/mobilevip/main.html"), A::Page, &membershipPage, S::None);
     server.route(QStringLiteral("/mobileapp/highmap.html"), A::Page, &regionPage, S::None);
 }
 

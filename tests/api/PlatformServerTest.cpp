@@ -1678,3 +1678,99 @@ TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCredit
     EXPECT_EQ(records(1).data["info"]["leftCount"].toInt(), 1580);
     EXPECT_EQ(records(2).data["list"].array()->count(), 5);
 }
+
+TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMembership)
+{
+    signIn();
+    using I = APIInstitutionWrapper;
+    const auto ask = [this](const std::function<void(APISuccessBlock, APIFailureBlock)> &send) {
+        ServerOutcome o;
+        send(serverSucceedInto(&o), serverFailInto(&o));
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const ServerOutcome summary
+        = ask([this](auto s, auto f) { I::dataAnalysisSummaryWithSuccess(s, f, &_context); });
+    ASSERT_TRUE(summary.succeeded) << qPrintable(summary.error.message);
+    EXPECT_TRUE(summary.data["isVip"].toBool());
+    EXPECT_EQ(summary.data["pv"]["data"]["date"].array()->count(), 7);
+    EXPECT_TRUE(summary.data["pv"]["units"]["7"].toBool());
+    EXPECT_FALSE(summary.data["uv"]["units"]["30"].toBool());
+    EXPECT_EQ(summary.data["origin_analysis"]["data"]["origin"].array()->count(), 7);
+    EXPECT_TRUE(summary.data["area"].dictionary());
+    // Yesterday's figure is the series' last value; min and max bound the values.
+    const sys::Value week = summary.data["pv"]["data"];
+    EXPECT_EQ(week["yesterday"].toInt(), week["value"].array()->at(6).toInt());
+    for (const sys::Value &v : week["value"].array()->items()) {
+        EXPECT_GE(v.toInt(), week["min"].toInt());
+        EXPECT_LE(v.toInt(), week["max"].toInt());
+    }
+
+    for (const qint64 type : {1LL, 2LL}) {
+        for (const char *range : {"7", "30", "90"}) {
+            const ServerOutcome o = ask([&](auto s, auto f) {
+                I::dataAnalysisWithType(type, QString::fromLatin1(range), QStringLiteral("day"), s, f,
+                    &_context);
+            });
+            ASSERT_TRUE(o.succeeded) << range;
+            EXPECT_EQ(o.data["date"].array()->count(), QString::fromLatin1(range).toInt());
+            EXPECT_EQ(o.data["value"].array()->count(), o.data["date"].array()->count());
+        }
+    }
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisWithType(1, QStringLiteral("365"), QStringLiteral("day"), s, f, &_context);
+    }).succeeded);
+
+    const ServerOutcome sources = ask(
+        [this](auto s, auto f) { I::dataAnalysisSourceUvWithRange(QStringLiteral("7"), s, f, &_context); });
+    ASSERT_TRUE(sources.succeeded);
+    EXPECT_EQ(sources.data["value"].array()->count(), 7);
+    EXPECT_TRUE(sources.data["units"]["7"].toBool());
+
+    // Three pages of ten, the last one short; a page past the end answers the last.
+    qint64 rows = 0;
+    for (qint64 page = 1; page <= 3; ++page) {
+        const ServerOutcome o = ask([&](auto s, auto f) {
+            I::dataAnalysisDetailPvWithRange(QStringLiteral("30"), page, s, f, &_context);
+        });
+        ASSERT_TRUE(o.succeeded);
+        EXPECT_EQ(o.data["page"].toInt(), page);
+        EXPECT_EQ(o.data["total_page"].toInt(), 3);
+        rows += o.data["rows"].array()->count();
+    }
+    EXPECT_EQ(rows, 25);
+
+    const ServerOutcome conversion
+        = ask([this](auto s, auto f) { I::dataTransformStatisticsWithSuccess(s, f, &_context); });
+    ASSERT_TRUE(conversion.succeeded);
+    EXPECT_EQ(conversion.data["14"]["order_rate"].toString(), "12.5");
+    EXPECT_EQ(conversion.data["total"]["income"].toString(), "2500000");
+
+    // Without the membership the member analyses are neither summarised nor answered.
+    ASSERT_TRUE(platformserver::setMembership(_server->store(), false));
+    const ServerOutcome plain
+        = ask([this](auto s, auto f) { I::dataAnalysisSummaryWithSuccess(s, f, &_context); });
+    EXPECT_FALSE(plain.data["isVip"].toBool(true));
+    EXPECT_TRUE(plain.data["origin_analysis"].isNothing());
+    EXPECT_TRUE(plain.data["area"].isNothing());
+    EXPECT_EQ(plain.data["uv"]["data"]["date"].array()->count(), 7);
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisSourceUvWithRange(QStringLiteral("30"), s, f, &_context);
+    }).succeeded);
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisDetailPvWithRange(QStringLiteral("30"), 1, s, f, &_context);
+    }).succeeded);
+
+    // The region page shows the institution of the session's cookie.
+    ASSERT_TRUE(platformserver::setMembership(_server->store(), true));
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const std::string cookie = "ORG_AUTH_TOKEN=" + signIn().toStdString();
+    const httplib::Result region = client.Get("/mobileapp/highmap.html", {{"Cookie", cookie}});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->status, 200);
+    EXPECT_NE(region->body.find("浙江"), std::string::npos);
+    const httplib::Result anonymous = client.Get("/mobileapp/highmap.html");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->body.find("浙江"), std::string::npos);
+}
