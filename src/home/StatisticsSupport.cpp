@@ -5,13 +5,12 @@
 #include "framework/UIColorQMConstant.h"
 #include "kit/UIAlertViewZQCKBlock.h"
 #include "ui/AlertView.h"
-#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
+#include "ui/ViewController.h"
 #include "ui/TableView.h"
 
 #include <QRegularExpression>
@@ -229,10 +228,9 @@ QString sitePageUrl(const QString &path)
     return page.toString();
 }
 
-double barsHeight()
+double barsHeight(const ui::ViewController *screen)
 {
-    const double status = ui::Application::shared().isStatusBarHidden() ? 0 : 20;
-    return status + ui::NavigationBar::kBarHeight;
+    return screen ? screen->topLayoutGuide() + screen->bottomLayoutGuide() : 0;
 }
 
 ui::View *makeRangeBar(ui::View *parent, double width, double buttonWidth, double arrowRight,

@@ -125,9 +125,9 @@ private:
 // "hostMainStation", never plain http, since the in-app page carries the account's token.
 QString sitePageUrl(const QString &path);
 
-// The top bars' height above a statistics screen's content: the status bar and the
-// navigation bar as the platform draws them.
-double barsHeight();
+// How far the bars reach into the screen's view, above and below: what its content keeps
+// clear of (nothing where the navigation bar is opaque and the view starts under it).
+double barsHeight(const ui::ViewController *screen);
 
 // The white range bar: `buttonWidth` wide button in its middle with the grey arrow inside
 // it, its right edge `arrowRight` points from the button's right end; a thin line at its foot.

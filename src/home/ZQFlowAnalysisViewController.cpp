@@ -71,10 +71,10 @@ void ZQFlowAnalysisViewController::viewDidLoad()
     }
 
     _tableView = new ui::TableView(
-        ui::Rect(0, 0, width, view()->height() - StatisticsSupport::barsHeight()),
+        ui::Rect(0, 0, width, view()->height() - StatisticsSupport::barsHeight(this)),
         ui::TableView::Style::Plain, view());
+    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    _tableView->setBackgroundColor(ui::Color::clear());
     _tableView->setTableHeaderView(header);
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);

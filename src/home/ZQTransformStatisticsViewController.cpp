@@ -118,8 +118,9 @@ void ZQTransformStatisticsViewController::setupScrollView()
 {
     const double width = view()->width();
     _scrolleView = new ui::ScrollView(ui::Rect(0, kTabHeight, width,
-                                          view()->height() - kTabHeight - StatisticsSupport::barsHeight()),
+                                          view()->height() - kTabHeight - StatisticsSupport::barsHeight(this)),
         view());
+    _scrolleView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     _scrolleView->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     _contentView = new ui::View(
         ui::Rect(kFunnelSideMargin, kFunnelContentTop, width - 2 * kFunnelSideMargin, kFunnelTwoWeeksHeight), _scrolleView);
