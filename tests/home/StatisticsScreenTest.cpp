@@ -287,6 +287,20 @@ TEST_F(StatisticsScreenTest, SummaryShowsMemberRowsOnlyToMembers)
     settle();
     EXPECT_TRUE(qobject_cast<ZQAllDetailDataViewController *>(top()));
     ASSERT_TRUE(quiet());
+    nav->popToViewController(screen, false);
+    screen->toLocationAnalysis();
+    settle();
+    auto *region = qobject_cast<ZQLocationAnaylsisViewController *>(top());
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->title(), "地域分析");
+    const QUrl page(region->urlPath());
+    EXPECT_EQ(page.scheme(), "https");
+    EXPECT_EQ(page.host(), server.url().host());
+    EXPECT_EQ(page.path(), "/mobileapp/highmap.html");
+    region->toIntroduce();
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message().split(u'\n').size(), 2);
 }
 
 TEST_F(StatisticsScreenTest, NonMemberSeesTheGateAndTheMembershipPageOverHttps)
@@ -401,6 +415,20 @@ TEST_F(StatisticsScreenTest, TrendOpensOnTheMarkedRangeNewestFirst)
     EXPECT_FALSE(screen->noDataView() && screen->noDataView()->superview());
     screenshot(QStringLiteral("statistics_trend"));
 
+    // The drop-down opens on the current range; choosing a row asks for it.
+    screen->click();
+    settle();
+    ASSERT_TRUE(screen->dropDown() && screen->dropDown()->isopen());
+    EXPECT_EQ(screen->dropDown()->list(), screen->cycleArray());
+    EXPECT_EQ(screen->dropDown()->defaultIndex(), "1");
+    screenshot(QStringLiteral("statistics_trend_range"));
+    screen->dropDown()->didSelectRowAtIndexPath(
+        screen->dropDown()->table(), ui::IndexPath::forRow(2, 0));
+    ASSERT_TRUE(quiet());
+    settle();
+    EXPECT_EQ(screen->selectDateBtn()->title(), "近90天");
+    EXPECT_EQ(paramOf(*lastAsked(kUvPath), QStringLiteral("range")), "90");
+
     // A failed request keeps the series while the button already shows the new range; the
     // same range chosen again still asks.
     screen->chooseRange(0);
@@ -408,6 +436,7 @@ TEST_F(StatisticsScreenTest, TrendOpensOnTheMarkedRangeNewestFirst)
     settle();
     EXPECT_EQ(screen->selectDateBtn()->title(), "近7天");
     EXPECT_EQ(screen->dataSource().size(), 7);
+    EXPECT_EQ(asked(kUvPath), 2);
     const testsupport::RecordedRequest *asking = lastAsked(kUvPath);
     ASSERT_TRUE(asking);
     EXPECT_EQ(paramOf(*asking, QStringLiteral("range")), "7");
@@ -416,7 +445,7 @@ TEST_F(StatisticsScreenTest, TrendOpensOnTheMarkedRangeNewestFirst)
         "max": 10})"));
     screen->chooseRange(0);
     ASSERT_TRUE(until([&] { return screen->dataSource().size() == 2; }));
-    EXPECT_EQ(asked(kUvPath), 2);
+    EXPECT_EQ(asked(kUvPath), 3);
     EXPECT_EQ(chart->yAxisMinValue(), 10);
     EXPECT_EQ(chart->yAxisMaxValue(), 11);
 }
