@@ -1,8 +1,9 @@
 // The statistics of an institution's pages: the traffic summary, the page-view and visitor
 // trends over 7, 30 or 90 days ending yesterday, the traffic sources, the page-view detail page
 // by page, the conversion figures, and the region analysis page (the membership page the
-// statistics also open is the me page's, MeRoutes.cpp). The demo institution's figures come from server/seed/statistics.json; an
-// institution without any (a new one) has zero traffic and no membership.
+// statistics also open is the me page's, MeRoutes.cpp). The demo institution's figures come from
+// server/seed/statistics.json; an institution without any (a new one) has zero traffic and no
+// membership.
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
 
@@ -75,9 +76,9 @@ sys::DictionaryPtr trend(const sys::ArrayPtr &daily, qint64 days)
     qint64 sum = 0;
     for (qint64 back = 0; back < kAverageDays; ++back)
         sum += figure(back);
-    return sys::Dictionary::create({{"date", dates}, {"value", values}, {"min", min},
-        {"max", max}, {"yesterday", figure(0)},
-        {"daily", QString::number((sum + kAverageDays / 2) / kAverageDays)}});
+    return sys::Dictionary::create(
+        {{"date", dates}, {"value", values}, {"min", min}, {"max", max}, {"yesterday", figure(0)},
+            {"daily", QString::number((sum + kAverageDays / 2) / kAverageDays)}});
 }
 
 sys::DictionaryPtr sources(const sys::DictionaryPtr &record, qint64 days)
@@ -123,7 +124,8 @@ ApiReply trendReply(const ApiRequest &r, const char *seedKey)
     const qint64 days = rangeDays(r.text("range"));
     if (!days || r.text("unit") != u"day")
         return ApiReply::error(kCodeBadRequest, QStringLiteral("不支持的统计范围"));
-    return ApiReply::ok(trend(statisticsRecord(r)->value(QString::fromLatin1(seedKey)).array(), days));
+    return ApiReply::ok(
+        trend(statisticsRecord(r)->value(QString::fromLatin1(seedKey)).array(), days));
 }
 
 ApiReply sourceReply(const ApiRequest &r)
@@ -152,14 +154,15 @@ ApiReply detailReply(const ApiRequest &r)
     const qint64 totalPage = std::max<qint64>(1, (count + kDetailPageSize - 1) / kDetailPageSize);
     const qint64 page = std::min(r.page("page"), totalPage);
     const sys::ArrayPtr rows = sys::Array::create();
-    for (qint64 i = (page - 1) * kDetailPageSize; i < std::min(count, page * kDetailPageSize); ++i) {
+    for (qint64 i = (page - 1) * kDetailPageSize; i < std::min(count, page * kDetailPageSize);
+         ++i) {
         const sys::Value row = pages->at(i);
-        rows->append(sys::Dictionary::create({{"name", row["name"]},
-            {"pv", scaled(row["pv"].toInt(0), days)}, {"proportion", row["proportion"]},
-            {"wastage_rate", row["wastage_rate"]}}));
+        rows->append(sys::Dictionary::create(
+            {{"name", row["name"]}, {"pv", scaled(row["pv"].toInt(0), days)},
+                {"proportion", row["proportion"]}, {"wastage_rate", row["wastage_rate"]}}));
     }
-    return ApiReply::ok(sys::Dictionary::create({{"rows", rows}, {"page", page},
-        {"total_page", totalPage}, {"units", rangeMap(days)}}));
+    return ApiReply::ok(sys::Dictionary::create(
+        {{"rows", rows}, {"page", page}, {"total_page", totalPage}, {"units", rangeMap(days)}}));
 }
 
 ApiReply conversion(const ApiRequest &r)
@@ -168,9 +171,8 @@ ApiReply conversion(const ApiRequest &r)
     if (const sys::DictionaryPtr figures = record->value("transform").dictionary())
         return ApiReply::ok(figures);
     const auto zero = [](bool rate) {
-        const sys::DictionaryPtr d = sys::Dictionary::create(
-            {{"pv", QStringLiteral("0")}, {"order_count", QStringLiteral("0")},
-                {"income", QStringLiteral("0")}});
+        const sys::DictionaryPtr d = sys::Dictionary::create({{"pv", QStringLiteral("0")},
+            {"order_count", QStringLiteral("0")}, {"income", QStringLiteral("0")}});
         if (rate)
             d->set(QStringLiteral("order_rate"), QStringLiteral("0"));
         return d;

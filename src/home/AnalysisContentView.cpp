@@ -14,10 +14,9 @@ constexpr double kTileTitleHeight = 18;
 
 }  // namespace
 
-AnalysisContentView::AnalysisContentView(quint64 anylsisStyle, quint64 dataStyle, ui::View *superview)
-    : ui::Control(ui::Rect(), superview)
-    , _anylsisStyle(anylsisStyle)
-    , _dataStyle(dataStyle)
+AnalysisContentView::AnalysisContentView(
+    quint64 anylsisStyle, quint64 dataStyle, ui::View *superview)
+    : ui::Control(ui::Rect(), superview), _anylsisStyle(anylsisStyle), _dataStyle(dataStyle)
 {
     setBackgroundColor(ui::Color::whiteColor());
     _strokeView = new ui::View(ui::Rect(), this);
@@ -72,5 +71,6 @@ void AnalysisContentView::layoutSubviews()
     const double top = (bounds.height() - group) / 2;
     _iconImgView->setFrame(
         ui::Rect((bounds.width() - icon.width()) / 2, top, icon.width(), icon.height()));
-    _titleLabel->setFrame(ui::Rect(0, top + icon.height() + kTileTitleGap, bounds.width(), kTileTitleHeight));
+    _titleLabel->setFrame(
+        ui::Rect(0, top + icon.height() + kTileTitleGap, bounds.width(), kTileTitleHeight));
 }

@@ -58,12 +58,13 @@ void FlowAnalysisLineNoParamView::updateheadView()
         return;
     }
     const sys::Value data = _dic["data"];
-    _lastLabel->setText(
-        sys::format("近30日日均 %@", data["daily"].toString(QString(""))));
+    _lastLabel->setText(sys::format("近30日日均 %@", data["daily"].toString(QString(""))));
     _yestoday->setText(sys::format("昨日%@", data["yesterday"].toString(QString(""))));
     const double width = _headerView->width();
-    const double lastWidth = NSStringutils::stringLengthWithFont(_lastLabel->text(), _lastLabel->font());
-    _lastLabel->setFrame(ui::Rect(width - kCardRightInset - lastWidth, 0, lastWidth, kCardHeaderHeight));
+    const double lastWidth
+        = NSStringutils::stringLengthWithFont(_lastLabel->text(), _lastLabel->font());
+    _lastLabel->setFrame(
+        ui::Rect(width - kCardRightInset - lastWidth, 0, lastWidth, kCardHeaderHeight));
     const double yesterdayWidth
         = NSStringutils::stringLengthWithFont(_yestoday->text(), _yestoday->font());
     _yestoday->setFrame(ui::Rect(_lastLabel->frame().x() - kCardLabelGap - yesterdayWidth, 0,

@@ -17,7 +17,8 @@ public:
     static constexpr double kChartY = 60;
     static constexpr double kChartHeight = 110;
 
-    explicit FlowAnalysisLineNoParamView(const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
+    explicit FlowAnalysisLineNoParamView(
+        const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
 
     // 1: page views; any other value: visitors.
     qint64 type() const { return _type; }

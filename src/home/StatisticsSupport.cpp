@@ -10,8 +10,8 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/ViewController.h"
 #include "ui/TableView.h"
+#include "ui/ViewController.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -172,8 +172,8 @@ TrendSeries trendSeries(const sys::Value &data, TrendPlaceholder kind)
     TrendSeries series;
     series.dates = texts(data["date"].array());
     // The card pads with the text "0", the screen with the number.
-    const sys::Value pad = kind == TrendPlaceholder::Card ? sys::Value(QStringLiteral("0"))
-                                                          : sys::Value(qint64(0));
+    const sys::Value pad
+        = kind == TrendPlaceholder::Card ? sys::Value(QStringLiteral("0")) : sys::Value(qint64(0));
     series.values = alignValues(data["value"].array(), series.dates.size(), pad);
     if (!series.values.isEmpty()) {
         series.range = yRange(data["min"].toInt(0), data["max"].toInt(0));
@@ -184,8 +184,8 @@ TrendSeries trendSeries(const sys::Value &data, TrendPlaceholder kind)
         series.dates = QStringList{QString(""), QStringLiteral(" "), QStringLiteral(" "),
             QString(""), QString(""), QString("")};
     } else {
-        series.dates = QStringList{QStringLiteral(" "), QStringLiteral(" "),
-            QStringLiteral(" "), QString(""), QString(""), QString(""), QString("")};
+        series.dates = QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+            QString(""), QString(""), QString(""), QString("")};
     }
     for (qsizetype i = 0; i < series.dates.size(); ++i)
         series.values.append(sys::Value(QStringLiteral("0")));
@@ -278,9 +278,9 @@ void openRangeDropDown(QPointer<DropDown> &dropDown, ui::Button *button, ui::Vie
 
 void showExplanation(const QStringList &lines)
 {
-    auto *alert = new ui::AlertView(
-        kExplanationTitle, lines.join(u'\n'), nullptr, kExplanationButton, {});
-    UIAlertViewZQCKBlock::zqck_showAlertViewWithCompleteBlock(alert, [](qint64) { });
+    auto *alert
+        = new ui::AlertView(kExplanationTitle, lines.join(u'\n'), nullptr, kExplanationButton, {});
+    UIAlertViewZQCKBlock::zqck_showAlertViewWithCompleteBlock(alert, [](qint64) {});
     if (ui::Label *message = alert->messageLabel())
         message->setTextAlignment(ui::TextAlignment::Left);
     if (ui::Button *close = alert->buttonAtIndex(alert->cancelButtonIndex()))
@@ -310,7 +310,8 @@ void updateNoDataView(ui::TableView *table, QPointer<ui::View> &view, bool show)
     }
     view->setFrame(ui::Rect(0, top, table->width(), height));
     if (auto *label = view->findChild<ui::Label *>(QStringLiteral("noDataLabel"))) {
-        const double y = height < kStatNoDataCentreBelow ? (height - kStatNoDataHeight) / 2 : kStatNoDataTop;
+        const double y
+            = height < kStatNoDataCentreBelow ? (height - kStatNoDataHeight) / 2 : kStatNoDataTop;
         label->setFrame(ui::Rect(0, y, table->width(), kStatNoDataHeight));
     }
     table->addSubview(view);

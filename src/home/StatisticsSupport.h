@@ -65,7 +65,8 @@ std::optional<sys::Decimal> readDecimal(const sys::Value &value);
 QString numberG(const sys::Value &value);
 
 // The values of a series cut or padded (with `pad`) to the number of dates.
-QList<sys::Value> alignValues(const sys::ArrayPtr &values, qsizetype dateCount, const sys::Value &pad);
+QList<sys::Value> alignValues(
+    const sys::ArrayPtr &values, qsizetype dateCount, const sys::Value &pad);
 // The texts of an array (empty when absent).
 QStringList texts(const sys::ArrayPtr &array);
 // Entry `index` of an array as text; "" past its end or for no array.

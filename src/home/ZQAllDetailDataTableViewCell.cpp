@@ -5,7 +5,8 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 
-ZQAllDetailDataTableViewCell::ZQAllDetailDataTableViewCell(Style style, const QString &reuseIdentifier)
+ZQAllDetailDataTableViewCell::ZQAllDetailDataTableViewCell(
+    Style style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
     setBackgroundColor(ui::Color::clear());
@@ -47,8 +48,7 @@ void ZQAllDetailDataTableViewCell::layoutSubviews()
     const double nameWidth = (bounds.width() - 30) / 3;
     const double nameHeight = std::min(kNameMaxHeight,
         NSStringutils::stringHeightWithFont(_dataString, _nameLabel->font(), nameWidth));
-    _nameLabel->setFrame(
-        ui::Rect(15, (bounds.height() - nameHeight) / 2, nameWidth, nameHeight));
+    _nameLabel->setFrame(ui::Rect(15, (bounds.height() - nameHeight) / 2, nameWidth, nameHeight));
     const double column = (bounds.width() - 30 - nameWidth) / 3;
     double x = nameWidth + 15;
     for (ui::Label *label : {_valueLabel, _rateLabel, _missRateLabel}) {

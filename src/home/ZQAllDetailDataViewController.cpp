@@ -31,9 +31,12 @@ void ZQAllDetailDataViewController::viewDidLoad()
     initCycleArray();
 
     const double width = view()->width();
-    auto *header = new ui::View(ui::Rect(0, 0, width, StatisticsSupport::kRangeBarHeight + kHeadingHeight));
-    _headView = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
+    auto *header
+        = new ui::View(ui::Rect(0, 0, width, StatisticsSupport::kRangeBarHeight + kHeadingHeight));
+    _headView
+        = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
+    _selectDateBtn->addTarget(
+        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
     setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
 
     auto *heading = new ui::View(
@@ -41,11 +44,12 @@ void ZQAllDetailDataViewController::viewDidLoad()
     heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     const double first = (width - 30) / 3;
     const double column = (width - 30 - first) / 3;
-    const QStringList titles{QStringLiteral("页面"), QStringLiteral("浏览量"), QStringLiteral("占比"),
-        QStringLiteral("流失率")};
+    const QStringList titles{QStringLiteral("页面"), QStringLiteral("浏览量"),
+        QStringLiteral("占比"), QStringLiteral("流失率")};
     for (int i = 0; i < titles.size(); ++i) {
-        const ui::Rect frame = i == 0 ? ui::Rect(15, 0, first, kHeadingHeight)
-                                      : ui::Rect(first + 15 + (i - 1) * column, 0, column, kHeadingHeight);
+        const ui::Rect frame = i == 0
+            ? ui::Rect(15, 0, first, kHeadingHeight)
+            : ui::Rect(first + 15 + (i - 1) * column, 0, column, kHeadingHeight);
         auto *label = new ui::Label(frame, heading);
         label->setText(titles.at(i));
         label->setTextAlignment(i == 0 ? ui::TextAlignment::Left : ui::TextAlignment::Right);
@@ -74,8 +78,8 @@ void ZQAllDetailDataViewController::viewDidLoad()
 
 void ZQAllDetailDataViewController::initCycleArray()
 {
-    const StatisticsSupport::RangeChoices choices
-        = StatisticsSupport::readRangeMap(_cycleDic, StatisticsSupport::kRange30, _dateServerString);
+    const StatisticsSupport::RangeChoices choices = StatisticsSupport::readRangeMap(
+        _cycleDic, StatisticsSupport::kRange30, _dateServerString);
     _cycleArray = choices.labels;
     _cycleArrayServer = choices.keys;
     _dateString = choices.label;
@@ -149,7 +153,8 @@ void ZQAllDetailDataViewController::toIntroduce()
     StatisticsSupport::showExplanation({
         QStringLiteral("浏览量：访客查看页面的数量。同一访客多次查看同一页面计多次；"),
         QStringLiteral("浏览量占比：此页面的浏览量在全部浏览量中所占比例；"),
-        QStringLiteral("流失率：从该页面流失的次数占该页面总浏览次数的比例，此指标能够体现一个页面对用户的吸引力。"),
+        QStringLiteral("流失率：从该页面流失的次数占该页面总浏览次数的比例，此指标能够体现一个页面"
+                       "对用户的吸引力。"),
     });
 }
 
@@ -169,7 +174,8 @@ ui::TableViewCell *ZQAllDetailDataViewController::cellForRowAtIndexPath(
     return cell;
 }
 
-double ZQAllDetailDataViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
+double ZQAllDetailDataViewController::heightForRowAtIndexPath(
+    ui::TableView *, const ui::IndexPath &)
 {
     return kRowHeight;
 }

@@ -21,8 +21,7 @@ constexpr double kMenuSubTitleGap = 5;
 
 }  // namespace
 
-ZQDataSummaryTableViewCell::ZQDataSummaryTableViewCell(
-    Style style, const QString &reuseIdentifier)
+ZQDataSummaryTableViewCell::ZQDataSummaryTableViewCell(Style style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
     ui::View *content = contentView();
@@ -35,7 +34,8 @@ ZQDataSummaryTableViewCell::ZQDataSummaryTableViewCell(
     _subTitleLabel->setFont(ui::Font::system(13));
     _subTitleLabel->setTextColor(UIColorQMConstant::zq_gray_400());
     _subTitleLabel->setNumberOfLines(0);
-    _arrowImgView = new ui::ImageView(ui::Image::named(QStringLiteral("ic_list_arrow.png")), content);
+    _arrowImgView
+        = new ui::ImageView(ui::Image::named(QStringLiteral("ic_list_arrow.png")), content);
     _lineView = new ui::View(ui::Rect(), content);
     _lineView->setBackgroundColor(UIColorQMConstant::zq_gray_200());
 }
@@ -67,12 +67,13 @@ void ZQDataSummaryTableViewCell::layoutSubviews()
     _iconImgView->setFrame(ui::Rect(kMenuIconLeft, kMenuIconTop, kMenuIconSide, kMenuIconSide));
     const ui::Size arrow = _arrowImgView->image().size();
     const double arrowX = bounds.width() - kMenuArrowRight - arrow.width();
-    _arrowImgView->setFrame(ui::Rect(
-        arrowX, (bounds.height() - arrow.height()) / 2, arrow.width(), arrow.height()));
+    _arrowImgView->setFrame(
+        ui::Rect(arrowX, (bounds.height() - arrow.height()) / 2, arrow.width(), arrow.height()));
     const double left = kMenuIconLeft + kMenuIconSide + kMenuLabelGap;
     const double width = std::max(0.0, arrowX - kMenuArrowGap - left);
-    const double subHeight
-        = _subTitle.isEmpty() ? 0 : NSStringutils::stringHeightWithFont(_subTitle, _subTitleLabel->font(), width);
+    const double subHeight = _subTitle.isEmpty()
+        ? 0
+        : NSStringutils::stringHeightWithFont(_subTitle, _subTitleLabel->font(), width);
     const double blockHeight = kMenuTitleHeight + kMenuSubTitleGap + subHeight;
     _labelContentView->setFrame(
         ui::Rect(left, (bounds.height() - blockHeight) / 2, width, blockHeight));

@@ -56,8 +56,8 @@ int ZQDataSummaryViewController::numberOfRowsInSection(ui::TableView *, int)
 ui::TableViewCell *ZQDataSummaryViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    auto *cell
-        = qobject_cast<ZQDataSummaryTableViewCell *>(table->dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto *cell = qobject_cast<ZQDataSummaryTableViewCell *>(
+        table->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
         cell = new ZQDataSummaryTableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier);
     const MenuRow &row = kRows[ip.row];
@@ -101,8 +101,8 @@ void ZQDataSummaryViewController::didSelectRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
     table->deselectRowAtIndexPath(ip, true);
-    ZQAnalyticsHelper::event(
-        ZQAnalyticsHelper::kSyShujuzhongxinClick, NSObjectzqlabel::zqlabel(table->cellForRowAtIndexPath(ip)));
+    ZQAnalyticsHelper::event(ZQAnalyticsHelper::kSyShujuzhongxinClick,
+        NSObjectzqlabel::zqlabel(table->cellForRowAtIndexPath(ip)));
     ui::ViewController *screen = nullptr;
     if (ip.row == 0)
         screen = new ZQIPAnalysisViewController;

@@ -21,7 +21,8 @@ public:
     ui::TableView *tableView();
 
     int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
     double heightForHeaderInSection(ui::TableView *, int section) override;
     double heightForFooterInSection(ui::TableView *, int section) override;

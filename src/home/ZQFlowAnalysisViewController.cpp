@@ -40,10 +40,12 @@ void ZQFlowAnalysisViewController::viewDidLoad()
     initCycleArray();
 
     const double width = view()->width();
-    auto *header = new ui::View(ui::Rect(0, 0, width,
-        StatisticsSupport::kRangeBarHeight + kChartAreaHeight + kHeadingHeight));
-    _headView = StatisticsSupport::makeRangeBar(header, width, 140, 10, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
+    auto *header = new ui::View(ui::Rect(
+        0, 0, width, StatisticsSupport::kRangeBarHeight + kChartAreaHeight + kHeadingHeight));
+    _headView
+        = StatisticsSupport::makeRangeBar(header, width, 140, 10, _dateString, &_selectDateBtn);
+    _selectDateBtn->addTarget(
+        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
     _selectCycleBtn = new ui::Button(ui::Button::Type::Custom, _headView);
     _selectCycleBtn->setFrame(ui::Rect(width - 90, 0, 70, StatisticsSupport::kRangeBarHeight));
     _selectCycleBtn->setTitle(_cycleString);
@@ -57,12 +59,13 @@ void ZQFlowAnalysisViewController::viewDidLoad()
 
     setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
 
-    auto *heading = new ui::View(
-        ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
+    auto *heading
+        = new ui::View(ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
     heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     auto *dateHeading = new ui::Label(ui::Rect(30, 0, width / 2 - 30, kHeadingHeight), heading);
     dateHeading->setText(QStringLiteral("日期"));
-    auto *valueHeading = new ui::Label(ui::Rect(width / 2, 0, width / 2 - 30, kHeadingHeight), heading);
+    auto *valueHeading
+        = new ui::Label(ui::Rect(width / 2, 0, width / 2 - 30, kHeadingHeight), heading);
     valueHeading->setText(_type == 1 ? QStringLiteral("浏览量") : QStringLiteral("访客数"));
     valueHeading->setTextAlignment(ui::TextAlignment::Right);
     for (ui::Label *label : {dateHeading, valueHeading}) {
@@ -187,9 +190,9 @@ void ZQFlowAnalysisViewController::chooseRange(int index)
 
 void ZQFlowAnalysisViewController::toIntroduce()
 {
-    StatisticsSupport::showExplanation({_type == 1
-            ? QStringLiteral("浏览量：访客查看页面的数量。同一访客多次查看同一页面计多次；")
-            : QStringLiteral("访客数：独立访客的总数量，也就是访客人数；")});
+    StatisticsSupport::showExplanation(
+        {_type == 1 ? QStringLiteral("浏览量：访客查看页面的数量。同一访客多次查看同一页面计多次；")
+                    : QStringLiteral("访客数：独立访客的总数量，也就是访客人数；")});
 }
 
 int ZQFlowAnalysisViewController::numberOfRowsInSection(ui::TableView *, int)

@@ -11,7 +11,6 @@
 
 #include <QPointer>
 
-
 class ZQFlowAnalysisViewController final : public BaseViewController,
                                            public ui::TableViewDataSource,
                                            public ui::TableViewDelegate,
@@ -55,7 +54,8 @@ public:
     void requestServer();
 
     int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
 
 protected:

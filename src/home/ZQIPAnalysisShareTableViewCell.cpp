@@ -17,7 +17,8 @@ constexpr double kShareMinTitleHeight = 14;
 
 }  // namespace
 
-ZQIPAnalysisShareTableViewCell::ZQIPAnalysisShareTableViewCell(Style style, const QString &reuseIdentifier)
+ZQIPAnalysisShareTableViewCell::ZQIPAnalysisShareTableViewCell(
+    Style style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
     _iconImgView = new ui::ImageView(ui::Image(), contentView());
@@ -49,14 +50,15 @@ void ZQIPAnalysisShareTableViewCell::layoutSubviews()
 {
     ui::TableViewCell::layoutSubviews();
     const ui::Rect bounds = contentView()->bounds();
-    _iconImgView->setFrame(
-        ui::Rect(kShareInset, (bounds.height() - kShareIconSide) / 2, kShareIconSide, kShareIconSide));
+    _iconImgView->setFrame(ui::Rect(
+        kShareInset, (bounds.height() - kShareIconSide) / 2, kShareIconSide, kShareIconSide));
     const double shareWidth
         = NSStringutils::stringLengthWithFont(_subTitleLabel->text(), _subTitleLabel->font());
     const double shareX = bounds.width() - kShareInset - shareWidth;
     _subTitleLabel->setFrame(ui::Rect(shareX, (bounds.height() - 16) / 2, shareWidth, 16));
     const double left = kShareInset + kShareIconSide + kShareGap;
-    const double width = std::max(0.0, std::min(shareX - kShareGap - left, bounds.width() - kShareWrapLess));
+    const double width
+        = std::max(0.0, std::min(shareX - kShareGap - left, bounds.width() - kShareWrapLess));
     const double height = std::max(kShareMinTitleHeight,
         NSStringutils::stringHeightWithFont(_title, _titleLabel->font(), width));
     _titleLabel->setFrame(ui::Rect(left, (bounds.height() - height) / 2, width, height));

@@ -24,13 +24,19 @@
 
 namespace {
 
-enum AnalysisSection { kPvSection, kUvSection, kVipSection, kStationSection, kLastUVSection, kShareSection };
+enum AnalysisSection {
+    kPvSection,
+    kUvSection,
+    kVipSection,
+    kStationSection,
+    kLastUVSection,
+    kShareSection
+};
 constexpr int kAnalysisSectionCount = 6;
 
 }  // namespace
 
-ZQIPAnalysisViewController::ZQIPAnalysisViewController(QObject *parent)
-    : BaseViewController(parent)
+ZQIPAnalysisViewController::ZQIPAnalysisViewController(QObject *parent) : BaseViewController(parent)
 { }
 
 bool ZQIPAnalysisViewController::has(const sys::Value &value)
@@ -54,11 +60,11 @@ void ZQIPAnalysisViewController::viewDidAppear(bool animated)
     // Kept for the visitor list and the share sheet; no row shows them, so no reload.
     APIInstitutionWrapper::getRecentVisitorSuccess(
         [this](const HTTPRequestPtr &, const sys::Value &data) { _dicVisitorInfo = data; },
-        [](const HTTPRequestPtr &, const sys::Error &) { }, this);
+        [](const HTTPRequestPtr &, const sys::Error &) {}, this);
     APIWrapper::getShareInfo(
         kHomePageShareType, QString(),
         [this](const HTTPRequestPtr &, const sys::Value &data) { _dicShareInfo = data; },
-        [](const HTTPRequestPtr &, const sys::Error &) { }, this);
+        [](const HTTPRequestPtr &, const sys::Error &) {}, this);
 }
 
 ui::TableView *ZQIPAnalysisViewController::tableView()
@@ -150,7 +156,8 @@ ui::TableViewCell *ZQIPAnalysisViewController::cellForRowAtIndexPath(
         const QString identifier = QStringLiteral("ShareSection1");
         auto *cell = qobject_cast<ZQIPAnalysisShareTableViewCell *>(dequeue(identifier));
         if (!cell)
-            cell = new ZQIPAnalysisShareTableViewCell(ui::TableViewCell::Style::Default, identifier);
+            cell
+                = new ZQIPAnalysisShareTableViewCell(ui::TableViewCell::Style::Default, identifier);
         cell->setIconImageName(QStringLiteral("ic_data_nor_share.png"));
         cell->setTitle(QStringLiteral("分享主页，提升人气、订单、收入"));
         return cell;
@@ -224,7 +231,8 @@ ui::View *ZQIPAnalysisViewController::viewForFooterInSection(ui::TableView *, in
     return footer;
 }
 
-void ZQIPAnalysisViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)
+void ZQIPAnalysisViewController::didSelectRowAtIndexPath(
+    ui::TableView *table, const ui::IndexPath &ip)
 {
     table->deselectRowAtIndexPath(ip, true);
     switch (ip.section) {
@@ -325,7 +333,8 @@ void ZQIPAnalysisViewController::toLastUV()
 
 void ZQIPAnalysisViewController::showVipAlert()
 {
-    auto *alert = new ui::AlertView(kVipAlertTitle, kVipAlertMessage, nullptr, kVipAlertCancel, {kVipAlertOpen});
+    auto *alert = new ui::AlertView(
+        kVipAlertTitle, kVipAlertMessage, nullptr, kVipAlertCancel, {kVipAlertOpen});
     QPointer<ZQIPAnalysisViewController> self(this);
     UIAlertViewZQCKBlock::zqck_showAlertViewWithCompleteBlock(alert, [self](qint64 index) {
         if (self && index == 1)
@@ -346,8 +355,8 @@ void ZQIPAnalysisViewController::toShare()
 {
     const sys::Value friendShare = _dicShareInfo[ShareHelper::kWeixinFriendKey];
     // The texts go over as values; before the share information arrives they are empty.
-    ShareHelper::shareWithContent(friendShare["content"].isNothing() ? sys::Value(QString(""))
-                                                                     : friendShare["content"],
+    ShareHelper::shareWithContent(
+        friendShare["content"].isNothing() ? sys::Value(QString("")) : friendShare["content"],
         friendShare["title"].toString(QString("")), friendShare["url"].toString(QString("")),
         friendShare["pic"].toString(QString("")), _dicShareInfo);
 }

@@ -49,7 +49,8 @@ public:
 
     int numberOfSectionsInTableView(ui::TableView *) override;
     int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
     double heightForHeaderInSection(ui::TableView *, int section) override;
     double heightForFooterInSection(ui::TableView *, int section) override;

@@ -2,7 +2,8 @@
 
 #include "home/AnalysisContentView.h"
 
-ZQOtherAnalysisTableViewCell::ZQOtherAnalysisTableViewCell(Style style, const QString &reuseIdentifier)
+ZQOtherAnalysisTableViewCell::ZQOtherAnalysisTableViewCell(
+    Style style, const QString &reuseIdentifier)
     : ui::TableViewCell(style, reuseIdentifier)
 {
     setSelectionStyle(SelectionStyle::None);

@@ -17,7 +17,10 @@ public:
 
     AnalysisContentView *leftContentView();
     AnalysisContentView *rightContentView();
-    void setLeftSectionSelectedBlock(SelectedBlock block) { _leftSectionSelectedBlock = std::move(block); }
+    void setLeftSectionSelectedBlock(SelectedBlock block)
+    {
+        _leftSectionSelectedBlock = std::move(block);
+    }
     void setRightSectionSelectedBlock(SelectedBlock block)
     {
         _rightSectionSelectedBlock = std::move(block);

@@ -24,7 +24,8 @@ ZQPieStreamTableViewCell::ZQPieStreamTableViewCell(Style style, const QString &r
     _line->setBackgroundColor(UIColorQMConstant::zq_gray_100());
 }
 
-void ZQPieStreamTableViewCell::setData(const QString &data, const QString &value, const QString &rate)
+void ZQPieStreamTableViewCell::setData(
+    const QString &data, const QString &value, const QString &rate)
 {
     _dataString = data;
     _valueString = value;

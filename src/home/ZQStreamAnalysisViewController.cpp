@@ -45,20 +45,25 @@ void ZQStreamAnalysisViewController::viewDidLoad()
     const double pieHeight = PieChartContentView::heightWithPieChartContentView(_defaultDic);
     auto *header = new ui::View(
         ui::Rect(0, 0, width, StatisticsSupport::kRangeBarHeight + pieHeight + kHeadingHeight));
-    _headView = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
-    _chartView = new ui::View(ui::Rect(0, StatisticsSupport::kRangeBarHeight, width, pieHeight), header);
+    _headView
+        = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
+    _selectDateBtn->addTarget(
+        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
+    _chartView
+        = new ui::View(ui::Rect(0, StatisticsSupport::kRangeBarHeight, width, pieHeight), header);
     _chartView->setBackgroundColor(ui::Color::whiteColor());
     _pieChartView = new PieChartContentView(ui::Rect(0, 0, width, pieHeight), _chartView);
 
     setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
 
-    auto *heading = new ui::View(ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
+    auto *heading
+        = new ui::View(ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
     heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     const double column = (width - 60) / 3;
-    const QStringList titles{QStringLiteral("来源"), QStringLiteral("访客量"), QStringLiteral("成单率")};
-    const ui::TextAlignment alignments[] = {
-        ui::TextAlignment::Left, ui::TextAlignment::Center, ui::TextAlignment::Right};
+    const QStringList titles{
+        QStringLiteral("来源"), QStringLiteral("访客量"), QStringLiteral("成单率")};
+    const ui::TextAlignment alignments[]
+        = {ui::TextAlignment::Left, ui::TextAlignment::Center, ui::TextAlignment::Right};
     for (int i = 0; i < 3; ++i) {
         auto *label = new ui::Label(ui::Rect(30 + i * column, 0, column, kHeadingHeight), heading);
         label->setText(titles.at(i));
@@ -86,8 +91,8 @@ void ZQStreamAnalysisViewController::viewDidLoad()
 
 void ZQStreamAnalysisViewController::initCycleArray()
 {
-    const StatisticsSupport::RangeChoices choices
-        = StatisticsSupport::readRangeMap(_cycleDic, StatisticsSupport::kRange30, _dateServerString);
+    const StatisticsSupport::RangeChoices choices = StatisticsSupport::readRangeMap(
+        _cycleDic, StatisticsSupport::kRange30, _dateServerString);
     _cycleArray = choices.labels;
     _cycleArrayServer = choices.keys;
     _dateString = choices.label;
@@ -168,7 +173,8 @@ ui::TableViewCell *ZQStreamAnalysisViewController::cellForRowAtIndexPath(
     return cell;
 }
 
-double ZQStreamAnalysisViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
+double ZQStreamAnalysisViewController::heightForRowAtIndexPath(
+    ui::TableView *, const ui::IndexPath &)
 {
     return kRowHeight;
 }

@@ -51,7 +51,8 @@ public:
     void requestSerV();
 
     int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
+    ui::TableViewCell *cellForRowAtIndexPath(
+        ui::TableView *table, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
 
 protected:

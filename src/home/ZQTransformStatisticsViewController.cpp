@@ -56,8 +56,7 @@ std::array<QString, 4> ZQTransformStatisticsViewController::figureTexts(
         if (twoWeeks)
             rate = period["order_rate"].toString(QString(""));
         // Income is money: shown from its exact decimal, never through a binary float.
-        const std::optional<sys::Decimal> income
-            = StatisticsSupport::readDecimal(period["income"]);
+        const std::optional<sys::Decimal> income = StatisticsSupport::readDecimal(period["income"]);
         out[3] = StatisticsSupport::formatG(income.value_or(sys::Decimal()));
     }
     out[2] = StatisticsSupport::numberG(sys::Value(rate)) + u'%';
@@ -92,8 +91,10 @@ void ZQTransformStatisticsViewController::setupheaderView()
     _button1 = makeTab(kTwoWeeksTab, 0);
     _button2 = makeTab(kTotalTab, half);
     _button1->setSelected(true);
-    _button1->addTarget(this, [this](ui::Control *) { button1Action(); }, ui::Control::kTouchUpInside);
-    _button2->addTarget(this, [this](ui::Control *) { button2Action(); }, ui::Control::kTouchUpInside);
+    _button1->addTarget(
+        this, [this](ui::Control *) { button1Action(); }, ui::Control::kTouchUpInside);
+    _button2->addTarget(
+        this, [this](ui::Control *) { button2Action(); }, ui::Control::kTouchUpInside);
 }
 
 ui::View *ZQTransformStatisticsViewController::makeBand(
@@ -117,22 +118,28 @@ ui::View *ZQTransformStatisticsViewController::makeBand(
 void ZQTransformStatisticsViewController::setupScrollView()
 {
     const double width = view()->width();
-    _scrolleView = new ui::ScrollView(ui::Rect(0, kTabHeight, width,
-                                          view()->height() - kTabHeight - StatisticsSupport::barsHeight(this)),
+    _scrolleView = new ui::ScrollView(
+        ui::Rect(0, kTabHeight, width,
+            view()->height() - kTabHeight - StatisticsSupport::barsHeight(this)),
         view());
     _scrolleView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     _scrolleView->setBackgroundColor(UIColorQMConstant::zq_gray_100());
-    _contentView = new ui::View(
-        ui::Rect(kFunnelSideMargin, kFunnelContentTop, width - 2 * kFunnelSideMargin, kFunnelTwoWeeksHeight), _scrolleView);
+    _contentView = new ui::View(ui::Rect(kFunnelSideMargin, kFunnelContentTop,
+                                    width - 2 * kFunnelSideMargin, kFunnelTwoWeeksHeight),
+        _scrolleView);
     _contentView->setClipsToBounds(true);
     _contentView->setCornerRadius(4);
     _contentView->setBackgroundColor(ui::Color::clear());
-    _fangwenCountView = makeBand(QStringLiteral("浏览量"), QStringLiteral("#7BBBFC"), &_fangwenCount);
+    _fangwenCountView
+        = makeBand(QStringLiteral("浏览量"), QStringLiteral("#7BBBFC"), &_fangwenCount);
     _zixunCountView = makeBand(QStringLiteral("成单量"), QStringLiteral("#54A4F3"), &_zixunCount);
-    _chengdanCountView = makeBand(QStringLiteral("成单率"), QStringLiteral("#278EF6"), &_chengdanCount);
-    _chengjiaoPriceView = makeBand(QStringLiteral("收入"), kFunnelIncomeTwoWeeksColour, &_chengjiaoPrice);
+    _chengdanCountView
+        = makeBand(QStringLiteral("成单率"), QStringLiteral("#278EF6"), &_chengdanCount);
+    _chengjiaoPriceView
+        = makeBand(QStringLiteral("收入"), kFunnelIncomeTwoWeeksColour, &_chengjiaoPrice);
     double y = 0;
-    for (ui::View *band : {_fangwenCountView, _zixunCountView, _chengdanCountView, _chengjiaoPriceView}) {
+    for (ui::View *band :
+        {_fangwenCountView, _zixunCountView, _chengdanCountView, _chengjiaoPriceView}) {
         band->setFrame(ui::Rect(0, y, _contentView->width(), kBandHeight));
         y += kBandHeight;
     }
@@ -142,7 +149,8 @@ void ZQTransformStatisticsViewController::setupScrollView()
 void ZQTransformStatisticsViewController::setupBottom()
 {
     const double width = _scrolleView->width() - 2 * kFunnelSideMargin;
-    _bottomView = new ui::View(ui::Rect(kFunnelSideMargin, _contentView->frame().bottom() + kFunnelTipsGap, width, 0),
+    _bottomView = new ui::View(
+        ui::Rect(kFunnelSideMargin, _contentView->frame().bottom() + kFunnelTipsGap, width, 0),
         _scrolleView);
     auto *heading = new ui::Label(ui::Rect(0, 0, width, 20), _bottomView);
     heading->setText(QStringLiteral("怎么提高收入？"));
@@ -150,7 +158,8 @@ void ZQTransformStatisticsViewController::setupBottom()
     heading->setTextColor(ui::Color::black());
     double y = 20 + kFunnelTipLineGap;
     for (const QString &tip : kFunnelTips) {
-        auto *dot = new ui::View(ui::Rect(0, y + (kFunnelTipLineHeight - 5) / 2, 5, 5), _bottomView);
+        auto *dot
+            = new ui::View(ui::Rect(0, y + (kFunnelTipLineHeight - 5) / 2, 5, 5), _bottomView);
         dot->setBackgroundColor(UIColorQMConstant::zq_orange_300());
         dot->setCornerRadius(2.5);
         auto *line = new ui::Label(ui::Rect(8, y, width - 8, kFunnelTipLineHeight), _bottomView);
@@ -160,7 +169,8 @@ void ZQTransformStatisticsViewController::setupBottom()
         y += kFunnelTipLineHeight + kFunnelTipLineGap;
     }
     const double height = y - kFunnelTipLineGap + kFunnelTipsTail;
-    _bottomView->setFrame(ui::Rect(kFunnelSideMargin, _contentView->frame().bottom() + kFunnelTipsGap, width, height));
+    _bottomView->setFrame(ui::Rect(
+        kFunnelSideMargin, _contentView->frame().bottom() + kFunnelTipsGap, width, height));
     _scrolleView->setContentSize(ui::Size(view()->width(), _bottomView->frame().bottom()));
 }
 
@@ -202,7 +212,8 @@ void ZQTransformStatisticsViewController::requestServer()
 void ZQTransformStatisticsViewController::updateDataWithType()
 {
     const double width = _contentView->width();
-    _contentView->setFrame(ui::Rect(kFunnelSideMargin, kFunnelContentTop, width, _type ? kFunnelTwoWeeksHeight : kFunnelTotalHeight));
+    _contentView->setFrame(ui::Rect(kFunnelSideMargin, kFunnelContentTop, width,
+        _type ? kFunnelTwoWeeksHeight : kFunnelTotalHeight));
     const ui::Rect rate = _chengdanCountView->frame();
     _chengdanCountView->setFrame(ui::Rect(rate.x(), rate.y(), width, _type ? kBandHeight : 0));
     _chengjiaoPriceView->setFrame(
@@ -210,8 +221,8 @@ void ZQTransformStatisticsViewController::updateDataWithType()
     _chengjiaoPriceView->setBackgroundColor(
         ui::Color::hex(_type ? kFunnelIncomeTwoWeeksColour : kFunnelIncomeTotalColour));
     const ui::Rect tips = _bottomView->frame();
-    _bottomView->setFrame(
-        ui::Rect(tips.x(), _contentView->frame().bottom() + kFunnelTipsGap, tips.width(), kFunnelTipsHeight));
+    _bottomView->setFrame(ui::Rect(tips.x(), _contentView->frame().bottom() + kFunnelTipsGap,
+        tips.width(), kFunnelTipsHeight));
     _scrolleView->setContentSize(ui::Size(view()->width(), _bottomView->frame().bottom()));
     updateDateView();
 }
@@ -229,7 +240,8 @@ void ZQTransformStatisticsViewController::toIntroduce()
 {
     StatisticsSupport::showExplanation({
         QStringLiteral("浏览量：访客查看页面的数量。同一访客多次查看同一页面计多次；"),
-        QStringLiteral("成单量：全部订单数量，包含1对1课、直播课、线下班课、视频课各种上课方式的订单；"),
+        QStringLiteral(
+            "成单量：全部订单数量，包含1对1课、直播课、线下班课、视频课各种上课方式的订单；"),
         QStringLiteral("成单率：下单访客数/全部访客数，即访客转化为下单买家的比例；"),
         QStringLiteral("收入：统计时段内每笔订单的实际收入之和。"),
     });

@@ -1709,8 +1709,8 @@ TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMemb
     for (const qint64 type : {1LL, 2LL}) {
         for (const char *range : {"7", "30", "90"}) {
             const ServerOutcome o = ask([&](auto s, auto f) {
-                I::dataAnalysisWithType(type, QString::fromLatin1(range), QStringLiteral("day"), s, f,
-                    &_context);
+                I::dataAnalysisWithType(
+                    type, QString::fromLatin1(range), QStringLiteral("day"), s, f, &_context);
             });
             ASSERT_TRUE(o.succeeded) << range;
             EXPECT_EQ(o.data["date"].array()->count(), QString::fromLatin1(range).toInt());
@@ -1721,8 +1721,9 @@ TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMemb
         I::dataAnalysisWithType(1, QStringLiteral("365"), QStringLiteral("day"), s, f, &_context);
     }).succeeded);
 
-    const ServerOutcome sources = ask(
-        [this](auto s, auto f) { I::dataAnalysisSourceUvWithRange(QStringLiteral("7"), s, f, &_context); });
+    const ServerOutcome sources = ask([this](auto s, auto f) {
+        I::dataAnalysisSourceUvWithRange(QStringLiteral("7"), s, f, &_context);
+    });
     ASSERT_TRUE(sources.succeeded);
     EXPECT_EQ(sources.data["value"].array()->count(), 7);
     EXPECT_TRUE(sources.data["units"]["7"].toBool());

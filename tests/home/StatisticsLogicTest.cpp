@@ -91,8 +91,8 @@ TEST(StatisticsFigures, ConversionPeriodsFromOneAnswer)
         "income": "3000"}, "total": {"pv": "186420", "order_count": 1342, "income": 2500000}})");
     using T = ZQTransformStatisticsViewController;
     EXPECT_EQ(T::figureTexts(both, true), (std::array<QString, 4>{"3268", "23", "12.5%", "3000"}));
-    EXPECT_EQ(T::figureTexts(both, false),
-        (std::array<QString, 4>{"186420", "1342", "0%", "2.5e+06"}));
+    EXPECT_EQ(
+        T::figureTexts(both, false), (std::array<QString, 4>{"186420", "1342", "0%", "2.5e+06"}));
     // Income past the precision of a binary float keeps its digits up to the six shown.
     EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "16777217.5"}})"), true)[3], "1.67772e+07");
     EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "1234567"}})"), true)[3], "1.23457e+06");
@@ -105,9 +105,9 @@ TEST(StatisticsFigures, ConversionPeriodsFromOneAnswer)
 
 TEST(StatisticsTrends, SeriesAlignToTheirDates)
 {
-    TrendSeries cut = trendSeries(
-        json(R"({"date": ["d1", "d2"], "value": [5, 8, 13], "min": 5, "max": 13})"),
-        TrendPlaceholder::Screen);
+    TrendSeries cut
+        = trendSeries(json(R"({"date": ["d1", "d2"], "value": [5, 8, 13], "min": 5, "max": 13})"),
+            TrendPlaceholder::Screen);
     EXPECT_EQ(cut.dates, (QStringList{"d1", "d2"}));
     ASSERT_EQ(cut.values.size(), 2);
     EXPECT_EQ(cut.values.at(0).toInt(), 5);
@@ -115,8 +115,8 @@ TEST(StatisticsTrends, SeriesAlignToTheirDates)
     EXPECT_FALSE(cut.placeholder);
 
     for (TrendPlaceholder kind : {TrendPlaceholder::Screen, TrendPlaceholder::Card}) {
-        TrendSeries padded = trendSeries(
-            json(R"({"date": ["d1", "d2", "d3"], "value": [5]})"), kind);
+        TrendSeries padded
+            = trendSeries(json(R"({"date": ["d1", "d2", "d3"], "value": [5]})"), kind);
         ASSERT_EQ(padded.values.size(), 3);
         EXPECT_EQ(padded.values.at(0).toInt(), 5);
         EXPECT_EQ(padded.values.at(1).toInt(), 0);
@@ -183,8 +183,8 @@ sys::Value detailPage(qint64 page, qint64 total, const QStringList &names, const
     const sys::ArrayPtr rows = sys::Array::create();
     for (const QString &name : names)
         rows->append(sys::Dictionary::create({{"name", name}}));
-    const sys::DictionaryPtr data = sys::Dictionary::create(
-        {{"page", page}, {"total_page", total}, {"units", json(units)}});
+    const sys::DictionaryPtr data
+        = sys::Dictionary::create({{"page", page}, {"total_page", total}, {"units", json(units)}});
     if (!rows->isEmpty())
         data->set(QStringLiteral("rows"), rows);
     return data;

@@ -61,7 +61,8 @@ protected:
         HomeFixture::SetUp();
         analytics = vendor::testing::installFakeAnalytics();
         vendor::testing::installFakeShareKit();
-        for (const QString &path : {kTransPath, kSummaryPath, kPvPath, kUvPath, kSourcePath, kDetailPath})
+        for (const QString &path :
+            {kTransPath, kSummaryPath, kPvPath, kUvPath, kSourcePath, kDetailPath})
             answer(path, failAnswer(500, QStringLiteral("未设置")));
     }
     void TearDown() override
@@ -124,7 +125,8 @@ protected:
 
 TEST_F(StatisticsScreenTest, MenuIsRegisteredAndOpensBothScreensWithTheRowTitle)
 {
-    ui::ViewController *made = ViewControllerManager::makeScreen(ZQDataSummaryViewController::kClassName);
+    ui::ViewController *made
+        = ViewControllerManager::makeScreen(ZQDataSummaryViewController::kClassName);
     auto *menu = qobject_cast<ZQDataSummaryViewController *>(made);
     ASSERT_TRUE(menu) << "the home grid still gets the placeholder";
     show(menu);
@@ -179,7 +181,8 @@ TEST_F(StatisticsScreenTest, ConversionSwitchesPeriodsWithoutAskingAgain)
     EXPECT_EQ(screen->contentView()->height(), 240);
     EXPECT_EQ(screen->chengdanCountView()->height(), 0);
     EXPECT_EQ(screen->chengjiaoPriceView()->frame().y(), 160);
-    EXPECT_EQ(screen->chengjiaoPriceView()->backgroundColor(), ui::Color::hex(QStringLiteral("#278EF6")));
+    EXPECT_EQ(
+        screen->chengjiaoPriceView()->backgroundColor(), ui::Color::hex(QStringLiteral("#278EF6")));
     EXPECT_EQ(screen->bottomView()->frame().y(), 10 + 240 + 30);
     EXPECT_EQ(screen->bottomView()->height(), 120);
     screenshot(QStringLiteral("statistics_conversion_total"));
@@ -191,7 +194,8 @@ TEST_F(StatisticsScreenTest, ConversionSwitchesPeriodsWithoutAskingAgain)
     ASSERT_TRUE(ui::test::tap(screen->button1()));
     settle();
     EXPECT_EQ(screen->chengdanCountView()->height(), 80);
-    EXPECT_EQ(screen->chengjiaoPriceView()->backgroundColor(), ui::Color::hex(QStringLiteral("#0D6DE6")));
+    EXPECT_EQ(
+        screen->chengjiaoPriceView()->backgroundColor(), ui::Color::hex(QStringLiteral("#0D6DE6")));
     EXPECT_EQ(asked(kTransPath), 1);
 
     screen->toIntroduce();
@@ -359,13 +363,12 @@ TEST_F(StatisticsScreenTest, SummaryPassesVisitorsAsReceivedAndSharesBeforeTheTe
         });
     answer(kSummaryPath, summaryAnswer(true, true));
     answer(kVisitorPath, okAnswer(R"({"days": 7, "total_number": 12})"), 1500);
-    server.routeReply("POST", kSharePath,
-        [] {
-            testsupport::Reply r = testsupport::Reply::json(okAnswer(R"({"weixin_friend": {
+    server.routeReply("POST", kSharePath, [] {
+        testsupport::Reply r = testsupport::Reply::json(okAnswer(R"({"weixin_friend": {
                 "content": "课程与评价", "title": "晓林艺术的机构主页"}})"));
-            r.delayMs = 1500;
-            return r;
-        }());
+        r.delayMs = 1500;
+        return r;
+    }());
     auto *screen = show(new ZQIPAnalysisViewController);
     screen->toLastUV();
     settle();
@@ -395,7 +398,8 @@ TEST_F(StatisticsScreenTest, TrendOpensOnTheMarkedRangeNewestFirst)
     auto *screen = new ZQFlowAnalysisViewController;
     screen->setType(2);
     screen->setDefaultDic(sys::Json::parse(QByteArray(kWeek), {true, false}));
-    screen->setCycleDic(sys::Json::parse(R"({"7": false, "30": true, "90": false})", {true, false}));
+    screen->setCycleDic(
+        sys::Json::parse(R"({"7": false, "30": true, "90": false})", {true, false}));
     show(screen);
     EXPECT_EQ(screen->title(), "访客数");
     EXPECT_EQ(screen->dateString(), "近30天");
@@ -542,8 +546,9 @@ TEST_F(StatisticsScreenTest, DetailPagesWithTheFooterAndDropsALateAnswer)
     ASSERT_TRUE(cell);
     EXPECT_LE(cell->nameLabel()->height(), ZQAllDetailDataTableViewCell::kNameMaxHeight);
     EXPECT_EQ(cell->nameLabel()->numberOfLines(), 2);
-    screen->tableView()->setContentOffset(
-        ui::Point(0, std::max(0.0, screen->tableView()->contentSize().height() - screen->tableView()->height())));
+    screen->tableView()->setContentOffset(ui::Point(0,
+        std::max(
+            0.0, screen->tableView()->contentSize().height() - screen->tableView()->height())));
     screenshot(QStringLiteral("statistics_detail_footer"));
 
     answer(kDetailPath, detailAnswer(2, 3, 2, "第二页", units));
@@ -564,7 +569,8 @@ TEST_F(StatisticsScreenTest, DetailPagesWithTheFooterAndDropsALateAnswer)
     ASSERT_TRUE(quiet());
     settle();
     EXPECT_EQ(screen->dataSource().size(), 3);
-    EXPECT_TRUE(screen->dataSource().first()["name"].toString().startsWith(QStringLiteral("近七天")));
+    EXPECT_TRUE(
+        screen->dataSource().first()["name"].toString().startsWith(QStringLiteral("近七天")));
     EXPECT_EQ(screen->dateString(), "近7天");
 }
 
