@@ -45,6 +45,7 @@ void usage()
         "       orbilo-platform pos-pay <POS order number>\n"
         "       orbilo-platform fail-next-upload\n"
         "       orbilo-platform audit pass|fail [reason]\n"
+        "       orbilo-platform membership on|off\n"
         "       orbilo-platform pay-order <one-to-one payment url> [--review]\n"
         "       orbilo-platform consume-open <lesson confirmation url>\n"
         "       orbilo-platform consume-confirm <lesson confirmation url>\n"
@@ -351,6 +352,18 @@ int auditCommand(const QStringList &args)
     return 0;
 }
 
+// The demo institution gains or loses the platform membership that the member statistics need.
+int membershipCommand(const QStringList &args)
+{
+    if (args.size() != 2 || (args.at(1) != u"on" && args.at(1) != u"off"))
+        return usage(), 2;
+    Store store;
+    if (!openStore(store) || !setMembership(store, args.at(1) == u"on"))
+        return 1;
+    std::printf("The demo institution is %s\n", args.at(1) == u"on" ? "a member" : "no member");
+    return 0;
+}
+
 // A student pays (and with --review also reviews) the one-to-one charge behind the URL that the
 // app's QR screen shows after "url=".
 int payOrderCommand(const QStringList &args)
@@ -425,6 +438,8 @@ int main(int argc, char **argv)
         return failNextUploadCommand();
     if (command == QLatin1String("audit"))
         return auditCommand(args);
+    if (command == QLatin1String("membership"))
+        return membershipCommand(args);
     if (command == QLatin1String("pay-order"))
         return payOrderCommand(args);
     if (command == QLatin1String("pos-pay"))

@@ -54,4 +54,9 @@ bool takeFailNextUpload(Store &store);
 // certification is in review or a failure has no reason.
 std::optional<QString> auditCertification(Store &store, bool pass, const QString &reason);
 
+// The demo institution's platform membership, over what its statistics seed says: the member
+// analyses of the traffic statistics show only for a member.
+inline const QString kMembershipSetting = QStringLiteral("statisticsMembership");
+bool setMembership(Store &store, bool member);
+
 }  // namespace platformserver

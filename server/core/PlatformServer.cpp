@@ -418,6 +418,7 @@ void PlatformServer::registerRoutes()
     registerConsumeRoutes(*this);
     registerCourseCategoryRoutes(*this);
     registerDiscoverRoutes(*this);
+    registerStatisticsRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

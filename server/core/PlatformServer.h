@@ -228,6 +228,7 @@ void registerSmsServiceRoutes(PlatformServer &server);
 void registerSignUpFormRoutes(PlatformServer &server);
 void registerCourseCategoryRoutes(PlatformServer &server);
 void registerDiscoverRoutes(PlatformServer &server);
+void registerStatisticsRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 

@@ -4,6 +4,7 @@
 #include "home/DiscoverViewController.h"
 #include "home/HomeViewController.h"
 #include "home/VisitorListViewController.h"
+#include "home/ZQDataSummaryViewController.h"
 #include "shell/ViewControllerManager.h"
 
 void HomeSetup::install()
@@ -11,6 +12,8 @@ void HomeSetup::install()
     using Arguments = ViewControllerManager::ScreenArguments;
     ViewControllerManager::setScreenFactory(
         HomeViewController::kClassName, [](const Arguments &) { return new HomeViewController; });
+    ViewControllerManager::setScreenFactory(ZQDataSummaryViewController::kClassName,
+        [](const Arguments &) { return new ZQDataSummaryViewController; });
     // What the grid, the figures, the bars and the data overview open by name.
     ViewControllerManager::addOpenedScreens(
         {HomeViewController::kManageScreen, HomeViewController::kCourseScreen,

@@ -1680,6 +1680,89 @@ TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCredit
     EXPECT_EQ(records(2).data["list"].array()->count(), 5);
 }
 
+TEST_F(PlatformServerTest, AnswersTheDiscoverGridTheVisitorPagesAndThirtyDaysOfFigures)
+{
+    signIn();
+    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        EXPECT_TRUE(o.succeeded) << path << qPrintable(o.error.message);
+        return o.data;
+    };
+
+    // Two groups; items with and without a code, each action once, one marked "rst"; the
+    // page addresses inside the links point at this server.
+    const sys::Value grid = call("app/discover2.do", nullptr);
+    const sys::ArrayPtr groups = grid["list"].array();
+    ASSERT_TRUE(groups);
+    EXPECT_EQ(groups->count(), 2);
+    QStringList actions;
+    int withAuth = 0;
+    int withoutAuth = 0;
+    int flagged = 0;
+    for (const sys::Value &group : groups->items()) {
+        for (const sys::Value &item : group["items"].array()->items()) {
+            const QString url = item["url"].toString();
+            actions << QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("a"));
+            (item["auth"].isNil() ? withoutAuth : withAuth)++;
+            flagged += item["flag"].toString() == QLatin1String("rst");
+            EXPECT_FALSE(url.contains(QLatin1String("orbilo-base"))) << qPrintable(url);
+            EXPECT_TRUE(item["icon"].toString().startsWith(_server->baseUrl()));
+        }
+    }
+    for (const char *action : {"url", "org_grab_student", "share", "org_recommend_student",
+             "org_sms_center", "org_coupon", "org_reduce_course_time"})
+        EXPECT_TRUE(actions.contains(QString::fromLatin1(action))) << action;
+    EXPECT_GT(withAuth, 0);
+    EXPECT_GT(withoutAuth, 0);
+    EXPECT_EQ(flagged, 1);
+    const QString encodedBase = QString::fromLatin1(QUrl::toPercentEncoding(_server->baseUrl()));
+    bool pageOfThisServer = false;
+    for (const sys::Value &group : groups->items())
+        for (const sys::Value &item : group["items"].array()->items())
+            pageOfThisServer = pageOfThisServer || item["url"].toString().contains(encodedBase);
+    EXPECT_TRUE(pageOfThisServer);
+
+    // Visitors by cursor: ten, then the rest, each seen minutes ago.
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const sys::Value first
+        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "1"}}));
+    ASSERT_TRUE(first["list"].array());
+    EXPECT_EQ(first["list"].array()->count(), 10);
+    EXPECT_TRUE(first["has_more"].toBool());
+    EXPECT_EQ(first["total_number"].toInt(), 12);
+    const sys::Value newest = first["list"].array()->at(0);
+    EXPECT_GT(newest["userNumber"].toInt(), 0);
+    EXPECT_FALSE(newest["user_name"].toString().isEmpty());
+    EXPECT_LE(newest["visitTime"].toInt(), now);
+    EXPECT_GT(newest["visitTime"].toInt(), now - 3600);
+    const sys::Value second
+        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "2"}}));
+    EXPECT_EQ(second["list"].array()->count(), 2);
+    EXPECT_FALSE(second["has_more"].toBool());
+
+    // Thirty days up to today; the total income is the exact sum of the days.
+    const sys::Value figures = call("app/index/getBaseInfo.do", nullptr);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+    for (const char *list : {"pvs", "order", "incomes"}) {
+        const sys::ArrayPtr points = figures[list].array();
+        ASSERT_TRUE(points) << list;
+        EXPECT_EQ(points->count(), 30) << list;
+        EXPECT_EQ(points->at(29)["time"].toString(), today) << list;
+        EXPECT_EQ(points->at(28)["time"].toString(), yesterday) << list;
+    }
+    sys::Decimal sum;
+    for (const sys::Value &point : figures["incomes"].array()->items())
+        sum = sum.add(sys::Decimal::fromValue(point["number"]).value()).value();
+    EXPECT_EQ(sys::Decimal::fromValue(figures["totalIncome"]).value(), sum);
+    EXPECT_GT(figures["totalPv"].toInt(), 0);
+    EXPECT_GT(figures["orderCount"].toInt(), 0);
+    EXPECT_GT(figures["commentCount"].toInt(), 0);
+}
+
 TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFileCourses)
 {
     signIn();
@@ -1792,77 +1875,101 @@ TEST_F(PlatformServerTest, CourseCategoriesAreKeptInOrderRefuseDuplicatesAndFile
     EXPECT_EQ(courseGroup(1), QStringLiteral("/0"));
     EXPECT_FALSE(call(QStringLiteral("/app/course/group/del.do"), {{"groupId", id}}).succeeded);
     EXPECT_EQ(names(), (QStringList{"成人", "少儿", "Art", "art"}));
-TEST_F(PlatformServerTest, AnswersTheDiscoverGridTheVisitorPagesAndThirtyDaysOfFigures)
-    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
-        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
-            serverFailInto(&o), &_context);
-        EXPECT_TRUE(o.succeeded) << path << qPrintable(o.error.message);
-        return o.data;
+}
 
-    // Two groups; items with and without a code, each action once, one marked "rst"; the
-    // page addresses inside the links point at this server.
-    const sys::Value grid = call("app/discover2.do", nullptr);
-    const sys::ArrayPtr groups = grid["list"].array();
-    ASSERT_TRUE(groups);
-    EXPECT_EQ(groups->count(), 2);
-    QStringList actions;
-    int withAuth = 0;
-    int withoutAuth = 0;
-    int flagged = 0;
-    for (const sys::Value &group : groups->items()) {
-        for (const sys::Value &item : group["items"].array()->items()) {
-            const QString url = item["url"].toString();
-            actions << QUrlQuery(QUrl(url)).queryItemValue(QStringLiteral("a"));
-            (item["auth"].isNil() ? withoutAuth : withAuth)++;
-            flagged += item["flag"].toString() == QLatin1String("rst");
-            EXPECT_FALSE(url.contains(QLatin1String("orbilo-base"))) << qPrintable(url);
-            EXPECT_TRUE(item["icon"].toString().startsWith(_server->baseUrl()));
-    for (const char *action : {"url", "org_grab_student", "share", "org_recommend_student",
-             "org_sms_center", "org_coupon", "org_reduce_course_time"})
-        EXPECT_TRUE(actions.contains(QString::fromLatin1(action))) << action;
-    EXPECT_GT(withAuth, 0);
-    EXPECT_GT(withoutAuth, 0);
-    EXPECT_EQ(flagged, 1);
-    const QString encodedBase = QString::fromLatin1(QUrl::toPercentEncoding(_server->baseUrl()));
-    bool pageOfThisServer = false;
-    for (const sys::Value &group : groups->items())
-        for (const sys::Value &item : group["items"].array()->items())
-            pageOfThisServer = pageOfThisServer || item["url"].toString().contains(encodedBase);
-    EXPECT_TRUE(pageOfThisServer);
+TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMembership)
+{
+    signIn();
+    using I = APIInstitutionWrapper;
+    const auto ask = [this](const std::function<void(APISuccessBlock, APIFailureBlock)> &send) {
+        ServerOutcome o;
+        send(serverSucceedInto(&o), serverFailInto(&o));
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    const ServerOutcome summary
+        = ask([this](auto s, auto f) { I::dataAnalysisSummaryWithSuccess(s, f, &_context); });
+    ASSERT_TRUE(summary.succeeded) << qPrintable(summary.error.message);
+    EXPECT_TRUE(summary.data["isVip"].toBool());
+    EXPECT_EQ(summary.data["pv"]["data"]["date"].array()->count(), 7);
+    EXPECT_TRUE(summary.data["pv"]["units"]["7"].toBool());
+    EXPECT_FALSE(summary.data["uv"]["units"]["30"].toBool());
+    EXPECT_EQ(summary.data["origin_analysis"]["data"]["origin"].array()->count(), 7);
+    EXPECT_TRUE(summary.data["area"].dictionary());
+    // Yesterday's figure is the series' last value; min and max bound the values.
+    const sys::Value week = summary.data["pv"]["data"];
+    EXPECT_EQ(week["yesterday"].toInt(), week["value"].array()->at(6).toInt());
+    for (const sys::Value &v : week["value"].array()->items()) {
+        EXPECT_GE(v.toInt(), week["min"].toInt());
+        EXPECT_LE(v.toInt(), week["max"].toInt());
+    }
 
-    // Visitors by cursor: ten, then the rest, each seen minutes ago.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const sys::Value first
-        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "1"}}));
-    ASSERT_TRUE(first["list"].array());
-    EXPECT_EQ(first["list"].array()->count(), 10);
-    EXPECT_TRUE(first["has_more"].toBool());
-    EXPECT_EQ(first["total_number"].toInt(), 12);
-    const sys::Value newest = first["list"].array()->at(0);
-    EXPECT_GT(newest["userNumber"].toInt(), 0);
-    EXPECT_FALSE(newest["user_name"].toString().isEmpty());
-    EXPECT_LE(newest["visitTime"].toInt(), now);
-    EXPECT_GT(newest["visitTime"].toInt(), now - 3600);
-    const sys::Value second
-        = call("app/index/getMoreVisitor.do", sys::Dictionary::create({{"next_cursor", "2"}}));
-    EXPECT_EQ(second["list"].array()->count(), 2);
-    EXPECT_FALSE(second["has_more"].toBool());
+    for (const qint64 type : {1LL, 2LL}) {
+        for (const char *range : {"7", "30", "90"}) {
+            const ServerOutcome o = ask([&](auto s, auto f) {
+                I::dataAnalysisWithType(
+                    type, QString::fromLatin1(range), QStringLiteral("day"), s, f, &_context);
+            });
+            ASSERT_TRUE(o.succeeded) << range;
+            EXPECT_EQ(o.data["date"].array()->count(), QString::fromLatin1(range).toInt());
+            EXPECT_EQ(o.data["value"].array()->count(), o.data["date"].array()->count());
+        }
+    }
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisWithType(1, QStringLiteral("365"), QStringLiteral("day"), s, f, &_context);
+    }).succeeded);
 
-    // Thirty days up to today; the total income is the exact sum of the days.
-    const sys::Value figures = call("app/index/getBaseInfo.do", nullptr);
-    const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
-    for (const char *list : {"pvs", "order", "incomes"}) {
-        const sys::ArrayPtr points = figures[list].array();
-        ASSERT_TRUE(points) << list;
-        EXPECT_EQ(points->count(), 30) << list;
-        EXPECT_EQ(points->at(29)["time"].toString(), today) << list;
-        EXPECT_EQ(points->at(28)["time"].toString(), yesterday) << list;
-    sys::Decimal sum;
-    for (const sys::Value &point : figures["incomes"].array()->items())
-        sum = sum.add(sys::Decimal::fromValue(point["number"]).value()).value();
-    EXPECT_EQ(sys::Decimal::fromValue(figures["totalIncome"]).value(), sum);
-    EXPECT_GT(figures["totalPv"].toInt(), 0);
-    EXPECT_GT(figures["orderCount"].toInt(), 0);
-    EXPECT_GT(figures["commentCount"].toInt(), 0);
+    const ServerOutcome sources = ask([this](auto s, auto f) {
+        I::dataAnalysisSourceUvWithRange(QStringLiteral("7"), s, f, &_context);
+    });
+    ASSERT_TRUE(sources.succeeded);
+    EXPECT_EQ(sources.data["value"].array()->count(), 7);
+    EXPECT_TRUE(sources.data["units"]["7"].toBool());
+
+    // Three pages of ten, the last one short; a page past the end answers the last.
+    qint64 rows = 0;
+    for (qint64 page = 1; page <= 3; ++page) {
+        const ServerOutcome o = ask([&](auto s, auto f) {
+            I::dataAnalysisDetailPvWithRange(QStringLiteral("30"), page, s, f, &_context);
+        });
+        ASSERT_TRUE(o.succeeded);
+        EXPECT_EQ(o.data["page"].toInt(), page);
+        EXPECT_EQ(o.data["total_page"].toInt(), 3);
+        rows += o.data["rows"].array()->count();
+    }
+    EXPECT_EQ(rows, 25);
+
+    const ServerOutcome conversion
+        = ask([this](auto s, auto f) { I::dataTransformStatisticsWithSuccess(s, f, &_context); });
+    ASSERT_TRUE(conversion.succeeded);
+    EXPECT_EQ(conversion.data["14"]["order_rate"].toString(), "12.5");
+    EXPECT_EQ(conversion.data["total"]["income"].toString(), "2500000");
+
+    // Without the membership the member analyses are neither summarised nor answered.
+    ASSERT_TRUE(platformserver::setMembership(_server->store(), false));
+    const ServerOutcome plain
+        = ask([this](auto s, auto f) { I::dataAnalysisSummaryWithSuccess(s, f, &_context); });
+    EXPECT_FALSE(plain.data["isVip"].toBool(true));
+    EXPECT_TRUE(plain.data["origin_analysis"].isNothing());
+    EXPECT_TRUE(plain.data["area"].isNothing());
+    EXPECT_EQ(plain.data["uv"]["data"]["date"].array()->count(), 7);
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisSourceUvWithRange(QStringLiteral("30"), s, f, &_context);
+    }).succeeded);
+    EXPECT_FALSE(ask([this](auto s, auto f) {
+        I::dataAnalysisDetailPvWithRange(QStringLiteral("30"), 1, s, f, &_context);
+    }).succeeded);
+
+    // The region page shows the institution of the session's cookie.
+    ASSERT_TRUE(platformserver::setMembership(_server->store(), true));
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const std::string cookie = "ORG_AUTH_TOKEN=" + signIn().toStdString();
+    const httplib::Result region = client.Get("/mobileapp/highmap.html", {{"Cookie", cookie}});
+    ASSERT_TRUE(region);
+    EXPECT_EQ(region->status, 200);
+    EXPECT_NE(region->body.find("浙江"), std::string::npos);
+    const httplib::Result anonymous = client.Get("/mobileapp/highmap.html");
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(anonymous->body.find("浙江"), std::string::npos);
 }

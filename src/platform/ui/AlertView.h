@@ -81,6 +81,8 @@ public:
     // -1 when there is no other button.
     int firstOtherButtonIndex() const;
     Button *buttonAtIndex(int index) const;
+    // Made when the alert first shows; null before.
+    Label *messageLabel() const { return _messageLabel; }
 
     Style alertViewStyle() const { return _style; }
     void setAlertViewStyle(Style style);
