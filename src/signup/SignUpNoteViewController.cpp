@@ -346,7 +346,10 @@ void SignUpNoteViewController::uploadPickedImages(const QList<ui::Image> &images
         return;
     auto batch = std::make_shared<UploadBatch>();
     batch->pending = images.size();
-    batch->overlay = ProgressHUDSimple::showWindowLoading(kUploadingText);
+    // On this screen's own window: the picker's sheet may still be the last window.
+    ui::View *window = view()->window();
+    batch->overlay = ProgressHUDSimple::showLoading(
+        kUploadingText, window ? window : ProgressHUDSimple::getWindow());
     for (qsizetype i = images.size() - 1; i >= 0; --i)
         uploadOne(images.at(i), i, batch);
 }
