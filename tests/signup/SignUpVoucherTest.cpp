@@ -3,6 +3,7 @@
 // and the detail asked again on every appearance.
 #include "signup/SignUpTestSupport.h"
 
+#include "api/APIManager.h"
 #include "shell/ViewControllerManager.h"
 #include "signup/CourseInfoSuccessCell.h"
 #include "signup/EditTableViewCell.h"
@@ -121,6 +122,7 @@ protected:
 
     QByteArray answer = voucherJson(1, kTwoLines);
     QPointer<ui::ViewController> back;
+    bool failing = false;
     int actions = 0;
     QPointer<ui::ViewController> topWhenActed;
 };
@@ -237,11 +239,15 @@ TEST_F(SignUpVoucherTest, AMissingTimeShowsNoDateAndAFailedRequestKeepsTheScreen
         << "milliseconds cut to whole seconds";
 
     // A failure on the next appearance: no message, the voucher as it was.
-    answer = failAnswer(500, QStringLiteral("服务暂不可用"));
+    failing = true;
     const int asked = server.requestCount(kVoucherDetailPath);
     showAgain();
     ASSERT_TRUE(until([&] { return server.requestCount(kVoucherDetailPath) > asked; }));
-    settle();
+    // The answer has come back once the request queue is empty.
+    ASSERT_TRUE(until([] {
+        const APIManager *queue = APIManager::shareInstance();
+        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+    }));
     EXPECT_TRUE(toastOn(nullptr).isEmpty());
     EXPECT_EQ(voucher->tableView()->numberOfSections(), 3);
     EXPECT_TRUE(voucher->chargingCompleted());
