@@ -1714,8 +1714,10 @@ TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
     };
     auto storageIds = [](const ServerOutcome &o) {
         QStringList ids;
-        for (const sys::Value &photo : o.data["list"].array()->items())
-            ids << photo["storageId"].toString();
+        // An empty list arrives as none: the envelope's reader drops empty arrays.
+        const sys::ArrayPtr list = o.data["list"].array();
+        for (qsizetype i = 0; list && i < list->count(); ++i)
+            ids << list->at(i)["storageId"].toString();
         return ids;
     };
     auto save = [&call](const QString &ids, const QString &remark) {
