@@ -48,6 +48,10 @@ SignUpNoteViewController::SignUpNoteViewController(QObject *parent)
 
 SignUpNoteViewController::~SignUpNoteViewController()
 {
+    for (const QPointer<ui::ProgressHud> &overlay : std::as_const(_uploadOverlays)) {
+        if (overlay)
+            overlay->hide(false);
+    }
     _photoList = sys::Array::create();
     if (_remarkTextView)
         _remarkTextView->setDelegate(nullptr);
@@ -350,6 +354,8 @@ void SignUpNoteViewController::uploadPickedImages(const QList<ui::Image> &images
     ui::View *window = view()->window();
     batch->overlay = ProgressHUDSimple::showLoading(
         kUploadingText, window ? window : ProgressHUDSimple::getWindow());
+    _uploadOverlays.removeAll(QPointer<ui::ProgressHud>());
+    _uploadOverlays << batch->overlay;
     for (qsizetype i = images.size() - 1; i >= 0; --i)
         uploadOne(images.at(i), i, batch);
 }

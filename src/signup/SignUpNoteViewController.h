@@ -127,6 +127,8 @@ private:
     QPointer<ZQPictueBrowser> _imageBrowser;
     QPointer<ui::Button> _addPhotoButton;
     QList<QPointer<ImageItemView>> _tiles;
+    // The window overlays of picks still uploading: a screen that goes leaves none behind.
+    QList<QPointer<ui::ProgressHud>> _uploadOverlays;
     // Raised for the keyboard on a small screen; each screen keeps its own.
     bool _raised = false;
 };
