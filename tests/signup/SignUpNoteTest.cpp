@@ -411,7 +411,8 @@ TEST_F(SignUpNoteTest, ATapOpensTheViewerAndALongPressShakesAndDragsWithoutReord
     ui::test::advance(0);
     EXPECT_NEAR(second->center().x(), before.center().x() + 40, 1);
     EXPECT_NEAR(second->center().y(), before.center().y() + 90, 1);
-    ui::test::advance(0.05);
+    // At the turn of a swing, where the tilt is widest.
+    ui::test::advance(0.1);
     screenshot(QStringLiteral("signup_receipts_shaking_tile"));
     ui::test::release(end);
     ui::test::advance(0.5);
