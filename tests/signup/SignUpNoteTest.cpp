@@ -272,7 +272,7 @@ TEST_F(SignUpNoteTest, APickIsSavedOnceEveryUploadHasEndedAndDeletingDropsThatPh
             : Reply::json(QStringLiteral(R"({"status": 200, "data": {"storageId": "n%1"}})")
                               .arg(index)
                               .toUtf8());
-        reply.delayMs = index == u"2" ? 50 : index == u"1" ? 200 : 1200;
+        reply.delayMs = index == u"2" ? 50 : index == u"1" ? 200 : 4000;
         return reply;
     });
     Note *note = openNote();
@@ -287,7 +287,7 @@ TEST_F(SignUpNoteTest, APickIsSavedOnceEveryUploadHasEndedAndDeletingDropsThatPh
         EXPECT_EQ(part->contentType, QByteArray("image/jpg"));
         EXPECT_FALSE(part->fileName.contains(u'/')) << qPrintable(part->fileName);
     }
-    // Two have ended, one of them failed: still uploading, nothing saved, no message yet.
+    // While the slowest is still on its way: nothing saved, the overlay stays, no message yet.
     ASSERT_TRUE(until([note] { return note->storageIdsList().contains(QStringLiteral("n2")); }));
     ui::test::advance(0.3);
     EXPECT_TRUE(savedIds().isEmpty());
