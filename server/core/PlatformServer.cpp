@@ -415,6 +415,7 @@ void PlatformServer::registerRoutes()
     registerServiceOrderRoutes(*this);
     registerSmsServiceRoutes(*this);
     registerSignUpFormRoutes(*this);
+    registerSignUpVoucherRoutes(*this);
     registerConsumeRoutes(*this);
     registerCourseCategoryRoutes(*this);
     registerDiscoverRoutes(*this);

@@ -229,6 +229,7 @@ void registerSignUpFormRoutes(PlatformServer &server);
 void registerCourseCategoryRoutes(PlatformServer &server);
 void registerDiscoverRoutes(PlatformServer &server);
 void registerStatisticsRoutes(PlatformServer &server);
+void registerSignUpVoucherRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 

@@ -28,12 +28,14 @@ std::optional<Upload> storeAttachment(Store &store, const ApiRequest &r)
 }
 
 // A stored file by its random storage id; the id in the address is all a reader needs, as the
-// app's picture loader sends nothing else.
+// app's picture loader sends nothing else. A tile asks the image server for its size by a suffix
+// ("@156w_156h.png"); the stored file serves every size.
 ApiReply serveFile(Store &store, const ApiRequest &r)
 {
-    static const QRegularExpression idPattern(QStringLiteral("\\A[0-9a-f]{24}\\z"));
-    const QString id = r.path.mid(QStringLiteral("/files/").size());
-    const auto upload = idPattern.match(id).hasMatch() ? store.upload(id) : std::nullopt;
+    static const QRegularExpression idPattern(
+        QStringLiteral("\\A([0-9a-f]{24})(?:@[0-9A-Za-z_]{1,40}\\.png)?\\z"));
+    const auto match = idPattern.match(r.path.mid(QStringLiteral("/files/").size()));
+    const auto upload = match.hasMatch() ? store.upload(match.captured(1)) : std::nullopt;
     QFile file(upload ? upload->path : QString());
     if (!upload || !file.open(QIODevice::ReadOnly))
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);

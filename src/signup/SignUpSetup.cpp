@@ -8,7 +8,9 @@
 #include "signup/PurchaseViewController.h"
 #include "signup/SignUpAndChargeVC.h"
 #include "signup/SignUpListViewController.h"
+#include "signup/SignUpNoteViewController.h"
 #include "signup/SignUpRecordViewController.h"
+#include "signup/SignUpSuccessViewController.h"
 #include "signup/SignUpViewController.h"
 #include "signup/ZQOrderDetailViewController.h"
 #include "signup/ZQSeacherOrderListViewController.h"
@@ -99,6 +101,32 @@ void SignUpSetup::install()
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));
             screen->setFinishAction(arguments.finishAction);
+            return screen;
+        });
+    // The records' rows, the form's success and the web page's charge bridge open the voucher
+    // with the sign-up ("signUpInfo"), its paid state and, from the records, no finish button.
+    ViewControllerManager::setScreenFactory(
+        SignUpSuccessViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new SignUpSuccessViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            const sys::Value options(arguments.options);
+            screen->setDicSignupInfo(
+                NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("signUpInfo")));
+            screen->setChargingCompleted(
+                NSDictionaryJsonObject::boolValueForKey(options, QStringLiteral("hasPay"), false));
+            if (NSDictionaryJsonObject::boolValueForKey(
+                    options, QStringLiteral("hideFinishButton"), false))
+                screen->hideFinishButton(true);
+            screen->setSucesssAction(arguments.finishAction);
+            return screen;
+        });
+    // The web page's "拍摄票据" after a quick charge.
+    ViewControllerManager::setScreenFactory(
+        SignUpNoteViewController::kClassName, [](const Arguments &arguments) {
+            auto *screen = new SignUpNoteViewController;
+            screen->setHidesBottomBarWhenPushed(true);
+            screen->setSignupPurchaseId(NSDictionaryJsonObject::stringValueForKey(
+                sys::Value(arguments.options), QStringLiteral("signupPurchaseId"), QString("")));
             return screen;
         });
     // The discover page opens lesson consumption by name.

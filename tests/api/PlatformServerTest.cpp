@@ -25,6 +25,7 @@
 #include "sys/HttpClient.h"
 #include "sys/Json.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QSet>
@@ -1972,4 +1973,94 @@ TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMemb
     const httplib::Result anonymous = client.Get("/mobileapp/highmap.html");
     ASSERT_TRUE(anonymous);
     EXPECT_EQ(anonymous->body.find("浙江"), std::string::npos);
+}
+
+TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
+{
+    signIn();
+    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    auto detail = [&call](const char *id) {
+        return call("app/baoming/getCourseInfo.do",
+            sys::Dictionary::create({{"signupPurchaseId", QString::fromLatin1(id)}}));
+    };
+    // The detail as kept, amounts exact.
+    const ServerOutcome paid = detail("SP700007");
+    ASSERT_TRUE(paid.succeeded) << qPrintable(paid.error.message);
+    EXPECT_EQ(paid.data["status"].toInt(), 1);
+    EXPECT_EQ(
+        sys::Decimal::fromValue(paid.data["totalPrice"])->toString(), QStringLiteral("3323.5"));
+    EXPECT_EQ(paid.data["courseInfos"].array()->count(), 2);
+    EXPECT_EQ(paid.data["courseInfos"].at(0)["discount"].toInt(), 85);
+    EXPECT_EQ(sys::Decimal::fromValue(paid.data["courseInfos"].at(0)["preferential"])->toString(),
+        QStringLiteral("12.5"));
+    EXPECT_EQ(detail("SP700002").data["status"].toInt(), 2);
+    EXPECT_EQ(detail("SP799999").error.code, 404);
+
+    auto pictures = [&call] {
+        return call("app/baoming/getPayPicture.do",
+            sys::Dictionary::create({{"signupPurchaseId", "SP700001"}}));
+    };
+    auto storageIds = [](const ServerOutcome &o) {
+        QStringList ids;
+        // An empty list arrives as none: the envelope's reader drops empty arrays.
+        const sys::ArrayPtr list = o.data["list"].array();
+        for (qsizetype i = 0; list && i < list->count(); ++i)
+            ids << list->at(i)["storageId"].toString();
+        return ids;
+    };
+    auto save = [&call](const QString &ids, const QString &remark) {
+        return call("app/baoming/addOrgSignupStorage.do",
+            sys::Dictionary::create(
+                {{"signupPurchaseId", "SP700001"}, {"remark", remark}, {"storageIds", ids}}));
+    };
+    const ServerOutcome seeded = pictures();
+    ASSERT_TRUE(seeded.succeeded);
+    EXPECT_EQ(storageIds(seeded), (QStringList{"seed-receipt-1", "seed-receipt-2"}));
+    EXPECT_EQ(seeded.data["remark"].toString(), QStringLiteral("现金已收，收据两张"));
+    EXPECT_TRUE(seeded.data["list"].at(0)["url"].toString().startsWith(_server->baseUrl()));
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QString a = _server->store().storeUpload(png, "a.png", "image/png")->storageId;
+    const QString b = _server->store().storeUpload(png, "b.png", "image/png")->storageId;
+
+    // The whole list each time: the first seeded photo is detached, two uploads attached.
+    ASSERT_TRUE(save(QStringList{"seed-receipt-2", a, b}.join(u','), QStringLiteral("两张新票据"))
+                    .succeeded);
+    const ServerOutcome saved = pictures();
+    EXPECT_EQ(storageIds(saved), (QStringList{"seed-receipt-2", a, b}));
+    EXPECT_EQ(saved.data["remark"].toString(), QStringLiteral("两张新票据"));
+
+    // Refused whole: an id nobody uploaded, seven photos, a remark of 101 characters.
+    EXPECT_FALSE(save(a + QStringLiteral(",0123456789abcdef01234567"), QString()).succeeded);
+    EXPECT_FALSE(
+        save(QStringList(7, a).join(u',') + QStringLiteral(",x1,x2,x3,x4,x5,x6"), QString())
+            .succeeded);
+    EXPECT_FALSE(save(a, QString(101, u'字')).succeeded);
+    EXPECT_EQ(storageIds(pictures()), (QStringList{"seed-receipt-2", a, b}));
+
+    // Deleting by the photo's own id, once.
+    const QString photoOfA = saved.data["list"].at(1)["id"].toString();
+    ASSERT_TRUE(
+        call("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
+            .succeeded);
+    EXPECT_FALSE(
+        call("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
+            .succeeded);
+    EXPECT_EQ(storageIds(pictures()), (QStringList{"seed-receipt-2", b}));
+
+    // "0" is no photo at all.
+    ASSERT_TRUE(save(QStringLiteral("0"), QString(100, u'字')).succeeded);
+    EXPECT_TRUE(storageIds(pictures()).isEmpty());
+    EXPECT_EQ(pictures().data["remark"].toString().size(), 100);
 }

@@ -6,7 +6,6 @@
 #include "framework/NoDataCell.h"
 #include "kit/ZQSearchDisplayController.h"
 #include "kit/ZQSegmentedControl.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "signup/ChargeViewController.h"
 #include "signup/LessonsNodataCell.h"
@@ -16,6 +15,7 @@
 #include "signup/SignUpListSearchViewController.h"
 #include "signup/SignUpListViewController.h"
 #include "signup/SignUpRecordViewController.h"
+#include "signup/SignUpSuccessViewController.h"
 #include "signup/SignUpTableViewCell.h"
 #include "signup/SignUpViewController.h"
 #include "sys/FileWriteQueue.h"
@@ -122,11 +122,10 @@ protected:
     {
         return table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
     }
-    // The screen opened last, as the placeholder of a screen not built yet.
-    PlaceholderViewController *opened(const QString &className) const
+    // The voucher, when it is the screen opened last.
+    SignUpSuccessViewController *voucher() const
     {
-        auto *screen = qobject_cast<PlaceholderViewController *>(top());
-        return screen && screen->screenClassName() == className ? screen : nullptr;
+        return qobject_cast<SignUpSuccessViewController *>(top());
     }
     void back()
     {
@@ -234,11 +233,10 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
     // Awaiting payment: the voucher, unpaid, without its finish button; the tab then keeps its
     // rows when shown again.
     all->didSelectRowAtIndexPath(all->tableView(), ui::IndexPath::forRow(0, 0));
-    ASSERT_TRUE(until([this] { return opened(SignUpListViewController::kVoucherScreen); }));
-    sys::DictionaryPtr args = opened(SignUpListViewController::kVoucherScreen)->arguments();
-    EXPECT_FALSE(args->value("hasPay").toBool(true));
-    EXPECT_TRUE(args->value("hideFinishButton").toBool());
-    EXPECT_EQ(args->value("signUpInfo")["signupPurchaseId"].toString(), QStringLiteral("SP1"));
+    ASSERT_TRUE(until([this] { return voucher(); }));
+    EXPECT_FALSE(voucher()->chargingCompleted());
+    EXPECT_TRUE(voucher()->hideFinishButton());
+    EXPECT_EQ(voucher()->dicSignupInfo()["signupPurchaseId"].toString(), QStringLiteral("SP1"));
     EXPECT_FALSE(all->needRefresh());
     const qsizetype asked = listRequests().size();
     back();
@@ -247,9 +245,8 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
 
     // A completed record's voucher is paid.
     all->didSelectRowAtIndexPath(all->tableView(), ui::IndexPath::forRow(2, 0));
-    ASSERT_TRUE(until([this] { return opened(SignUpListViewController::kVoucherScreen); }));
-    EXPECT_TRUE(
-        opened(SignUpListViewController::kVoucherScreen)->arguments()->value("hasPay").toBool());
+    ASSERT_TRUE(until([this] { return voucher(); }));
+    EXPECT_TRUE(voucher()->chargingCompleted());
     back();
 
     // The buttons: the sign-up form with the money received, the charging screen, nothing.
@@ -358,12 +355,8 @@ TEST_F(SignUpRecordsTest, SearchShowsOnlyItsOwnAnswer)
     // A result opens its voucher and ends the search.
     records->searchHelper()->didSelectRowAtIndexPath(
         records->searchHelper()->tableView(), ui::IndexPath::forRow(0, 0));
-    ASSERT_TRUE(until([this] { return opened(SignUpListViewController::kVoucherScreen); }));
-    EXPECT_EQ(opened(SignUpListViewController::kVoucherScreen)
-                  ->arguments()
-                  ->value("signUpInfo")["signupPurchaseId"]
-                  .toString(),
-        QStringLiteral("SP4"));
+    ASSERT_TRUE(until([this] { return voucher(); }));
+    EXPECT_EQ(voucher()->dicSignupInfo()["signupPurchaseId"].toString(), QStringLiteral("SP4"));
     EXPECT_FALSE(records->isShowSearchBar());
     EXPECT_EQ(records->searchController(), nullptr);
     EXPECT_TRUE(records->searchHelper()->searchList().isEmpty());
