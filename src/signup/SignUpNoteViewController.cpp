@@ -129,6 +129,8 @@ void SignUpNoteViewController::viewDidLoad()
     _photoParentView->setBackgroundColor(ui::Color::whiteColor());
     _remarkTextView = new ZQObjectTextView(ui::Rect(), view());
     _remarkTextView->setFont(ui::Font::system(15));
+    // The remark view spans the screen's width: its text keeps the margin of the photo tiles.
+    _remarkTextView->setTextContainerInset(ui::EdgeInsets(10, 12, 10, 12));
     _remarkTextView->setDelegate(this);
     _remarkTextView->setPlaceholder(kRemarkPlaceholder);
     _remarkTextView->setPlaceholderColor(ui::Color::rgb(204, 204, 204));
