@@ -416,6 +416,7 @@ void PlatformServer::registerRoutes()
     registerSmsServiceRoutes(*this);
     registerSignUpFormRoutes(*this);
     registerConsumeRoutes(*this);
+    registerGroupDetailRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

@@ -226,6 +226,7 @@ void registerClassCourseRoutes(PlatformServer &server);
 void registerServiceOrderRoutes(PlatformServer &server);
 void registerSmsServiceRoutes(PlatformServer &server);
 void registerSignUpFormRoutes(PlatformServer &server);
+void registerGroupDetailRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 
