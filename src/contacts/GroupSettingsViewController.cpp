@@ -165,8 +165,10 @@ ui::CollectionViewCell *GroupSettingsViewController::cellForItemAtIndexPath(
     const sys::ArrayPtr list = listOfSection(ip.section);
     const sys::Value member = list && ip.row < list->count() ? list->at(ip.row) : sys::Value();
     cell->nameLabel()->setText(member["user_name"].toString(""));
+    // No address is no picture: the placeholder, not a load of an empty address.
+    const QString avatar = member["avatar_url"].toString("");
     UIImageViewAliyun::setAliyunImageWithURL(cell->photoImageView(),
-        member["avatar_url"].toString(""), ui::Image::named(kAvatarPlaceholder));
+        avatar.isEmpty() ? QString() : avatar, ui::Image::named(kAvatarPlaceholder));
     return cell;
 }
 
