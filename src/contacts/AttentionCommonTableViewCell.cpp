@@ -84,8 +84,8 @@ void AttentionCommonTableViewCell::layoutSubviews()
     nameFrame.setWidth(frame().width() - 130);
     _name->setFrame(nameFrame);
     if (const auto *user = std::get_if<std::shared_ptr<User>>(&_data); user && *user) {
-        UIImageViewAliyun::setAliyunImageWithURL(
-            _headImageView, (*user)->avatar.isEmpty() ? QString() : (*user)->avatar,
+        UIImageViewAliyun::setAliyunImageWithURL(_headImageView,
+            (*user)->avatar.isEmpty() ? QString() : (*user)->avatar,
             ui::Image::named(kUserPlaceholder));
         _name->setText((*user)->remarkName.isEmpty() ? (*user)->name : (*user)->remarkName);
         _detail->setText(getRoleStr((*user)->userRole));

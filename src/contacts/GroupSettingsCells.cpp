@@ -62,6 +62,7 @@ GroupSettingCollectionReusableView::GroupSettingCollectionReusableView()
     _nameBtn = new ui::Button(ui::Button::Type::Custom, this);
     _nameBtn->setFrame(ui::Rect(width - 115, 0, 100, 30));
     _nameBtn->setTitleColor(ui::Color::hex(QStringLiteral("#6d6e6e")));
+    _nameBtn->titleLabel()->setFont(ui::Font::system(14));
     _nameBtn->setContentHorizontalAlignment(ui::Control::HorizontalAlignment::Right);
     _nameBtn->setHidden(true);
 }

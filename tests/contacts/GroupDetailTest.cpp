@@ -37,6 +37,8 @@ class GroupDetailTest : public GroupScreenFixture {
 protected:
     void SetUp() override
     {
+        // Another suite of the binary may have left another screen behind.
+        ui::Screen::setSize(ui::Size(375, 667));
         GroupScreenFixture::SetUp();
         DeployConfig::setOverridesForTesting(groupIMHosts(*server));
         ASSERT_TRUE(startGroupIMService(groupscreens::kOwner, groupscreens::kOwnerRole));
@@ -172,7 +174,8 @@ TEST_F(GroupDetailTest, OwnerDisbandsAndAnAdministratorLeaves)
         QString question;
     };
     const Case cases[] = {
-        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("退出并解散群组"), QStringLiteral("是否要解散该群组？")},
+        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("退出并解散群组"),
+            QStringLiteral("是否要解散该群组？")},
         {kAdmin, kTeacherRole, QStringLiteral("退出群组"), QStringLiteral("是否要离开该群组？")},
     };
     for (const Case &c : cases) {
@@ -206,18 +209,21 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
         QString toast;
     };
     const Case cases[] = {
-        {kPlain, kTeacherRole, QStringLiteral("/tessel/quitGroup"), true, QStringLiteral("退出失败")},
+        {kPlain, kTeacherRole, QStringLiteral("/tessel/quitGroup"), true,
+            QStringLiteral("退出失败")},
         {kPlain, kTeacherRole, QStringLiteral("/tessel/quitGroup"), false, QString()},
-        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("/tessel/dissolveGroup"), true,
-            QStringLiteral("解散失败")},
-        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("/tessel/dissolveGroup"), false, QString()},
+        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("/tessel/dissolveGroup"),
+            true, QStringLiteral("解散失败")},
+        {groupscreens::kOwner, groupscreens::kOwnerRole, QStringLiteral("/tessel/dissolveGroup"),
+            false, QString()},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(startGroupIMService(c.number, c.role));
         GroupDetailViewController *screen = openDetail();
         QPointer<GroupDetailViewController> alive(screen);
         if (c.refused)
-            server->scriptFault(c.path, testsupport::FakeIMFault::refuse(500, QStringLiteral("no")));
+            server->scriptFault(
+                c.path, testsupport::FakeIMFault::refuse(500, QStringLiteral("no")));
         ASSERT_TRUE(ui::test::tap(screen->exitBtn()));
         settle();
         ASSERT_TRUE(screen->dialog());
@@ -286,7 +292,11 @@ TEST_F(GroupDetailTest, ReceiveModeChoicesByRole)
 
 TEST_F(GroupDetailTest, ReceiveModeSheetSendsAChangeAndKeepsTheModeOnFailure)
 {
-    server->store().editGroup(kGroup)->member(groupscreens::kOwner, groupscreens::kOwnerRole)->msgStatus = 3;
+    server->store()
+        .editGroup(kGroup)
+        ->member(groupscreens::kOwner, groupscreens::kOwnerRole)
+        ->msgStatus
+        = 3;
     GroupDetailViewController *screen = openDetail();
     auto choose = [&](int position) {
         screen->userHitCellMode(screen->groupSettingMode());
@@ -311,7 +321,8 @@ TEST_F(GroupDetailTest, ReceiveModeSheetSendsAChangeAndKeepsTheModeOnFailure)
         [&] { return toastOn(screen->view()) == QStringLiteral("设置失败"); }));
     EXPECT_EQ(screen->groupDetail()->msg_status, 3);
 
-    ASSERT_TRUE(afterRequests(QStringLiteral("/tessel/setMsgStatus"), [&] { choose(1); },
+    ASSERT_TRUE(afterRequests(
+        QStringLiteral("/tessel/setMsgStatus"), [&] { choose(1); },
         [&] { return screen->groupDetail()->msg_status == 2; }));
     EXPECT_EQ(paramOf(server->requestsTo(QStringLiteral("/tessel/setMsgStatus")).back(),
                   QStringLiteral("msg_status")),

@@ -52,6 +52,8 @@ class GroupSettingsTest : public GroupScreenFixture {
 protected:
     void SetUp() override
     {
+        // Another suite of the binary may have left another screen behind.
+        ui::Screen::setSize(ui::Size(375, 667));
         GroupScreenFixture::SetUp();
         analytics = vendor::testing::installFakeAnalytics();
         ASSERT_TRUE(http.start());
@@ -121,7 +123,8 @@ protected:
         for (int i = 0;; ++i) {
             auto *header
                 = ui::test::findByClass<GroupSettingCollectionReusableView>(screen->view(), i);
-            if (!header || header->nameLabel()->text() == GroupSettingsViewController::kStudentsTitle)
+            if (!header
+                || header->nameLabel()->text() == GroupSettingsViewController::kStudentsTitle)
                 return header;
         }
     }
@@ -129,14 +132,14 @@ protected:
     void addStudents(int count)
     {
         for (int i = 1; i <= count; ++i)
-            addMember(10000 + i, QStringLiteral("学生%1").arg(i, 4, 10, QLatin1Char('0')), false, 2);
+            addMember(
+                10000 + i, QStringLiteral("学生%1").arg(i, 4, 10, QLatin1Char('0')), false, 2);
     }
     GroupMemberViewController *openStudents(qint64 count, int firstPage)
     {
         auto *screen = new GroupMemberViewController(kGroup, count);
-        EXPECT_TRUE(open(screen, [screen, firstPage] {
-            return screen->memberList().size() == firstPage;
-        }));
+        EXPECT_TRUE(
+            open(screen, [screen, firstPage] { return screen->memberList().size() == firstPage; }));
         return screen;
     }
     bool pageAfterPull(GroupMemberViewController *screen, int expected)
@@ -245,7 +248,11 @@ TEST_F(GroupSettingsTest, SwitchFollowsOnlyModesItStandsForAndGoesBackOnFailure)
         QStringLiteral("/tessel/setMsgStatus"), [&] { flip(switchOf(screen)); },
         [&] { return toastOn(screen->view()) == QStringLiteral("设置成功"); }));
     EXPECT_FALSE(switchOf(screen)->isOn());
-    EXPECT_EQ(server->store().group(kGroup)->member(groupscreens::kOwner, groupscreens::kOwnerRole)->msgStatus, 0);
+    EXPECT_EQ(server->store()
+                  .group(kGroup)
+                  ->member(groupscreens::kOwner, groupscreens::kOwnerRole)
+                  ->msgStatus,
+        0);
 }
 
 TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
@@ -263,7 +270,8 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
         settle();
         ui::test::advance(0.5);
         return nav->viewControllers().size() == 1;
-    })) << requestsTo(QStringLiteral("/tessel/quitGroup")) << qPrintable(toastOn(screen->view()));
+    })) << requestsTo(QStringLiteral("/tessel/quitGroup"))
+        << qPrintable(toastOn(screen->view()));
     EXPECT_FALSE(server->store().group(kGroup)->member(kPlain, kTeacherRole));
 }
 
@@ -308,7 +316,8 @@ TEST_F(GroupSettingsTest, StudentListWithoutACountStopsAtAShortPage)
     server->scriptFault(
         QStringLiteral("/tessel/getGroupMembers"), testsupport::FakeIMFault::refuse(500, "no"));
     auto *screen = new GroupMemberViewController(kGroup);
-    ASSERT_TRUE(open(screen, [this] { return requestsTo(QStringLiteral("/tessel/getGroupMembers")) == 1; }));
+    ASSERT_TRUE(open(
+        screen, [this] { return requestsTo(QStringLiteral("/tessel/getGroupMembers")) == 1; }));
     ASSERT_TRUE(testsupport::waitUntil([&] {
         settle();
         return !screen->refreshHeader();
@@ -403,7 +412,8 @@ TEST_F(AttentionCellTest, RoleTextNameAndButton)
     EXPECT_EQ(cell.name()->text(), QStringLiteral("林子航"));
     EXPECT_EQ(cell.detail()->text(), QStringLiteral("老师"));
     AttentionCommonTableViewCell::Data tapped;
-    cell.setAttentionBtnBlock([&tapped](const AttentionCommonTableViewCell::Data &d) { tapped = d; });
+    cell.setAttentionBtnBlock(
+        [&tapped](const AttentionCommonTableViewCell::Data &d) { tapped = d; });
     cell.buttonClick();
     ASSERT_TRUE(std::holds_alternative<std::shared_ptr<MyAttentionAndFansModel>>(tapped));
     EXPECT_EQ(std::get<std::shared_ptr<MyAttentionAndFansModel>>(tapped), record);
