@@ -66,15 +66,20 @@ protected:
     {
         auto *screen = new GroupDetailViewController;
         screen->initWithGroudId(kGroupText);
-        EXPECT_TRUE(open(screen, [] { return true; }));
-        // A session that has just restarted may take a while on a loaded machine.
-        EXPECT_TRUE(testsupport::waitUntil(
-            [screen] {
-                settle();
-                return screen->groupDetail() != nullptr;
-            },
-            15000));
+        EXPECT_TRUE(show(screen));
         return screen;
+    }
+    // Pushes the screen and waits for its detail; a session that has just restarted may take
+    // a while on a loaded machine.
+    bool show(GroupDetailViewController *screen)
+    {
+        return open(screen, [] { return true; })
+            && testsupport::waitUntil(
+                [screen] {
+                    settle();
+                    return screen->groupDetail() != nullptr;
+                },
+                15000);
     }
     static QList<SectionModePtr> sections(GroupDetailViewController *screen)
     {
@@ -93,7 +98,7 @@ protected:
     bool refetched(GroupDetailViewController *screen)
     {
         const auto before = screen->groupDetail();
-        return testsupport::waitUntil([&] {
+        return waitLong([&] {
             settle();
             return screen->groupDetail() != before;
         });
@@ -231,7 +236,7 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
         // Nothing moves before the answer.
         EXPECT_EQ(nav->topViewController(), screen);
         if (c.refused) {
-            ASSERT_TRUE(testsupport::waitUntil([&] {
+            ASSERT_TRUE(waitLong([&] {
                 settle();
                 return toastOn(screen->view()) == c.toast;
             })) << qPrintable(c.toast);
@@ -239,7 +244,7 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
             nav->popViewController(false);
             settle();
         } else {
-            ASSERT_TRUE(testsupport::waitUntil([&] {
+            ASSERT_TRUE(waitLong([&] {
                 settle();
                 return nav->topViewController() != alive.data();
             }));
@@ -388,12 +393,12 @@ TEST_F(GroupDetailTest, MainTeachersExpandInPlaceAndARebuildStartsCollapsed)
 TEST_F(GroupDetailTest, ARenameElsewhereRetitlesTheScreen)
 {
     GroupDetailViewController *screen = openDetail();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         settle();
         return screen->titleLabel()->text() == QStringLiteral("钢琴启蒙班家长群");
     }));
     ZQIMManager::shareInstance()->changeGroupName(QStringLiteral("钢琴提高班"), kGroup);
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         settle();
         return screen->titleLabel()->text() == QStringLiteral("钢琴提高班");
     }));
@@ -409,7 +414,7 @@ TEST_F(GroupDetailTest, TheGroupChatsSettingsButtonOpensTheDetailByName)
         ViewControllerManager::makeScreen(QStringLiteral("GroupDetailViewController"), arguments));
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->im_group_id(), kGroupText);
-    ASSERT_TRUE(open(screen, [screen] { return screen->groupDetail() != nullptr; }));
+    ASSERT_TRUE(show(screen));
 }
 
 TEST_F(GroupDetailTest, ScreenshotsOfAMemberWithoutSourceAtThreeWidths)

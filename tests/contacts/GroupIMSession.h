@@ -8,10 +8,18 @@
 #include "im/service/ZQIMManager.h"
 #include "sys/Value.h"
 
+#include <functional>
+
 #include "support/TestSupport.h"
 #include "support/im/FakeIMServer.h"
 
 namespace groupscreens {
+
+// Waits generously: these tests run beside many builds.
+inline bool waitLong(const std::function<bool()> &condition)
+{
+    return testsupport::waitUntil(condition, 20000);
+}
 
 inline const QString kSocketWord = QStringLiteral("group-socket-word");
 

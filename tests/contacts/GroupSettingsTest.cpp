@@ -20,6 +20,7 @@
 #include "shell/ViewControllerManager.h"
 #include "sys/Json.h"
 
+#include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -145,7 +146,7 @@ protected:
     bool pageAfterPull(GroupMemberViewController *screen, int expected)
     {
         screen->footerRefreshing();
-        return testsupport::waitUntil([&] {
+        return waitLong([&] {
             settle();
             return screen->memberList().size() == expected;
         });
@@ -210,7 +211,7 @@ TEST_F(GroupSettingsTest, GridWithoutStudentsOrLeaveAndAFailedRefresh)
     group->groupId = kGroup;
     auto *again = new GroupSettingsViewController(ZQChatInfo::initWithGroup(group));
     ASSERT_TRUE(open(again, [this] { return detailGroupIds.size() == 2; }));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         settle();
         return toastOn(again->view()) == GroupSettingsViewController::kOfflineText;
     }));
@@ -264,9 +265,13 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
     ASSERT_EQ(nav->viewControllers().size(), 2);
     screen->leaveAction();
     settle();
-    ASSERT_TRUE(ui::test::findByText(GroupSettingsViewController::kLeaveQuestion));
-    ASSERT_TRUE(ui::test::tap(ui::test::findByText(QStringLiteral("退出"))));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
+    ui::AlertView *alert = ui::AlertView::visibleAlerts().first();
+    EXPECT_EQ(alert->title(), GroupSettingsViewController::kLeaveTitle);
+    EXPECT_EQ(alert->message(), GroupSettingsViewController::kLeaveQuestion);
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("退出"));
+    alert->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(waitLong([&] {
         settle();
         ui::test::advance(0.5);
         return nav->viewControllers().size() == 1;
@@ -318,7 +323,7 @@ TEST_F(GroupSettingsTest, StudentListWithoutACountStopsAtAShortPage)
     auto *screen = new GroupMemberViewController(kGroup);
     ASSERT_TRUE(open(
         screen, [this] { return requestsTo(QStringLiteral("/tessel/getGroupMembers")) == 1; }));
-    ASSERT_TRUE(testsupport::waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         settle();
         return !screen->refreshHeader();
     }));
