@@ -41,7 +41,7 @@ protected:
         ui::Screen::setSize(ui::Size(375, 667));
         GroupScreenFixture::SetUp();
         DeployConfig::setOverridesForTesting(groupIMHosts(*server));
-        ASSERT_TRUE(startGroupIMService(groupscreens::kOwner, groupscreens::kOwnerRole));
+        ASSERT_TRUE(startGroupIMService(*server, groupscreens::kOwner, groupscreens::kOwnerRole));
     }
     void TearDown() override
     {
@@ -184,7 +184,7 @@ TEST_F(GroupDetailTest, OwnerDisbandsAndAnAdministratorLeaves)
         {kAdmin, kTeacherRole, QStringLiteral("退出群组"), QStringLiteral("是否要离开该群组？")},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(startGroupIMService(c.number, c.role));
+        ASSERT_TRUE(startGroupIMService(*server, c.number, c.role));
         GroupDetailViewController *screen = openDetail();
         ASSERT_TRUE(screen->exitBtn());
         EXPECT_EQ(screen->exitBtn()->title(), c.button);
@@ -223,7 +223,7 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
             false, QString()},
     };
     for (const Case &c : cases) {
-        ASSERT_TRUE(startGroupIMService(c.number, c.role));
+        ASSERT_TRUE(startGroupIMService(*server, c.number, c.role));
         GroupDetailViewController *screen = openDetail();
         QPointer<GroupDetailViewController> alive(screen);
         if (c.refused)
@@ -422,7 +422,7 @@ TEST_F(GroupDetailTest, ScreenshotsOfAMemberWithoutSourceAtThreeWidths)
     addMember(kPlain, QStringLiteral("Bella"));
     for (int i = 0; i < 9; ++i)
         addMember(2000 + i, QStringLiteral("学生%1").arg(i), false, 2);
-    ASSERT_TRUE(startGroupIMService(kPlain, kTeacherRole));
+    ASSERT_TRUE(startGroupIMService(*server, kPlain, kTeacherRole));
     for (const double width : {320.0, 375.0, 414.0}) {
         ui::Screen::setSize(ui::Size(width, width == 414 ? 736 : width == 320 ? 568 : 667));
         window = std::make_unique<ui::Window>();

@@ -38,18 +38,19 @@ inline sys::DictionaryPtr groupIMHosts(testsupport::FakeIMServer &server)
 }
 
 // Logs the facade in as that account of the fake server (token "im-token-<number>") and waits
-// until its service runs.
-inline bool startGroupIMService(qint64 number, qint64 role)
+// until its service runs and its socket has signed in (group changes travel over it).
+inline bool startGroupIMService(testsupport::FakeIMServer &server, qint64 number, qint64 role)
 {
     ZQIMManager *facade = ZQIMManager::shareInstance();
     facade->loginWithOauthToken(
         QStringLiteral("im-token-%1").arg(number), number, QString(), QString(), role);
     return testsupport::waitUntil(
-        [facade] {
+        [facade, &server, number, role] {
             testsupport::processEvents();
-            return facade->imService() && facade->imService()->bIsServiceActive();
+            return facade->imService() && facade->imService()->bIsServiceActive()
+                && server.openSessionCount(testsupport::FakeIMUserKey(number, role)) > 0;
         },
-        15000);
+        20000);
 }
 
 }  // namespace groupscreens

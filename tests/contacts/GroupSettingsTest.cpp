@@ -61,7 +61,7 @@ protected:
         testsupport::pointDeployHostsAt(http.url(), groupIMHosts(*server));
         Common::shareInstance()->mainAccount()->loginWithPerson(42, QStringLiteral("tok"),
             ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("星光"), 4);
-        ASSERT_TRUE(startGroupIMService(groupscreens::kOwner, groupscreens::kOwnerRole));
+        ASSERT_TRUE(startGroupIMService(*server, groupscreens::kOwner, groupscreens::kOwnerRole));
         http.route("POST", "/im/getGroupDetail.do", [this](const testsupport::RecordedRequest &r) {
             detailGroupIds << r.formField(QStringLiteral("im_group_id"));
             return testsupport::Reply::json(detailAnswer);
@@ -260,7 +260,7 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
 {
     answerMembers(2, 1, 1, 4);
     addMember(kPlain, QStringLiteral("Bella"));
-    ASSERT_TRUE(startGroupIMService(kPlain, kTeacherRole));
+    ASSERT_TRUE(startGroupIMService(*server, kPlain, kTeacherRole));
     GroupSettingsViewController *screen = openGrid(true);
     ASSERT_EQ(nav->viewControllers().size(), 2);
     screen->leaveAction();
@@ -270,7 +270,7 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
     EXPECT_EQ(alert->title(), GroupSettingsViewController::kLeaveTitle);
     EXPECT_EQ(alert->message(), GroupSettingsViewController::kLeaveQuestion);
     EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("退出"));
-    alert->dismissWithClickedButtonIndex(1, false);
+    ASSERT_TRUE(ui::test::tap(alert->buttonAtIndex(1)));
     ASSERT_TRUE(waitLong([&] {
         settle();
         ui::test::advance(0.5);
