@@ -358,7 +358,7 @@ void GroupDetailViewController::exitAction()
             // The screen stays, covered, until the facade answers: a refused or failed exit
             // must not look like one that happened.
             _exiting = true;
-            _hud = ProgressHUD::imShowLoading(kLoadingText, view());
+            _hud = ProgressHUD::imShowLoading(QString(), view());
             if (isGroupOwner())
                 ZQIMManager::shareInstance()->disbandGroupWithGroupId(groupId());
             else
