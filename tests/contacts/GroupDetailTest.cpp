@@ -74,12 +74,7 @@ protected:
     bool show(GroupDetailViewController *screen)
     {
         return open(screen, [] { return true; })
-            && testsupport::waitUntil(
-                [screen] {
-                    settle();
-                    return screen->groupDetail() != nullptr;
-                },
-                15000);
+            && waitLong([screen] { return screen->groupDetail() != nullptr; });
     }
     static QList<SectionModePtr> sections(GroupDetailViewController *screen)
     {
@@ -226,6 +221,7 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
         ASSERT_TRUE(startGroupIMService(*server, c.number, c.role));
         GroupDetailViewController *screen = openDetail();
         QPointer<GroupDetailViewController> alive(screen);
+        ASSERT_TRUE(screen->exitBtn());
         if (c.refused)
             server->scriptFault(
                 c.path, testsupport::FakeIMFault::refuse(500, QStringLiteral("no")));

@@ -7,6 +7,7 @@
 #include "im/core/ZQIMSocketEngine.h"
 #include "im/service/ZQIMManager.h"
 #include "sys/Value.h"
+#include "ui/testing/Driver.h"
 
 #include <functional>
 
@@ -15,10 +16,20 @@
 
 namespace groupscreens {
 
-// Waits generously: these tests run beside many builds.
+// Waits generously (these tests run beside many builds), moving virtual time a little per look
+// as the fixture does: answers the fake server holds back arrive, while requests, whose
+// time-outs run on virtual time too, are not timed out by a wait on a loaded machine.
 inline bool waitLong(const std::function<bool()> &condition)
 {
-    return testsupport::waitUntil(condition, 20000);
+    return testsupport::waitUntil(
+        [&condition] {
+            ui::test::settle();
+            if (condition())
+                return true;
+            ui::test::advance(0.02);
+            return false;
+        },
+        20000);
 }
 
 inline const QString kSocketWord = QStringLiteral("group-socket-word");
@@ -44,13 +55,10 @@ inline bool startGroupIMService(testsupport::FakeIMServer &server, qint64 number
     ZQIMManager *facade = ZQIMManager::shareInstance();
     facade->loginWithOauthToken(
         QStringLiteral("im-token-%1").arg(number), number, QString(), QString(), role);
-    return testsupport::waitUntil(
-        [facade, &server, number, role] {
-            testsupport::processEvents();
-            return facade->imService() && facade->imService()->bIsServiceActive()
-                && server.openSessionCount(testsupport::FakeIMUserKey(number, role)) > 0;
-        },
-        20000);
+    return waitLong([facade, &server, number, role] {
+        return facade->imService() && facade->imService()->bIsServiceActive()
+            && server.openSessionCount(testsupport::FakeIMUserKey(number, role)) > 0;
+    });
 }
 
 }  // namespace groupscreens

@@ -259,8 +259,12 @@ TEST_F(GroupSettingsTest, SwitchFollowsOnlyModesItStandsForAndGoesBackOnFailure)
 TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
 {
     answerMembers(2, 1, 1, 4);
-    addMember(kPlain, QStringLiteral("Bella"));
-    ASSERT_TRUE(startGroupIMService(*server, kPlain, kTeacherRole));
+    // Another member owns the group, so the signed-in institution may leave it.
+    addMember(kAdmin, QStringLiteral("Amy"), true);
+    platformserver::IMGroup *group = server->store().editGroup(kGroup);
+    group->ownerNumber = kAdmin;
+    group->ownerRole = kTeacherRole;
+    server->store().touch();
     GroupSettingsViewController *screen = openGrid(true);
     ASSERT_EQ(nav->viewControllers().size(), 2);
     screen->leaveAction();
@@ -271,13 +275,19 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
     EXPECT_EQ(alert->message(), GroupSettingsViewController::kLeaveQuestion);
     EXPECT_EQ(alert->buttonTitleAtIndex(1), QStringLiteral("退出"));
     ASSERT_TRUE(ui::test::tap(alert->buttonAtIndex(1)));
+    // Real time for the answer (the request's time-out runs on virtual time), then virtual
+    // time for the toast to go.
     ASSERT_TRUE(waitLong([&] {
         settle();
-        ui::test::advance(0.5);
+        return toastOn(screen->view()) == QStringLiteral("退出成功");
+    })) << requestsTo(QStringLiteral("/tessel/quitGroup"));
+    ASSERT_TRUE(waitLong([&] {
+        settle();
+        ui::test::advance(0.1);
         return nav->viewControllers().size() == 1;
-    })) << requestsTo(QStringLiteral("/tessel/quitGroup"))
-        << qPrintable(toastOn(screen->view()));
-    EXPECT_FALSE(server->store().group(kGroup)->member(kPlain, kTeacherRole));
+    }));
+    EXPECT_FALSE(
+        server->store().group(kGroup)->member(groupscreens::kOwner, groupscreens::kOwnerRole));
 }
 
 TEST_F(GroupSettingsTest, StudentListPagesUntilTheCountAndRetriesAFailedPage)
