@@ -333,6 +333,7 @@ TEST_F(GroupDetailTest, ReceiveModeSheetSendsAChangeAndKeepsTheModeOnFailure)
 TEST_F(GroupDetailTest, MainTeachersExpandInPlaceAndARebuildStartsCollapsed)
 {
     setSource(QStringLiteral("钢琴启蒙"), 3);
+    addNotice(QStringLiteral("本周六上午9点钢琴课照常进行，请家长准时送孩子到校。"));
     GroupDetailViewController *screen = openDetail();
     const IMDefaultCellModePtr row = screen->groupSourceMajor_teacher();
     ASSERT_TRUE(row);
@@ -353,8 +354,12 @@ TEST_F(GroupDetailTest, MainTeachersExpandInPlaceAndARebuildStartsCollapsed)
     EXPECT_EQ(screen->groupSourceTeachers()->teacherArray().size(), 3u);
     EXPECT_EQ(cellOf(row), cell);
     EXPECT_TRUE(cell->valueLable()->isHidden());
+    // Scrolled down to the cards, as a user would.
+    screen->customTableViewController()->setCurOffSetPoint(ui::Point(0, 330));
+    settle();
     ASSERT_TRUE(ui::test::savePng(window.get(),
         testsupport::screenshotPath(QStringLiteral("group_detail_owner_expanded.png"))));
+    screen->customTableViewController()->setCurOffSetPoint(ui::Point(0, 0));
 
     screen->userHitCellMode(row);
     settle();
