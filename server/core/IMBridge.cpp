@@ -214,6 +214,7 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
         member.isAdmin = admins.count(member.number) > 0;
         group.members.push_back(member);
     }
+    seedGroupDetail(record.institution, group);
     im.addGroup(group);
     const sys::ArrayPtr notices = g->value("notices").array();
     for (const sys::Value &n : notices ? notices->items() : sys::ElementView<sys::Value>()) {
@@ -224,6 +225,33 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
         notice.creatorRole = roleOf(notice.creatorNumber);
         notice.createTime = n["time"].toInt() / 1000;
         im.addNotice(notice);
+    }
+}
+
+void IMBridge::seedGroupDetail(qint64 institution, IMGroup &group)
+{
+    // A group made for a course names the course and its main teachers, who are members too.
+    const sys::DictionaryPtr d
+        = _store.of(institution).recordWhere(QStringLiteral("group_details"), "groupId", group.id);
+    if (!d)
+        return;
+    group.course = d->value("course").toString("");
+    group.courseArrange = d->value("courseArrange").toString("");
+    group.orderUrl = d->value("orderUrl").toString("");
+    if (!_platformBaseUrl.isEmpty())
+        group.orderUrl.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
+    const sys::ArrayPtr teachers = d->value("majorTeachers").array();
+    for (const sys::Value &t : teachers ? teachers->items() : sys::ElementView<sys::Value>()) {
+        const qint64 number = t.toInt();
+        IMMember *member = group.member(number, roleOf(number));
+        if (!member) {
+            IMMember added;
+            added.number = number;
+            added.role = roleOf(number);
+            group.members.push_back(added);
+            member = &group.members.back();
+        }
+        member->isMajor = true;
     }
 }
 

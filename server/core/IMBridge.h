@@ -59,6 +59,8 @@ private:
     // A group record: its owner and administrators, people who are nobody's contact, and its
     // notices; a record without an owner is the first of `accounts`.
     void seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts);
+    // The course a group belongs to and its main teachers, from the group's detail record.
+    void seedGroupDetail(qint64 institution, IMGroup &group);
     qint64 roleOf(qint64 userNumber) const;
     void keepNewIMMessages();
     // Quick and automatic replies (IMBridgeReplies.cpp): read from the store's records at start,

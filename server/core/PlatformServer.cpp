@@ -420,6 +420,7 @@ void PlatformServer::registerRoutes()
     registerCourseCategoryRoutes(*this);
     registerDiscoverRoutes(*this);
     registerStatisticsRoutes(*this);
+    registerGroupDetailRoutes(*this);
 }
 
 std::optional<ApiReply> PlatformServer::checkSignature(

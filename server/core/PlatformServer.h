@@ -230,6 +230,7 @@ void registerCourseCategoryRoutes(PlatformServer &server);
 void registerDiscoverRoutes(PlatformServer &server);
 void registerStatisticsRoutes(PlatformServer &server);
 void registerSignUpVoucherRoutes(PlatformServer &server);
+void registerGroupDetailRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 

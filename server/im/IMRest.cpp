@@ -398,15 +398,18 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
             {QStringLiteral("user_role"), g->ownerRole},
             {QStringLiteral("msg_status"), mine->msgStatus},
             {QStringLiteral("is_admin"), admin ? 1 : 0},
-            {QStringLiteral("group_source"),
+            {QStringLiteral("member_list"), members},
+        });
+        // A group made outside a course has no source at all.
+        if (g->hasSource()) {
+            data->set(QStringLiteral("group_source"),
                 sys::Dictionary::create({
                     {QStringLiteral("course"), g->course},
                     {QStringLiteral("course_arrange"), g->courseArrange},
                     {QStringLiteral("order_url"), g->orderUrl},
                     {QStringLiteral("major_teacher_list"), majors},
-                })},
-            {QStringLiteral("member_list"), members},
-        });
+                }));
+        }
         const IMNotice *latest = nullptr;
         for (const IMNotice &n : _store->notices()) {
             if (n.groupId == g->id)

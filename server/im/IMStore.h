@@ -68,6 +68,11 @@ struct IMGroup {
     QString orderUrl;
     std::vector<IMMember> members;
 
+    // The group belongs to a course: its detail carries the course and its main teachers.
+    bool hasSource() const
+    {
+        return !course.isEmpty() || !courseArrange.isEmpty() || !orderUrl.isEmpty();
+    }
     const IMMember *member(qint64 number, qint64 role) const;
     IMMember *member(qint64 number, qint64 role);
 };

@@ -3,10 +3,16 @@
 #include "contacts/ContactListViewController.h"
 #include "contacts/ContactsBlackListViewController.h"
 #include "contacts/GroupAnnouncementViewController.h"
+#include "contacts/GroupDetailViewController.h"
 #include "contacts/GroupMemberListViewController.h"
+#include "contacts/GroupMemberViewController.h"
+#include "contacts/GroupSettingsViewController.h"
 #include "contacts/KefuSettingsViewController.h"
 #include "contacts/MyImagePickerViewController.h"
 
+#include "chat/core/ZQChatInfo.h"
+#include "im/core/Group.h"
+#include "im/service/ZQIMManager.h"
 #include "shell/MeProfileViewController.h"
 #include "shell/ViewControllerManager.h"
 
@@ -16,6 +22,16 @@ namespace {
 QString contactsSetupGroupId(const ViewControllerManager::ScreenArguments &arguments)
 {
     return sys::Value(arguments.options)[ContactsSetup::kGroupIdOption].toString();
+}
+
+// The grid and the student list have no opener in the app: the test panel opens them for the
+// signed-in account's first group (an empty group when it has none, which the server refuses).
+std::shared_ptr<Group> contactsSetupFirstGroup()
+{
+    const auto groups = ZQIMManager::shareInstance()->getMyGroups();
+    if (groups && !groups->empty() && groups->front())
+        return groups->front();
+    return std::make_shared<Group>();
 }
 
 }  // namespace
@@ -36,6 +52,12 @@ void ContactsSetup::install()
     // The me page's consult action dials the hot line of the last customer-service refresh.
     MeProfileViewController::setKefuMobileSource(&KefuSettingsViewController::cachedHotLine);
     ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupDetailViewController"), [](const Arguments &arguments) {
+            auto *detail = new GroupDetailViewController;
+            detail->initWithGroudId(contactsSetupGroupId(arguments));
+            return detail;
+        });
+    ViewControllerManager::setScreenFactory(
         QStringLiteral("GroupMemberListViewController"), [](const Arguments &arguments) {
             return new GroupMemberListViewController(contactsSetupGroupId(arguments));
         });
@@ -48,4 +70,17 @@ void ContactsSetup::install()
     // Nothing in the app opens the photo-library picker.
     ViewControllerManager::addTestPanelScreen(
         MyImagePickerViewController::kTitle, QStringLiteral("MyImagePickerViewController"));
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupSettingsViewController"), [](const Arguments &) {
+            return new GroupSettingsViewController(
+                ZQChatInfo::initWithGroup(contactsSetupFirstGroup()));
+        });
+    ViewControllerManager::addTestPanelScreen(
+        GroupSettingsViewController::kTitle, QStringLiteral("GroupSettingsViewController"));
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("GroupMemberViewController"), [](const Arguments &) {
+            return new GroupMemberViewController(contactsSetupFirstGroup()->groupId);
+        });
+    ViewControllerManager::addTestPanelScreen(
+        GroupMemberViewController::kTitle, QStringLiteral("GroupMemberViewController"));
 }

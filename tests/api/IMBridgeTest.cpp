@@ -203,3 +203,26 @@ TEST_F(IMBridgeTest, TheDemoGroupStartsWithFilesOverTwoPages)
 }
 
 }  // namespace
+
+TEST_F(IMBridgeTest, GroupDetailsCarryTheirCourseSourceOrNone)
+{
+    const std::string token = _server->store().issueToken(-kMasterAccountId).toStdString();
+    auto detail = [&](const char *group) {
+        return post(QStringLiteral("/tessel/getGroupProfile2"),
+            {{"auth_token", token}, {"im_version", "1"}, {"group_id", group}})["data"];
+    };
+    // The piano group's course with its three main teachers, who are members as well.
+    const sys::Value piano = detail("300001");
+    EXPECT_EQ(piano["group_source"]["course"].toString(), QStringLiteral("钢琴启蒙（周六班）"));
+    const sys::ArrayPtr teachers = piano["group_source"]["major_teacher_list"].array();
+    ASSERT_TRUE(teachers);
+    ASSERT_EQ(teachers->count(), 3);
+    EXPECT_EQ(teachers->at(0)["user_name"].toString(), QStringLiteral("王雅琴"));
+    EXPECT_EQ(piano["membercount"].toInt(), 32);
+    EXPECT_TRUE(piano["notice"].isDictionary());
+    // The art group's course names no teacher; the calligraphy group has no course at all.
+    const sys::Value art = detail("300002");
+    EXPECT_TRUE(art["group_source"].isDictionary());
+    EXPECT_EQ(art["group_source"]["major_teacher_list"].array()->count(), 0);
+    EXPECT_FALSE(detail("300003").dictionary()->contains(QStringLiteral("group_source")));
+}

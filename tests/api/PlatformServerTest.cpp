@@ -2064,3 +2064,36 @@ TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
     EXPECT_TRUE(storageIds(pictures()).isEmpty());
     EXPECT_EQ(pictures().data["remark"].toString().size(), 100);
 }
+
+TEST_F(PlatformServerTest, GroupDetailListsStudentsTeachersAndTheInstitutionWithTheCount)
+{
+    signIn();
+    auto detail = [this](qint64 groupId) {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("im/getGroupDetail.do"),
+            sys::Dictionary::create({{"im_group_id", QString::number(groupId)}}),
+            serverSucceedInto(&o), serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    };
+    struct Case {
+        qint64 group;
+        qsizetype students, teachers, organization;
+        qint64 count;
+    };
+    // The piano group's course adds its three main teachers to the seeded members.
+    for (const Case &c : {Case{300001, 27, 3, 2, 32}, Case{300003, 5, 1, 1, 7}}) {
+        const ServerOutcome o = detail(c.group);
+        ASSERT_TRUE(o.succeeded) << qPrintable(o.error.message);
+        EXPECT_EQ(o.data["im_group_members"].array()->count(), c.students) << c.group;
+        EXPECT_EQ(o.data["im_group_teacher"].array()->count(), c.teachers) << c.group;
+        EXPECT_EQ(o.data["im_group_org"].array()->count(), c.organization) << c.group;
+        EXPECT_EQ(o.data["im_group_detail"]["member_count"].toInt(), c.count) << c.group;
+    }
+    const ServerOutcome piano = detail(300001);
+    EXPECT_EQ(piano.data["im_group_teacher"].array()->at(0)["user_name"].toString(),
+        QStringLiteral("王雅琴"));
+    EXPECT_FALSE(piano.data["im_group_members"].array()->at(0)["avatar_url"].toString().isEmpty());
+    // Another institution's group or none at all is not found.
+    EXPECT_FALSE(detail(999999).succeeded);
+}
