@@ -25,7 +25,7 @@
 #include "api/DeployConfig.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/PlatformServer.h"
-#include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Popup.h"
@@ -43,18 +43,8 @@ protected:
     void SetUp() override
     {
         CourseFixture::SetUp();
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
+        ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(_platform, _dir));
+        testsupport::signInDemoMaster(_platform);
         setWhiteListed(false);
     }
 

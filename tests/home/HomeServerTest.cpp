@@ -24,7 +24,7 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "sys/BarcodeDecoder.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
@@ -46,25 +46,11 @@ struct HomeServerOutcome {
 
 class HomeServerTest : public HomeFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
+    void pointHosts() override { testsupport::startLocalPlatform(_platform, _dir); }
     void SetUp() override
     {
         HomeFixture::SetUp();
-        // The demo institution's master, signed in.
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
+        testsupport::signInDemoMaster(_platform);
     }
 
     using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;

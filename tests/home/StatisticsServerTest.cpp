@@ -16,7 +16,7 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "ui/Label.h"
 #include "ui/RefreshView.h"
 #include "ui/Window.h"
@@ -29,24 +29,11 @@ using namespace hometest;
 
 class StatisticsServerTest : public HomeFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
+    void pointHosts() override { testsupport::startLocalPlatform(_platform, _dir); }
     void SetUp() override
     {
         HomeFixture::SetUp();
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
+        testsupport::signInDemoMaster(_platform);
     }
     template <typename T> T *topAs()
     {
