@@ -10,6 +10,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -285,6 +286,23 @@ void showExplanation(const QStringList &lines)
         message->setTextAlignment(ui::TextAlignment::Left);
     if (ui::Button *close = alert->buttonAtIndex(alert->cancelButtonIndex()))
         close->setTitleColor(UIColorQMConstant::zq_orange());
+}
+
+ui::View *clearSectionView()
+{
+    auto *view = new ui::View;
+    view->setBackgroundColor(ui::Color::clear());
+    return view;
+}
+
+void push(ui::ViewController *from, ui::ViewController *screen)
+{
+    if (!screen)
+        return;
+    if (ui::NavigationController *nav = from ? from->navigationController() : nullptr)
+        nav->pushViewController(screen, true);
+    else
+        screen->deleteLater();
 }
 
 void updateNoDataView(ui::TableView *table, QPointer<ui::View> &view, bool show)

@@ -140,6 +140,10 @@ void openRangeDropDown(QPointer<DropDown> &dropDown, ui::Button *button, ui::Vie
     const std::function<void(int index)> &chosen);
 // The block alert "名词解释" with the lines left-aligned and "我知道了" in orange.
 void showExplanation(const QStringList &lines);
+// A clear section header or footer: the gap shows the screen's ground.
+ui::View *clearSectionView();
+// Pushes `screen` onto the navigation stack of `from`; without one the screen is dropped.
+void push(ui::ViewController *from, ui::ViewController *screen);
 // Lays the no-data view over the table below its header (made once in `view`), or takes it
 // away when `show` is off.
 void updateNoDataView(ui::TableView *table, QPointer<ui::View> &view, bool show);
