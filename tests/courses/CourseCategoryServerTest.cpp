@@ -21,11 +21,6 @@
 #include "framework/ZQObjectButton.h"
 #include "shell/ViewControllerManager.h"
 
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
-#include "support/LocalPlatform.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Popup.h"
@@ -33,31 +28,17 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
-#include <QTemporaryDir>
-
 namespace coursetest {
 namespace {
 
-class CourseCategoryServer : public CourseFixture {
+class CourseCategoryServer : public CoursePlatformFixture {
 protected:
     void SetUp() override
     {
-        CourseFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(_platform, _dir));
-        testsupport::signInDemoMaster(_platform);
+        CoursePlatformFixture::SetUp();
         setWhiteListed(false);
     }
 
-    bool loaded(ZQListDataViewController *screen)
-    {
-        const bool done = testsupport::waitUntil([screen] {
-            return !screen->listData()->isOperation(kZQDataOpeRefresh)
-                && (screen->listData()->status() == ZQListData::kStatusHasItems
-                    || screen->listData()->status() == ZQListData::kStatusEmpty);
-        });
-        settle();
-        return done;
-    }
     template <typename Screen> Screen *top()
     {
         Screen *screen = nullptr;
@@ -100,9 +81,6 @@ protected:
         screen->nameTextField()->setText(name);
         ASSERT_TRUE(tapText(QStringLiteral("保存"), nav->view()));
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMenu)

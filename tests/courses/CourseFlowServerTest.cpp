@@ -14,11 +14,6 @@
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQShareController.h"
 
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
-#include "support/LocalPlatform.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/Window.h"
@@ -26,20 +21,11 @@
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
 
-#include <QTemporaryDir>
-
 namespace coursetest {
 namespace {
 
-class CourseFlowServer : public CourseFixture {
+class CourseFlowServer : public CoursePlatformFixture {
 protected:
-    void SetUp() override
-    {
-        CourseFixture::SetUp();
-        ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(_platform, _dir));
-        testsupport::signInDemoMaster(_platform);
-    }
-
     // Taps the menu row with the title and waits for the list it opens to load.
     template <typename Screen> Screen *openFromMenu(const QString &title)
     {
@@ -54,17 +40,6 @@ protected:
             EXPECT_TRUE(loaded(screen));
         }
         return screen;
-    }
-
-    bool loaded(ZQListDataViewController *screen)
-    {
-        const bool done = testsupport::waitUntil([screen] {
-            return !screen->listData()->isOperation(kZQDataOpeRefresh)
-                && (screen->listData()->status() == ZQListData::kStatusHasItems
-                    || screen->listData()->status() == ZQListData::kStatusEmpty);
-        });
-        settle();
-        return done;
     }
 
     static QList<qint64> column(ZQListDataViewController *screen, const char *key)
@@ -96,9 +71,6 @@ protected:
         settle();
         return true;
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(CourseFlowServer, SortFilterSearchRecommendAndReorderTheSeededCourses)

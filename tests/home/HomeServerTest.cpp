@@ -24,14 +24,12 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/LocalPlatform.h"
 #include "sys/BarcodeDecoder.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -44,15 +42,8 @@ struct HomeServerOutcome {
     sys::Error error;
 };
 
-class HomeServerTest : public HomeFixture {
+class HomeServerTest : public HomePlatformFixture {
 protected:
-    void pointHosts() override { testsupport::startLocalPlatform(_platform, _dir); }
-    void SetUp() override
-    {
-        HomeFixture::SetUp();
-        testsupport::signInDemoMaster(_platform);
-    }
-
     using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
     HomeServerOutcome call(const Call &send)
     {
@@ -79,9 +70,6 @@ protected:
         EXPECT_TRUE(until([&] { return !view.image().isNull(); })) << qPrintable(url.toString());
         return view.image().orientedPixels();
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(HomeServerTest, BannersComeAsTextWithPicturesOfThePageSize)

@@ -16,25 +16,16 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/LocalPlatform.h"
 #include "ui/Label.h"
 #include "ui/RefreshView.h"
 #include "ui/Window.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace hometest;
 
-class StatisticsServerTest : public HomeFixture {
+class StatisticsServerTest : public HomePlatformFixture {
 protected:
-    void pointHosts() override { testsupport::startLocalPlatform(_platform, _dir); }
-    void SetUp() override
-    {
-        HomeFixture::SetUp();
-        testsupport::signInDemoMaster(_platform);
-    }
     template <typename T> T *topAs()
     {
         settle();
@@ -46,9 +37,6 @@ protected:
         nav->popToViewController(to, false);
         settle();
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(StatisticsServerTest, MemberUsesEveryScreenAndANonMemberSeesTheTrendsOnly)
