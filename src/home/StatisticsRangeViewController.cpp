@@ -8,8 +8,8 @@
 #include "ui/Label.h"
 
 StatisticsRangeViewController::StatisticsRangeViewController(
-    const QString &defaultRangeKey, QObject *parent)
-    : BaseViewController(parent), _defaultRangeKey(defaultRangeKey)
+    const QString &defaultRangeKey, double rowHeight, QObject *parent)
+    : BaseViewController(parent), _defaultRangeKey(defaultRangeKey), _rowHeight(rowHeight)
 { }
 
 StatisticsRangeViewController::~StatisticsRangeViewController()
@@ -101,4 +101,10 @@ void StatisticsRangeViewController::chooseRange(int index)
     _rangeKey = _cycleArrayServer.at(index);
     _selectDateBtn->setTitle(_dateString);
     rangeChosen();
+}
+
+double StatisticsRangeViewController::heightForRowAtIndexPath(
+    ui::TableView *, const ui::IndexPath &)
+{
+    return _rowHeight;
 }

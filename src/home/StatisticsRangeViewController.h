@@ -47,8 +47,13 @@ public:
     void chooseRange(int index);
     virtual void toIntroduce() = 0;
 
+    double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
+
 protected:
-    StatisticsRangeViewController(const QString &defaultRangeKey, QObject *parent);
+    // Starts on the range `defaultRangeKey` (also the one offered without a range map); every
+    // row is `rowHeight` high.
+    StatisticsRangeViewController(
+        const QString &defaultRangeKey, double rowHeight, QObject *parent);
 
     // The grey ground, the back arrow and the range the screen starts on; the title is the
     // screen's.
@@ -80,6 +85,7 @@ protected:
     sys::Value _defaultDic;
     sys::Value _cycleDic;
     QString _defaultRangeKey;
+    double _rowHeight = 0;
     QString _dateString;
     // The current range as the server names it.
     QString _rangeKey;

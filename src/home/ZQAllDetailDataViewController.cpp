@@ -7,7 +7,7 @@
 #include "ui/RefreshView.h"
 
 ZQAllDetailDataViewController::ZQAllDetailDataViewController(QObject *parent)
-    : StatisticsRangeViewController(StatisticsSupport::kRange30, parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange30, kRowHeight, parent)
 { }
 
 void ZQAllDetailDataViewController::viewDidLoad()
@@ -118,10 +118,4 @@ ui::TableViewCell *ZQAllDetailDataViewController::cellForRowAtIndexPath(
     auto *cell = dequeueCell<ZQAllDetailDataTableViewCell>(table);
     cell->setDic(_paging.rows().value(ip.row));
     return cell;
-}
-
-double ZQAllDetailDataViewController::heightForRowAtIndexPath(
-    ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }

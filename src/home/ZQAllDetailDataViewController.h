@@ -30,7 +30,6 @@ public:
     int numberOfRowsInSection(ui::TableView *, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(
         ui::TableView *table, const ui::IndexPath &ip) override;
-    double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
 
 protected:
     void viewDidLoad() override;

@@ -18,7 +18,7 @@ const QString kTrendDayKey = QStringLiteral("day");
 }  // namespace
 
 ZQFlowAnalysisViewController::ZQFlowAnalysisViewController(QObject *parent)
-    : StatisticsRangeViewController(StatisticsSupport::kRange7, parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange7, kRowHeight, parent)
 { }
 
 void ZQFlowAnalysisViewController::viewDidLoad()
@@ -148,9 +148,4 @@ ui::TableViewCell *ZQFlowAnalysisViewController::cellForRowAtIndexPath(
         value >= 0 && value < _valueSourse.size() ? _valueSourse.at(value).toString(QString(""))
                                                   : QString(""));
     return cell;
-}
-
-double ZQFlowAnalysisViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }

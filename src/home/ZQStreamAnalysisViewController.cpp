@@ -7,7 +7,7 @@
 #include "home/ZQPieStreamTableViewCell.h"
 
 ZQStreamAnalysisViewController::ZQStreamAnalysisViewController(QObject *parent)
-    : StatisticsRangeViewController(StatisticsSupport::kRange30, parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange30, kRowHeight, parent)
 { }
 
 QStringList ZQStreamAnalysisViewController::rowTexts(const sys::Value &series, qsizetype index)
@@ -109,10 +109,4 @@ ui::TableViewCell *ZQStreamAnalysisViewController::cellForRowAtIndexPath(
     const QStringList texts = rowTexts(_defaultDic, ip.row);
     cell->setData(texts.at(0), texts.at(1), texts.at(2));
     return cell;
-}
-
-double ZQStreamAnalysisViewController::heightForRowAtIndexPath(
-    ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }
