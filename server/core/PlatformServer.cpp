@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+extern const char kOrbiloServerImages[];
 extern const char kOrbiloServerSeed[];
 
 namespace platformserver {
@@ -26,6 +27,11 @@ namespace platformserver {
 QString builtInSeedFolder()
 {
     return QString::fromUtf8(kOrbiloServerSeed);
+}
+
+QString builtInImagesFolder()
+{
+    return QString::fromUtf8(kOrbiloServerImages);
 }
 
 std::optional<QList<qint64>> decimalIds(const QString &text)

@@ -90,6 +90,8 @@ struct ApiReply {
 
 // The seed folder of this checkout (server/seed), where a new data folder starts from.
 QString builtInSeedFolder();
+// The artwork of the seed's pictures in this checkout (server/images), one SVG a picture name.
+QString builtInImagesFolder();
 
 class PlatformServer {
 public:

@@ -10,6 +10,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <functional>
 
 namespace platformserver {
 
@@ -128,7 +129,10 @@ ApiReply trendReply(const ApiRequest &r, const char *seedKey)
         trend(statisticsRecord(r)->value(QString::fromLatin1(seedKey)).array(), days));
 }
 
-ApiReply sourceReply(const ApiRequest &r)
+// A member analysis over the asked range: refused for a range it does not know and for an
+// institution without the membership, else `answer` for the days and the institution's record.
+ApiReply memberAnalysis(const ApiRequest &r,
+    const std::function<ApiReply(qint64 days, const sys::DictionaryPtr &record)> &answer)
 {
     const qint64 days = rangeDays(r.text("range"));
     if (!days)
@@ -136,19 +140,18 @@ ApiReply sourceReply(const ApiRequest &r)
     const sys::DictionaryPtr record = statisticsRecord(r);
     if (!isMember(r, record))
         return ApiReply::error(kCodeBadRequest, QStringLiteral("此数据只对会员开放"));
+    return answer(days, record);
+}
+
+ApiReply sourceAnswer(qint64 days, const sys::DictionaryPtr &record)
+{
     const sys::DictionaryPtr data = sources(record, days);
     data->set(QStringLiteral("units"), rangeMap(days));
     return ApiReply::ok(data);
 }
 
-ApiReply detailReply(const ApiRequest &r)
+ApiReply detailAnswer(const ApiRequest &r, qint64 days, const sys::DictionaryPtr &record)
 {
-    const qint64 days = rangeDays(r.text("range"));
-    if (!days)
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("不支持的统计范围"));
-    const sys::DictionaryPtr record = statisticsRecord(r);
-    if (!isMember(r, record))
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("此数据只对会员开放"));
     const sys::ArrayPtr pages = record->value("pages").array();
     const qint64 count = pages ? pages->count() : 0;
     const qint64 totalPage = std::max<qint64>(1, (count + kDetailPageSize - 1) / kDetailPageSize);
@@ -212,8 +215,13 @@ void registerStatisticsRoutes(PlatformServer &server)
         [](ApiRequest &r) { return trendReply(r, "pv_daily"); });
     server.route(QStringLiteral("/service/orgUv.do"), A::SignedIn,
         [](ApiRequest &r) { return trendReply(r, "uv_daily"); });
-    server.route(QStringLiteral("/service/orgSourceUv.do"), A::SignedIn, &sourceReply);
-    server.route(QStringLiteral("/service/orgDetailPv.do"), A::SignedIn, &detailReply);
+    server.route(QStringLiteral("/service/orgSourceUv.do"), A::SignedIn,
+        [](ApiRequest &r) { return memberAnalysis(r, &sourceAnswer); });
+    server.route(QStringLiteral("/service/orgDetailPv.do"), A::SignedIn, [](ApiRequest &r) {
+        return memberAnalysis(r, [&r](qint64 days, const sys::DictionaryPtr &record) {
+            return detailAnswer(r, days, record);
+        });
+    });
     server.route(QStringLiteral("/service/orgTransRate.do"), A::SignedIn, &conversion);
     server.route(QStringLiteral("/mobileapp/highmap.html"), A::Page, &regionPage, S::None);
 }

@@ -3,18 +3,21 @@
 #include "server/core/PlatformServer.h"
 #include "server/http/MediaType.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 
 namespace platformserver {
 
 namespace {
 
 constexpr int kPictureSize = 160;
+// The largest side artwork is drawn at, whatever size a request names.
+constexpr int kMaxArtworkSize = 640;
 
 std::optional<Upload> storeAttachment(Store &store, const ApiRequest &r)
 {
@@ -42,18 +45,53 @@ ApiReply serveFile(Store &store, const ApiRequest &r)
     return ApiReply::file(file.readAll());
 }
 
-// The seed's pictures: a soft colour square per name, the same on every run. The app asks the
-// image server for a size by a suffix ("@90w_90h_1e_1c.png", "@0e_140w_140h_1c_0i_1o_90Q_1x.png");
-// the one picture serves them all.
+// The side a picture suffix asks for ("@90w_90h_1e_1c.png": 90), within what the server draws;
+// the default size without one.
+int requestedSide(const QString &suffix)
+{
+    static const QRegularExpression sidePattern(QStringLiteral("\\A([0-9]{1,4})[wh]\\z"));
+    int side = 0;
+    for (const QString &part : suffix.split(u'_')) {
+        const auto match = sidePattern.match(part);
+        if (match.hasMatch())
+            side = std::max(side, match.captured(1).toInt());
+    }
+    return side > 0 ? std::min(side, kMaxArtworkSize) : kPictureSize;
+}
+
+// Our own artwork for a picture name, drawn at `side`; a null image for a name without any.
+QImage artwork(const QString &name, int side)
+{
+    const QString path = builtInImagesFolder() + u'/' + name + QStringLiteral(".svg");
+    if (!QFile::exists(path))
+        return {};
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    return image;
+}
+
+// The seed's pictures: the artwork of server/images where the name has one, else a soft colour
+// square per name, the same on every run. The app asks the image server for a size by a suffix
+// ("@90w_90h_1e_1c.png", "@0e_140w_140h_1c_0i_1o_90Q_1x.png"): artwork is drawn at it, the
+// square serves them all. Only the checked name reaches the file system, inside the fixed folder.
 ApiReply servePicture(const ApiRequest &r)
 {
     static const QRegularExpression namePattern(
-        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@[0-9A-Za-z_]{1,40}\\.png)?\\z"));
+        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@([0-9A-Za-z_]{1,40})\\.png)?\\z"));
     const auto match = namePattern.match(r.path);
     if (!match.hasMatch())
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
-    const QByteArray digest
-        = QCryptographicHash::hash(match.captured(1).toUtf8(), QCryptographicHash::Md5);
+    const QString name = match.captured(1);
+    const QImage drawn = artwork(name, requestedSide(match.captured(2)));
+    if (!drawn.isNull())
+        return ApiReply::png(drawn);
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
     QImage image(kPictureSize, kPictureSize, QImage::Format_RGB32);
     image.fill(QColor::fromHsv(quint8(digest[0]) * 360 / 256, 90, 230));
     const QColor inner = QColor::fromHsv(quint8(digest[1]) * 360 / 256, 140, 200);
@@ -61,12 +99,7 @@ ApiReply servePicture(const ApiRequest &r)
         for (int x = kPictureSize / 4; x < kPictureSize * 3 / 4; ++x)
             image.setPixelColor(x, y, inner);
     }
-    ApiReply reply;
-    QBuffer buffer(&reply.body);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    reply.contentType = QStringLiteral("image/png");
-    return reply;
+    return ApiReply::png(image);
 }
 
 }  // namespace

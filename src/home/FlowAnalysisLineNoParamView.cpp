@@ -88,19 +88,5 @@ void FlowAnalysisLineNoParamView::updateData()
     // and sits at the left edge.
     const qsizetype gaps = series.values.size() - 1;
     chart->setPointGap(gaps > 0 ? (chart->width() - chart->yAxisViewWidth()) / double(gaps) : 0);
-    chart->setShowSeparate(true);
-    chart->setSeparateColor(UIColorQMConstant::zq_blue_200());
-    chart->setTextColor(UIColorQMConstant::zq_gray_400());
-    chart->setBackColor(ui::Color::whiteColor());
-    chart->setAxisColor(ui::Color::clear());
-    chart->setXAxisTitleArray(series.dates);
-    auto plot = std::make_shared<KTPlot>();
-    plot->pointArray = series.values;
-    plot->lineColor = UIColorQMConstant::zq_blue();
-    plot->fullColor = UIColorQMConstant::zq_blue_200();
-    plot->chartViewFill = true;
-    plot->withPoint = true;
-    chart->plots().clear();
-    chart->addPlot(plot);
-    chart->draw();
+    StatisticsSupport::drawTrendLine(chart, series.dates, series.values, ui::Color::clear());
 }

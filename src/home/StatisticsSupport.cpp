@@ -2,6 +2,7 @@
 
 #include "api/ZQDeployEnv.h"
 #include "framework/DropDown.h"
+#include "framework/KTLineChartView.h"
 #include "framework/UIColorQMConstant.h"
 #include "kit/UIAlertViewZQCKBlock.h"
 #include "ui/AlertView.h"
@@ -10,6 +11,7 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 
@@ -285,6 +287,43 @@ void showExplanation(const QStringList &lines)
         message->setTextAlignment(ui::TextAlignment::Left);
     if (ui::Button *close = alert->buttonAtIndex(alert->cancelButtonIndex()))
         close->setTitleColor(UIColorQMConstant::zq_orange());
+}
+
+void drawTrendLine(KTLineChartView *chart, const QStringList &titles,
+    const QList<sys::Value> &values, const ui::Color &axisColor)
+{
+    chart->setShowSeparate(true);
+    chart->setSeparateColor(UIColorQMConstant::zq_blue_200());
+    chart->setTextColor(UIColorQMConstant::zq_gray_400());
+    chart->setBackColor(ui::Color::whiteColor());
+    chart->setAxisColor(axisColor);
+    chart->setXAxisTitleArray(titles);
+    auto plot = std::make_shared<KTPlot>();
+    plot->pointArray = values;
+    plot->lineColor = UIColorQMConstant::zq_blue();
+    plot->fullColor = UIColorQMConstant::zq_blue_200();
+    plot->chartViewFill = true;
+    plot->withPoint = true;
+    chart->plots().clear();
+    chart->addPlot(plot);
+    chart->draw();
+}
+
+ui::View *clearSectionView()
+{
+    auto *view = new ui::View;
+    view->setBackgroundColor(ui::Color::clear());
+    return view;
+}
+
+void push(ui::ViewController *from, ui::ViewController *screen)
+{
+    if (!screen)
+        return;
+    if (ui::NavigationController *nav = from ? from->navigationController() : nullptr)
+        nav->pushViewController(screen, true);
+    else
+        screen->deleteLater();
 }
 
 void updateNoDataView(ui::TableView *table, QPointer<ui::View> &view, bool show)

@@ -15,11 +15,13 @@
 
 namespace ui {
 class Button;
+class Color;
 class TableView;
 class View;
 class ViewController;
 }  // namespace ui
 class DropDown;
+class KTLineChartView;
 
 namespace StatisticsSupport {
 
@@ -140,6 +142,15 @@ void openRangeDropDown(QPointer<DropDown> &dropDown, ui::Button *button, ui::Vie
     const std::function<void(int index)> &chosen);
 // The block alert "名词解释" with the lines left-aligned and "我知道了" in orange.
 void showExplanation(const QStringList &lines);
+// Draws `values` over the x titles `titles` as a trend's one blue line, filled, with its points,
+// on white with light blue separators and the axis lines in `axisColor`. The chart's sizes and
+// y axis are the caller's, set before.
+void drawTrendLine(KTLineChartView *chart, const QStringList &titles,
+    const QList<sys::Value> &values, const ui::Color &axisColor);
+// A clear section header or footer: the gap shows the screen's ground.
+ui::View *clearSectionView();
+// Pushes `screen` onto the navigation stack of `from`; without one the screen is dropped.
+void push(ui::ViewController *from, ui::ViewController *screen);
 // Lays the no-data view over the table below its header (made once in `view`), or takes it
 // away when `show` is off.
 void updateNoDataView(ui::TableView *table, QPointer<ui::View> &view, bool show);

@@ -1,47 +1,27 @@
 #include "home/ZQAllDetailDataViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "framework/DropDown.h"
 #include "framework/ProgressHUDSimple.h"
-#include "framework/UIColorQMConstant.h"
 #include "home/ZQAllDetailDataTableViewCell.h"
 #include "ui/Button.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/RefreshView.h"
 
 ZQAllDetailDataViewController::ZQAllDetailDataViewController(QObject *parent)
-    : BaseViewController(parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange30, kRowHeight, parent)
 { }
-
-ZQAllDetailDataViewController::~ZQAllDetailDataViewController()
-{
-    delete _dropDown;
-}
 
 void ZQAllDetailDataViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    view()->setBackgroundColor(UIColorQMConstant::zq_gray_100());
+    StatisticsRangeViewController::viewDidLoad();
     setTitle(kTitle);
-    setBackArrow();
-    _dateString = StatisticsSupport::rangeLabel(StatisticsSupport::kRange30);
-    _dateServerString = StatisticsSupport::kRange30;
     _paging.restart();
-    initCycleArray();
 
     const double width = view()->width();
     auto *header
         = new ui::View(ui::Rect(0, 0, width, StatisticsSupport::kRangeBarHeight + kHeadingHeight));
-    _headView
-        = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(
-        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
-    setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
+    addRangeBar(header, 160, 30);
 
-    auto *heading = new ui::View(
-        ui::Rect(0, StatisticsSupport::kRangeBarHeight, width, kHeadingHeight), header);
-    heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
+    ui::View *heading = addHeading(header, StatisticsSupport::kRangeBarHeight);
     const double first = (width - 30) / 3;
     const double column = (width - 30 - first) / 3;
     const QStringList titles{QStringLiteral("页面"), QStringLiteral("浏览量"),
@@ -50,21 +30,11 @@ void ZQAllDetailDataViewController::viewDidLoad()
         const ui::Rect frame = i == 0
             ? ui::Rect(15, 0, first, kHeadingHeight)
             : ui::Rect(first + 15 + (i - 1) * column, 0, column, kHeadingHeight);
-        auto *label = new ui::Label(frame, heading);
-        label->setText(titles.at(i));
-        label->setTextAlignment(i == 0 ? ui::TextAlignment::Left : ui::TextAlignment::Right);
-        label->setFont(ui::Font::system(13));
-        label->setTextColor(UIColorQMConstant::zq_gray_500());
+        addHeadingLabel(heading, frame, titles.at(i),
+            i == 0 ? ui::TextAlignment::Left : ui::TextAlignment::Right);
     }
 
-    _tableView = new ui::TableView(
-        ui::Rect(0, 0, width, view()->height() - StatisticsSupport::barsHeight(this)),
-        ui::TableView::Style::Plain, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    _tableView->setTableHeaderView(header);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
+    addTable(header);
     _footer = ui::RefreshFooter::attach(_tableView, this, [this] { requestSerV(); });
     _footer->setHidden(true);
 
@@ -76,16 +46,6 @@ void ZQAllDetailDataViewController::viewDidLoad()
     updatetableView();
 }
 
-void ZQAllDetailDataViewController::initCycleArray()
-{
-    const StatisticsSupport::RangeChoices choices = StatisticsSupport::readRangeMap(
-        _cycleDic, StatisticsSupport::kRange30, _dateServerString);
-    _cycleArray = choices.labels;
-    _cycleArrayServer = choices.keys;
-    _dateString = choices.label;
-    _dateServerString = choices.key;
-}
-
 void ZQAllDetailDataViewController::requestSerV()
 {
     ProgressHUDSimple::showLoading(QString(), view());
@@ -93,7 +53,7 @@ void ZQAllDetailDataViewController::requestSerV()
     // page would otherwise replace or extend the list the screen now shows.
     const qint64 generation = _paging.nextGeneration();
     APIInstitutionWrapper::dataAnalysisDetailPvWithRange(
-        _dateServerString, _paging.page(),
+        _rangeKey, _paging.page(),
         [this, generation](const HTTPRequestPtr &, const sys::Value &data) {
             if (!_paging.isLatest(generation))
                 return;
@@ -127,23 +87,12 @@ void ZQAllDetailDataViewController::updatetableView()
     const bool empty = _paging.rows().isEmpty();
     if (empty)
         _footer->setHidden(true);
-    StatisticsSupport::updateNoDataView(_tableView, _noDataView, empty);
+    updateNoDataView(empty);
     _tableView->reloadData();
 }
 
-void ZQAllDetailDataViewController::click()
+void ZQAllDetailDataViewController::rangeChosen()
 {
-    StatisticsSupport::openRangeDropDown(_dropDown, _selectDateBtn, view(), _cycleArray,
-        _dateString, this, [this](int index) { chooseRange(index); });
-}
-
-void ZQAllDetailDataViewController::chooseRange(int index)
-{
-    if (index < 0 || index >= _cycleArray.size())
-        return;
-    _dateString = _cycleArray.at(index);
-    _dateServerString = _cycleArrayServer.at(index);
-    _selectDateBtn->setTitle(_dateString);
     _paging.restart();
     requestSerV();
 }
@@ -166,16 +115,7 @@ int ZQAllDetailDataViewController::numberOfRowsInSection(ui::TableView *, int)
 ui::TableViewCell *ZQAllDetailDataViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    auto *cell = qobject_cast<ZQAllDetailDataTableViewCell *>(
-        table->dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell)
-        cell = new ZQAllDetailDataTableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier);
+    auto *cell = dequeueCell<ZQAllDetailDataTableViewCell>(table);
     cell->setDic(_paging.rows().value(ip.row));
     return cell;
-}
-
-double ZQAllDetailDataViewController::heightForRowAtIndexPath(
-    ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }

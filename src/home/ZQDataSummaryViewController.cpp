@@ -2,10 +2,10 @@
 
 #include "framework/NSObjectzqlabel.h"
 #include "framework/ZQAnalyticsHelper.h"
+#include "home/StatisticsSupport.h"
 #include "home/ZQDataSummaryTableViewCell.h"
 #include "home/ZQIPAnalysisViewController.h"
 #include "home/ZQTransformStatisticsViewController.h"
-#include "ui/NavigationController.h"
 
 namespace {
 
@@ -85,16 +85,12 @@ double ZQDataSummaryViewController::heightForFooterInSection(ui::TableView *, in
 
 ui::View *ZQDataSummaryViewController::viewForHeaderInSection(ui::TableView *, int)
 {
-    auto *header = new ui::View;
-    header->setBackgroundColor(ui::Color::clear());
-    return header;
+    return StatisticsSupport::clearSectionView();
 }
 
 ui::View *ZQDataSummaryViewController::viewForFooterInSection(ui::TableView *, int)
 {
-    auto *footer = new ui::View;
-    footer->setBackgroundColor(ui::Color::clear());
-    return footer;
+    return StatisticsSupport::clearSectionView();
 }
 
 void ZQDataSummaryViewController::didSelectRowAtIndexPath(
@@ -108,10 +104,5 @@ void ZQDataSummaryViewController::didSelectRowAtIndexPath(
         screen = new ZQIPAnalysisViewController;
     else if (ip.row == 1)
         screen = new ZQTransformStatisticsViewController;
-    if (!screen)
-        return;
-    if (ui::NavigationController *nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        screen->deleteLater();
+    StatisticsSupport::push(this, screen);
 }

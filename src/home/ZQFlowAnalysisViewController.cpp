@@ -1,7 +1,6 @@
 #include "home/ZQFlowAnalysisViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "framework/DropDown.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "home/StatisticsSupport.h"
@@ -19,33 +18,21 @@ const QString kTrendDayKey = QStringLiteral("day");
 }  // namespace
 
 ZQFlowAnalysisViewController::ZQFlowAnalysisViewController(QObject *parent)
-    : BaseViewController(parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange7, kRowHeight, parent)
 { }
-
-ZQFlowAnalysisViewController::~ZQFlowAnalysisViewController()
-{
-    delete _dropDown;
-}
 
 void ZQFlowAnalysisViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    _dateString = StatisticsSupport::rangeLabel(StatisticsSupport::kRange7);
-    _dataSerVerString = StatisticsSupport::kRange7;
     _cycleString = kTrendDayLabel;
     _cycleSerVerString = kTrendDayKey;
-    view()->setBackgroundColor(UIColorQMConstant::zq_gray_100());
-    setTitle(_type == 1 ? QStringLiteral("浏览量") : QStringLiteral("访客数"));
-    setBackArrow();
-    initCycleArray();
+    StatisticsRangeViewController::viewDidLoad();
+    const QString figure = _type == 1 ? QStringLiteral("浏览量") : QStringLiteral("访客数");
+    setTitle(figure);
 
     const double width = view()->width();
     auto *header = new ui::View(ui::Rect(
         0, 0, width, StatisticsSupport::kRangeBarHeight + kChartAreaHeight + kHeadingHeight));
-    _headView
-        = StatisticsSupport::makeRangeBar(header, width, 140, 10, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(
-        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
+    addRangeBar(header, 140, 10);
     _selectCycleBtn = new ui::Button(ui::Button::Type::Custom, _headView);
     _selectCycleBtn->setFrame(ui::Rect(width - 90, 0, 70, StatisticsSupport::kRangeBarHeight));
     _selectCycleBtn->setTitle(_cycleString);
@@ -57,30 +44,13 @@ void ZQFlowAnalysisViewController::viewDidLoad()
     _chartView->setBackgroundColor(ui::Color::whiteColor());
     _lineChartView = new KTLineChartView(ui::Rect(10, 10, width - 30, 134), _chartView);
 
-    setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
+    ui::View *heading = addHeading(header, _chartView->frame().bottom());
+    addHeadingLabel(heading, ui::Rect(30, 0, width / 2 - 30, kHeadingHeight),
+        QStringLiteral("日期"), ui::TextAlignment::Natural);
+    addHeadingLabel(heading, ui::Rect(width / 2, 0, width / 2 - 30, kHeadingHeight), figure,
+        ui::TextAlignment::Right);
 
-    auto *heading
-        = new ui::View(ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
-    heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
-    auto *dateHeading = new ui::Label(ui::Rect(30, 0, width / 2 - 30, kHeadingHeight), heading);
-    dateHeading->setText(QStringLiteral("日期"));
-    auto *valueHeading
-        = new ui::Label(ui::Rect(width / 2, 0, width / 2 - 30, kHeadingHeight), heading);
-    valueHeading->setText(_type == 1 ? QStringLiteral("浏览量") : QStringLiteral("访客数"));
-    valueHeading->setTextAlignment(ui::TextAlignment::Right);
-    for (ui::Label *label : {dateHeading, valueHeading}) {
-        label->setFont(ui::Font::system(13));
-        label->setTextColor(UIColorQMConstant::zq_gray_500());
-    }
-
-    _tableView = new ui::TableView(
-        ui::Rect(0, 0, width, view()->height() - StatisticsSupport::barsHeight(this)),
-        ui::TableView::Style::Plain, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    _tableView->setTableHeaderView(header);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
+    addTable(header);
 
     const sys::DictionaryPtr given = _defaultDic.dictionary();
     if (given && !given->isEmpty()) {
@@ -89,16 +59,6 @@ void ZQFlowAnalysisViewController::viewDidLoad()
         updateTable();
         requestServer();
     }
-}
-
-void ZQFlowAnalysisViewController::initCycleArray()
-{
-    const StatisticsSupport::RangeChoices choices
-        = StatisticsSupport::readRangeMap(_cycleDic, StatisticsSupport::kRange7, _dataSerVerString);
-    _cycleArray = choices.labels;
-    _cycleArrayServer = choices.keys;
-    _dateString = choices.label;
-    _dataSerVerString = choices.key;
 }
 
 void ZQFlowAnalysisViewController::sourseUpdate()
@@ -125,28 +85,15 @@ void ZQFlowAnalysisViewController::updateChartData()
     chart->setNumberOfYAxisElements(6);
     chart->setDelegate(this);
     chart->setPointUserInteractionEnabled(!_placeholder);
-    chart->setShowSeparate(true);
-    chart->setSeparateColor(UIColorQMConstant::zq_blue_200());
-    chart->setTextColor(UIColorQMConstant::zq_gray_400());
-    chart->setBackColor(ui::Color::whiteColor());
-    chart->setAxisColor(UIColorQMConstant::zq_gray_100());
-    chart->setXAxisTitleArray(_dataSource);
     const qsizetype count = _dataSource.size();
     chart->setPointGap(count > 0 ? (chart->width() - kTrendYAxisWidth) / double(count) : 0);
-    auto plot = std::make_shared<KTPlot>();
-    plot->pointArray = _valueSourse;
-    plot->lineColor = UIColorQMConstant::zq_blue();
-    plot->fullColor = UIColorQMConstant::zq_blue_200();
-    plot->chartViewFill = true;
-    plot->withPoint = true;
-    chart->plots().clear();
-    chart->addPlot(plot);
-    chart->draw();
+    StatisticsSupport::drawTrendLine(
+        chart, _dataSource, _valueSourse, UIColorQMConstant::zq_gray_100());
 }
 
 void ZQFlowAnalysisViewController::updateTable()
 {
-    StatisticsSupport::updateNoDataView(_tableView, _noDataView, _valueSourse.isEmpty());
+    updateNoDataView(_valueSourse.isEmpty());
     _tableView->reloadData();
 }
 
@@ -154,7 +101,7 @@ void ZQFlowAnalysisViewController::requestServer()
 {
     ProgressHUDSimple::showLoading(QString(), view());
     APIInstitutionWrapper::dataAnalysisWithType(
-        _type, _dataSerVerString, _cycleSerVerString,
+        _type, _rangeKey, _cycleSerVerString,
         [this](const HTTPRequestPtr &, const sys::Value &data) {
             ProgressHUDSimple::closeLoadingView(view());
             const sys::ArrayPtr dates = data["date"].array();
@@ -169,21 +116,11 @@ void ZQFlowAnalysisViewController::requestServer()
         this);
 }
 
-void ZQFlowAnalysisViewController::click()
+void ZQFlowAnalysisViewController::rangeChosen()
 {
-    StatisticsSupport::openRangeDropDown(_dropDown, _selectDateBtn, view(), _cycleArray,
-        _dateString, this, [this](int index) { chooseRange(index); });
-}
-
-void ZQFlowAnalysisViewController::chooseRange(int index)
-{
-    if (index < 0 || index >= _cycleArray.size())
-        return;
+    // A new range reads by day again.
     _cycleString = kTrendDayLabel;
     _cycleSerVerString = kTrendDayKey;
-    _dateString = _cycleArray.at(index);
-    _dataSerVerString = _cycleArrayServer.at(index);
-    _selectDateBtn->setTitle(_dateString);
     _selectCycleBtn->setTitle(_cycleString);
     requestServer();
 }
@@ -203,10 +140,7 @@ int ZQFlowAnalysisViewController::numberOfRowsInSection(ui::TableView *, int)
 ui::TableViewCell *ZQFlowAnalysisViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    auto *cell = qobject_cast<ZQFlowLinetableViewCell *>(
-        table->dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell)
-        cell = new ZQFlowLinetableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier);
+    auto *cell = dequeueCell<ZQFlowLinetableViewCell>(table);
     // Newest first: the series runs oldest to newest.
     const qsizetype date = _dataSource.size() - 1 - ip.row;
     const qsizetype value = _valueSourse.size() - 1 - ip.row;
@@ -214,9 +148,4 @@ ui::TableViewCell *ZQFlowAnalysisViewController::cellForRowAtIndexPath(
         value >= 0 && value < _valueSourse.size() ? _valueSourse.at(value).toString(QString(""))
                                                   : QString(""));
     return cell;
-}
-
-double ZQFlowAnalysisViewController::heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }

@@ -18,7 +18,6 @@
 #include "shell/ViewControllerManager.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
-#include "ui/NavigationController.h"
 
 #include <QPointer>
 
@@ -219,16 +218,12 @@ double ZQIPAnalysisViewController::heightForFooterInSection(ui::TableView *, int
 
 ui::View *ZQIPAnalysisViewController::viewForHeaderInSection(ui::TableView *, int)
 {
-    auto *header = new ui::View;
-    header->setBackgroundColor(ui::Color::clear());
-    return header;
+    return StatisticsSupport::clearSectionView();
 }
 
 ui::View *ZQIPAnalysisViewController::viewForFooterInSection(ui::TableView *, int)
 {
-    auto *footer = new ui::View;
-    footer->setBackgroundColor(ui::Color::clear());
-    return footer;
+    return StatisticsSupport::clearSectionView();
 }
 
 void ZQIPAnalysisViewController::didSelectRowAtIndexPath(
@@ -258,23 +253,13 @@ void ZQIPAnalysisViewController::didSelectRowAtIndexPath(
     }
 }
 
-void ZQIPAnalysisViewController::push(ui::ViewController *screen)
-{
-    if (!screen)
-        return;
-    if (ui::NavigationController *nav = navigationController())
-        nav->pushViewController(screen, true);
-    else
-        screen->deleteLater();
-}
-
 void ZQIPAnalysisViewController::toPVLine()
 {
     auto *screen = new ZQFlowAnalysisViewController;
     screen->setType(1);
     screen->setDefaultDic(_pvInfo["data"]);
     screen->setCycleDic(_pvInfo[StatisticsSupport::kRangeKey]);
-    push(screen);
+    StatisticsSupport::push(this, screen);
 }
 
 void ZQIPAnalysisViewController::toUVLine()
@@ -283,7 +268,7 @@ void ZQIPAnalysisViewController::toUVLine()
     screen->setType(2);
     screen->setDefaultDic(_uvInfo["data"]);
     screen->setCycleDic(_uvInfo[StatisticsSupport::kRangeKey]);
-    push(screen);
+    StatisticsSupport::push(this, screen);
 }
 
 void ZQIPAnalysisViewController::topieStream()
@@ -291,12 +276,12 @@ void ZQIPAnalysisViewController::topieStream()
     auto *screen = new ZQStreamAnalysisViewController;
     screen->setDefaultDic(_sourceInfo["data"]);
     screen->setCycleDic(_sourceInfo[StatisticsSupport::kRangeKey]);
-    push(screen);
+    StatisticsSupport::push(this, screen);
 }
 
 void ZQIPAnalysisViewController::locationAnaylsis()
 {
-    push(new ZQLocationAnaylsisViewController);
+    StatisticsSupport::push(this, new ZQLocationAnaylsisViewController);
 }
 
 void ZQIPAnalysisViewController::toSourceAnalysis()
@@ -318,7 +303,7 @@ void ZQIPAnalysisViewController::toLocationAnalysis()
 void ZQIPAnalysisViewController::toStationAnalysis()
 {
     if (_isVip)
-        push(new ZQAllDetailDataViewController);
+        StatisticsSupport::push(this, new ZQAllDetailDataViewController);
     else
         showVipAlert();
 }
@@ -328,7 +313,7 @@ void ZQIPAnalysisViewController::toLastUV()
     ViewControllerManager::ScreenArguments arguments;
     // As received: nothing before the request has answered.
     arguments.options = _dicVisitorInfo.dictionary();
-    push(ViewControllerManager::makeScreen(kVisitorScreen, arguments));
+    StatisticsSupport::push(this, ViewControllerManager::makeScreen(kVisitorScreen, arguments));
 }
 
 void ZQIPAnalysisViewController::showVipAlert()
@@ -348,7 +333,7 @@ void ZQIPAnalysisViewController::toVipCenter()
 {
     auto *web = new WebPageViewController;
     web->setUrlPath(StatisticsSupport::sitePageUrl(kVipPagePath));
-    push(web);
+    StatisticsSupport::push(this, web);
 }
 
 void ZQIPAnalysisViewController::toShare()

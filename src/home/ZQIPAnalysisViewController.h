@@ -64,7 +64,6 @@ protected:
 
 private:
     void requeseServer();
-    void push(ui::ViewController *screen);
     static bool has(const sys::Value &value);
 
     ui::TableView *_tableView = nullptr;

@@ -1,24 +1,14 @@
 #include "home/ZQStreamAnalysisViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "framework/DropDown.h"
 #include "framework/PieChartContentView.h"
 #include "framework/ProgressHUDSimple.h"
-#include "framework/UIColorQMConstant.h"
 #include "home/StatisticsSupport.h"
 #include "home/ZQPieStreamTableViewCell.h"
-#include "ui/Button.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 
 ZQStreamAnalysisViewController::ZQStreamAnalysisViewController(QObject *parent)
-    : BaseViewController(parent)
+    : StatisticsRangeViewController(StatisticsSupport::kRange30, kRowHeight, parent)
 { }
-
-ZQStreamAnalysisViewController::~ZQStreamAnalysisViewController()
-{
-    delete _dropDown;
-}
 
 QStringList ZQStreamAnalysisViewController::rowTexts(const sys::Value &series, qsizetype index)
 {
@@ -32,54 +22,32 @@ QStringList ZQStreamAnalysisViewController::rowTexts(const sys::Value &series, q
 
 void ZQStreamAnalysisViewController::viewDidLoad()
 {
-    BaseViewController::viewDidLoad();
-    _dateString = StatisticsSupport::rangeLabel(StatisticsSupport::kRange30);
-    _dateServerString = StatisticsSupport::kRange30;
-    view()->setBackgroundColor(UIColorQMConstant::zq_gray_100());
+    StatisticsRangeViewController::viewDidLoad();
     setTitle(kTitle);
-    setBackArrow();
-    initCycleArray();
 
     const double width = view()->width();
     // Sized once for the series handed over; a later answer with more sources keeps it.
     const double pieHeight = PieChartContentView::heightWithPieChartContentView(_defaultDic);
     auto *header = new ui::View(
         ui::Rect(0, 0, width, StatisticsSupport::kRangeBarHeight + pieHeight + kHeadingHeight));
-    _headView
-        = StatisticsSupport::makeRangeBar(header, width, 160, 30, _dateString, &_selectDateBtn);
-    _selectDateBtn->addTarget(
-        this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
+    addRangeBar(header, 160, 30);
     _chartView
         = new ui::View(ui::Rect(0, StatisticsSupport::kRangeBarHeight, width, pieHeight), header);
     _chartView->setBackgroundColor(ui::Color::whiteColor());
     _pieChartView = new PieChartContentView(ui::Rect(0, 0, width, pieHeight), _chartView);
 
-    setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
-
-    auto *heading
-        = new ui::View(ui::Rect(0, _chartView->frame().bottom(), width, kHeadingHeight), header);
-    heading->setBackgroundColor(UIColorQMConstant::zq_gray_100());
+    ui::View *heading = addHeading(header, _chartView->frame().bottom());
     const double column = (width - 60) / 3;
     const QStringList titles{
         QStringLiteral("来源"), QStringLiteral("访客量"), QStringLiteral("成单率")};
     const ui::TextAlignment alignments[]
         = {ui::TextAlignment::Left, ui::TextAlignment::Center, ui::TextAlignment::Right};
     for (int i = 0; i < 3; ++i) {
-        auto *label = new ui::Label(ui::Rect(30 + i * column, 0, column, kHeadingHeight), heading);
-        label->setText(titles.at(i));
-        label->setTextAlignment(alignments[i]);
-        label->setFont(ui::Font::system(13));
-        label->setTextColor(UIColorQMConstant::zq_gray_500());
+        addHeadingLabel(heading, ui::Rect(30 + i * column, 0, column, kHeadingHeight), titles.at(i),
+            alignments[i]);
     }
 
-    _tableView = new ui::TableView(
-        ui::Rect(0, 0, width, view()->height() - StatisticsSupport::barsHeight(this)),
-        ui::TableView::Style::Plain, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    _tableView->setTableHeaderView(header);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
+    addTable(header);
 
     const sys::DictionaryPtr given = _defaultDic.dictionary();
     if (given && !given->isEmpty())
@@ -87,16 +55,6 @@ void ZQStreamAnalysisViewController::viewDidLoad()
     else
         requestSerV();
     updateTable();
-}
-
-void ZQStreamAnalysisViewController::initCycleArray()
-{
-    const StatisticsSupport::RangeChoices choices = StatisticsSupport::readRangeMap(
-        _cycleDic, StatisticsSupport::kRange30, _dateServerString);
-    _cycleArray = choices.labels;
-    _cycleArrayServer = choices.keys;
-    _dateString = choices.label;
-    _dateServerString = choices.key;
 }
 
 void ZQStreamAnalysisViewController::updateSource()
@@ -108,8 +66,7 @@ void ZQStreamAnalysisViewController::updateSource()
 
 void ZQStreamAnalysisViewController::updateTable()
 {
-    StatisticsSupport::updateNoDataView(
-        _tableView, _noDataView, !_dataSource || _dataSource->isEmpty());
+    updateNoDataView(!_dataSource || _dataSource->isEmpty());
     _tableView->reloadData();
 }
 
@@ -117,7 +74,7 @@ void ZQStreamAnalysisViewController::requestSerV()
 {
     ProgressHUDSimple::showLoading(QString(), view());
     APIInstitutionWrapper::dataAnalysisSourceUvWithRange(
-        _dateServerString,
+        _rangeKey,
         [this](const HTTPRequestPtr &, const sys::Value &data) {
             ProgressHUDSimple::closeLoadingView(view());
             const sys::DictionaryPtr dic = data.dictionary();
@@ -130,22 +87,6 @@ void ZQStreamAnalysisViewController::requestSerV()
             ProgressHUDSimple::closeLoadingView(view());
         },
         this);
-}
-
-void ZQStreamAnalysisViewController::click()
-{
-    StatisticsSupport::openRangeDropDown(_dropDown, _selectDateBtn, view(), _cycleArray,
-        _dateString, this, [this](int index) { chooseRange(index); });
-}
-
-void ZQStreamAnalysisViewController::chooseRange(int index)
-{
-    if (index < 0 || index >= _cycleArray.size())
-        return;
-    _dateString = _cycleArray.at(index);
-    _dateServerString = _cycleArrayServer.at(index);
-    _selectDateBtn->setTitle(_dateString);
-    requestSerV();
 }
 
 void ZQStreamAnalysisViewController::toIntroduce()
@@ -164,17 +105,8 @@ int ZQStreamAnalysisViewController::numberOfRowsInSection(ui::TableView *, int)
 ui::TableViewCell *ZQStreamAnalysisViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    auto *cell = qobject_cast<ZQPieStreamTableViewCell *>(
-        table->dequeueReusableCellWithIdentifier(kCellIdentifier));
-    if (!cell)
-        cell = new ZQPieStreamTableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier);
+    auto *cell = dequeueCell<ZQPieStreamTableViewCell>(table);
     const QStringList texts = rowTexts(_defaultDic, ip.row);
     cell->setData(texts.at(0), texts.at(1), texts.at(2));
     return cell;
-}
-
-double ZQStreamAnalysisViewController::heightForRowAtIndexPath(
-    ui::TableView *, const ui::IndexPath &)
-{
-    return kRowHeight;
 }

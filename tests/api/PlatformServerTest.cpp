@@ -2097,3 +2097,55 @@ TEST_F(PlatformServerTest, GroupDetailListsStudentsTeachersAndTheInstitutionWith
     // Another institution's group or none at all is not found.
     EXPECT_FALSE(detail(999999).succeeded);
 }
+
+TEST_F(PlatformServerTest, DiscoverIconsAreDrawnFromArtworkAtTheAskedSize)
+{
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    client.enable_server_certificate_verification(true);
+    const auto fetch = [&client](const std::string &path) {
+        const auto answer = client.Get(path);
+        EXPECT_TRUE(answer) << path;
+        if (!answer)
+            return QImage();
+        EXPECT_EQ(answer->get_header_value("Content-Type"), "image/png") << path;
+        return QImage::fromData(QByteArray::fromStdString(answer->body), "PNG");
+    };
+    const auto colours = [](const QImage &image) {
+        QSet<QRgb> seen;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                seen.insert(image.pixel(x, y));
+        }
+        return seen.size();
+    };
+
+    // The generated square: two colours, opaque, one size for every suffix.
+    const QImage square = fetch("/images/logo.png@90w_90h_1e_1c.png");
+    ASSERT_FALSE(square.isNull());
+    EXPECT_EQ(square.size(), QSize(160, 160));
+    EXPECT_EQ(colours(square), 2);
+
+    const QStringList names{
+        "recommend", "grab", "coupon", "sms", "consume", "rules", "share", "store"};
+    for (const QString &name : names) {
+        const std::string base = "/images/discover-" + name.toStdString() + ".png";
+        const QImage icon = fetch(base + "@90w_90h_1e_1c.png");
+        ASSERT_FALSE(icon.isNull()) << base;
+        EXPECT_EQ(icon.size(), QSize(90, 90)) << base;
+        // A round icon on a clear ground, drawn with more than the square's two colours.
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << base;
+        EXPECT_EQ(qAlpha(icon.pixel(45, 45)), 255) << base;
+        EXPECT_GT(colours(icon), 2) << base;
+        EXPECT_EQ(fetch(base).size(), QSize(160, 160)) << base;
+    }
+    // The other suffix form names its size after a flag; a huge size is drawn no larger than
+    // the server allows.
+    EXPECT_EQ(
+        fetch("/images/discover-sms.png@0e_140w_140h_1c_0i_1o_90Q_1x.png").size(), QSize(140, 140));
+    EXPECT_EQ(fetch("/images/discover-sms.png@9999w_9999h.png").size(), QSize(640, 640));
+    // Nothing beyond the checked name reaches the folder.
+    const auto outside = client.Get("/images/..%2Fseed%2Fdiscover.png");
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->status, 404);
+}

@@ -21,11 +21,6 @@
 #include "framework/ZQObjectButton.h"
 #include "shell/ViewControllerManager.h"
 
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
-#include "support/DeployHosts.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Popup.h"
@@ -33,41 +28,17 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
-#include <QTemporaryDir>
-
 namespace coursetest {
 namespace {
 
-class CourseCategoryServer : public CourseFixture {
+class CourseCategoryServer : public CoursePlatformFixture {
 protected:
     void SetUp() override
     {
-        CourseFixture::SetUp();
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
+        CoursePlatformFixture::SetUp();
         setWhiteListed(false);
     }
 
-    bool loaded(ZQListDataViewController *screen)
-    {
-        const bool done = testsupport::waitUntil([screen] {
-            return !screen->listData()->isOperation(kZQDataOpeRefresh)
-                && (screen->listData()->status() == ZQListData::kStatusHasItems
-                    || screen->listData()->status() == ZQListData::kStatusEmpty);
-        });
-        settle();
-        return done;
-    }
     template <typename Screen> Screen *top()
     {
         Screen *screen = nullptr;
@@ -110,9 +81,6 @@ protected:
         screen->nameTextField()->setText(name);
         ASSERT_TRUE(tapText(QStringLiteral("保存"), nav->view()));
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMenu)

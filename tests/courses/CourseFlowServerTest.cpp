@@ -14,11 +14,6 @@
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQShareController.h"
 
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
-#include "support/DeployHosts.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/Window.h"
@@ -26,30 +21,11 @@
 #include "vendor/testing/FakeDeviceServices.h"
 #include "vendor/testing/Fakes.h"
 
-#include <QTemporaryDir>
-
 namespace coursetest {
 namespace {
 
-class CourseFlowServer : public CourseFixture {
+class CourseFlowServer : public CoursePlatformFixture {
 protected:
-    void SetUp() override
-    {
-        CourseFixture::SetUp();
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
-    }
-
     // Taps the menu row with the title and waits for the list it opens to load.
     template <typename Screen> Screen *openFromMenu(const QString &title)
     {
@@ -64,17 +40,6 @@ protected:
             EXPECT_TRUE(loaded(screen));
         }
         return screen;
-    }
-
-    bool loaded(ZQListDataViewController *screen)
-    {
-        const bool done = testsupport::waitUntil([screen] {
-            return !screen->listData()->isOperation(kZQDataOpeRefresh)
-                && (screen->listData()->status() == ZQListData::kStatusHasItems
-                    || screen->listData()->status() == ZQListData::kStatusEmpty);
-        });
-        settle();
-        return done;
     }
 
     static QList<qint64> column(ZQListDataViewController *screen, const char *key)
@@ -106,9 +71,6 @@ protected:
         settle();
         return true;
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(CourseFlowServer, SortFilterSearchRecommendAndReorderTheSeededCourses)

@@ -18,6 +18,7 @@
 #include "api/ZQListData.h"
 #include "api/ZQUserAccount.h"
 #include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
@@ -271,6 +272,24 @@ void typeInSearch(SortedCourseListViewController *list, const QString &text)
     }
     ui::test::typeText(text.mid(now.size()));
     ui::test::settle();
+}
+
+void CoursePlatformFixture::SetUp()
+{
+    CourseFixture::SetUp();
+    ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(_platform, _dir));
+    testsupport::signInDemoMaster(_platform);
+}
+
+bool CoursePlatformFixture::loaded(ZQListDataViewController *screen)
+{
+    const bool done = testsupport::waitUntil([screen] {
+        return !screen->listData()->isOperation(kZQDataOpeRefresh)
+            && (screen->listData()->status() == ZQListData::kStatusHasItems
+                || screen->listData()->status() == ZQListData::kStatusEmpty);
+    });
+    settle();
+    return done;
 }
 
 }  // namespace coursetest

@@ -5,6 +5,7 @@
 
 #include "courses/CourseBaseViewController.h"
 
+#include "server/core/PlatformServer.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,17 @@ private:
         ui::Window *window() const override { return shown; }
     } _delegate;
     qint64 _changeCode = 0;
+};
+
+// The course screens against the local platform server, the demo institution's master signed in.
+class CoursePlatformFixture : public CourseFixture {
+protected:
+    void SetUp() override;
+    // Waits until the list has stopped refreshing and shows its courses or its empty state.
+    bool loaded(ZQListDataViewController *screen);
+
+    QTemporaryDir _dir;
+    platformserver::PlatformServer _platform;
 };
 
 // Types into the list's search bar as a user does, deleting back first where the text does not

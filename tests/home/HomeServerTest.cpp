@@ -24,14 +24,12 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/DeployHosts.h"
 #include "sys/BarcodeDecoder.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
 #include <QDateTime>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -44,29 +42,8 @@ struct HomeServerOutcome {
     sys::Error error;
 };
 
-class HomeServerTest : public HomeFixture {
+class HomeServerTest : public HomePlatformFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
-    void SetUp() override
-    {
-        HomeFixture::SetUp();
-        // The demo institution's master, signed in.
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
-    }
-
     using Call = std::function<void(APISuccessBlock, APIFailureBlock)>;
     HomeServerOutcome call(const Call &send)
     {
@@ -93,9 +70,6 @@ protected:
         EXPECT_TRUE(until([&] { return !view.image().isNull(); })) << qPrintable(url.toString());
         return view.image().orientedPixels();
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(HomeServerTest, BannersComeAsTextWithPicturesOfThePageSize)

@@ -13,6 +13,7 @@
 #include "shell/PlaceholderViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
@@ -231,6 +232,17 @@ void HomeFixture::screenshot(const QString &name) const
     settle();
     EXPECT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath(name + ".png")))
         << qPrintable(name);
+}
+
+void HomePlatformFixture::pointHosts()
+{
+    testsupport::startLocalPlatform(_platform, _dir);
+}
+
+void HomePlatformFixture::SetUp()
+{
+    HomeFixture::SetUp();
+    testsupport::signInDemoMaster(_platform);
 }
 
 }  // namespace hometest

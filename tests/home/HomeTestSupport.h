@@ -3,10 +3,12 @@
 // stack to open the home screen in, read its toasts and take pictures of.
 #pragma once
 
+#include "server/core/PlatformServer.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,17 @@ protected:
     QPointer<ui::NavigationController> nav;
     QPointer<HomeViewController> home;
     QObject context;
+};
+
+// The home tab against the local platform server instead of the scripted one, the demo
+// institution's master signed in.
+class HomePlatformFixture : public HomeFixture {
+protected:
+    void pointHosts() override;
+    void SetUp() override;
+
+    QTemporaryDir _dir;
+    platformserver::PlatformServer _platform;
 };
 
 }  // namespace hometest

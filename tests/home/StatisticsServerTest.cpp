@@ -16,38 +16,16 @@
 #include "server/core/PlatformServer.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQNavigationController.h"
-#include "support/DeployHosts.h"
 #include "ui/Label.h"
 #include "ui/RefreshView.h"
 #include "ui/Window.h"
-
-#include <QTemporaryDir>
 
 namespace {
 
 using namespace hometest;
 
-class StatisticsServerTest : public HomeFixture {
+class StatisticsServerTest : public HomePlatformFixture {
 protected:
-    void pointHosts() override
-    {
-        ASSERT_TRUE(_dir.isValid());
-        platformserver::PlatformServer::Options options;
-        options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = DeployConfig::appKey();
-        QString error;
-        ASSERT_TRUE(_platform.start(options, &error)) << qPrintable(error);
-        testsupport::pointDeployHostsAt(QUrl(_platform.baseUrl()),
-            sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-                _platform.tlsFiles().caCertificate}}));
-    }
-    void SetUp() override
-    {
-        HomeFixture::SetUp();
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            _platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
-    }
     template <typename T> T *topAs()
     {
         settle();
@@ -59,9 +37,6 @@ protected:
         nav->popToViewController(to, false);
         settle();
     }
-
-    QTemporaryDir _dir;
-    platformserver::PlatformServer _platform;
 };
 
 TEST_F(StatisticsServerTest, MemberUsesEveryScreenAndANonMemberSeesTheTrendsOnly)

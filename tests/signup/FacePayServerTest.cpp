@@ -10,7 +10,7 @@
 #include "api/ZQUserAccount.h"
 #include "server/core/FacePayRoutes.h"
 #include "server/core/PlatformServer.h"
-#include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "sys/Decimal.h"
 
 namespace {
@@ -22,10 +22,7 @@ protected:
     void SetUp() override
     {
         PlatformServerFixture::SetUp();
-        // The demo institution's master, signed in.
-        Common::shareInstance()->mainAccount()->loginWithPerson(100001,
-            platform.store().issueToken(1), ZQUserAccount::kAccountTypeMaster, nullptr,
-            QStringLiteral("晓林艺术"), 4);
+        testsupport::signInDemoMaster(platform);
     }
 
     CallOutcome create(const QString &fee, const QString &way = QStringLiteral("online"))

@@ -8,6 +8,7 @@
 #include "api/ZQUserAccount.h"
 #include "signup/SignUpSetup.h"
 #include "support/DeployHosts.h"
+#include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
@@ -166,15 +167,7 @@ void SignUpFixture::screenshot(const QString &name) const
 
 void PlatformServerFixture::pointHosts()
 {
-    ASSERT_TRUE(dir.isValid());
-    platformserver::PlatformServer::Options options;
-    options.dataFolder = dir.filePath(QStringLiteral("platform"));
-    options.appKey = DeployConfig::appKey();
-    QString error;
-    ASSERT_TRUE(platform.start(options, &error)) << qPrintable(error);
-    testsupport::pointDeployHostsAt(QUrl(platform.baseUrl()),
-        sys::Dictionary::create({{QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
-            platform.tlsFiles().caCertificate}}));
+    testsupport::startLocalPlatform(platform, dir);
 }
 
 CallOutcome PlatformServerFixture::call(const Call &send)
@@ -190,8 +183,7 @@ CallOutcome PlatformServerFixture::call(const Call &send)
 void SignUpPlatformFixture::SetUp()
 {
     PlatformServerFixture::SetUp();
-    Common::shareInstance()->mainAccount()->loginWithPerson(100001, platform.store().issueToken(1),
-        ZQUserAccount::kAccountTypeMaster, nullptr, QStringLiteral("晓林艺术"), 4);
+    testsupport::signInDemoMaster(platform);
 }
 
 }  // namespace signuptest
