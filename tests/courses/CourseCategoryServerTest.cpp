@@ -180,8 +180,8 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
         classes->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0}));
     ASSERT_TRUE(row);
     // The course may be one of the two just added: it leaves that category then.
-    const bool wasPicked
-        = picked.contains(classes->listData()->list()->at(0)[QStringLiteral("name")].toString());
+    const QString filed = classes->listData()->list()->at(0)[QStringLiteral("name")].toString();
+    const bool wasPicked = picked.contains(filed);
     ASSERT_TRUE(ui::test::tap(row->rightButton()));
     settle();
     ASSERT_TRUE(tapText(QStringLiteral("分类至"), classes->popMenu()));
@@ -192,11 +192,15 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
     ASSERT_TRUE(tapText(QStringLiteral("成人"), sheet->view()));
     ASSERT_TRUE(ui::test::tap(sheet->confirmButton()));
     settle();
-    ASSERT_TRUE(testsupport::waitUntil([classes] {
-        return !classes->listData()->isOperation(kZQDataOpeRefresh)
-            && classes->listData()->list()->count() > 0
-            && classes->listData()->list()->at(0)[QStringLiteral("groupName")].toString()
-            == QStringLiteral("成人");
+    // The reloaded list may order its rows otherwise: the course is found by its name.
+    ASSERT_TRUE(testsupport::waitUntil([classes, filed] {
+        if (classes->listData()->isOperation(kZQDataOpeRefresh))
+            return false;
+        for (const sys::Value &course : classes->listData()->list()->items()) {
+            if (course[QStringLiteral("name")].toString() == filed)
+                return course[QStringLiteral("groupName")].toString() == QStringLiteral("成人");
+        }
+        return false;
     }));
     nav->popViewController(false);
     settle();

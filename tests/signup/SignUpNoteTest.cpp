@@ -118,7 +118,12 @@ protected:
         const int before = server.requestCount(kNoteListPath);
         open(note);
         EXPECT_TRUE(until([&] { return server.requestCount(kNoteListPath) > before; }));
-        EXPECT_TRUE(until([&] { return note->photoList()->count() == photos->count(); }));
+        // The listing's answer always carries the remark: once it shows, the answer was taken
+        // in (an empty list matches the screen's empty start and tells nothing).
+        EXPECT_TRUE(until([&] {
+            return note->remarkTextView()->text() == QStringLiteral("两张收据")
+                && note->photoList()->count() == photos->count();
+        }));
         settle();
         return note;
     }
