@@ -1,11 +1,17 @@
 #include "contacts/ContactsSetup.h"
 
 #include "contacts/ContactListViewController.h"
+#include "contacts/ContactorReportViewController.h"
 #include "contacts/ContactsBlackListViewController.h"
+#include "contacts/ContactsSettingsViewController.h"
 #include "contacts/GroupAnnouncementViewController.h"
 #include "contacts/GroupMemberListViewController.h"
 #include "contacts/KefuSettingsViewController.h"
 #include "contacts/MyImagePickerViewController.h"
+#include "contacts/SelContactViewController.h"
+#include "contacts/SelGroupViewController.h"
+
+#include "chat/core/ZQChatInfo.h"
 
 #include "shell/MeProfileViewController.h"
 #include "shell/ViewControllerManager.h"
@@ -48,4 +54,21 @@ void ContactsSetup::install()
     // Nothing in the app opens the photo-library picker.
     ViewControllerManager::addTestPanelScreen(
         MyImagePickerViewController::kTitle, QStringLiteral("MyImagePickerViewController"));
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ContactsSettingsViewController"), [](const Arguments &arguments) {
+            return new ContactsSettingsViewController(ZQChatInfo::initWithContact(arguments.contact));
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("SelContactViewController"), [](const Arguments &arguments) {
+            auto *picker = new SelContactViewController;
+            picker->takeOptions(arguments.options);
+            return picker;
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("SelGroupViewController"),
+        [](const Arguments &) { return new SelGroupViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ContactorReportViewController"),
+        [](const Arguments &) { return new ContactorReportViewController; });
+    // Nothing in the app opens the report form either.
+    ViewControllerManager::addTestPanelScreen(
+        ContactorReportViewController::kTitle, QStringLiteral("ContactorReportViewController"));
 }

@@ -1,0 +1,187 @@
+#include "contacts/ContactSettingsFixture.h"
+
+#include "contacts/ContactListSearchHelper.h"
+#include "contacts/ContactsSetup.h"
+
+#include "api/APIManager.h"
+#include "api/Common.h"
+#include "api/DeployConfig.h"
+#include "api/ZQUserAccount.h"
+#include "chat/core/ZQChatInfo.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/User.h"
+#include "im/service/ZQIMManager.h"
+#include "sys/ConcurrentQueue.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/ProgressHud.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+#include "vendor/testing/Fakes.h"
+
+#include "support/DeployHosts.h"
+
+namespace contactsettings {
+
+namespace {
+
+// The app's main window, as the app delegate answers it.
+class ContactSettingsAppDelegate final : public ui::ApplicationDelegate {
+public:
+    explicit ContactSettingsAppDelegate(ui::Window *window) : _window(window) { }
+    ui::Window *window() const override { return _window; }
+
+private:
+    QPointer<ui::Window> _window;
+};
+
+}  // namespace
+
+void ContactSettingsFixture::SetUp()
+{
+    GroupScreenFixture::SetUp();
+    vendor::testing::installFakeAnalytics();
+    ASSERT_TRUE(dir.isValid());
+    platform = std::make_unique<platformserver::PlatformServer>();
+    platformserver::PlatformServer::Options options;
+    options.dataFolder = dir.filePath(QStringLiteral("platform"));
+    options.appKey = DeployConfig::appKey();
+    QString error;
+    ASSERT_TRUE(platform->start(options, &error)) << qPrintable(error);
+    bridge = std::make_unique<platformserver::IMBridge>(platform->store());
+    ASSERT_TRUE(bridge->start(platform->tlsFiles(), &error)) << qPrintable(error);
+    QObject::connect(&bridge->server(), &platformserver::IMServer::requestReceived,
+        &bridge->server(),
+        [this](const platformserver::HttpRequest &request) { imRequests.append(request.path); });
+
+    const sys::DictionaryPtr extra = bridge->deployEntries();
+    extra->set(
+        QString::fromLatin1(DeployConfig::kTrustedCAFileKey), platform->tlsFiles().caCertificate);
+    extra->set(QStringLiteral("webBridgeHosts"),
+        sys::Array::create({QUrl(platform->baseUrl()).host()}));
+    testsupport::pointDeployHostsAt(QUrl(platform->baseUrl()), extra);
+    DeployConfig::installTrustedCertificates();
+    ContactsSetup::install();
+
+    platformserver::Account demo;
+    for (const platformserver::Account &account : platform->store().accounts()) {
+        if (account.userNumber == kDemo)
+            demo = account;
+    }
+    ASSERT_EQ(demo.userNumber, kDemo);
+    Common::shareInstance()->mainAccount()->loginWithPerson(demo.userNumber,
+        platform->store().issueToken(demo.id), demo.type, nullptr, QStringLiteral("星光培训"), 4);
+    demoAccountId = demo.id;
+    signInIM();
+    ZQIMManager *facade = ContactListHelper::imManager();
+    const auto synced = [facade] {
+        const auto students = facade->getMyStudentContacts();
+        return students && students->size() > 3;
+    };
+    // A sync asked for while the session is still starting may be dropped: ask again.
+    for (int attempt = 0; attempt < 4 && !synced(); ++attempt) {
+        facade->refreshAllContacts();
+        until(synced, 6000);
+    }
+    ASSERT_TRUE(synced());
+    // The sync writes its pages with pauses on the (virtual) clock: let it finish.
+    passTime(5);
+
+    appDelegate = std::make_unique<ContactSettingsAppDelegate>(window.get());
+    ui::Application::shared().setDelegate(appDelegate.get());
+}
+
+void ContactSettingsFixture::TearDown()
+{
+    for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    testsupport::waitUntil([] {
+        const APIManager *queue = APIManager::shareInstance();
+        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+    });
+    ui::Application::shared().setDelegate(nullptr);
+    ContactListHelper::imManager()->logout();
+    // A contact sync still pausing between its pages waits on the virtual clock.
+    passTime(3);
+    sys::ConcurrentQueue::global().waitForDone();
+    GroupScreenFixture::TearDown();
+    appDelegate.reset();
+    bridge.reset();
+    platform.reset();
+    vendor::testing::uninstallFakes();
+}
+
+void ContactSettingsFixture::passTime(double seconds)
+{
+    for (double passed = 0; passed < seconds; passed += 0.1) {
+        ui::test::advance(0.1);
+        settle();
+    }
+}
+
+void ContactSettingsFixture::signInIM()
+{
+    ContactListHelper::imManager()->loginWithOauthToken(platform->store().issueToken(-demoAccountId),
+        kDemo, QStringLiteral("星光培训"), QString(), 6);
+}
+
+std::shared_ptr<ZQChatInfo> ContactSettingsFixture::chatWith(qint64 number, qint64 role)
+{
+    std::shared_ptr<User> user = ContactListHelper::imManager()->getUser(number, role);
+    return ZQChatInfo::initWithUser(user ? std::make_shared<User>(*user) : nullptr);
+}
+
+bool ContactSettingsFixture::until(const std::function<bool()> &ready, int timeoutMs)
+{
+    return testsupport::waitUntil(
+        [&] {
+            settle();
+            if (ready())
+                return true;
+            ui::test::advance(0.02);
+            return false;
+        },
+        timeoutMs);
+}
+
+QString ContactSettingsFixture::windowHint() const
+{
+    return toastOn(window.get());
+}
+
+bool ContactSettingsFixture::tapAlertButton(const QString &title)
+{
+    for (ui::AlertView *alert : ui::AlertView::visibleAlerts()) {
+        for (int i = 0; i < alert->numberOfButtons(); ++i) {
+            if (alert->buttonTitleAtIndex(i) == title) {
+                ui::test::tap(alert->buttonAtIndex(i));
+                settle();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int ContactSettingsFixture::messagesTo(qint64 number, qint64 role) const
+{
+    int count = 0;
+    for (const auto &m : bridge->server().store().messages()) {
+        if (m.sender == kDemo && m.receiver == number && m.receiverRole == role)
+            ++count;
+    }
+    return count;
+}
+
+QString ContactSettingsFixture::lastTextTo(qint64 number, qint64 role) const
+{
+    QString text;
+    for (const auto &m : bridge->server().store().messages()) {
+        if (m.sender == kDemo && m.receiver == number && m.receiverRole == role)
+            text = m.body;
+    }
+    return text;
+}
+
+}  // namespace contactsettings
