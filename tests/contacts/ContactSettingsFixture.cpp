@@ -164,24 +164,17 @@ bool ContactSettingsFixture::tapAlertButton(const QString &title)
     return false;
 }
 
-int ContactSettingsFixture::messagesTo(qint64 number, qint64 role) const
+int ContactSettingsFixture::messagesTo(qint64 number, qint64 role, const QString &text) const
 {
     int count = 0;
     for (const auto &m : bridge->server().store().messages()) {
-        if (m.sender == kDemo && m.receiver == number && m.receiverRole == role)
+        const bool to = role < 0 ? (m.chatType == 1 && m.receiver == number)
+                                 : (m.chatType == 0 && m.receiver == number
+                                     && m.receiverRole == role);
+        if (m.sender == kDemo && to && m.body.contains(text))
             ++count;
     }
     return count;
-}
-
-QString ContactSettingsFixture::lastTextTo(qint64 number, qint64 role) const
-{
-    QString text;
-    for (const auto &m : bridge->server().store().messages()) {
-        if (m.sender == kDemo && m.receiver == number && m.receiverRole == role)
-            text = m.body;
-    }
-    return text;
 }
 
 }  // namespace contactsettings

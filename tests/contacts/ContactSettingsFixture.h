@@ -9,12 +9,22 @@
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 
+#include "ui/View.h"
+#include "ui/ViewController.h"
+
 #include <QTemporaryDir>
 
 #include <memory>
 
 class User;
 class ZQChatInfo;
+
+// The wallet's coupon list as the pickers find it in the stack: by its class name only.
+class CouponTableViewController final : public ui::ViewController {
+    Q_OBJECT
+public:
+    using ui::ViewController::ViewController;
+};
 
 namespace contactsettings {
 
@@ -41,9 +51,9 @@ protected:
     QString windowHint() const;
     // Taps the button of the alert on show that carries `title`; false when there is none.
     static bool tapAlertButton(const QString &title);
-    // Messages the IM service stored from the demo institution to `number`.
-    int messagesTo(qint64 number, qint64 role) const;
-    QString lastTextTo(qint64 number, qint64 role) const;
+    // Messages the IM service stored from the demo institution to `number` (a group id when
+    // `role` is -1) whose body carries `text`.
+    int messagesTo(qint64 number, qint64 role, const QString &text) const;
     // REST requests the IM service received at `path` since the fixture started.
     int imRequestsTo(const QString &path) const { return int(imRequests.count(path)); }
 
