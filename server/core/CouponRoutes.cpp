@@ -137,14 +137,13 @@ ApiReply couponRoutesPage(const ApiRequest &r)
     const QString condition = require == kCouponNoCondition
         ? QStringLiteral("无条件使用")
         : QStringLiteral("满%1元使用").arg(require);
-    QString body
-        = QStringLiteral("<p>￥%1</p><p>%2</p><p>已领取%3/%4张</p><p>有效期%5至%6</p>")
-              .arg(coupon->value("value").toInt())
-              .arg(condition)
-              .arg(coupon->value("recvCount").toInt())
-              .arg(coupon->value("totalCount").toInt())
-              .arg(coupon->value("effectTime").toString().toHtmlEscaped(),
-                  coupon->value("expireTime").toString().toHtmlEscaped());
+    QString body = QStringLiteral("<p>￥%1</p><p>%2</p><p>已领取%3/%4张</p><p>有效期%5至%6</p>")
+                       .arg(coupon->value("value").toInt())
+                       .arg(condition)
+                       .arg(coupon->value("recvCount").toInt())
+                       .arg(coupon->value("totalCount").toInt())
+                       .arg(coupon->value("effectTime").toString().toHtmlEscaped(),
+                           coupon->value("expireTime").toString().toHtmlEscaped());
     // "发给学员" asks the app to pick the recipients ("toSendCouponPage"); the counts and the
     // page's own link travel in attributes, never inside script text.
     body += QStringLiteral(

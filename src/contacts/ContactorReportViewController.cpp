@@ -24,7 +24,8 @@ ContactsReportTableViewCell::ContactsReportTableViewCell(
     _tapControl = new ui::Control(ui::Rect(), content);
     _tapControl->setBackgroundColor(ui::Color::clear());
     _tapControl->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tapControl->addTarget(this, [this](ui::Control *) { toggle(); }, ui::Control::kTouchUpInside);
+    _tapControl->addTarget(
+        this, [this](ui::Control *) { toggle(); }, ui::Control::kTouchUpInside);
 }
 
 void ContactsReportTableViewCell::layoutSubviews()

@@ -163,12 +163,13 @@ void ContactsRemarksViewController::navigationBarRightBtn()
     ZQIMManager *facade = ContactListHelper::imManager();
     // Signed out the facade never answers, which would leave "完成" looking dead.
     if (!facade->isLogin()) {
-        ProgressHUDSimple::showMessageThenHide(NSErrorZQIM::zqim_loginError().message, view(), this);
+        ProgressHUDSimple::showMessageThenHide(
+            NSErrorZQIM::zqim_loginError().message, view(), this);
         return;
     }
     const QString text = _cellTextFiled->text();
-    facade->setRemarkName(text, peer, this,
-        [this, text](const QString &, qint64 code, const QString &message) {
+    facade->setRemarkName(
+        text, peer, this, [this, text](const QString &, qint64 code, const QString &message) {
             if (code != 0) {
                 ProgressHUDSimple::showMessageThenHide(message, view(), this);
                 return;
@@ -187,8 +188,8 @@ void ContactsRemarksViewController::onBack(QObject *sender)
         BaseViewController::onBack(sender);
         return;
     }
-    ui::AlertView *alert = ui::AlertView::show(QString(), kLeavePrompt, kDontSave, {kSave}, this,
-        [this](ui::AlertView *, int index) {
+    ui::AlertView *alert = ui::AlertView::show(
+        QString(), kLeavePrompt, kDontSave, {kSave}, this, [this](ui::AlertView *, int index) {
             if (index == 1)
                 navigationBarRightBtn();
             else

@@ -52,7 +52,10 @@ public:
 
     const std::shared_ptr<ZQChatInfo> &chatInfo() const { return _chatInfo; }
     void setChatInfo(const std::shared_ptr<ZQChatInfo> &chatInfo) { _chatInfo = chatInfo; }
-    void setRenameRemarkSuccess(RenameRemarkSuccess block) { _renameRemarkSuccess = std::move(block); }
+    void setRenameRemarkSuccess(RenameRemarkSuccess block)
+    {
+        _renameRemarkSuccess = std::move(block);
+    }
     ui::TextField *cellTextFiled() const { return _cellTextFiled; }
     ui::Button *rightButton() const { return _rightButton; }
     ui::TableView *tableView() const { return _tableView; }

@@ -116,8 +116,8 @@ void ContactsSettingsViewController::viewDidLoad()
     _tableView->setBackgroundView(nullptr);
     _switchBtn = new ui::Switch(ui::Rect());
     _switchBtn->setOnTintColor(UIColorQMConstant::zq_orange());
-    _switchBtn->addTarget(this, [this](ui::Control *) { switchAction(); },
-        ui::Control::kValueChanged);
+    _switchBtn->addTarget(
+        this, [this](ui::Control *) { switchAction(); }, ui::Control::kValueChanged);
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
 }
@@ -132,18 +132,17 @@ void ContactsSettingsViewController::viewDidAppearFirstHandle()
 {
     BaseViewController::viewDidAppearFirstHandle();
     ProgressHUDSimple::showLoading(kLoading, view());
-    _item->refresh(
-        this, [this](ZQSimpleData *, qint64 error, qint64, const sys::Value &result) {
-            ProgressHUDSimple::closeLoadingView(view());
-            // A failed refresh leaves a teacher's call without a number and a student without
-            // the call row: say why instead of leaving rows that do nothing.
-            if (error != 0)
-                ProgressHUDSimple::showMessageThenHide(
-                    NSDictionaryJsonObject::getError(result), view(), this);
-            setUpData();
-            if (_tableView)
-                _tableView->reloadData();
-        });
+    _item->refresh(this, [this](ZQSimpleData *, qint64 error, qint64, const sys::Value &result) {
+        ProgressHUDSimple::closeLoadingView(view());
+        // A failed refresh leaves a teacher's call without a number and a student without
+        // the call row: say why instead of leaving rows that do nothing.
+        if (error != 0)
+            ProgressHUDSimple::showMessageThenHide(
+                NSDictionaryJsonObject::getError(result), view(), this);
+        setUpData();
+        if (_tableView)
+            _tableView->reloadData();
+    });
 }
 
 void ContactsSettingsViewController::reloadPeerUser()
@@ -291,8 +290,8 @@ void ContactsSettingsViewController::changeBlack(bool black)
     if (!_chatInfo)
         return;
     ZQIMManager *facade = ContactListHelper::imManager();
-    auto answer
-        = [this, black](const std::shared_ptr<BaseResponse> &reply) { blackAnswered(black, reply); };
+    auto answer = [this, black](
+                      const std::shared_ptr<BaseResponse> &reply) { blackAnswered(black, reply); };
     if (black)
         facade->addBlackContactId(_chatInfo->getToId(), _chatInfo->getToRole(), answer, this);
     else

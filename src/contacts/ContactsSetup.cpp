@@ -56,7 +56,8 @@ void ContactsSetup::install()
         MyImagePickerViewController::kTitle, QStringLiteral("MyImagePickerViewController"));
     ViewControllerManager::setScreenFactory(
         QStringLiteral("ContactsSettingsViewController"), [](const Arguments &arguments) {
-            return new ContactsSettingsViewController(ZQChatInfo::initWithContact(arguments.contact));
+            return new ContactsSettingsViewController(
+                ZQChatInfo::initWithContact(arguments.contact));
         });
     ViewControllerManager::setScreenFactory(
         QStringLiteral("SelContactViewController"), [](const Arguments &arguments) {

@@ -115,8 +115,8 @@ void SelContactViewController::viewDidLoad()
         SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
     _indexTableView->registerHeaderFooter(
         kHeaderIdentifier, [] { return new SelContactHeader(kHeaderIdentifier); });
-    _indexTableView->setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(),
-        _indexTableView->frame().height()));
+    _indexTableView->setFrame(
+        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
     _helper = new SelContactListSearchHelper(nullptr, this);
     _helper->setSelectedCallback([this](const sys::Value &item) { openSearchResult(item); });
     setSearchHelper(_helper);
@@ -332,8 +332,8 @@ ui::View *SelContactViewController::viewForHeaderInSection(ui::TableView *table,
 {
     if (section != 1)
         return nullptr;
-    auto *header
-        = static_cast<SelContactHeader *>(table->dequeueReusableHeaderFooterView(kHeaderIdentifier));
+    auto *header = static_cast<SelContactHeader *>(
+        table->dequeueReusableHeaderFooterView(kHeaderIdentifier));
     header->showLabel(nameLabel());
     return header;
 }
@@ -352,7 +352,7 @@ void SelContactViewController::didSelectRowAtIndexPath(
     const auto contact = ContactListHelper::contactOf(student);
     auto *cell = qobject_cast<ContactsCell *>(table->cellForRowAtIndexPath(indexPath));
     if (cell && contact)
-        cell->selectImageView()->setImage(ui::Image::named(isSelected(contact->getContactId())
-                ? SimpleSelectCell::kSelectedImage
-                : SimpleSelectCell::kSelectImage));
+        cell->selectImageView()->setImage(
+            ui::Image::named(isSelected(contact->getContactId()) ? SimpleSelectCell::kSelectedImage
+                                                                 : SimpleSelectCell::kSelectImage));
 }

@@ -42,8 +42,8 @@ void SelGroupViewController::viewDidLoad()
     _indexTableView = ContactListHelper::makeIndexTable(this, this, this);
     _indexTableView->registerCell(
         SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
-    _indexTableView->setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(),
-        _indexTableView->frame().height()));
+    _indexTableView->setFrame(
+        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
     if (_groupList.isEmpty()) {
         auto *empty = new ui::Label(ui::Rect());
         empty->setText(kEmptyText);

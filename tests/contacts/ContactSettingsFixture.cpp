@@ -58,8 +58,8 @@ void ContactSettingsFixture::SetUp()
     const sys::DictionaryPtr extra = bridge->deployEntries();
     extra->set(
         QString::fromLatin1(DeployConfig::kTrustedCAFileKey), platform->tlsFiles().caCertificate);
-    extra->set(QStringLiteral("webBridgeHosts"),
-        sys::Array::create({QUrl(platform->baseUrl()).host()}));
+    extra->set(
+        QStringLiteral("webBridgeHosts"), sys::Array::create({QUrl(platform->baseUrl()).host()}));
     testsupport::pointDeployHostsAt(QUrl(platform->baseUrl()), extra);
     DeployConfig::installTrustedCertificates();
     ContactsSetup::install();
@@ -122,8 +122,9 @@ void ContactSettingsFixture::passTime(double seconds)
 
 void ContactSettingsFixture::signInIM()
 {
-    ContactListHelper::imManager()->loginWithOauthToken(platform->store().issueToken(-demoAccountId),
-        kDemo, QStringLiteral("星光培训"), QString(), 6);
+    ContactListHelper::imManager()->loginWithOauthToken(
+        platform->store().issueToken(-demoAccountId), kDemo, QStringLiteral("星光培训"), QString(),
+        6);
 }
 
 std::shared_ptr<ZQChatInfo> ContactSettingsFixture::chatWith(qint64 number, qint64 role)
@@ -168,9 +169,9 @@ int ContactSettingsFixture::messagesTo(qint64 number, qint64 role, const QString
 {
     int count = 0;
     for (const auto &m : bridge->server().store().messages()) {
-        const bool to = role < 0 ? (m.chatType == 1 && m.receiver == number)
-                                 : (m.chatType == 0 && m.receiver == number
-                                     && m.receiverRole == role);
+        const bool to = role < 0
+            ? (m.chatType == 1 && m.receiver == number)
+            : (m.chatType == 0 && m.receiver == number && m.receiverRole == role);
         if (m.sender == kDemo && to && m.body.contains(text))
             ++count;
     }

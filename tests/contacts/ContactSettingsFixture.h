@@ -30,9 +30,9 @@ namespace contactsettings {
 
 // The demo institution's IM user and a few of its seeded contacts.
 inline constexpr qint64 kDemo = 100001;
-inline constexpr qint64 kTeacher = 110001;         // 王雅琴, with mobile and home page
+inline constexpr qint64 kTeacher = 110001;  // 王雅琴, with mobile and home page
 inline constexpr qint64 kStudentNoOrder = 200003;  // 康梓轩
-inline constexpr qint64 kStudentOrder = 200001;    // 严子墨, with an order and a mobile
+inline constexpr qint64 kStudentOrder = 200001;  // 严子墨, with an order and a mobile
 
 class ContactSettingsFixture : public groupscreens::GroupScreenFixture {
 protected:

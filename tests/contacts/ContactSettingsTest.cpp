@@ -95,10 +95,10 @@ TEST_F(ContactSettingsTest, RowSetByTypeAndOrder)
     const QString remark = QStringLiteral("设置备注");
     const QString call = QStringLiteral("打电话");
     const QString black = QStringLiteral("加入黑名单");
-    for (const Case &c : {Case{0, false, {home, remark, call, black}},
-             Case{0, true, {home, remark, call, black}}, Case{2, false, {home, remark, black}},
-             Case{2, true, {home, remark, call, black}}, Case{7, true, {home, remark, black}},
-             Case{1001, false, {home, remark, black}}}) {
+    for (const Case &c :
+        {Case{0, false, {home, remark, call, black}}, Case{0, true, {home, remark, call, black}},
+            Case{2, false, {home, remark, black}}, Case{2, true, {home, remark, call, black}},
+            Case{7, true, {home, remark, black}}, Case{1001, false, {home, remark, black}}}) {
         EXPECT_EQ(ContactsSettingsViewController::rowTitles(c.type, c.hasOrder), c.rows)
             << c.type << " " << c.hasOrder;
     }
@@ -122,8 +122,8 @@ TEST_F(ContactSettingsTest, TeacherPageOpensHomePageAndCalls)
     EXPECT_EQ(page->titles().size(), 4);
     EXPECT_FALSE(page->switchBtn()->isOn());
     EXPECT_EQ(page->item()->mobile(), QStringLiteral("13911110001"));
-    ASSERT_TRUE(ui::test::savePng(
-        nullptr, testsupport::screenshotPath("contact-settings-teacher@2x.png")));
+    ASSERT_TRUE(
+        ui::test::savePng(nullptr, testsupport::screenshotPath("contact-settings-teacher@2x.png")));
 
     tapRow(page, 2);
     bool asked = false;
@@ -144,10 +144,11 @@ TEST_F(ContactSettingsTest, StudentWithoutOrderHasThreeRowsAndItsHomePage)
 {
     ContactsSettingsViewController *page = openSettings(kStudentNoOrder, 2);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->titles(), (QStringList{QStringLiteral("Ta的主页"), QStringLiteral("设置备注"),
-                                  QStringLiteral("加入黑名单")}));
-    ASSERT_TRUE(ui::test::savePng(
-        nullptr, testsupport::screenshotPath("contact-settings-student@2x.png")));
+    EXPECT_EQ(page->titles(),
+        (QStringList{
+            QStringLiteral("Ta的主页"), QStringLiteral("设置备注"), QStringLiteral("加入黑名单")}));
+    ASSERT_TRUE(
+        ui::test::savePng(nullptr, testsupport::screenshotPath("contact-settings-student@2x.png")));
     tapRow(page, 0);
     auto *web = qobject_cast<WebPageViewController *>(nav->topViewController());
     ASSERT_NE(web, nullptr);
@@ -195,8 +196,7 @@ TEST_F(ContactSettingsTest, BlacklistSwitch)
                     Fault::refuse(40001, QStringLiteral("操作过于频繁")));
             },
             true, QStringLiteral("操作过于频繁"), 1},
-        {"signed out", false, "确定",
-            [] { ContactListHelper::imManager()->logout(); }, false,
+        {"signed out", false, "确定", [] { ContactListHelper::imManager()->logout(); }, false,
             QStringLiteral("请先登录 IM SDK"), 0},
         {"no response", false, "确定",
             [this] {
@@ -217,8 +217,8 @@ TEST_F(ContactSettingsTest, BlacklistSwitch)
             settle();
         }
         ASSERT_EQ(page->switchBtn()->isOn(), c.startBlack);
-        const QString path
-            = c.startBlack ? QStringLiteral("/tessel/removeBlack") : QStringLiteral("/tessel/addBlack");
+        const QString path = c.startBlack ? QStringLiteral("/tessel/removeBlack")
+                                          : QStringLiteral("/tessel/addBlack");
         const int before = imRequestsTo(path);
         if (c.arrange)
             c.arrange();
@@ -226,7 +226,8 @@ TEST_F(ContactSettingsTest, BlacklistSwitch)
         if (c.answer) {
             bool titled = false;
             for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
-                titled = titled || alert->message() == ContactsSettingsViewController::kBlackMessage;
+                titled
+                    = titled || alert->message() == ContactsSettingsViewController::kBlackMessage;
             EXPECT_TRUE(titled);
             ASSERT_TRUE(tapAlertButton(QString::fromUtf8(c.answer)));
         } else {
@@ -321,8 +322,8 @@ TEST_F(RemarkTest, DoneEnablingAndTheLengthCut)
     type(remarks, QStringLiteral("钢琴班周末上午十点的学生家长"));  // 14
     compose(remarks, QStringLiteral("xiaomingmama"));
     EXPECT_GT(field->text().size(), 20);
-    ASSERT_TRUE(ui::test::savePng(
-        nullptr, testsupport::screenshotPath("contact-remark-composing@2x.png")));
+    ASSERT_TRUE(
+        ui::test::savePng(nullptr, testsupport::screenshotPath("contact-remark-composing@2x.png")));
     commit(remarks, QStringLiteral("小明妈妈联系人员"));
     EXPECT_EQ(field->text().size(), 20);
     EXPECT_EQ(field->text(), QStringLiteral("钢琴班周末上午十点的学生家长小明妈妈联系"));
@@ -351,8 +352,7 @@ TEST_F(RemarkTest, LeavingAsksOnlyWithText)
     const int saves = imRequestsTo(QStringLiteral("/tessel/setRemarkName"));
     ASSERT_TRUE(tapAlertButton(QStringLiteral("不保存")));
     EXPECT_EQ(nav->topViewController(), settings.data());
-    EXPECT_EQ(imRequestsTo(QStringLiteral("/tessel/setRemarkName")),
-        saves);
+    EXPECT_EQ(imRequestsTo(QStringLiteral("/tessel/setRemarkName")), saves);
 }
 
 TEST_F(RemarkTest, SaveFailuresStayAndSuccessShowsOnTheSettingsPage)
@@ -414,8 +414,7 @@ TEST_F(ContactSettingsTest, ReportTicksAnyReasonsAndNeverSubmits)
     };
     tapReason(0);
     tapReason(3);
-    ASSERT_TRUE(
-        ui::test::savePng(nullptr, testsupport::screenshotPath("contact-report@2x.png")));
+    ASSERT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath("contact-report@2x.png")));
     for (int row = 0; row < 5; ++row) {
         const QString expected = row == 0 || row == 3 ? QStringLiteral("1") : QStringLiteral("0");
         EXPECT_EQ(sys::Value(report->reportArray().at(row))["select"].toString(), expected) << row;

@@ -37,10 +37,10 @@ protected:
         const QString &link, ui::ViewController *below = nullptr)
     {
         ViewControllerManager::ScreenArguments arguments;
-        arguments.options = sys::Dictionary::create({{"totalCount", total},
-            {"recvCount", received}, {"money", money}, {"detailUrl", link}});
-        auto *picker = qobject_cast<SelContactViewController *>(
-            ViewControllerManager::makeScreen(QStringLiteral("SelContactViewController"), arguments));
+        arguments.options = sys::Dictionary::create({{"totalCount", total}, {"recvCount", received},
+            {"money", money}, {"detailUrl", link}});
+        auto *picker = qobject_cast<SelContactViewController *>(ViewControllerManager::makeScreen(
+            QStringLiteral("SelContactViewController"), arguments));
         EXPECT_NE(picker, nullptr);
         if (!picker)
             return nullptr;
@@ -160,8 +160,10 @@ TEST_F(CouponPickerTest, RecipientsTextAndPopTarget)
     EXPECT_EQ(SelContactListHelper::popTarget(&stack), coupons);
 
     // Only the bridge's own https pages may be sent.
-    EXPECT_TRUE(SelContactListHelper::isSendableUrl(couponLink()) || couponLink().startsWith("http:"));
-    EXPECT_FALSE(SelContactListHelper::isSendableUrl(QStringLiteral("https://evil.example.com/c/1")));
+    EXPECT_TRUE(
+        SelContactListHelper::isSendableUrl(couponLink()) || couponLink().startsWith("http:"));
+    EXPECT_FALSE(
+        SelContactListHelper::isSendableUrl(QStringLiteral("https://evil.example.com/c/1")));
     EXPECT_FALSE(SelContactListHelper::isSendableUrl(QString()));
 }
 
@@ -172,8 +174,7 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->titles().first(), QStringLiteral("ic_search.png"));
     ASSERT_NE(ui::test::findByText(QStringLiteral("群聊")), nullptr);
-    const QString caption
-        = QStringLiteral("我的学生（%1）").arg(picker->studentList().size());
+    const QString caption = QStringLiteral("我的学生（%1）").arg(picker->studentList().size());
     EXPECT_EQ(picker->nameLabel()->text(), caption);
 
     // Nothing chosen: the hint, no sheet.
@@ -183,7 +184,10 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
     EXPECT_EQ(picker->sendView(), nullptr);
     ui::test::advance(3);
 
-    const QList<sys::Value> students = firstStudents(picker, 2);
+    // The first two rows as shown.
+    const QList<sys::Value> students = ContactListHelper::entriesUnder(
+        ContactListHelper::headDic(picker->studentList()), picker->titles().value(1))
+                                           .mid(0, 2);
     ASSERT_EQ(students.size(), 2);
     tapStudent(picker, students.at(0));
     tapStudent(picker, students.at(1));
@@ -191,8 +195,8 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
     picker->indexTableView()->scrollToRowAtIndexPath(
         ui::IndexPath{0, 0}, ui::TableView::ScrollPosition::Top, false);
     settle();
-    ASSERT_TRUE(ui::test::savePng(
-        nullptr, testsupport::screenshotPath("coupon-picker-two-chosen@2x.png")));
+    ASSERT_TRUE(
+        ui::test::savePng(nullptr, testsupport::screenshotPath("coupon-picker-two-chosen@2x.png")));
 
     ui::test::tap(rightButton(picker));
     settle();
@@ -236,25 +240,30 @@ TEST_F(CouponPickerTest, ChoosingThroughSearchMarksAndShowsTheRow)
     SelContactViewController *picker = openPicker(5, 0, 50, couponLink());
     ASSERT_NE(picker, nullptr);
     // The last student of the last section: far down the list.
-    const sys::Value student
-        = ContactListHelper::entriesUnder(ContactListHelper::headDic(picker->studentList()),
-            picker->titles().last())
-              .last();
+    const sys::Value student = ContactListHelper::entriesUnder(
+        ContactListHelper::headDic(picker->studentList()), picker->titles().last())
+                                   .last();
     const QString name = nameOf(student);
     const QList<sys::Value> found = picker->searchListWithStr(name);
     ASSERT_FALSE(found.isEmpty());
     ASSERT_TRUE(bool(picker->searchHelper()->selectedCallback()));
     picker->searchHelper()->selectedCallback()(found.first());
     settle();
-    ui::test::finishAnimations();
-    settle();
+    // The scroll is animated.
+    passTime(1);
+    ui::test::layoutAll();
     EXPECT_TRUE(picker->isSelected(idOf(student)));
     const ui::IndexPath path = picker->indexPathOfStudent(idOf(student));
     EXPECT_TRUE(picker->indexTableView()->indexPathsForVisibleRows().contains(path))
         << path.section << "/" << path.row << " offset "
         << picker->indexTableView()->contentOffset().y() << " height "
-        << picker->indexTableView()->bounds().height();
-    auto *cell = qobject_cast<ContactsCell *>(picker->indexTableView()->cellForRowAtIndexPath(path));
+        << picker->indexTableView()->bounds().height() << " row at "
+        << picker->indexTableView()->rectForRowAtIndexPath(path).y() << " content "
+        << picker->indexTableView()->contentSize().height() << " sections "
+        << picker->indexTableView()->numberOfSections() << " rows "
+        << picker->indexTableView()->numberOfRowsInSection(path.section);
+    auto *cell
+        = qobject_cast<ContactsCell *>(picker->indexTableView()->cellForRowAtIndexPath(path));
     ASSERT_NE(cell, nullptr);
     EXPECT_FALSE(cell->selectImageView()->isHidden());
     EXPECT_EQ(cell->nameLbl()->text(), name);
