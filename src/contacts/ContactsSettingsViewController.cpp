@@ -13,6 +13,7 @@
 #include "im/core/BaseResponse.h"
 #include "im/core/User.h"
 #include "im/service/ZQIMManager.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "sys/Format.h"
 
@@ -244,9 +245,11 @@ void ContactsSettingsViewController::openHomePage()
     default:
         return;
     }
-    auto *page = new WebPageViewController;
+    ui::ViewController *page
+        = ViewControllerManager::makeScreen(QStringLiteral("WebPageViewController"));
     page->setTitle(title);
-    page->setUrlPath(url);
+    if (auto *web = qobject_cast<WebPageViewController *>(page))
+        web->setUrlPath(url);
     nav->pushViewController(page, true);
 }
 

@@ -12,6 +12,7 @@
 #include "im/core/User.h"
 #include "im/service/ZQIMManager.h"
 #include "sys/ConcurrentQueue.h"
+#include "sys/HttpClient.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -21,6 +22,9 @@
 #include "vendor/testing/Fakes.h"
 
 #include "support/DeployHosts.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
 
 namespace contactsettings {
 
@@ -75,18 +79,11 @@ void ContactSettingsFixture::SetUp()
     demoAccountId = demo.id;
     signInIM();
     ZQIMManager *facade = ContactListHelper::imManager();
-    const auto synced = [facade] {
-        const auto students = facade->getMyStudentContacts();
-        return students && students->size() > 3;
-    };
-    // A sync asked for while the session is still starting may be dropped: ask again.
-    for (int attempt = 0; attempt < 4 && !synced(); ++attempt) {
-        facade->refreshAllContacts();
-        until(synced, 6000);
-    }
-    ASSERT_TRUE(synced());
-    // The sync writes its pages with pauses on the (virtual) clock: let it finish.
-    passTime(5);
+    facade->addContactChangedDelegate(&contactChanges);
+    facade->refreshAllContacts();
+    waitForQuietContacts();
+    const auto students = facade->getMyStudentContacts();
+    ASSERT_TRUE(students && students->size() > 3);
 
     appDelegate = std::make_unique<ContactSettingsAppDelegate>(window.get());
     ui::Application::shared().setDelegate(appDelegate.get());
@@ -101,15 +98,49 @@ void ContactSettingsFixture::TearDown()
         return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     });
     ui::Application::shared().setDelegate(nullptr);
+    if (IMEnvironment::shareInstance()->isLogin())
+        waitForQuietContacts();
     ContactListHelper::imManager()->logout();
     // A contact sync still pausing between its pages waits on the virtual clock.
     passTime(3);
     sys::ConcurrentQueue::global().waitForDone();
-    GroupScreenFixture::TearDown();
-    appDelegate.reset();
+    // The servers go first and the shared connection pool forgets them, so no reply or kept
+    // connection of theirs reaches a later test's server on a reused port.
     bridge.reset();
     platform.reset();
+    settle();
+    sys::HttpClient::networkManager()->clearConnectionCache();
+    GroupScreenFixture::TearDown();
+    appDelegate.reset();
     vendor::testing::uninstallFakes();
+}
+
+void ContactSettingsFixture::waitForQuietContacts()
+{
+    ZQIMManager *facade = ContactListHelper::imManager();
+    int changes = -1;
+    int asked = -1;
+    int quietSteps = 0;
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    // Answers travel in real time, the sync's pauses in virtual time: quiet means both.
+    testsupport::waitUntil(
+        [&] {
+            passTime(0.1);
+            const auto students = facade->getMyStudentContacts();
+            const int nowAsked = imRequestsTo(QStringLiteral("/tessel/getMyContacts"));
+            if (contactChanges.count != changes || nowAsked != asked || !students
+                || students->size() <= 3) {
+                quietSteps = 0;
+                sinceChange.restart();
+            } else {
+                ++quietSteps;
+            }
+            changes = contactChanges.count;
+            asked = nowAsked;
+            return quietSteps >= 20 && sinceChange.elapsed() >= 500;
+        },
+        30000);
 }
 
 void ContactSettingsFixture::passTime(double seconds)

@@ -6,6 +6,7 @@
 
 #include "contacts/GroupMembersNoticesFixture.h"
 
+#include "im/service/IMServiceDelegates.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 
@@ -39,6 +40,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs until the students are stored and no contact sync has asked or written for two
+    // seconds: a sync deletes and rewrites the lists page by page, so a screen that reads them
+    // meanwhile would see them half written.
+    void waitForQuietContacts();
     // Moves the virtual clock on in small steps, letting the loop run between them.
     static void passTime(double seconds);
     // The demo institution's IM session, as the account manager starts it.
@@ -63,6 +68,10 @@ protected:
     std::unique_ptr<ui::ApplicationDelegate> appDelegate;
     QStringList imRequests;
     qint64 demoAccountId = 0;
+    struct ContactChanges final : IMContactsChangedDelegate {
+        void didMyContactsChanged() override { ++count; }
+        int count = 0;
+    } contactChanges;
 };
 
 }  // namespace contactsettings

@@ -34,12 +34,34 @@ namespace {
 using namespace contactsettings;
 using Fault = platformserver::IMFault;
 
+// The in-app web page as the home-page rows open it, without the browser engine: only the title
+// and address matter here, and a page loading on past its test disturbs later ones.
+class QuietWebPage final : public WebPageViewController {
+protected:
+    void viewDidLoad() override { BaseViewController::viewDidLoad(); }
+    void viewWillDisappear(bool animated) override
+    {
+        BaseViewController::viewWillDisappear(animated);
+    }
+    void viewDidLayoutSubviews() override { BaseViewController::viewDidLayoutSubviews(); }
+};
+
 class ContactSettingsTest : public ContactSettingsFixture {
 protected:
+    void SetUp() override
+    {
+        ContactSettingsFixture::SetUp();
+        ViewControllerManager::setScreenFactory(QStringLiteral("WebPageViewController"),
+            [](const ViewControllerManager::ScreenArguments &) { return new QuietWebPage; });
+    }
     void TearDown() override
     {
         ui::TextInputMode::setCurrentPrimaryLanguage(QStringLiteral("en-US"));
         ContactSettingsFixture::TearDown();
+        ViewControllerManager::setScreenFactory(QStringLiteral("WebPageViewController"),
+            [](const ViewControllerManager::ScreenArguments &) {
+                return new WebPageViewController;
+            });
     }
 
     // Opens the page as a chat's settings button does and waits for the card's refresh.
@@ -76,6 +98,13 @@ protected:
     {
         ui::test::tap(page->switchBtn());
         settle();
+    }
+    // The page and its loads end while the servers it talks to still run.
+    void closeWebPage()
+    {
+        if (ui::ViewController *web = nav->popViewController(false))
+            delete web;
+        passTime(1);
     }
     bool relationStored(qint64 number) const
     {
@@ -116,6 +145,17 @@ TEST_F(ContactSettingsTest, RowSetByTypeAndOrder)
 
 TEST_F(ContactSettingsTest, TeacherPageOpensHomePageAndCalls)
 {
+    // The teacher's home page is one of the local server's own, never the internet.
+    const QString homePage = platform->baseUrl() + QStringLiteral("/web/notice/rules");
+    platformserver::InstitutionData seed
+        = platform->store().of(platformserver::Store::kSeedInstitution);
+    const sys::DictionaryPtr teacher
+        = seed.recordWhere(QStringLiteral("contacts"), QStringLiteral("userNumber"), kTeacher);
+    ASSERT_TRUE(teacher);
+    const sys::DictionaryPtr changed = teacher->mutableCopy();
+    changed->set(QStringLiteral("homePage"), homePage);
+    ASSERT_TRUE(seed.saveRecord(QStringLiteral("contacts"), changed->value("id").toInt(), changed));
+
     ContactsSettingsViewController *page = openSettings(kTeacher, 0);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->title(), QStringLiteral("王雅琴"));
@@ -136,8 +176,8 @@ TEST_F(ContactSettingsTest, TeacherPageOpensHomePageAndCalls)
     auto *web = qobject_cast<WebPageViewController *>(nav->topViewController());
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->title(), QStringLiteral("老师详情"));
-    EXPECT_TRUE(web->urlPath().startsWith(QStringLiteral("https://www.orbilo.com/teacher/110001")))
-        << qPrintable(web->urlPath());
+    EXPECT_TRUE(web->urlPath().startsWith(homePage)) << qPrintable(web->urlPath());
+    closeWebPage();
 }
 
 TEST_F(ContactSettingsTest, StudentWithoutOrderHasThreeRowsAndItsHomePage)
@@ -157,6 +197,7 @@ TEST_F(ContactSettingsTest, StudentWithoutOrderHasThreeRowsAndItsHomePage)
     EXPECT_TRUE(web->urlPath().startsWith(
         ZQDeployEnv::sharedInstance()->hostMobileStation() + QStringLiteral("/x/200003")))
         << qPrintable(web->urlPath());
+    closeWebPage();
 }
 
 TEST_F(ContactSettingsTest, FailedCardRefreshSaysWhy)
@@ -233,18 +274,22 @@ TEST_F(ContactSettingsTest, BlacklistSwitch)
         } else {
             EXPECT_TRUE(ui::AlertView::visibleAlerts().isEmpty()) << "turning off asks nothing";
         }
-        if (!c.toast.isEmpty())
+        if (!c.toast.isEmpty()) {
             EXPECT_TRUE(until([&] { return toastOn(page->view()) == c.toast; }))
                 << qPrintable(toastOn(page->view()));
+        }
         settle();
         EXPECT_EQ(page->switchBtn()->isOn(), c.switchAfter);
         const int sent = imRequestsTo(path) - before;
-        if (c.requests >= 0)
+        if (c.requests >= 0) {
             EXPECT_EQ(sent, c.requests);
+        }
         bridge->server().clearAllFaults();
         // The next case starts from a clean relation and a signed-in session.
-        if (!IMEnvironment::shareInstance()->isLogin())
+        if (!IMEnvironment::shareInstance()->isLogin()) {
             signInIM();
+            waitForQuietContacts();
+        }
         if (relationStored(kStudentNoOrder)) {
             bool done = false;
             ContactListHelper::imManager()->removeBlackContactId(
@@ -269,8 +314,9 @@ protected:
         tapRow(settings, 1);
         auto *remarks = qobject_cast<ContactsRemarksViewController *>(nav->topViewController());
         EXPECT_NE(remarks, nullptr);
-        if (remarks)
+        if (remarks) {
             EXPECT_TRUE(until([remarks] { return remarks->cellTextFiled() != nullptr; }));
+        }
         settle();
         return remarks;
     }
@@ -379,7 +425,8 @@ TEST_F(RemarkTest, SaveFailuresStayAndSuccessShowsOnTheSettingsPage)
     EXPECT_EQ(toastOn(remarks->view()), QStringLiteral("未登录"));
     EXPECT_EQ(nav->topViewController(), remarks);
     signInIM();
-    settle();
+    // The new session syncs the contacts again, page by page on the virtual clock.
+    waitForQuietContacts();
 
     // Success: the screen pops and the settings page reads the stored remark afresh.
     ui::test::tap(remarks->rightButton());

@@ -185,9 +185,11 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
     ui::test::advance(3);
 
     // The first two rows as shown.
-    const QList<sys::Value> students = ContactListHelper::entriesUnder(
-        ContactListHelper::headDic(picker->studentList()), picker->titles().value(1))
-                                           .mid(0, 2);
+    QList<sys::Value> students;
+    const sys::DictionaryPtr shown = ContactListHelper::headDic(picker->studentList());
+    for (int s = 1; s < int(picker->titles().size()) && students.size() < 2; ++s)
+        students += ContactListHelper::entriesUnder(shown, picker->titles().at(s));
+    students = students.mid(0, 2);
     ASSERT_EQ(students.size(), 2);
     tapStudent(picker, students.at(0));
     tapStudent(picker, students.at(1));
