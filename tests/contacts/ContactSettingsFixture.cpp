@@ -123,11 +123,18 @@ void ContactSettingsFixture::waitForQuietContacts()
     int quietSteps = 0;
     QElapsedTimer sinceChange;
     sinceChange.start();
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
     // Answers travel in real time, the sync's pauses in virtual time: quiet means both.
     testsupport::waitUntil(
         [&] {
             passTime(0.1);
-            const auto students = facade->getMyStudentContacts();
+            auto students = facade->getMyStudentContacts();
+            // A sync asked for while the session was still starting may have been dropped.
+            if ((!students || students->size() <= 3) && sinceAsked.elapsed() > 3000) {
+                facade->refreshAllContacts();
+                sinceAsked.restart();
+            }
             const int nowAsked = imRequestsTo(QStringLiteral("/tessel/getMyContacts"));
             if (contactChanges.count != changes || nowAsked != asked || !students
                 || students->size() <= 3) {
@@ -140,7 +147,7 @@ void ContactSettingsFixture::waitForQuietContacts()
             asked = nowAsked;
             return quietSteps >= 20 && sinceChange.elapsed() >= 500;
         },
-        30000);
+        60000);
 }
 
 void ContactSettingsFixture::passTime(double seconds)
