@@ -123,7 +123,8 @@ ApiReply couponRoutesAdd(const ApiRequest &r)
     }));
 }
 
-// "/c/<id>": one batch of the signed-in institution's (the in-app browser's cookie).
+// "/c/<id>": one batch of the signed-in institution's (the in-app browser's cookie), with the
+// button that sends it to students.
 ApiReply couponRoutesPage(const ApiRequest &r)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A/c/([0-9]{1,12})\\z"));
@@ -136,14 +137,30 @@ ApiReply couponRoutesPage(const ApiRequest &r)
     const QString condition = require == kCouponNoCondition
         ? QStringLiteral("无条件使用")
         : QStringLiteral("满%1元使用").arg(require);
-    const QString body
-        = QStringLiteral("<p>￥%1</p><p>%2</p><p>已领取%3/%4张</p><p>有效期%5至%6</p>")
-              .arg(coupon->value("value").toInt())
-              .arg(condition)
-              .arg(coupon->value("recvCount").toInt())
-              .arg(coupon->value("totalCount").toInt())
-              .arg(coupon->value("effectTime").toString().toHtmlEscaped(),
-                  coupon->value("expireTime").toString().toHtmlEscaped());
+    QString body = QStringLiteral("<p>￥%1</p><p>%2</p><p>已领取%3/%4张</p><p>有效期%5至%6</p>")
+                       .arg(coupon->value("value").toInt())
+                       .arg(condition)
+                       .arg(coupon->value("recvCount").toInt())
+                       .arg(coupon->value("totalCount").toInt())
+                       .arg(coupon->value("effectTime").toString().toHtmlEscaped(),
+                           coupon->value("expireTime").toString().toHtmlEscaped());
+    // "发给学员" asks the app to pick the recipients ("toSendCouponPage"); the counts and the
+    // page's own link travel in attributes, never inside script text.
+    body += QStringLiteral(
+        "<button id='send' data-total='%1' data-recv='%2' data-money='%3' data-url='%4' "
+        "style='background:#ff9100;color:#fff;border:0;border-radius:4px;padding:10px 24px;"
+        "font-size:16px' onclick=\"raise('toSendCouponPage', {totalCount: "
+        "Number(this.dataset.total), recvCount: Number(this.dataset.recv), money: "
+        "Number(this.dataset.money), detailUrl: this.dataset.url})\">发给学员</button><script>"
+        "function raise(type, payload) {"
+        " var f = document.createElement('iframe'); f.style.display = 'none';"
+        " f.src = 'courier://event/' + type + '?' + encodeURIComponent("
+        "JSON.stringify({id: Date.now(), type: type, payload: payload}));"
+        " document.body.appendChild(f); }</script>")
+                .arg(coupon->value("totalCount").toInt())
+                .arg(coupon->value("recvCount").toInt())
+                .arg(coupon->value("value").toInt())
+                .arg(couponRoutesUrl(r, coupon->value("id").toInt()).toHtmlEscaped());
     return plainPage(coupon->value("name").toString(), body);
 }
 

@@ -1,7 +1,9 @@
 #include "contacts/ContactsSetup.h"
 
 #include "contacts/ContactListViewController.h"
+#include "contacts/ContactorReportViewController.h"
 #include "contacts/ContactsBlackListViewController.h"
+#include "contacts/ContactsSettingsViewController.h"
 #include "contacts/GroupAnnouncementViewController.h"
 #include "contacts/GroupDetailViewController.h"
 #include "contacts/GroupMemberListViewController.h"
@@ -9,6 +11,8 @@
 #include "contacts/GroupSettingsViewController.h"
 #include "contacts/KefuSettingsViewController.h"
 #include "contacts/MyImagePickerViewController.h"
+#include "contacts/SelContactViewController.h"
+#include "contacts/SelGroupViewController.h"
 
 #include "chat/core/ZQChatInfo.h"
 #include "im/core/Group.h"
@@ -83,4 +87,22 @@ void ContactsSetup::install()
         });
     ViewControllerManager::addTestPanelScreen(
         GroupMemberViewController::kTitle, QStringLiteral("GroupMemberViewController"));
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("ContactsSettingsViewController"), [](const Arguments &arguments) {
+            return new ContactsSettingsViewController(
+                ZQChatInfo::initWithContact(arguments.contact));
+        });
+    ViewControllerManager::setScreenFactory(
+        QStringLiteral("SelContactViewController"), [](const Arguments &arguments) {
+            auto *picker = new SelContactViewController;
+            picker->takeOptions(arguments.options);
+            return picker;
+        });
+    ViewControllerManager::setScreenFactory(QStringLiteral("SelGroupViewController"),
+        [](const Arguments &) { return new SelGroupViewController; });
+    ViewControllerManager::setScreenFactory(QStringLiteral("ContactorReportViewController"),
+        [](const Arguments &) { return new ContactorReportViewController; });
+    // Nothing in the app opens the report form either.
+    ViewControllerManager::addTestPanelScreen(
+        ContactorReportViewController::kTitle, QStringLiteral("ContactorReportViewController"));
 }

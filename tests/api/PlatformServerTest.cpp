@@ -2149,3 +2149,20 @@ TEST_F(PlatformServerTest, DiscoverIconsAreDrawnFromArtworkAtTheAskedSize)
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->status, 404);
 }
+
+TEST_F(PlatformServerTest, CouponPageOffersSendingToStudentsThroughThePageBridge)
+{
+    const QString token = signIn();
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Result page
+        = client.Get("/c/1", {{"Cookie", "ORG_AUTH_TOKEN=" + token.toStdString()}});
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->status, 200);
+    const QString html = QString::fromStdString(page->body);
+    // The seeded batch: 100 coupons of 100 yuan, 39 received; its own page is the link sent.
+    EXPECT_TRUE(html.contains(QStringLiteral("toSendCouponPage")));
+    EXPECT_TRUE(html.contains(QStringLiteral("data-total='100' data-recv='39' data-money='100'")));
+    EXPECT_TRUE(html.contains(QStringLiteral("data-url='%1/c/1'").arg(_server->baseUrl())));
+    EXPECT_TRUE(html.contains(QStringLiteral("courier://event/")));
+}

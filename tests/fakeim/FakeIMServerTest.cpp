@@ -765,4 +765,27 @@ TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
 }
 
+TEST_F(FakeIMServerTest, BlacklistAddAndRemoveKeepTheRelation)
+{
+    // Both directions are stored, the remark survives them, and an unknown user is refused.
+    orgPost("/tessel/setRemarkName",
+        {{"user_number", "200"}, {"user_role", "2"}, {"remark_name", "王同学"}});
+    EXPECT_EQ(
+        orgPost("/tessel/addBlack", {{"user_number", "200"}, {"user_role", "2"}})["code"].toInt(),
+        0);
+    sys::Value contacts = orgPost("/tessel/getMyContacts");
+    EXPECT_EQ(contacts["data"]["black_list"].array()->count(), 1);
+    EXPECT_EQ(contacts["data"]["student_list"].array()->count(), 0);
+    EXPECT_EQ(orgPost("/tessel/removeBlack", {{"user_number", "200"}, {"user_role", "2"}})["code"]
+                  .toInt(),
+        0);
+    contacts = orgPost("/tessel/getMyContacts");
+    EXPECT_EQ(contacts["data"]["black_list"].array()->count(), 0);
+    ASSERT_EQ(contacts["data"]["student_list"].array()->count(), 1);
+    EXPECT_EQ(contacts["data"]["student_list"].at(0)["remark_name"].toString(), "王同学");
+    EXPECT_NE(
+        orgPost("/tessel/addBlack", {{"user_number", "999"}, {"user_role", "2"}})["code"].toInt(),
+        0);
+}
+
 }  // namespace
