@@ -5,6 +5,7 @@
 #include "im/service/IMGroupManagerResultDelegate.h"
 #include "kit/SearchBaseViewController.h"
 
+#include "ui/RefreshView.h"
 #include "ui/TableView.h"
 
 #include <QList>
@@ -14,10 +15,6 @@
 
 class ContactListSearchHelper;
 class User;
-namespace ui {
-class RefreshFooter;
-class RefreshHeader;
-}  // namespace ui
 
 class GroupMemberViewController final : public SearchBaseViewController,
                                         public ui::TableViewDataSource,

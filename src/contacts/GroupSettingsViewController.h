@@ -3,6 +3,7 @@
 // app opens it; the debug test panel does.
 #pragma once
 
+#include "contacts/GroupMemberData.h"
 #include "framework/BaseViewController.h"
 #include "im/service/IMGroupManagerResultDelegate.h"
 
@@ -13,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class GroupMemberData;
 class Group;
 class ZQChatInfo;
 

@@ -28,6 +28,7 @@
 #include "ui/Screen.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
+#include "vendor/testing/Fakes.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
