@@ -325,7 +325,7 @@ TEST_F(SignUpRecordsTest, SearchShowsOnlyItsOwnAnswer)
     EXPECT_TRUE(blank->tipImageView()->isHidden());
     EXPECT_EQ(blank->infoLableView()->text(), QStringLiteral(""));
     ASSERT_TRUE(until([records] { return records->searchHelper()->isSearchFinishLoading(); }));
-    const RecordedRequest &r = listRequests().back();
+    const RecordedRequest r = listRequests().back();
     EXPECT_EQ(paramOf(r, QStringLiteral("type")), QStringLiteral(""));
     EXPECT_EQ(paramOf(r, QStringLiteral("key")), QStringLiteral("无此人"));
     LessonsNodataCell *none = emptyResult(records);
