@@ -305,8 +305,11 @@ TEST_F(PayHuabaiTest, BackAfterAFailedRequestEndsTheFlow)
     screen->zqp_onBack();
     ASSERT_TRUE(waitFor([this] { return _nav->viewControllers().size() == 1; }));
     EXPECT_EQ(_ends, QStringList({"1 2003000500"}));
-    // The content taken out for the error goes with the screen.
-    ASSERT_TRUE(waitFor([left] { return left.isNull(); }));
+    // The content taken out for the error goes with the screen, once its way out has ended.
+    ASSERT_TRUE(waitFor([left] {
+        settle();
+        return left.isNull();
+    }));
     EXPECT_TRUE(content.isNull());
 }
 
