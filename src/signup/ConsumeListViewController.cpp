@@ -144,7 +144,10 @@ void ConsumeListViewController::onTapHelp(QObject *sender)
         });
 }
 
-void ConsumeListViewController::popTipViewWasDismissedByUser(PopTipView *)
+void ConsumeListViewController::popTipViewWasDismissedByUser(PopTipView *tip)
 {
+    // Closed by a tap, the bubble has left the page, which no longer frees it.
+    if (tip)
+        tip->deleteLater();
     _tipView = nullptr;
 }

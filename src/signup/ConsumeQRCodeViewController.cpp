@@ -237,7 +237,10 @@ void ConsumeQRCodeViewController::onTapHelp(QObject *sender)
         _tipView, anchor ? anchor : _helpButton.data(), view(), this);
 }
 
-void ConsumeQRCodeViewController::popTipViewWasDismissedByUser(PopTipView *)
+void ConsumeQRCodeViewController::popTipViewWasDismissedByUser(PopTipView *tip)
 {
+    // Closed by a tap, the bubble has left the page, which no longer frees it.
+    if (tip)
+        tip->deleteLater();
     _tipView = nullptr;
 }

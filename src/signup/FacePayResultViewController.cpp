@@ -295,7 +295,10 @@ void FacePayResultViewController::panGestureAction()
     view()->endEditing(true);
 }
 
-void FacePayResultViewController::popTipViewWasDismissedByUser(PopTipView *)
+void FacePayResultViewController::popTipViewWasDismissedByUser(PopTipView *tip)
 {
+    // Closed by a tap, the bubble has left the page, which no longer frees it.
+    if (tip)
+        tip->deleteLater();
     _tipView = nullptr;
 }

@@ -602,8 +602,11 @@ void FacePayViewController::endEditing()
         _pickerView->dismiss();
 }
 
-void FacePayViewController::popTipViewWasDismissedByUser(PopTipView *)
+void FacePayViewController::popTipViewWasDismissedByUser(PopTipView *tip)
 {
+    // Closed by a tap, the bubble has left the page, which no longer frees it.
+    if (tip)
+        tip->deleteLater();
     _tipView = nullptr;
 }
 

@@ -84,6 +84,11 @@ ZQOrderDetailViewController::~ZQOrderDetailViewController()
     // The box lives in the alert window, not under this screen.
     if (_passwordAlert)
         _passwordAlert->dismissWithClickedButtonIndex(0, false);
+    // A bubble closed by a tap has left the page, which no longer frees it.
+    for (TextPopTipView *bubble : {_remakePopView.data(), _stuMessagePopView.data()}) {
+        if (bubble && !bubble->superview())
+            delete bubble;
+    }
 }
 
 qint64 ZQOrderDetailViewController::purchaseNumber() const

@@ -20,6 +20,7 @@
 #include "ui/testing/Driver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace groupscreens {
 
@@ -117,10 +118,12 @@ bool GroupScreenFixture::open(ui::ViewController *screen, const std::function<bo
     navigation->installAsRootOf(window.get());
     navigation->pushViewController(screen, false);
     nav = navigation;
-    const bool done = testsupport::waitUntil([&] {
-        settle();
-        return ready();
-    });
+    const bool done = testsupport::waitUntil(
+        [&] {
+            settle();
+            return ready();
+        },
+        kWaitMs);
     settle();
     return done;
 }
@@ -140,14 +143,25 @@ bool GroupScreenFixture::afterRequests(const QString &path, const std::function<
 {
     const int target = requestsTo(path) + count;
     action();
-    // Virtual time moves a little per look, so that answers the server holds back arrive.
-    const bool done = testsupport::waitUntil([&] {
-        settle();
-        if (requestsTo(path) >= target && ready())
-            return true;
-        ui::test::advance(0.02);
-        return false;
-    });
+    // Virtual time follows real time, so that the app's own timers (a toast going, a delayed
+    // call) fire while it waits, and a request still on its way never outruns its virtual
+    // time-out however slowly a loaded machine answers it.
+    QElapsedTimer real;
+    real.start();
+    qint64 moved = 0;
+    const bool done = testsupport::waitUntil(
+        [&] {
+            settle();
+            if (requestsTo(path) >= target && ready())
+                return true;
+            const qint64 now = real.elapsed();
+            if (now > moved) {
+                ui::test::advance(double(now - moved) / 1000);
+                moved = now;
+            }
+            return false;
+        },
+        kWaitMs);
     settle();
     return done;
 }

@@ -36,6 +36,9 @@ inline constexpr qint64 kTeacherRole = 0;
 
 class GroupScreenFixture : public ::testing::Test {
 protected:
+    // Real time a wait may take: generous, for an instrumented build on a loaded machine.
+    static constexpr int kWaitMs = 15000;
+
     void SetUp() override;
     void TearDown() override;
 
@@ -50,7 +53,7 @@ protected:
     static void settle();
     [[nodiscard]] int requestsTo(const QString &path) const;
     // Runs `action`, then waits until the server has `count` more requests to `path` and
-    // `ready` holds, moving virtual time on while it waits.
+    // `ready` holds, moving virtual time on with real time while it waits.
     bool afterRequests(const QString &path, const std::function<void()> &action,
         const std::function<bool()> &ready, int count = 1);
     // A parameter of a recorded request, from its query or its form body.

@@ -15,6 +15,7 @@
 #include "ui/testing/Driver.h"
 #include "ui/web/WebView.h"
 
+#include <QPointer>
 #include <QUrlQuery>
 
 namespace {
@@ -213,12 +214,16 @@ TEST_F(ChargeTest, TheTextMessageSendsAsTypedAndReturnsToTheController)
         ASSERT_TRUE(until([online] { return toastOn(online->view()) == u"发送成功"; }));
         EXPECT_EQ(paramOf(server.requests().back(), QStringLiteral("signupPurchaseId")),
             QStringLiteral("SP77"));
-        ASSERT_TRUE(until([online] { return toastOn(online->view()).isEmpty(); }));
+        // Once the toast has gone the screen returns to the records screen and is freed.
+        const QPointer<ChargeOnlineViewController> sent(online);
+        ASSERT_TRUE(until([sent] { return !sent || toastOn(sent->view()).isEmpty(); }));
         settle();
-        if (controllerGone)
-            EXPECT_EQ(top(), online);
-        else
+        if (controllerGone) {
+            EXPECT_EQ(top(), sent.data());
+        } else {
             EXPECT_EQ(top(), back.data());
+            EXPECT_TRUE(until([sent] { return sent.isNull(); }));
+        }
         nav->popToRootViewController(false);
         settle();
     }

@@ -116,9 +116,11 @@ TEST_F(ConsumeListTest, HelpBarTogglesTheBubble)
     EXPECT_EQ(screen->tipView()->pointerSize(), 4);
     screenshot(QStringLiteral("consume_teachers_help"));
     // The bubble's tap-anywhere layer lies over the bar: the second tap lands there.
+    const QPointer<PopTipView> first(screen->tipView());
     ui::test::tapAt(ui::test::screenPoint(screen->helpBar()));
     settle();
     EXPECT_FALSE(screen->tipView()) << "a second tap closes it";
+    EXPECT_TRUE(until([first] { return first.isNull(); })) << "and frees it";
     ASSERT_TRUE(ui::test::tap(screen->helpBar()));
     settle();
     EXPECT_TRUE(screen->tipView()) << "a third opens it again";

@@ -144,9 +144,10 @@ protected:
         OrderListViewController *page = orders->pages().at(index);
         ASSERT_TRUE(until([page] { return page->listData()->status() >= 2; }));
     }
-    static ui::TableViewCell *rowOf(ui::TableView *table, int row)
+    ui::TableViewCell *rowOf(ui::TableView *table, int row)
     {
-        return table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
+        return keep(
+            table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
     }
     void back()
     {
@@ -168,7 +169,7 @@ protected:
         EXPECT_EQ(orders->searchString(), text);
         orders->searchBarSearchButtonClicked(bar);
     }
-    static LessonsNodataCell *emptyResult(OrderViewController *orders)
+    LessonsNodataCell *emptyResult(OrderViewController *orders)
     {
         ui::TableView *table = orders->searchHelper()->tableView();
         return qobject_cast<LessonsNodataCell *>(rowOf(table, 0));

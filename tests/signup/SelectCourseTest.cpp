@@ -68,13 +68,13 @@ protected:
             until([this, before] { return server.requestCount(kOrgCoursesPath) == before + 2; }));
         return choice;
     }
-    static QStringList rowNames(ui::TableView *table, int section)
+    QStringList rowNames(ui::TableView *table, int section)
     {
         QStringList names;
         for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
             auto *cell
-                = qobject_cast<SimpleSelectCell *>(table->dataSource()->cellForRowAtIndexPath(
-                    table, ui::IndexPath::forRow(row, section)));
+                = qobject_cast<SimpleSelectCell *>(keep(table->dataSource()->cellForRowAtIndexPath(
+                    table, ui::IndexPath::forRow(row, section))));
             names << (cell ? cell->nameLbl()->text() : QString());
         }
         return names;
@@ -165,7 +165,7 @@ TEST_F(SelectCourseTest, SearchFindsNamesInEitherCaseAndTicksWhatIsPicked)
     EXPECT_EQ(results->numberOfRowsInSection(0), 1);
     EXPECT_EQ(helper->heightForRowAtIndexPath(results, ui::IndexPath::forRow(0, 0)), 400);
     EXPECT_TRUE(qobject_cast<NoDataCell *>(
-        helper->cellForRowAtIndexPath(results, ui::IndexPath::forRow(0, 0))));
+        keep(helper->cellForRowAtIndexPath(results, ui::IndexPath::forRow(0, 0)))));
     EXPECT_FALSE(helper->willSelectRowAtIndexPath(results, ui::IndexPath::forRow(0, 0)).isValid());
     screenshot(QStringLiteral("select_course_search_empty"));
 
@@ -205,10 +205,10 @@ TEST_F(SelectCourseTest, ConfirmHandsEachTickedCourseOnceAsANewLine)
     all->didSelectRowAtIndexPath(table, ui::IndexPath::forRow(0, trial));
     settle();
     auto *trialRow = qobject_cast<SimpleSelectCell *>(
-        table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, trial)));
+        keep(table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, trial))));
     const int care = int(all->titles().indexOf(QStringLiteral("ZHOUMOTUOGUAN")));
     auto *careRow = qobject_cast<SimpleSelectCell *>(
-        table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, care)));
+        keep(table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, care))));
     const auto shows = [](SimpleSelectCell *row, const QString &name) {
         return row->selectImageView()->image().pixels() == ui::Image::named(name).pixels();
     };

@@ -118,9 +118,10 @@ protected:
         SignUpListViewController *page = records->pages().at(index);
         ASSERT_TRUE(until([page] { return listOf(page)->status() >= 2; }));
     }
-    static ui::TableViewCell *rowOf(ui::TableView *table, int row)
+    ui::TableViewCell *rowOf(ui::TableView *table, int row)
     {
-        return table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0));
+        return keep(
+            table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(row, 0)));
     }
     // The voucher, when it is the screen opened last.
     SignUpSuccessViewController *voucher() const
@@ -147,7 +148,7 @@ protected:
         EXPECT_EQ(records->searchString(), text);
         records->searchBarSearchButtonClicked(bar);
     }
-    static LessonsNodataCell *emptyResult(SignUpRecordViewController *records)
+    LessonsNodataCell *emptyResult(SignUpRecordViewController *records)
     {
         ui::TableView *table = records->searchHelper()->tableView();
         return qobject_cast<LessonsNodataCell *>(rowOf(table, 0));
@@ -250,7 +251,7 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
     back();
 
     // The buttons: the sign-up form with the money received, the charging screen, nothing.
-    auto press = [all](int row) {
+    auto press = [this, all](int row) {
         auto *cell = qobject_cast<SignUpTableViewCell *>(rowOf(all->tableView(), row));
         ASSERT_TRUE(cell);
         cell->buttonClickAction(cell->payButton());
@@ -322,7 +323,7 @@ TEST_F(SignUpRecordsTest, SearchShowsOnlyItsOwnAnswer)
     EXPECT_TRUE(blank->tipImageView()->isHidden());
     EXPECT_EQ(blank->infoLableView()->text(), QStringLiteral(""));
     ASSERT_TRUE(until([records] { return records->searchHelper()->isSearchFinishLoading(); }));
-    const RecordedRequest &r = listRequests().back();
+    const RecordedRequest r = listRequests().back();
     EXPECT_EQ(paramOf(r, QStringLiteral("type")), QStringLiteral(""));
     EXPECT_EQ(paramOf(r, QStringLiteral("key")), QStringLiteral("无此人"));
     LessonsNodataCell *none = emptyResult(records);

@@ -20,6 +20,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 #include "ui/TabBarController.h"
+#include "ui/TableViewCell.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -101,6 +102,10 @@ void SignUpFixture::TearDown()
         return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     });
     settle();
+    // Rows the test asked for itself go before the screens whose models they show.
+    for (const QPointer<ui::View> &row : _keptRows)
+        delete row.data();
+    _keptRows.clear();
     window.reset();
     // The stack and its screens are not the window's: a screen left alive would keep polling.
     delete nav.data();
@@ -110,6 +115,12 @@ void SignUpFixture::TearDown()
     APISetup::uninstall();
     sys::Device::current().reset();
     signUpResetAppState();
+}
+
+ui::TableViewCell *SignUpFixture::keep(ui::TableViewCell *cell)
+{
+    _keptRows.emplace_back(cell);
+    return cell;
 }
 
 void SignUpFixture::signInAsEmployee(const QList<qint64> &codes)

@@ -15,10 +15,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ui {
 class NavigationController;
 class TabBarController;
+class TableViewCell;
 class View;
 class ViewController;
 class Window;
@@ -66,11 +68,17 @@ protected:
     // A form field of a recorded request.
     static QString paramOf(const testsupport::RecordedRequest &request, const QString &name);
     void screenshot(const QString &name) const;
+    // A row asked of a table's data source directly, as the table would ask: the table never
+    // holds it, so the test frees it when it ends.
+    ui::TableViewCell *keep(ui::TableViewCell *cell);
 
     testsupport::HttpTestServer server;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
     QPointer<ui::TabBarController> tabs;
+
+private:
+    std::vector<QPointer<ui::View>> _keptRows;
 };
 
 // The outcome of one call of the app's API wrappers.

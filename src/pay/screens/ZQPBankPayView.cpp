@@ -41,13 +41,20 @@ ZQPBankPayView::ZQPBankPayView(const ui::Rect &frame, ui::View *superview)
 
 ZQPBankPayView::~ZQPBankPayView()
 {
-    // The code fields wait outside the panel between a rebuild and the next.
-    for (ui::View *kept : {static_cast<ui::View *>(_cvsTextField.data()),
-             static_cast<ui::View *>(_smsTextField.data()),
-             static_cast<ui::View *>(_cardBtnView.data())}) {
+    // The code fields wait outside the panel between a rebuild and the next, and the screen
+    // reads every mode's buttons whatever the mode shows: a part in no view is the panel's to
+    // free. Each is read after the one before has gone (the count-down button goes with the
+    // SMS field that shows it).
+    const auto freeIfOutside = [](ui::View *kept) {
         if (kept && kept->superview() == nullptr)
             delete kept;
-    }
+    };
+    freeIfOutside(_cvsTextField);
+    freeIfOutside(_smsTextField);
+    freeIfOutside(_cardBtnView);
+    freeIfOutside(_sendSMSBtn);
+    freeIfOutside(_tipsHelpBtn);
+    freeIfOutside(_payBtn);
 }
 
 ui::View *ZQPBankPayView::cardBtnView()

@@ -6,7 +6,19 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
+#include <initializer_list>
+
 ZQPErrorViewController::ZQPErrorViewController(QObject *parent) : ui::ViewController(parent) { }
+
+ZQPErrorViewController::~ZQPErrorViewController()
+{
+    // The parts are made on first read, often before the view exists (a screen sets the reload
+    // action when it first hides the overlay); until the view takes them they are ours to free.
+    for (ui::View *part : std::initializer_list<ui::View *>{
+             _iconImageView.data(), _errorReasonLabel.data(), _reloadButton.data()})
+        if (part && !part->superview())
+            delete part;
+}
 
 ui::ImageView *ZQPErrorViewController::iconImageView()
 {

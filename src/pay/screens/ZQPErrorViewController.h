@@ -4,6 +4,8 @@
 #include "ui/Image.h"
 #include "ui/ViewController.h"
 
+#include <QPointer>
+
 #include <functional>
 
 namespace ui {
@@ -18,6 +20,7 @@ public:
     static inline const QString kReloadTitle = QStringLiteral("重新加载");
 
     explicit ZQPErrorViewController(QObject *parent = nullptr);
+    ~ZQPErrorViewController() override;
 
     // Each made on first read.
     ui::ImageView *iconImageView();
@@ -34,7 +37,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    ui::ImageView *_iconImageView = nullptr;
-    ui::Label *_errorReasonLabel = nullptr;
-    ui::Button *_reloadButton = nullptr;
+    QPointer<ui::ImageView> _iconImageView;
+    QPointer<ui::Label> _errorReasonLabel;
+    QPointer<ui::Button> _reloadButton;
 };

@@ -88,6 +88,14 @@ ZQPHuabaiView::ZQPHuabaiView()
         ui::Control::kTouchUpInside);
 }
 
+ZQPHuabaiView::~ZQPHuabaiView()
+{
+    // A failed load takes the content out of the view until a reload brings it back; a screen
+    // closed meanwhile still owns it.
+    if (_contenView && !_contenView->superview())
+        delete _contenView.data();
+}
+
 void ZQPHuabaiView::resetValueWithHuabaiModel(const ZQPHuabaiModel &model)
 {
     _orderLabel->setText(QStringLiteral("订单编号: %1").arg(model.orderId));

@@ -25,6 +25,7 @@ public:
 
     // Made with all its parts, in the texts shown before an answer.
     static ZQPHuabaiView *huabaiView();
+    ~ZQPHuabaiView() override;
 
     ui::View *contenView() const { return _contenView; }
     ui::View *topView() const { return _topView; }

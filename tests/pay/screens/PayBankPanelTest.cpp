@@ -149,6 +149,10 @@ TEST_F(PayBankPanelTest, ModeFollowsTheCardAndThePayPassword)
         if (c.boxHeight > 0) {
             EXPECT_EQ(panel->payView()->inputBgView()->height(), c.boxHeight);
         }
+        // The screen sets up every mode's buttons, shown or not: all go with the panel.
+        const QPointer<ZQPBankPayViewController> closed(panel);
+        const QPointer<ui::View> buttons[] = {panel->payView()->payBtn(),
+            panel->payView()->tipsHelpBtn(), panel->payView()->sendSMSBtn()};
         if (c.mode == ZQPBankPayView::kPayTypeSetPassword) {
             ui::test::tap(panel->payView()->payBtn());
             settle();
@@ -158,6 +162,9 @@ TEST_F(PayBankPanelTest, ModeFollowsTheCardAndThePayPassword)
         ZQPAlertViewController::dismissAll();
         delete _nav.data();
         settle();
+        ASSERT_TRUE(waitFor([closed] { return closed.isNull(); }));
+        for (const QPointer<ui::View> &button : buttons)
+            EXPECT_TRUE(button.isNull());
     }
 }
 

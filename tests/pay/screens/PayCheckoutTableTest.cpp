@@ -21,6 +21,9 @@
 #include "ui/Label.h"
 #include "ui/TableView.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using Balance = std::shared_ptr<ZQPPayMethodBalanceModel>;
@@ -88,6 +91,7 @@ protected:
     }
     void TearDown() override
     {
+        made.clear();
         delete table;
         sys::Singletons::resetAll();
         PayScreensTest::TearDown();
@@ -105,7 +109,15 @@ protected:
             return method->titleLbl()->text();
         return cell->textLabel()->text();
     }
+    // A cell or header asked of a helper directly, as the table would: the table never sees
+    // it, so the test frees it.
+    template <class T = ui::View> T *kept(ui::View *view)
+    {
+        made.emplace_back(view);
+        return qobject_cast<T *>(view);
+    }
     ui::TableView *table = nullptr;
+    std::vector<std::unique_ptr<ui::View>> made;
 };
 
 }  // namespace
@@ -145,8 +157,7 @@ TEST_F(PayCheckoutTableTest, SectionsRowsAndHeightsFollowTheGroupsAndTheBalance)
             ? ui::IndexPath{int(c.rows.size()) - 1, c.rows.last() - 1}
             : ui::IndexPath{0, 1};
         EXPECT_EQ(helper.heightForRowAtIndexPath(table, at), c.balanceHeight);
-        auto *cell
-            = qobject_cast<ZQPOrderPayBalanceCell *>(helper.cellForRowAtIndexPath(table, at));
+        auto *cell = kept<ZQPOrderPayBalanceCell>(helper.cellForRowAtIndexPath(table, at));
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->isUserInteractionEnabled(), !c.balanceInOther);
         EXPECT_EQ(labelText(cell), c.balanceInOther ? "余额支付  余额不足" : "余额支付");
@@ -206,7 +217,7 @@ TEST_F(PayCheckoutTableTest, OrderCellPricesAndCourseLine)
     // The ordinary table always prices in yuan.
     ZQPOrderTableViewHelper helper(table);
     helper.setModel(payInfo(nullptr, nullptr, nullptr, coinOrder));
-    auto *row = qobject_cast<ZQPOrderOrderInfoCell *>(helper.cellForRowAtIndexPath(table, {0, 0}));
+    auto *row = kept<ZQPOrderOrderInfoCell>(helper.cellForRowAtIndexPath(table, {0, 0}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->payPriceLbl()->text(), "￥12.50");
 }
@@ -217,21 +228,19 @@ TEST_F(PayCheckoutTableTest, NoticeBannerClosesForGoodAndGroupsWithoutHelpShowNo
     helper.setModel(payInfo(group("推荐", 1, false, QString()), group("其他", 1), nullptr));
     helper.setNoticeModel(notice("系统维护中，银行卡支付暂停"));
     EXPECT_GT(helper.heightForHeaderInSection(table, 0), 1);
-    ui::View *banner = helper.viewForHeaderInSection(table, 0);
+    ui::View *banner = kept(helper.viewForHeaderInSection(table, 0));
     ASSERT_NE(ui::test::findByText("系统维护中，银行卡支付暂停", banner), nullptr);
     helper.closeNoticeAction();
     EXPECT_EQ(helper.heightForHeaderInSection(table, 0), 1);
     helper.setModel(helper.payModel());  // a reload of the order keeps it closed
     EXPECT_EQ(helper.heightForHeaderInSection(table, 0), 1);
 
-    auto *master = qobject_cast<ZQPOrderSectionView *>(helper.viewForHeaderInSection(table, 1));
-    auto *other = qobject_cast<ZQPOrderSectionView *>(helper.viewForHeaderInSection(table, 2));
+    auto *master = kept<ZQPOrderSectionView>(helper.viewForHeaderInSection(table, 1));
+    auto *other = kept<ZQPOrderSectionView>(helper.viewForHeaderInSection(table, 2));
     ASSERT_TRUE(master && other);
     EXPECT_TRUE(master->helpBtn()->isHidden());
     EXPECT_FALSE(other->helpBtn()->isHidden());
     EXPECT_EQ(other->titleLbl()->text(), "其他");
-    delete master;
-    delete other;
 }
 
 // The coin balance is compared exactly: an equal balance pays, one coin-cent less recharges.
@@ -260,9 +269,9 @@ TEST_F(PayCheckoutTableTest, StudyCoinButtonPaysOnlyWhenTheBalanceCoversThePrice
         EXPECT_EQ(helper.coinBalanceEnough(), c.enough);
         EXPECT_EQ(rows(helper), QList<int>({1, 1}));
         EXPECT_EQ(helper.heightForRowAtIndexPath(table, {1, 0}), 44);
-        EXPECT_EQ(labelText(helper.cellForRowAtIndexPath(table, {1, 0})), c.row);
-        auto *row
-            = qobject_cast<ZQPOrderOrderInfoCell *>(helper.cellForRowAtIndexPath(table, {0, 0}));
+        EXPECT_EQ(
+            labelText(kept<ui::TableViewCell>(helper.cellForRowAtIndexPath(table, {1, 0}))), c.row);
+        auto *row = kept<ZQPOrderOrderInfoCell>(helper.cellForRowAtIndexPath(table, {0, 0}));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->payPriceLbl()->text(), "120学币");
         auto *footer = qobject_cast<ZQPStudyCoinPayFooterView *>(table->tableFooterView());

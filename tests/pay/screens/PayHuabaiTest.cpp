@@ -300,9 +300,17 @@ TEST_F(PayHuabaiTest, BackAfterAFailedRequestEndsTheFlow)
     ASSERT_TRUE(waitFor([screen] { return screen->error().has_value(); }));
     EXPECT_EQ(screen->huabaiView()->contenView()->superview(), nullptr);
     EXPECT_TRUE(shows("服务器开小差了"));
+    const QPointer<ZQPHuabaiViewController> left(screen);
+    const QPointer<ui::View> content(screen->huabaiView()->contenView());
     screen->zqp_onBack();
     ASSERT_TRUE(waitFor([this] { return _nav->viewControllers().size() == 1; }));
     EXPECT_EQ(_ends, QStringList({"1 2003000500"}));
+    // The content taken out for the error goes with the screen, once its way out has ended.
+    ASSERT_TRUE(waitFor([left] {
+        settle();
+        return left.isNull();
+    }));
+    EXPECT_TRUE(content.isNull());
 }
 
 // A network failure offers the reload button, which asks again and brings the content back.

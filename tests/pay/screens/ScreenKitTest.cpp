@@ -166,6 +166,37 @@ TEST_F(PayScreensTest, ErrorOverlayShowsTheReloadOnlyForNetworkFailures)
     delete nav;
 }
 
+TEST_F(PayScreensTest, AnErrorOverlayNeverShownFreesItsPartsWithTheScreen)
+{
+    // The checkout hides the overlay before its first load: the overlay and its reload button
+    // are made then, with no view to hold the button.
+    struct Parts {
+        QPointer<ZQPErrorViewController> overlay;
+        QPointer<ui::View> icon, reason, reload;
+    };
+    for (const bool shownOnce : {false, true}) {
+        SCOPED_TRACE(shownOnce ? "shown and hidden" : "never shown");
+        auto *screen = new PayBackScreen();
+        auto *nav = new ui::NavigationController(screen);
+        nav->installAsRootOf(&window);
+        settle();
+        if (shownOnce)
+            screen->addErrorViewWithError(
+                ZQPError::errorWithCode(4001, QStringLiteral("订单已关闭")));
+        screen->removeErrorView();
+        ZQPErrorViewController *made = screen->errorVC();
+        const Parts parts{
+            made, made->iconImageView(), made->errorReasonLabel(), made->reloadButton()};
+        EXPECT_EQ(made->isViewLoaded(), shownOnce);
+        delete nav;
+        settle();
+        EXPECT_TRUE(parts.overlay.isNull());
+        EXPECT_TRUE(parts.icon.isNull());
+        EXPECT_TRUE(parts.reason.isNull());
+        EXPECT_TRUE(parts.reload.isNull());
+    }
+}
+
 TEST_F(PayScreensTest, TitleTakesTheAppearancesAttributes)
 {
     ZQPUIApperance *look = ZQPUIApperance::shareInstance();
