@@ -37,15 +37,6 @@ QString courseRecommendText(const sys::Value &row, const QString &key)
     return row[key].toString(QString(""));
 }
 
-sys::Value courseRecommendButtonRow(const ZQObjectButton *button)
-{
-    if (!button)
-        return sys::Value();
-    const std::any object = button->object();
-    const auto *row = std::any_cast<sys::Value>(&object);
-    return row ? *row : sys::Value();
-}
-
 }  // namespace
 
 CourseRecommendViewController::CourseRecommendViewController(QObject *parent)
@@ -181,26 +172,15 @@ ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kCourseRecommendLight : kCourseRecommendDark);
     ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
-    const std::function<void(ZQObjectButton *)> actions[3] = {
+    const ZQObjectButton::TapAction actions[3] = {
         [this](ZQObjectButton *sender) { delAction(sender); },
         [this](ZQObjectButton *sender) { moveUpAction(sender); },
         [this](ZQObjectButton *sender) { moveDownAction(sender); },
     };
     for (int i = 0; i < 3; ++i) {
-        ZQObjectButton *button = buttons[i];
-        button->setObject(item);
-        button->setTag(ip.row);
-        // A reused row is wired again: the earlier course's wiring goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        const auto action = actions[i];
-        button->addTarget(
-            this,
-            [sender, action](ui::Control *) {
-                if (sender)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
+        buttons[i]->setObject(item);
+        buttons[i]->setTag(ip.row);
+        buttons[i]->setTapAction(this, actions[i]);
     }
     return cell;
 }
@@ -261,7 +241,7 @@ void CourseRecommendViewController::courseTypeSelected(qint64 row)
 
 void CourseRecommendViewController::delAction(ZQObjectButton *sender)
 {
-    const sys::Value row = courseRecommendButtonRow(sender);
+    const sys::Value row = ZQObjectButton::valueObject(sender);
     if (row.isNil())
         return;
     const QString courseId = courseRecommendText(row, QStringLiteral("id"));

@@ -110,26 +110,15 @@ ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
     row->moveDownButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     ZQObjectButton *buttons[4]
         = {row->delButton(), row->editButton(), row->moveUpButton(), row->moveDownButton()};
-    const std::function<void(ZQObjectButton *)> actions[4] = {
+    const ZQObjectButton::TapAction actions[4] = {
         [this](ZQObjectButton *sender) { delAction(sender); },
         [this](ZQObjectButton *sender) { editAction(sender); },
         [this](ZQObjectButton *sender) { moveUpAction(sender); },
         [this](ZQObjectButton *sender) { moveDownAction(sender); },
     };
     for (int i = 0; i < 4; ++i) {
-        ZQObjectButton *button = buttons[i];
-        button->setTag(ip.row);
-        // A reused row is wired again: the earlier category's wiring goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        const auto action = actions[i];
-        button->addTarget(
-            this,
-            [sender, action](ui::Control *) {
-                if (sender)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
+        buttons[i]->setTag(ip.row);
+        buttons[i]->setTapAction(this, actions[i]);
     }
     return cell;
 }
