@@ -7,6 +7,7 @@
 #include "courses/SelCourseViewController.h"
 
 #include "framework/ProgressHUDSimple.h"
+#include "framework/TableRowEdits.h"
 #include "framework/UIViewBorders.h"
 #include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
@@ -255,26 +256,15 @@ void CourseRecommendViewController::delAction(ZQObjectButton *sender)
             if (!screen)
                 return;
             UIViewControllerHUD::hideHud(screen);
-            // Moves may have changed the rows since the tap: the row that goes is the course
-            // whose recommendation was removed, wherever it now is.
-            const sys::ArrayPtr list = screen->rows();
-            qint64 index = -1;
-            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
-                if (courseRecommendText(list->at(i), QStringLiteral("id")) == courseId)
-                    index = i;
-            }
-            if (index < 0)
-                return;
-            list->removeAt(index);
-            if (list->count() == 0)
-                screen->listData()->setStatus(ZQListData::kStatusEmpty);
-            if (ui::TableView *table = screen->tableView()) {
-                if (list->count() > 0)
-                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
-                        ui::TableView::RowAnimation::Automatic);
-                table->reloadData();
-            }
-            screen->finishLoading();
+            // The row that goes is the course whose recommendation was removed.
+            const bool removed = TableRowEdits::removeRow(
+                screen->tableView(), screen->rows(),
+                [&courseId](const sys::Value &row) {
+                    return courseRecommendText(row, QStringLiteral("id")) == courseId;
+                },
+                [&screen] { screen->listData()->setStatus(ZQListData::kStatusEmpty); });
+            if (removed)
+                screen->finishLoading();
         },
         [screen](const HTTPRequestPtr &, const sys::Error &error) {
             if (!screen)
@@ -299,18 +289,8 @@ void CourseRecommendViewController::moveDownAction(ZQObjectButton *sender)
 
 void CourseRecommendViewController::moveRow(qint64 from, qint64 to)
 {
-    const sys::ArrayPtr list = rows();
-    if (from < 0 || to < 0 || from >= list->count() || to >= list->count())
-        return;
-    const sys::Value moving = list->at(from);
-    list->replace(from, list->at(to));
-    list->replace(to, moving);
-    if (ui::TableView *table = tableView()) {
-        table->moveRowAtIndexPath(
-            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
-        table->reloadData();
-    }
-    setFinishEnable(true);
+    if (TableRowEdits::swapRows(tableView(), rows(), from, to))
+        setFinishEnable(true);
 }
 
 void CourseRecommendViewController::setFinishEnable(bool enable)

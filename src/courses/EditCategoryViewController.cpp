@@ -7,6 +7,7 @@
 #include "common/UIAlertViewBlock.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/SystemAlertView.h"
+#include "framework/TableRowEdits.h"
 #include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
 #include "framework/ZQObjectButton.h"
@@ -147,25 +148,10 @@ void EditCategoryViewController::deleteCategory(const QString &categoryId)
     APIInstitutionWrapper::delCourseCategoryWithId(
         categoryId,
         [this, categoryId](const HTTPRequestPtr &, const sys::Value &) {
-            // Moves may have changed the rows since the tap: the row that goes is the deleted
-            // category's, wherever it now is.
-            const sys::ArrayPtr list = listData()->list();
-            qint64 index = -1;
-            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
-                if (editCategoryId(list->at(i)) == categoryId)
-                    index = i;
-            }
-            if (index < 0)
-                return;
-            list->removeAt(index);
-            if (list->count() == 0)
-                listData()->setStatus(ZQListData::kStatusEmpty);
-            if (ui::TableView *table = tableView()) {
-                if (list->count() > 0)
-                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
-                        ui::TableView::RowAnimation::Automatic);
-                table->reloadData();
-            }
+            TableRowEdits::removeRow(
+                tableView(), listData()->list(),
+                [&categoryId](const sys::Value &row) { return editCategoryId(row) == categoryId; },
+                [this] { listData()->setStatus(ZQListData::kStatusEmpty); });
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
@@ -199,19 +185,9 @@ void EditCategoryViewController::moveDownAction(ZQObjectButton *sender)
 
 void EditCategoryViewController::moveRow(qint64 from, qint64 to)
 {
-    const sys::ArrayPtr list = listData()->list();
-    if (listData()->status() != ZQListData::kStatusHasItems || from < 0 || to < 0
-        || from >= list->count() || to >= list->count())
-        return;
-    const sys::Value moving = list->at(from);
-    list->replace(from, list->at(to));
-    list->replace(to, moving);
-    if (ui::TableView *table = tableView()) {
-        table->moveRowAtIndexPath(
-            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
-        table->reloadData();
-    }
-    setFinishEnable(true);
+    if (listData()->status() == ZQListData::kStatusHasItems
+        && TableRowEdits::swapRows(tableView(), listData()->list(), from, to))
+        setFinishEnable(true);
 }
 
 void EditCategoryViewController::setFinishEnable(bool enable)
