@@ -166,12 +166,11 @@ ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     row->leftButton()->setTitle(kRemoveTitle);
     row->midButton()->setTitle(kUpTitle);
     row->midButton()->setEnabled(!first);
-    row->midButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->midButton()->setTitleColor(first ? kCourseRecommendLight : kCourseRecommendDark);
     row->rightButton()->setTitle(kDownTitle);
     row->rightButton()->setEnabled(!last);
-    row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kCourseRecommendLight : kCourseRecommendDark);
+    TableRowEdits::showMoveButtons(row->midButton(), row->rightButton(), first, last);
     ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
     const ZQObjectButton::TapAction actions[3] = {
         [this](ZQObjectButton *sender) { delAction(sender); },

@@ -33,10 +33,6 @@ public:
     static inline const QString kDownTitle = QStringLiteral("下移");
     static inline const QString kDeletingText = QStringLiteral("删除中");
     static inline const QString kSortedText = QStringLiteral("排序成功");
-    static inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
-    static inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
-    static inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
-    static inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
     static inline const QString kAddImage = QStringLiteral("ic_add_orange.png");
     static constexpr double kAddButtonHeight = 45;
     static constexpr qint64 kTypeSheetHeight = 271;

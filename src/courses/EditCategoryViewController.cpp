@@ -106,9 +106,8 @@ ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
     row->delButton()->setObject(editCategoryId(category));
     row->editButton()->setObject(category);
     row->moveUpButton()->setEnabled(!first);
-    row->moveUpButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->moveDownButton()->setEnabled(!last);
-    row->moveDownButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
+    TableRowEdits::showMoveButtons(row->moveUpButton(), row->moveDownButton(), first, last);
     ZQObjectButton *buttons[4]
         = {row->delButton(), row->editButton(), row->moveUpButton(), row->moveDownButton()};
     const ZQObjectButton::TapAction actions[4] = {

@@ -23,10 +23,6 @@ public:
     static inline const QString kCancelTitle = QStringLiteral("取消");
     static inline const QString kDelTitle = QStringLiteral("删除");
     static inline const QString kSavedHint = QStringLiteral("分类保存成功");
-    static inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
-    static inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
-    static inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
-    static inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
     static constexpr double kHeaderHeight = 30;
     static constexpr double kHintYOffset = -150;
 

@@ -1,8 +1,17 @@
 #include "framework/TableRowEdits.h"
 
+#include "ui/Button.h"
 #include "ui/TableView.h"
 
 namespace TableRowEdits {
+
+void showMoveButtons(ui::Button *up, ui::Button *down, bool first, bool last)
+{
+    if (up)
+        up->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
+    if (down)
+        down->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
+}
 
 bool swapRows(ui::TableView *table, const sys::ArrayPtr &rows, qint64 from, qint64 to)
 {

@@ -1,6 +1,7 @@
-// The row edits of the reorderable lists (categories, recommended courses and teachers): a row
-// swapped with its neighbour by the up/down buttons, and a row taken out once the server has
-// removed its item. Each edits the rows in place and shows the change in the table.
+// The row edits of the reorderable lists (categories, recommended courses and teachers): the
+// look of a row's up/down buttons, a row swapped with its neighbour by them, and a row taken out
+// once the server has removed its item. The edits change the rows in place and show the change
+// in the table.
 #pragma once
 
 #include "sys/Value.h"
@@ -8,10 +9,20 @@
 #include <functional>
 
 namespace ui {
+class Button;
 class TableView;
-}
+}  // namespace ui
 
 namespace TableRowEdits {
+
+inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
+inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
+inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
+inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
+
+// The arrows of a row's up and down buttons: light where the row cannot go that way (the first
+// row up, the last row down), dark elsewhere.
+void showMoveButtons(ui::Button *up, ui::Button *down, bool first, bool last);
 
 // Swaps the rows `from` and `to` and shows the move; false (nothing changed) when either is
 // out of range.

@@ -160,10 +160,9 @@ ui::TableViewCell *RecommendTeacherViewController::cellForRowAtIndexPath(
     const sys::Value item = rows()->at(ip.row);
     const bool first = ip.row == 0;
     const bool last = ip.row == count - 1;
-    row->midButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->midButton()->setTitleColor(first ? kRecommendLightTitle : kRecommendDarkTitle);
-    row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kRecommendLightTitle : kRecommendDarkTitle);
+    TableRowEdits::showMoveButtons(row->midButton(), row->rightButton(), first, last);
     for (ZQObjectButton *button : {row->leftButton(), row->midButton(), row->rightButton()}) {
         button->setTag(ip.row);
         button->setObject(item);
