@@ -41,7 +41,7 @@ QString courseRecommendText(const sys::Value &row, const QString &key)
 }  // namespace
 
 CourseRecommendViewController::CourseRecommendViewController(QObject *parent)
-    : ZQListDataViewController(parent)
+    : ReorderableListViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(CourseRecommendList::kClassName))
         ZQClassRegistry::registerListData(
@@ -67,7 +67,7 @@ QString CourseRecommendViewController::listDataClassName() const
 
 void CourseRecommendViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    ReorderableListViewController::viewDidLoad();
     setBackArrow();
     setTitle(kTitle);
     tableView()->registerCell(
@@ -88,7 +88,7 @@ void CourseRecommendViewController::viewDidLoad()
 
 void CourseRecommendViewController::viewDidLayoutSubviews()
 {
-    ZQListDataViewController::viewDidLayoutSubviews();
+    ReorderableListViewController::viewDidLayoutSubviews();
     const ui::Rect bounds = view()->bounds();
     if (_recommendButton)
         _recommendButton->setFrame(
@@ -99,7 +99,7 @@ void CourseRecommendViewController::viewDidLayoutSubviews()
 
 void CourseRecommendViewController::viewDidAppear(bool animated)
 {
-    ZQListDataViewController::viewDidAppear(animated);
+    ReorderableListViewController::viewDidAppear(animated);
     // Only the return from a course's page skips the reload.
     setNeedRefresh(true);
 }
@@ -152,7 +152,7 @@ double CourseRecommendViewController::heightForHeaderInSection(ui::TableView *, 
 ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = ReorderableListViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<CourseCell *>(cell);
     const qint64 count = rows()->count();
     if (!row || listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
@@ -188,7 +188,7 @@ ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
 void CourseRecommendViewController::didSelectRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ZQListDataViewController::didSelectRowAtIndexPath(table, ip);
+    ReorderableListViewController::didSelectRowAtIndexPath(table, ip);
     if (listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
         || ip.row >= rows()->count())
         return;
@@ -272,33 +272,6 @@ void CourseRecommendViewController::delAction(ZQObjectButton *sender)
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), screen->view());
         },
         this);
-}
-
-void CourseRecommendViewController::moveUpAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() > 0)
-        moveRow(sender->tag(), sender->tag() - 1);
-}
-
-void CourseRecommendViewController::moveDownAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() < rows()->count() - 1)
-        moveRow(sender->tag(), sender->tag() + 1);
-}
-
-void CourseRecommendViewController::moveRow(qint64 from, qint64 to)
-{
-    if (TableRowEdits::swapRows(tableView(), rows(), from, to))
-        setFinishEnable(true);
-}
-
-void CourseRecommendViewController::setFinishEnable(bool enable)
-{
-    if (_finishEnable)
-        return;
-    _finishEnable = enable;
-    if (enable)
-        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
 }
 
 void CourseRecommendViewController::finishAction()

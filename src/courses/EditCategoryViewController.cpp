@@ -29,7 +29,7 @@ QString editCategoryId(const sys::Value &category)
 }  // namespace
 
 EditCategoryViewController::EditCategoryViewController(QObject *parent)
-    : ZQListDataViewController(parent)
+    : ReorderableListViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(CourseCategoryList::kClassName))
         ZQClassRegistry::registerListData(
@@ -45,7 +45,7 @@ QString EditCategoryViewController::listDataClassName() const
 
 void EditCategoryViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    ReorderableListViewController::viewDidLoad();
     setBackArrow();
     setTitle(kTitle);
     tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -53,7 +53,7 @@ void EditCategoryViewController::viewDidLoad()
 
 void EditCategoryViewController::viewDidAppear(bool animated)
 {
-    ZQListDataViewController::viewDidAppear(animated);
+    ReorderableListViewController::viewDidAppear(animated);
     // The list has no pull-down control ("no_push_refresh"), so the base never starts a load:
     // it loads on every appearance here, which also shows a rename on the return.
     refresh();
@@ -93,7 +93,7 @@ ui::View *EditCategoryViewController::viewForHeaderInSection(ui::TableView *tabl
 ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = ReorderableListViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<EditCategoryCell *>(cell);
     const sys::ArrayPtr list = listData()->list();
     const qint64 count = list->count();
@@ -168,34 +168,6 @@ void EditCategoryViewController::editAction(ZQObjectButton *sender)
     if (!category)
         return;
     nav->pushViewController(EditCategoryNameViewController::initWithCategoryInfo(*category), true);
-}
-
-void EditCategoryViewController::moveUpAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() > 0)
-        moveRow(sender->tag(), sender->tag() - 1);
-}
-
-void EditCategoryViewController::moveDownAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() < listData()->list()->count() - 1)
-        moveRow(sender->tag(), sender->tag() + 1);
-}
-
-void EditCategoryViewController::moveRow(qint64 from, qint64 to)
-{
-    if (listData()->status() == ZQListData::kStatusHasItems
-        && TableRowEdits::swapRows(tableView(), listData()->list(), from, to))
-        setFinishEnable(true);
-}
-
-void EditCategoryViewController::setFinishEnable(bool enable)
-{
-    if (_finishEnable)
-        return;
-    _finishEnable = enable;
-    if (enable)
-        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
 }
 
 QString EditCategoryViewController::orderedIds()

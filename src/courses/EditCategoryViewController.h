@@ -2,19 +2,18 @@
 // A delete is sent at once; moves are kept until "完成" sends the whole order.
 #pragma once
 
-#include "framework/ZQListDataViewController.h"
+#include "courses/ReorderableListViewController.h"
 
 #include <QPointer>
 
 class ZQObjectButton;
 
-class EditCategoryViewController : public ZQListDataViewController {
+class EditCategoryViewController : public ReorderableListViewController {
     Q_OBJECT
 public:
     static inline const QString kClassName = QStringLiteral("EditCategoryViewController");
     static inline const QString kSettingsName = QStringLiteral("编辑分类");
     static inline const QString kTitle = QStringLiteral("编辑分类");
-    static inline const QString kDoneTitle = QStringLiteral("完成");
     static inline const QString kDelCaption = QStringLiteral("删除分类");
     static inline const QString kEditCaption = QStringLiteral("编辑分类");
     static inline const QString kUpCaption = QStringLiteral("上移");
@@ -38,12 +37,7 @@ public:
 
     void delAction(ZQObjectButton *sender);
     void editAction(ZQObjectButton *sender);
-    void moveUpAction(ZQObjectButton *sender);
-    void moveDownAction(ZQObjectButton *sender);
-    void finishAction();
-    // The first call with true shows "完成"; later calls change nothing.
-    void setFinishEnable(bool enable);
-    bool finishEnable() const { return _finishEnable; }
+    void finishAction() override;
     // The category ids in the list's order, joined by ",".
     QString orderedIds();
 
@@ -53,7 +47,4 @@ protected:
 
 private:
     void deleteCategory(const QString &categoryId);
-    void moveRow(qint64 from, qint64 to);
-
-    bool _finishEnable = false;
 };
