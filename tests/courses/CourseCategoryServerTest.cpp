@@ -21,6 +21,7 @@
 #include "framework/ZQObjectButton.h"
 #include "shell/ViewControllerManager.h"
 
+#include "api/APIManager.h"
 #include "api/Common.h"
 #include "api/DeployConfig.h"
 #include "api/ZQUserAccount.h"
@@ -224,12 +225,22 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
     ASSERT_TRUE(tapText(QStringLiteral("成人"), sheet->view()));
     ASSERT_TRUE(ui::test::tap(sheet->confirmButton()));
     settle();
-    ASSERT_TRUE(testsupport::waitUntil([classes] {
+    const auto showsAdult = [classes] {
         return !classes->listData()->isOperation(kZQDataOpeRefresh)
             && classes->listData()->list()->count() > 0
             && classes->listData()->list()->at(0)[QStringLiteral("groupName")].toString()
             == QStringLiteral("成人");
+    };
+    // The list reloads at once, beside the filing, so the reload may be answered first: once
+    // both are answered, a reload shows the course under "成人".
+    ASSERT_TRUE(testsupport::waitUntil([classes] {
+        const APIManager *queue = APIManager::shareInstance();
+        return !classes->listData()->isOperation(kZQDataOpeRefresh)
+            && queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     }));
+    if (!showsAdult())
+        classes->beginRefresh();
+    ASSERT_TRUE(testsupport::waitUntil(showsAdult));
     nav->popViewController(false);
     settle();
 
