@@ -25,19 +25,6 @@
 
 using namespace NSDictionaryJsonObject;
 
-namespace {
-
-sys::Value courseOfButton(const ZQObjectButton *button)
-{
-    if (!button)
-        return sys::Value();
-    const std::any object = button->object();
-    const auto *course = std::any_cast<sys::Value>(&object);
-    return course ? *course : sys::Value();
-}
-
-}  // namespace
-
 CourseBaseViewController::CourseBaseViewController(QObject *parent)
     : ZQListDataViewController(parent)
 { }
@@ -82,25 +69,14 @@ ui::TableViewCell *CourseBaseViewController::cellForRowAtIndexPath(
         return cell;
     const sys::Value course(NSArrayJsonObject::dictionaryValueAtIndex(sys::Value(items), ip.row));
     ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
-    const std::function<void(ZQObjectButton *)> actions[3] = {
+    const ZQObjectButton::TapAction actions[3] = {
         [this](ZQObjectButton *sender) { leftButtonAction(sender); },
         [this](ZQObjectButton *sender) { midButtonAction(sender); },
         [this](ZQObjectButton *sender) { rightButtonAction(sender); },
     };
     for (int i = 0; i < 3; ++i) {
-        ZQObjectButton *button = buttons[i];
-        button->setObject(course);
-        // A reused row is wired again: the earlier course's wiring goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        const auto action = actions[i];
-        button->addTarget(
-            this,
-            [sender, action](ui::Control *) {
-                if (sender)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
+        buttons[i]->setObject(course);
+        buttons[i]->setTapAction(this, actions[i]);
     }
     row->leftButton()->setTag(ip.row);
     row->setCellInfo(course);
@@ -146,7 +122,7 @@ void CourseBaseViewController::viewCourseDetail(const sys::Value &course)
 void CourseBaseViewController::remember(ZQObjectButton *sender)
 {
     _theClickedButton = sender;
-    _clickedCourse = courseOfButton(sender);
+    _clickedCourse = ZQObjectButton::valueObject(sender);
 }
 
 void CourseBaseViewController::leftButtonAction(ZQObjectButton *sender)

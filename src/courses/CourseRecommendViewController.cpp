@@ -7,6 +7,7 @@
 #include "courses/SelCourseViewController.h"
 
 #include "framework/ProgressHUDSimple.h"
+#include "framework/TableRowEdits.h"
 #include "framework/UIViewBorders.h"
 #include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
@@ -37,19 +38,10 @@ QString courseRecommendText(const sys::Value &row, const QString &key)
     return row[key].toString(QString(""));
 }
 
-sys::Value courseRecommendButtonRow(const ZQObjectButton *button)
-{
-    if (!button)
-        return sys::Value();
-    const std::any object = button->object();
-    const auto *row = std::any_cast<sys::Value>(&object);
-    return row ? *row : sys::Value();
-}
-
 }  // namespace
 
 CourseRecommendViewController::CourseRecommendViewController(QObject *parent)
-    : ZQListDataViewController(parent)
+    : ReorderableListViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(CourseRecommendList::kClassName))
         ZQClassRegistry::registerListData(
@@ -75,7 +67,7 @@ QString CourseRecommendViewController::listDataClassName() const
 
 void CourseRecommendViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    ReorderableListViewController::viewDidLoad();
     setBackArrow();
     setTitle(kTitle);
     tableView()->registerCell(
@@ -96,7 +88,7 @@ void CourseRecommendViewController::viewDidLoad()
 
 void CourseRecommendViewController::viewDidLayoutSubviews()
 {
-    ZQListDataViewController::viewDidLayoutSubviews();
+    ReorderableListViewController::viewDidLayoutSubviews();
     const ui::Rect bounds = view()->bounds();
     if (_recommendButton)
         _recommendButton->setFrame(
@@ -107,7 +99,7 @@ void CourseRecommendViewController::viewDidLayoutSubviews()
 
 void CourseRecommendViewController::viewDidAppear(bool animated)
 {
-    ZQListDataViewController::viewDidAppear(animated);
+    ReorderableListViewController::viewDidAppear(animated);
     // Only the return from a course's page skips the reload.
     setNeedRefresh(true);
 }
@@ -160,7 +152,7 @@ double CourseRecommendViewController::heightForHeaderInSection(ui::TableView *, 
 ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = ReorderableListViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<CourseCell *>(cell);
     const qint64 count = rows()->count();
     if (!row || listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
@@ -174,33 +166,21 @@ ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     row->leftButton()->setTitle(kRemoveTitle);
     row->midButton()->setTitle(kUpTitle);
     row->midButton()->setEnabled(!first);
-    row->midButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->midButton()->setTitleColor(first ? kCourseRecommendLight : kCourseRecommendDark);
     row->rightButton()->setTitle(kDownTitle);
     row->rightButton()->setEnabled(!last);
-    row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kCourseRecommendLight : kCourseRecommendDark);
+    TableRowEdits::showMoveButtons(row->midButton(), row->rightButton(), first, last);
     ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
-    const std::function<void(ZQObjectButton *)> actions[3] = {
+    const ZQObjectButton::TapAction actions[3] = {
         [this](ZQObjectButton *sender) { delAction(sender); },
         [this](ZQObjectButton *sender) { moveUpAction(sender); },
         [this](ZQObjectButton *sender) { moveDownAction(sender); },
     };
     for (int i = 0; i < 3; ++i) {
-        ZQObjectButton *button = buttons[i];
-        button->setObject(item);
-        button->setTag(ip.row);
-        // A reused row is wired again: the earlier course's wiring goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        const auto action = actions[i];
-        button->addTarget(
-            this,
-            [sender, action](ui::Control *) {
-                if (sender)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
+        buttons[i]->setObject(item);
+        buttons[i]->setTag(ip.row);
+        buttons[i]->setTapAction(this, actions[i]);
     }
     return cell;
 }
@@ -208,7 +188,7 @@ ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
 void CourseRecommendViewController::didSelectRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ZQListDataViewController::didSelectRowAtIndexPath(table, ip);
+    ReorderableListViewController::didSelectRowAtIndexPath(table, ip);
     if (listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
         || ip.row >= rows()->count())
         return;
@@ -261,7 +241,7 @@ void CourseRecommendViewController::courseTypeSelected(qint64 row)
 
 void CourseRecommendViewController::delAction(ZQObjectButton *sender)
 {
-    const sys::Value row = courseRecommendButtonRow(sender);
+    const sys::Value row = ZQObjectButton::valueObject(sender);
     if (row.isNil())
         return;
     const QString courseId = courseRecommendText(row, QStringLiteral("id"));
@@ -275,26 +255,15 @@ void CourseRecommendViewController::delAction(ZQObjectButton *sender)
             if (!screen)
                 return;
             UIViewControllerHUD::hideHud(screen);
-            // Moves may have changed the rows since the tap: the row that goes is the course
-            // whose recommendation was removed, wherever it now is.
-            const sys::ArrayPtr list = screen->rows();
-            qint64 index = -1;
-            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
-                if (courseRecommendText(list->at(i), QStringLiteral("id")) == courseId)
-                    index = i;
-            }
-            if (index < 0)
-                return;
-            list->removeAt(index);
-            if (list->count() == 0)
-                screen->listData()->setStatus(ZQListData::kStatusEmpty);
-            if (ui::TableView *table = screen->tableView()) {
-                if (list->count() > 0)
-                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
-                        ui::TableView::RowAnimation::Automatic);
-                table->reloadData();
-            }
-            screen->finishLoading();
+            // The row that goes is the course whose recommendation was removed.
+            const bool removed = TableRowEdits::removeRow(
+                screen->tableView(), screen->rows(),
+                [&courseId](const sys::Value &row) {
+                    return courseRecommendText(row, QStringLiteral("id")) == courseId;
+                },
+                [&screen] { screen->listData()->setStatus(ZQListData::kStatusEmpty); });
+            if (removed)
+                screen->finishLoading();
         },
         [screen](const HTTPRequestPtr &, const sys::Error &error) {
             if (!screen)
@@ -303,43 +272,6 @@ void CourseRecommendViewController::delAction(ZQObjectButton *sender)
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), screen->view());
         },
         this);
-}
-
-void CourseRecommendViewController::moveUpAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() > 0)
-        moveRow(sender->tag(), sender->tag() - 1);
-}
-
-void CourseRecommendViewController::moveDownAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() < rows()->count() - 1)
-        moveRow(sender->tag(), sender->tag() + 1);
-}
-
-void CourseRecommendViewController::moveRow(qint64 from, qint64 to)
-{
-    const sys::ArrayPtr list = rows();
-    if (from < 0 || to < 0 || from >= list->count() || to >= list->count())
-        return;
-    const sys::Value moving = list->at(from);
-    list->replace(from, list->at(to));
-    list->replace(to, moving);
-    if (ui::TableView *table = tableView()) {
-        table->moveRowAtIndexPath(
-            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
-        table->reloadData();
-    }
-    setFinishEnable(true);
-}
-
-void CourseRecommendViewController::setFinishEnable(bool enable)
-{
-    if (_finishEnable)
-        return;
-    _finishEnable = enable;
-    if (enable)
-        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
 }
 
 void CourseRecommendViewController::finishAction()

@@ -3,12 +3,12 @@
 // courses of a chosen type through the pick list up to the limit.
 #pragma once
 
+#include "courses/ReorderableListViewController.h"
 #include "courses/SelCourseTypeViewController.h"
 
 #include "framework/ErrorCell.h"
 #include "framework/NoDataCell.h"
 #include "framework/NoDataView.h"
-#include "framework/ZQListDataViewController.h"
 #include "kit/CustomActionSheet.h"
 
 #include "ui/Button.h"
@@ -17,13 +17,12 @@
 
 class ZQObjectButton;
 
-class CourseRecommendViewController : public ZQListDataViewController {
+class CourseRecommendViewController : public ReorderableListViewController {
     Q_OBJECT
 public:
     static inline const QString kClassName = QStringLiteral("CourseRecommendViewController");
     static inline const QString kSettingsName = QStringLiteral("推荐课程");
     static inline const QString kTitle = QStringLiteral("推荐课程");
-    static inline const QString kDoneTitle = QStringLiteral("完成");
     static inline const QString kAddButtonTitle = QStringLiteral("添加推荐课程");
     static inline const QString kEmptyText
         = QStringLiteral("您还没有推荐课程至机构主页，马上推荐吧！~");
@@ -33,10 +32,6 @@ public:
     static inline const QString kDownTitle = QStringLiteral("下移");
     static inline const QString kDeletingText = QStringLiteral("删除中");
     static inline const QString kSortedText = QStringLiteral("排序成功");
-    static inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
-    static inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
-    static inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
-    static inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
     static inline const QString kAddImage = QStringLiteral("ic_add_orange.png");
     static constexpr double kAddButtonHeight = 45;
     static constexpr qint64 kTypeSheetHeight = 271;
@@ -61,13 +56,9 @@ public:
     // The type sheet's row: the pick list of that type's courses.
     void courseTypeSelected(qint64 row);
     void delAction(ZQObjectButton *sender);
-    void moveUpAction(ZQObjectButton *sender);
-    void moveDownAction(ZQObjectButton *sender);
-    void finishAction();
+    void finishAction() override;
     void hideRecommondBtn(bool hide);
-    void setFinishEnable(bool enable);
 
-    bool finishEnable() const { return _finishEnable; }
     ui::Button *recommendButton() const { return _recommendButton; }
     NoDataView *noDataView() const { return _noDataView; }
     SelCourseTypeViewController *vcSelectCourseType() const { return _vcSelectCourseType; }
@@ -80,9 +71,7 @@ protected:
 private:
     // The rows as they stand, editable in place.
     sys::ArrayPtr rows();
-    void moveRow(qint64 from, qint64 to);
 
-    bool _finishEnable = false;
     QPointer<ui::Button> _recommendButton;
     QPointer<NoDataView> _noDataView;
     QPointer<SelCourseTypeViewController> _vcSelectCourseType;

@@ -7,6 +7,7 @@
 #include "common/UIAlertViewBlock.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/SystemAlertView.h"
+#include "framework/TableRowEdits.h"
 #include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
 #include "framework/ZQObjectButton.h"
@@ -28,7 +29,7 @@ QString editCategoryId(const sys::Value &category)
 }  // namespace
 
 EditCategoryViewController::EditCategoryViewController(QObject *parent)
-    : ZQListDataViewController(parent)
+    : ReorderableListViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(CourseCategoryList::kClassName))
         ZQClassRegistry::registerListData(
@@ -44,7 +45,7 @@ QString EditCategoryViewController::listDataClassName() const
 
 void EditCategoryViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    ReorderableListViewController::viewDidLoad();
     setBackArrow();
     setTitle(kTitle);
     tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
@@ -52,7 +53,7 @@ void EditCategoryViewController::viewDidLoad()
 
 void EditCategoryViewController::viewDidAppear(bool animated)
 {
-    ZQListDataViewController::viewDidAppear(animated);
+    ReorderableListViewController::viewDidAppear(animated);
     // The list has no pull-down control ("no_push_refresh"), so the base never starts a load:
     // it loads on every appearance here, which also shows a rename on the return.
     refresh();
@@ -92,7 +93,7 @@ ui::View *EditCategoryViewController::viewForHeaderInSection(ui::TableView *tabl
 ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = ReorderableListViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<EditCategoryCell *>(cell);
     const sys::ArrayPtr list = listData()->list();
     const qint64 count = list->count();
@@ -105,31 +106,19 @@ ui::TableViewCell *EditCategoryViewController::cellForRowAtIndexPath(
     row->delButton()->setObject(editCategoryId(category));
     row->editButton()->setObject(category);
     row->moveUpButton()->setEnabled(!first);
-    row->moveUpButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->moveDownButton()->setEnabled(!last);
-    row->moveDownButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
+    TableRowEdits::showMoveButtons(row->moveUpButton(), row->moveDownButton(), first, last);
     ZQObjectButton *buttons[4]
         = {row->delButton(), row->editButton(), row->moveUpButton(), row->moveDownButton()};
-    const std::function<void(ZQObjectButton *)> actions[4] = {
+    const ZQObjectButton::TapAction actions[4] = {
         [this](ZQObjectButton *sender) { delAction(sender); },
         [this](ZQObjectButton *sender) { editAction(sender); },
         [this](ZQObjectButton *sender) { moveUpAction(sender); },
         [this](ZQObjectButton *sender) { moveDownAction(sender); },
     };
     for (int i = 0; i < 4; ++i) {
-        ZQObjectButton *button = buttons[i];
-        button->setTag(ip.row);
-        // A reused row is wired again: the earlier category's wiring goes first.
-        button->removeTarget(this);
-        QPointer<ZQObjectButton> sender(button);
-        const auto action = actions[i];
-        button->addTarget(
-            this,
-            [sender, action](ui::Control *) {
-                if (sender)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
+        buttons[i]->setTag(ip.row);
+        buttons[i]->setTapAction(this, actions[i]);
     }
     return cell;
 }
@@ -158,25 +147,10 @@ void EditCategoryViewController::deleteCategory(const QString &categoryId)
     APIInstitutionWrapper::delCourseCategoryWithId(
         categoryId,
         [this, categoryId](const HTTPRequestPtr &, const sys::Value &) {
-            // Moves may have changed the rows since the tap: the row that goes is the deleted
-            // category's, wherever it now is.
-            const sys::ArrayPtr list = listData()->list();
-            qint64 index = -1;
-            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
-                if (editCategoryId(list->at(i)) == categoryId)
-                    index = i;
-            }
-            if (index < 0)
-                return;
-            list->removeAt(index);
-            if (list->count() == 0)
-                listData()->setStatus(ZQListData::kStatusEmpty);
-            if (ui::TableView *table = tableView()) {
-                if (list->count() > 0)
-                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
-                        ui::TableView::RowAnimation::Automatic);
-                table->reloadData();
-            }
+            TableRowEdits::removeRow(
+                tableView(), listData()->list(),
+                [&categoryId](const sys::Value &row) { return editCategoryId(row) == categoryId; },
+                [this] { listData()->setStatus(ZQListData::kStatusEmpty); });
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
@@ -194,44 +168,6 @@ void EditCategoryViewController::editAction(ZQObjectButton *sender)
     if (!category)
         return;
     nav->pushViewController(EditCategoryNameViewController::initWithCategoryInfo(*category), true);
-}
-
-void EditCategoryViewController::moveUpAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() > 0)
-        moveRow(sender->tag(), sender->tag() - 1);
-}
-
-void EditCategoryViewController::moveDownAction(ZQObjectButton *sender)
-{
-    if (sender && sender->tag() < listData()->list()->count() - 1)
-        moveRow(sender->tag(), sender->tag() + 1);
-}
-
-void EditCategoryViewController::moveRow(qint64 from, qint64 to)
-{
-    const sys::ArrayPtr list = listData()->list();
-    if (listData()->status() != ZQListData::kStatusHasItems || from < 0 || to < 0
-        || from >= list->count() || to >= list->count())
-        return;
-    const sys::Value moving = list->at(from);
-    list->replace(from, list->at(to));
-    list->replace(to, moving);
-    if (ui::TableView *table = tableView()) {
-        table->moveRowAtIndexPath(
-            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
-        table->reloadData();
-    }
-    setFinishEnable(true);
-}
-
-void EditCategoryViewController::setFinishEnable(bool enable)
-{
-    if (_finishEnable)
-        return;
-    _finishEnable = enable;
-    if (enable)
-        setRightString([this](QObject *) { finishAction(); }, kDoneTitle);
 }
 
 QString EditCategoryViewController::orderedIds()

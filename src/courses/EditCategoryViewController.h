@@ -2,19 +2,18 @@
 // A delete is sent at once; moves are kept until "完成" sends the whole order.
 #pragma once
 
-#include "framework/ZQListDataViewController.h"
+#include "courses/ReorderableListViewController.h"
 
 #include <QPointer>
 
 class ZQObjectButton;
 
-class EditCategoryViewController : public ZQListDataViewController {
+class EditCategoryViewController : public ReorderableListViewController {
     Q_OBJECT
 public:
     static inline const QString kClassName = QStringLiteral("EditCategoryViewController");
     static inline const QString kSettingsName = QStringLiteral("编辑分类");
     static inline const QString kTitle = QStringLiteral("编辑分类");
-    static inline const QString kDoneTitle = QStringLiteral("完成");
     static inline const QString kDelCaption = QStringLiteral("删除分类");
     static inline const QString kEditCaption = QStringLiteral("编辑分类");
     static inline const QString kUpCaption = QStringLiteral("上移");
@@ -23,10 +22,6 @@ public:
     static inline const QString kCancelTitle = QStringLiteral("取消");
     static inline const QString kDelTitle = QStringLiteral("删除");
     static inline const QString kSavedHint = QStringLiteral("分类保存成功");
-    static inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
-    static inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
-    static inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
-    static inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
     static constexpr double kHeaderHeight = 30;
     static constexpr double kHintYOffset = -150;
 
@@ -42,12 +37,7 @@ public:
 
     void delAction(ZQObjectButton *sender);
     void editAction(ZQObjectButton *sender);
-    void moveUpAction(ZQObjectButton *sender);
-    void moveDownAction(ZQObjectButton *sender);
-    void finishAction();
-    // The first call with true shows "完成"; later calls change nothing.
-    void setFinishEnable(bool enable);
-    bool finishEnable() const { return _finishEnable; }
+    void finishAction() override;
     // The category ids in the list's order, joined by ",".
     QString orderedIds();
 
@@ -57,7 +47,4 @@ protected:
 
 private:
     void deleteCategory(const QString &categoryId);
-    void moveRow(qint64 from, qint64 to);
-
-    bool _finishEnable = false;
 };

@@ -77,19 +77,14 @@ ui::TableViewCell *SearchCourseHelper::cellForRowAtIndexPath(
     const sys::Value course = searchList().value(ip.row);
     cell->setCellInfo(course);
     cell->leftButton()->setTag(ip.row);
-    // A reused row must not keep the targets of its earlier showing.
     const std::pair<ZQObjectButton *, void (SearchCourseHelper::*)(ZQObjectButton *)> buttons[]
         = {{cell->leftButton(), &SearchCourseHelper::recommendAction},
             {cell->midButton(), &SearchCourseHelper::shareAction},
             {cell->rightButton(), &SearchCourseHelper::categoryAction}};
     for (const auto &[button, action] : buttons) {
         button->setObject(course);
-        button->removeTarget(this);
-        button->addTarget(
-            this,
-            [this, action = action](
-                ui::Control *sender) { (this->*action)(qobject_cast<ZQObjectButton *>(sender)); },
-            ui::Control::kTouchUpInside);
+        button->setTapAction(
+            this, [this, action = action](ZQObjectButton *sender) { (this->*action)(sender); });
     }
     return cell;
 }

@@ -7,6 +7,7 @@
 
 #include "framework/NoDataView.h"
 #include "framework/ProgressHUDSimple.h"
+#include "framework/TableRowEdits.h"
 #include "framework/UIViewBorders.h"
 #include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
@@ -159,10 +160,9 @@ ui::TableViewCell *RecommendTeacherViewController::cellForRowAtIndexPath(
     const sys::Value item = rows()->at(ip.row);
     const bool first = ip.row == 0;
     const bool last = ip.row == count - 1;
-    row->midButton()->setImage(ui::Image::named(first ? kUpLightImage : kUpDarkImage));
     row->midButton()->setTitleColor(first ? kRecommendLightTitle : kRecommendDarkTitle);
-    row->rightButton()->setImage(ui::Image::named(last ? kDownLightImage : kDownDarkImage));
     row->rightButton()->setTitleColor(last ? kRecommendLightTitle : kRecommendDarkTitle);
+    TableRowEdits::showMoveButtons(row->midButton(), row->rightButton(), first, last);
     for (ZQObjectButton *button : {row->leftButton(), row->midButton(), row->rightButton()}) {
         button->setTag(ip.row);
         button->setObject(item);
@@ -233,25 +233,10 @@ void RecommendTeacherViewController::delAction(ZQObjectButton *sender)
         [screen, id](const HTTPRequestPtr &, const sys::Value &) {
             if (!screen)
                 return;
-            // Other removals and moves may have changed the rows since the tap: the row that
-            // goes is the one whose id was sent, wherever it now is.
-            const sys::ArrayPtr list = screen->rows();
-            qint64 index = -1;
-            for (qint64 i = 0; i < list->count() && index < 0; ++i) {
-                if (recommendRowText(list->at(i), kIdKey) == id)
-                    index = i;
-            }
-            if (index < 0)
-                return;
-            list->removeAt(index);
-            if (ui::TableView *table = screen->tableView()) {
-                if (list->count() > 0) {
-                    table->deleteRowsAtIndexPaths({ui::IndexPath::forRow(int(index), 0)},
-                        ui::TableView::RowAnimation::Automatic);
-                }
-                table->reloadData();
-            }
-            screen->finishLoading();
+            // The row that goes is the one whose id was sent.
+            if (TableRowEdits::removeRow(screen->tableView(), screen->rows(),
+                    [&id](const sys::Value &row) { return recommendRowText(row, kIdKey) == id; }))
+                screen->finishLoading();
         },
         [screen](const HTTPRequestPtr &, const sys::Error &error) {
             if (screen)
@@ -275,18 +260,8 @@ void RecommendTeacherViewController::moveDownAction(ZQObjectButton *sender)
 
 void RecommendTeacherViewController::moveRow(qint64 from, qint64 to)
 {
-    const sys::ArrayPtr list = rows();
-    if (from < 0 || to < 0 || from >= list->count() || to >= list->count())
-        return;
-    const sys::Value moving = list->at(from);
-    list->replace(from, list->at(to));
-    list->replace(to, moving);
-    if (ui::TableView *table = tableView()) {
-        table->moveRowAtIndexPath(
-            ui::IndexPath::forRow(int(from), 0), ui::IndexPath::forRow(int(to), 0));
-        table->reloadData();
-    }
-    finishAction();
+    if (TableRowEdits::swapRows(tableView(), rows(), from, to))
+        finishAction();
 }
 
 void RecommendTeacherViewController::finishAction()

@@ -27,10 +27,6 @@ public:
     static inline const QString kEmptyButtonTitle = QStringLiteral("推荐老师");
     static inline const QString kAddImage = QStringLiteral("ic_add_orange.png");
     static inline const QString kSortedText = QStringLiteral("排序成功");
-    static inline const QString kUpLightImage = QStringLiteral("ic_shift_up_light");
-    static inline const QString kUpDarkImage = QStringLiteral("ic_shift_up_dark");
-    static inline const QString kDownLightImage = QStringLiteral("ic_shift_down_light");
-    static inline const QString kDownDarkImage = QStringLiteral("ic_shift_down_dark");
     static inline const QString kIdKey = QStringLiteral("id");
     static inline const QString kUserIdKey = QStringLiteral("user_id");
     static inline const QString kTeacherUrlKey = QStringLiteral("teacherUrl");

@@ -10,8 +10,6 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 
-#include <QPointer>
-
 namespace {
 
 const ui::Color kTeacherRowLineColor = ui::Color::rgb(221, 221, 221);
@@ -55,19 +53,8 @@ TeacherRowCell::TeacherRowCell(const QString &reuseIdentifier, const QStringList
 
 void TeacherRowCell::armButtons(QObject *context, const std::array<ButtonAction, 3> &actions)
 {
-    for (size_t i = 0; i < _buttons.size(); ++i) {
-        ZQObjectButton *button = _buttons[i];
-        button->removeTarget(context);
-        QPointer<ZQObjectButton> sender(button);
-        const ButtonAction action = actions[i];
-        button->addTarget(
-            context,
-            [sender, action](ui::Control *) {
-                if (sender && action)
-                    action(sender);
-            },
-            ui::Control::kTouchUpInside);
-    }
+    for (size_t i = 0; i < _buttons.size(); ++i)
+        _buttons[i]->setTapAction(context, actions[i]);
 }
 
 void TeacherRowCell::fill(const QString &avatarUrl, const QString &name, qint64 courseNum,

@@ -9,6 +9,7 @@
 #include "courses/SelCourseViewController.h"
 
 #include "framework/NoDataView.h"
+#include "framework/TableRowEdits.h"
 #include "framework/ZQObjectButton.h"
 
 #include "ui/Button.h"
@@ -140,13 +141,11 @@ TEST_F(CourseRecommend, TheNewOrderIsSentAsCourseIdsAndItsFailureOutlivesTheScre
     const ui::Color light = ui::Color::rgb(204, 204, 204);
     EXPECT_FALSE(first->midButton()->isEnabled());
     EXPECT_EQ(first->midButton()->titleColor(), light);
-    EXPECT_EQ(first->midButton()->image(),
-        ui::Image::named(CourseRecommendViewController::kUpLightImage));
+    EXPECT_EQ(first->midButton()->image(), ui::Image::named(TableRowEdits::kUpLightImage));
     EXPECT_TRUE(first->rightButton()->isEnabled());
     EXPECT_FALSE(last->rightButton()->isEnabled());
     EXPECT_EQ(last->rightButton()->titleColor(), light);
-    EXPECT_EQ(last->rightButton()->image(),
-        ui::Image::named(CourseRecommendViewController::kDownLightImage));
+    EXPECT_EQ(last->rightButton()->image(), ui::Image::named(TableRowEdits::kDownLightImage));
     EXPECT_FALSE(screen->finishEnable());
 
     ASSERT_TRUE(ui::test::tap(first->rightButton()));

@@ -7,6 +7,7 @@
 #include "institution/TeacherTestSupport.h"
 
 #include "framework/NoDataView.h"
+#include "framework/TableRowEdits.h"
 #include "framework/ZQObjectButton.h"
 
 #include "api/ZQListData.h"
@@ -100,11 +101,11 @@ TEST_F(RecommendTeacher, MovesExchangeNeighboursAndSendTheWholeOrder)
     const auto light = ui::Color::rgb(204, 204, 204);
     const auto dark = ui::Color::rgb(61, 61, 61);
     EXPECT_TRUE(row(screen, 0)->midButton()->currentImage()
-        == ui::Image::named(RecommendTeacherViewController::kUpLightImage));
+        == ui::Image::named(TableRowEdits::kUpLightImage));
     EXPECT_EQ(row(screen, 0)->midButton()->currentTitleColor(), light);
     EXPECT_EQ(row(screen, 1)->midButton()->currentTitleColor(), dark);
     EXPECT_TRUE(row(screen, 2)->rightButton()->currentImage()
-        == ui::Image::named(RecommendTeacherViewController::kDownLightImage));
+        == ui::Image::named(TableRowEdits::kDownLightImage));
     EXPECT_EQ(row(screen, 2)->rightButton()->currentTitleColor(), light);
     EXPECT_EQ(row(screen, 1)->rightButton()->currentTitleColor(), dark);
 
