@@ -11,6 +11,7 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 #include "im/service/ZQIMManager.h"
+#include "sys/Clock.h"
 #include "sys/ConcurrentQueue.h"
 #include "sys/HttpClient.h"
 #include "ui/AlertView.h"
@@ -23,6 +24,7 @@
 
 #include "support/DeployHosts.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 
@@ -128,7 +130,8 @@ void ContactSettingsFixture::waitForQuietContacts()
     // Answers travel in real time, the sync's pauses in virtual time: quiet means both.
     testsupport::waitUntil(
         [&] {
-            passTime(0.1);
+            nudgeTime(0.1);
+            settle();
             auto students = facade->getMyStudentContacts();
             // A sync asked for while the session was still starting may have been dropped.
             if ((!students || students->size() <= 3) && sinceAsked.elapsed() > 3000) {
@@ -148,6 +151,16 @@ void ContactSettingsFixture::waitForQuietContacts()
             return quietSteps >= 20 && sinceChange.elapsed() >= 500;
         },
         60000);
+}
+
+void ContactSettingsFixture::nudgeTime(double seconds)
+{
+    // Waits look many times: on a loaded machine the small steps added up to more than the
+    // platform's ten-minute window for a request's timestamp, and it refused the next request
+    // as stale. Virtual time stays within a minute of the real clock.
+    constexpr double kLeadAllowed = 60;
+    if (sys::Clock::now() - double(QDateTime::currentMSecsSinceEpoch()) / 1000 < kLeadAllowed)
+        ui::test::advance(seconds);
 }
 
 void ContactSettingsFixture::passTime(double seconds)
@@ -178,7 +191,7 @@ bool ContactSettingsFixture::until(const std::function<bool()> &ready, int timeo
             settle();
             if (ready())
                 return true;
-            ui::test::advance(0.02);
+            nudgeTime(0.02);
             return false;
         },
         timeoutMs);

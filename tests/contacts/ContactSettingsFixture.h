@@ -46,6 +46,9 @@ protected:
     void waitForQuietContacts();
     // Moves the virtual clock on in small steps, letting the loop run between them.
     static void passTime(double seconds);
+    // One step of a wait's virtual time, unless the virtual clock is already well ahead of the
+    // real one (the platform checks request timestamps against its own clock).
+    static void nudgeTime(double seconds);
     // The demo institution's IM session, as the account manager starts it.
     void signInIM();
     // A chat peer as the chat screens make it: the facade's user of the pair.
