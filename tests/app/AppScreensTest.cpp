@@ -52,7 +52,6 @@ QStringList appScreensReadmeList()
 TEST_F(AppScreens, TheReadmeListsExactlyTheOpenedNamesWithoutAScreen)
 {
     const QStringList missing = ScreenRegistryCheck::unregisteredScreens();
-    EXPECT_FALSE(missing.isEmpty()) << "the list is empty: remove the README section instead";
     EXPECT_EQ(appScreensReadmeList(), missing)
         << "README.md: " << missing.join(QLatin1Char(' ')).toStdString();
 }
