@@ -28,11 +28,11 @@
 #include "ui/Screen.h"
 #include "ui/Switch.h"
 #include "ui/TableView.h"
-#include "vendor/testing/Fakes.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "vendor/testing/FakeDeviceServices.h"
+#include "vendor/testing/Fakes.h"
 
 #include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
