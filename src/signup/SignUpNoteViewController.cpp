@@ -130,7 +130,7 @@ void SignUpNoteViewController::viewDidLoad()
     _remarkTextView = new ZQObjectTextView(ui::Rect(), view());
     _remarkTextView->setFont(ui::Font::system(15));
     // The remark view spans the screen's width: its text keeps the margin of the photo tiles.
-    _remarkTextView->setTextContainerInset(ui::EdgeInsets(10, 12, 10, 12));
+    _remarkTextView->setTextContainerInset(ui::EdgeInsets{10, 12, 10, 12});
     _remarkTextView->setDelegate(this);
     _remarkTextView->setPlaceholder(kRemarkPlaceholder);
     _remarkTextView->setPlaceholderColor(ui::Color::rgb(204, 204, 204));
