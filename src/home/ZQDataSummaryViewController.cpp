@@ -42,7 +42,7 @@ ui::TableView *ZQDataSummaryViewController::tableView()
     _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     _tableView->setBackgroundColor(ui::Color::clear());
-    _tableView->setContentInset(ui::EdgeInsets(10, 0, 0, 0));
+    _tableView->setContentInset(ui::EdgeInsets{10, 0, 0, 0});
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
     return _tableView;
