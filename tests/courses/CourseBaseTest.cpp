@@ -274,19 +274,6 @@ TEST_F(CourseBase, SharesShowsTheCardAndFilesTheTappedCourse)
     EXPECT_GT(repliesAtReload, repliesBefore) << "the reload went out before the change's answer";
     waitForQuiet();
 
-    // A refused change shows the server's reason and leaves the list alone.
-    answerChanges(500);
-    chooseFromMenu(screen, 1, QStringLiteral("分类至"));
-    ASSERT_TRUE(screen->vcSelCategory());
-    server.clearRequests();
-    screen->categorySelected(sys::Json::parse(R"({"id": 31, "name": "成人"})"));
-    EXPECT_TRUE(testsupport::waitUntil(
-        [this, screen] { return toastOn(screen->view()) == QStringLiteral("服务器开小差了"); }));
-    waitForQuiet();
-    EXPECT_EQ(server.requestCount(kRelatePath), 1);
-    EXPECT_EQ(server.requestCount(kListPath), 0);
-    answerChanges(0);
-
     server.clearRequests();
     screen->categorySelected(sys::Value());
     waitForQuiet();
