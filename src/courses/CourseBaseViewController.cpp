@@ -305,9 +305,10 @@ void CourseBaseViewController::categorySelected(const sys::Value &category)
     relateCourse(sys::format(QStringLiteral("%ld"),
                      integerValueForKey(_clickedCourse, QStringLiteral("id"), 0)),
         stringValueForKey(category, QStringLiteral("id"), QString("")),
-        stringValueForKey(_clickedCourse, QStringLiteral("courseType"), QString("")));
-    // At once, not after the answer: a failure shows its toast over the reloaded list.
-    beginRefresh();
+        stringValueForKey(_clickedCourse, QStringLiteral("courseType"), QString("")),
+        // Only after the answer: the list and the change travel on separate connections, so a
+        // reload sent at once may be served first and show the course still in its old category.
+        [this] { beginRefresh(); });
 }
 
 void CourseBaseViewController::addCategoryFromSheet()
@@ -322,19 +323,25 @@ void CourseBaseViewController::addCategoryFromSheet()
     add->setSaveSuccessAction([self, course](const sys::Value &created) {
         if (!self)
             return;
-        self->relateCourse(
+        CourseBaseViewController *screen = self.data();
+        screen->relateCourse(
             sys::format(QStringLiteral("%ld"), integerValueForKey(course, QStringLiteral("id"), 0)),
             stringValueForKey(created, QStringLiteral("groupId"), QString("")),
-            stringValueForKey(course, QStringLiteral("courseType"), QString("")));
-        self->beginRefresh();
+            stringValueForKey(course, QStringLiteral("courseType"), QString("")),
+            [screen] { screen->beginRefresh(); });
     });
     nav->pushViewController(add, true);
 }
 
-void CourseBaseViewController::relateCourse(
-    const QString &courseId, const QString &categoryId, const QString &courseType)
+void CourseBaseViewController::relateCourse(const QString &courseId, const QString &categoryId,
+    const QString &courseType, std::function<void()> related)
 {
+    // The screen is the context: `related` never runs once it is gone.
     APIInstitutionWrapper::relateCourses(
-        courseId, categoryId, courseType, [](const HTTPRequestPtr &, const sys::Value &) {},
+        courseId, categoryId, courseType,
+        [related = std::move(related)](const HTTPRequestPtr &, const sys::Value &) {
+            if (related)
+                related();
+        },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showError(error); }, this);
 }

@@ -19,6 +19,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class CourseBaseViewController : public ZQListDataViewController, public PopMenuViewDelegate {
     Q_OBJECT
 public:
@@ -62,13 +64,15 @@ public:
     // Slides up the category picker with the course's current category.
     void selectCategory();
     // The picker's confirmation: files the captured course under the category ("id") and
-    // reloads at once; a nil category changes nothing. The sheet closes either way.
+    // reloads once the server has filed it; a nil category changes nothing. The sheet closes
+    // either way.
     void categorySelected(const sys::Value &category);
     // The picker's add row: the sheet closes and the create screen opens; the course goes into
     // the category it creates.
     void addCategoryFromSheet();
-    void relateCourse(
-        const QString &courseId, const QString &categoryId, const QString &courseType);
+    // `related` runs on the server's success only: a failure shows its toast and reloads nothing.
+    void relateCourse(const QString &courseId, const QString &categoryId, const QString &courseType,
+        std::function<void()> related = {});
 
     ZQObjectButton *theClickedButton() const { return _theClickedButton; }
     // The course of the button tapped last, as it was at the tap.

@@ -151,7 +151,7 @@ TEST_F(CategoryPickers, CategoryPickerKeepsOneCheckAndHandsTheChoiceToItsBlocks)
     }
 }
 
-TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesAtOnceAndAddsThroughANewCategory)
+TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesThenReloadsAndAddsThroughANewCategory)
 {
     // One course in category 7, one in none.
     QByteArray uncategorised = course(2, 4, QStringLiteral("英语微课"));
@@ -173,7 +173,7 @@ TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesAtOnceAndAddsThroughANewCate
     };
 
     // Confirmed untouched: the course's own category ("0" when none), and the list reloads
-    // before the answer.
+    // after the answer.
     const struct {
         int row;
         QString groupId;
@@ -201,13 +201,14 @@ TEST_F(CategoryPickers, FilingFromTheRowSheetRelatesAtOnceAndAddsThroughANewCate
             << "the picker goes with its sheet";
     }
 
-    // A failed relate: the list reloaded at once, then the toast.
+    // A failed relate: the toast, and the list left as it is.
     answerChanges(500);
     openSheet(0);
     server.clearRequests();
     screen->vcSelCategory()->confirmAction(nullptr);
     waitForQuiet();
-    EXPECT_EQ(server.requestCount(kListPath), 1);
+    EXPECT_EQ(server.requestCount(kRelatePath), 1);
+    EXPECT_EQ(server.requestCount(kListPath), 0);
     EXPECT_EQ(toastOn(screen->view()), QStringLiteral("服务器开小差了"));
     answerChanges(0);
 

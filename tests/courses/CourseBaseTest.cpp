@@ -245,20 +245,35 @@ TEST_F(CourseBase, SharesShowsTheCardAndFilesTheTappedCourse)
     settle();
 
     // Filing slides up the picker with the course's category; its choice relates the course
-    // and reloads at once.
+    // and reloads only once the change is answered (answered late here), since a reload served
+    // first would still list the old category.
     chooseFromMenu(screen, 1, QStringLiteral("分类至"));
     ASSERT_TRUE(screen->vcSelCategory());
     EXPECT_EQ(screen->vcSelCategory()->dicSelectCategory()[QStringLiteral("id")].toString(),
         QStringLiteral("7"));
     waitForQuiet();
     server.clearRequests();
+    testsupport::Reply late = testsupport::Reply::json(okAnswer("{}"));
+    late.delayMs = 500;
+    server.routeReply("", kRelatePath, late);
+    // Replies written when the reload arrived, against those written before the change.
+    const int repliesBefore = server.repliesSent();
+    int repliesAtReload = -1;
+    QObject probe;
+    QObject::connect(&server, &testsupport::HttpTestServer::requestReceived, &probe,
+        [this, &repliesAtReload](const testsupport::RecordedRequest &request) {
+            if (request.path == kListPath && repliesAtReload < 0)
+                repliesAtReload = server.repliesSent();
+        });
     screen->categorySelected(sys::Json::parse(R"({"id": 31, "name": "成人"})"));
     EXPECT_TRUE(testsupport::waitUntil([this] { return server.requestCount(kRelatePath) == 1; }));
     EXPECT_EQ(sent(kRelatePath, QStringLiteral("courseIds")), QStringList{"2"});
     EXPECT_EQ(sent(kRelatePath, QStringLiteral("groupId")), QStringList{"31"});
     EXPECT_EQ(sent(kRelatePath, QStringLiteral("courseType")), QStringList{"4"});
     EXPECT_TRUE(testsupport::waitUntil([this] { return server.requestCount(kListPath) > 0; }));
+    EXPECT_GT(repliesAtReload, repliesBefore) << "the reload went out before the change's answer";
     waitForQuiet();
+
     server.clearRequests();
     screen->categorySelected(sys::Value());
     waitForQuiet();
