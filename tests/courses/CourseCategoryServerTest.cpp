@@ -21,12 +21,6 @@
 #include "framework/ZQObjectButton.h"
 #include "shell/ViewControllerManager.h"
 
-#include "api/APIManager.h"
-#include "api/Common.h"
-#include "api/DeployConfig.h"
-#include "api/ZQUserAccount.h"
-#include "server/core/PlatformServer.h"
-#include "support/DeployHosts.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Popup.h"
@@ -198,22 +192,17 @@ TEST_F(CourseCategoryServer, CreateRenameReorderFillFileAndDeleteFromTheCourseMe
     ASSERT_TRUE(tapText(QStringLiteral("成人"), sheet->view()));
     ASSERT_TRUE(ui::test::tap(sheet->confirmButton()));
     settle();
-    const auto showsAdult = [classes] {
-        return !classes->listData()->isOperation(kZQDataOpeRefresh)
-            && classes->listData()->list()->count() > 0
-            && classes->listData()->list()->at(0)[QStringLiteral("groupName")].toString()
-            == QStringLiteral("成人");
-    };
-    // The list reloads at once, beside the filing, so the reload may be answered first: once
-    // both are answered, a reload shows the course under "成人".
-    ASSERT_TRUE(testsupport::waitUntil([classes] {
-        const APIManager *queue = APIManager::shareInstance();
-        return !classes->listData()->isOperation(kZQDataOpeRefresh)
-            && queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+    // The list reloads once the filing is answered: the course shows under "成人" without
+    // another pull.
+    ASSERT_TRUE(testsupport::waitUntil([classes, filed] {
+        if (classes->listData()->isOperation(kZQDataOpeRefresh))
+            return false;
+        for (const sys::Value &course : classes->listData()->list()->items()) {
+            if (course[QStringLiteral("name")].toString() == filed)
+                return course[QStringLiteral("groupName")].toString() == QStringLiteral("成人");
+        }
+        return false;
     }));
-    if (!showsAdult())
-        classes->beginRefresh();
-    ASSERT_TRUE(testsupport::waitUntil(showsAdult));
     nav->popViewController(false);
     settle();
 
