@@ -181,7 +181,9 @@ TEST_F(GroupSettingsTest, GridShowsTeachersStudentsAndTheStudentCount)
         window.get(), testsupport::screenshotPath(QStringLiteral("group_settings_grid.png"))));
 
     ASSERT_TRUE(ui::test::tap(header->nameBtn()));
-    settle();
+    // The push may still be on its way on a loaded machine.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] { return qobject_cast<GroupMemberViewController *>(nav->topViewController()); }));
     auto *students = qobject_cast<GroupMemberViewController *>(nav->topViewController());
     ASSERT_TRUE(students);
     EXPECT_EQ(students->studentCount(), 7);
