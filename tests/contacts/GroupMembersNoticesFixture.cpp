@@ -118,10 +118,28 @@ bool GroupScreenFixture::open(ui::ViewController *screen, const std::function<bo
     navigation->installAsRootOf(window.get());
     navigation->pushViewController(screen, false);
     nav = navigation;
+    return waitFollowingRealTime(ready);
+}
+
+bool GroupScreenFixture::waitFollowingRealTime(const std::function<bool()> &ready)
+{
+    // Virtual time follows real time, so that the app's own timers (a toast going, a delayed
+    // call, a retry while the IM session starts) fire while it waits, and a request still on
+    // its way never outruns its virtual time-out however slowly a loaded machine answers it.
+    QElapsedTimer real;
+    real.start();
+    qint64 moved = 0;
     const bool done = testsupport::waitUntil(
         [&] {
             settle();
-            return ready();
+            if (ready())
+                return true;
+            const qint64 now = real.elapsed();
+            if (now > moved) {
+                ui::test::advance(double(now - moved) / 1000);
+                moved = now;
+            }
+            return false;
         },
         kWaitMs);
     settle();
@@ -143,27 +161,7 @@ bool GroupScreenFixture::afterRequests(const QString &path, const std::function<
 {
     const int target = requestsTo(path) + count;
     action();
-    // Virtual time follows real time, so that the app's own timers (a toast going, a delayed
-    // call) fire while it waits, and a request still on its way never outruns its virtual
-    // time-out however slowly a loaded machine answers it.
-    QElapsedTimer real;
-    real.start();
-    qint64 moved = 0;
-    const bool done = testsupport::waitUntil(
-        [&] {
-            settle();
-            if (requestsTo(path) >= target && ready())
-                return true;
-            const qint64 now = real.elapsed();
-            if (now > moved) {
-                ui::test::advance(double(now - moved) / 1000);
-                moved = now;
-            }
-            return false;
-        },
-        kWaitMs);
-    settle();
-    return done;
+    return waitFollowingRealTime([&] { return requestsTo(path) >= target && ready(); });
 }
 
 QString GroupScreenFixture::paramOf(

@@ -50,6 +50,8 @@ protected:
 
     // Pushes `screen` above a root and runs the loop until `ready` holds.
     bool open(ui::ViewController *screen, const std::function<bool()> &ready);
+    // Runs the loop until `ready` holds, virtual time following real time meanwhile.
+    static bool waitFollowingRealTime(const std::function<bool()> &ready);
     static void settle();
     [[nodiscard]] int requestsTo(const QString &path) const;
     // Runs `action`, then waits until the server has `count` more requests to `path` and
