@@ -3,6 +3,8 @@
 #include "contacts/BaseModeCell.h"
 
 #include "ui/Color.h"
+#include "ui/NavigationBar.h"
+#include "ui/Screen.h"
 #include "ui/View.h"
 
 #include <algorithm>
@@ -30,6 +32,18 @@ CustomTableViewController::~CustomTableViewController()
             section->setCustomTableViewController(nullptr);
     deleteUnlessAdopted(_tableHeaderView);
     deleteUnlessAdopted(_tableFooterView);
+}
+
+CustomTableViewController *CustomTableViewController::addBelowBars(
+    ui::ViewController *screen, CustomTableViewControllerDelegate *delegate)
+{
+    const double height = ui::Screen::size().height() - ui::NavigationBar::kStatusBarHeight
+        - ui::NavigationBar::kBarHeight;
+    auto *table = new CustomTableViewController(
+        ui::Rect(0, 0, screen->view()->frame().width(), height), screen);
+    table->setDelegate(delegate);
+    screen->view()->addSubview(table->view());
+    return table;
 }
 
 void CustomTableViewController::loadView()

@@ -37,6 +37,10 @@ public:
 
     explicit CustomTableViewController(const ui::Rect &frame, QObject *parent = nullptr);
     ~CustomTableViewController() override;
+    // A screen's whole table below its bars: as wide as the screen's view, as high as the
+    // screen less the status and navigation bars, with `delegate`, added to the screen's view.
+    static CustomTableViewController *addBelowBars(
+        ui::ViewController *screen, CustomTableViewControllerDelegate *delegate);
 
     [[nodiscard]] ui::Rect frame() const { return _frame; }
     void setFrame(const ui::Rect &frame) { _frame = frame; }

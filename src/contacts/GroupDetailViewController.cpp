@@ -19,10 +19,8 @@
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -163,14 +161,8 @@ void GroupDetailViewController::backAction()
 
 CustomTableViewController *GroupDetailViewController::customTableViewController()
 {
-    if (!_customTableViewController) {
-        const double height = ui::Screen::size().height() - ui::NavigationBar::kStatusBarHeight
-            - ui::NavigationBar::kBarHeight;
-        _customTableViewController
-            = new CustomTableViewController(ui::Rect(0, 0, view()->frame().width(), height), this);
-        _customTableViewController->setDelegate(this);
-        view()->addSubview(_customTableViewController->view());
-    }
+    if (!_customTableViewController)
+        _customTableViewController = CustomTableViewController::addBelowBars(this, this);
     return _customTableViewController;
 }
 

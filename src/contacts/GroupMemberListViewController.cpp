@@ -10,9 +10,7 @@
 
 #include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/NavigationBar.h"
 #include "ui/ProgressHud.h"
-#include "ui/Screen.h"
 #include "ui/TableView.h"
 
 #include <algorithm>
@@ -113,14 +111,8 @@ void GroupMemberListViewController::viewWillAppear(bool animated)
 
 CustomTableViewController *GroupMemberListViewController::customTableViewController()
 {
-    if (!_customTableViewController) {
-        const double height = ui::Screen::size().height() - ui::NavigationBar::kStatusBarHeight
-            - ui::NavigationBar::kBarHeight;
-        _customTableViewController
-            = new CustomTableViewController(ui::Rect(0, 0, view()->frame().width(), height), this);
-        _customTableViewController->setDelegate(this);
-        view()->addSubview(_customTableViewController->view());
-    }
+    if (!_customTableViewController)
+        _customTableViewController = CustomTableViewController::addBelowBars(this, this);
     return _customTableViewController;
 }
 
