@@ -9,9 +9,15 @@
 #include "app/AppSetup.h"
 #include "framework/ZQClassRegistry.h"
 #include "server/core/PlatformServer.h"
+#include "server/pay/PayDesk.h"
+#include "server/pay/PayHost.h"
+#include "server/pay/PayHuabaiDesk.h"
+#include "server/pay/PayWalletDesk.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
+#include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
+#include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
 #include "sys/Device.h"
@@ -28,9 +34,11 @@
 #include "ui/testing/Driver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +57,8 @@ void appWalkResetAppState()
     QDir(sys::AppHome::tmp()).removeRecursively();
     QDir().mkpath(sys::AppHome::documents());
 }
+
+constexpr qint64 kAppWalkQuietMs = 400;
 
 bool appWalkRequestsIdle()
 {
@@ -107,6 +117,20 @@ protected:
         sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
         ui::Application::shared().resetForTests();
         ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(platform, dir));
+        // The payment API on its port of its own, as the platform's program serves it.
+        payHost = std::make_unique<platformserver::PayHost>(platform.store());
+        platformserver::installPayDesk(*payHost, platform.store());
+        platformserver::installPayHuabaiDesk(*payHost, platform.store());
+        platformserver::installPayWalletDesk(*payHost, platform.store());
+        platformserver::PayHost::Options payOptions;
+        payOptions.appKey = testsupport::kPayVectorAppKey;
+        QString error;
+        ASSERT_TRUE(payHost->start(platform.tlsFiles(), payOptions, &error)) << qPrintable(error);
+        const sys::DictionaryPtr entries = payHost->deployEntries();
+        entries->set(QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
+            platform.tlsFiles().caCertificate);
+        testsupport::pointDeployHostsAt(QUrl(platform.baseUrl()), entries);
+        DeployConfig::installTrustedCertificates();
         APISetup::install();
         AppSetup::install();
         testsupport::signInDemoMaster(platform);
@@ -114,8 +138,10 @@ protected:
         window->setBackgroundColor(ui::Color::whiteColor());
         auto *root = new ui::ViewController;
         nav = new ui::NavigationController(root);
-        window->setRootViewController(nav, nav->view());
         window->makeKeyAndVisible();
+        // Installed as the window's root, the stack is on show: screens get their appearance
+        // calls, from which most send their first requests.
+        nav->installAsRootOf(window.get());
         ViewControllerManager::defaultManager()->setMainWindow(window.get());
         ui::test::settle();
     }
@@ -131,6 +157,7 @@ protected:
         ui::test::settle();
         DeployConfig::setOverridesForTesting(nullptr);
         APISetup::uninstall();
+        payHost.reset();
         sys::Device::current().reset();
         appWalkResetAppState();
     }
@@ -172,6 +199,7 @@ protected:
 
     QTemporaryDir dir;
     platformserver::PlatformServer platform;
+    std::unique_ptr<platformserver::PayHost> payHost;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
 };
@@ -191,12 +219,21 @@ TEST_F(AppWalk, EveryRegisteredScreenOpensLaysOutAndCloses)
         if (auto *page = qobject_cast<WebPageViewController *>(screen.data()))
             page->setUrlPath(platform.baseUrl() + QStringLiteral("/"));
         nav->pushViewController(screen, false);
+        // A screen sends its first calls from its appearance callbacks and from queued work
+        // after them, so one idle moment is not the end: the queue must stay empty a while.
+        QElapsedTimer quiet;
         const bool loaded = testsupport::waitUntil(
             [&] {
                 ui::test::settle();
-                return screen && screen->isViewLoaded() && appWalkRequestsIdle();
+                if (!screen || !screen->isViewLoaded() || !appWalkRequestsIdle()) {
+                    quiet.invalidate();
+                    return false;
+                }
+                if (!quiet.isValid())
+                    quiet.start();
+                return quiet.elapsed() >= kAppWalkQuietMs;
             },
-            20000);
+            30000);
         EXPECT_TRUE(loaded) << qPrintable(name) << ": never settled";
         ui::test::settle();
         const QStringList faults = layoutFaults();
@@ -206,6 +243,13 @@ TEST_F(AppWalk, EveryRegisteredScreenOpensLaysOutAndCloses)
             nullptr, testsupport::screenshotPath(QStringLiteral("walk_%1.png").arg(name))));
         for (ui::PopupWindow *popup : ui::PopupWindow::showing())
             popup->close();
+        // Overlays a screen puts on the window (the grab page's beginner help) wait for a tap
+        // on their close button: the walk takes them away so the next picture is its screen's.
+        const QList<ui::View *> overlays = window->subviews();
+        for (ui::View *overlay : overlays) {
+            if (overlay != nav->view())
+                delete overlay;
+        }
         if (screen && nav->topViewController() == screen)
             nav->popViewController(false);
         else
