@@ -44,8 +44,7 @@ ui::CollectionView *MyImagePickerViewController::collectionView()
         // The grid follows the screen's view, which the stack shortens below its bar after the
         // view is made: a grid as tall as the screen would hide its last row below the window.
         _collectionView = new ui::CollectionView(view()->bounds(), layout);
-        _collectionView->setAutoresizingMask(
-            ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
+        _collectionView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
         _collectionView->setBackgroundColor(ui::Color::clear());
         _collectionView->registerCell(
             CollectionItemCell::kIdentifier, [] { return new CollectionItemCell; });

@@ -7,6 +7,7 @@
 #include "api/DeployConfig.h"
 #include "api/ObjectGraphStore.h"
 #include "app/AppSetup.h"
+#include "courses/ClassDetailViewController.h"
 #include "framework/ZQClassRegistry.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
@@ -96,9 +97,19 @@ ui::Rect appWalkVisibleRect(const ui::View *view, const ui::View *root)
 
 // What the screen's openers hand it, with ids of the demo institution's seeds: the first
 // student of the contacts, the piano class's parents' group.
-ViewControllerManager::ScreenArguments appWalkArguments(const QString &name)
+ViewControllerManager::ScreenArguments appWalkArguments(
+    const QString &name, platformserver::Store &store)
 {
     ViewControllerManager::ScreenArguments arguments;
+    if (name == ClassDetailViewController::kClassName) {
+        // The class list's row of the first seeded class, on its first lesson's day.
+        const auto classes = store.of(platformserver::Store::kSeedInstitution)
+                                 .recordsAfter(QStringLiteral("classes"));
+        if (!classes.empty())
+            arguments.options = sys::Dictionary::create(
+                {{ClassDetailViewController::kCourseInfoOption, sys::Value(classes.front())},
+                    {ClassDetailViewController::kDateOption, QStringLiteral("2026-12-19")}});
+    }
     if (name == QLatin1String("SingleChatViewController")) {
         arguments.contactId = 200001;
         arguments.contactRole = 2;
@@ -213,7 +224,7 @@ TEST_F(AppWalk, EveryRegisteredScreenOpensLaysOutAndCloses)
             continue;
         SCOPED_TRACE(name.toStdString());
         QPointer<ui::ViewController> screen
-            = ViewControllerManager::makeScreen(name, appWalkArguments(name));
+            = ViewControllerManager::makeScreen(name, appWalkArguments(name, platform.store()));
         ASSERT_TRUE(screen) << qPrintable(name);
         // The page's openers give it an address; without one it leaves at once.
         if (auto *page = qobject_cast<WebPageViewController *>(screen.data()))
@@ -237,8 +248,8 @@ TEST_F(AppWalk, EveryRegisteredScreenOpensLaysOutAndCloses)
         EXPECT_TRUE(loaded) << qPrintable(name) << ": never settled";
         ui::test::settle();
         const QStringList faults = layoutFaults();
-        EXPECT_TRUE(faults.isEmpty()) << qPrintable(name) << "\n  "
-                                      << qPrintable(faults.join(QStringLiteral("\n  ")));
+        EXPECT_TRUE(faults.isEmpty())
+            << qPrintable(name) << "\n  " << qPrintable(faults.join(QStringLiteral("\n  ")));
         EXPECT_TRUE(ui::test::savePng(
             nullptr, testsupport::screenshotPath(QStringLiteral("walk_%1.png").arg(name))));
         for (ui::PopupWindow *popup : ui::PopupWindow::showing())
