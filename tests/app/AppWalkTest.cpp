@@ -4,8 +4,10 @@
 // server calls, lays out inside the window, is photographed at @2x and closes again.
 #include "api/APIManager.h"
 #include "api/APISetup.h"
+#include "api/Common.h"
 #include "api/DeployConfig.h"
 #include "api/ObjectGraphStore.h"
+#include "api/ZQUserAccount.h"
 #include "app/AppSetup.h"
 #include "courses/ClassDetailViewController.h"
 #include "framework/ZQClassRegistry.h"
@@ -36,7 +38,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -65,13 +67,6 @@ bool appWalkRequestsIdle()
 {
     const APIManager *queue = APIManager::shareInstance();
     return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
-}
-
-// Screens the walk does not open, each with its reason.
-const QHash<QString, QString> &appWalkSkipped()
-{
-    static const QHash<QString, QString> skipped{};
-    return skipped;
 }
 
 // A view drawn on screen: shown, not transparent, with an area, and so are its ancestors.
@@ -208,6 +203,61 @@ protected:
         return faults;
     }
 
+    // Opens, checks, photographs and closes every registered screen for the signed-in account;
+    // `who` names its pictures.
+    void walkEveryScreen(const QString &who)
+    {
+        const QStringList names = ZQClassRegistry::screenNames();
+        ASSERT_GT(names.size(), 20);
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            QPointer<ui::ViewController> screen
+                = ViewControllerManager::makeScreen(name, appWalkArguments(name, platform.store()));
+            ASSERT_TRUE(screen) << qPrintable(name);
+            // The page's openers give it an address; without one it leaves at once.
+            if (auto *page = qobject_cast<WebPageViewController *>(screen.data()))
+                page->setUrlPath(platform.baseUrl() + QStringLiteral("/"));
+            nav->pushViewController(screen, false);
+            // A screen sends its first calls from its appearance callbacks and from queued work
+            // after them, so one idle moment is not the end: the queue must stay empty a while.
+            QElapsedTimer quiet;
+            const bool loaded = testsupport::waitUntil(
+                [&] {
+                    ui::test::settle();
+                    if (!screen || !screen->isViewLoaded() || !appWalkRequestsIdle()) {
+                        quiet.invalidate();
+                        return false;
+                    }
+                    if (!quiet.isValid())
+                        quiet.start();
+                    return quiet.elapsed() >= kAppWalkQuietMs;
+                },
+                30000);
+            EXPECT_TRUE(loaded) << qPrintable(name) << ": never settled";
+            ui::test::settle();
+            const QStringList faults = layoutFaults();
+            EXPECT_TRUE(faults.isEmpty())
+                << qPrintable(name) << "\n  " << qPrintable(faults.join(QStringLiteral("\n  ")));
+            EXPECT_TRUE(ui::test::savePng(nullptr,
+                testsupport::screenshotPath(QStringLiteral("walk_%1_%2.png").arg(who, name))));
+            for (ui::PopupWindow *popup : ui::PopupWindow::showing())
+                popup->close();
+            // Overlays a screen puts on the window (the grab page's beginner help) wait for a tap
+            // on their close button: the walk takes them away so the next picture is its screen's.
+            const QList<ui::View *> overlays = window->subviews();
+            for (ui::View *overlay : overlays) {
+                if (overlay != nav->view())
+                    delete overlay;
+            }
+            if (screen && nav->topViewController() == screen)
+                nav->popViewController(false);
+            else
+                nav->popToRootViewController(false);
+            ui::test::settle();
+            EXPECT_EQ(nav->viewControllers().size(), 1) << qPrintable(name);
+        }
+    }
+
     QTemporaryDir dir;
     platformserver::PlatformServer platform;
     std::unique_ptr<platformserver::PayHost> payHost;
@@ -215,59 +265,41 @@ protected:
     QPointer<ui::NavigationController> nav;
 };
 
-TEST_F(AppWalk, EveryRegisteredScreenOpensLaysOutAndCloses)
+TEST_F(AppWalk, TheLayoutCheckFindsAViewOutsideTheWindowAndACutLabel)
 {
-    const QStringList names = ZQClassRegistry::screenNames();
-    ASSERT_GT(names.size(), 20);
-    for (const QString &name : names) {
-        if (appWalkSkipped().contains(name))
-            continue;
-        SCOPED_TRACE(name.toStdString());
-        QPointer<ui::ViewController> screen
-            = ViewControllerManager::makeScreen(name, appWalkArguments(name, platform.store()));
-        ASSERT_TRUE(screen) << qPrintable(name);
-        // The page's openers give it an address; without one it leaves at once.
-        if (auto *page = qobject_cast<WebPageViewController *>(screen.data()))
-            page->setUrlPath(platform.baseUrl() + QStringLiteral("/"));
-        nav->pushViewController(screen, false);
-        // A screen sends its first calls from its appearance callbacks and from queued work
-        // after them, so one idle moment is not the end: the queue must stay empty a while.
-        QElapsedTimer quiet;
-        const bool loaded = testsupport::waitUntil(
-            [&] {
-                ui::test::settle();
-                if (!screen || !screen->isViewLoaded() || !appWalkRequestsIdle()) {
-                    quiet.invalidate();
-                    return false;
-                }
-                if (!quiet.isValid())
-                    quiet.start();
-                return quiet.elapsed() >= kAppWalkQuietMs;
-            },
-            30000);
-        EXPECT_TRUE(loaded) << qPrintable(name) << ": never settled";
-        ui::test::settle();
-        const QStringList faults = layoutFaults();
-        EXPECT_TRUE(faults.isEmpty())
-            << qPrintable(name) << "\n  " << qPrintable(faults.join(QStringLiteral("\n  ")));
-        EXPECT_TRUE(ui::test::savePng(
-            nullptr, testsupport::screenshotPath(QStringLiteral("walk_%1.png").arg(name))));
-        for (ui::PopupWindow *popup : ui::PopupWindow::showing())
-            popup->close();
-        // Overlays a screen puts on the window (the grab page's beginner help) wait for a tap
-        // on their close button: the walk takes them away so the next picture is its screen's.
-        const QList<ui::View *> overlays = window->subviews();
-        for (ui::View *overlay : overlays) {
-            if (overlay != nav->view())
-                delete overlay;
-        }
-        if (screen && nav->topViewController() == screen)
-            nav->popViewController(false);
-        else
-            nav->popToRootViewController(false);
-        ui::test::settle();
-        EXPECT_EQ(nav->viewControllers().size(), 1) << qPrintable(name);
+    auto *label = new ui::Label(ui::Rect(10, 100, 40, 20), nav->topViewController()->view());
+    label->setText(QStringLiteral("一段放不下的很长的文字"));
+    auto *stray = new ui::View(ui::Rect(300, 600, 120, 120), nav->topViewController()->view());
+    stray->setBackgroundColor(ui::Color::black());
+    ui::test::settle();
+    const QString faults = layoutFaults().join(QLatin1Char('\n'));
+    EXPECT_TRUE(faults.contains(QStringLiteral("clipped: \"一段放不下的很长的文字\"")))
+        << qPrintable(faults);
+    EXPECT_TRUE(faults.contains(QStringLiteral("outside: ui::View"))) << qPrintable(faults);
+    delete label;
+    delete stray;
+    ui::test::settle();
+    EXPECT_TRUE(layoutFaults().isEmpty());
+}
+
+TEST_F(AppWalk, EveryRegisteredScreenOpensForTheDemoOwner)
+{
+    walkEveryScreen(QStringLiteral("owner"));
+}
+
+TEST_F(AppWalk, EveryRegisteredScreenOpensForTheEmployee)
+{
+    // 张伟 (100000002#01), an employee of the demo institution with the seeded rights.
+    std::optional<platformserver::Account> employee;
+    for (const platformserver::Account &account : platform.store().accounts()) {
+        if (account.userName == QLatin1String("100000002#01"))
+            employee = account;
     }
+    ASSERT_TRUE(employee);
+    Common::shareInstance()->mainAccount()->loginWithPerson(employee->userNumber,
+        platform.store().issueToken(employee->id), employee->type, employee->auth,
+        QStringLiteral("晓林艺术"), 4);
+    walkEveryScreen(QStringLiteral("employee"));
 }
 
 }  // namespace
