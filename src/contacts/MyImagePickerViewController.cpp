@@ -41,8 +41,10 @@ ui::CollectionView *MyImagePickerViewController::collectionView()
         const double side = (screen.width() - 40) / 4;
         layout.itemSize = ui::Size(side, side);
         layout.sectionInset = ui::EdgeInsets{kInset, kInset, kInset, kInset};
-        _collectionView
-            = new ui::CollectionView(ui::Rect(0, 0, view()->width(), screen.height()), layout);
+        // The grid follows the screen's view, which the stack shortens below its bar after the
+        // view is made: a grid as tall as the screen would hide its last row below the window.
+        _collectionView = new ui::CollectionView(view()->bounds(), layout);
+        _collectionView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
         _collectionView->setBackgroundColor(ui::Color::clear());
         _collectionView->registerCell(
             CollectionItemCell::kIdentifier, [] { return new CollectionItemCell; });

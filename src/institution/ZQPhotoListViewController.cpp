@@ -136,6 +136,9 @@ void ZQPhotoListViewController::viewDidLoad()
 {
     BaseViewController::viewDidLoad();
     _scrollView = new ui::ScrollView(view()->bounds(), view());
+    // The stack shortens the view below its bar after it is made: the grid and its empty state
+    // follow, or they would reach below the window.
+    _scrollView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
     setTitle(kTitle);
     _photoList = new MyPhotoList(this);
     _uploadPhotoList = MyUploadPhotoList::shareInstance();
@@ -385,6 +388,7 @@ void ZQPhotoListViewController::showNoDataView()
     if (serverCount() + uploadCount() == 0) {
         ZQNOImageDataView *empty = noDataView();
         empty->setFrame(view()->bounds());
+        empty->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
         empty->noticelimitLabel()->setText(sys::format(kNoticeFormat, int(maxCount())));
         view()->addSubview(empty);
     } else if (_noDataView) {
