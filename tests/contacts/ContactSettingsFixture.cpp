@@ -28,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 
+#include <algorithm>
+
 namespace contactsettings {
 
 namespace {
@@ -157,10 +159,15 @@ void ContactSettingsFixture::nudgeTime(double seconds)
 {
     // Waits look many times: on a loaded machine the small steps added up to more than the
     // platform's ten-minute window for a request's timestamp, and it refused the next request
-    // as stale. Virtual time stays within a minute of the real clock.
+    // as stale. Once virtual time is a minute ahead of the real clock it only follows the real
+    // clock, so the app's timers still fire while the lead stays put.
     constexpr double kLeadAllowed = 60;
-    if (sys::Clock::now() - double(QDateTime::currentMSecsSinceEpoch()) / 1000 < kLeadAllowed)
-        ui::test::advance(seconds);
+    static QElapsedTimer sinceLast;
+    const double real = sinceLast.isValid() ? double(sinceLast.restart()) / 1000 : 0;
+    if (!sinceLast.isValid())
+        sinceLast.start();
+    const double lead = sys::Clock::now() - double(QDateTime::currentMSecsSinceEpoch()) / 1000;
+    ui::test::advance(lead < kLeadAllowed ? seconds : std::min(real, seconds));
 }
 
 void ContactSettingsFixture::passTime(double seconds)
