@@ -79,6 +79,10 @@ ContactsSettingsViewController::~ContactsSettingsViewController()
         _tableView->setDataSource(nullptr);
         _tableView->setDelegate(nullptr);
     }
+    // The switch belongs to the blacklist row's cell once it shows there; until then (a page
+    // closed before that row was drawn) it is the page's own.
+    if (_switchBtn && !_switchBtn->superview())
+        delete _switchBtn.data();
 }
 
 QStringList ContactsSettingsViewController::rowTitles(qint64 contactType, bool hasOrder)

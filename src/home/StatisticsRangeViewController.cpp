@@ -15,6 +15,10 @@ StatisticsRangeViewController::StatisticsRangeViewController(
 StatisticsRangeViewController::~StatisticsRangeViewController()
 {
     delete _dropDown;
+    // The "no data" view leaves the table when rows come; it is the screen's own until it shows
+    // again.
+    if (_noDataView && !_noDataView->superview())
+        delete _noDataView.data();
 }
 
 DropDown *StatisticsRangeViewController::dropDown() const

@@ -193,15 +193,7 @@ std::shared_ptr<ZQChatInfo> ContactSettingsFixture::chatWith(qint64 number, qint
 
 bool ContactSettingsFixture::until(const std::function<bool()> &ready, int timeoutMs)
 {
-    return testsupport::waitUntil(
-        [&] {
-            settle();
-            if (ready())
-                return true;
-            nudgeTime(0.02);
-            return false;
-        },
-        timeoutMs);
+    return groupscreens::waitPaced(ready, timeoutMs);
 }
 
 QString ContactSettingsFixture::windowHint() const

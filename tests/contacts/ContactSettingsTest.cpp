@@ -136,7 +136,12 @@ TEST_F(ContactSettingsTest, RowSetByTypeAndOrder)
     auto *page = new ContactsSettingsViewController(chatWith(kStudentOrder, 2));
     page->loadViewIfNeeded();
     EXPECT_EQ(page->titles(), (QStringList{home, remark, black}));
+    // Never shown, no row took the blacklist switch: it goes with the page.
+    const QPointer<ui::Switch> unshown(page->switchBtn());
+    ASSERT_TRUE(unshown);
+    EXPECT_FALSE(unshown->superview());
     delete page;
+    EXPECT_TRUE(unshown.isNull());
     page = openSettings(kStudentOrder, 2);
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->titles(), (QStringList{home, remark, call, black}));

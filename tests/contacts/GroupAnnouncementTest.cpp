@@ -121,12 +121,7 @@ TEST_F(GroupAnnouncementTest, AnAnswerForAnEmptiedListIsDropped)
         [&probed](const sys::Error &, bool, const std::vector<std::shared_ptr<GroupNotice>> &,
             bool) { probed = true; },
         screen);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            settle();
-            return probed && sections(screen) == 3;
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitPaced([&] { return probed && sections(screen) == 3; }, kWaitMs));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/tessel/getGroupNotice")), 4);
     EXPECT_EQ(sections(screen), 3);
@@ -192,12 +187,7 @@ TEST_F(GroupAnnouncementTest, AdministratorDeletesWithConfirmationAndSeesFailure
         [&] { return sections(screen) == 0; }));
     EXPECT_TRUE(screen->noHaveNoticeView()->isHidden());
     reappear();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            settle();
-            return !screen->noHaveNoticeView()->isHidden();
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitPaced([&] { return !screen->noHaveNoticeView()->isHidden(); }, kWaitMs));
 }
 
 TEST_F(GroupAnnouncementTest, EmptyStatePublishButtonOnlyForAdministrators)

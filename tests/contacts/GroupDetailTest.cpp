@@ -93,10 +93,7 @@ protected:
     bool refetched(GroupDetailViewController *screen)
     {
         const auto before = screen->groupDetail();
-        return waitLong([&] {
-            settle();
-            return screen->groupDetail() != before;
-        });
+        return waitLong([&] { return screen->groupDetail() != before; });
     }
 };
 
@@ -232,18 +229,13 @@ TEST_F(GroupDetailTest, LeavingAndDisbandingWaitForTheAnswer)
         // Nothing moves before the answer.
         EXPECT_EQ(nav->topViewController(), screen);
         if (c.refused) {
-            ASSERT_TRUE(waitLong([&] {
-                settle();
-                return toastOn(screen->view()) == c.toast;
-            })) << qPrintable(c.toast);
+            ASSERT_TRUE(waitLong([&] { return toastOn(screen->view()) == c.toast; }))
+                << qPrintable(c.toast);
             EXPECT_EQ(nav->topViewController(), screen);
             nav->popViewController(false);
             settle();
         } else {
-            ASSERT_TRUE(waitLong([&] {
-                settle();
-                return nav->topViewController() != alive.data();
-            }));
+            ASSERT_TRUE(waitLong([&] { return nav->topViewController() != alive.data(); }));
         }
     }
     // The member left; the owner then disbanded the group.
@@ -394,15 +386,11 @@ TEST_F(GroupDetailTest, MainTeachersExpandInPlaceAndARebuildStartsCollapsed)
 TEST_F(GroupDetailTest, ARenameElsewhereRetitlesTheScreen)
 {
     GroupDetailViewController *screen = openDetail();
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        return screen->titleLabel()->text() == QStringLiteral("钢琴启蒙班家长群");
-    }));
+    ASSERT_TRUE(waitLong(
+        [&] { return screen->titleLabel()->text() == QStringLiteral("钢琴启蒙班家长群"); }));
     ZQIMManager::shareInstance()->changeGroupName(QStringLiteral("钢琴提高班"), kGroup);
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        return screen->titleLabel()->text() == QStringLiteral("钢琴提高班");
-    }));
+    ASSERT_TRUE(
+        waitLong([&] { return screen->titleLabel()->text() == QStringLiteral("钢琴提高班"); }));
     EXPECT_EQ(screen->group()->groupName, QStringLiteral("钢琴提高班"));
 }
 

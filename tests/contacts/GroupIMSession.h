@@ -4,6 +4,7 @@
 #pragma once
 
 #include "api/DeployConfig.h"
+#include "contacts/GroupMembersNoticesFixture.h"
 #include "im/core/ZQIMSocketEngine.h"
 #include "im/service/ZQIMManager.h"
 #include "sys/Value.h"
@@ -16,20 +17,12 @@
 
 namespace groupscreens {
 
-// Waits generously (these tests run beside many builds), moving virtual time a little per look
-// as the fixture does: answers the fake server holds back arrive, while requests, whose
+// Waits generously (these tests run beside many builds) with virtual time following real time
+// as the fixture's waits do: answers the fake server holds back arrive, while requests, whose
 // time-outs run on virtual time too, are not timed out by a wait on a loaded machine.
 inline bool waitLong(const std::function<bool()> &condition)
 {
-    return testsupport::waitUntil(
-        [&condition] {
-            ui::test::settle();
-            if (condition())
-                return true;
-            ui::test::advance(0.02);
-            return false;
-        },
-        20000);
+    return waitPaced(condition, 20000);
 }
 
 inline const QString kSocketWord = QStringLiteral("group-socket-word");

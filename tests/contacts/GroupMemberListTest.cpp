@@ -192,12 +192,7 @@ TEST_F(GroupMemberListTest, MoreThanOnePageIsFlatForGood)
     if (screen->groupUserArray().isEmpty()) {
         EXPECT_EQ(toastOn(screen->view()), QStringLiteral("正在获取群组详情..."));
     }
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            settle();
-            return screen->groupUserArray().size() == 100;
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitPaced([&] { return screen->groupUserArray().size() == 100; }, kWaitMs));
     EXPECT_FALSE(screen->ifGroup());
     EXPECT_TRUE(screen->hasMore());
     EXPECT_TRUE(screen->sectionTitleArray().isEmpty());

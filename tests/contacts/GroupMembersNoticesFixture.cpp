@@ -7,6 +7,7 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 #include "sys/AppHome.h"
+#include "sys/Clock.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/Singleton.h"
@@ -32,6 +33,22 @@ QString groupScreensToken(qint64 number)
 }
 
 }  // namespace
+
+bool waitPaced(const std::function<bool()> &ready, int timeoutMs)
+{
+    QElapsedTimer real;
+    real.start();
+    const double start = sys::Clock::monotonic();
+    return testsupport::waitUntil(
+        [&] {
+            if (sys::Clock::monotonic() - start <= double(real.elapsed()) / 1000)
+                ui::test::settle();
+            else
+                testsupport::processEvents();
+            return ready();
+        },
+        timeoutMs);
+}
 
 void GroupScreenFixture::SetUp()
 {
@@ -118,30 +135,7 @@ bool GroupScreenFixture::open(ui::ViewController *screen, const std::function<bo
     navigation->installAsRootOf(window.get());
     navigation->pushViewController(screen, false);
     nav = navigation;
-    return waitFollowingRealTime(ready);
-}
-
-bool GroupScreenFixture::waitFollowingRealTime(const std::function<bool()> &ready)
-{
-    // Virtual time follows real time, so that the app's own timers (a toast going, a delayed
-    // call, a retry while the IM session starts) fire while it waits, and a request still on
-    // its way never outruns its virtual time-out however slowly a loaded machine answers it.
-    QElapsedTimer real;
-    real.start();
-    qint64 moved = 0;
-    const bool done = testsupport::waitUntil(
-        [&] {
-            settle();
-            if (ready())
-                return true;
-            const qint64 now = real.elapsed();
-            if (now > moved) {
-                ui::test::advance(double(now - moved) / 1000);
-                moved = now;
-            }
-            return false;
-        },
-        kWaitMs);
+    const bool done = waitPaced(ready, kWaitMs);
     settle();
     return done;
 }
@@ -161,7 +155,12 @@ bool GroupScreenFixture::afterRequests(const QString &path, const std::function<
 {
     const int target = requestsTo(path) + count;
     action();
-    return waitFollowingRealTime([&] { return requestsTo(path) >= target && ready(); });
+    // Virtual time follows real time, so that the app's own timers (a toast going, a delayed
+    // call) fire while it waits, and a request still on its way never outruns its virtual
+    // time-out however slowly a loaded machine answers it.
+    const bool done = waitPaced([&] { return requestsTo(path) >= target && ready(); }, kWaitMs);
+    settle();
+    return done;
 }
 
 QString GroupScreenFixture::paramOf(

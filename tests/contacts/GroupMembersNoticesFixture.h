@@ -34,6 +34,14 @@ inline constexpr qint64 kAdmin2 = 302;
 inline constexpr qint64 kPlain = 401;
 inline constexpr qint64 kTeacherRole = 0;
 
+// Runs the loop until `ready` holds, with virtual time following the real time the wait takes.
+// A settle moves virtual time on (two frames at least, to finish animations) and a wait's loop
+// may turn thousands of times a second: settling on every turn ran virtual time far ahead of
+// real time under the sanitizer, and a request still on its way timed out in virtual time (a
+// minute for the IM service, half a minute for the platform). A turn settles only while virtual
+// time is not ahead of real time; otherwise it only delivers events.
+bool waitPaced(const std::function<bool()> &ready, int timeoutMs);
+
 class GroupScreenFixture : public ::testing::Test {
 protected:
     // Real time a wait may take: generous, for an instrumented build on a loaded machine.
@@ -50,8 +58,6 @@ protected:
 
     // Pushes `screen` above a root and runs the loop until `ready` holds.
     bool open(ui::ViewController *screen, const std::function<bool()> &ready);
-    // Runs the loop until `ready` holds, virtual time following real time meanwhile.
-    static bool waitFollowingRealTime(const std::function<bool()> &ready);
     static void settle();
     [[nodiscard]] int requestsTo(const QString &path) const;
     // Runs `action`, then waits until the server has `count` more requests to `path` and

@@ -64,15 +64,7 @@ protected:
         _platform.reset();
     }
     // Runs the loop until `ready` holds (the platform's IM service answers on this thread).
-    static bool until(const std::function<bool()> &ready)
-    {
-        return testsupport::waitUntil(
-            [&] {
-                settle();
-                return ready();
-            },
-            15000);
-    }
+    static bool until(const std::function<bool()> &ready) { return waitPaced(ready, 15000); }
 
     QTemporaryDir _dir;
     std::unique_ptr<platformserver::PlatformServer> _platform;

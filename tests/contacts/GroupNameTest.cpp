@@ -139,12 +139,7 @@ TEST_F(GroupNameTest, SaveNeedsANameAndNoRunningUpload)
     EXPECT_TRUE(screen->isUploading());
     EXPECT_FALSE(screen->saveBtn()->isEnabled());
     screen->saveAction();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            settle();
-            return !screen->isUploading();
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitPaced([&] { return !screen->isUploading(); }, kWaitMs));
     EXPECT_EQ(requestsTo(QStringLiteral("/group/setNameAvatar")), 0);
     for (const Case &c : {Case{"钢琴启蒙班家长群", true}, Case{"", false}}) {
         typeName(screen, c.name);
@@ -164,12 +159,7 @@ TEST_F(GroupNameTest, AvatarUploadsFromThePickerAndTheLastSuccessIsSaved)
             sys::format(GroupNameViewController::kFaceImageNameFormat, kGroupText, now))
         + QStringLiteral(".jpg"));
     EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            settle();
-            return !screen->isUploading();
-        },
-        kWaitMs));
+    ASSERT_TRUE(waitPaced([&] { return !screen->isUploading(); }, kWaitMs));
     server->clearRecords();
     ASSERT_TRUE(pickFromAlbum(screen, Qt::red));
     const auto uploads = server->requestsTo(QStringLiteral("/storage/uploadImage"));

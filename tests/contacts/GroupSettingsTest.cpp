@@ -147,10 +147,7 @@ protected:
     bool pageAfterPull(GroupMemberViewController *screen, int expected)
     {
         screen->footerRefreshing();
-        return waitLong([&] {
-            settle();
-            return screen->memberList().size() == expected;
-        });
+        return waitLong([&] { return screen->memberList().size() == expected; });
     }
 
     testsupport::HttpTestServer http;
@@ -214,10 +211,8 @@ TEST_F(GroupSettingsTest, GridWithoutStudentsOrLeaveAndAFailedRefresh)
     group->groupId = kGroup;
     auto *again = new GroupSettingsViewController(ZQChatInfo::initWithGroup(group));
     ASSERT_TRUE(open(again, [this] { return detailGroupIds.size() == 2; }));
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        return toastOn(again->view()) == GroupSettingsViewController::kOfflineText;
-    }));
+    ASSERT_TRUE(waitLong(
+        [&] { return toastOn(again->view()) == GroupSettingsViewController::kOfflineText; }));
     EXPECT_EQ(again->collectionView()->numberOfItemsInSection(0), 3);
 }
 
@@ -280,15 +275,9 @@ TEST_F(GroupSettingsTest, LeavingAsksThenPopsToTheRootOnSuccess)
     ASSERT_TRUE(ui::test::tap(alert->buttonAtIndex(1)));
     // Real time for the answer (the request's time-out runs on virtual time), then virtual
     // time for the toast to go.
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        return toastOn(screen->view()) == QStringLiteral("退出成功");
-    })) << requestsTo(QStringLiteral("/tessel/quitGroup"));
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        ui::test::advance(0.1);
-        return nav->viewControllers().size() == 1;
-    }));
+    ASSERT_TRUE(waitLong([&] { return toastOn(screen->view()) == QStringLiteral("退出成功"); }))
+        << requestsTo(QStringLiteral("/tessel/quitGroup"));
+    ASSERT_TRUE(waitLong([&] { return nav->viewControllers().size() == 1; }));
     EXPECT_FALSE(
         server->store().group(kGroup)->member(groupscreens::kOwner, groupscreens::kOwnerRole));
 }
@@ -336,10 +325,7 @@ TEST_F(GroupSettingsTest, StudentListWithoutACountStopsAtAShortPage)
     auto *screen = new GroupMemberViewController(kGroup);
     ASSERT_TRUE(open(
         screen, [this] { return requestsTo(QStringLiteral("/tessel/getGroupMembers")) == 1; }));
-    ASSERT_TRUE(waitLong([&] {
-        settle();
-        return !screen->refreshHeader();
-    }));
+    ASSERT_TRUE(waitLong([&] { return !screen->refreshHeader(); }));
     EXPECT_TRUE(screen->memberList().isEmpty());
     EXPECT_TRUE(screen->refreshFooter());
     // The failed first page is asked for again, then the next ones.

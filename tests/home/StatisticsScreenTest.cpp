@@ -572,6 +572,14 @@ TEST_F(StatisticsScreenTest, DetailPagesWithTheFooterAndDropsALateAnswer)
     EXPECT_TRUE(
         screen->dataSource().first()["name"].toString().startsWith(QStringLiteral("近七天")));
     EXPECT_EQ(screen->dateString(), "近7天");
+
+    // The "no data" view shown before the first answer left the table when rows came; it is
+    // freed with the screen all the same.
+    const QPointer<ui::View> placeholder(screen->noDataView());
+    ASSERT_TRUE(placeholder);
+    EXPECT_FALSE(placeholder->superview());
+    delete nav.data();
+    EXPECT_TRUE(until([&] { return placeholder.isNull(); }));
 }
 
 TEST_F(StatisticsScreenTest, TilesRedrawOnlyOnAChangeAndIgnoreTapsWithoutBlocks)

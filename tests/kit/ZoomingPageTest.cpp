@@ -82,6 +82,10 @@ protected:
         server.routeReply(
             "GET", "/big.png", Reply::text(zoomingPagePng(600, 400), 200, "image/png"));
         server.routeReply("GET", "/missing.png", Reply::withStatus(404));
+        // Held back a while, so that the thumbnail is surely seen first on a loaded machine.
+        Reply slow = Reply::text(zoomingPagePng(600, 400), 200, "image/png");
+        slow.delayMs = 600;
+        server.routeReply("GET", "/slow-big.png", slow);
         sys::ImageLoader::shared().clearMemory();
         browser = new ZoomingPageBrowserStub;
         browser->installAsRootOf(&window);
@@ -234,7 +238,7 @@ TEST_F(ZoomingPage, TapsReachTheBrowserThroughTheRecognisers)
 TEST_F(ZoomingPage, TheThumbnailShowsFirstAndGrowsIntoTheFullImage)
 {
     page->setThumbPhoto(ZQPicture::photoWithImage(ui::Image(zoomingPagePicture(100, 50), 1.0)));
-    page->setPhoto(ZQPicture::photoWithURL(unique("/big.png")));
+    page->setPhoto(ZQPicture::photoWithURL(unique("/slow-big.png")));
     ASSERT_TRUE(
         testsupport::waitUntil([this] { return !page->photoImageView()->image().isNull(); }));
     EXPECT_FALSE(page->isDisplayingImage());

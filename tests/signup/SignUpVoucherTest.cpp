@@ -169,7 +169,7 @@ TEST_F(SignUpVoucherTest, EachAnswerDrawsItsPaidStateLinesAndTotals)
         EXPECT_EQ(table->rectForFooterInSection(c.sections - 1).height(), 150);
         EXPECT_EQ(table->rectForHeaderInSection(0).height(), 142);
         auto *name = qobject_cast<EditTableViewCell *>(
-            table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, 0)));
+            keep(table->dataSource()->cellForRowAtIndexPath(table, ui::IndexPath::forRow(0, 0))));
         ASSERT_TRUE(name);
         EXPECT_EQ(name->leftLabel()->text(), QStringLiteral("学生姓名："));
         EXPECT_EQ(name->rightTextField()->text(), QStringLiteral("孙嘉怡"));
