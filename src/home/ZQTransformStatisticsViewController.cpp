@@ -15,7 +15,7 @@ namespace {
 constexpr double kFunnelContentTop = 10;
 constexpr double kFunnelSideMargin = 15;
 constexpr double kFunnelTwoWeeksHeight = 320;
-constexpr double kFunnelTotalHeight = 240;
+constexpr double kFunnelCumulativeHeight = 240;
 constexpr double kFunnelTipsGap = 30;
 constexpr double kFunnelTipsHeight = 120;
 constexpr double kFunnelTipLineHeight = 15;
@@ -213,7 +213,7 @@ void ZQTransformStatisticsViewController::updateDataWithType()
 {
     const double width = _contentView->width();
     _contentView->setFrame(ui::Rect(kFunnelSideMargin, kFunnelContentTop, width,
-        _type ? kFunnelTwoWeeksHeight : kFunnelTotalHeight));
+        _type ? kFunnelTwoWeeksHeight : kFunnelCumulativeHeight));
     const ui::Rect rate = _chengdanCountView->frame();
     _chengdanCountView->setFrame(ui::Rect(rate.x(), rate.y(), width, _type ? kBandHeight : 0));
     _chengjiaoPriceView->setFrame(

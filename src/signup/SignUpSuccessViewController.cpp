@@ -21,9 +21,9 @@ const ui::Color kVoucherOrange = ui::Color::rgb(252, 126, 35);
 const ui::Color kVoucherBackground = ui::Color::rgb(247, 247, 250);
 constexpr double kVoucherButtonHeight = 44;
 constexpr double kVoucherButtonMargin = 15;
-constexpr double kTotalsWidth = 200;
-constexpr double kTotalsHeight = 21;
-constexpr double kTotalsRight = 23;
+constexpr double kClosingLineWidth = 200;
+constexpr double kClosingLineHeight = 21;
+constexpr double kClosingLineRight = 23;
 
 QString voucherText(const sys::Value &info, const char *key)
 {
@@ -214,17 +214,17 @@ ui::View *SignUpSuccessViewController::totalsFooter()
         return _totalsFooter;
     // Held by the screen's view until the table takes it, so it never goes unowned.
     _totalsFooter
-        = new ui::View(ui::Rect(0, 0, view()->bounds().width(), kTotalsFooterHeight), view());
+        = new ui::View(ui::Rect(0, 0, view()->bounds().width(), kClosingFooterHeight), view());
     _totalsFooter->setHidden(true);
     _totalsFooter->setBackgroundColor(ui::Color::clear());
     _totalMoneyLabel = makeTotalsLabel(sys::format(kTotalFormat, QStringLiteral("￥0.00")));
     _payTypeLabel = makeTotalsLabel(sys::format(kPayTypeFormat, QString("")));
     _payTimeLabel = makeTotalsLabel(sys::format(kPayTimeFormat, QString("")));
-    const double left = _totalsFooter->bounds().width() - kTotalsRight - kTotalsWidth;
+    const double left = _totalsFooter->bounds().width() - kClosingLineRight - kClosingLineWidth;
     double top = 15;
     for (ui::Label *label : {_totalMoneyLabel.data(), _payTypeLabel.data(), _payTimeLabel.data()}) {
-        label->setFrame(ui::Rect(left, top, kTotalsWidth, kTotalsHeight));
-        top += kTotalsHeight + 5;
+        label->setFrame(ui::Rect(left, top, kClosingLineWidth, kClosingLineHeight));
+        top += kClosingLineHeight + 5;
     }
     // A footer made again (the table dropped the last one with its labels) shows the answer.
     fillTotals();
@@ -259,7 +259,7 @@ double SignUpSuccessViewController::heightForHeaderInSection(ui::TableView *, in
 
 double SignUpSuccessViewController::heightForFooterInSection(ui::TableView *, int section)
 {
-    return isLastSection(section) ? kTotalsFooterHeight : kFooterHeight;
+    return isLastSection(section) ? kClosingFooterHeight : kFooterHeight;
 }
 
 ui::TableViewCell *SignUpSuccessViewController::cellForRowAtIndexPath(

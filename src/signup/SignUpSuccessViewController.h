@@ -40,7 +40,7 @@ public:
     static constexpr double kHeaderHeight = 142;
     static constexpr double kRowHeight = 45;
     static constexpr double kLineHeaderHeight = 10;
-    static constexpr double kTotalsFooterHeight = 150;
+    static constexpr double kClosingFooterHeight = 150;
     static constexpr double kFooterHeight = 1;
 
     explicit SignUpSuccessViewController(QObject *parent = nullptr);
