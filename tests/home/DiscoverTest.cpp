@@ -286,6 +286,10 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
         const int events = int(analytics->events().size());
         ASSERT_TRUE(cell(0)) << c.url;
         ASSERT_TRUE(ui::test::tap(cell(0))) << c.url;
+        // The address the page is opened with, before the web view's own navigation (its
+        // parameters, redirects) replaces it.
+        const auto *pushed = qobject_cast<WebPageViewController *>(top());
+        const QString asked = pushed ? pushed->urlPath() : QString();
         settle();
         ASSERT_EQ(analytics->events().size(), events + 1) << c.url;
         EXPECT_EQ(analytics->events().last().id, "fx_click");
@@ -302,8 +306,8 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
         case Outcome::WebPage: {
             auto *page = qobject_cast<WebPageViewController *>(top());
             ASSERT_TRUE(page) << c.url;
-            // The page adds its own parameters after the address.
-            EXPECT_TRUE(page->urlPath().startsWith(c.expected)) << qPrintable(page->urlPath());
+            // A link is opened as decoded once.
+            EXPECT_EQ(asked, QUrl::fromPercentEncoding(c.expected.toUtf8())) << c.url;
             break;
         }
         case Outcome::Outside:
