@@ -18,6 +18,7 @@
 #include "server/pay/PayWalletDesk.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
+#include "support/AppStateReset.h"
 #include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
 #include "support/PaySignatureVectors.h"
@@ -48,18 +49,6 @@
 #include <optional>
 
 namespace {
-
-void appWalkResetAppState()
-{
-    sys::FileWriteQueue::shared().drain();
-    sys::Singletons::resetAll();
-    sys::UserDefaults::resetForTesting();
-    ObjectGraphStore::cleanUp();
-    QDir(sys::AppHome::documents()).removeRecursively();
-    QDir(sys::AppHome::library()).removeRecursively();
-    QDir(sys::AppHome::tmp()).removeRecursively();
-    QDir().mkpath(sys::AppHome::documents());
-}
 
 constexpr qint64 kAppWalkQuietMs = 400;
 
@@ -119,7 +108,7 @@ class AppWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appWalkResetAppState();
+        testsupport::resetAppState();
         sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
         ui::Application::shared().resetForTests();
         ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(platform, dir));
@@ -165,7 +154,7 @@ protected:
         APISetup::uninstall();
         payHost.reset();
         sys::Device::current().reset();
-        appWalkResetAppState();
+        testsupport::resetAppState();
     }
 
     // Views drawn outside the window and one-line labels whose text does not fit, as text.

@@ -17,6 +17,7 @@
 #include "api/ZQDeployEnv.h"
 #include "api/ZQListData.h"
 #include "api/ZQUserAccount.h"
+#include "support/AppStateReset.h"
 #include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
@@ -39,18 +40,6 @@
 namespace coursetest {
 
 namespace {
-
-void courseResetAppState()
-{
-    sys::FileWriteQueue::shared().drain();
-    sys::Singletons::resetAll();
-    sys::UserDefaults::resetForTesting();
-    ObjectGraphStore::cleanUp();
-    QDir(sys::AppHome::documents()).removeRecursively();
-    QDir(sys::AppHome::library()).removeRecursively();
-    QDir(sys::AppHome::tmp()).removeRecursively();
-    QDir().mkpath(sys::AppHome::documents());
-}
 
 // The first page of "/app/course/list.do", as the course lists ask for it.
 class TestCourseList final : public ZQListData {
@@ -97,7 +86,7 @@ CourseFixture::~CourseFixture() = default;
 
 void CourseFixture::SetUp()
 {
-    courseResetAppState();
+    testsupport::resetAppState();
     sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     ui::Application::shared().resetForTests();
     APISetup::install();
@@ -140,7 +129,7 @@ void CourseFixture::TearDown()
     DeployConfig::setOverridesForTesting(nullptr);
     APISetup::uninstall();
     sys::Device::current().reset();
-    courseResetAppState();
+    testsupport::resetAppState();
 }
 
 void CourseFixture::settle()

@@ -12,6 +12,7 @@
 #include "home/ZQOfflineHomeNoticeView.h"
 #include "shell/PlaceholderViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "support/AppStateReset.h"
 #include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
@@ -33,21 +34,7 @@
 
 namespace hometest {
 
-namespace {
-
-void homeResetAppState()
-{
-    sys::FileWriteQueue::shared().drain();
-    sys::Singletons::resetAll();
-    sys::UserDefaults::resetForTesting();
-    ObjectGraphStore::cleanUp();
-    QDir(sys::AppHome::documents()).removeRecursively();
-    QDir(sys::AppHome::library()).removeRecursively();
-    QDir(sys::AppHome::tmp()).removeRecursively();
-    QDir().mkpath(sys::AppHome::documents());
-}
-
-}  // namespace
+namespace { }  // namespace
 
 QByteArray okAnswer(const QByteArray &dataJson)
 {
@@ -66,7 +53,7 @@ HomeFixture::~HomeFixture() = default;
 
 void HomeFixture::SetUp()
 {
-    homeResetAppState();
+    testsupport::resetAppState();
     sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     ui::Application::shared().resetForTests();
     pointHosts();
@@ -130,7 +117,7 @@ void HomeFixture::TearDown()
     DeployConfig::setOverridesForTesting(nullptr);
     APISetup::uninstall();
     sys::Device::current().reset();
-    homeResetAppState();
+    testsupport::resetAppState();
 }
 
 void HomeFixture::signInAsEmployee(const QList<qint64> &codes)

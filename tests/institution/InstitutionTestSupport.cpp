@@ -6,6 +6,7 @@
 #include "api/DeployConfig.h"
 #include "api/ObjectGraphStore.h"
 #include "api/ZQUserAccount.h"
+#include "support/AppStateReset.h"
 #include "support/DeployHosts.h"
 #include "sys/AppHome.h"
 #include "sys/Device.h"
@@ -22,21 +23,7 @@
 
 namespace institutiontest {
 
-namespace {
-
-void institutionResetAppState()
-{
-    sys::FileWriteQueue::shared().drain();
-    sys::Singletons::resetAll();
-    sys::UserDefaults::resetForTesting();
-    ObjectGraphStore::cleanUp();
-    QDir(sys::AppHome::documents()).removeRecursively();
-    QDir(sys::AppHome::library()).removeRecursively();
-    QDir(sys::AppHome::tmp()).removeRecursively();
-    QDir().mkpath(sys::AppHome::documents());
-}
-
-}  // namespace
+namespace { }  // namespace
 
 QByteArray okAnswer(const QByteArray &dataJson)
 {
@@ -49,7 +36,7 @@ InstitutionFixture::~InstitutionFixture() = default;
 
 void InstitutionFixture::SetUp()
 {
-    institutionResetAppState();
+    testsupport::resetAppState();
     sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     ui::Application::shared().resetForTests();
     APISetup::install();
@@ -74,7 +61,7 @@ void InstitutionFixture::TearDown()
     DeployConfig::setOverridesForTesting(nullptr);
     APISetup::uninstall();
     sys::Device::current().reset();
-    institutionResetAppState();
+    testsupport::resetAppState();
 }
 
 void InstitutionFixture::settle()

@@ -7,6 +7,7 @@
 #include "api/ObjectGraphStore.h"
 #include "api/ZQUserAccount.h"
 #include "signup/SignUpSetup.h"
+#include "support/AppStateReset.h"
 #include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
@@ -29,21 +30,7 @@
 
 namespace signuptest {
 
-namespace {
-
-void signUpResetAppState()
-{
-    sys::FileWriteQueue::shared().drain();
-    sys::Singletons::resetAll();
-    sys::UserDefaults::resetForTesting();
-    ObjectGraphStore::cleanUp();
-    QDir(sys::AppHome::documents()).removeRecursively();
-    QDir(sys::AppHome::library()).removeRecursively();
-    QDir(sys::AppHome::tmp()).removeRecursively();
-    QDir().mkpath(sys::AppHome::documents());
-}
-
-}  // namespace
+namespace { }  // namespace
 
 QByteArray okAnswer(const QByteArray &dataJson)
 {
@@ -62,7 +49,7 @@ SignUpFixture::~SignUpFixture() = default;
 
 void SignUpFixture::SetUp()
 {
-    signUpResetAppState();
+    testsupport::resetAppState();
     sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     ui::Application::shared().resetForTests();
     pointHosts();
@@ -114,7 +101,7 @@ void SignUpFixture::TearDown()
     DeployConfig::setOverridesForTesting(nullptr);
     APISetup::uninstall();
     sys::Device::current().reset();
-    signUpResetAppState();
+    testsupport::resetAppState();
 }
 
 ui::TableViewCell *SignUpFixture::keep(ui::TableViewCell *cell)
