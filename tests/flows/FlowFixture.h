@@ -1,0 +1,87 @@
+// The app as a person meets it: a fresh install, the platform server with its IM service and its
+// payment API started by the test (as scripts/run.sh starts the platform's program), the
+// application delegate launched on a 375 x 667 window in real time, and the helpers a flow uses
+// to act as that person: sign in through the login screen, choose a tab, tap what shows a text,
+// wait for what the app shows.
+#pragma once
+
+#include "server/core/IMBridge.h"
+#include "server/core/PlatformServer.h"
+#include "server/pay/PayHost.h"
+#include "shell/AppDelegate.h"
+#include "ui/View.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class NavigationController;
+class View;
+class ViewController;
+class Window;
+}  // namespace ui
+
+namespace flows {
+
+// The demo institution's master and its employee 张伟, as the README prints them.
+struct FlowAccount {
+    QString login;  // the phone number, or the employee number "100000002#01"
+    QString password;
+    bool employee = false;
+};
+FlowAccount demoOwner();
+FlowAccount demoEmployee();
+
+class FlowApp : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Types the account into the login screen and taps "登录"; true once the four tabs show.
+    bool signIn(const FlowAccount &account);
+    // 我 → 设置 → 退出 → the alert's confirmation; true once the login screen is back.
+    bool signOut();
+
+    // The app's window and what it shows.
+    ui::Window *window() const;
+    // The navigation stack of the selected tab (or the login stack before sign-in).
+    ui::NavigationController *navigation() const;
+    // The screen on top of that stack.
+    ui::ViewController *topScreen() const;
+    template <typename T> T *topScreenAs() const { return qobject_cast<T *>(topScreen()); }
+    // The class name of the top screen ("" when none).
+    QString topScreenName() const;
+
+    // Taps the tab with this title (首页, 客户管理, 发现, 我); true when it is selected.
+    bool selectTab(const QString &title);
+    // Taps the first visible view showing exactly `text` on any window, front first; with a
+    // root, only inside it. False when none shows or another view covers it.
+    bool tapText(const QString &text, ui::View *root = nullptr);
+    // Waits until a visible view shows exactly `text` (inside `root` when given).
+    bool waitForText(const QString &text, ui::View *root = nullptr, int timeoutMs = 30000);
+    // Waits until the top screen is of class `className`.
+    bool waitForScreen(const QString &className, int timeoutMs = 30000);
+    // Runs the app (events, layout, animations) until `ready` holds or the time is out.
+    static bool waitFor(const std::function<bool()> &ready, int timeoutMs = 30000);
+    // Waits until no request of the app is queued or running for a moment.
+    static bool waitForRequestsIdle(int timeoutMs = 30000);
+    // The texts of the toasts and spinners shown, joined with "|".
+    static QString hudText();
+    // Focuses `field` by a tap and types `text` into it as a person would.
+    static bool typeInto(ui::View *field, const QString &text);
+    // Saves a picture of the whole screen as flow_<name>.png in the screenshot folder.
+    static bool screenshot(const QString &name);
+
+    QTemporaryDir dir;
+    platformserver::PlatformServer platform;
+    std::unique_ptr<platformserver::IMBridge> im;
+    std::unique_ptr<platformserver::PayHost> pay;
+    AppDelegate delegate;
+};
+
+}  // namespace flows
