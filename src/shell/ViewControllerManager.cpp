@@ -359,13 +359,13 @@ void ViewControllerManager::setRoot(ui::ViewController *root)
 void ViewControllerManager::showLogin(bool)
 {
     ui::ViewController *loginScreen = makeScreen(QStringLiteral("LoginViewController"));
-    if (!loginScreen)
-        return;
-    auto *nav = new ZQNavigationController(loginScreen);
+    auto *nav = loginScreen ? new ZQNavigationController(loginScreen) : nullptr;
     ui::ViewController *old = _mainWindow
         ? qobject_cast<ui::ViewController *>(_mainWindow->rootViewController())
         : nullptr;
-    if (!_mainWindow) {
+    if (!nav) {
+        // makeScreen has said which screen is missing; the old root stays.
+    } else if (!_mainWindow) {
         sys::logWarning("app", "no main window: login screen not shown");
         delete nav;
     } else if (!old) {
