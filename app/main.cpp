@@ -10,6 +10,7 @@
 #include "vendor/PushInbox.h"
 #include "vendor/SystemUrls.h"
 #ifdef ORBILO_TEST_PANEL
+#include "shell/PlaceholderViewController.h"
 #include "shell/ScreenRegistryCheck.h"
 #include "shell/TestPanelViewController.h"
 #include "shell/ViewControllerManager.h"
@@ -92,6 +93,7 @@ int main(int argc, char **argv)
 
     AppSetup::install();
 #ifdef ORBILO_TEST_PANEL
+    PlaceholderViewController::install();
     ScreenRegistryCheck::logUnregisteredScreens();
 #endif
 

@@ -197,6 +197,8 @@ ui::ViewController *AdminChatViewController::openMessage(const sys::Value &messa
     const QString type = AdminChatTableViewCell::typeText(message);
     if (type == QLatin1String("1") || type == QLatin1String("2")) {
         ui::ViewController *screen = ViewControllerManager::makeScreen(kCertificationScreen);
+        if (!screen)
+            return nullptr;
         if (nav)
             nav->pushViewController(screen, true);
         else

@@ -124,7 +124,7 @@ ui::ViewController *MessageListViewController::sourceListVC()
         _sourceListVC = ViewControllerManager::makeScreen(
             QString::fromLatin1(StudentSourceListInterface::kScreenName));
         if (!dynamic_cast<StudentSourceListInterface *>(_sourceListVC.data()))
-            sys::logWarning("chat", "no lead list installed: 生源 shows a placeholder");
+            sys::logWarning("chat", "no lead list installed: 生源 shows no list of its own");
     }
     return _sourceListVC;
 }

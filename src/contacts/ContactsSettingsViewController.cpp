@@ -251,6 +251,8 @@ void ContactsSettingsViewController::openHomePage()
     }
     ui::ViewController *page
         = ViewControllerManager::makeScreen(QStringLiteral("WebPageViewController"));
+    if (!page)
+        return;
     page->setTitle(title);
     if (auto *web = qobject_cast<WebPageViewController *>(page))
         web->setUrlPath(url);

@@ -189,11 +189,13 @@ void DiscoverViewController::didSelectItemAtIndexPath(
         share(params);
     } else if (action == kActionRecommendStudent) {
         ui::ViewController *screen = ViewControllerManager::makeScreen(kRecommendScreen);
-        screen->setHidesBottomBarWhenPushed(true);
+        if (screen)
+            screen->setHidesBottomBarWhenPushed(true);
         push(screen);
     } else if (action == kActionSmsCenter) {
         ui::ViewController *screen = ViewControllerManager::makeScreen(kSmsScreen);
-        screen->setHidesBottomBarWhenPushed(true);
+        if (screen)
+            screen->setHidesBottomBarWhenPushed(true);
         push(screen);
     } else if (action == kActionCoupon) {
         openWebPage(sys::format("%@&from=list", ZQDeployEnv::sharedInstance()->hostCouponApi()));

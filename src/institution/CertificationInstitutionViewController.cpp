@@ -8,7 +8,6 @@
 #include "api/ZQUserAccount.h"
 #include "common/UIColorUtil.h"
 #include "framework/UIColorQMConstant.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQTabBarController.h"
@@ -43,14 +42,6 @@ void placeCentred(ui::Label *label, double top, double width)
     const ui::Size fit = label->sizeThatFits(ui::Size(width, 1000));
     const double w = std::min(fit.width(), width);
     label->setFrame(ui::Rect((width - w) / 2, top, w, fit.height()));
-}
-
-// The class a screen on the stack stands for; a placeholder stands for the class it names.
-QString certScreenClassName(const ui::ViewController *screen)
-{
-    if (const auto *placeholder = qobject_cast<const PlaceholderViewController *>(screen))
-        return placeholder->screenClassName();
-    return QString::fromLatin1(screen->metaObject()->className());
 }
 
 }  // namespace
@@ -220,7 +211,7 @@ void CertificationInstitutionViewController::updateNavArray()
     QList<ui::ViewController *> kept;
     QList<ui::ViewController *> removed;
     for (ui::ViewController *screen : nav->viewControllers()) {
-        const QString name = certScreenClassName(screen);
+        const QString name = ViewControllerManager::screenClassName(screen);
         const bool certification = name == kFormClassName || (screen != this && name == kClassName);
         (certification ? removed : kept) << screen;
     }

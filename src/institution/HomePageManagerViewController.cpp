@@ -199,6 +199,8 @@ void HomePageManagerViewController::updateDataSoure(const sys::Value &data)
 
 void HomePageManagerViewController::pushScreen(ui::ViewController *screen)
 {
+    if (!screen)
+        return;
     if (ui::NavigationController *nav = navigationController())
         nav->pushViewController(screen, true);
     else
@@ -222,6 +224,8 @@ void HomePageManagerViewController::turnToCerView()
     arguments.options = sys::Dictionary::create({{"status", _status}});
     ui::ViewController *form
         = ViewControllerManager::makeScreen(kCertificationFormScreen, arguments);
+    if (!form)
+        return;
     // The form's own properties; it reads them when it loads.
     form->setProperty("type", _type);
     form->setProperty("status", _status);
@@ -251,6 +255,8 @@ void HomePageManagerViewController::turnToMessageSetting()
 void HomePageManagerViewController::turnToMessageCenter()
 {
     ui::ViewController *screen = ViewControllerManager::makeScreen(kMessageCenterScreen);
+    if (!screen)
+        return;
     screen->setHidesBottomBarWhenPushed(true);
     pushScreen(screen);
 }

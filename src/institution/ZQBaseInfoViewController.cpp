@@ -328,6 +328,8 @@ void ZQBaseInfoViewController::requestUpLoadImageServerWithLogoStorageId(const Q
 
 void ZQBaseInfoViewController::pushScreen(ui::ViewController *screen)
 {
+    if (!screen)
+        return;
     if (ui::NavigationController *nav = navigationController())
         nav->pushViewController(screen, true);
     else

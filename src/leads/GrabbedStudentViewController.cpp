@@ -37,12 +37,10 @@ sys::DictionaryPtr grabListScreenOptions(
     return options;
 }
 
-// Makes a screen by its registered name; a screen not built yet is the shell's placeholder.
-// The screen reads its values from its data dictionary.
+// Makes a screen by its registered name (null when the build has none). The screen reads its
+// values from its data dictionary.
 ui::ViewController *grabListMakeScreen(const QString &name, const sys::DictionaryPtr &options)
 {
-    if (!ViewControllerManager::hasScreenFactory(name))
-        sys::logWarning(kGrabListLog, "%@ is not registered; its placeholder opens", name);
     ViewControllerManager::ScreenArguments arguments;
     arguments.options = options;
     ui::ViewController *screen = ViewControllerManager::makeScreen(name, arguments);

@@ -242,6 +242,8 @@ void ZQStudentSourceListViewController::didSelectRowAtIndexPath(
     arguments.type = lead->type;
     arguments.options = lead->toJson();
     ui::ViewController *detail = ViewControllerManager::makeScreen(kDetailScreenName, arguments);
+    if (!detail)
+        return;
     if (ui::NavigationController *nav = navigationController())
         nav->pushViewController(detail, true);
     else

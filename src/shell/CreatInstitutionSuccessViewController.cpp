@@ -176,6 +176,8 @@ void CreatInstitutionSuccessViewController::buttonClick1()
     arguments.type = kCertificateType;
     ui::ViewController *form = ViewControllerManager::makeScreen(
         QStringLiteral("CertificateOrganizationViewController"), arguments);
+    if (!form)
+        return;
     // The form's own properties; it reads them when it loads.
     form->setProperty("type", kCertificateType);
     form->setProperty("status", kCertificateStatus);

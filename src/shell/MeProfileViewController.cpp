@@ -16,7 +16,6 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQAnalyticsHelper.h"
 #include "framework/ZQBaseTableViewCell.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/SettingViewController.h"
 #include "shell/SignInSuccessView.h"
 #include "shell/ViewControllerManager.h"
@@ -248,6 +247,8 @@ void MeProfileViewController::toSignIn()
 
 void MeProfileViewController::pushScreen(ui::ViewController *screen)
 {
+    if (!screen)
+        return;
     if (ui::NavigationController *nav = navigationController())
         nav->pushViewController(screen, true);
     else

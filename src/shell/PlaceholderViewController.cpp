@@ -1,12 +1,38 @@
 #include "shell/PlaceholderViewController.h"
 
 #include "framework/UIColorQMConstant.h"
+#include "shell/ViewControllerManager.h"
 #include "ui/Label.h"
 
 PlaceholderViewController::PlaceholderViewController(
     const QString &screenClassName, QObject *parent)
     : BaseViewController(parent), _screenClassName(screenClassName)
-{ }
+{
+    // The shell asks these of any screen (ViewControllerManager::screenClassName, the chat a
+    // link points at) without knowing this class.
+    setProperty("screenClassName", screenClassName);
+}
+
+void PlaceholderViewController::install()
+{
+    ViewControllerManager::setMissingScreenMaker(
+        [](const QString &className, const ViewControllerManager::ScreenArguments &arguments) {
+            auto *placeholder = new PlaceholderViewController(className);
+            sys::DictionaryPtr kept = sys::Dictionary::create({
+                {"contactId", arguments.contactId},
+                {"contactRole", arguments.contactRole},
+                {"type", arguments.type},
+                {"phone", arguments.phone},
+            });
+            if (arguments.options)
+                kept->addEntries(*arguments.options);
+            placeholder->setArguments(kept);
+            placeholder->setProperty("contactId", kept->value(QStringLiteral("contactId")).toInt());
+            // The home tab shows no navigation bar, as the real home screen does.
+            placeholder->setHidesNavigationBar(className == QLatin1String("HomeViewController"));
+            return placeholder;
+        });
+}
 
 void PlaceholderViewController::viewDidLoad()
 {

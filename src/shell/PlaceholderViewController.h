@@ -1,5 +1,5 @@
-// Stands in for a screen that is not built yet: it says so plainly ("尚未构建" and the screen's
-// class name) and shows no content of its own. The screens' own work replaces it.
+// Debug builds: stands in for a screen that is not built yet, saying so plainly ("尚未构建" and
+// the screen's class name) with no content of its own. Release builds do not contain it.
 #pragma once
 
 #include "framework/BaseViewController.h"
@@ -14,6 +14,10 @@ public:
     static inline const QString kNotBuiltText = QStringLiteral("尚未构建");
 
     explicit PlaceholderViewController(const QString &screenClassName, QObject *parent = nullptr);
+
+    // Makes the placeholder what ViewControllerManager::makeScreen answers for a class without
+    // a registered screen.
+    static void install();
 
     // The class the real screen will have ("HomeViewController").
     const QString &screenClassName() const { return _screenClassName; }

@@ -8,7 +8,6 @@
 #include "api/NSStringutils.h"
 #include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQUserAccount.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQTabBarController.h"
@@ -32,15 +31,14 @@ QString urlActionRouterDecode(const QString &text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
 }
 
-// A chat screen: the real one, or the placeholder that stands in for it.
+// A chat screen: the real one, or a stand-in for one.
 bool urlActionRouterIsChat(ui::ViewController *screen)
 {
     if (!screen)
         return false;
     if (screen->inherits("ChatBaseViewController"))
         return true;
-    auto *placeholder = qobject_cast<PlaceholderViewController *>(screen);
-    const QString name = placeholder ? placeholder->screenClassName() : QString();
+    const QString name = ViewControllerManager::screenClassName(screen);
     return name == QLatin1String("SingleChatViewController")
         || name == QLatin1String("GroupChatViewController")
         || name == QLatin1String("AdminChatViewController");
@@ -50,12 +48,7 @@ bool urlActionRouterIsChat(ui::ViewController *screen)
 qint64 urlActionRouterChatContact(ui::ViewController *screen)
 {
     const QVariant id = screen->property("contactId");
-    if (id.isValid())
-        return id.toLongLong();
-    auto *placeholder = qobject_cast<PlaceholderViewController *>(screen);
-    return placeholder && placeholder->arguments()
-        ? placeholder->arguments()->value(QStringLiteral("contactId")).toInt()
-        : 0;
+    return id.isValid() ? id.toLongLong() : 0;
 }
 
 }  // namespace

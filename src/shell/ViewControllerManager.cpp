@@ -12,7 +12,6 @@
 #include "shell/CreatInstitutionSuccessViewController.h"
 #include "shell/ForgetpasswordViewController.h"
 #include "shell/LoginViewController.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/RegisterSuccessViewController.h"
 #include "shell/RegisterViewController.h"
 #include "shell/ShellInterfaces.h"
@@ -66,6 +65,7 @@ const char *const kShellOpenedScreens[] = {
 struct ViewControllerManagerScreens {
     QStringList opened;
     QList<ViewControllerManager::TestPanelScreen> testPanel;
+    ViewControllerManager::MissingScreenMaker missing;
 };
 
 // The shell's own screens join the registry before any other screen is made or registered, so
@@ -158,17 +158,29 @@ ui::ViewController *ViewControllerManager::makeScreen(
         if (ui::ViewController *screen = ZQClassRegistry::makeScreen(className, arguments))
             return screen;
     }
-    auto *placeholder = new PlaceholderViewController(className);
-    sys::DictionaryPtr kept = sys::Dictionary::create({
-        {"contactId", arguments.contactId},
-        {"contactRole", arguments.contactRole},
-        {"type", arguments.type},
-        {"phone", arguments.phone},
-    });
-    if (arguments.options)
-        kept->addEntries(*arguments.options);
-    placeholder->setArguments(kept);
-    return placeholder;
+    // A copy: the maker may replace itself while it runs.
+    const MissingScreenMaker missing = viewControllerManagerScreens().missing;
+    if (missing) {
+        if (ui::ViewController *screen = missing(className, arguments))
+            return screen;
+    }
+    sys::logWarning("app", "no screen registered for %@: nothing opened", className);
+    return nullptr;
+}
+
+void ViewControllerManager::setMissingScreenMaker(MissingScreenMaker maker)
+{
+    viewControllerManagerScreens().missing = std::move(maker);
+}
+
+QString ViewControllerManager::screenClassName(const ui::ViewController *screen)
+{
+    if (!screen)
+        return QString();
+    const QVariant standsFor = screen->property("screenClassName");
+    if (standsFor.isValid())
+        return standsFor.toString();
+    return QString::fromLatin1(screen->metaObject()->className());
 }
 
 void ViewControllerManager::addOpenedScreens(const QStringList &classNames)
@@ -283,14 +295,12 @@ ui::ViewController *ViewControllerManager::newTab(TabKind kind)
     const TabLook look = viewControllerManagerTabLook(kind);
     const QString title = QString::fromUtf8(look.title);
     ui::ViewController *root = makeScreen(QString::fromLatin1(look.className));
+    if (!root)
+        return nullptr;
     if (kind == TabKind::Discover)
         root->setTitle(title);
     else if (kind == TabKind::Me)
         root->setTitle(QString(""));
-    if (kind == TabKind::Home) {
-        if (auto *placeholder = qobject_cast<PlaceholderViewController *>(root))
-            placeholder->setHidesNavigationBar(true);
-    }
     auto *nav = new ZQNavigationController(root);
     if (kind == TabKind::Home)
         nav->setNavigationBarHidden(true);
@@ -310,10 +320,16 @@ void ViewControllerManager::showMain()
     if (customer)
         kinds.insert(1, TabKind::CustomerManagement);
     QList<ui::ViewController *> tabs;
-    for (TabKind kind : kinds)
-        tabs << newTab(kind);
+    QList<TabKind> made;
+    for (TabKind kind : kinds) {
+        // A tab whose screen the build lacks is left out rather than shown empty.
+        if (ui::ViewController *tab = newTab(kind)) {
+            tabs << tab;
+            made << kind;
+        }
+    }
     const QList<ui::ViewController *> old = _tabBarController->viewControllers();
-    _tabKinds = kinds;
+    _tabKinds = made;
     _tabBarController->setViewControllers(tabs);
     for (ui::ViewController *screen : old)
         screen->deleteLater();
@@ -342,11 +358,14 @@ void ViewControllerManager::setRoot(ui::ViewController *root)
 
 void ViewControllerManager::showLogin(bool)
 {
-    auto *nav = new ZQNavigationController(makeScreen(QStringLiteral("LoginViewController")));
+    ui::ViewController *loginScreen = makeScreen(QStringLiteral("LoginViewController"));
+    auto *nav = loginScreen ? new ZQNavigationController(loginScreen) : nullptr;
     ui::ViewController *old = _mainWindow
         ? qobject_cast<ui::ViewController *>(_mainWindow->rootViewController())
         : nullptr;
-    if (!_mainWindow) {
+    if (!nav) {
+        // makeScreen has said which screen is missing; the old root stays.
+    } else if (!_mainWindow) {
         sys::logWarning("app", "no main window: login screen not shown");
         delete nav;
     } else if (!old) {

@@ -52,11 +52,20 @@ public:
     using ScreenFactory = ZQClassRegistry::ScreenMaker;
     // A later factory for the same class replaces the earlier one; a null one removes it.
     static void setScreenFactory(const QString &className, ScreenFactory factory);
-    // A class without a factory gets the placeholder that says it is not built yet.
+    // A class without a factory gets what the missing-screen maker makes (debug builds install
+    // the placeholder that says it is not built yet); without one, nothing (null) and a warning
+    // naming the class, so a release build opens no screen it does not have.
     static ui::ViewController *makeScreen(const QString &className);
     static ui::ViewController *makeScreen(
         const QString &className, const ScreenArguments &arguments);
     static bool hasScreenFactory(const QString &className);
+    using MissingScreenMaker
+        = std::function<ui::ViewController *(const QString &className, const ScreenArguments &)>;
+    // A null maker removes it.
+    static void setMissingScreenMaker(MissingScreenMaker maker);
+    // The class a screen stands for: its "screenClassName" property where a stand-in sets one,
+    // else its own class.
+    [[nodiscard]] static QString screenClassName(const ui::ViewController *screen);
     // The class names that an opener, router or push and link route can make: the shell's own
     // and those each feature adds from its Setup::install(), for the debug check of screens
     // that only the placeholder stands for.

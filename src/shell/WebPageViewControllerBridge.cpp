@@ -13,7 +13,6 @@
 #include "framework/ZQActionSheet.h"
 #include "shell/BaiduLocationHelper.h"
 #include "shell/MyWebView.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/QMInviteViewController.h"
 #include "shell/ShareHelper.h"
 #include "shell/ViewControllerManager.h"
@@ -51,15 +50,13 @@ bool webBridgeSignedIn()
     return account && account->isLogin();
 }
 
-// A screen of that class: the real one, or the placeholder that stands in for it.
+// A screen of that class: the real one, or a stand-in for one.
 bool webBridgeIsScreen(ui::ViewController *screen, const char *className)
 {
     if (!screen)
         return false;
-    if (screen->inherits(className))
-        return true;
-    auto *placeholder = qobject_cast<PlaceholderViewController *>(screen);
-    return placeholder && placeholder->screenClassName() == QLatin1String(className);
+    return screen->inherits(className)
+        || ViewControllerManager::screenClassName(screen) == QLatin1String(className);
 }
 
 }  // namespace
@@ -229,6 +226,8 @@ void WebPageViewController::handleSendCouponPage(const sys::Value &payload)
     });
     ui::ViewController *picker
         = ViewControllerManager::makeScreen(QStringLiteral("SelContactViewController"), arguments);
+    if (!picker)
+        return;
     picker->setTitle(QStringLiteral("请选择联系人"));
     nav->pushViewController(picker, true);
 }

@@ -153,6 +153,8 @@ void SignUpListViewController::didSelectRowAtIndexPath(
 
 void SignUpListViewController::pushOnRecords(ui::ViewController *screen)
 {
+    if (!screen)
+        return;
     ui::ViewController *records = _controller ? _controller.data() : this;
     ui::NavigationController *nav = records->navigationController();
     if (!nav) {

@@ -538,6 +538,8 @@ void CreateMultiCouponViewController::handOut(qint64 value, const QString &url)
         {QStringLiteral("couponUrl"), url},
     });
     ui::ViewController *picker = ViewControllerManager::makeScreen(kPickerClassName, arguments);
+    if (!picker)
+        return;
     if (auto *screen = qobject_cast<BaseViewController *>(picker))
         screen->setBackArrow();
     picker->setTitle(kPickerTitle);

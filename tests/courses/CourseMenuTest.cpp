@@ -3,7 +3,6 @@
 #include "courses/CourseTableViewController.h"
 #include "courses/CoursesTestSupport.h"
 
-#include "shell/PlaceholderViewController.h"
 #include "shell/ViewControllerManager.h"
 
 #include "ui/NavigationController.h"
@@ -87,7 +86,6 @@ TEST_F(CourseMenu, NoCourseScreenStillOpensThePlaceholder)
         SCOPED_TRACE(qPrintable(name));
         std::unique_ptr<ui::ViewController> screen(ViewControllerManager::makeScreen(name));
         ASSERT_TRUE(screen);
-        EXPECT_FALSE(qobject_cast<PlaceholderViewController *>(screen.get()));
         EXPECT_EQ(QString::fromLatin1(screen->metaObject()->className()), name);
     }
     for (const QString &name : ViewControllerManager::openedScreens()) {

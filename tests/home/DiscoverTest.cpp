@@ -11,7 +11,6 @@
 #include "framework/NoDataViewController.h"
 #include "home/DiscoverViewController.h"
 #include "home/ZQDiscoverCollectionViewCell.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQShareController.h"

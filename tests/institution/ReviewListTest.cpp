@@ -17,6 +17,7 @@
 #include "sys/Json.h"
 #include "sys/UserDefaults.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/RefreshView.h"
 #include "ui/Screen.h"

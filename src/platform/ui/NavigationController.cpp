@@ -145,7 +145,11 @@ ViewController *NavigationController::visibleViewController() const
 
 void NavigationController::pushViewController(ViewController *vc, bool animated)
 {
-    if (!vc || viewControllers().contains(vc)) {
+    if (!vc) {
+        sys::logWarning("ui", "Pushing no screen: nothing pushed");
+        return;
+    }
+    if (viewControllers().contains(vc)) {
         sys::logWarning("ui", "Pushing a screen that is already in the stack is not supported");
         return;
     }
