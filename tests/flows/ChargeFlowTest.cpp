@@ -155,6 +155,8 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
                             .arg(order->value("id").toInt())
                             .arg(order->value("token").toString());
     const qint64 orderId = order->value("id").toInt();
+    // The QR code carries that same charge.
+    EXPECT_EQ(qr->urlStr(), url);
 
     // The student pays; the QR screen learns it by its own polling.
     ASSERT_TRUE(platformserver::payFacePayOrder(platform.store(), url, false).has_value());
