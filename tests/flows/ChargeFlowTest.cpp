@@ -1,0 +1,182 @@
+// The one-to-one charge in the running app: the owner fills the charge form from 首页 → 报名收款,
+// the QR screen shows, a student pays the charge on the platform's side, and the QR screen's
+// own polling turns the payer to "支付成功".
+#include "flows/FlowFixture.h"
+
+#include "framework/LevelSelectModel.h"
+#include "framework/ZQParamsObject.h"
+#include "framework/ZQPickerViewBlock.h"
+#include "kit/ZQAlertTextView.h"
+#include "server/core/FacePayRoutes.h"
+#include "signup/BasePickerViewHelper.h"
+#include "signup/FacePayResultViewController.h"
+#include "signup/FacePayTableViewHelper.h"
+#include "signup/FacePayViewController.h"
+#include "signup/PurchaseTeacherList.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PickerView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/testing/Driver.h"
+
+namespace flows {
+namespace {
+
+// The row of the picker list whose name is `name`, -1 when it has none.
+int chargeFlowPickerRow(FacePayViewController *form, const QString &name)
+{
+    const sys::ArrayPtr list = form->pickerViewHelper()->list();
+    for (qsizetype i = 0; list && i < list->count(); ++i) {
+        const auto row = std::dynamic_pointer_cast<ZQParamsObject>(list->at(i).object());
+        if (row && row->name() == name)
+            return int(i);
+    }
+    return -1;
+}
+
+QString chargeFlowRowValue(FacePayViewController *form, int section, int row)
+{
+    ui::TableViewCell *cell
+        = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section));
+    return cell ? cell->detailTextLabel()->text() : QString();
+}
+
+class ChargeFlow : public FlowApp {
+protected:
+    // A first sign-in brings the platform's reminder: the person reads its page and comes back.
+    bool passReminder()
+    {
+        if (!waitForText(QStringLiteral("平台规则更新")) || !tapText(QStringLiteral("查看详情"))
+            || !waitForScreen(QStringLiteral("WebPageViewController")))
+            return false;
+        ui::ViewController *page = topScreen();
+        // The back arrow, the left view of the navigation bar.
+        ui::View *arrow = page->navigationController()
+            ? page->navigationController()->navigationBar()->leftViews().value(0)
+            : nullptr;
+        if (!arrow || !ui::test::tap(arrow))
+            return false;
+        return waitFor([this, page] { return topScreen() != page; });
+    }
+    // Taps the form's row, turns the picker that slides up to `name` and confirms with its button.
+    bool choose(FacePayViewController *form, int row, const QString &name)
+    {
+        ui::TableViewCell *cell
+            = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+        if (!cell || !ui::test::tap(cell)) {
+            ADD_FAILURE() << "the form's row " << row << " cannot be tapped";
+            return false;
+        }
+        ZQPickerViewBlock *panel = form->pickerView();
+        int index = -1;
+        if (!waitFor([&] {
+                index = chargeFlowPickerRow(form, name);
+                return panel->superview() && index >= 0;
+            })) {
+            ADD_FAILURE() << "no picker with " << qPrintable(name);
+            return false;
+        }
+        // The wheel has no text to tap: it is turned to the row, as a swipe would leave it.
+        panel->pickerView()->selectRow(index, 0);
+        ui::test::settle();
+        return ui::test::tap(panel->okBtn());
+    }
+};
+
+TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
+{
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    ASSERT_TRUE(passReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
+    ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
+    ASSERT_TRUE(tapText(QStringLiteral("报名收款")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SignUpAndChargeVC"))) << qPrintable(topScreenName());
+    ASSERT_TRUE(waitForText(QStringLiteral("一对一课程报名")));
+    ASSERT_TRUE(tapText(QStringLiteral("一对一课程报名")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayViewController")))
+        << qPrintable(topScreenName());
+    auto *form = topScreenAs<FacePayViewController>();
+    ASSERT_TRUE(waitFor(
+        [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }));
+
+    // The teacher, then her second priced course in place of the first one the form proposes.
+    ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));
+    ASSERT_TRUE(waitFor([form] {
+        return chargeFlowRowValue(form, 0, 1) == u"钢琴一对一"
+            && form->selModel()->currentLevel() == 3;
+    })) << qPrintable(chargeFlowRowValue(form, 0, 1));
+    ASSERT_TRUE(choose(form, 1, QStringLiteral("乐理辅导")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 1) == u"乐理辅导"; }));
+    EXPECT_FALSE(chargeFlowRowValue(form, 0, 2).isEmpty());
+    EXPECT_EQ(chargeFlowRowValue(form, 0, 3), QStringLiteral("1.0小时"));
+
+    // The fee: the alert comes with the proposed fee, which the person clears and replaces.
+    ui::TableViewCell *feeRow
+        = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 1));
+    ASSERT_TRUE(feeRow && ui::test::tap(feeRow));
+    ZQAlertTextView *alert = ZQAlertTextView::shareInstance();
+    ASSERT_TRUE(waitFor([alert] { return alert->window() && !alert->isHidden(); }));
+    ASSERT_TRUE(ui::test::tap(alert->deleteBtn()));
+    ASSERT_TRUE(typeInto(alert->textField(), QStringLiteral("350.5")));
+    EXPECT_EQ(alert->textField()->text(), QStringLiteral("350.5"));
+    ASSERT_TRUE(ui::test::tap(alert->confirmBtn()));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 1, 0) == u"￥350.50"; }))
+        << qPrintable(chargeFlowRowValue(form, 1, 0));
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_form")));
+
+    const std::vector<platformserver::InstitutionRecord> before
+        = platform.store().everyRecordAfter(QStringLiteral("face_pay_orders"));
+    ASSERT_TRUE(tapText(FacePayTableViewHelper::kCodeButtonTitle));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayResultViewController")))
+        << qPrintable(topScreenName() + QStringLiteral(" ") + hudText());
+    auto *qr = topScreenAs<FacePayResultViewController>();
+    ASSERT_TRUE(waitForText(QStringLiteral("周雅琴"), qr->view()));
+    EXPECT_FALSE(qr->imageView()->image().isNull());
+    EXPECT_TRUE(waitFor([qr] { return !qr->logoImageView()->image().isNull(); }))
+        << "the teacher's picture never came";
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_qr")));
+
+    // The charge as the server keeps it, and its payment URL as its log line prints it.
+    const std::vector<platformserver::InstitutionRecord> after
+        = platform.store().everyRecordAfter(QStringLiteral("face_pay_orders"));
+    ASSERT_EQ(after.size(), before.size() + 1);
+    const sys::DictionaryPtr order = after.back().data;
+    EXPECT_EQ(order->value("teacherName").toString(), QStringLiteral("周雅琴"));
+    EXPECT_EQ(order->value("courseName").toString(), QStringLiteral("乐理辅导"));
+    EXPECT_EQ(order->value("payMoney").toString(), QStringLiteral("350.5"));
+    const QString url = QStringLiteral("%1/pay/order?no=%2&token=%3")
+                            .arg(platform.baseUrl())
+                            .arg(order->value("id").toInt())
+                            .arg(order->value("token").toString());
+    const qint64 orderId = order->value("id").toInt();
+    // The QR code carries that same charge.
+    EXPECT_EQ(qr->urlStr(), url);
+
+    // The student pays; the QR screen learns it by its own polling.
+    ASSERT_TRUE(platformserver::payFacePayOrder(platform.store(), url, false).has_value());
+    const QString paidRow = QStringLiteral("￥350.50\n") + FacePayResultViewController::kPaid;
+    ASSERT_TRUE(waitForText(paidRow, qr->tableView())) << "the QR screen never showed the payment";
+    EXPECT_EQ(topScreen(), qr);
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_paid")));
+
+    bool paid = false;
+    for (const platformserver::InstitutionRecord &record :
+        platform.store().everyRecordAfter(QStringLiteral("face_pay_orders"))) {
+        if (record.data->value("id").toInt() != orderId)
+            continue;
+        const sys::ArrayPtr payers = record.data->value("payers").array();
+        ASSERT_TRUE(payers);
+        ASSERT_EQ(payers->count(), 1);
+        paid = payers->at(0)["status"].toBool();
+    }
+    EXPECT_TRUE(paid) << "the server does not hold the charge as paid";
+}
+
+}  // namespace
+}  // namespace flows
