@@ -1,17 +1,20 @@
 // The home figures and the statistics follow what happens at the institution: the owner reads
 // them, a new lead arrives and a student pays a one-to-one charge, and on coming back the home
-// screen and the conversion statistics show exactly one more order and the fee more income, the
-// lead's message on the home screen, and the lead in 客户管理's lead list.
+// screen and the conversion statistics show exactly one more order and the fee more income (the
+// visitors and the traffic as they were), the lead's message on the home screen, and the lead in
+// 客户管理's lead list.
 #include "flows/FlowFixture.h"
 
 #include "api/APIWrapper.h"
 #include "home/HomeViewController.h"
 #include "home/MessageCollectionViewCell.h"
 #include "home/TeacherCourseCollCell.h"
+#include "home/ZQIPAnalysisViewController.h"
 #include "home/ZQTransformStatisticsViewController.h"
 #include "server/core/Commands.h"
 #include "server/core/FacePayRoutes.h"
 #include "sys/Decimal.h"
+#include "sys/Json.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -80,8 +83,9 @@ sys::Decimal decimalOf(const QString &text)
 }
 
 struct Statistics {
+    QByteArray traffic;  // the page views, visitors and sources 流量分析 was answered
     Conversion twoWeeks, total;
-    sys::Value answer;  // what the screen was answered
+    sys::Value answer;  // what 转化统计 was answered
 };
 
 class HomeFiguresFlow : public FlowApp {
@@ -113,13 +117,26 @@ protected:
         ASSERT_TRUE(waitForScreen(QStringLiteral("HomeViewController")));
     }
 
-    // 首页 → 数据统计 → 转化统计: the two periods as shown, then back to the home screen.
-    // `loaded` tells when the answer the figures must come from has arrived.
+    // 首页 → 数据统计 → 流量分析 and 转化统计: the traffic and the conversion's two periods as
+    // shown, then back to the home screen. `loaded` tells when the answer the conversion figures
+    // must come from has arrived.
     Statistics readStatistics(
         const QString &name, const std::function<bool(const Statistics &)> &loaded = nullptr)
     {
         Statistics read;
         EXPECT_TRUE(tapText(QStringLiteral("数据统计")));
+        EXPECT_TRUE(waitForScreen(QStringLiteral("ZQDataSummaryViewController")));
+        EXPECT_TRUE(waitForText(QStringLiteral("流量分析")));
+        EXPECT_TRUE(tapText(QStringLiteral("流量分析")));
+        EXPECT_TRUE(waitForScreen(QStringLiteral("ZQIPAnalysisViewController")));
+        if (auto *traffic = topScreenAs<ZQIPAnalysisViewController>()) {
+            EXPECT_TRUE(waitFor([traffic] { return traffic->pvInfo().isDictionary(); }));
+            EXPECT_TRUE(waitForRequestsIdle());
+            read.traffic = sys::Json::serialize(
+                sys::Array::create({traffic->pvInfo(), traffic->uvInfo(), traffic->sourceInfo()}));
+            EXPECT_TRUE(screenshot(name + QStringLiteral("_traffic")));
+        }
+        EXPECT_TRUE(back());
         EXPECT_TRUE(waitForScreen(QStringLiteral("ZQDataSummaryViewController")));
         EXPECT_TRUE(waitForText(QStringLiteral("转化统计")));
         EXPECT_TRUE(tapText(QStringLiteral("转化统计")));
@@ -234,6 +251,9 @@ TEST_F(HomeFiguresFlow, ANewLeadAndAPaidOrderMoveTheFigures)
     EXPECT_EQ(statsAfter.twoWeeks.views, statsBefore.twoWeeks.views);
     EXPECT_EQ(statsAfter.twoWeeks.rate, statsBefore.twoWeeks.rate);
     EXPECT_EQ(statsAfter.total.views, statsBefore.total.views);
+    // Neither a lead nor a payment is a page view or a visit: the traffic is as it was.
+    EXPECT_FALSE(statsBefore.traffic.isEmpty());
+    EXPECT_EQ(statsAfter.traffic, statsBefore.traffic);
     // What the platform holds agrees with what the screens show.
     const platformserver::PaidCharges paid = platformserver::paidFacePayCharges(
         platform.store().of(platformserver::Store::kSeedInstitution));
