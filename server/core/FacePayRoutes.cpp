@@ -247,6 +247,8 @@ std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool re
         payer = facePayNewPayer(payers);
         payers->append(payer);
     }
+    if (!payer->value("status").toBool())
+        payer->set(QStringLiteral("pay_time"), double(QDateTime::currentMSecsSinceEpoch()));
     payer->set(QStringLiteral("status"), true);
     if (review)
         payer->set(QStringLiteral("comment_flag"), true);
@@ -255,6 +257,29 @@ std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool re
     return QStringLiteral("%1 %2 the charge of ￥%3")
         .arg(payer->value("user_name").toString(), review ? "paid and reviewed" : "paid",
             found->data->value("payMoney").toString());
+}
+
+PaidCharges paidFacePayCharges(const InstitutionData &data, qint64 sinceMs)
+{
+    PaidCharges paid;
+    for (const sys::DictionaryPtr &order : data.recordsAfter(kFacePayOrders)) {
+        const std::optional<sys::Decimal> fee = sys::Decimal::fromValue(order->value("payMoney"));
+        if (!fee)
+            continue;
+        const sys::ArrayPtr payers = facePayPayers(order);
+        for (const sys::Value &payer : payers->items()) {
+            // A payment kept without its time counts from when the charge was made.
+            const double paidAt = payer["pay_time"].toDouble(order->value("time").toDouble(0));
+            if (!payer["status"].toBool() || paidAt < double(sinceMs))
+                continue;
+            const std::optional<sys::Decimal> sum = paid.income.add(*fee);
+            if (!sum)
+                continue;
+            paid.income = *sum;
+            ++paid.orders;
+        }
+    }
+    return paid;
 }
 
 void registerFacePayRoutes(PlatformServer &server)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/core/Store.h"
+#include "sys/Decimal.h"
 
 #include <QString>
 
@@ -20,5 +21,14 @@ inline const QString kFacePayDemoPayPassword = QStringLiteral("135790");
 // (a paid payer without one first). Answers a line for the log, nothing when no charge has
 // that URL.
 std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool review);
+
+// The one-to-one charges students paid to an institution from `sinceMs` (milliseconds since
+// 1970) on: each paying student is one order, and the income is what their fees add up to. The
+// home figures and the conversion statistics count them.
+struct PaidCharges {
+    qint64 orders = 0;
+    sys::Decimal income;
+};
+PaidCharges paidFacePayCharges(const InstitutionData &data, qint64 sinceMs = 0);
 
 }  // namespace platformserver

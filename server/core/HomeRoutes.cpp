@@ -1,8 +1,10 @@
 // The home tab's calls: the banners of ad position 124 (a JSON text inside the envelope, as the
 // platform sends it) with their pictures, the home page's share texts, the recent-visitor
-// summary, the figures with the platform's broadcasts, the count of new reviews after a mark,
+// summary, the figures (the seed's with the one-to-one charges paid since) with the platform's
+// broadcasts, the count of new reviews after a mark,
 // and the platform-change notice's points with its QR picture.
 #include "server/core/Commands.h"
+#include "server/core/FacePayRoutes.h"
 #include "server/core/PlatformServer.h"
 #include "sys/Json.h"
 
@@ -137,9 +139,23 @@ sys::DictionaryPtr homeFigures(const ApiRequest &r)
     return figures.empty() ? sys::Dictionary::create() : figures.front();
 }
 
+// The orders paid from the start of that day on (local time).
+qint64 ordersPaidSince(const ApiRequest &r, const QDate &day)
+{
+    return paidFacePayCharges(r.data, day.startOfDay().toMSecsSinceEpoch()).orders;
+}
+
 ApiReply homeData(Store &store, const ApiRequest &r)
 {
     const sys::DictionaryPtr figures = homeFigures(r);
+    // The seed's order figures stand for what the platform counted before; the one-to-one
+    // charges paid here add to them as they come, yesterday's and today's and this week's (from
+    // Monday).
+    const QDate today = QDate::currentDate();
+    const qint64 recentOrders
+        = figures->value("ytNewOrder").toInt(0) + ordersPaidSince(r, today.addDays(-1));
+    const qint64 weekOrders = figures->value("weekOrder").toInt(0)
+        + ordersPaidSince(r, today.addDays(1 - today.dayOfWeek()));
     const sys::DictionaryPtr profile = r.data.profile();
     const sys::ArrayPtr broadcasts = sys::Array::create();
     for (const sys::DictionaryPtr &item : homeRecords(r, kHomeBroadcastKind)) {
@@ -153,8 +169,8 @@ ApiReply homeData(Store &store, const ApiRequest &r)
     return ApiReply::ok(sys::Dictionary::create({
         // Figures go out as text, as the platform sends them.
         {"tuv", QString::number(figures->value("tuv").toInt(0))},
-        {"ytNewOrder", QString::number(figures->value("ytNewOrder").toInt(0))},
-        {"weekOrder", QString::number(figures->value("weekOrder").toInt(0))},
+        {"ytNewOrder", QString::number(recentOrders)},
+        {"weekOrder", QString::number(weekOrders)},
         {"broadcast", broadcasts},
         {"auditStatus", profile ? profile->value("audit_status").toInt(0) : 0},
         {"havePwd", havePwd},

@@ -2,12 +2,15 @@
 // trends over 7, 30 or 90 days ending yesterday, the traffic sources, the page-view detail page
 // by page, the conversion figures, and the region analysis page (the membership page the
 // statistics also open is the me page's, MeRoutes.cpp). The demo institution's figures come from
-// server/seed/statistics.json; an institution without any (a new one) has zero traffic and no
-// membership.
+// server/seed/statistics.json, the orders and income of the conversion figures with the
+// one-to-one charges paid since added; an institution without any (a new one) has zero traffic
+// and no membership.
 #include "server/core/Commands.h"
+#include "server/core/FacePayRoutes.h"
 #include "server/core/PlatformServer.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include <cmath>
 #include <functional>
@@ -168,19 +171,32 @@ ApiReply detailAnswer(const ApiRequest &r, qint64 days, const sys::DictionaryPtr
         {{"rows", rows}, {"page", page}, {"total_page", totalPage}, {"units", rangeMap(days)}}));
 }
 
+// A period of the conversion figures: the seed's (zeros without one) with the charges paid in
+// it added to its orders and income; the page views and the order rate stay the seed's.
+sys::DictionaryPtr conversionPeriod(const sys::Value &kept, const PaidCharges &paid, bool rate)
+{
+    const sys::DictionaryPtr period
+        = kept.isDictionary() ? kept.dictionary()->mutableCopy() : sys::Dictionary::create();
+    if (!period->contains(QStringLiteral("pv")))
+        period->set(QStringLiteral("pv"), QStringLiteral("0"));
+    if (rate && !period->contains(QStringLiteral("order_rate")))
+        period->set(QStringLiteral("order_rate"), QStringLiteral("0"));
+    period->set(QStringLiteral("order_count"),
+        QString::number(period->value("order_count").toInt(0) + paid.orders));
+    const sys::Decimal seeded
+        = sys::Decimal::fromValue(period->value("income")).value_or(sys::Decimal());
+    period->set(QStringLiteral("income"), seeded.add(paid.income).value_or(seeded).toString());
+    return period;
+}
+
 ApiReply conversion(const ApiRequest &r)
 {
-    const sys::DictionaryPtr record = statisticsRecord(r);
-    if (const sys::DictionaryPtr figures = record->value("transform").dictionary())
-        return ApiReply::ok(figures);
-    const auto zero = [](bool rate) {
-        const sys::DictionaryPtr d = sys::Dictionary::create({{"pv", QStringLiteral("0")},
-            {"order_count", QStringLiteral("0")}, {"income", QStringLiteral("0")}});
-        if (rate)
-            d->set(QStringLiteral("order_rate"), QStringLiteral("0"));
-        return d;
-    };
-    return ApiReply::ok(sys::Dictionary::create({{"14", zero(true)}, {"total", zero(false)}}));
+    const sys::Value kept = statisticsRecord(r)->value("transform");
+    // The last two weeks are today and the thirteen days before it.
+    const qint64 twoWeeks = QDate::currentDate().addDays(-13).startOfDay().toMSecsSinceEpoch();
+    return ApiReply::ok(sys::Dictionary::create(
+        {{"14", conversionPeriod(kept["14"], paidFacePayCharges(r.data, twoWeeks), true)},
+            {"total", conversionPeriod(kept["total"], paidFacePayCharges(r.data), false)}}));
 }
 
 ApiReply regionPage(const ApiRequest &r)
