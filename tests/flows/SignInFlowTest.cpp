@@ -3,7 +3,10 @@
 #include "flows/FlowFixture.h"
 
 #include "api/Common.h"
+#include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQUserAccount.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/User.h"
 #include "server/im/IMServer.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -84,6 +87,8 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
     // The sign-out ends the owner's session on the device and at the IM service.
     ASSERT_TRUE(signOut()) << qPrintable(topScreenName());
     EXPECT_FALSE(Common::shareInstance()->mainAccount()->isLogin());
+    EXPECT_EQ(NSUserDefaultsnuvo::loginUserInfo(), nullptr) << "the login answer stays stored";
+    EXPECT_EQ(IMEnvironment::shareInstance()->owner(), nullptr);
     EXPECT_TRUE(waitFor([this] { return im->server().openSessionCount(kOwnerIM) == 0; }))
         << "the owner's IM session stays open after the sign-out";
     ASSERT_TRUE(screenshot(QStringLiteral("signed_out")));
@@ -102,6 +107,11 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
     ASSERT_TRUE(waitFor([this] { return im->server().openSessionCount(kEmployeeIM) > 0; }))
         << "the employee's IM session never opened";
     EXPECT_EQ(im->server().openSessionCount(kOwnerIM), 0);
+    // The IM module keeps one database for every account on the device: what it shows is
+    // chosen by its owner, which is now the employee.
+    const std::shared_ptr<const User> imOwner = IMEnvironment::shareInstance()->owner();
+    ASSERT_NE(imOwner, nullptr);
+    EXPECT_EQ(imOwner->userId, kEmployeeIM.first);
     ASSERT_TRUE(waitForRequestsIdle());
     EXPECT_TRUE(waitForText(QStringLiteral("无会话"), topScreen()->view()));
     EXPECT_FALSE(shows(kOwnersStudent));
