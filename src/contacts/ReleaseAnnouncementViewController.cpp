@@ -52,13 +52,21 @@ void ReleaseAnnouncementViewController::viewDidLoad()
     _tipLable->setTextColor(ui::Color::gray());
     _tipLable->setFont(ui::Font::system(16));
     _tipLable->setText(remainText(0));
-    _textView->becomeFirstResponder();
 }
 
 void ReleaseAnnouncementViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     GroupScreenLook::willAppear(this, animated);
+}
+
+void ReleaseAnnouncementViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // Only a text view on screen can take the keyboard's input: begun while the screen was
+    // still being built, editing showed as begun but typing went nowhere, and a tap (which
+    // only moves the cursor of a view already editing) could not mend it.
+    _textView->becomeFirstResponder();
 }
 
 bool ReleaseAnnouncementViewController::shouldChangeTextInRange(

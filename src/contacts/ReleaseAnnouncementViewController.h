@@ -44,6 +44,7 @@ Q_SIGNALS:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     QString _imGroupId;

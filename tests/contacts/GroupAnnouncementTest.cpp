@@ -339,3 +339,23 @@ TEST_F(GroupAnnouncementTest, PublishLimitCounterAndOneSend)
 }
 
 }  // namespace
+
+TEST_F(GroupAnnouncementTest, TheOpenedPublishScreenTakesTypingAtOnce)
+{
+    // Editing begun while the screen was still off screen showed as begun but took no typing.
+    GroupAnnouncementViewController *list = openNotices(
+        [](GroupAnnouncementViewController *s) { return !s->noHaveNoticeView()->isHidden(); });
+    list->creatAnnouncement();
+    settle();
+    auto *presented = qobject_cast<ui::NavigationController *>(list->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    auto *publish
+        = qobject_cast<ReleaseAnnouncementViewController *>(presented->topViewController());
+    ASSERT_NE(publish, nullptr);
+    EXPECT_TRUE(publish->textView()->isFirstResponder());
+    ui::test::activate();
+    ui::test::typeText(QStringLiteral("明天停课"));
+    settle();
+    EXPECT_EQ(publish->textView()->text(), QStringLiteral("明天停课"));
+    EXPECT_EQ(publish->tipLable()->text(), QStringLiteral("剩余246字"));
+}

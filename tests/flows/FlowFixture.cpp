@@ -151,7 +151,19 @@ bool FlowApp::signIn(const FlowAccount &account)
                                              : login->phoneTextField()->accountTxt();
     ui::TextField *password
         = account.employee ? login->employeePasswordTextField() : login->passwordTextField();
-    if (!typeInto(number, account.login) || !typeInto(password, account.password)) {
+    // The login screen keeps the last phone number signed in with: a person clears a field
+    // before typing into it.
+    const auto replaceText = [](ui::TextField *field, const QString &text) {
+        if (!typeInto(field, QString()))
+            return false;
+        ui::test::pressKey(Qt::Key_End);
+        for (qsizetype left = field->text().size(); left > 0; --left)
+            ui::test::pressKey(Qt::Key_Backspace);
+        ui::test::typeText(text);
+        ui::test::settle();
+        return field->text() == text;
+    };
+    if (!replaceText(number, account.login) || !replaceText(password, account.password)) {
         ADD_FAILURE() << "the login screen's fields take no input";
         return false;
     }

@@ -1,5 +1,5 @@
 // The group operations the service passes straight to the engine, answer to the caller; only
-// the receive mode also changes local data.
+// the receive mode and a saved name or picture also change local data.
 #include "im/service/ZQIMService.h"
 
 #include "im/core/Conversation.h"
@@ -8,6 +8,7 @@
 #include "im/core/GroupDao.h"
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
+#include "im/core/ZQIMAbstractEngineSupport.h"
 #include "im/core/ZQIMStorage.h"
 
 #include <QPointer>
@@ -39,7 +40,23 @@ void ZQIMService::setGroupAvatar(
 void ZQIMService::setGroupNameAvatar(qint64 groupId, const QString &groupName, qint64 avatar,
     ZQIMAbstractEngine::ErrorCallback callback, QObject *context)
 {
-    imEngine()->setGroupNameAvatar(groupId, groupName, avatar, std::move(callback), context);
+    // Nothing pushes a rename to the renaming device: without a fresh profile the stored group
+    // kept its old name and picture, so the chat's title and the conversation list showed them
+    // after a save the server had taken.
+    // The refresh is done also when the asking screen has gone meanwhile.
+    const std::weak_ptr<ZQIMService> weakSelf = weak_from_this();
+    imEngine()->setGroupNameAvatar(
+        groupId, groupName, avatar,
+        [weakSelf, groupId, callback = IMEngineSupport::guarded(context, std::move(callback))](
+            const sys::Error &error) {
+            if (error.isNull()) {
+                if (const std::shared_ptr<ZQIMService> self = weakSelf.lock())
+                    self->getGroupProfile(groupId);
+            }
+            if (callback)
+                callback(error);
+        },
+        nullptr);
 }
 
 void ZQIMService::setGroupAdmin(qint64 groupId, qint64 user_number, qint64 user_role, qint64 status,

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace imservicetest;
@@ -451,3 +453,54 @@ TEST_F(GroupManagerTest, ReceiveModeAfterLogoutCallsBackAndChangesNothing)
 }
 
 }  // namespace
+
+TEST_F(GroupManagerTest, ASavedNameReachesTheStoredGroupAndItsListeners)
+{
+    // Nothing tells the renaming device of its own rename: the save refreshes the profile, a
+    // refused save leaves the stored name alone.
+    addServerGroup();
+    start();
+    storeLocalGroup(true, 0);
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "taken");
+        log.events.clear();
+        if (refused) {
+            server->scriptFault(QStringLiteral("/group/setNameAvatar"),
+                testsupport::FakeIMFault::refuse(40003, QStringLiteral("稍后再试")));
+        }
+        std::optional<sys::Error> answer;
+        QObject caller;
+        service->setGroupNameAvatar(
+            kGroupId, QStringLiteral("钢琴二班"), 0,
+            [&answer](const sys::Error &error) { answer = error; }, &caller);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer->isNull(), !refused);
+        if (refused) {
+            EXPECT_EQ(log.count("group "), 0);
+            EXPECT_EQ(service->imStorage()->groupDao()->load(kGroupId)->groupName,
+                QStringLiteral("钢琴一班"));
+            continue;
+        }
+        ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("group ") > 0; }));
+        EXPECT_EQ(log.events.filter("group "), QStringList{"group 900 钢琴二班"});
+        EXPECT_EQ(service->imStorage()->groupDao()->load(kGroupId)->groupName,
+            QStringLiteral("钢琴二班"));
+    }
+}
+
+TEST_F(GroupManagerTest, ASavedNameIsRefreshedEvenWhenTheAskingScreenHasGone)
+{
+    addServerGroup();
+    start();
+    storeLocalGroup(false);
+    bool called = false;
+    {
+        QObject caller;
+        service->setGroupNameAvatar(
+            kGroupId, QStringLiteral("钢琴三班"), 0,
+            [&called](const sys::Error &) { called = true; }, &caller);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("group ") > 0; }));
+    EXPECT_EQ(log.events.filter("group "), QStringList{"group 900 钢琴三班"});
+    EXPECT_FALSE(called) << "the answer went to a screen that is gone";
+}
