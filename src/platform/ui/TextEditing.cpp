@@ -90,6 +90,15 @@ bool TextEditing::begin()
     return true;
 }
 
+void TextEditing::refocus()
+{
+    if (!_editing)
+        return;
+    QWidget *editor = _host.editorWidget();
+    if (editor && editor->isVisible() && !editor->hasFocus())
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
 bool TextEditing::end()
 {
     if (!_editing)

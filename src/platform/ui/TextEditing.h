@@ -71,6 +71,10 @@ public:
 
     bool begin();
     bool end();
+    // Gives the editor the keyboard focus again while editing goes on. Qt gives no focus to an
+    // editor outside a shown window, and editing is often begun while a screen is still being
+    // built: its editor calls this once it is shown, and a tap on an editing input does too.
+    void refocus();
 
     // Applies an edit the user asked for, through the delegate; false when it was refused.
     bool perform(const TextEdit &edit);

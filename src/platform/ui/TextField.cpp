@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 
 namespace ui {
 
@@ -68,6 +69,14 @@ protected:
     {
         QLineEdit::focusOutEvent(e);
         _field->_input.handleFocusOut(*e);
+    }
+
+    void showEvent(QShowEvent *e) override
+    {
+        QLineEdit::showEvent(e);
+        // Shown while the input itself is still being built: nothing is being edited yet.
+        if (_field->_editor == this)
+            _field->_input.refocus();
     }
 
 private:
@@ -467,7 +476,9 @@ void TextField::touchesEnded(const Touch &touch)
     if (!isEnabled() || !bounds().contains(p)
         || (_clearButton->isHidden() == false && clearButtonRect().contains(p)))
         return;
-    if (!_input.isEditing() && !becomeFirstResponder())
+    if (_input.isEditing())
+        _input.refocus();
+    else if (!becomeFirstResponder())
         return;
     const QPoint inEditor = (p - textRectForBounds(bounds()).topLeft()).toPoint();
     _editor->setCursorPosition(_editor->cursorPositionAt(inEditor));

@@ -11,6 +11,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextFrame>
@@ -74,6 +75,14 @@ protected:
     {
         QTextEdit::focusOutEvent(e);
         _view->_input.handleFocusOut(*e);
+    }
+
+    void showEvent(QShowEvent *e) override
+    {
+        QTextEdit::showEvent(e);
+        // Shown while the input itself is still being built: nothing is being edited yet.
+        if (_view->_editor == this)
+            _view->_input.refocus();
     }
 
 private:
@@ -536,7 +545,9 @@ void TextView::touchesEnded(const Touch &touch)
     }
     if (!_editable)
         return;
-    if (!_input.isEditing() && !becomeFirstResponder())
+    if (_input.isEditing())
+        _input.refocus();
+    else if (!becomeFirstResponder())
         return;
     if (touch.tapCount >= 2) {
         showEditMenu();

@@ -320,3 +320,22 @@ TEST_F(TextInput, FocusTakenFromOutsideEndsEditingWithoutAskingTheDelegate)
     EXPECT_EQ(sticky.heard.size(), 2);
     sys::NotificationCenter::defaultCenter().removeObserver(&window);
 }
+
+TEST_F(TextInput, EditingBegunBeforeTheInputIsOnScreenTakesTypingOnceItIs)
+{
+    // Screens often begin editing while they are still being built, before their views are in
+    // a window: once on screen, typing must reach the input, and a tap must not be needed.
+    auto *field = new TextField(Rect(10, 100, 300, 40));
+    auto *view = new TextView(Rect(10, 160, 300, 100));
+    ASSERT_TRUE(field->becomeFirstResponder());
+    window.addSubview(field);
+    test::settle();
+    test::typeText(QStringLiteral("fn"));
+    EXPECT_EQ(field->text(), QStringLiteral("fn"));
+
+    ASSERT_TRUE(view->becomeFirstResponder());
+    window.addSubview(view);
+    test::settle();
+    test::typeText(QStringLiteral("通知"));
+    EXPECT_EQ(view->text(), QStringLiteral("通知"));
+}
