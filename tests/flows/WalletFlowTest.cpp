@@ -57,6 +57,13 @@ std::vector<sys::DictionaryPtr> walletFlowWithdrawals(platformserver::Store &sto
     return out;
 }
 
+// Types a key at a time into what holds the keyboard, as a person does.
+void walletFlowType(const QString &digits)
+{
+    for (const QChar digit : digits)
+        ui::test::typeText(QString(digit));
+}
+
 class WalletFlow : public FlowApp {
 protected:
     // The top screen's back control, as a person taps it.
@@ -109,7 +116,7 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     })) << "no pay-password alert";
     EXPECT_TRUE(screenshot(QStringLiteral("wallet_pay_password")));
     ASSERT_TRUE(ui::test::tap(password));
-    ui::test::typeText(QStringLiteral("135790"));
+    walletFlowType(QStringLiteral("135790"));
 
     ASSERT_TRUE(waitForScreen(QStringLiteral("WalletManageViewController")))
         << qPrintable(topScreenName()) << " " << qPrintable(hudText());
