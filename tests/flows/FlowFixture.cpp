@@ -4,6 +4,7 @@
 #include "api/APISetup.h"
 #include "api/DeployConfig.h"
 #include "app/AppSetup.h"
+#include "framework/CusAlertView.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHuabaiDesk.h"
 #include "server/pay/PayWalletDesk.h"
@@ -122,6 +123,10 @@ void FlowApp::SetUp()
 
 void FlowApp::TearDown()
 {
+    // An alert a failed step left open (the sign-out confirmation, say) would cover the next
+    // test's first screens.
+    for (CusAlertView *alert : CusAlertViewStack::sharedInstance().alertViews())
+        alert->dismissWithAnimation(false);
     for (ui::PopupWindow *popup : ui::PopupWindow::showing())
         popup->close();
     waitForRequestsIdle(15000);

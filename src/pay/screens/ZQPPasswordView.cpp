@@ -29,7 +29,11 @@ void ZQPPasswordView::commonInit()
 
     _textField = new ui::TextField(ui::Rect(), this);
     _textField->setFrame(bounds());
-    _textField->setHidden(true);
+    // Never seen, yet not hidden: a hidden field cannot hold the keyboard focus, so no key
+    // would reach it.
+    _textField->setAlpha(0);
+    _textField->setTextColor(ui::Color::clear());
+    _textField->setTintColor(ui::Color::clear());
     _textField->setAutocapitalizationType(ui::AutocapitalizationType::None);
     _textField->setKeyboardType(ui::KeyboardType::NumberPad);
     _textField->setDelegate(this);

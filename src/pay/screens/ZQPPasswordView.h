@@ -1,5 +1,5 @@
-// The pay password's entry box: six cells with a dot each over a hidden number field that takes
-// the typing; the box hands the digits over when the sixth is typed or Return is pressed.
+// The pay password's entry box: six cells with a dot each over an invisible number field that
+// takes the typing; the box hands the digits over when the sixth is typed or Return is pressed.
 #pragma once
 
 #include "ui/TextField.h"

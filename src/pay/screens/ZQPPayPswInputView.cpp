@@ -13,7 +13,11 @@ ui::TextField *ZQPPayPswInputView::passcodeTextField()
 {
     if (_passcodeTextField == nullptr) {
         _passcodeTextField = new ui::TextField(ui::Rect(), this);
-        _passcodeTextField->setHidden(true);
+        // Never seen, yet not hidden: a hidden field cannot hold the keyboard focus, so no
+        // key would reach it.
+        _passcodeTextField->setAlpha(0);
+        _passcodeTextField->setTextColor(ui::Color::clear());
+        _passcodeTextField->setTintColor(ui::Color::clear());
         _passcodeTextField->setKeyboardType(ui::KeyboardType::NumberPad);
         _passcodeTextField->setDelegate(this);
     }
@@ -67,6 +71,16 @@ void ZQPPayPswInputView::resetInput()
         box->setText(QString());
     if (!passcodeTextField()->isFirstResponder())
         passcodeTextField()->becomeFirstResponder();
+}
+
+void ZQPPayPswInputView::didMoveToWindow()
+{
+    // The boxes are built, and the number pad asked for, before the screen puts the view on a
+    // window; the keys go to the window the field is on, so it asks again once it is there.
+    if (window() && _passcodeTextField && _passcodeTextField->isFirstResponder()) {
+        _passcodeTextField->resignFirstResponder();
+        _passcodeTextField->becomeFirstResponder();
+    }
 }
 
 void ZQPPayPswInputView::setString(const QString &string)

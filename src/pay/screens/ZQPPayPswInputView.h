@@ -1,4 +1,4 @@
-// The row of masked digit boxes in which a new pay password is chosen: a hidden number field
+// The row of masked digit boxes in which a new pay password is chosen: an invisible number field
 // takes the typing, each box shows one digit as a dot, and the finished digits go to a block.
 #pragma once
 
@@ -34,6 +34,9 @@ public:
     bool shouldChangeCharactersInRange(
         ui::TextField *field, const ui::TextRange &range, const QString &replacement) override;
     bool textFieldShouldReturn(ui::TextField *field) override;
+
+protected:
+    void didMoveToWindow() override;
 
 private:
     void showInBox(int index, const QString &text);

@@ -166,6 +166,10 @@ void ZQPViewControllerManager::toVerifyPwdViewWithNavi(
         QStringLiteral("请输入支付密码"), entry->view());
     alert->setTitleColor(ZQPUIApperance::shareInstance()->darkTextColor());
     alert->addChildViewController(entry);
+    // The alert is on show before its content's screen joins it: that screen appears now, which
+    // gives the box the keyboard.
+    entry->beginAppearanceTransition(true, false);
+    entry->endAppearanceTransition();
     QPointer<ZQPAlertViewController> weakAlert(alert);
     entry->setCallback(
         [callback, weakAlert](const QString &password, ZQPPwdVerifyViewController *) {

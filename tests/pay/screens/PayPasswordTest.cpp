@@ -122,6 +122,46 @@ TEST_F(PayPasswordViewTest, DigitBoxesKeepFiveAndReplaceTheLast)
     EXPECT_EQ(hidden->text(), "");
 }
 
+// Both boxes on a shown window: the keys a person types reach their invisible field (a hidden
+// one could not hold the keyboard focus, nor one that asked for it before it was on the window).
+TEST_F(PayPasswordViewTest, TheKeyboardReachesTheFieldUnderTheBoxes)
+{
+    auto *dots = new ZQPPasswordView(ui::Rect(20, 100, 240, 35), &window);
+    QStringList handed;
+    dots->setCompleteHandle([&handed](const QString &password) { handed << password; });
+    settle();
+    ASSERT_TRUE(dots->textField()->becomeFirstResponder());
+    ui::test::activate();
+    ui::test::typeText("135790");
+    EXPECT_EQ(handed, QStringList({"135790"}));
+    EXPECT_EQ(filledDots(*dots), 6);
+    shot(dots, "pay_password_dots_typed.png");
+    delete dots;
+
+    // As the password screen makes them: the number pad is asked for before the boxes are on
+    // the window.
+    auto *boxes = new ZQPPayPswInputView();
+    QStringList finished;
+    boxes->setFinishBlock([&finished](const QString &text) { finished << text; });
+    boxes->setInputNum(6);
+    window.addSubview(boxes);
+    boxes->setFrame(ui::Rect(15, 200, 345, 44));
+    settle();
+    ASSERT_TRUE(boxes->passcodeTextField()->isFirstResponder());
+    ui::test::activate();
+    // A key at a time, as a person types.
+    for (const char *digit : {"2", "4", "6", "8", "1"})
+        ui::test::typeText(digit);
+    EXPECT_EQ(boxes->passcodeTextField()->text(), "24681");
+    EXPECT_EQ(boxes->textFieldArray().at(4)->text(), "1");
+    ui::test::typeText("0");
+    EXPECT_EQ(finished, QStringList({"246810"}));
+    // Nothing of the field shows over the boxes.
+    EXPECT_DOUBLE_EQ(boxes->passcodeTextField()->alpha(), 0);
+    shot(boxes, "pay_password_boxes_typed.png");
+    delete boxes;
+}
+
 TEST_F(PayPasswordViewTest, SecondEntryMustEqualTheFirst)
 {
     QStringList saved;
@@ -266,6 +306,24 @@ TEST_F(PaySettingFlowTest, PushedScreenPopsBackAfterSaving)
     enterTwice(input, "135790");
     ASSERT_TRUE(waitFor([nav, first] { return nav->topViewController() == first; }));
     EXPECT_TRUE(ZQPAccountManager::shareInstance()->hasPayPwd());
+}
+
+// The password alert opens with the keyboard on its box: the digits typed reach the caller.
+TEST_F(PaySettingFlowTest, ThePasswordAlertTakesTheTypedDigits)
+{
+    QStringList heard;
+    ZQPViewControllerManager::toVerifyPwdViewWithNavi(
+        stack(), [&heard](const QString &password, ZQPAlertViewController *alert) {
+            heard << password;
+            EXPECT_NE(alert, nullptr);
+        });
+    settle();
+    ui::test::activate();
+    ui::test::typeText("246810");
+    settle();
+    EXPECT_EQ(heard, QStringList({"246810"}));
+    ZQPAlertViewController::dismissAll();
+    settle();
 }
 
 // "忘记密码?" closes the password alert before it pushes the setting screen.

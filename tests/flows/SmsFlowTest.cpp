@@ -1,0 +1,235 @@
+// The owner buys text messages in the running app: the SMS centre from the discover page, the
+// quantity, the payment module's checkout paid from the balance with the pay password, and the
+// message count and the wallet the app and the platform then hold.
+#include "flows/FlowFixture.h"
+
+#include "pay/screens/ZQPAlertViewController.h"
+#include "pay/screens/ZQPOrderViewController.h"
+#include "pay/screens/ZQPPasswordView.h"
+#include "pay/screens/ZQPPayPswInputView.h"
+#include "pay/screens/ZQPPwdInputCodeViewController.h"
+#include "pay/screens/ZQPPwdSettingViewController.h"
+#include "server/core/Store.h"
+#include "sys/Decimal.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationItem.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/testing/Driver.h"
+#include "wallet/ZQCustomTextField.h"
+#include "wallet/ZQSMSHeaderView.h"
+#include "wallet/ZQSMSPayViewController.h"
+#include "wallet/ZQSMSServiceViewController.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace flows {
+namespace {
+
+// The platform's log on the terminal, where the payment host prints the pay-password codes it
+// "sends": the process's standard error goes to a file while this lives.
+class SmsFlowServerLog {
+public:
+    SmsFlowServerLog()
+    {
+        if (!_file.open())
+            return;
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        if (_saved >= 0)
+            ::dup2(_file.handle(), STDERR_FILENO);
+    }
+    ~SmsFlowServerLog()
+    {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+        // What was logged still reaches the terminal.
+        QFile all(_file.fileName());
+        if (all.open(QIODevice::ReadOnly))
+            std::fputs(all.readAll().constData(), stderr);
+    }
+    SmsFlowServerLog(const SmsFlowServerLog &) = delete;
+    SmsFlowServerLog &operator=(const SmsFlowServerLog &) = delete;
+
+    // The last pay-password code printed for the masked mobile number, empty when none.
+    QString payPasswordCode(const QString &maskedMobile) const
+    {
+        std::fflush(stderr);
+        QFile all(_file.fileName());
+        if (!all.open(QIODevice::ReadOnly))
+            return {};
+        const QRegularExpression line(QStringLiteral("pay password code ([0-9]{6}) to %1")
+                                          .arg(QRegularExpression::escape(maskedMobile)));
+        QString code;
+        for (auto it = line.globalMatch(QString::fromUtf8(all.readAll())); it.hasNext();)
+            code = it.next().captured(1);
+        return code;
+    }
+
+private:
+    QTemporaryFile _file;
+    int _saved = -1;
+};
+
+std::optional<sys::Decimal> smsFlowStoredBalance(platformserver::Store &store)
+{
+    const auto wallets = store.of(platformserver::Store::kSeedInstitution)
+                             .recordsAfter(QStringLiteral("pay_wallets"));
+    if (wallets.empty())
+        return std::nullopt;
+    return sys::Decimal::fromString(wallets.front()->value("balance").toString());
+}
+
+qint64 smsFlowStoredCount(platformserver::Store &store)
+{
+    const auto accounts = store.of(platformserver::Store::kSeedInstitution)
+                              .recordsAfter(QStringLiteral("sms_accounts"));
+    return accounts.empty() ? -1 : accounts.front()->value("leftCount").toInt(-1);
+}
+
+// Types a key at a time into what holds the keyboard, as a person does.
+void smsFlowType(const QString &digits)
+{
+    for (const QChar digit : digits)
+        ui::test::typeText(QString(digit));
+}
+
+class SmsFlow : public FlowApp {
+protected:
+    bool tapBack()
+    {
+        ui::ViewController *screen = topScreen();
+        ui::BarButtonItem *back = screen ? screen->navigationItem()->leftBarButtonItem() : nullptr;
+        if (!back)
+            return false;
+        if (back->customView())
+            return ui::test::tap(back->customView());
+        back->trigger();
+        return true;
+    }
+    // After the first sign-in the platform's reminder asks to be read once: its page opens and
+    // the person comes back.
+    bool readTheReminder(const QString &screenBelow)
+    {
+        if (!waitForRequestsIdle() || !waitForText(QStringLiteral("查看详情"))
+            || !tapText(QStringLiteral("查看详情"))
+            || !waitForScreen(QStringLiteral("WebPageViewController")) || !tapBack())
+            return false;
+        return waitForScreen(screenBelow);
+    }
+};
+
+TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
+{
+    const auto log = std::make_unique<SmsFlowServerLog>();
+    const QString kPayPassword = QStringLiteral("135790");
+    const std::optional<sys::Decimal> before = smsFlowStoredBalance(platform.store());
+    ASSERT_TRUE(before);
+    const qint64 countBefore = smsFlowStoredCount(platform.store());
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    ASSERT_TRUE(readTheReminder(QStringLiteral("HomeViewController")))
+        << qPrintable(topScreenName());
+
+    // 发现 → 短信中心 → 充值.
+    ASSERT_TRUE(selectTab(QStringLiteral("发现")));
+    ASSERT_TRUE(waitForText(ZQSMSServiceViewController::kTitle));
+    ASSERT_TRUE(tapText(ZQSMSServiceViewController::kTitle));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQSMSServiceViewController")))
+        << qPrintable(topScreenName());
+    auto *centre = topScreenAs<ZQSMSServiceViewController>();
+    ASSERT_TRUE(waitForText(QString::number(countBefore), centre->view()));
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_centre")));
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    ASSERT_TRUE(tapText(ZQSMSHeaderView::kPayTitle, centre->view()));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQSMSPayViewController")));
+    auto *purchase = topScreenAs<ZQSMSPayViewController>();
+
+    // One step up from the offered quantity; the button shows the exact total.
+    const qint64 count = purchase->customTextField()->count() + 100;
+    ASSERT_TRUE(ui::test::tap(purchase->customTextField()->addButton()));
+    ASSERT_EQ(purchase->customTextField()->count(), count);
+    const sys::Decimal total = *ZQSMSPayViewController::totalFor(purchase->unitPirce(), count);
+    const QString payTitle = ZQSMSPayViewController::payTitleFor(purchase->unitPirce(), count);
+    ASSERT_TRUE(waitForText(payTitle, purchase->view()));
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_purchase")));
+    ASSERT_TRUE(tapText(payTitle, purchase->view()));
+
+    // The checkout: pay from the balance, the password typed into its password view.
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPOrderViewController")))
+        << qPrintable(topScreenName()) << " " << qPrintable(hudText());
+    auto *checkout = topScreenAs<ZQPOrderViewController>();
+    const QString balanceRow = QStringLiteral("余额支付（可用余额¥%1）").arg(before->toFixed(2));
+    ASSERT_TRUE(waitForText(balanceRow, checkout->view()));
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_checkout")));
+    ASSERT_TRUE(tapText(balanceRow, checkout->view()));
+
+    // The demo account has no pay password of the payment module yet: the checkout asks to set
+    // one, with the code the platform prints, and comes back.
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPPwdSettingViewController")))
+        << qPrintable(topScreenName());
+    auto *setting = topScreenAs<ZQPPwdSettingViewController>();
+    ASSERT_TRUE(waitFor([setting] { return setting->codeField() != nullptr; }));
+    ASSERT_TRUE(waitFor([setting] { return !setting->phoneLabel()->text().isEmpty(); }));
+    ASSERT_TRUE(tapText(ZQPPwdSettingViewController::kCodeButtonTitle, setting->view()));
+    QString code;
+    ASSERT_TRUE(waitFor([&] {
+        code = log->payPasswordCode(QStringLiteral("138****0001"));
+        return !code.isEmpty();
+    })) << "no code printed";
+    // The toast of the sent code covers the form for a moment.
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    ASSERT_TRUE(typeInto(setting->codeField(), code));
+    ASSERT_TRUE(waitFor([setting] { return setting->nextButton()->isEnabled(); }));
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_pay_password_code")));
+    ASSERT_TRUE(tapText(ZQPPwdSettingViewController::kNextTitle, setting->view()));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPPwdInputCodeViewController")))
+        << qPrintable(topScreenName()) << " " << qPrintable(hudText());
+    auto *input = topScreenAs<ZQPPwdInputCodeViewController>();
+    // Its digit boxes take no taps: the keyboard is already on them.
+    ASSERT_TRUE(
+        waitFor([input] { return input->inputView()->passcodeTextField()->isFirstResponder(); }));
+    ui::test::activate();
+    smsFlowType(kPayPassword);
+    ASSERT_TRUE(waitForText(ZQPPwdInputCodeViewController::kConfirmTip, input->view()));
+    smsFlowType(kPayPassword);
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPOrderViewController")))
+        << qPrintable(topScreenName()) << " " << qPrintable(hudText());
+    ASSERT_EQ(topScreen(), checkout);
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    ASSERT_TRUE(tapText(balanceRow, checkout->view()));
+
+    ZQPPasswordView *box = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        const auto &alerts = ZQPAlertViewStack::sharedInstance().alertViews();
+        box = alerts.isEmpty()
+            ? nullptr
+            : ui::test::findByClass<ZQPPasswordView>(alerts.last()->contentView());
+        return box != nullptr;
+    })) << qPrintable(topScreenName());
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_checkout_password")));
+    ASSERT_TRUE(ui::test::tap(box));
+    smsFlowType(kPayPassword);
+
+    // Back on the centre with the success toast and the grown count.
+    ASSERT_TRUE(waitForText(ZQSMSPayViewController::kPaidText))
+        << qPrintable(topScreenName()) << " " << qPrintable(hudText());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQSMSServiceViewController")));
+    EXPECT_TRUE(screenshot(QStringLiteral("sms_paid")));
+    ASSERT_TRUE(waitForText(QString::number(countBefore + count), centre->view()))
+        << qPrintable(centre->headerView()->smsCountLabel()->text());
+    EXPECT_EQ(smsFlowStoredCount(platform.store()), countBefore + count);
+    EXPECT_EQ(smsFlowStoredBalance(platform.store()), before->subtract(total));
+}
+
+}  // namespace
+}  // namespace flows
