@@ -49,21 +49,6 @@ QString chargeFlowRowValue(FacePayViewController *form, int section, int row)
 
 class ChargeFlow : public FlowApp {
 protected:
-    // A first sign-in brings the platform's reminder: the person reads its page and comes back.
-    bool passReminder()
-    {
-        if (!waitForText(QStringLiteral("平台规则更新")) || !tapText(QStringLiteral("查看详情"))
-            || !waitForScreen(QStringLiteral("WebPageViewController")))
-            return false;
-        ui::ViewController *page = topScreen();
-        // The back arrow, the left view of the navigation bar.
-        ui::View *arrow = page->navigationController()
-            ? page->navigationController()->navigationBar()->leftViews().value(0)
-            : nullptr;
-        if (!arrow || !ui::test::tap(arrow))
-            return false;
-        return waitFor([this, page] { return topScreen() != page; });
-    }
     // Taps the form's row, turns the picker that slides up to `name` and confirms with its button.
     bool choose(FacePayViewController *form, int row, const QString &name)
     {
@@ -92,7 +77,7 @@ protected:
 TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(passReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     ASSERT_TRUE(selectTab(QStringLiteral("首页")));
     ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
     ASSERT_TRUE(tapText(QStringLiteral("报名收款")));

@@ -45,25 +45,6 @@ sys::DictionaryPtr courseFlowRecord(
 
 class CourseSignUpFlow : public FlowApp {
 protected:
-    // A first sign-in brings the platform's reminder: the person reads its page and comes back.
-    bool passReminder()
-    {
-        if (!waitForText(QStringLiteral("平台规则更新")) || !tapText(QStringLiteral("查看详情"))
-            || !waitForScreen(QStringLiteral("WebPageViewController")))
-            return false;
-        return tapBack();
-    }
-    // The back arrow, the left view of the navigation bar; true once the screen has gone.
-    bool tapBack()
-    {
-        ui::ViewController *screen = topScreen();
-        ui::View *arrow = screen && screen->navigationController()
-            ? screen->navigationController()->navigationBar()->leftViews().value(0)
-            : nullptr;
-        if (!arrow || !ui::test::tap(arrow))
-            return false;
-        return waitFor([this, screen] { return topScreen() != screen; });
-    }
     // The app lists class courses but has no form for them: the institution files them in the
     // platform's web back office. This is that back office's record: a course of type 2, on
     // sale, with its price and its sign-up number.
@@ -118,7 +99,7 @@ protected:
 TEST_F(CourseSignUpFlow, CreateAClassCourseAndSignAStudentUp)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(passReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
 
     // The new class course, listed by the course screens.
     const qint64 courseId = fileClassCourse();

@@ -21,6 +21,7 @@
 #include "sys/Device.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Popup.h"
@@ -313,6 +314,35 @@ bool FlowApp::typeInto(ui::View *field, const QString &text)
     ui::test::typeText(text);
     ui::test::settle();
     return true;
+}
+
+void FlowApp::typeKeys(const QString &keys)
+{
+    for (const QChar key : keys)
+        ui::test::typeText(QString(key));
+}
+
+bool FlowApp::tapBack()
+{
+    ui::ViewController *screen = topScreen();
+    ui::NavigationController *nav = screen ? screen->navigationController() : nullptr;
+    if (!nav)
+        return false;
+    ui::NavigationBar *bar = nav->navigationBar();
+    ui::View *arrow = bar->leftViews().isEmpty() ? bar->backButton() : bar->leftViews().front();
+    if (!arrow || !ui::test::tap(arrow))
+        return false;
+    return waitFor([this, screen] { return topScreen() != screen; });
+}
+
+bool FlowApp::readPlatformReminder()
+{
+    if (!waitForText(QStringLiteral("平台规则更新")))
+        return false;
+    const QString under = topScreenName();
+    return tapText(QStringLiteral("查看详情"))
+        && waitForScreen(QStringLiteral("WebPageViewController")) && tapBack()
+        && waitForScreen(under);
 }
 
 bool FlowApp::screenshot(const QString &name)

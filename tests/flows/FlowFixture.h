@@ -74,6 +74,16 @@ protected:
     static QString hudText();
     // Focuses `field` by a tap and types `text` into it as a person would.
     static bool typeInto(ui::View *field, const QString &text);
+    // Types a key at a time into what holds the keyboard (the digit boxes of the pay password
+    // take one digit per key).
+    static void typeKeys(const QString &keys);
+    // Taps the top screen's back arrow (the first view on the left of its navigation bar, else
+    // the bar's back button); true once that screen has gone.
+    bool tapBack();
+    // The first sign-in of an account brings the platform's reminder "平台规则更新", which covers
+    // the screen: a person opens its page with "查看详情" and comes back. True once the screen
+    // under it is on top again.
+    bool readPlatformReminder();
     // Saves a picture of the whole screen as flow_<name>.png in the screenshot folder.
     static bool screenshot(const QString &name);
 

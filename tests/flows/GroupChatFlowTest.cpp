@@ -49,18 +49,6 @@ protected:
         return tapped;
     }
 
-    // The first sign-in of an account shows the platform's reminder; a person reads its page
-    // and comes back.
-    void readTheReminder()
-    {
-        ASSERT_TRUE(waitForText(QStringLiteral("查看详情"))) << "no reminder after sign-in";
-        const QString under = topScreenName();
-        ASSERT_TRUE(tapText(QStringLiteral("查看详情")));
-        ASSERT_TRUE(waitForScreen(QStringLiteral("WebPageViewController")));
-        ASSERT_TRUE(tapBarButton(false));
-        ASSERT_TRUE(waitForScreen(under)) << qPrintable(topScreenName());
-    }
-
     const platformserver::IMGroup *storedGroup()
     {
         return im->server().store().group(kParentsGroup);
@@ -70,7 +58,7 @@ protected:
 TEST_F(GroupChatFlow, RenameTheGroupAndPostANotice)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_NO_FATAL_FAILURE(readTheReminder());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
 
     // 客户管理 → the contacts (the bar's right button) → 群聊 → the parents' group.
     ASSERT_TRUE(selectTab(QStringLiteral("客户管理")));

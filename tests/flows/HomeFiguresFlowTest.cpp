@@ -96,27 +96,6 @@ protected:
         return topScreenAs<HomeViewController>();
     }
 
-    bool back()
-    {
-        // The screens' arrow is the first view on the left of the bar.
-        ui::test::settle();
-        ui::NavigationController *nav = navigation();
-        const QList<ui::View *> left
-            = nav ? nav->navigationBar()->leftViews() : QList<ui::View *>();
-        return !left.isEmpty() && ui::test::tap(left.first());
-    }
-
-    // The platform's reminder that greets a sign-in covers the home screen: a person opens its
-    // details and comes back.
-    void readReminder()
-    {
-        ASSERT_TRUE(waitForText(QStringLiteral("查看详情")));
-        ASSERT_TRUE(tapText(QStringLiteral("查看详情")));
-        ASSERT_TRUE(waitForScreen(QStringLiteral("WebPageViewController")));
-        ASSERT_TRUE(back());
-        ASSERT_TRUE(waitForScreen(QStringLiteral("HomeViewController")));
-    }
-
     // 首页 → 数据统计 → 流量分析 and 转化统计: the traffic and the conversion's two periods as
     // shown, then back to the home screen. `loaded` tells when the answer the conversion figures
     // must come from has arrived.
@@ -136,7 +115,7 @@ protected:
                 sys::Array::create({traffic->pvInfo(), traffic->uvInfo(), traffic->sourceInfo()}));
             EXPECT_TRUE(screenshot(name + QStringLiteral("_traffic")));
         }
-        EXPECT_TRUE(back());
+        EXPECT_TRUE(tapBack());
         EXPECT_TRUE(waitForScreen(QStringLiteral("ZQDataSummaryViewController")));
         EXPECT_TRUE(waitForText(QStringLiteral("转化统计")));
         EXPECT_TRUE(tapText(QStringLiteral("转化统计")));
@@ -154,9 +133,9 @@ protected:
         EXPECT_TRUE(waitFor([&] { return !screen->type(); }));
         read.total = shownConversion(screen);
         EXPECT_TRUE(screenshot(name + QStringLiteral("_total")));
-        EXPECT_TRUE(back());
+        EXPECT_TRUE(tapBack());
         EXPECT_TRUE(waitForScreen(QStringLiteral("ZQDataSummaryViewController")));
-        EXPECT_TRUE(back());
+        EXPECT_TRUE(tapBack());
         EXPECT_TRUE(waitForScreen(QStringLiteral("HomeViewController")));
         return read;
     }
@@ -185,7 +164,7 @@ protected:
 TEST_F(HomeFiguresFlow, ANewLeadAndAPaidOrderMoveTheFigures)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_NO_FATAL_FAILURE(readReminder());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     HomeViewController *screen = home();
     ASSERT_TRUE(screen);
     // The figures and the new-lead counter's first mark are in once the first calls are done.

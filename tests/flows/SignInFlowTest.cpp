@@ -33,22 +33,6 @@ const QString kEmployeesPoints = QStringLiteral("已获得35积分");
 
 class AccountSwitchFlow : public FlowApp {
 protected:
-    // The first sign-in of an account shows the platform's reminder; a person reads its page
-    // and comes back with the back button.
-    void readTheReminder()
-    {
-        ASSERT_TRUE(waitForText(QStringLiteral("查看详情"))) << "no reminder after sign-in";
-        const QString under = topScreenName();
-        ASSERT_TRUE(tapText(QStringLiteral("查看详情")));
-        ASSERT_TRUE(waitForScreen(QStringLiteral("WebPageViewController")));
-        ui::NavigationBar *bar = navigation()->navigationBar();
-        ui::View *back = bar->backButton();
-        if (!bar->leftViews().isEmpty())
-            back = bar->leftViews().front();
-        ASSERT_TRUE(back && ui::test::tap(back));
-        ASSERT_TRUE(waitForScreen(under)) << qPrintable(topScreenName());
-    }
-
     // Whether a view inside `root` (the top screen when null) shows `text` now.
     bool shows(const QString &text, ui::View *root = nullptr)
     {
@@ -76,7 +60,7 @@ protected:
 TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_NO_FATAL_FAILURE(readTheReminder());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     ASSERT_TRUE(screenshot(QStringLiteral("owner_home")));
     ASSERT_NO_FATAL_FAILURE(seeTheOwnersData(QStringLiteral("owner")));
     EXPECT_TRUE(waitFor([this] { return im->server().openSessionCount(kOwnerIM) > 0; }));
@@ -96,7 +80,7 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
     // The employee 张伟 sees the discover entries of the own permissions, the own empty
     // conversation list without the owner's unread count, and the own points.
     ASSERT_TRUE(signIn(demoEmployee())) << qPrintable(topScreenName());
-    ASSERT_NO_FATAL_FAILURE(readTheReminder());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     EXPECT_FALSE(Common::shareInstance()->mainAccount()->isMasterLogin());
     ASSERT_TRUE(selectTab(QStringLiteral("发现")));
     ASSERT_TRUE(waitForText(QStringLiteral("消课时"), topScreen()->view()));

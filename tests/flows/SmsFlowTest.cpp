@@ -97,37 +97,7 @@ qint64 smsFlowStoredCount(platformserver::Store &store)
     return accounts.empty() ? -1 : accounts.front()->value("leftCount").toInt(-1);
 }
 
-// Types a key at a time into what holds the keyboard, as a person does.
-void smsFlowType(const QString &digits)
-{
-    for (const QChar digit : digits)
-        ui::test::typeText(QString(digit));
-}
-
-class SmsFlow : public FlowApp {
-protected:
-    bool tapBack()
-    {
-        ui::ViewController *screen = topScreen();
-        ui::BarButtonItem *back = screen ? screen->navigationItem()->leftBarButtonItem() : nullptr;
-        if (!back)
-            return false;
-        if (back->customView())
-            return ui::test::tap(back->customView());
-        back->trigger();
-        return true;
-    }
-    // After the first sign-in the platform's reminder asks to be read once: its page opens and
-    // the person comes back.
-    bool readTheReminder(const QString &screenBelow)
-    {
-        if (!waitForRequestsIdle() || !waitForText(QStringLiteral("查看详情"))
-            || !tapText(QStringLiteral("查看详情"))
-            || !waitForScreen(QStringLiteral("WebPageViewController")) || !tapBack())
-            return false;
-        return waitForScreen(screenBelow);
-    }
-};
+using SmsFlow = FlowApp;
 
 TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
 {
@@ -137,8 +107,7 @@ TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
     ASSERT_TRUE(before);
     const qint64 countBefore = smsFlowStoredCount(platform.store());
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(readTheReminder(QStringLiteral("HomeViewController")))
-        << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
 
     // 发现 → 短信中心 → 充值.
     ASSERT_TRUE(selectTab(QStringLiteral("发现")));
@@ -199,9 +168,9 @@ TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
     ASSERT_TRUE(
         waitFor([input] { return input->inputView()->passcodeTextField()->isFirstResponder(); }));
     ui::test::activate();
-    smsFlowType(kPayPassword);
+    typeKeys(kPayPassword);
     ASSERT_TRUE(waitForText(ZQPPwdInputCodeViewController::kConfirmTip, input->view()));
-    smsFlowType(kPayPassword);
+    typeKeys(kPayPassword);
     ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPOrderViewController")))
         << qPrintable(topScreenName()) << " " << qPrintable(hudText());
     ASSERT_EQ(topScreen(), checkout);
@@ -218,7 +187,7 @@ TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
     })) << qPrintable(topScreenName());
     EXPECT_TRUE(screenshot(QStringLiteral("sms_checkout_password")));
     ASSERT_TRUE(ui::test::tap(box));
-    smsFlowType(kPayPassword);
+    typeKeys(kPayPassword);
 
     // Back on the centre with the success toast and the grown count.
     ASSERT_TRUE(waitForText(ZQSMSPayViewController::kPaidText))

@@ -57,38 +57,7 @@ std::vector<sys::DictionaryPtr> walletFlowWithdrawals(platformserver::Store &sto
     return out;
 }
 
-// Types a key at a time into what holds the keyboard, as a person does.
-void walletFlowType(const QString &digits)
-{
-    for (const QChar digit : digits)
-        ui::test::typeText(QString(digit));
-}
-
-class WalletFlow : public FlowApp {
-protected:
-    // The top screen's back control, as a person taps it.
-    bool tapBack()
-    {
-        ui::ViewController *screen = topScreen();
-        ui::BarButtonItem *back = screen ? screen->navigationItem()->leftBarButtonItem() : nullptr;
-        if (!back)
-            return false;
-        if (back->customView())
-            return ui::test::tap(back->customView());
-        back->trigger();
-        return true;
-    }
-    // After the first sign-in the platform's reminder asks to be read once: its page opens and
-    // the person comes back.
-    bool readTheReminder(const QString &screenBelow)
-    {
-        if (!waitForRequestsIdle() || !waitForText(QStringLiteral("查看详情"))
-            || !tapText(QStringLiteral("查看详情"))
-            || !waitForScreen(QStringLiteral("WebPageViewController")) || !tapBack())
-            return false;
-        return waitForScreen(screenBelow);
-    }
-};
+using WalletFlow = FlowApp;
 
 TEST_F(WalletFlow, WithdrawWithThePrintedCode)
 {
@@ -106,8 +75,7 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     // 首页 → 资金管理: the pay-password alert takes the six digits as they are typed.
     ASSERT_TRUE(selectTab(QStringLiteral("首页")));
     ASSERT_TRUE(waitForText(WalletManageViewController::kTitle));
-    ASSERT_TRUE(readTheReminder(QStringLiteral("HomeViewController")))
-        << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     ASSERT_TRUE(tapText(WalletManageViewController::kTitle));
     ZQPayPasswordView *password = nullptr;
     ASSERT_TRUE(waitFor([&] {
@@ -116,7 +84,7 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     })) << "no pay-password alert";
     EXPECT_TRUE(screenshot(QStringLiteral("wallet_pay_password")));
     ASSERT_TRUE(ui::test::tap(password));
-    walletFlowType(QStringLiteral("135790"));
+    typeKeys(QStringLiteral("135790"));
 
     ASSERT_TRUE(waitForScreen(QStringLiteral("WalletManageViewController")))
         << qPrintable(topScreenName()) << " " << qPrintable(hudText());
