@@ -1,0 +1,349 @@
+// Every screen of the registry reached in the running app the way a person reaches it: from a
+// tab through rows, tiles, buttons and segments, from a link or an opened notification, and,
+// for the screens the app gives no entry, from the debug test panel's row. A screen registered
+// without any of these fails the walk.
+#include "flows/FlowFixture.h"
+
+#include "framework/ZQClassRegistry.h"
+#include "shell/TestPanelViewController.h"
+#include "shell/URLActionRouter.h"
+#include "shell/ViewControllerManager.h"
+#include "support/TestSupport.h"
+#include "sys/Json.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/Popup.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+#include "ui/testing/Driver.h"
+
+#include <QSet>
+#include <QUrl>
+
+namespace flows {
+namespace {
+
+// One way in: steps from the signed-in app, then the screen that must be on top.
+//   "tab:<title>"   taps that tab
+//   "link:<url>"    the system opens the app with the link
+//   "push:<json>"   the person opens a notification with that payload
+//   "right"         taps the top screen's right bar button (an icon without text)
+//   "panel:<title>" opens the debug test panel and taps the row of that title
+//   "type:<text>"   types into the field that has the focus (a password box)
+//   "wait:<class>"  waits for that screen on top before the next step
+//   anything else   waits for that text and taps it
+struct Entry {
+    QString screen;
+    QStringList steps;
+};
+
+class EntryWalk : public FlowApp {
+protected:
+    // The labels and buttons on show, to tell what a failed step saw instead.
+    static QString shownTexts()
+    {
+        QStringList texts;
+        for (ui::View *view : ui::test::allViews()) {
+            bool shown = view->bounds().width() > 0.5;
+            for (const ui::View *v = view; v && shown; v = v->superview())
+                shown = !v->isHidden() && v->alpha() > 0.01;
+            if (!shown)
+                continue;
+            if (auto *label = qobject_cast<ui::Label *>(view); label && !label->text().isEmpty())
+                texts << label->text();
+        }
+        texts.removeDuplicates();
+        return texts.join(QLatin1Char('|')).left(1500);
+    }
+
+    void noteReached()
+    {
+        ui::ViewController *top = topScreen();
+        if (!top)
+            return;
+        QList<ui::ViewController *> screens{top};
+        while (!screens.isEmpty()) {
+            ui::ViewController *screen = screens.takeFirst();
+            reached.insert(QString::fromLatin1(screen->metaObject()->className()));
+            screens << screen->childViewControllers();
+        }
+    }
+
+    bool step(const QString &step)
+    {
+        if (step.startsWith(QLatin1String("tab:")))
+            return selectTab(step.mid(4));
+        if (step.startsWith(QLatin1String("link:"))) {
+            const QUrl url(step.mid(5));
+            ui::Application::shared().deliverWhileOpening(
+                [url] { ui::Application::shared().openUrl(url); });
+            return true;
+        }
+        if (step.startsWith(QLatin1String("push:"))) {
+            const sys::Value payload = sys::Json::parse(step.mid(5).toUtf8());
+            ui::Application::shared().deliverWhileOpening(
+                [payload] { ui::Application::shared().receiveRemoteNotification(payload); });
+            return true;
+        }
+        if (step == QLatin1String("right")) {
+            ui::BarButtonItem *item = nullptr;
+            // Some screens put their button up once their data is in.
+            waitFor([&] {
+                ui::ViewController *top = topScreen();
+                item = top ? top->navigationItem()->rightBarButtonItem() : nullptr;
+                return item && (!item->customView() || item->customView()->window());
+            });
+            if (!item)
+                return false;
+            // The bar draws the item's own button where it has one.
+            if (!item->customView() || !ui::test::tap(item->customView()))
+                item->trigger();
+            return true;
+        }
+        if (step.startsWith(QLatin1String("panel:"))) {
+            ui::NavigationController *nav = navigation();
+            if (!nav)
+                return false;
+            // As `--test-panel` opens it in a debug build: on the stack in front.
+            nav->pushViewController(new TestPanelViewController, false);
+            return waitForScreen(QStringLiteral("TestPanelViewController"))
+                && waitForText(step.mid(6)) && tapText(step.mid(6));
+        }
+        if (step.startsWith(QLatin1String("type:"))) {
+            ui::test::activate();
+            ui::test::typeText(step.mid(5));
+            ui::test::settle();
+            return true;
+        }
+        if (step.startsWith(QLatin1String("wait:")))
+            return waitForScreen(step.mid(5));
+        // A tap that lands on a toast or a view on its way out reaches nothing: tapped again.
+        return waitForText(step) && waitFor([&] { return tapText(step); });
+    }
+
+    // The screen on top, or a screen it embeds (the 生源 list in the conversations), is `name`.
+    bool showsScreen(const QString &name) const
+    {
+        ui::ViewController *top = topScreen();
+        QList<ui::ViewController *> screens;
+        if (top)
+            screens << top;
+        while (!screens.isEmpty()) {
+            ui::ViewController *screen = screens.takeFirst();
+            if (QString::fromLatin1(screen->metaObject()->className()) == name
+                && screen->isViewLoaded() && screen->view()->window()
+                && !screen->view()->isHidden())
+                return true;
+            screens << screen->childViewControllers();
+        }
+        return false;
+    }
+
+    // Back to the tab's first screen, as the back buttons take a person there.
+    void backToTab()
+    {
+        for (ui::PopupWindow *popup : ui::PopupWindow::showing())
+            popup->close();
+        for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
+            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        for (ui::ActionSheet *sheet : ui::ActionSheet::visibleSheets())
+            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        ui::test::settle();
+        ui::NavigationController *nav = navigation();
+        if (!nav)
+            return;
+        if (ui::ViewController *presented = nav->presentedViewController()) {
+            presented->dismissViewController(false);
+            ui::test::settle();
+        }
+        nav->popToRootViewController(false);
+        ui::test::settle();
+    }
+
+    void walk(const QList<Entry> &entries)
+    {
+        for (const Entry &entry : entries) {
+            SCOPED_TRACE(entry.screen.toStdString());
+            bool walked = true;
+            for (const QString &s : entry.steps) {
+                noteReached();
+                if (!step(s)) {
+                    ADD_FAILURE() << qPrintable(entry.screen) << ": step \"" << qPrintable(s)
+                                  << "\" failed on " << qPrintable(topScreenName())
+                                  << "; shown: " << qPrintable(shownTexts());
+                    walked = false;
+                    break;
+                }
+            }
+            if (walked) {
+                const bool onTop = waitFor([&] { return showsScreen(entry.screen); });
+                EXPECT_TRUE(onTop)
+                    << qPrintable(entry.screen) << " not on top after "
+                    << qPrintable(entry.steps.join(QStringLiteral(" → "))) << "; top is "
+                    << qPrintable(topScreenName()) << "; shown: " << qPrintable(shownTexts());
+                if (onTop) {
+                    waitForRequestsIdle();
+                    noteReached();
+                    walkedByEntry.insert(entry.screen);
+                    EXPECT_TRUE(screenshot(QStringLiteral("entry_%1").arg(entry.screen)));
+                }
+            }
+            backToTab();
+        }
+    }
+
+    QSet<QString> reached;
+    QSet<QString> walkedByEntry;
+};
+
+TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
+{
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    const QString home = QStringLiteral("tab:首页");
+    const QString manage = QStringLiteral("机构管理");
+    const QString base = QStringLiteral("基础信息设置");
+    walk({
+        {QStringLiteral("HomeViewController"), {home}},
+        {QStringLiteral("HomePageManagerViewController"), {home, manage}},
+        {QStringLiteral("ZQBaseInfoViewController"), {home, manage, base}},
+        {QStringLiteral("ZQBaseUpdateNameViewController"), {home, manage, base, "机构名称"}},
+        {QStringLiteral("ZQBaseUpdateIntroductionViewController"),
+            {home, manage, base, "一句话简介"}},
+        {QStringLiteral("ZQPhotoListViewController"),
+            {home, manage, base, "机构相册", "wait:ZQPhotoListViewController", "我知道了"}},
+        {QStringLiteral("SpeechToStudentViewController"), {home, manage, base, "机构语音"}},
+        {QStringLiteral("CertificateOrganizationViewController"), {home, manage, "机构认证"}},
+        {QStringLiteral("AllTeacherViewController"), {home, manage, "老师管理"}},
+        {QStringLiteral("ZQsetServicPheoneViewController"), {home, manage, "机构客服电话"}},
+        {QStringLiteral("EditTelphoneViewController"), {"tab:我", "设置", "机构电话"}},
+        {QStringLiteral("ZQupdateMessageSetViewController"), {home, manage, "消息设置"}},
+        {QStringLiteral("ZQFastReplyViewController"), {home, manage, "消息设置", "快捷回复"}},
+        {QStringLiteral("ZQSMSServiceViewController"), {home, manage, "短信中心"}},
+        {QStringLiteral("CertificationInstitutionViewController"),
+            {"link:nuvoorg://open?a=org_certificate&a_type=1"}},
+        {QStringLiteral("VisitorListViewController"), {home, "访客"}},
+        {QStringLiteral("ZQSaveQRCodeViewController"), {home, manage, "机构二维码"}},
+        {QStringLiteral("WebPageViewController"), {home, manage, "预览机构"}},
+        {QStringLiteral("CourseTableViewController"), {home, "课程管理"}},
+        {QStringLiteral("ClassCourseViewController"), {home, "课程管理", "班课"}},
+        {QStringLiteral("CourseRecommendViewController"), {home, "课程管理", "推荐"}},
+        {QStringLiteral("CourseCategoryViewController"), {home, "课程管理", "分类"}},
+        {QStringLiteral("CoursesByCategoryViewController"), {home, "课程管理", "分类", "少儿"}},
+        {QStringLiteral("AddCategoryViewController"), {home, "课程管理", "分类", "新建分类"}},
+        {QStringLiteral("EditCategoryViewController"), {home, "课程管理", "分类", "编辑分类"}},
+        {QStringLiteral("EditCategoryNameViewController"),
+            {home, "课程管理", "分类", "编辑分类", "wait:EditCategoryViewController", "少儿"}},
+        {QStringLiteral("SelCourseViewController"), {home, "课程管理", "推荐", "添加推荐课程"}},
+        {QStringLiteral("OrderViewController"), {home, "订单管理"}},
+        {QStringLiteral("SignUpAndChargeVC"), {home, "报名收款"}},
+        {QStringLiteral("FacePayViewController"), {home, "报名收款", "一对一课程报名"}},
+        {QStringLiteral("SignUpRecordViewController"), {home, "报名收款", "报名记录"}},
+        {QStringLiteral("SignUpSuccessViewController"), {home, "报名收款", "报名记录", "严子墨"}},
+        {QStringLiteral("ChargeViewController"), {home, "报名收款", "报名记录", "立即收款"}},
+        {QStringLiteral("SignUpViewController"), {home, "报名收款", "报名记录", "立即报名"}},
+        {QStringLiteral("ZQDataSummaryViewController"), {home, "数据统计"}},
+        {QStringLiteral("WalletManageViewController"), {home, "资金管理", "type:135790"}},
+        {QStringLiteral("WalletQueryViewController"),
+            {home, "资金管理", "type:135790", "wait:WalletManageViewController", "查看资金明细"}},
+        {QStringLiteral("MessageListViewController"), {"tab:客户管理"}},
+        {QStringLiteral("ZQStudentSourceListViewController"), {"tab:客户管理", "生源"}},
+        {QStringLiteral("ContactListViewController"), {"tab:客户管理", "right"}},
+        {QStringLiteral("DiscoverViewController"), {"tab:发现"}},
+        {QStringLiteral("QMBusinessOrderViewController"), {"tab:发现", "推荐生源"}},
+        {QStringLiteral("StudentResViewController"), {"tab:发现", "抢生源"}},
+        {QStringLiteral("PurchaseViewController"), {"tab:发现", "消课时"}},
+        {QStringLiteral("MeProfileViewController"), {"tab:我"}},
+        {QStringLiteral("ScheduleViewController"), {"tab:我", "我的课表"}},
+        {QStringLiteral("ZQSaveQRCodeViewController"), {"tab:我", "二维码"}},
+        {QStringLiteral("ZQMyAccountManagerViewController"), {"tab:我", "我的客户经理"}},
+        {QStringLiteral("ZQFeedBackViewController"), {"tab:我", "问题与建议"}},
+        {QStringLiteral("SettingViewController"), {"tab:我", "设置"}},
+        {QStringLiteral("ContactsBlackListViewController"), {"tab:我", "设置", "黑名单"}},
+        // Links and notifications last, the chats among them.
+        {QStringLiteral("AdminChatViewController"), {"link:nuvoorg://open?a=org_system_msg"}},
+        {QStringLiteral("SingleChatViewController"),
+            {"link:nuvoorg://open?a=org_msg_detail&c_id=200001&c_role=2"}},
+        {QStringLiteral("ContactsSettingsViewController"),
+            {"link:nuvoorg://open?a=org_msg_detail&c_id=200001&c_role=2",
+                "wait:SingleChatViewController", "right"}},
+        {QStringLiteral("GroupChatViewController"),
+            {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}"}},
+        {QStringLiteral("GroupDetailViewController"),
+            {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
+                "wait:GroupChatViewController", "right"}},
+        {QStringLiteral("GroupAnnouncementViewController"),
+            {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
+                "wait:GroupChatViewController", "right", "wait:GroupDetailViewController",
+                "群公告"}},
+        {QStringLiteral("BaseCommentListViewController"), {"link:nuvoorg://open?a=comment_list"}},
+        {QStringLiteral("ZQStudentSourceDetailViewController"),
+            {"link:nuvoorg://open?a=org_student_source&source_key=1"}},
+    });
+
+    // The screens the app gives no entry: the debug test panel's rows.
+    QList<Entry> panelRows;
+    for (const ViewControllerManager::TestPanelScreen &row :
+        ViewControllerManager::testPanelScreens())
+        panelRows.append({row.className, {"panel:" + row.title}});
+    walk(panelRows);
+
+    // Signed out, the login screen's own links.
+    ASSERT_TRUE(signOut()) << qPrintable(topScreenName());
+    walk({
+        {QStringLiteral("LoginViewController"), {}},
+        {QStringLiteral("RegisterViewController"), {"注册"}},
+        {QStringLiteral("ForgetpasswordViewController"), {"忘记密码？"}},
+    });
+
+    // Screens with an entry in the app whose steps this walk does not take yet; each is still
+    // opened by AppWalk. A name here that the walk reaches, or that is no longer registered,
+    // fails too, so the list only shrinks.
+    const QSet<QString> notWalkedYet{
+        QStringLiteral("AddCourseViewController"),
+        QStringLiteral("ClassDetailViewController"),
+        QStringLiteral("ComplainViewController"),
+        QStringLiteral("CreatInstitutionSuccessViewController"),
+        QStringLiteral("CreateOrganizationViewController"),
+        QStringLiteral("GroupMemberListViewController"),
+        QStringLiteral("KefuSettingsViewController"),
+        QStringLiteral("MicroCourseViewController"),
+        QStringLiteral("PurchaseViewController"),
+        QStringLiteral("RegisterSuccessViewController"),
+        QStringLiteral("SelCategoryViewController"),
+        QStringLiteral("SelContactViewController"),
+        QStringLiteral("SelCourseViewController"),
+        QStringLiteral("SelGroupViewController"),
+        QStringLiteral("SendVoiceOrMessageViewController"),
+        QStringLiteral("SignUpNoteViewController"),
+        QStringLiteral("SignUpSuccessViewController"),
+        QStringLiteral("StudentResViewController"),
+        QStringLiteral("ZQAutoReplyViewController"),
+        QStringLiteral("ZQMyAccountManagerViewController"),
+        QStringLiteral("ZQOrderDetailViewController"),
+    };
+    QStringList missing;
+    QStringList stale;
+    for (const QString &name : ZQClassRegistry::screenNames()) {
+        if (!reached.contains(name) && !notWalkedYet.contains(name))
+            missing << name;
+        if (reached.contains(name) && notWalkedYet.contains(name))
+            stale << name;
+    }
+    for (const QString &name : notWalkedYet) {
+        if (!ZQClassRegistry::hasScreen(name))
+            stale << name;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "registered screens no entry of the walk reached:\n  "
+                                   << qPrintable(missing.join(QStringLiteral("\n  ")));
+    EXPECT_TRUE(stale.isEmpty()) << "listed as not walked but reached or gone:\n  "
+                                 << qPrintable(stale.join(QStringLiteral("\n  ")));
+}
+
+}  // namespace
+}  // namespace flows
