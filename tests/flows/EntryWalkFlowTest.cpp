@@ -4,7 +4,11 @@
 // without any of these fails the walk.
 #include "flows/FlowFixture.h"
 
+#include "chat/ZQChatBaseCell.h"
 #include "framework/ZQClassRegistry.h"
+#include "leads/GrabStudentCell.h"
+#include "leads/GrabStudentHelpView.h"
+#include "leads/StudentResViewController.h"
 #include "shell/TestPanelViewController.h"
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
@@ -14,10 +18,12 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Popup.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -37,6 +43,12 @@ namespace {
 //   "panel:<title>" opens the debug test panel and taps the row of that title
 //   "type:<text>"   types into the field that has the focus (a password box)
 //   "wait:<class>"  waits for that screen on top before the next step
+//   "overlay:<class>" taps the guide of that class a screen lays over the tabs until it is gone
+//   "view:<class>"  taps the first view of that class on show (a row without a text of its own)
+//   "avatar"        taps the sender's avatar of the first message of a chat
+//   "grab" / "grabmenu" taps a grab-list row's grab button / its "..." menu
+//   "grabhelp"      closes the grab page's beginner help with its close button
+//   "grabbedtab"    taps the grab page's second segment (已抢生源, with its count)
 //   anything else   waits for that text and taps it
 struct Entry {
     QString screen;
@@ -72,6 +84,10 @@ protected:
             ui::ViewController *screen = screens.takeFirst();
             reached.insert(QString::fromLatin1(screen->metaObject()->className()));
             screens << screen->childViewControllers();
+        }
+        for (ui::View *view : ui::test::allViews()) {
+            if (ui::ViewController *owner = view->owningController(); owner && entryShown(view))
+                reached.insert(QString::fromLatin1(owner->metaObject()->className()));
         }
     }
 
@@ -111,9 +127,19 @@ protected:
             if (!nav)
                 return false;
             // As `--test-panel` opens it in a debug build: on the stack in front.
-            nav->pushViewController(new TestPanelViewController, false);
-            return waitForScreen(QStringLiteral("TestPanelViewController"))
-                && waitForText(step.mid(6)) && tapText(step.mid(6));
+            auto *panel = new TestPanelViewController;
+            nav->pushViewController(panel, false);
+            if (!waitForScreen(QStringLiteral("TestPanelViewController")))
+                return false;
+            // The rows run below the window's edge: a person scrolls to the row first.
+            const QList<ViewControllerManager::TestPanelScreen> rows
+                = ViewControllerManager::testPanelScreens();
+            for (int row = 0; row < rows.size(); ++row) {
+                if (rows.at(row).title == step.mid(6))
+                    panel->tableView()->scrollToRowAtIndexPath(
+                        ui::IndexPath{1, row}, ui::TableView::ScrollPosition::Middle, false);
+            }
+            return waitForText(step.mid(6)) && waitFor([&] { return tapText(step.mid(6)); });
         }
         if (step.startsWith(QLatin1String("type:"))) {
             ui::test::activate();
@@ -123,8 +149,89 @@ protected:
         }
         if (step.startsWith(QLatin1String("wait:")))
             return waitForScreen(step.mid(5));
+        if (step.startsWith(QLatin1String("overlay:")))
+            return tapOverlay(step.mid(8).toLatin1());
+        if (step.startsWith(QLatin1String("view:"))) {
+            const QByteArray name = step.mid(5).toLatin1();
+            return waitFor([&] {
+                for (ui::View *view : ui::test::allViews()) {
+                    if (view->metaObject()->className() == name && entryShown(view))
+                        return ui::test::tap(view);
+                }
+                return false;
+            });
+        }
+        if (step == QLatin1String("avatar")) {
+            return waitFor([] {
+                auto *cell = ui::test::findByClass<ZQChatBaseCell>();
+                return cell && entryShown(cell->headImageView())
+                    && ui::test::tap(cell->headImageView());
+            });
+        }
+        if (step == QLatin1String("grabhelp")) {
+            return waitFor([] {
+                auto *help = ui::test::findByClass<GrabStudentHelpView>();
+                return help && entryShown(help->closeButton())
+                    && ui::test::tap(help->closeButton());
+            });
+        }
+        if (step == QLatin1String("grabbedtab")) {
+            auto *grab = topScreenAs<StudentResViewController>();
+            ui::View *segments = grab ? grab->segmentedControl() : nullptr;
+            return segments && waitFor([segments] {
+                const ui::Rect b = segments->bounds();
+                return entryShown(segments)
+                    && ui::test::tap(segments, ui::Point(b.width() * 0.75, b.height() / 2));
+            });
+        }
+        if (step == QLatin1String("grab") || step == QLatin1String("grabmenu")) {
+            const bool menu = step == QLatin1String("grabmenu");
+            return waitFor([menu] {
+                for (int i = 0; auto *cell = ui::test::findByClass<GrabStudentCell>(nullptr, i);
+                     ++i) {
+                    ui::Button *button = menu ? cell->menuBtn() : cell->okBtn();
+                    if (entryShown(button) && button->isEnabled())
+                        return ui::test::tap(button);
+                }
+                return false;
+            });
+        }
         // A tap that lands on a toast or a view on its way out reaches nothing: tapped again.
         return waitForText(step) && waitFor([&] { return tapText(step); });
+    }
+
+    // Drawn: it and its ancestors shown and not transparent, with an area.
+    static bool entryShown(const ui::View *view)
+    {
+        for (const ui::View *v = view; v; v = v->superview()) {
+            if (v->isHidden() || v->alpha() <= 0.01)
+                return false;
+        }
+        return view && view->bounds().width() > 0.5 && view->bounds().height() > 0.5;
+    }
+
+    // A guide laid over the whole app (the recommended students' three steps) fades in once
+    // its screen has its data and goes after a few taps; a person taps until it is gone.
+    bool tapOverlay(const QByteArray &className)
+    {
+        const auto guide = [&]() -> ui::View * {
+            for (ui::View *view : ui::test::allViews()) {
+                if (view->metaObject()->className() == className && entryShown(view))
+                    return view;
+            }
+            return nullptr;
+        };
+        if (!waitFor([&] { return guide() != nullptr; }))
+            return false;
+        for (int tap = 0; tap < 8; ++tap) {
+            ui::View *overlay = guide();
+            if (!overlay)
+                return true;
+            // Its dim background takes the taps; the middle shows the step's words.
+            ui::test::tap(overlay, ui::Point(20, overlay->bounds().height() - 20));
+            ui::test::settle();
+        }
+        return guide() == nullptr;
     }
 
     // The screen on top, or a screen it embeds (the 生源 list in the conversations), is `name`.
@@ -141,6 +248,13 @@ protected:
                 && !screen->view()->isHidden())
                 return true;
             screens << screen->childViewControllers();
+        }
+        // A screen shown in a sheet over its opener (the category picker).
+        for (ui::View *view : ui::test::allViews()) {
+            ui::ViewController *owner = view->owningController();
+            if (owner && QString::fromLatin1(owner->metaObject()->className()) == name
+                && entryShown(view))
+                return true;
         }
         return false;
     }
@@ -224,6 +338,9 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("EditTelphoneViewController"), {"tab:我", "设置", "机构电话"}},
         {QStringLiteral("ZQupdateMessageSetViewController"), {home, manage, "消息设置"}},
         {QStringLiteral("ZQFastReplyViewController"), {home, manage, "消息设置", "快捷回复"}},
+        {QStringLiteral("ZQAutoReplyViewController"),
+            {home, manage, "消息设置", "wait:ZQupdateMessageSetViewController",
+                "view:ZQsetServicPhoneCell"}},
         {QStringLiteral("ZQSMSServiceViewController"), {home, manage, "短信中心"}},
         {QStringLiteral("CertificationInstitutionViewController"),
             {"link:nuvoorg://open?a=org_certificate&a_type=1"}},
@@ -235,6 +352,13 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("CourseRecommendViewController"), {home, "课程管理", "推荐"}},
         {QStringLiteral("CourseCategoryViewController"), {home, "课程管理", "分类"}},
         {QStringLiteral("CoursesByCategoryViewController"), {home, "课程管理", "分类", "少儿"}},
+        {QStringLiteral("AddCourseViewController"),
+            {home, "课程管理", "分类", "少儿", "wait:CoursesByCategoryViewController", "添加课程",
+                "添加班课"}},
+        {QStringLiteral("SelCourseViewController"),
+            {home, "课程管理", "推荐", "添加推荐课程", "班课"}},
+        {QStringLiteral("SelCategoryViewController"),
+            {home, "课程管理", "班课", "wait:ClassCourseViewController", "更多", "分类至"}},
         {QStringLiteral("AddCategoryViewController"), {home, "课程管理", "分类", "新建分类"}},
         {QStringLiteral("EditCategoryViewController"), {home, "课程管理", "分类", "编辑分类"}},
         {QStringLiteral("EditCategoryNameViewController"),
@@ -243,6 +367,10 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("SignUpAndChargeVC"), {home, "报名收款"}},
         {QStringLiteral("FacePayViewController"), {home, "报名收款", "一对一课程报名"}},
         {QStringLiteral("SignUpRecordViewController"), {home, "报名收款", "报名记录"}},
+        {QStringLiteral("SignUpSuccessViewController"), {home, "报名收款", "报名记录", "韩明哲"}},
+        {QStringLiteral("SignUpNoteViewController"),
+            {home, "报名收款", "报名记录", "韩明哲", "wait:SignUpSuccessViewController",
+                "相关票据"}},
         {QStringLiteral("ChargeViewController"), {home, "报名收款", "报名记录", "立即收款"}},
         {QStringLiteral("SignUpViewController"), {home, "报名收款", "报名记录", "立即报名"}},
         {QStringLiteral("ZQDataSummaryViewController"), {home, "数据统计"}},
@@ -253,10 +381,22 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("ZQStudentSourceListViewController"), {"tab:客户管理", "生源"}},
         {QStringLiteral("ContactListViewController"), {"tab:客户管理", "right"}},
         {QStringLiteral("DiscoverViewController"), {"tab:发现"}},
-        {QStringLiteral("QMBusinessOrderViewController"), {"tab:发现", "推荐生源"}},
+        {QStringLiteral("QMBusinessOrderViewController"),
+            {"tab:发现", "推荐生源", "wait:QMBusinessOrderViewController",
+                "overlay:QMBusinessOrderDescribeView"}},
+        {QStringLiteral("StudentResViewController"),
+            {"tab:发现", "抢生源", "wait:StudentResViewController", "grabhelp"}},
+        {QStringLiteral("SendVoiceOrMessageViewController"),
+            {"tab:发现", "抢生源", "wait:StudentResViewController", "grab", "知道了"}},
+        {QStringLiteral("ComplainViewController"),
+            {"tab:发现", "抢生源", "wait:StudentResViewController", "grabbedtab", "grabmenu",
+                "吐槽"}},
+        {QStringLiteral("PurchaseViewController"), {"tab:发现", "消课时"}},
         {QStringLiteral("MeProfileViewController"), {"tab:我"}},
         {QStringLiteral("ScheduleViewController"), {"tab:我", "我的课表"}},
+        {QStringLiteral("ClassDetailViewController"), {"tab:我", "我的课表", "英语提高班"}},
         {QStringLiteral("ZQSaveQRCodeViewController"), {"tab:我", "二维码"}},
+        {QStringLiteral("ZQMyAccountManagerViewController"), {"tab:我", "我的客户经理"}},
         {QStringLiteral("ZQFeedBackViewController"), {"tab:我", "问题与建议"}},
         {QStringLiteral("SettingViewController"), {"tab:我", "设置"}},
         {QStringLiteral("ContactsBlackListViewController"), {"tab:我", "设置", "黑名单"}},
@@ -272,6 +412,16 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("GroupDetailViewController"),
             {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
                 "wait:GroupChatViewController", "right"}},
+        {QStringLiteral("GroupMemberListViewController"),
+            {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
+                "wait:GroupChatViewController", "right", "wait:GroupDetailViewController",
+                "view:IMGroupMembersCell"}},
+        {QStringLiteral("KefuSettingsViewController"),
+            {"link:nuvoorg://open?a=org_msg_detail&c_id=100000110&c_role=7",
+                "wait:SingleChatViewController", "avatar"}},
+        {QStringLiteral("ZQOrderDetailViewController"),
+            {"link:nuvoorg://open?a=org_msg_detail&c_id=200001&c_role=2",
+                "wait:SingleChatViewController", "查看订单详情"}},
         {QStringLiteral("GroupAnnouncementViewController"),
             {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
                 "wait:GroupChatViewController", "right", "wait:GroupDetailViewController",
@@ -300,27 +450,11 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
     // opened by AppWalk. A name here that the walk reaches, or that is no longer registered,
     // fails too, so the list only shrinks.
     const QSet<QString> notWalkedYet{
-        QStringLiteral("AddCourseViewController"),
-        QStringLiteral("ClassDetailViewController"),
-        QStringLiteral("ComplainViewController"),
         QStringLiteral("CreatInstitutionSuccessViewController"),
         QStringLiteral("CreateOrganizationViewController"),
-        QStringLiteral("GroupMemberListViewController"),
-        QStringLiteral("KefuSettingsViewController"),
-        QStringLiteral("MicroCourseViewController"),
-        QStringLiteral("PurchaseViewController"),
         QStringLiteral("RegisterSuccessViewController"),
-        QStringLiteral("SelCategoryViewController"),
         QStringLiteral("SelContactViewController"),
-        QStringLiteral("SelCourseViewController"),
         QStringLiteral("SelGroupViewController"),
-        QStringLiteral("SendVoiceOrMessageViewController"),
-        QStringLiteral("SignUpNoteViewController"),
-        QStringLiteral("SignUpSuccessViewController"),
-        QStringLiteral("StudentResViewController"),
-        QStringLiteral("ZQAutoReplyViewController"),
-        QStringLiteral("ZQMyAccountManagerViewController"),
-        QStringLiteral("ZQOrderDetailViewController"),
     };
     QStringList missing;
     QStringList stale;
