@@ -5,6 +5,7 @@
 #include "flows/FlowFixture.h"
 
 #include "chat/ZQChatBaseCell.h"
+#include "framework/CouponOkView.h"
 #include "framework/ZQClassRegistry.h"
 #include "leads/GrabStudentCell.h"
 #include "leads/GrabStudentHelpView.h"
@@ -42,12 +43,14 @@ namespace {
 //   "right"         taps the top screen's right bar button (an icon without text)
 //   "panel:<title>" opens the debug test panel and taps the row of that title
 //   "type:<text>"   types into the field that has the focus (a password box)
+//   "field:<placeholder>=<text>" types the text into the field showing that placeholder
 //   "wait:<class>"  waits for that screen on top before the next step
 //   "overlay:<class>" taps the guide of that class a screen lays over the tabs until it is gone
 //   "view:<class>"  taps the first view of that class on show (a row without a text of its own)
 //   "avatar"        taps the sender's avatar of the first message of a chat
 //   "grab" / "grabmenu" taps a grab-list row's grab button / its "..." menu
 //   "grabhelp"      closes the grab page's beginner help with its close button
+//   "couponsend"    taps the send icon of the new coupon's pop-up
 //   "grabbedtab"    taps the grab page's second segment (已抢生源, with its count)
 //   anything else   waits for that text and taps it
 struct Entry {
@@ -147,6 +150,18 @@ protected:
             ui::test::settle();
             return true;
         }
+        if (step.startsWith(QLatin1String("field:"))) {
+            const QString placeholder = step.mid(6).section(QLatin1Char('='), 0, 0);
+            ui::TextField *field = nullptr;
+            waitFor([&] {
+                for (int i = 0; (field = ui::test::findByClass<ui::TextField>(nullptr, i)); ++i) {
+                    if (field->placeholder() == placeholder && entryShown(field))
+                        return true;
+                }
+                return false;
+            });
+            return field && typeInto(field, step.section(QLatin1Char('='), 1));
+        }
         if (step.startsWith(QLatin1String("wait:")))
             return waitForScreen(step.mid(5));
         if (step.startsWith(QLatin1String("overlay:")))
@@ -173,6 +188,12 @@ protected:
                 auto *help = ui::test::findByClass<GrabStudentHelpView>();
                 return help && entryShown(help->closeButton())
                     && ui::test::tap(help->closeButton());
+            });
+        }
+        if (step == QLatin1String("couponsend")) {
+            return waitFor([] {
+                auto *done = ui::test::findByClass<CouponOkView>();
+                return done && entryShown(done->sendButton()) && ui::test::tap(done->sendButton());
             });
         }
         if (step == QLatin1String("grabbedtab")) {
@@ -438,6 +459,16 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         panelRows.append({row.className, {"panel:" + row.title}});
     walk(panelRows);
 
+    // The coupon recipient pickers follow a new coupon of the native list.
+    const QStringList coupon{"panel:优惠券", "wait:CouponTableViewController", "+ 新的优惠券",
+        "wait:CreateMultiCouponViewController", "field:填写金额=50", "field:填写数量=10",
+        "生成优惠券", "couponsend"};
+    walk({
+        {QStringLiteral("SelContactViewController"), coupon},
+        {QStringLiteral("SelGroupViewController"),
+            coupon + QStringList{"wait:SelContactViewController", "群聊"}},
+    });
+
     // Signed out, the login screen's own links.
     ASSERT_TRUE(signOut()) << qPrintable(topScreenName());
     walk({
@@ -453,8 +484,6 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         QStringLiteral("CreatInstitutionSuccessViewController"),
         QStringLiteral("CreateOrganizationViewController"),
         QStringLiteral("RegisterSuccessViewController"),
-        QStringLiteral("SelContactViewController"),
-        QStringLiteral("SelGroupViewController"),
     };
     QStringList missing;
     QStringList stale;
