@@ -10,6 +10,8 @@
 #include "leads/GrabStudentCell.h"
 #include "leads/GrabStudentHelpView.h"
 #include "leads/StudentResViewController.h"
+#include "shell/RegisterViewController.h"
+#include "shell/SelectLocationCoordinateViewController.h"
 #include "shell/TestPanelViewController.h"
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
@@ -33,6 +35,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <mutex>
+
 namespace flows {
 namespace {
 
@@ -50,6 +54,10 @@ namespace {
 //   "avatar"        taps the sender's avatar of the first message of a chat
 //   "grab" / "grabmenu" taps a grab-list row's grab button / its "..." menu
 //   "grabhelp"      closes the grab page's beginner help with its close button
+//   "captcha" / "smscode" types the platform's last captcha text / verification code into
+//                   the field that asks for it
+//   "regsure"       taps the registration screen's button once it is enabled
+//   "mappin"        taps the map picker's confirmation over its pin
 //   "couponsend"    taps the send icon of the new coupon's pop-up
 //   "grabbedtab"    taps the grab page's second segment (已抢生源, with its count)
 //   anything else   waits for that text and taps it
@@ -190,6 +198,32 @@ protected:
                     && ui::test::tap(help->closeButton());
             });
         }
+        if (step == QLatin1String("captcha") || step == QLatin1String("smscode")) {
+            const bool captcha = step == QLatin1String("captcha");
+            QString text;
+            waitFor([&] {
+                const std::lock_guard<std::mutex> lock(announced.mutex);
+                text = captcha ? announced.captcha : announced.code;
+                return !text.isEmpty();
+            });
+            return !text.isEmpty()
+                && this->step(QStringLiteral("field:%1=%2")
+                                  .arg(captcha ? QStringLiteral("请输入上方验证码")
+                                               : QStringLiteral("请输入验证码"),
+                                      text));
+        }
+        if (step == QLatin1String("regsure")) {
+            return waitFor([this] {
+                auto *form = topScreenAs<RegisterViewController>();
+                return form && form->sureButton()->isEnabled() && ui::test::tap(form->sureButton());
+            });
+        }
+        if (step == QLatin1String("mappin")) {
+            return waitFor([this] {
+                auto *map = topScreenAs<SelectLocationCoordinateViewController>();
+                return map && entryShown(map->ensureBtn()) && ui::test::tap(map->ensureBtn());
+            });
+        }
         if (step == QLatin1String("couponsend")) {
             return waitFor([] {
                 auto *done = ui::test::findByClass<CouponOkView>();
@@ -325,7 +359,6 @@ protected:
                 if (onTop) {
                     waitForRequestsIdle();
                     noteReached();
-                    walkedByEntry.insert(entry.screen);
                     EXPECT_TRUE(screenshot(QStringLiteral("entry_%1").arg(entry.screen)));
                 }
             }
@@ -333,8 +366,13 @@ protected:
         }
     }
 
+    // What the platform "sends" (it logs them): the captcha picture's text and the SMS code.
+    struct Announced {
+        std::mutex mutex;
+        QString captcha;
+        QString code;
+    } announced;
     QSet<QString> reached;
-    QSet<QString> walkedByEntry;
 };
 
 TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
@@ -477,30 +515,37 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         {QStringLiteral("ForgetpasswordViewController"), {"忘记密码？"}},
     });
 
-    // Screens with an entry in the app whose steps this walk does not take yet; each is still
-    // opened by AppWalk. A name here that the walk reaches, or that is no longer registered,
-    // fails too, so the list only shrinks.
-    const QSet<QString> notWalkedYet{
-        QStringLiteral("CreatInstitutionSuccessViewController"),
-        QStringLiteral("CreateOrganizationViewController"),
-        QStringLiteral("RegisterSuccessViewController"),
-    };
+    // A new institution: registration with the platform's captcha and code, the success
+    // screen's way on to the institution form, and the form's end.
+    platform.setCaptchaListener([this](const QString &, const QString &text) {
+        const std::lock_guard<std::mutex> lock(announced.mutex);
+        announced.captcha = text;
+    });
+    platform.setCodeListener([this](const QString &, const QString &code) {
+        const std::lock_guard<std::mutex> lock(announced.mutex);
+        announced.code = code;
+    });
+    walk({
+        {QStringLiteral("CreatInstitutionSuccessViewController"),
+            {"注册", "wait:RegisterViewController", "field:请输入手机号=13912340777", "获取验证码",
+                "captcha", "确定", "smscode", "regsure", "wait:RegisterTwoStepViewController",
+                "field:请输入密码=abc12345", "确认", "wait:RegisterSuccessViewController",
+                "30秒创建机构", "wait:CreateOrganizationViewController",
+                "field:请输入1-10字内的名称=新星艺术", "主营类目", "完成", "机构地址",
+                "wait:SelectLocationCoordinateViewController", "忽略", "北京市东城区东长安街",
+                "天安门广场", "wait:SelectLocationCoordinateViewController", "mappin",
+                "wait:CreateOrganizationViewController", "立即创建"}},
+    });
+    EXPECT_TRUE(platform.store().accountByMobile(QStringLiteral("13912340777")))
+        << "the platform holds no account of the registration";
+
     QStringList missing;
-    QStringList stale;
     for (const QString &name : ZQClassRegistry::screenNames()) {
-        if (!reached.contains(name) && !notWalkedYet.contains(name))
+        if (!reached.contains(name))
             missing << name;
-        if (reached.contains(name) && notWalkedYet.contains(name))
-            stale << name;
-    }
-    for (const QString &name : notWalkedYet) {
-        if (!ZQClassRegistry::hasScreen(name))
-            stale << name;
     }
     EXPECT_TRUE(missing.isEmpty()) << "registered screens no entry of the walk reached:\n  "
                                    << qPrintable(missing.join(QStringLiteral("\n  ")));
-    EXPECT_TRUE(stale.isEmpty()) << "listed as not walked but reached or gone:\n  "
-                                 << qPrintable(stale.join(QStringLiteral("\n  ")));
 }
 
 }  // namespace
