@@ -64,6 +64,8 @@ namespace {
 struct Entry {
     QString screen;
     QStringList steps;
+    // A text the screen must then show, where the entry hands it a record.
+    QString shows;
 };
 
 class EntryWalk : public FlowApp {
@@ -356,6 +358,11 @@ protected:
                     << qPrintable(entry.screen) << " not on top after "
                     << qPrintable(entry.steps.join(QStringLiteral(" → "))) << "; top is "
                     << qPrintable(topScreenName()) << "; shown: " << qPrintable(shownTexts());
+                if (onTop && !entry.shows.isEmpty()) {
+                    EXPECT_TRUE(waitForText(entry.shows))
+                        << qPrintable(entry.screen) << " does not show \""
+                        << qPrintable(entry.shows) << "\"; shown: " << qPrintable(shownTexts());
+                }
                 if (onTop) {
                     waitForRequestsIdle();
                     noteReached();
@@ -480,7 +487,8 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
                 "wait:SingleChatViewController", "avatar"}},
         {QStringLiteral("ZQOrderDetailViewController"),
             {"link:nuvoorg://open?a=org_msg_detail&c_id=200001&c_role=2",
-                "wait:SingleChatViewController", "查看订单详情"}},
+                "wait:SingleChatViewController", "查看订单详情"},
+            QStringLiteral("学生姓名：严子墨")},
         {QStringLiteral("GroupAnnouncementViewController"),
             {"push:{\"f\":\"b\",\"s\":\"nuvoorg://open?a=org_msg_detail&group_id=300001\"}",
                 "wait:GroupChatViewController", "right", "wait:GroupDetailViewController",
