@@ -7,15 +7,14 @@
 #include "chat/ZQChatBaseCell.h"
 #include "framework/CouponOkView.h"
 #include "framework/ZQClassRegistry.h"
+#include "home/HomeViewController.h"
 #include "leads/GrabStudentCell.h"
 #include "leads/GrabStudentHelpView.h"
 #include "leads/StudentResViewController.h"
 #include "shell/RegisterViewController.h"
 #include "shell/SelectLocationCoordinateViewController.h"
 #include "shell/TestPanelViewController.h"
-#include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
-#include "support/TestSupport.h"
 #include "sys/Json.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -554,6 +553,43 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
     }
     EXPECT_TRUE(missing.isEmpty()) << "registered screens no entry of the walk reached:\n  "
                                    << qPrintable(missing.join(QStringLiteral("\n  ")));
+}
+
+TEST_F(EntryWalk, TheEmployeeReachesWhatItsRightsAllowAndNoMore)
+{
+    // 张伟 holds the rights 1 to 5 and 23: no 机构管理 (6), 资金管理 (28), 我的课表 (13), and no
+    // 优惠券 or 短信中心 (9) among the services.
+    ASSERT_TRUE(signIn(demoEmployee())) << qPrintable(topScreenName());
+    const QString home = QStringLiteral("tab:首页");
+    walk({
+        {QStringLiteral("CourseTableViewController"), {home, "课程管理"}},
+        {QStringLiteral("OrderViewController"), {home, "订单管理"}},
+        {QStringLiteral("SignUpAndChargeVC"), {home, "报名收款"}},
+        {QStringLiteral("ZQDataSummaryViewController"), {home, "数据统计"}},
+        {QStringLiteral("MessageListViewController"), {"tab:客户管理"}},
+        {QStringLiteral("SettingViewController"), {"tab:我", "设置"}},
+    });
+    const QString denied = HomeViewController::kNoPermission;
+    for (const QString &tile : {QStringLiteral("机构管理"), QStringLiteral("资金管理")}) {
+        SCOPED_TRACE(tile.toStdString());
+        ASSERT_TRUE(selectTab(QStringLiteral("首页")));
+        ASSERT_TRUE(step(tile));
+        EXPECT_TRUE(waitFor([this] {
+            return hudText().contains(HomeViewController::kNoPermission);
+        })) << qPrintable(hudText());
+        EXPECT_EQ(topScreenName(), QStringLiteral("HomeViewController"));
+    }
+    ASSERT_TRUE(selectTab(QStringLiteral("我")));
+    ASSERT_TRUE(step(QStringLiteral("我的课表")));
+    EXPECT_TRUE(waitForText(denied));
+    EXPECT_EQ(topScreenName(), QStringLiteral("MeProfileViewController"));
+    backToTab();
+
+    ASSERT_TRUE(selectTab(QStringLiteral("发现")));
+    ASSERT_TRUE(waitForText(QStringLiteral("推荐生源")));
+    EXPECT_FALSE(ui::test::findByText(QStringLiteral("优惠券")));
+    EXPECT_FALSE(ui::test::findByText(QStringLiteral("短信中心")));
+    EXPECT_TRUE(screenshot(QStringLiteral("entry_employee_discover")));
 }
 
 }  // namespace
