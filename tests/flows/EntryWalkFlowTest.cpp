@@ -130,8 +130,9 @@ protected:
             if (!item)
                 return false;
             // The bar draws the item's own button where it has one.
-            if (!item->customView() || !ui::test::tap(item->customView()))
-                item->trigger();
+            if (item->customView())
+                return waitFor([item] { return ui::test::tap(item->customView()); });
+            item->trigger();
             return true;
         }
         if (step.startsWith(QLatin1String("panel:"))) {
