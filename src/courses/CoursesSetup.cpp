@@ -123,6 +123,8 @@ void CoursesSetup::install()
             list->setHidesBottomBarWhenPushed(true);
             return list;
         });
+    ViewControllerManager::addTestPanelScreen(
+        MicroCourseViewController::kTestPanelTitle, MicroCourseViewController::kClassName);
     ViewControllerManager::setScreenFactory(CourseRecommendViewController::kClassName,
         [](const ViewControllerManager::ScreenArguments &) {
             auto *list = new CourseRecommendViewController;

@@ -14,6 +14,8 @@ class MicroCourseViewController : public SortedCourseListViewController {
     Q_OBJECT
 public:
     static inline const QString kClassName = QStringLiteral("MicroCourseViewController");
+    // The course screen's row of this title is always hidden: the debug test panel opens it.
+    static inline const QString kTestPanelTitle = QStringLiteral("微课");
     static inline const QString kOnSaleTitle = QStringLiteral("招生中");
     static inline const QString kOffShelfTitle = QStringLiteral("已下架");
     static inline const QString kAddCourseTitle = QStringLiteral("添加课程");

@@ -175,6 +175,9 @@ void MeProfileViewController::refreshAccountData()
     _meData->refresh(this, [this](ZQSimpleData *, qint64, qint64, const sys::Value &) {
         _headView->setAvatar(dataString(QStringLiteral("avatar")));
         _headView->setName(dataString(QStringLiteral("short_name")));
+        // The customer manager row's height follows the membership level of this answer.
+        if (_tableView)
+            _tableView->reloadData();
         setMyIntegral(dataString(QStringLiteral("integral")));
     });
 }

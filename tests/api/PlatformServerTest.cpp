@@ -27,7 +27,9 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -2165,4 +2167,27 @@ TEST_F(PlatformServerTest, CouponPageOffersSendingToStudentsThroughThePageBridge
     EXPECT_TRUE(html.contains(QStringLiteral("data-total='100' data-recv='39' data-money='100'")));
     EXPECT_TRUE(html.contains(QStringLiteral("data-url='%1/c/1'").arg(_server->baseUrl())));
     EXPECT_TRUE(html.contains(QStringLiteral("courier://event/")));
+}
+
+TEST_F(PlatformServerTest, TheSeededOrderNoticesLinkOrdersTheServerHolds)
+{
+    // A chat notice's 查看订单详情 opens the order its link names: a link without the order, or
+    // with one the platform does not hold, opens an empty order page.
+    QFile seed(platformserver::builtInSeedFolder() + QStringLiteral("/messages.json"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(seed.readAll());
+    const QRegularExpression link(QStringLiteral(R"(tessel://o\.c\?(a=order[^\\"]*))"));
+    int links = 0;
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QString query = it.next().captured(1).replace(QStringLiteral("&amp;"), "&");
+        SCOPED_TRACE(query.toStdString());
+        ++links;
+        const qint64 id
+            = QUrlQuery(query).queryItemValue(QStringLiteral("purchaseId")).toLongLong();
+        ASSERT_GT(id, 0);
+        EXPECT_TRUE(_server->store()
+                        .of(platformserver::Store::kSeedInstitution)
+                        .record(QStringLiteral("order_infos"), id));
+    }
+    EXPECT_GT(links, 0);
 }

@@ -9,8 +9,14 @@
 #include "api/ObjectGraphStore.h"
 #include "api/ZQUserAccount.h"
 #include "app/AppSetup.h"
+#include "chat/core/ZQChatInfo.h"
 #include "courses/ClassDetailViewController.h"
 #include "framework/ZQClassRegistry.h"
+#include "im/core/IMEnvironment.h"
+#include "im/core/User.h"
+#include "im/core/ZQIMManagerAccountInterface.h"
+#include "im/service/ZQIMManager.h"
+#include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
@@ -79,12 +85,32 @@ ui::Rect appWalkVisibleRect(const ui::View *view, const ui::View *root)
     return rect;
 }
 
+// The demo institution's seeded IM peers: its first student and the platform's customer service.
+constexpr qint64 kAppWalkStudent = 200001;
+constexpr qint64 kAppWalkStudentRole = 2;
+constexpr qint64 kAppWalkService = 100000110;
+constexpr qint64 kAppWalkServiceRole = 7;
+
+// A chat peer as the chat screens hand it to the settings: the IM service's user, copied.
+std::shared_ptr<ZQChatInfo> appWalkPeer(qint64 number, qint64 role)
+{
+    const std::shared_ptr<User> user = ZQIMManager::shareInstance()->getUser(number, role);
+    return user ? ZQChatInfo::initWithUser(std::make_shared<User>(*user)) : nullptr;
+}
+
 // What the screen's openers hand it, with ids of the demo institution's seeds: the first
 // student of the contacts, the piano class's parents' group.
 ViewControllerManager::ScreenArguments appWalkArguments(
     const QString &name, platformserver::Store &store)
 {
     ViewControllerManager::ScreenArguments arguments;
+    // A chat's settings button hands the chat's peer.
+    if (name == QLatin1String("ContactsSettingsViewController"))
+        arguments.contact = appWalkPeer(kAppWalkStudent, kAppWalkStudentRole);
+    else if (name == QLatin1String("KefuSettingsViewController"))
+        arguments.contact = appWalkPeer(kAppWalkService, kAppWalkServiceRole);
+    if (arguments.contact)
+        arguments.contactRole = arguments.contact->getContactType();
     if (name == ClassDetailViewController::kClassName) {
         // The class list's row of the first seeded class, on its first lesson's day.
         const auto classes = store.of(platformserver::Store::kSeedInstitution)
@@ -121,7 +147,12 @@ protected:
         payOptions.appKey = testsupport::kPayVectorAppKey;
         QString error;
         ASSERT_TRUE(payHost->start(platform.tlsFiles(), payOptions, &error)) << qPrintable(error);
-        const sys::DictionaryPtr entries = payHost->deployEntries();
+        // The IM service, so the chat screens and a chat's settings show the seeded talk.
+        im = std::make_unique<platformserver::IMBridge>(platform.store());
+        im->setPlatformBaseUrl(platform.baseUrl());
+        ASSERT_TRUE(im->start(platform.tlsFiles(), &error)) << qPrintable(error);
+        const sys::DictionaryPtr entries = im->deployEntries();
+        entries->addEntries(*payHost->deployEntries());
         entries->set(QString::fromLatin1(DeployConfig::kTrustedCAFileKey),
             platform.tlsFiles().caCertificate);
         testsupport::pointDeployHostsAt(QUrl(platform.baseUrl()), entries);
@@ -129,6 +160,7 @@ protected:
         APISetup::install();
         AppSetup::install();
         testsupport::signInDemoMaster(platform);
+        signInIM();
         window = std::make_unique<ui::Window>();
         window->setBackgroundColor(ui::Color::whiteColor());
         auto *root = new ui::ViewController;
@@ -150,15 +182,47 @@ protected:
         window.reset();
         delete nav.data();
         ui::test::settle();
+        ZQIMManager::shareInstance()->logout();
+        testsupport::waitUntil([] { return !IMEnvironment::shareInstance()->isLogin(); }, 15000);
+        ui::test::settle();
         DeployConfig::setOverridesForTesting(nullptr);
         APISetup::uninstall();
+        im.reset();
         payHost.reset();
         sys::Device::current().reset();
         testsupport::resetAppState();
     }
 
+    // The demo institution's IM session, as the account manager starts it at sign-in, until
+    // the service holds its contacts (the settings screens' peers come from them).
+    void signInIM()
+    {
+        ZQIMManager *facade = ZQIMManager::shareInstance();
+        facade->loginWithOauthToken(platform.store().issueToken(-1), 100001,
+            QStringLiteral("晓林艺术"), QString(), ZQIMManagerAccountInterface::kInstitutionRole);
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
+        const bool synced = testsupport::waitUntil(
+            [&] {
+                ui::test::settle();
+                if (appWalkPeer(kAppWalkStudent, kAppWalkStudentRole)
+                    && appWalkPeer(kAppWalkService, kAppWalkServiceRole))
+                    return true;
+                // A sync asked for while the session was still starting may have been dropped.
+                if (sinceAsked.elapsed() > 3000) {
+                    facade->refreshAllContacts();
+                    sinceAsked.restart();
+                }
+                return false;
+            },
+            30000);
+        ASSERT_TRUE(synced) << "the IM service never held the seeded contacts";
+    }
+
     // Views drawn outside the window and one-line labels whose text does not fit, as text.
-    QStringList layoutFaults() const
+    // `cutAllowed`: the screen shows chat text of any length (a conversation's last message,
+    // a group notice), which it cuts with an ellipsis on purpose.
+    QStringList layoutFaults(bool cutAllowed = false) const
     {
         QStringList faults;
         ui::View *root = window.get();
@@ -179,8 +243,8 @@ protected:
                               .arg(visible.width())
                               .arg(visible.height());
             auto *label = qobject_cast<ui::Label *>(view);
-            if (label && label->numberOfLines() == 1 && !label->adjustsFontSizeToFitWidth()
-                && !label->text().isEmpty()) {
+            if (label && !cutAllowed && label->numberOfLines() == 1
+                && !label->adjustsFontSizeToFitWidth() && !label->text().isEmpty()) {
                 const double needed = label->sizeThatFits(ui::Size(1e6, 1e6)).width();
                 if (needed > label->bounds().width() + 1)
                     faults << QStringLiteral("clipped: \"%1\" needs %2 has %3")
@@ -224,7 +288,9 @@ protected:
                 30000);
             EXPECT_TRUE(loaded) << qPrintable(name) << ": never settled";
             ui::test::settle();
-            const QStringList faults = layoutFaults();
+            const bool chatText = name == QLatin1String("MessageListViewController")
+                || name == QLatin1String("GroupChatViewController");
+            const QStringList faults = layoutFaults(chatText);
             EXPECT_TRUE(faults.isEmpty())
                 << qPrintable(name) << "\n  " << qPrintable(faults.join(QStringLiteral("\n  ")));
             EXPECT_TRUE(ui::test::savePng(nullptr,
@@ -250,6 +316,7 @@ protected:
     QTemporaryDir dir;
     platformserver::PlatformServer platform;
     std::unique_ptr<platformserver::PayHost> payHost;
+    std::unique_ptr<platformserver::IMBridge> im;
     std::unique_ptr<ui::Window> window;
     QPointer<ui::NavigationController> nav;
 };

@@ -232,6 +232,20 @@ TEST_F(MePage, TheCustomerManagerRowFollowsTheMembershipLevel)
     }
 }
 
+TEST_F(MePage, TheRefreshShowsTheCustomerManagerRowOfAMember)
+{
+    // The rows are laid out before the first answer, when the level is not known yet.
+    signInMaster(QStringLiteral("晓林"));
+    MeProfileViewController *page = openPage();
+    ASSERT_TRUE(testsupport::waitUntil([page] { return !page->meData()->isRefreshing(); }));
+    drain();
+    page->tableView()->layoutIfNeeded();
+    EXPECT_EQ(page->tableView()->rectForRowAtIndexPath(ui::IndexPath{2, 1}).height(), 44);
+    ZQBaseTableViewCell *manager = cellAt(page, 2, 1);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_GT(manager->bounds().height(), 40);
+}
+
 TEST_F(MePage, TheNewBadgeShowsOnlyInVersion206AndHidesAgainOnAReusedRow)
 {
     // Common reads the version from the bundle's Info list: a resource folder of its own.
