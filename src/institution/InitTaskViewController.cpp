@@ -35,6 +35,10 @@ InitTaskViewController::~InitTaskViewController()
 {
     // The picked logo's file lives only as long as the screen that may still send it.
     removeLogoFile();
+    // The base deletes the view after this body; an introduction that still has the focus then
+    // hides the keyboard, and the helper must not lay out this half-destroyed screen for it.
+    if (_tableViewHelper)
+        _tableViewHelper->setUpdateBottomConstantCallback(nullptr);
 }
 
 void InitTaskViewController::viewDidLoad()

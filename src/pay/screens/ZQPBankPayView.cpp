@@ -55,6 +55,7 @@ ZQPBankPayView::~ZQPBankPayView()
     freeIfOutside(_sendSMSBtn);
     freeIfOutside(_tipsHelpBtn);
     freeIfOutside(_payBtn);
+    freeIfOutside(_passwordView);
 }
 
 ui::View *ZQPBankPayView::cardBtnView()
