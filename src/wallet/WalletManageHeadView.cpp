@@ -18,17 +18,24 @@
 namespace {
 
 constexpr double kMessageTextMin = 16;
-constexpr double kMessageFrame = 64;
+constexpr double kFineLineHeight = 16;
+constexpr double kFineGap = 8;
+constexpr double kFineSide = 10;
+constexpr double kDetailWidth = 80;
+constexpr double kDetailHeight = 14;
+// Above the amount and under the button of the wallet's own notice.
+constexpr double kMessageTop = 8;
+constexpr double kMessageBottom = 10;
 
-ui::Font messageFont()
+}  // namespace
+
+ui::Font WalletFineNoticeView::messageFont()
 {
     return ui::Font::system(14);
 }
 
-}  // namespace
-
-WalletManageMessageView::WalletManageMessageView(ui::View *superview)
-    : ui::View(ui::Rect(), superview)
+WalletFineNoticeView::WalletFineNoticeView(double top, double bottom, ui::View *superview)
+    : ui::View(ui::Rect(), superview), _top(top), _bottom(bottom)
 {
     setBackgroundColor(ui::Color::whiteColor());
     _fineLabel = new ui::Label(ui::Rect(), this);
@@ -53,31 +60,43 @@ WalletManageMessageView::WalletManageMessageView(ui::View *superview)
         ui::Control::kTouchUpInside);
 }
 
-double WalletManageMessageView::heightWithData(const std::shared_ptr<Owe> &owe)
+double WalletFineNoticeView::frameHeight() const
 {
-    if (!owe)
-        return 0;
-    const double width = ui::Screen::size().width() - 20;
-    const double text
-        = std::ceil(NSStringutils::stringHeightWithFont(owe->msg, messageFont(), width));
-    return std::max(kMessageTextMin, text) + kMessageFrame;
+    return _top + kFineLineHeight + 2 * kFineGap + kDetailHeight + _bottom;
 }
 
-void WalletManageMessageView::setData(const std::shared_ptr<Owe> &owe)
+void WalletFineNoticeView::showFine(const std::shared_ptr<Owe> &owe)
 {
     _fineLabel->setText(owe ? owe->fineText() : QString());
     _msgLabel->setText(owe ? owe->msg : QString());
     setNeedsLayout();
 }
 
-void WalletManageMessageView::layoutSubviews()
+void WalletFineNoticeView::layoutSubviews()
 {
     const double width = bounds().width();
     const double height = bounds().height();
-    _fineLabel->setFrame(ui::Rect(10, 8, width - 20, 16));
-    const double msgHeight = std::max(0.0, height - 64);
-    _msgLabel->setFrame(ui::Rect(10, 32, width - 20, msgHeight));
-    _detailButton->setFrame(ui::Rect(10, height - 10 - 14, 80, 14));
+    _fineLabel->setFrame(ui::Rect(kFineSide, _top, width - 2 * kFineSide, kFineLineHeight));
+    const double msgHeight = std::max(0.0, height - frameHeight());
+    _msgLabel->setFrame(
+        ui::Rect(kFineSide, _top + kFineLineHeight + kFineGap, width - 2 * kFineSide, msgHeight));
+    _detailButton->setFrame(
+        ui::Rect(kFineSide, height - _bottom - kDetailHeight, kDetailWidth, kDetailHeight));
+}
+
+WalletManageMessageView::WalletManageMessageView(ui::View *superview)
+    : WalletFineNoticeView(kMessageTop, kMessageBottom, superview)
+{ }
+
+double WalletManageMessageView::heightWithData(const std::shared_ptr<Owe> &owe)
+{
+    if (!owe)
+        return 0;
+    const double width = ui::Screen::size().width() - 2 * kFineSide;
+    const double text
+        = std::ceil(NSStringutils::stringHeightWithFont(owe->msg, messageFont(), width));
+    return std::max(kMessageTextMin, text) + kMessageTop + kFineLineHeight + 2 * kFineGap
+        + kDetailHeight + kMessageBottom;
 }
 
 WalletManageHeadView::WalletManageHeadView(ui::View *superview) : ui::View(ui::Rect(), superview)

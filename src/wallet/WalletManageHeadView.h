@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/Button.h"
+#include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/View.h"
 
@@ -15,34 +16,51 @@
 class Owe;
 class WalletManageViewModel;
 
-// The fine notice: the amount in red, the server's explanation and "查看详情".
-class WalletManageMessageView final : public ui::View {
+// What both notices of an outstanding fine show: the amount in red, the platform's explanation
+// under it and "查看详情", which calls the detail block. Each notice has its own space above the
+// amount and under the button; the explanation takes the rest of its height.
+class WalletFineNoticeView : public ui::View {
     Q_OBJECT
 public:
     static inline const QString kDetailTitle = QStringLiteral("查看详情");
+    // The explanation's font, by which the notices measure their heights.
+    static ui::Font messageFont();
 
-    explicit WalletManageMessageView(ui::View *superview = nullptr);
-
-    // 0 without a fine; else the explanation's height (at least 16) plus 64.
-    static double heightWithData(const std::shared_ptr<Owe> &owe);
-
-    void setData(const std::shared_ptr<Owe> &owe);
-    void setOweDetailBtnActionBlock(std::function<void()> block)
-    {
-        _detailBlock = std::move(block);
-    }
     ui::Label *fineLabel() const { return _fineLabel; }
     ui::Label *msgLabel() const { return _msgLabel; }
     ui::Button *detailButton() const { return _detailButton; }
 
 protected:
+    WalletFineNoticeView(double top, double bottom, ui::View *superview);
+    // The notice's height without the explanation.
+    double frameHeight() const;
+    void showFine(const std::shared_ptr<Owe> &owe);
+    void setDetailAction(std::function<void()> block) { _detailBlock = std::move(block); }
     void layoutSubviews() override;
 
 private:
+    double _top;
+    double _bottom;
     QPointer<ui::Label> _fineLabel;
     QPointer<ui::Label> _msgLabel;
     QPointer<ui::Button> _detailButton;
     std::function<void()> _detailBlock;
+};
+
+// The wallet's fine notice, inside its head row.
+class WalletManageMessageView final : public WalletFineNoticeView {
+    Q_OBJECT
+public:
+    explicit WalletManageMessageView(ui::View *superview = nullptr);
+
+    // 0 without a fine; else the explanation's height (at least 16) plus 64.
+    static double heightWithData(const std::shared_ptr<Owe> &owe);
+
+    void setData(const std::shared_ptr<Owe> &owe) { showFine(owe); }
+    void setOweDetailBtnActionBlock(std::function<void()> block)
+    {
+        setDetailAction(std::move(block));
+    }
 };
 
 class WalletManageHeadView final : public ui::View {
