@@ -99,6 +99,15 @@ void TextEditing::refocus()
         editor->setFocus(Qt::OtherFocusReason);
 }
 
+void TextEditing::dropFocusForDestruction()
+{
+    QWidget *editor = _host.editorWidget();
+    if (!editor || !editor->hasFocus())
+        return;
+    _resigning = true;
+    editor->clearFocus();
+}
+
 bool TextEditing::end()
 {
     if (!_editing)

@@ -71,6 +71,9 @@ public:
 
     bool begin();
     bool end();
+    // The input is being destroyed: its editor gives up the keyboard focus now, while the input
+    // is whole, and the loss ends nothing (no delegate, action or notification hears of it).
+    void dropFocusForDestruction();
     // Gives the editor the keyboard focus again while editing goes on. Qt gives no focus to an
     // editor outside a shown window, and editing is often begun while a screen is still being
     // built: its editor calls this once it is shown, and a tap on an editing input does too.

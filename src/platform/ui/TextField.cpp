@@ -104,7 +104,10 @@ TextField::TextField(const Rect &frame, View *superview)
     updateOverlays();
 }
 
-TextField::~TextField() = default;
+TextField::~TextField()
+{
+    _input.dropFocusForDestruction();
+}
 
 QString TextField::text() const
 {

@@ -104,7 +104,10 @@ TextView::TextView(const Rect &frame, View *superview)
     applyLooks();
 }
 
-TextView::~TextView() = default;
+TextView::~TextView()
+{
+    _input.dropFocusForDestruction();
+}
 
 QString TextView::text() const
 {

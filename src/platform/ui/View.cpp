@@ -54,6 +54,11 @@ View::View(const Rect &frame, View *superview)
 
 View::~View()
 {
+    // An input inside that holds the keyboard focus gives it up while this view and the screen
+    // around it are still whole: Qt would take it inside the widget destructors, and the
+    // keyboard's observers would then meet views half destroyed.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     Animator::shared().viewDestroyed(this);
     // While this is still a whole view, not later in the node's own destructor.
     if (layoutEngine())

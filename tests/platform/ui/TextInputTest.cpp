@@ -5,6 +5,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/EditMenu.h"
+#include "ui/Keyboard.h"
 #include "ui/PickerView.h"
 #include "ui/Screen.h"
 #include "ui/TextField.h"
@@ -338,4 +339,43 @@ TEST_F(TextInput, EditingBegunBeforeTheInputIsOnScreenTakesTypingOnceItIs)
     test::settle();
     test::typeText(QStringLiteral("通知"));
     EXPECT_EQ(view->text(), QStringLiteral("通知"));
+}
+
+TEST_F(TextInput, AScreenDeletedWhileItsInputIsFocusedIsWholeWhenTheKeyboardHides)
+{
+    // The keyboard's observers lay screens out again when it hides; a screen deleted while one
+    // of its inputs holds the focus must still be a whole view when they hear of it.
+    auto *screen = new View(Rect(0, 0, 375, 667), &window);
+    auto *field = new TextView(Rect(10, 100, 300, 100), screen);
+    test::settle();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    test::settle();
+    ASSERT_TRUE(Keyboard::shared().isVisible());
+    QObject *watched = screen;
+    QStringList heard;
+    sys::NotificationCenter::defaultCenter().addObserver(&window,
+        QString::fromLatin1(Keyboard::kWillHideNotification), nullptr,
+        [&heard, &watched](const sys::Notification &) {
+            if (!watched)
+                heard << QStringLiteral("hidden");
+            else if (qobject_cast<View *>(watched))
+                heard << QStringLiteral("whole");
+            else
+                heard << QStringLiteral("half destroyed");
+        });
+    delete screen;
+    EXPECT_EQ(heard, QStringList{QStringLiteral("whole")});
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+
+    // An input deleted on its own gives the focus up as well.
+    auto *alone = new TextField(Rect(10, 100, 300, 40), &window);
+    test::settle();
+    ASSERT_TRUE(alone->becomeFirstResponder());
+    test::settle();
+    heard.clear();
+    watched = nullptr;
+    delete alone;
+    EXPECT_EQ(heard, QStringList{QStringLiteral("hidden")});
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+    sys::NotificationCenter::defaultCenter().removeObserver(&window);
 }
