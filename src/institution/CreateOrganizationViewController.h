@@ -5,12 +5,12 @@
 
 #include "framework/BaseViewController.h"
 #include "framework/CustomPickerView.h"
+#include "kit/ZQKeyboardScrollView.h"
 #include "shell/LocateAddressModel.h"
 #include "sys/Value.h"
 
 #include <QPointer>
 
-class ZQKeyboardScrollView;
 namespace ui {
 class Button;
 class Label;

@@ -8,6 +8,7 @@
 #include "framework/CouponOkView.h"
 #include "framework/ZQClassRegistry.h"
 #include "home/HomeViewController.h"
+#include "institution/CreateOrganizationViewController.h"
 #include "leads/GrabStudentCell.h"
 #include "leads/GrabStudentHelpView.h"
 #include "leads/StudentResViewController.h"
@@ -57,6 +58,7 @@ namespace {
 //                   the field that asks for it
 //   "regsure"       taps the registration screen's button once it is enabled
 //   "mappin"        taps the map picker's confirmation over its pin
+//   "category"      chooses the institution form's first main category once the list is in
 //   "couponsend"    taps the send icon of the new coupon's pop-up
 //   "grabbedtab"    taps the grab page's second segment (已抢生源, with its count)
 //   anything else   waits for that text and taps it
@@ -219,6 +221,13 @@ protected:
                 auto *form = topScreenAs<RegisterViewController>();
                 return form && form->sureButton()->isEnabled() && ui::test::tap(form->sureButton());
             });
+        }
+        if (step == QLatin1String("category")) {
+            // The picker's list comes from the platform: 完成 before it is in chooses nothing.
+            auto *form = topScreenAs<CreateOrganizationViewController>();
+            return form && this->step(QStringLiteral("主营类目")) && waitForRequestsIdle()
+                && this->step(QStringLiteral("完成"))
+                && waitFor([form] { return form->typeSelectDic() != nullptr; });
         }
         if (step == QLatin1String("mappin")) {
             return waitFor([this] {
@@ -539,7 +548,7 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
                 "captcha", "确定", "smscode", "regsure", "wait:RegisterTwoStepViewController",
                 "field:请输入密码=abc12345", "确认", "wait:RegisterSuccessViewController",
                 "30秒创建机构", "wait:CreateOrganizationViewController",
-                "field:请输入1-10字内的名称=新星艺术", "主营类目", "完成", "机构地址",
+                "field:请输入1-10字内的名称=新星艺术", "category", "机构地址",
                 "wait:SelectLocationCoordinateViewController", "忽略", "北京市东城区东长安街",
                 "天安门广场", "wait:SelectLocationCoordinateViewController", "mappin",
                 "wait:CreateOrganizationViewController", "立即创建"}},
