@@ -32,6 +32,7 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 
@@ -224,10 +225,19 @@ protected:
         }
         if (step == QLatin1String("category")) {
             // The picker's list comes from the platform: 完成 before it is in chooses nothing.
-            auto *form = topScreenAs<CreateOrganizationViewController>();
-            return form && this->step(QStringLiteral("主营类目")) && waitForRequestsIdle()
-                && this->step(QStringLiteral("完成"))
-                && waitFor([form] { return form->typeSelectDic() != nullptr; });
+            QPointer<CreateOrganizationViewController> form
+                = topScreenAs<CreateOrganizationViewController>();
+            if (!form || !waitFor([form] { return form && form->typeArray(); }))
+                return false;
+            // A tap on 完成 while the picker still slides in can miss: the person tries again.
+            for (int attempt = 0; attempt < 3 && form && !form->typeSelectDic(); ++attempt) {
+                if (!this->step(QStringLiteral("主营类目")))
+                    return false;
+                ui::test::advance(0.5);
+                this->step(QStringLiteral("完成"));
+                waitFor([form] { return !form || form->typeSelectDic(); }, 5000);
+            }
+            return form && form->typeSelectDic();
         }
         if (step == QLatin1String("mappin")) {
             return waitFor([this] {
