@@ -248,7 +248,7 @@ std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool re
         payers->append(payer);
     }
     if (!payer->value("status").toBool())
-        payer->set(QStringLiteral("pay_time"), double(QDateTime::currentMSecsSinceEpoch()));
+        payer->set(QStringLiteral("pay_time"), QDateTime::currentMSecsSinceEpoch());
     payer->set(QStringLiteral("status"), true);
     if (review)
         payer->set(QStringLiteral("comment_flag"), true);
@@ -269,8 +269,8 @@ PaidCharges paidFacePayCharges(const InstitutionData &data, qint64 sinceMs)
         const sys::ArrayPtr payers = facePayPayers(order);
         for (const sys::Value &payer : payers->items()) {
             // A payment kept without its time counts from when the charge was made.
-            const double paidAt = payer["pay_time"].toDouble(order->value("time").toDouble(0));
-            if (!payer["status"].toBool() || paidAt < double(sinceMs))
+            const qint64 paidAtMs = payer["pay_time"].toInt(order->value("time").toInt(0));
+            if (!payer["status"].toBool() || paidAtMs < sinceMs)
                 continue;
             const std::optional<sys::Decimal> sum = paid.income.add(*fee);
             if (!sum)

@@ -136,12 +136,12 @@ void SignUpSuccessViewController::updateUI()
     _finishButton->setBackgroundColor(kVoucherOrange);
     if (_hideFinishButton)
         _finishButton->setHidden(true);
-    fillTotals();
+    fillClosingLines();
     view()->setNeedsLayout();
     _tableView->reloadData();
 }
 
-void SignUpSuccessViewController::fillTotals()
+void SignUpSuccessViewController::fillClosingLines()
 {
     if (!_drawn)
         return;
@@ -179,9 +179,9 @@ void SignUpSuccessViewController::noteAction()
     nav->pushViewController(notes, true);
 }
 
-ui::Label *SignUpSuccessViewController::makeTotalsLabel(const QString &text)
+ui::Label *SignUpSuccessViewController::makeClosingLabel(const QString &text)
 {
-    auto *label = new ui::Label(ui::Rect(), _totalsFooter);
+    auto *label = new ui::Label(ui::Rect(), _closingFooter);
     label->setTextAlignment(ui::TextAlignment::Right);
     label->setFont(ui::Font::system(13));
     label->setTextColor(ui::Color::rgb(51, 51, 51));
@@ -192,43 +192,43 @@ ui::Label *SignUpSuccessViewController::makeTotalsLabel(const QString &text)
 
 ui::Label *SignUpSuccessViewController::totalMoneyLabel()
 {
-    totalsFooter();
+    closingFooter();
     return _totalMoneyLabel;
 }
 
 ui::Label *SignUpSuccessViewController::payTypeLabel()
 {
-    totalsFooter();
+    closingFooter();
     return _payTypeLabel;
 }
 
 ui::Label *SignUpSuccessViewController::payTimeLabel()
 {
-    totalsFooter();
+    closingFooter();
     return _payTimeLabel;
 }
 
-ui::View *SignUpSuccessViewController::totalsFooter()
+ui::View *SignUpSuccessViewController::closingFooter()
 {
-    if (_totalsFooter)
-        return _totalsFooter;
+    if (_closingFooter)
+        return _closingFooter;
     // Held by the screen's view until the table takes it, so it never goes unowned.
-    _totalsFooter
+    _closingFooter
         = new ui::View(ui::Rect(0, 0, view()->bounds().width(), kClosingFooterHeight), view());
-    _totalsFooter->setHidden(true);
-    _totalsFooter->setBackgroundColor(ui::Color::clear());
-    _totalMoneyLabel = makeTotalsLabel(sys::format(kTotalFormat, QStringLiteral("￥0.00")));
-    _payTypeLabel = makeTotalsLabel(sys::format(kPayTypeFormat, QString("")));
-    _payTimeLabel = makeTotalsLabel(sys::format(kPayTimeFormat, QString("")));
-    const double left = _totalsFooter->bounds().width() - kClosingLineRight - kClosingLineWidth;
+    _closingFooter->setHidden(true);
+    _closingFooter->setBackgroundColor(ui::Color::clear());
+    _totalMoneyLabel = makeClosingLabel(sys::format(kTotalFormat, QStringLiteral("￥0.00")));
+    _payTypeLabel = makeClosingLabel(sys::format(kPayTypeFormat, QString("")));
+    _payTimeLabel = makeClosingLabel(sys::format(kPayTimeFormat, QString("")));
+    const double left = _closingFooter->bounds().width() - kClosingLineRight - kClosingLineWidth;
     double top = 15;
     for (ui::Label *label : {_totalMoneyLabel.data(), _payTypeLabel.data(), _payTimeLabel.data()}) {
         label->setFrame(ui::Rect(left, top, kClosingLineWidth, kClosingLineHeight));
         top += kClosingLineHeight + 5;
     }
     // A footer made again (the table dropped the last one with its labels) shows the answer.
-    fillTotals();
-    return _totalsFooter;
+    fillClosingLines();
+    return _closingFooter;
 }
 
 bool SignUpSuccessViewController::isLastSection(int section) const
@@ -315,5 +315,5 @@ ui::View *SignUpSuccessViewController::viewForHeaderInSection(ui::TableView *tab
 
 ui::View *SignUpSuccessViewController::viewForFooterInSection(ui::TableView *, int section)
 {
-    return isLastSection(section) ? totalsFooter() : nullptr;
+    return isLastSection(section) ? closingFooter() : nullptr;
 }

@@ -90,9 +90,9 @@ protected:
 private:
     void loadDetail();
     void answered(const sys::Value &answer);
-    ui::View *totalsFooter();
-    ui::Label *makeTotalsLabel(const QString &text);
-    void fillTotals();
+    ui::View *closingFooter();
+    ui::Label *makeClosingLabel(const QString &text);
+    void fillClosingLines();
     bool isLastSection(int section) const;
 
     sys::Value _dicSignupInfo;
@@ -103,9 +103,9 @@ private:
     sys::ArrayPtr _courseArray;
     QPointer<ui::TableView> _tableView;
     QPointer<ui::Button> _finishButton;
-    // The footer holds the totals labels; the table may drop a footer it no longer shows, so
-    // both are made again when gone.
-    QPointer<ui::View> _totalsFooter;
+    // The closing footer holds the sum, pay type and time lines; the table may drop a footer it no
+    // longer shows, so both are made again when gone.
+    QPointer<ui::View> _closingFooter;
     QPointer<ui::Label> _totalMoneyLabel;
     QPointer<ui::Label> _payTypeLabel;
     QPointer<ui::Label> _payTimeLabel;

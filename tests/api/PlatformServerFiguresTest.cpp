@@ -105,8 +105,7 @@ TEST_F(PlatformServerFiguresTest, PaidChargesMoveTheOrderFiguresInTheirPeriods)
         const sys::DictionaryPtr order = found->data->mutableCopy();
         const sys::ArrayPtr payers = order->value("payers").array()->mutableCopy();
         const sys::DictionaryPtr payer = payers->at(0).dictionary()->mutableCopy();
-        payer->set(
-            QStringLiteral("pay_time"), double(day.startOfDay().addSecs(3600).toMSecsSinceEpoch()));
+        payer->set(QStringLiteral("pay_time"), day.startOfDay().addSecs(3600).toMSecsSinceEpoch());
         payers->replace(0, payer);
         order->set(QStringLiteral("payers"), payers);
         ASSERT_TRUE(_server->store().saveRecord(found->institution,
