@@ -41,18 +41,6 @@ const QString kNoteSavePath = QStringLiteral("/app/baoming/addOrgSignupStorage.d
 const QString kNoteDeletePath = QStringLiteral("/app/baoming/delOrgSignupStorage.do");
 const QString kNoteUploadPath = QStringLiteral("/fupload.do");
 
-template <class Popup> bool noteTapTitled(Popup *popup, const QString &title)
-{
-    for (int i = 0; popup && i < popup->numberOfButtons(); ++i) {
-        if (popup->buttonTitleAtIndex(i) == title) {
-            const bool tapped = ui::test::tap(popup->buttonAtIndex(i));
-            ui::test::advance(0);
-            return tapped;
-        }
-    }
-    return false;
-}
-
 // Photo i of a listing: id "i", storage id "s<i>".
 sys::Value notePhoto(int i, const QString &storageId = QString())
 {
@@ -147,7 +135,7 @@ protected:
         EXPECT_TRUE(ui::test::tap(note->addPhotoButton()));
         ui::test::advance(0);
         EXPECT_TRUE(
-            noteTapTitled(ui::ActionSheet::visibleSheets().value(0), QStringLiteral("相册")));
+            tapButtonTitled(ui::ActionSheet::visibleSheets().value(0), QStringLiteral("相册")));
         return picker;
     }
     static QImage picture(Qt::GlobalColor colour)
@@ -316,7 +304,7 @@ TEST_F(SignUpNoteTest, APickIsSavedOnceEveryUploadHasEndedAndDeletingDropsThatPh
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), QStringLiteral("提示"));
     EXPECT_EQ(alert->message(), QStringLiteral("确定删除？"));
-    ASSERT_TRUE(noteTapTitled(alert, QStringLiteral("确定")));
+    ASSERT_TRUE(tapButtonTitled(alert, QStringLiteral("确定")));
     ASSERT_TRUE(until([note] { return note->photoList()->count() == 4; }));
     EXPECT_EQ(server.requests().back().formField(QStringLiteral("id")), QStringLiteral("4"));
     EXPECT_EQ(note->storageIdsList(), (QStringList{"s1", "s2", "s3", "n0"}));

@@ -7,6 +7,7 @@
 #include "server/core/PlatformServer.h"
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
+#include "ui/testing/Driver.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -108,5 +109,18 @@ class SignUpPlatformFixture : public PlatformServerFixture {
 protected:
     void SetUp() override;
 };
+
+// Taps the button of an alert or a sheet that shows `title`; false when it has none.
+template <class Popup> bool tapButtonTitled(Popup *popup, const QString &title)
+{
+    for (int i = 0; popup && i < popup->numberOfButtons(); ++i) {
+        if (popup->buttonTitleAtIndex(i) == title) {
+            const bool tapped = ui::test::tap(popup->buttonAtIndex(i));
+            ui::test::advance(0);
+            return tapped;
+        }
+    }
+    return false;
+}
 
 }  // namespace signuptest

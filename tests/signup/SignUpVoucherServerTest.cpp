@@ -24,18 +24,6 @@ namespace {
 
 using namespace signuptest;
 
-template <class Popup> bool serverTapTitled(Popup *popup, const QString &title)
-{
-    for (int i = 0; popup && i < popup->numberOfButtons(); ++i) {
-        if (popup->buttonTitleAtIndex(i) == title) {
-            const bool tapped = ui::test::tap(popup->buttonAtIndex(i));
-            ui::test::advance(0);
-            return tapped;
-        }
-    }
-    return false;
-}
-
 class SignUpVoucherServerTest : public SignUpPlatformFixture {
 protected:
     void SetUp() override
@@ -92,7 +80,7 @@ TEST_F(SignUpVoucherServerTest, ASeededSignUpsVoucherAndReceiptsRoundTrip)
     picker->setFixtures({red, blue});
     ASSERT_TRUE(ui::test::tap(note->addPhotoButton()));
     ui::test::advance(0);
-    ASSERT_TRUE(serverTapTitled(ui::ActionSheet::visibleSheets().value(0), QStringLiteral("相册")));
+    ASSERT_TRUE(tapButtonTitled(ui::ActionSheet::visibleSheets().value(0), QStringLiteral("相册")));
     ASSERT_TRUE(until([note] { return note->photoList()->count() == 2; }));
     EXPECT_EQ(note->storageIdsList().size(), 2);
     EXPECT_TRUE(until([note] { return !note->tileAt(1)->urlImageView()->image().isNull(); }));
@@ -101,7 +89,7 @@ TEST_F(SignUpVoucherServerTest, ASeededSignUpsVoucherAndReceiptsRoundTrip)
     const QString kept = note->photoList()->at(1)["storageId"].toString();
     ASSERT_TRUE(ui::test::tap(note->tileAt(0)->deleteButton()));
     ui::test::advance(0);
-    ASSERT_TRUE(serverTapTitled(ui::AlertView::visibleAlerts().value(0), QStringLiteral("确定")));
+    ASSERT_TRUE(tapButtonTitled(ui::AlertView::visibleAlerts().value(0), QStringLiteral("确定")));
     ASSERT_TRUE(until([note] { return note->photoList()->count() == 1; }));
     EXPECT_EQ(note->storageIdsList(), QStringList{kept});
 
