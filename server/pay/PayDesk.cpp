@@ -107,7 +107,7 @@ void installPayDesk(PayHost &host, Store &store)
         {"pay/iosPayPurchaseReturn", &PayDeskService::iosPayPurchaseReturn},
     };
     // Each route holds the service, so it lives as long as the host's routes.
-    const auto self = std::make_shared<PayDeskService>(store);
+    const auto self = std::make_shared<PayDeskService>(store, &host);
     for (const auto &[path, member] : routes) {
         host.route(QString::fromLatin1(path), [self, member = member](PayRequest &request) {
             return (self.get()->*member)(request);

@@ -141,6 +141,8 @@ QString PayDeskService::issueVerification(const PayRequest &request, const QStri
     // No SMS exists: the code is read from this log. The card shows only its last digits.
     serverLog(QStringLiteral("pay code %1 for order %2, card ending %3, to %4")
                   .arg(code, purchaseId, cardTail, payMaskedMobile(request.account->mobile)));
+    if (_host)
+        _host->announceCode(request.account->mobile, code);
     return token;
 }
 
@@ -377,6 +379,8 @@ PayReply PayDeskService::sendMobileVerify(PayRequest &request)
     const QString code = _store.issueCode(request.account->mobile, kPayPasswordCodePurpose);
     serverLog(QStringLiteral("pay password code %1 to %2")
                   .arg(code, payMaskedMobile(request.account->mobile)));
+    if (_host)
+        _host->announceCode(request.account->mobile, code);
     return PayReply::ok();
 }
 

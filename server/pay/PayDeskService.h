@@ -13,7 +13,10 @@ namespace platformserver {
 
 class PayDeskService {
 public:
-    explicit PayDeskService(Store &store) : _store(store) { }
+    // Without a host (a command deciding an order) the codes it sends are only logged.
+    explicit PayDeskService(Store &store, const PayHost *host = nullptr)
+        : _store(store), _host(host)
+    { }
 
     // Orders and payments.
     PayReply orderInfo(PayRequest &request);
@@ -69,6 +72,7 @@ public:
         const std::function<std::optional<PayReply>()> &charge = nullptr);
 
     Store &_store;
+    const PayHost *_host;
     // Payments of one host are settled one at a time: read, check and mark as one step.
     std::mutex _settleMutex;
 };

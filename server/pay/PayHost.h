@@ -122,6 +122,17 @@ public:
     // the "orbilo-base:" marker (its port changes between runs); answers carry the real one.
     HttpReply handle(const HttpRequest &request);
 
+    // Hears each code the payment API "sends" by SMS (a pay password code, a card payment's
+    // code), as the platform's own codes are heard: people read them in the log. Set before
+    // start(); called on the serving thread.
+    using CodeListener = std::function<void(const QString &mobile, const QString &code)>;
+    void setCodeListener(CodeListener listener) { _codeListener = std::move(listener); }
+    void announceCode(const QString &mobile, const QString &code) const
+    {
+        if (_codeListener)
+            _codeListener(mobile, code);
+    }
+
     // Tests only.
     void addFault(const QString &path, const PayFault &fault);
     void clearFaults();
@@ -155,6 +166,7 @@ private:
     std::map<QString, Route> _routes;
     std::map<QString, QByteArray> _pages;
     std::map<QString, GetHandler> _getRoutes;
+    CodeListener _codeListener;
 
     mutable std::mutex _mutex;  // the test hooks' state below
     qint64 _timeWindow = 300;

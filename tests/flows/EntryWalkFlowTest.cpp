@@ -41,6 +41,9 @@
 namespace flows {
 namespace {
 
+// The number a new institution registers with.
+const QString kNewInstitutionMobile = QStringLiteral("13912340777");
+
 // One way in: steps from the signed-in app, then the screen that must be on top.
 //   "tab:<title>"   taps that tab
 //   "link:<url>"    the system opens the app with the link
@@ -208,7 +211,7 @@ protected:
             QString text;
             waitFor([&] {
                 const std::lock_guard<std::mutex> lock(announced.mutex);
-                text = captcha ? announced.captcha : announced.code;
+                text = captcha ? announced.captcha : lastCode(kNewInstitutionMobile);
                 return !text.isEmpty();
             });
             return !text.isEmpty()
@@ -392,11 +395,10 @@ protected:
         }
     }
 
-    // What the platform "sends" (it logs them): the captcha picture's text and the SMS code.
+    // What the platform "shows" (it logs it): the captcha picture's text.
     struct Announced {
         std::mutex mutex;
         QString captcha;
-        QString code;
     } announced;
     QSet<QString> reached;
 };
@@ -548,13 +550,10 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
         const std::lock_guard<std::mutex> lock(announced.mutex);
         announced.captcha = text;
     });
-    platform.setCodeListener([this](const QString &, const QString &code) {
-        const std::lock_guard<std::mutex> lock(announced.mutex);
-        announced.code = code;
-    });
     walk({
         {QStringLiteral("CreatInstitutionSuccessViewController"),
-            {"注册", "wait:RegisterViewController", "field:请输入手机号=13912340777", "获取验证码",
+            {"注册", "wait:RegisterViewController",
+                QStringLiteral("field:请输入手机号=") + kNewInstitutionMobile, "获取验证码",
                 "captcha", "确定", "smscode", "regsure", "wait:RegisterTwoStepViewController",
                 "field:请输入密码=abc12345", "确认", "wait:RegisterSuccessViewController",
                 "30秒创建机构", "wait:CreateOrganizationViewController",
@@ -563,7 +562,7 @@ TEST_F(EntryWalk, TheOwnerReachesEveryScreenThroughItsEntry)
                 "天安门广场", "wait:SelectLocationCoordinateViewController", "mappin",
                 "wait:CreateOrganizationViewController", "立即创建"}},
     });
-    EXPECT_TRUE(platform.store().accountByMobile(QStringLiteral("13912340777")))
+    EXPECT_TRUE(platform.store().accountByMobile(kNewInstitutionMobile))
         << "the platform holds no account of the registration";
 
     QStringList missing;

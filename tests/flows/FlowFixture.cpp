@@ -72,6 +72,11 @@ void FlowApp::SetUp()
     testsupport::resetAppState();
     sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
     ui::Application::shared().resetForTests();
+    const auto heard = [codes = _sentCodes](const QString &mobile, const QString &code) {
+        const std::lock_guard<std::mutex> lock(codes->mutex);
+        codes->last[mobile] = code;
+    };
+    platform.setCodeListener(heard);
     ASSERT_NO_FATAL_FAILURE(testsupport::startLocalPlatform(platform, dir));
     QString error;
     // The IM service and the payment API beside the platform, as its program starts them.
@@ -84,6 +89,7 @@ void FlowApp::SetUp()
     platformserver::installPayWalletDesk(*pay, platform.store());
     platformserver::PayHost::Options payOptions;
     payOptions.appKey = testsupport::kPayVectorAppKey;
+    pay->setCodeListener(heard);
     ASSERT_TRUE(pay->start(platform.tlsFiles(), payOptions, &error)) << qPrintable(error);
     const sys::DictionaryPtr entries = im->deployEntries();
     entries->addEntries(*pay->deployEntries());
@@ -343,6 +349,13 @@ bool FlowApp::readPlatformReminder()
     return tapText(QStringLiteral("查看详情"))
         && waitForScreen(QStringLiteral("WebPageViewController")) && tapBack()
         && waitForScreen(under);
+}
+
+QString FlowApp::lastCode(const QString &mobile) const
+{
+    const std::lock_guard<std::mutex> lock(_sentCodes->mutex);
+    const auto found = _sentCodes->last.find(mobile);
+    return found == _sentCodes->last.end() ? QString() : found->second;
 }
 
 bool FlowApp::screenshot(const QString &name)

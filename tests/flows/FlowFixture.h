@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace ui {
 class NavigationController;
@@ -84,6 +86,9 @@ protected:
     // the screen: a person opens its page with "查看详情" and comes back. True once the screen
     // under it is on top again.
     bool readPlatformReminder();
+    // The last verification code the platform or its payment API "sent" to the mobile number by
+    // SMS (people read it in the server's log); empty when none.
+    QString lastCode(const QString &mobile) const;
     // Saves a picture of the whole screen as flow_<name>.png in the screenshot folder.
     static bool screenshot(const QString &name);
 
@@ -92,6 +97,14 @@ protected:
     std::unique_ptr<platformserver::IMBridge> im;
     std::unique_ptr<platformserver::PayHost> pay;
     AppDelegate delegate;
+
+private:
+    // Filled on the servers' threads.
+    struct SentCodes {
+        std::mutex mutex;
+        std::map<QString, QString> last;
+    };
+    std::shared_ptr<SentCodes> _sentCodes = std::make_shared<SentCodes>();
 };
 
 }  // namespace flows

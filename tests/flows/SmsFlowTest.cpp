@@ -22,64 +22,8 @@
 #include "wallet/ZQSMSPayViewController.h"
 #include "wallet/ZQSMSServiceViewController.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryFile>
-
-#include <cstdio>
-
-#include <unistd.h>
-
 namespace flows {
 namespace {
-
-// The platform's log on the terminal, where the payment host prints the pay-password codes it
-// "sends": the process's standard error goes to a file while this lives.
-class SmsFlowServerLog {
-public:
-    SmsFlowServerLog()
-    {
-        if (!_file.open())
-            return;
-        std::fflush(stderr);
-        _saved = ::dup(STDERR_FILENO);
-        if (_saved >= 0)
-            ::dup2(_file.handle(), STDERR_FILENO);
-    }
-    ~SmsFlowServerLog()
-    {
-        std::fflush(stderr);
-        if (_saved >= 0) {
-            ::dup2(_saved, STDERR_FILENO);
-            ::close(_saved);
-        }
-        // What was logged still reaches the terminal.
-        QFile all(_file.fileName());
-        if (all.open(QIODevice::ReadOnly))
-            std::fputs(all.readAll().constData(), stderr);
-    }
-    SmsFlowServerLog(const SmsFlowServerLog &) = delete;
-    SmsFlowServerLog &operator=(const SmsFlowServerLog &) = delete;
-
-    // The last pay-password code printed for the masked mobile number, empty when none.
-    QString payPasswordCode(const QString &maskedMobile) const
-    {
-        std::fflush(stderr);
-        QFile all(_file.fileName());
-        if (!all.open(QIODevice::ReadOnly))
-            return {};
-        const QRegularExpression line(QStringLiteral("pay password code ([0-9]{6}) to %1")
-                                          .arg(QRegularExpression::escape(maskedMobile)));
-        QString code;
-        for (auto it = line.globalMatch(QString::fromUtf8(all.readAll())); it.hasNext();)
-            code = it.next().captured(1);
-        return code;
-    }
-
-private:
-    QTemporaryFile _file;
-    int _saved = -1;
-};
 
 std::optional<sys::Decimal> smsFlowStoredBalance(platformserver::Store &store)
 {
@@ -101,7 +45,6 @@ using SmsFlow = FlowApp;
 
 TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
 {
-    const auto log = std::make_unique<SmsFlowServerLog>();
     const QString kPayPassword = QStringLiteral("135790");
     const std::optional<sys::Decimal> before = smsFlowStoredBalance(platform.store());
     ASSERT_TRUE(before);
@@ -152,7 +95,7 @@ TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
     ASSERT_TRUE(tapText(ZQPPwdSettingViewController::kCodeButtonTitle, setting->view()));
     QString code;
     ASSERT_TRUE(waitFor([&] {
-        code = log->payPasswordCode(QStringLiteral("138****0001"));
+        code = lastCode(demoOwner().login);
         return !code.isEmpty();
     })) << "no code printed";
     // The toast of the sent code covers the form for a moment.

@@ -17,24 +17,10 @@
 #include "wallet/WalletManageHeadView.h"
 #include "wallet/WalletManageViewController.h"
 
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace flows {
 namespace {
-
-// The codes the platform prints in its log, as its own tests read them: by mobile number,
-// heard on the server's worker threads.
-struct WalletFlowCodes {
-    std::mutex mutex;
-    std::map<QString, QString> last;
-    QString of(const QString &mobile)
-    {
-        std::lock_guard lock(mutex);
-        return last[mobile];
-    }
-};
 
 std::optional<sys::Decimal> walletFlowStoredBalance(platformserver::Store &store)
 {
@@ -61,11 +47,6 @@ using WalletFlow = FlowApp;
 
 TEST_F(WalletFlow, WithdrawWithThePrintedCode)
 {
-    auto codes = std::make_shared<WalletFlowCodes>();
-    platform.setCodeListener([codes](const QString &mobile, const QString &code) {
-        std::lock_guard lock(codes->mutex);
-        codes->last[mobile] = code;
-    });
     const FlowAccount owner = demoOwner();
     const std::optional<sys::Decimal> before = walletFlowStoredBalance(platform.store());
     ASSERT_TRUE(before);
@@ -101,10 +82,10 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     ASSERT_TRUE(typeInto(cash->moneyNumTextField(), QStringLiteral("123.45")));
     EXPECT_EQ(cash->moneyNumTextField()->text(), QStringLiteral("123.45"));
     ASSERT_TRUE(tapText(CashViewController::kSmsCodeTitle, cash->view()));
-    ASSERT_TRUE(waitFor([&] { return !codes->of(owner.login).isEmpty(); }))
+    ASSERT_TRUE(waitFor([&] { return !lastCode(owner.login).isEmpty(); }))
         << "no code printed: " << qPrintable(hudText());
     ASSERT_TRUE(waitForText(CashViewController::kCodeSent));
-    const QString code = codes->of(owner.login);
+    const QString code = lastCode(owner.login);
     ASSERT_TRUE(typeInto(cash->codeTextField(), code));
     ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
     EXPECT_TRUE(screenshot(QStringLiteral("wallet_withdraw_form")));
