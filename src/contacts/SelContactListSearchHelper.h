@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class SendCouponView;
 class ZQContactInfoProtocol;
 namespace ui {
 class NavigationController;
@@ -57,6 +58,11 @@ public:
     // Sends the link as a card to every contact, then returns to popTarget (staying when there
     // is none). A link that may not be sent sends nothing and shows "链接无效". True when sent.
     static bool sendCoupon(ui::ViewController *picker, const QString &url,
+        const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts);
+    // Replaces the picker's confirmation sheet `previous` with a new one showing `parValue` and
+    // `recipientsText`; its 发送 runs sendCoupon while the picker lives.
+    static SendCouponView *showSendSheet(ui::ViewController *picker, SendCouponView *previous,
+        qint64 parValue, const QString &recipientsText, const QString &url,
         const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts);
 
 private:

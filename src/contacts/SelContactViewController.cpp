@@ -7,7 +7,6 @@
 #include "api/UIColorQuillet.h"
 #include "api/ZQContactInfoProtocol.h"
 #include "framework/ContactsCell.h"
-#include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
 #include "im/service/ZQIMManager.h"
@@ -239,17 +238,9 @@ void SelContactViewController::onSendCouponAction()
         names.append(contact->getContactName());
         recipients.append(contact);
     }
-    if (_sendView)
-        _sendView->deleteLater();
-    _sendView = new SendCouponView();
-    _sendView->setParValue(SelContactListHelper::faceValue(_money, _dicCouponInfo));
-    _sendView->setStrContacts(SelContactListHelper::recipientsText(names));
-    const QPointer<SelContactViewController> self(this);
-    _sendView->showWithCallback([self, recipients](qint64 action) {
-        if (action == SendCouponView::kActionSend && self)
-            SelContactListHelper::sendCoupon(self, self->_couponUrl, recipients);
-        return true;
-    });
+    _sendView = SelContactListHelper::showSendSheet(this, _sendView,
+        SelContactListHelper::faceValue(_money, _dicCouponInfo),
+        SelContactListHelper::recipientsText(names), _couponUrl, recipients);
 }
 
 int SelContactViewController::numberOfSectionsInTableView(ui::TableView *)

@@ -5,7 +5,6 @@
 
 #include "api/ZQContactInfoProtocol.h"
 #include "framework/ContactsCell.h"
-#include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
 #include "im/service/ZQIMManager.h"
@@ -87,17 +86,9 @@ void SelGroupViewController::onSendCouponAction()
         UIViewControllerHUD::showHint(this, kNoChoiceHint, SelContactListHelper::kHintOffset);
         return;
     }
-    if (_sendView)
-        _sendView->deleteLater();
-    _sendView = new SendCouponView();
-    _sendView->setParValue(SelContactListHelper::faceValue(_money, _dicCouponInfo));
-    _sendView->setStrContacts(group->getContactName());
-    const QPointer<SelGroupViewController> self(this);
-    _sendView->showWithCallback([self, group](qint64 action) {
-        if (action == SendCouponView::kActionSend && self)
-            SelContactListHelper::sendCoupon(self, self->_couponUrl, {group});
-        return true;
-    });
+    _sendView = SelContactListHelper::showSendSheet(this, _sendView,
+        SelContactListHelper::faceValue(_money, _dicCouponInfo), group->getContactName(),
+        _couponUrl, {group});
 }
 
 int SelGroupViewController::numberOfSectionsInTableView(ui::TableView *)
