@@ -1,6 +1,6 @@
-// The frame the contact's one-table forms share (its remark name, its report): a grouped table
-// without separators over the whole view, a grey caption atop the section and a small text
-// button on the right of the bar that starts disabled.
+// The frame the contact's one-table screens share (its settings, remark name and report): a
+// grouped table without separators over the whole view; the forms among them add a grey caption
+// atop the section and a small text button on the right of the bar that starts disabled.
 #pragma once
 
 #include <QString>
