@@ -16,6 +16,7 @@
 
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 
 #include <algorithm>
@@ -114,6 +115,15 @@ ui::ViewController *SelContactListHelper::popTarget(ui::NavigationController *na
         }
     }
     return nullptr;
+}
+
+ui::TableView *SelContactListHelper::makePickerTable(SearchBaseViewController *screen,
+    ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate)
+{
+    ui::TableView *table = ContactListHelper::makeIndexTable(screen, dataSource, delegate);
+    table->registerCell(kCellIdentifier, [] { return new ContactsCell; });
+    table->setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(), table->frame().height()));
+    return table;
 }
 
 bool SelContactListHelper::sendCoupon(ui::ViewController *picker, const QString &url,

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class SearchBaseViewController;
 class SendCouponView;
 class ZQContactInfoProtocol;
 namespace ui {
@@ -55,6 +56,10 @@ public:
     static bool isSendableUrl(const QString &url);
     // The first web page or coupon list from the bottom of the stack; null when neither.
     static ui::ViewController *popTarget(ui::NavigationController *nav);
+    // The index table of ContactListHelper::makeIndexTable, as wide as the screen, with the
+    // pickers' ContactsCell rows.
+    static ui::TableView *makePickerTable(SearchBaseViewController *screen,
+        ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate);
     // Sends the link as a card to every contact, then returns to popTarget (staying when there
     // is none). A link that may not be sent sends nothing and shows "链接无效". True when sent.
     static bool sendCoupon(ui::ViewController *picker, const QString &url,

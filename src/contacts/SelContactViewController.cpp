@@ -16,7 +16,6 @@
 
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -109,13 +108,9 @@ void SelContactViewController::viewDidLoad()
     nameLabel()->setText(_nameText);
 
     setRightString([this](QObject *) { onSendCouponAction(); }, kConfirmTitle);
-    _indexTableView = ContactListHelper::makeIndexTable(this, this, this);
-    _indexTableView->registerCell(
-        SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
+    _indexTableView = SelContactListHelper::makePickerTable(this, this, this);
     _indexTableView->registerHeaderFooter(
         kHeaderIdentifier, [] { return new SelContactHeader(kHeaderIdentifier); });
-    _indexTableView->setFrame(
-        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
     _helper = new SelContactListSearchHelper(nullptr, this);
     _helper->setSelectedCallback([this](const sys::Value &item) { openSearchResult(item); });
     setSearchHelper(_helper);

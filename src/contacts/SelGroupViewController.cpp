@@ -14,7 +14,6 @@
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 SelGroupViewController::SelGroupViewController(QObject *parent) : SearchBaseViewController(parent)
 { }
@@ -38,11 +37,7 @@ void SelGroupViewController::viewDidLoad()
     _groupHeadDic = ContactListHelper::headDic(_groupList);
     _titles = ContactListHelper::sortedTitles(_groupHeadDic->keys());
 
-    _indexTableView = ContactListHelper::makeIndexTable(this, this, this);
-    _indexTableView->registerCell(
-        SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
-    _indexTableView->setFrame(
-        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
+    _indexTableView = SelContactListHelper::makePickerTable(this, this, this);
     if (_groupList.isEmpty()) {
         auto *empty = new ui::Label(ui::Rect());
         empty->setText(kEmptyText);
