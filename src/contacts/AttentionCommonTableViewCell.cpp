@@ -1,5 +1,7 @@
 #include "contacts/AttentionCommonTableViewCell.h"
 
+#include "contacts/ContactsBlackListViewController.h"
+
 #include "framework/UIImageViewAliyun.h"
 #include "im/core/User.h"
 
@@ -21,16 +23,7 @@ AttentionCommonTableViewCell::~AttentionCommonTableViewCell() = default;
 
 QString AttentionCommonTableViewCell::getRoleStr(qint64 role)
 {
-    switch (role) {
-    case 0:
-        return QStringLiteral("老师");
-    case 2:
-        return QStringLiteral("学生");
-    case 6:
-        return QStringLiteral("机构");
-    default:
-        return QString();
-    }
+    return ContactsBlackListTableViewCell::roleText(role);
 }
 
 void AttentionCommonTableViewCell::creatUI()

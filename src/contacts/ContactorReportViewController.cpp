@@ -1,10 +1,11 @@
 #include "contacts/ContactorReportViewController.h"
 
+#include "contacts/ContactsFormLook.h"
+
 #include "framework/UIColorQMConstant.h"
 
 #include "ui/Font.h"
 #include "ui/Image.h"
-#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 
 ContactsReportTableViewCell::ContactsReportTableViewCell(
@@ -78,21 +79,9 @@ void ContactorReportViewController::viewDidLoad()
     setTitle(kTitle);
     setBackArrow();
     // The report has nowhere to go: the button is shown and never enabled.
-    _rightButton = new ui::Button(ui::Button::Type::Custom);
-    _rightButton->setFrame(ui::Rect(0, 0, 30, 40));
-    _rightButton->setTitle(kSubmitTitle);
-    _rightButton->setTitleColor(ui::Color::whiteColor());
-    _rightButton->setTitleColor(UIColorQMConstant::zq_gray_300(), ui::Control::kDisabled);
-    _rightButton->titleLabel()->setFont(ui::Font::system(14));
-    _rightButton->setEnabled(false);
-    navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(_rightButton, this));
-
-    _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Grouped, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    _rightButton = ContactsFormLook::setUpRightButton(this, kSubmitTitle);
+    _tableView = ContactsFormLook::makeTable(this, this, this);
     _tableView->registerClass<ContactsReportTableViewCell>(kReuseIdentifier);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
 }
 
 int ContactorReportViewController::numberOfRowsInSection(ui::TableView *, int)
@@ -127,10 +116,5 @@ double ContactorReportViewController::heightForHeaderInSection(ui::TableView *, 
 
 ui::View *ContactorReportViewController::viewForHeaderInSection(ui::TableView *, int)
 {
-    auto *header = new ui::View(ui::Rect(0, 0, ui::Screen::bounds().width(), kHeaderHeight));
-    auto *label = new ui::Label(ui::Rect(15, 0, 300, 35), header);
-    label->setFont(ui::Font::system(12));
-    label->setTextColor(UIColorQMConstant::zq_gray_500());
-    label->setText(kHeaderText);
-    return header;
+    return ContactsFormLook::captionHeader(kHeaderText, kHeaderHeight);
 }

@@ -1,6 +1,7 @@
 #include "contacts/ContactsRemarksViewController.h"
 
 #include "contacts/ContactListSearchHelper.h"
+#include "contacts/ContactsFormLook.h"
 
 #include "chat/core/ZQChatInfo.h"
 #include "framework/ProgressHUDSimple.h"
@@ -13,9 +14,7 @@
 
 #include "ui/AlertView.h"
 #include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/NavigationItem.h"
 #include "ui/Screen.h"
 
 ContactsRemarksTableViewCell::ContactsRemarksTableViewCell(
@@ -57,23 +56,11 @@ void ContactsRemarksViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     setTitle(kTitle);
     setBackArrow();
-    _rightButton = new ui::Button(ui::Button::Type::Custom);
-    _rightButton->setFrame(ui::Rect(0, 0, 30, 40));
-    _rightButton->setTitle(kDoneTitle);
-    _rightButton->setTitleColor(ui::Color::whiteColor());
-    _rightButton->setTitleColor(UIColorQMConstant::zq_gray_300(), ui::Control::kDisabled);
-    _rightButton->titleLabel()->setFont(ui::Font::system(14));
+    _rightButton = ContactsFormLook::setUpRightButton(this, kDoneTitle);
     _rightButton->addTarget(
         this, [this](ui::Control *) { navigationBarRightBtn(); }, ui::Control::kTouchUpInside);
-    _rightButton->setEnabled(false);
-    navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(_rightButton, this));
-
-    _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Grouped, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    _tableView = ContactsFormLook::makeTable(this, this, this);
     _tableView->registerClass<ContactsRemarksTableViewCell>(kReuseIdentifier);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
 }
 
 void ContactsRemarksViewController::viewWillAppear(bool animated)
@@ -117,12 +104,7 @@ double ContactsRemarksViewController::heightForHeaderInSection(ui::TableView *, 
 
 ui::View *ContactsRemarksViewController::viewForHeaderInSection(ui::TableView *, int)
 {
-    auto *header = new ui::View(ui::Rect(0, 0, ui::Screen::bounds().width(), kHeaderHeight));
-    auto *label = new ui::Label(ui::Rect(15, 0, 300, 35), header);
-    label->setFont(ui::Font::system(12));
-    label->setTextColor(UIColorQMConstant::zq_gray_500());
-    label->setText(kHeaderText);
-    return header;
+    return ContactsFormLook::captionHeader(kHeaderText, kHeaderHeight);
 }
 
 void ContactsRemarksViewController::textFieldDidBeginEditing(ui::TextField *)

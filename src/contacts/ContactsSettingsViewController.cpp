@@ -1,6 +1,7 @@
 #include "contacts/ContactsSettingsViewController.h"
 
 #include "contacts/ContactListSearchHelper.h"
+#include "contacts/ContactsFormLook.h"
 #include "contacts/ContactsRemarksViewController.h"
 
 #include "api/ContactItem.h"
@@ -115,16 +116,12 @@ void ContactsSettingsViewController::viewDidLoad()
     setBackArrow();
     updateTitle();
     setUpData();
-    _tableView = new ui::TableView(view()->bounds(), ui::TableView::Style::Grouped, view());
-    _tableView->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
+    _tableView = ContactsFormLook::makeTable(this, this, this);
     _tableView->setBackgroundView(nullptr);
     _switchBtn = new ui::Switch(ui::Rect());
     _switchBtn->setOnTintColor(UIColorQMConstant::zq_orange());
     _switchBtn->addTarget(
         this, [this](ui::Control *) { switchAction(); }, ui::Control::kValueChanged);
-    _tableView->setDataSource(this);
-    _tableView->setDelegate(this);
 }
 
 void ContactsSettingsViewController::viewWillAppear(bool animated)

@@ -7,6 +7,7 @@
 #include "chat/core/ZQChatInfo.h"
 #include "chat/core/ZQSendMessageHelper.h"
 #include "framework/ContactsCell.h"
+#include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
 #include "shell/WebPageViewController.h"
@@ -15,6 +16,7 @@
 
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 
 #include <algorithm>
@@ -115,6 +117,15 @@ ui::ViewController *SelContactListHelper::popTarget(ui::NavigationController *na
     return nullptr;
 }
 
+ui::TableView *SelContactListHelper::makePickerTable(SearchBaseViewController *screen,
+    ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate)
+{
+    ui::TableView *table = ContactListHelper::makeIndexTable(screen, dataSource, delegate);
+    table->registerCell(kCellIdentifier, [] { return new ContactsCell; });
+    table->setFrame(ui::Rect(0, 0, ui::Screen::bounds().width(), table->frame().height()));
+    return table;
+}
+
 bool SelContactListHelper::sendCoupon(ui::ViewController *picker, const QString &url,
     const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts)
 {
@@ -135,6 +146,24 @@ bool SelContactListHelper::sendCoupon(ui::ViewController *picker, const QString 
     if (ui::ViewController *target = popTarget(nav))
         nav->popToViewController(target, true);
     return true;
+}
+
+SendCouponView *SelContactListHelper::showSendSheet(ui::ViewController *picker,
+    SendCouponView *previous, qint64 parValue, const QString &recipientsText, const QString &url,
+    const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts)
+{
+    if (previous)
+        previous->deleteLater();
+    auto *sheet = new SendCouponView();
+    sheet->setParValue(parValue);
+    sheet->setStrContacts(recipientsText);
+    const QPointer<ui::ViewController> weak(picker);
+    sheet->showWithCallback([weak, url, contacts](qint64 action) {
+        if (action == SendCouponView::kActionSend && weak)
+            sendCoupon(weak, url, contacts);
+        return true;
+    });
+    return sheet;
 }
 
 double SelContactListSearchHelper::heightForHeaderInSection(ui::TableView *, int)

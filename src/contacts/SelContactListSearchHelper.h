@@ -13,6 +13,8 @@
 
 #include <memory>
 
+class SearchBaseViewController;
+class SendCouponView;
 class ZQContactInfoProtocol;
 namespace ui {
 class NavigationController;
@@ -54,9 +56,18 @@ public:
     static bool isSendableUrl(const QString &url);
     // The first web page or coupon list from the bottom of the stack; null when neither.
     static ui::ViewController *popTarget(ui::NavigationController *nav);
+    // The index table of ContactListHelper::makeIndexTable, as wide as the screen, with the
+    // pickers' ContactsCell rows.
+    static ui::TableView *makePickerTable(SearchBaseViewController *screen,
+        ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate);
     // Sends the link as a card to every contact, then returns to popTarget (staying when there
     // is none). A link that may not be sent sends nothing and shows "链接无效". True when sent.
     static bool sendCoupon(ui::ViewController *picker, const QString &url,
+        const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts);
+    // Replaces the picker's confirmation sheet `previous` with a new one showing `parValue` and
+    // `recipientsText`; its 发送 runs sendCoupon while the picker lives.
+    static SendCouponView *showSendSheet(ui::ViewController *picker, SendCouponView *previous,
+        qint64 parValue, const QString &recipientsText, const QString &url,
         const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts);
 
 private:

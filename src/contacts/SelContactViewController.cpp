@@ -7,7 +7,6 @@
 #include "api/UIColorQuillet.h"
 #include "api/ZQContactInfoProtocol.h"
 #include "framework/ContactsCell.h"
-#include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
 #include "im/service/ZQIMManager.h"
@@ -17,7 +16,6 @@
 
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
 
 namespace {
 
@@ -110,13 +108,9 @@ void SelContactViewController::viewDidLoad()
     nameLabel()->setText(_nameText);
 
     setRightString([this](QObject *) { onSendCouponAction(); }, kConfirmTitle);
-    _indexTableView = ContactListHelper::makeIndexTable(this, this, this);
-    _indexTableView->registerCell(
-        SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
+    _indexTableView = SelContactListHelper::makePickerTable(this, this, this);
     _indexTableView->registerHeaderFooter(
         kHeaderIdentifier, [] { return new SelContactHeader(kHeaderIdentifier); });
-    _indexTableView->setFrame(
-        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
     _helper = new SelContactListSearchHelper(nullptr, this);
     _helper->setSelectedCallback([this](const sys::Value &item) { openSearchResult(item); });
     setSearchHelper(_helper);
@@ -239,17 +233,9 @@ void SelContactViewController::onSendCouponAction()
         names.append(contact->getContactName());
         recipients.append(contact);
     }
-    if (_sendView)
-        _sendView->deleteLater();
-    _sendView = new SendCouponView();
-    _sendView->setParValue(SelContactListHelper::faceValue(_money, _dicCouponInfo));
-    _sendView->setStrContacts(SelContactListHelper::recipientsText(names));
-    const QPointer<SelContactViewController> self(this);
-    _sendView->showWithCallback([self, recipients](qint64 action) {
-        if (action == SendCouponView::kActionSend && self)
-            SelContactListHelper::sendCoupon(self, self->_couponUrl, recipients);
-        return true;
-    });
+    _sendView = SelContactListHelper::showSendSheet(this, _sendView,
+        SelContactListHelper::faceValue(_money, _dicCouponInfo),
+        SelContactListHelper::recipientsText(names), _couponUrl, recipients);
 }
 
 int SelContactViewController::numberOfSectionsInTableView(ui::TableView *)

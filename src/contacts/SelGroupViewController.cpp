@@ -5,7 +5,6 @@
 
 #include "api/ZQContactInfoProtocol.h"
 #include "framework/ContactsCell.h"
-#include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
 #include "im/service/ZQIMManager.h"
@@ -15,7 +14,6 @@
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/Screen.h"
 
 SelGroupViewController::SelGroupViewController(QObject *parent) : SearchBaseViewController(parent)
 { }
@@ -39,11 +37,7 @@ void SelGroupViewController::viewDidLoad()
     _groupHeadDic = ContactListHelper::headDic(_groupList);
     _titles = ContactListHelper::sortedTitles(_groupHeadDic->keys());
 
-    _indexTableView = ContactListHelper::makeIndexTable(this, this, this);
-    _indexTableView->registerCell(
-        SelContactListHelper::kCellIdentifier, [] { return new ContactsCell; });
-    _indexTableView->setFrame(
-        ui::Rect(0, 0, ui::Screen::bounds().width(), _indexTableView->frame().height()));
+    _indexTableView = SelContactListHelper::makePickerTable(this, this, this);
     if (_groupList.isEmpty()) {
         auto *empty = new ui::Label(ui::Rect());
         empty->setText(kEmptyText);
@@ -87,17 +81,9 @@ void SelGroupViewController::onSendCouponAction()
         UIViewControllerHUD::showHint(this, kNoChoiceHint, SelContactListHelper::kHintOffset);
         return;
     }
-    if (_sendView)
-        _sendView->deleteLater();
-    _sendView = new SendCouponView();
-    _sendView->setParValue(SelContactListHelper::faceValue(_money, _dicCouponInfo));
-    _sendView->setStrContacts(group->getContactName());
-    const QPointer<SelGroupViewController> self(this);
-    _sendView->showWithCallback([self, group](qint64 action) {
-        if (action == SendCouponView::kActionSend && self)
-            SelContactListHelper::sendCoupon(self, self->_couponUrl, {group});
-        return true;
-    });
+    _sendView = SelContactListHelper::showSendSheet(this, _sendView,
+        SelContactListHelper::faceValue(_money, _dicCouponInfo), group->getContactName(),
+        _couponUrl, {group});
 }
 
 int SelGroupViewController::numberOfSectionsInTableView(ui::TableView *)
