@@ -127,13 +127,10 @@ ApiReply voucherSave(Store &store, ApiRequest &r)
 
 ApiReply voucherDelete(ApiRequest &r)
 {
-    static const QRegularExpression number(QStringLiteral("\\A[0-9]{1,18}\\z"));
-    const QString id = r.text("id").trimmed();
-    const sys::DictionaryPtr photo
-        = number.match(id).hasMatch() ? r.data.record(kVoucherPhotoKind, id.toLongLong()) : nullptr;
-    if (!photo)
+    const qint64 id = r.integer("id", -1);
+    if (!r.data.record(kVoucherPhotoKind, id))
         return ApiReply::error(kCodeNotFound, QStringLiteral("照片不存在"));
-    if (!r.data.removeRecord(kVoucherPhotoKind, id.toLongLong()))
+    if (!r.data.removeRecord(kVoucherPhotoKind, id))
         return ApiReply::error(kCodeServerError, QStringLiteral("删除失败，请稍后重试"));
     return ApiReply::ok();
 }

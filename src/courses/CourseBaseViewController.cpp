@@ -305,10 +305,7 @@ void CourseBaseViewController::categorySelected(const sys::Value &category)
     relateCourse(sys::format(QStringLiteral("%ld"),
                      integerValueForKey(_clickedCourse, QStringLiteral("id"), 0)),
         stringValueForKey(category, QStringLiteral("id"), QString("")),
-        stringValueForKey(_clickedCourse, QStringLiteral("courseType"), QString("")),
-        // Only after the answer: the list and the change travel on separate connections, so a
-        // reload sent at once may be served first and show the course still in its old category.
-        [this] { beginRefresh(); });
+        stringValueForKey(_clickedCourse, QStringLiteral("courseType"), QString("")));
 }
 
 void CourseBaseViewController::addCategoryFromSheet()
@@ -323,25 +320,19 @@ void CourseBaseViewController::addCategoryFromSheet()
     add->setSaveSuccessAction([self, course](const sys::Value &created) {
         if (!self)
             return;
-        CourseBaseViewController *screen = self.data();
-        screen->relateCourse(
+        self->relateCourse(
             sys::format(QStringLiteral("%ld"), integerValueForKey(course, QStringLiteral("id"), 0)),
             stringValueForKey(created, QStringLiteral("groupId"), QString("")),
-            stringValueForKey(course, QStringLiteral("courseType"), QString("")),
-            [screen] { screen->beginRefresh(); });
+            stringValueForKey(course, QStringLiteral("courseType"), QString("")));
     });
     nav->pushViewController(add, true);
 }
 
-void CourseBaseViewController::relateCourse(const QString &courseId, const QString &categoryId,
-    const QString &courseType, std::function<void()> related)
+void CourseBaseViewController::relateCourse(
+    const QString &courseId, const QString &categoryId, const QString &courseType)
 {
-    // The screen is the context: `related` never runs once it is gone.
     APIInstitutionWrapper::relateCourses(
         courseId, categoryId, courseType,
-        [related = std::move(related)](const HTTPRequestPtr &, const sys::Value &) {
-            if (related)
-                related();
-        },
+        [this](const HTTPRequestPtr &, const sys::Value &) { beginRefresh(); },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showError(error); }, this);
 }

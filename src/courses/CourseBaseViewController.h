@@ -19,8 +19,6 @@
 
 #include <QPointer>
 
-#include <functional>
-
 class CourseBaseViewController : public ZQListDataViewController, public PopMenuViewDelegate {
     Q_OBJECT
 public:
@@ -70,9 +68,11 @@ public:
     // The picker's add row: the sheet closes and the create screen opens; the course goes into
     // the category it creates.
     void addCategoryFromSheet();
-    // `related` runs on the server's success only: a failure shows its toast and reloads nothing.
-    void relateCourse(const QString &courseId, const QString &categoryId, const QString &courseType,
-        std::function<void()> related = {});
+    // Files the course and reloads the list once the server has answered: the list and the
+    // change travel on separate connections, so a reload sent at once may be served first and
+    // show the course still in its old category. A failure shows its toast and reloads nothing.
+    void relateCourse(
+        const QString &courseId, const QString &categoryId, const QString &courseType);
 
     ZQObjectButton *theClickedButton() const { return _theClickedButton; }
     // The course of the button tapped last, as it was at the tap.

@@ -21,6 +21,19 @@ StatisticsRangeViewController::~StatisticsRangeViewController()
         delete _noDataView.data();
 }
 
+QString StatisticsRangeViewController::dateString() const
+{
+    return StatisticsSupport::rangeLabel(_rangeKey);
+}
+
+QStringList StatisticsRangeViewController::cycleArray() const
+{
+    QStringList labels;
+    for (const QString &key : _cycleArrayServer)
+        labels << StatisticsSupport::rangeLabel(key);
+    return labels;
+}
+
 DropDown *StatisticsRangeViewController::dropDown() const
 {
     return _dropDown;
@@ -31,7 +44,6 @@ void StatisticsRangeViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     view()->setBackgroundColor(UIColorQMConstant::zq_gray_100());
     setBackArrow();
-    _dateString = StatisticsSupport::rangeLabel(_defaultRangeKey);
     _rangeKey = _defaultRangeKey;
     initCycleArray();
 }
@@ -40,9 +52,7 @@ void StatisticsRangeViewController::initCycleArray()
 {
     const StatisticsSupport::RangeChoices choices
         = StatisticsSupport::readRangeMap(_cycleDic, _defaultRangeKey, _rangeKey);
-    _cycleArray = choices.labels;
     _cycleArrayServer = choices.keys;
-    _dateString = choices.label;
     _rangeKey = choices.key;
 }
 
@@ -50,7 +60,7 @@ void StatisticsRangeViewController::addRangeBar(
     ui::View *header, double buttonWidth, double arrowRight)
 {
     _headView = StatisticsSupport::makeRangeBar(
-        header, view()->width(), buttonWidth, arrowRight, _dateString, &_selectDateBtn);
+        header, view()->width(), buttonWidth, arrowRight, dateString(), &_selectDateBtn);
     _selectDateBtn->addTarget(
         this, [this](ui::Control *) { click(); }, ui::Control::kTouchUpInside);
     setRightButton([this](QObject *) { toIntroduce(); }, StatisticsSupport::kHelpImage);
@@ -93,17 +103,16 @@ void StatisticsRangeViewController::updateNoDataView(bool show)
 
 void StatisticsRangeViewController::click()
 {
-    StatisticsSupport::openRangeDropDown(_dropDown, _selectDateBtn, view(), _cycleArray,
-        _dateString, this, [this](int index) { chooseRange(index); });
+    StatisticsSupport::openRangeDropDown(_dropDown, _selectDateBtn, view(), cycleArray(),
+        dateString(), this, [this](int index) { chooseRange(index); });
 }
 
 void StatisticsRangeViewController::chooseRange(int index)
 {
-    if (index < 0 || index >= _cycleArray.size())
+    if (index < 0 || index >= _cycleArrayServer.size())
         return;
-    _dateString = _cycleArray.at(index);
     _rangeKey = _cycleArrayServer.at(index);
-    _selectDateBtn->setTitle(_dateString);
+    _selectDateBtn->setTitle(dateString());
     rangeChosen();
 }
 

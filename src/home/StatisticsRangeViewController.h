@@ -33,8 +33,9 @@ public:
     sys::Value cycleDic() const { return _cycleDic; }
     void setCycleDic(const sys::Value &dic) { _cycleDic = dic; }
 
-    QString dateString() const { return _dateString; }
-    QStringList cycleArray() const { return _cycleArray; }
+    // The current range's label and the offered ranges' labels, as the bar shows them.
+    QString dateString() const;
+    QStringList cycleArray() const;
     QStringList cycleArrayServer() const { return _cycleArrayServer; }
 
     ui::Button *selectDateBtn() const { return _selectDateBtn; }
@@ -86,10 +87,8 @@ protected:
     sys::Value _cycleDic;
     QString _defaultRangeKey;
     double _rowHeight = 0;
-    QString _dateString;
     // The current range as the server names it.
     QString _rangeKey;
-    QStringList _cycleArray;
     QStringList _cycleArrayServer;
     ui::View *_headView = nullptr;
     ui::Button *_selectDateBtn = nullptr;

@@ -77,7 +77,7 @@ void ZQAllDetailDataViewController::updateSource(qint64 generation, const sys::V
     _defaultDic = data;
     _cycleDic = _paging.units();
     initCycleArray();
-    _selectDateBtn->setTitle(_dateString);
+    _selectDateBtn->setTitle(dateString());
     _footer->setHidden(!_paging.hasMore());
     updatetableView();
 }

@@ -1622,15 +1622,8 @@ TEST_F(PlatformServerTest, ClassCoursesAreSearchedChangedByTheirStateAndListThei
 TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCreditedOnce)
 {
     signIn();
-    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
-        ServerOutcome o;
-        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
-            serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
-        return o;
-    };
-    auto records = [&call](qint64 page) {
-        return call("app/message/records.do", sys::Dictionary::create({{"page", page}}));
+    auto records = [this](qint64 page) {
+        return post("app/message/records.do", sys::Dictionary::create({{"page", page}}));
     };
     const ServerOutcome first = records(1);
     ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
@@ -1645,18 +1638,18 @@ TEST_F(PlatformServerTest, SmsHistoryPagesTheSwitchHoldsAndAPaidPurchaseIsCredit
     EXPECT_FALSE(second.data["pager"]["hasMore"].toBool());
 
     EXPECT_FALSE(
-        call("app/message/switchStatus.do", sys::Dictionary::create({{"status", "2"}})).succeeded);
+        post("app/message/switchStatus.do", sys::Dictionary::create({{"status", "2"}})).succeeded);
     EXPECT_TRUE(
-        call("app/message/switchStatus.do", sys::Dictionary::create({{"status", "0"}})).succeeded);
+        post("app/message/switchStatus.do", sys::Dictionary::create({{"status", "0"}})).succeeded);
     EXPECT_EQ(records(1).data["info"]["status"].toInt(), 0);
 
     for (const qint64 refused : {0LL, -5LL, 1000000LL})
         EXPECT_FALSE(
-            call("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", refused}}))
+            post("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", refused}}))
                 .succeeded)
             << refused;
     const ServerOutcome bought
-        = call("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", 300}}));
+        = post("app/message/genPurchase.do", sys::Dictionary::create({{"smsCount", 300}}));
     ASSERT_TRUE(bought.succeeded) << qPrintable(bought.error.message);
     const QString purchaseId = bought.data["purchaseId"].toString();
     ASSERT_FALSE(purchaseId.isEmpty());
@@ -1687,10 +1680,7 @@ TEST_F(PlatformServerTest, AnswersTheDiscoverGridTheVisitorPagesAndThirtyDaysOfF
 {
     signIn();
     auto call = [this](const char *path, const sys::DictionaryPtr &params) {
-        ServerOutcome o;
-        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
-            serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
+        const ServerOutcome o = post(path, params);
         EXPECT_TRUE(o.succeeded) << path << qPrintable(o.error.message);
         return o.data;
     };
@@ -1980,15 +1970,8 @@ TEST_F(PlatformServerTest, StatisticsAnswerTrendsSourcesPagesAndConversionByMemb
 TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
 {
     signIn();
-    auto call = [this](const char *path, const sys::DictionaryPtr &params) {
-        ServerOutcome o;
-        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
-            serverFailInto(&o), &_context);
-        EXPECT_TRUE(wait(o));
-        return o;
-    };
-    auto detail = [&call](const char *id) {
-        return call("app/baoming/getCourseInfo.do",
+    auto detail = [this](const char *id) {
+        return post("app/baoming/getCourseInfo.do",
             sys::Dictionary::create({{"signupPurchaseId", QString::fromLatin1(id)}}));
     };
     // The detail as kept, amounts exact.
@@ -2004,8 +1987,8 @@ TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
     EXPECT_EQ(detail("SP700002").data["status"].toInt(), 2);
     EXPECT_EQ(detail("SP799999").error.code, 404);
 
-    auto pictures = [&call] {
-        return call("app/baoming/getPayPicture.do",
+    auto pictures = [this] {
+        return post("app/baoming/getPayPicture.do",
             sys::Dictionary::create({{"signupPurchaseId", "SP700001"}}));
     };
     auto storageIds = [](const ServerOutcome &o) {
@@ -2016,8 +1999,8 @@ TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
             ids << list->at(i)["storageId"].toString();
         return ids;
     };
-    auto save = [&call](const QString &ids, const QString &remark) {
-        return call("app/baoming/addOrgSignupStorage.do",
+    auto save = [this](const QString &ids, const QString &remark) {
+        return post("app/baoming/addOrgSignupStorage.do",
             sys::Dictionary::create(
                 {{"signupPurchaseId", "SP700001"}, {"remark", remark}, {"storageIds", ids}}));
     };
@@ -2054,10 +2037,10 @@ TEST_F(PlatformServerTest, SignUpVoucherDetailAndItsReceiptStorageIdsRoundTrip)
     // Deleting by the photo's own id, once.
     const QString photoOfA = saved.data["list"].at(1)["id"].toString();
     ASSERT_TRUE(
-        call("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
+        post("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
             .succeeded);
     EXPECT_FALSE(
-        call("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
+        post("app/baoming/delOrgSignupStorage.do", sys::Dictionary::create({{"id", photoOfA}}))
             .succeeded);
     EXPECT_EQ(storageIds(pictures()), (QStringList{"seed-receipt-2", b}));
 

@@ -175,6 +175,16 @@ protected:
         return token;
     }
 
+    // A POST of the app's own request path with its parameters, as a screen sends it.
+    ServerOutcome post(const char *path, const sys::DictionaryPtr &params)
+    {
+        ServerOutcome o;
+        APIInstitutionWrapper::POSTHttp(QString::fromLatin1(path), params, serverSucceedInto(&o),
+            serverFailInto(&o), &_context);
+        EXPECT_TRUE(wait(o));
+        return o;
+    }
+
     ServerOutcome baseInfo()
     {
         ServerOutcome o;

@@ -34,8 +34,6 @@
 
 namespace hometest {
 
-namespace { }  // namespace
-
 QByteArray okAnswer(const QByteArray &dataJson)
 {
     return "{\"code\": 0, \"msg\": \"\", \"data\": " + dataJson + "}";

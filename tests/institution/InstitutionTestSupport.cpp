@@ -23,8 +23,6 @@
 
 namespace institutiontest {
 
-namespace { }  // namespace
-
 QByteArray okAnswer(const QByteArray &dataJson)
 {
     return "{\"code\": 0, \"msg\": \"\", \"data\": " + dataJson + "}";
