@@ -17,15 +17,12 @@
 #include "shell/TestPanelViewController.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Json.h"
-#include "ui/ActionSheet.h"
-#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
-#include "ui/Popup.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
@@ -341,13 +338,7 @@ protected:
     // Back to the tab's first screen, as the back buttons take a person there.
     void backToTab()
     {
-        for (ui::PopupWindow *popup : ui::PopupWindow::showing())
-            popup->close();
-        for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
-            alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-        for (ui::ActionSheet *sheet : ui::ActionSheet::visibleSheets())
-            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
-        ui::test::settle();
+        closeAlerts();
         ui::NavigationController *nav = navigation();
         if (!nav)
             return;

@@ -19,6 +19,8 @@
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 #include "sys/Device.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/NavigationBar.h"
@@ -132,10 +134,7 @@ void FlowApp::TearDown()
 {
     // An alert a failed step left open (the sign-out confirmation, say) would cover the next
     // test's first screens.
-    for (CusAlertView *alert : CusAlertViewStack::sharedInstance().alertViews())
-        alert->dismissWithAnimation(false);
-    for (ui::PopupWindow *popup : ui::PopupWindow::showing())
-        popup->close();
+    closeAlerts();
     waitForRequestsIdle(15000);
     ui::Application::shared().terminate();
     ui::Application::shared().setDelegate(nullptr);
@@ -148,6 +147,19 @@ void FlowApp::TearDown()
     platform.stop();
     sys::Device::current().reset();
     testsupport::resetAppState();
+}
+
+void FlowApp::closeAlerts()
+{
+    for (CusAlertView *alert : CusAlertViewStack::sharedInstance().alertViews())
+        alert->dismissWithAnimation(false);
+    for (ui::AlertView *alert : ui::AlertView::visibleAlerts())
+        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    for (ui::ActionSheet *sheet : ui::ActionSheet::visibleSheets())
+        sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+    for (ui::PopupWindow *popup : ui::PopupWindow::showing())
+        popup->close();
+    ui::test::settle();
 }
 
 bool FlowApp::signIn(const FlowAccount &account)

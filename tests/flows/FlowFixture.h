@@ -89,6 +89,8 @@ protected:
     // The last verification code the platform or its payment API "sent" to the mobile number by
     // SMS (people read it in the server's log); empty when none.
     QString lastCode(const QString &mobile) const;
+    // Closes every alert, sheet and pop-up on show, as a person's cancel would.
+    static void closeAlerts();
     // Saves a picture of the whole screen as flow_<name>.png in the screenshot folder.
     static bool screenshot(const QString &name);
 
