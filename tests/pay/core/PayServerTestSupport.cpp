@@ -7,6 +7,9 @@
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 
+#include <atomic>
+#include <memory>
+
 namespace paytest {
 
 using namespace platformserver;
@@ -29,6 +32,9 @@ void PayServerTest::SetUp()
     ASSERT_GT(_accountB, 0);
     _appTokenA = _store->issueToken(_accountA);
     _appTokenB = _store->issueToken(_accountB);
+    _codes.setClockForTesting([seconds = std::make_shared<std::atomic<qint64>>(0)] {
+        return seconds->fetch_add(CodeGuard::kResendSeconds + 1);
+    });
     startHost();
     ASSERT_TRUE(_host->isRunning());
     const sys::DictionaryPtr config = _host->deployEntries();
@@ -48,7 +54,7 @@ void PayServerTest::TearDown()
 void PayServerTest::startHost()
 {
     _host = std::make_unique<PayHost>(*_store);
-    installPayDesk(*_host, *_store);
+    installPayDesk(*_host, *_store, &_codes);
     installPayHuabaiDesk(*_host, *_store);
     if (_extraRoutes)
         _extraRoutes(*_host);
