@@ -102,8 +102,8 @@ ApiReply certificationInfo(Store &store, const ApiRequest &r)
         = documents ? documents->mutableCopy() : sys::Dictionary::create();
     data->remove(QStringLiteral("submitTime"));
     // The documents' pictures are private: their addresses carry this sign-in's grant.
-    for (const CertificationKind *kind : {certificationKind(1), certificationKind(2),
-             certificationKind(3)}) {
+    for (const CertificationKind *kind :
+        {certificationKind(1), certificationKind(2), certificationKind(3)}) {
         for (const CertificationKind::Picture &picture : kind->pictures) {
             const QString key = QString::fromLatin1(picture.urlKey);
             if (data->contains(key))

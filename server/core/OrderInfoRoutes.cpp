@@ -97,7 +97,6 @@ bool orderInfoHasPendingConfirm(const sys::DictionaryPtr &order)
     return pending && *pending > sys::Decimal();
 }
 
-
 ApiReply orderInfoRefundMoney(Store &store, const ApiRequest &r)
 {
     const sys::DictionaryPtr order = orderInfoOrder(r);

@@ -99,7 +99,8 @@ PayPasswordCheck checkPayPassword(Store &store, const Account &account, const QS
     if (!stored)
         return check;
     const qint64 now = payPasswordNow();
-    const sys::DictionaryPtr tries = store.setting(account.id, kPayPasswordTriesSetting).dictionary();
+    const sys::DictionaryPtr tries
+        = store.setting(account.id, kPayPasswordTriesSetting).dictionary();
     const qint64 lockedUntil = tries ? tries->value("locked_until").toInt() : 0;
     if (lockedUntil > now) {
         check.outcome = PayPasswordCheck::Outcome::Locked;
@@ -116,7 +117,8 @@ PayPasswordCheck checkPayPassword(Store &store, const Account &account, const QS
     const qint64 wrong = (tries && lockedUntil == 0 ? tries->value("wrong").toInt() : 0) + 1;
     if (wrong >= kPayPasswordAttempts) {
         store.setSetting(account.id, kPayPasswordTriesSetting,
-            sys::Dictionary::create({{"wrong", 0}, {"locked_until", now + kPayPasswordLockSeconds}}));
+            sys::Dictionary::create(
+                {{"wrong", 0}, {"locked_until", now + kPayPasswordLockSeconds}}));
         check.outcome = PayPasswordCheck::Outcome::Locked;
         check.secondsLeft = kPayPasswordLockSeconds;
         return check;

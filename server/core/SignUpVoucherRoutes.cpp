@@ -114,12 +114,12 @@ ApiReply voucherSave(Store &store, ApiRequest &r)
             continue;
         if (!keepUploadPrivate(store, r, id)
             || r.data.addRecord(kVoucherPhotoKind,
-                sys::Dictionary::create({
-                    {"signupPurchaseId", purchaseId},
-                    {"storageId", id},
-                    {"url", QStringLiteral("orbilo-base:/files/") + id},
-                }))
-            <= 0)
+                   sys::Dictionary::create({
+                       {"signupPurchaseId", purchaseId},
+                       {"storageId", id},
+                       {"url", QStringLiteral("orbilo-base:/files/") + id},
+                   }))
+                <= 0)
             return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
     }
     const sys::DictionaryPtr saved = found->mutableCopy();

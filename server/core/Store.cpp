@@ -219,8 +219,8 @@ bool Store::upgrade()
     return _db.transaction([](sys::Database &db) {
         return db.execute(QStringLiteral("ALTER TABLE uploads ADD COLUMN institution_id INTEGER"
                                          " NOT NULL DEFAULT 0"))
-            && db.execute(QStringLiteral(
-                "ALTER TABLE uploads ADD COLUMN private INTEGER NOT NULL DEFAULT 0"))
+            && db.execute(
+                QStringLiteral("ALTER TABLE uploads ADD COLUMN private INTEGER NOT NULL DEFAULT 0"))
             && db.execute(QStringLiteral("INSERT OR IGNORE INTO institution_settings"
                                          " SELECT a.institution_id, ?, s.value FROM settings s"
                                          " JOIN accounts a ON a.id = s.account_id"
@@ -781,8 +781,8 @@ bool Store::setInstitutionSetting(qint64 institution, const QString &key, const 
         {institution, key, toJson(value)});
 }
 
-std::optional<Upload> Store::storeUpload(const QByteArray &content, const QString &fileName,
-    const QString &mimeType, qint64 institution)
+std::optional<Upload> Store::storeUpload(
+    const QByteArray &content, const QString &fileName, const QString &mimeType, qint64 institution)
 {
     Upload upload;
     upload.storageId = randomHex(12);
@@ -838,7 +838,8 @@ QByteArray Store::fileGrantKey()
     if (!key.isEmpty())
         return QByteArray::fromHex(key.toLatin1());
     const QByteArray made = sys::Crypto::randomBytes(32);
-    setInstitutionSetting(kPlatform, QStringLiteral("fileGrantKey"), QString::fromLatin1(made.toHex()));
+    setInstitutionSetting(
+        kPlatform, QStringLiteral("fileGrantKey"), QString::fromLatin1(made.toHex()));
     return made;
 }
 

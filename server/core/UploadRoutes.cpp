@@ -59,7 +59,9 @@ bool grantAllows(Store &store, const Upload &upload, const ApiRequest &r)
     if (!account || account->institution != upload.institution)
         return false;
     const QByteArray expected = fileGrant(store, upload.storageId, accountId);
-    const QByteArray given = r.text("grant").toLatin1();
+    // A tile's loader appends its size suffix ("@156w_156h_1e_1c.png") to the whole address,
+    // so after the grant when it is the last query item.
+    const QByteArray given = r.text("grant").section(u'@', 0, 0).toLatin1();
     return !expected.isEmpty() && given.size() == expected.size()
         && CRYPTO_memcmp(given.constData(), expected.constData(), size_t(given.size())) == 0;
 }
@@ -204,8 +206,7 @@ void registerUploadRoutes(PlatformServer &server)
         },
         S::Upload);
     server.route(
-        kFilesPrefix, A::Public,
-        [&store](ApiRequest &r) { return serveFile(store, r); }, S::None);
+        kFilesPrefix, A::Public, [&store](ApiRequest &r) { return serveFile(store, r); }, S::None);
     server.route(
         QStringLiteral("/images/"), A::Public, [](ApiRequest &r) { return servePicture(r); },
         S::None);

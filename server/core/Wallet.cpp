@@ -110,7 +110,8 @@ Wallet::Result Wallet::move(
     const sys::Value stored = purse == Purse::Sms
         ? sys::Value(after->micros() / sys::Decimal::kUnit)
         : sys::Value(walletMoneyText(*after));
-    if (id <= 0 || !_data.updateRecord(spot.kind, id, sys::Dictionary::create({{spot.key, stored}})))
+    if (id <= 0
+        || !_data.updateRecord(spot.kind, id, sys::Dictionary::create({{spot.key, stored}})))
         return Result::Failed;
     const bool income = !change.isNegative();
     const sys::Decimal amount = income ? change : change.negated();
@@ -149,7 +150,8 @@ bool Wallet::setCount(const QString &key, qint64 value)
     if (!_data.store().inTransaction())
         return false;
     const qint64 id = ensureRecord(Purse::Balance);
-    return id > 0 && _data.updateRecord(kPayWalletKind, id, sys::Dictionary::create({{key, value}}));
+    return id > 0
+        && _data.updateRecord(kPayWalletKind, id, sys::Dictionary::create({{key, value}}));
 }
 
 }  // namespace platformserver

@@ -65,8 +65,8 @@ public:
     bool setCount(const QString &key, qint64 value);
 
 private:
-    Result move(Purse purse, const sys::Decimal &change, const LedgerEntry &entry,
-        qint64 *ledgerId);
+    Result move(
+        Purse purse, const sys::Decimal &change, const LedgerEntry &entry, qint64 *ledgerId);
     // The id of the purse's record, stored now when there is none.
     qint64 ensureRecord(Purse purse);
 

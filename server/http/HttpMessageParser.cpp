@@ -165,7 +165,8 @@ HttpMessageParser::Result HttpMessageParser::parseHead()
     if (length > _bodyLimit)
         return fail(413, QStringLiteral("body over %1 bytes").arg(_bodyLimit));
     if (length > 0 && _reserve && !_reserve(length))
-        return fail(503, QStringLiteral("request bodies in flight over the server's memory budget"));
+        return fail(
+            503, QStringLiteral("request bodies in flight over the server's memory budget"));
     // The body is kept in one buffer of its announced size: growing it piece by piece would
     // hold up to twice as much on the way.
     if (length > 0)

@@ -300,8 +300,9 @@ PayReply PayDeskService::thirdPay(PayRequest &request)
                 coins ? QStringLiteral("coinpay") : QStringLiteral("balancepay"),
                 current->value("purchase_name").toString(), QStringLiteral("已支付"),
                 current->value(kPayOrderIdKey).toString(), request.account->id};
-            switch (Wallet(data(_store, request))
-                        .take(coins ? Wallet::Purse::Coins : Wallet::Purse::Balance, *cost, entry)) {
+            switch (
+                Wallet(data(_store, request))
+                    .take(coins ? Wallet::Purse::Coins : Wallet::Purse::Balance, *cost, entry)) {
             case Wallet::Result::Done:
                 return std::nullopt;
             case Wallet::Result::Short:

@@ -65,8 +65,7 @@ PayReply PayDeskService::iosPayPurchaseReturn(PayRequest &request)
         const LedgerEntry entry{QStringLiteral("12"), QStringLiteral("学币充值"),
             QStringLiteral("apple_receipt"), QStringLiteral("购买%1学币").arg(coins->toString()),
             QStringLiteral("已到账"), QString(), request.account->id};
-        return Wallet(institution).add(Wallet::Purse::Coins, *coins, entry)
-            == Wallet::Result::Done
+        return Wallet(institution).add(Wallet::Purse::Coins, *coins, entry) == Wallet::Result::Done
             && _store.platform().addRecord(kPayAppleReceiptKind,
                    sys::Dictionary::create({
                        {"transaction_id", transaction},

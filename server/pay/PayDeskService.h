@@ -17,8 +17,7 @@ class PayDeskService {
 public:
     // Without a host (a command deciding an order) the codes it sends are only logged. Code
     // sends are limited by `codes` (the platform's), else by a guard of the desk's own.
-    explicit PayDeskService(
-        Store &store, const PayHost *host = nullptr, CodeGuard *codes = nullptr)
+    explicit PayDeskService(Store &store, const PayHost *host = nullptr, CodeGuard *codes = nullptr)
         : _store(store),
           _host(host),
           _ownCodes(codes ? nullptr : std::make_unique<CodeGuard>()),

@@ -2,9 +2,10 @@
 // ("pay_wallets"), its saved cards ("pay_cards"), its money movements ("wallet_transactions":
 // trade records and balance records, each with the teacher it belongs to) and its teachers:
 // "wallet/orgAccountInfo" (balance, income figures, cards (the withdrawal card only for the
-// owner and the wallet right), an outstanding fine, withdrawals left), "wallet/tradeRecord" and "wallet/balanceRecord" (pages of 10, newest first, by date
-// range and teacher, with the income sum of the whole query) and "wallet/orgTeachers" (the
-// teachers with movements). Amounts are exact decimals kept as text.
+// owner and the wallet right), an outstanding fine, withdrawals left), "wallet/tradeRecord" and
+// "wallet/balanceRecord" (pages of 10, newest first, by date range and teacher, with the income sum
+// of the whole query) and "wallet/orgTeachers" (the teachers with movements). Amounts are exact
+// decimals kept as text.
 #pragma once
 
 #include "server/core/Store.h"

@@ -174,7 +174,8 @@ TEST_F(PlatformServerCertificationTest, TheDocumentsPicturesAreServedToTheirInst
     ASSERT_TRUE(granted.startsWith(bare + QStringLiteral("?by="))) << qPrintable(granted);
     EXPECT_EQ(status(bare), 404) << "the storage id alone no longer reads a document";
     EXPECT_EQ(status(granted), 200);
-    const QString tampered = QString(granted).replace(QStringLiteral("by="), QStringLiteral("by=1"));
+    const QString tampered
+        = QString(granted).replace(QStringLiteral("by="), QStringLiteral("by=1"));
     EXPECT_EQ(status(tampered), 404);
     EXPECT_EQ(status(bare + QStringLiteral("?by=1&grant=") + granted.section(u'=', -1)), 404);
 

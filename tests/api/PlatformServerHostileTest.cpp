@@ -211,7 +211,8 @@ TEST_F(PlatformServerHostileTest, BodiesInFlightShareOneBudgetAndGiveItBack)
     constexpr qint64 kUpload = 1024 * 1024;
     const QByteArray head = "POST /fupload.do HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                             "Content-Type: multipart/form-data; boundary=b\r\n";
-    const QByteArray announced = head + "Content-Length: " + QByteArray::number(kUpload) + "\r\n\r\n";
+    const QByteArray announced
+        = head + "Content-Length: " + QByteArray::number(kUpload) + "\r\n\r\n";
     std::vector<std::unique_ptr<HostileConnection>> holding;
     for (int i = 0; i < 3; ++i) {
         holding.push_back(connection());
@@ -226,7 +227,8 @@ TEST_F(PlatformServerHostileTest, BodiesInFlightShareOneBudgetAndGiveItBack)
         EXPECT_EQ(refused->waitForStatus(), 503);
         const sys::Value answer = sys::Json::parse(refused->body());
         EXPECT_EQ(answer["code"].toInt(), 503);
-        EXPECT_EQ(answer["msg"].toString(), QStringLiteral("服务器繁忙：同时上传的内容过多，请稍后重试"));
+        EXPECT_EQ(
+            answer["msg"].toString(), QStringLiteral("服务器繁忙：同时上传的内容过多，请稍后重试"));
         EXPECT_TRUE(testsupport::waitUntil([&refused] { return refused->closed(); }, 15000));
     }
     EXPECT_EQ(_server->bodyBytesInFlight(), 3 * kUpload);

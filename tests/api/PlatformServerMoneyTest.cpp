@@ -115,8 +115,8 @@ protected:
     {
         EXPECT_GT(seed().addRecord(kPayOrderKind,
                       sys::Dictionary::create({{"purchase_id", purchaseId},
-                          {"purchase_name", QStringLiteral("测试订单")},
-                          {"need_pay_money", amount}, {"status", 0}})),
+                          {"purchase_name", QStringLiteral("测试订单")}, {"need_pay_money", amount},
+                          {"status", 0}})),
             0);
         return purchaseId;
     }
@@ -128,8 +128,7 @@ protected:
         return signedPost(kDraw, token,
             {{"bankNo", info["bankNo"].toString().toStdString()},
                 {"cardNum", info["cardNum"].toString().toStdString()},
-                {"amount", amount.toStdString()},
-                {"code", codeFor(kMasterMobile).toStdString()}});
+                {"amount", amount.toStdString()}, {"code", codeFor(kMasterMobile).toStdString()}});
     }
 
     std::unique_ptr<PayHost> _pay;
@@ -186,8 +185,8 @@ TEST_F(PlatformServerMoneyTest, WithdrawalsAndWalletPaymentsAtOnceLoseNoMoney)
     sys::Decimal out;
     for (const sys::DictionaryPtr &row : rows)
         out = *out.add(money(row->value("cost").toString()));
-    EXPECT_EQ(out,
-        *money("7.30").multiply(paid.load())->add(*money("5.10").multiply(withdrawn.load())));
+    EXPECT_EQ(
+        out, *money("7.30").multiply(paid.load())->add(*money("5.10").multiply(withdrawn.load())));
     EXPECT_EQ(Wallet(seed()).held(Wallet::Purse::Balance), *start.subtract(out));
     EXPECT_EQ(wallet()->value("draw_left").toInt(), 1000 - kWithdrawals);
     // Every paid order has its one ledger row.
@@ -243,8 +242,8 @@ TEST_F(PlatformServerMoneyTest, AKillBetweenAWithdrawalsWritesLeavesNeither)
         QFile::remove(portFile);
         process.start(QString::fromUtf8(kOrbiloPlatformProgram),
             {QStringLiteral("serve"), QStringLiteral("--port-file"), portFile});
-        EXPECT_TRUE(testsupport::waitUntil(
-            [&portFile] { return QFile(portFile).size() > 0; }, 30000));
+        EXPECT_TRUE(
+            testsupport::waitUntil([&portFile] { return QFile(portFile).size() > 0; }, 30000));
         QFile file(portFile);
         return file.open(QIODevice::ReadOnly) ? quint16(file.readAll().toUInt()) : quint16(0);
     };
@@ -273,8 +272,8 @@ TEST_F(PlatformServerMoneyTest, AKillBetweenAWithdrawalsWritesLeavesNeither)
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             log += server.readAll();
-            const auto found = QRegularExpression(QStringLiteral("verification code for %1: (\\d{6})")
-                                                      .arg(kMasterMobile))
+            const auto found = QRegularExpression(
+                QStringLiteral("verification code for %1: (\\d{6})").arg(kMasterMobile))
                                    .match(QString::fromUtf8(log));
             code = found.captured(1);
             return found.hasMatch();
@@ -313,11 +312,12 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
         {kDrawInfo, {}},
         {kDrawCode, {{"category", "0"}, {"type", "1"}}},
         {kDrawCode, {{"category", "1"}, {"type", "1"}}},
-        {kDraw, {{"bankNo", bankNo}, {"cardNum", "6222********5678"}, {"amount", "3000.00"},
-                    {"code", "000000"}}},
+        {kDraw,
+            {{"bankNo", bankNo}, {"cardNum", "6222********5678"}, {"amount", "3000.00"},
+                {"code", "000000"}}},
         {QStringLiteral("/service/bindBank.do"),
-            {{"code", "CCB"}, {"card", "6217000012345678901"}, {"province", "33"},
-                {"city", "3301"}, {"uname", "张伟"}}},
+            {{"code", "CCB"}, {"card", "6217000012345678901"}, {"province", "33"}, {"city", "3301"},
+                {"uname", "张伟"}}},
         {QStringLiteral("/service/unbindBankCard.do"), {{"bankNo", bankNo}, {"code", "000000"}}},
     };
     for (const auto &c : refused) {
@@ -325,8 +325,8 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
         const sys::DictionaryPtr answer = signedPost(c.path, employee, c.fields);
         ASSERT_TRUE(answer);
         EXPECT_EQ(answer->value("code").toInt(), kCodeForbidden);
-        EXPECT_EQ(answer->value("msg").toString(),
-            QStringLiteral("没有资金管理权限，请联系机构负责人"));
+        EXPECT_EQ(
+            answer->value("msg").toString(), QStringLiteral("没有资金管理权限，请联系机构负责人"));
     }
     EXPECT_TRUE(codeFor(kEmployeeMobile).isEmpty());
     EXPECT_EQ(Wallet(seed()).held(Wallet::Purse::Balance), money("3000"));
@@ -336,21 +336,22 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
     const RawPayClient pay = payClient();
     const auto holderOf = [&](const QString &appToken) {
         const QString payToken = pay.login(appToken);
-        return std::make_pair(pay.call(appToken, payToken, QStringLiteral("order/orderInfo"),
-                                  {{"purchase_id", "P2026120001"}})["data"]["additional"]
-                                     ["user_info"]["owner_id"]
-                                         .toString(),
-            pay.call(appToken, payToken, QStringLiteral("pay/cardInfo"), {{"card_id", "501"}})
-                ["data"]["card_info"]["card_id_no"]
-                    .toString());
+        return std::make_pair(
+            pay.call(appToken, payToken, QStringLiteral("order/orderInfo"),
+                   {{"purchase_id", "P2026120001"}})["data"]["additional"]["user_info"]["owner_id"]
+                .toString(),
+            pay.call(appToken, payToken, QStringLiteral("pay/cardInfo"),
+                   {{"card_id", "501"}})["data"]["card_info"]["card_id_no"]
+                .toString());
     };
-    EXPECT_EQ(holderOf(owner), std::make_pair(QStringLiteral("110101199003071234"),
-                                   QStringLiteral("110101199003071234")));
+    EXPECT_EQ(holderOf(owner),
+        std::make_pair(QStringLiteral("110101199003071234"), QStringLiteral("110101199003071234")));
     EXPECT_EQ(holderOf(employee), std::make_pair(QString(""), QString("")));
     const QString employeePay = pay.login(employee);
-    const sys::ArrayPtr cards = pay.call(employee, employeePay,
-        QStringLiteral("wallet/orgAccountInfo"))["data"]["bank"]["withdraw_list"]
-                                    .array();
+    const sys::ArrayPtr cards
+        = pay.call(employee, employeePay,
+                 QStringLiteral("wallet/orgAccountInfo"))["data"]["bank"]["withdraw_list"]
+              .array();
     ASSERT_TRUE(cards);
     EXPECT_EQ(cards->count(), 0);
     for (const char *path : {"auth/sendMobileVerify", "pay/setPayPassword"}) {
@@ -384,8 +385,8 @@ TEST_F(PlatformServerMoneyTest, OnePayPasswordServesBothChecksAndLocksAfterFiveW
     dataOf(kFinanceCheck, employee, {{"password", kSeedPayPassword.toStdString()}});
 
     // The owner sets a new one through the payment module: the finance check follows it.
-    EXPECT_EQ(pay.call(owner, ownerPay, QStringLiteral("auth/sendMobileVerify"))["code"].toInt(-1),
-        0);
+    EXPECT_EQ(
+        pay.call(owner, ownerPay, QStringLiteral("auth/sendMobileVerify"))["code"].toInt(-1), 0);
     EXPECT_EQ(pay.call(owner, ownerPay, QStringLiteral("pay/setPayPassword"),
                      {{"sms_code", codeFor(kMasterMobile)}, {"pay_password", "246810"}})["code"]
                   .toInt(-1),
@@ -420,7 +421,8 @@ TEST_F(PlatformServerMoneyTest, OnePayPasswordServesBothChecksAndLocksAfterFiveW
     dataOf(kFinanceCheck, owner, {{"password", "246810"}});
     clock += kPayPasswordLockSeconds;
     EXPECT_EQ(payLock("246810")["code"].toInt(-1), 0);
-    EXPECT_EQ(ledger("balance", 0).back()->value("purchase_id").toString(), QStringLiteral("PLOCK"));
+    EXPECT_EQ(
+        ledger("balance", 0).back()->value("purchase_id").toString(), QStringLiteral("PLOCK"));
 }
 
 TEST_F(PlatformServerMoneyTest, TheLockOutCountsTriesSentAtOnce)
@@ -466,10 +468,10 @@ TEST_F(PlatformServerMoneyTest, ThePaymentHostsCodesKeepToTheCodeGuardsLimits)
     EXPECT_EQ(again["code"].toInt(), kPayCodeTooFrequent);
     EXPECT_EQ(again["msg"].toString(), QStringLiteral("验证码发送太频繁，请稍后再试"));
     // A card payment's code has its own count-down, within the same limits.
-    const QList<QPair<QString, QString>> card = {{"purchase_id", "P2026120001"},
-        {"unique_id", "c9f1a2b3d4e5f601"}, {"card_type", "D"}};
-    EXPECT_EQ(pay.call(owner, payToken, QStringLiteral("pay/fastPayVerify"), card)["code"].toInt(-1),
-        0);
+    const QList<QPair<QString, QString>> card
+        = {{"purchase_id", "P2026120001"}, {"unique_id", "c9f1a2b3d4e5f601"}, {"card_type", "D"}};
+    EXPECT_EQ(
+        pay.call(owner, payToken, QStringLiteral("pay/fastPayVerify"), card)["code"].toInt(-1), 0);
     EXPECT_EQ(pay.call(owner, payToken, QStringLiteral("pay/fastPayVerify"), card)["code"].toInt(),
         kPayCodeTooFrequent);
 }

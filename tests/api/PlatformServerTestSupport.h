@@ -238,9 +238,8 @@ protected:
     // The session token of the seed's employee (permissions 1 to 5 and 23).
     QString employeeToken()
     {
-        const sys::DictionaryPtr answer
-            = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"), "",
-                {{"userName", "100000002#01"}, {"password", kPassword.toStdString()}});
+        const sys::DictionaryPtr answer = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"),
+            "", {{"userName", "100000002#01"}, {"password", kPassword.toStdString()}});
         return answer ? answer->value("data")["auth_token"].toString() : QString();
     }
 

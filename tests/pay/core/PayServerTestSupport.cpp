@@ -1,6 +1,7 @@
 #include "pay/core/PayServerTestSupport.h"
 
 #include "api/DeployConfig.h"
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHuabaiDesk.h"
@@ -30,6 +31,10 @@ void PayServerTest::SetUp()
             _accountB = account.id;
     }
     ASSERT_GT(_accountB, 0);
+    // The module's flows start where an institution has set no pay password yet (the seed sets
+    // the demo institution's).
+    ASSERT_TRUE(_store->setInstitutionSetting(
+        Store::kSeedInstitution, kPayPasswordSetting, sys::Value::null()));
     _appTokenA = _store->issueToken(_accountA);
     _appTokenB = _store->issueToken(_accountB);
     _codes.setClockForTesting([seconds = std::make_shared<std::atomic<qint64>>(0)] {
