@@ -415,8 +415,10 @@ int consumeCommand(const QStringList &args, bool confirm)
         ? confirmConsumeConfirmation(store, args.at(1), &refusal)
         : openConsumeConfirmation(store, args.at(1));
     if (!line) {
-        std::fprintf(stderr, "no open lesson confirmation %s%s\n", qPrintable(args.at(1)),
-            qPrintable(refusal.isEmpty() ? QString() : QStringLiteral(": ") + refusal));
+        if (confirm)
+            std::fprintf(stderr, "not confirmed: %s\n", qPrintable(refusal));
+        else
+            std::fprintf(stderr, "no open lesson confirmation %s\n", qPrintable(args.at(1)));
         return 1;
     }
     std::printf("%s\n", qPrintable(*line));
