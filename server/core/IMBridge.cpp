@@ -193,6 +193,7 @@ void IMBridge::seedFromStore()
     _keptBlacklists = blacklistSnapshot();
     _copyingFromStore = false;
     deliverNewStoreMessages();
+    _seeded = true;
 }
 
 void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts)
@@ -305,11 +306,12 @@ void IMBridge::deliverNewStoreMessages()
         }
         m.body = withPlatformBase(m.body);
         m.createAt = r->value("time").toInt() / 1000;
-        // The service takes nothing from a user its addressee has blacklisted; the record is
-        // marked, so a later lifting of the blacklisting does not bring it back at a restart.
+        // The service takes nothing new from a user its addressee has blacklisted; the record
+        // is marked, so a later lifting of the blacklisting does not bring it back at a restart.
+        // The history from before the blacklisting, filled in again at every start, stays.
         if (r->value("refused").toBool())
             continue;
-        if (!group
+        if (_seeded && !group
             && _server->store().blacklists(
                 {m.receiver, m.receiverRole}, {m.sender, m.senderRole})) {
             serverLog(QStringLiteral("message %1 from %2 not delivered: %3 has blacklisted them")

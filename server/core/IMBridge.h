@@ -97,6 +97,8 @@ private:
     // While IM messages are made from store records, they are not written back.
     bool _copyingFromStore = false;
     bool _offline = false;
+    // The store's messages so far are in the service: from now on a message is new.
+    bool _seeded = false;
     QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten
     QByteArray _keptBlacklists;  // the same for the blacklists
 };

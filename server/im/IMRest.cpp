@@ -1,6 +1,7 @@
 // The REST side of the platform's IM service: every IM path over the store, behind the token check
 // and the fault scripted for its path.
 #include "server/http/MediaType.h"
+#include "server/im/IMPreviewPage.h"
 #include "server/im/IMServer.h"
 #include "server/im/IMWire.h"
 #include "sys/Logger.h"
@@ -101,21 +102,8 @@ HttpReply IMServer::servePreview(const HttpRequest &request) const
     }
     if (!file)
         return HttpReply::text("not found", 404);
-    // The page the service prepares for a file: its name and size, and the text it holds when
-    // it is text. Every piece of it is escaped: the name and the bytes are the uploader's.
-    const bool isText = upload->contentType.startsWith("text/")
-        || QFileInfo(file->fileName).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive)
-            == 0;
-    // One pass over the pattern: a "%2" in the name stays as it is.
-    QString body = QStringLiteral("<h1>%1</h1><p>%2 bytes</p>")
-                       .arg(file->fileName.toHtmlEscaped(), QString::number(upload->data.size()));
-    if (isText)
-        body += QStringLiteral("<pre>%1</pre>")
-                    .arg(QString::fromUtf8(upload->data.left(64 * 1024)).toHtmlEscaped());
-    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body>%2</body></html>")
-                             .arg(file->fileName.toHtmlEscaped(), body);
-    return HttpReply::text(page.toUtf8(), 200, "text/html; charset=utf-8");
+    return HttpReply::text(previewPage(file->fileName, upload->contentType, upload->data), 200,
+        "text/html; charset=utf-8");
 }
 
 void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)

@@ -147,9 +147,16 @@ TEST_F(IMBridgeChatCommands, ABlacklistingHoldsAcrossARestartAndStopsTheStudents
     EXPECT_FALSE(refused);
     ASSERT_EQ(blacklist("/tessel/addBlack"), 0);
 
+    const auto fromParent = [this](const QString &text) {
+        return std::any_of(im().messages().begin(), im().messages().end(),
+            [&text](const testsupport::FakeIMMessage &m) {
+                return m.sender == kChatCommandsParentNumber && m.body.contains(text);
+            });
+    };
     start();
     EXPECT_TRUE(im().blacklists({kChatCommandsMasterNumber, 6}, {kChatCommandsParentNumber, 2}))
         << "the blacklisting is gone after a restart";
+    EXPECT_TRUE(fromParent(QStringLiteral("拉黑之前"))) << "the history before it is kept";
     EXPECT_EQ(sendText(QStringLiteral("拉黑以后"))["code"].toInt(-1),
         testsupport::FakeIMServer::kBlacklistedCode);
     const size_t records = _server->store()
@@ -178,10 +185,7 @@ TEST_F(IMBridgeChatCommands, ABlacklistingHoldsAcrossARestartAndStopsTheStudents
     EXPECT_FALSE(refused);
     // Nor does the refused message come back once the blacklisting is lifted.
     start();
-    EXPECT_TRUE(std::none_of(
-        im().messages().begin(), im().messages().end(), [](const testsupport::FakeIMMessage &m) {
-            return m.body.contains(QStringLiteral("绕过"));
-        }));
+    EXPECT_FALSE(fromParent(QStringLiteral("绕过")));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The fake IM server spoken to directly, through raw WebSocket frames and HTTPS form posts, so
 // that its own reading of the protocol is what is tested.
 #include "support/im/FakeIMServer.h"
+#include "server/im/IMPreviewPage.h"
 #include "support/TestSupport.h"
+#include "sys/Compression.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
 
@@ -885,6 +887,49 @@ TEST_F(FakeIMServerTest, ABlacklistingStopsSingleChatMessagesBothWays)
 
     orgPost("/tessel/removeBlack", {{"user_number", "200"}, {"user_role", "2"}});
     EXPECT_EQ(send(stu, kStudent, 2, kOrg, 6, 0)["code"].toInt(-1), 0);
+}
+
+// What a preview page shows of a file: a text file's words, the lines a PDF's pages show (also
+// from a compressed content stream), nothing for a picture.
+TEST(IMPreviewPage, ReadsTheWordsOfTextFilesAndPdfPages)
+{
+    const auto pdf = [](const QByteArray &content, bool compressed) {
+        const QByteArray stream = compressed
+            ? sys::Compression::compress(content, sys::Compression::Format::Zlib)
+            : content;
+        return "%PDF-1.4\n1 0 obj\n<< /Length " + QByteArray::number(stream.size())
+            + (compressed ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + stream
+            + "\nendstream\nendobj\n%%EOF\n";
+    };
+    const QByteArray page = "BT /F1 24 Tf 72 720 Td (Art class plan) Tj 0 -30 Td "
+                            "[(sketch) -200 (ing\\051 and \\(colour\\))] TJ ET";
+    const struct {
+        const char *name;
+        QString fileName;
+        QByteArray type;
+        QByteArray data;
+        QString text;
+    } cases[] = {
+        {"text", QStringLiteral("第20周作业要求.txt"), "text/plain",
+            QStringLiteral("第20周：完成两幅静物素描。").toUtf8(),
+            QStringLiteral("第20周：完成两幅静物素描。")},
+        {"pdf", QStringLiteral("Course-Plan.pdf"), "application/pdf", pdf(page, false),
+            QStringLiteral("Art class plan\nsketching) and (colour)")},
+        {"compressed pdf", QStringLiteral("Course-Plan.pdf"), "application/pdf", pdf(page, true),
+            QStringLiteral("Art class plan\nsketching) and (colour)")},
+        {"picture", QStringLiteral("写生作品.png"), "image/png", QByteArray("\x89PNG\r\n", 6),
+            QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = platformserver::previewText(c.fileName, c.type, c.data);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.isNull(), c.text.isNull());
+        const QString html
+            = QString::fromUtf8(platformserver::previewPage(c.fileName, c.type, c.data));
+        EXPECT_TRUE(html.contains(c.fileName.toHtmlEscaped()));
+        EXPECT_EQ(html.contains(QStringLiteral("暂不支持在线预览")), c.text.isNull());
+    }
 }
 
 TEST_F(FakeIMServerTest, BlacklistAddAndRemoveKeepTheRelation)
