@@ -193,10 +193,10 @@ QByteArray previewPage(
         "<title>%1</title><style>"
         "body{margin:0;background:#fff;color:#3c3d3d;font-family:sans-serif}"
         "header{padding:16px 15px 12px;border-bottom:1px solid #dcddde}"
-        "h1{margin:0 0 6px;font-size:17px;font-weight:600;word-break:break-all}"
+        "h1{margin:0 0 6px;font-size:17px;font-weight:600;overflow-wrap:break-word}"
         ".size{margin:0;font-size:13px;color:#9d9e9e}"
         "pre{margin:0;padding:12px 15px;font-family:inherit;font-size:15px;line-height:1.6;"
-        "white-space:pre-wrap;word-break:break-all}"
+        "white-space:pre-wrap;overflow-wrap:break-word}"
         ".none{margin:0;padding:24px 15px;font-size:14px;color:#9d9e9e;text-align:center}"
         "</style></head><body><header><h1>%1</h1><p class=\"size\">大小：%2</p></header>%3"
         "</body></html>")
