@@ -241,7 +241,6 @@ PayReply PayDeskService::studyCoin(PayRequest &request)
 PayReply PayDeskService::settle(const PayRequest &request, const sys::DictionaryPtr &found,
     const std::optional<sys::Decimal> &money, const QString &way, const Charge &charge)
 {
-    std::lock_guard lock(_settleMutex);
     const InstitutionData institution = data(_store, request);
     std::optional<PayReply> refusal;
     // Read again inside the transaction: a payment that raced this one has marked it by now;

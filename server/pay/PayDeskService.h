@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace platformserver {
@@ -84,9 +83,6 @@ public:
     const PayHost *_host;
     std::unique_ptr<CodeGuard> _ownCodes;
     CodeGuard &_codes;
-    // An order's state is decided one decision at a time (a payment, a vendor's answer); a
-    // payment's money moves in the store's transaction inside it.
-    std::mutex _settleMutex;
 };
 
 std::optional<sys::Decimal> payAmountOf(const sys::Value &value);

@@ -11,11 +11,15 @@
 #include "server/core/WithdrawalRoutes.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
+#include "server/pay/PayVendorDesk.h"
 #include "server/pay/PayWalletDesk.h"
 #include "support/PaySignatureVectors.h"
+#include "sys/Crypto.h"
 #include "sys/Database.h"
 #include "sys/Decimal.h"
+#include "sys/Json.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,6 +135,95 @@ protected:
                 {"amount", amount.toStdString()}, {"code", codeFor(kMasterMobile).toStdString()}});
     }
 
+    // The server program on a data folder of its own, started so that it kills itself right after
+    // writing a record of one kind inside a transaction (none: it runs on): what a crash between
+    // two writes that belong together leaves is what the folder holds afterwards.
+    class KillableProgram {
+    public:
+        explicit KillableProgram(const QString &folder) : _folder(folder)
+        {
+            _process.setProcessChannelMode(QProcess::MergedChannels);
+        }
+        ~KillableProgram()
+        {
+            if (_process.state() != QProcess::NotRunning) {
+                _process.kill();
+                _process.waitForFinished(15000);
+            }
+        }
+
+        // Started with its platform and payment ports read; false when it did not come up.
+        bool start(const QString &killAfter)
+        {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ORBILO_SERVER_HOME"), _folder);
+            environment.insert(QStringLiteral("ORBILO_PLATFORM_KILL_AFTER_WRITE"), killAfter);
+            _process.setProcessEnvironment(environment);
+            _log.clear();
+            const QString portFile = QDir(_folder).filePath(QStringLiteral("port"));
+            QFile::remove(portFile);
+            _process.start(QString::fromUtf8(kOrbiloPlatformProgram),
+                {QStringLiteral("serve"), QStringLiteral("--port-file"), portFile});
+            const QString payPort
+                = logMatch(QStringLiteral("payment API on https://127.0.0.1:(\\d+)"));
+            QFile file(portFile);
+            if (payPort.isEmpty() || !file.open(QIODevice::ReadOnly))
+                return false;
+            _port = quint16(file.readAll().toUInt());
+            _payPort = quint16(payPort.toUInt());
+            return _port != 0 && _payPort != 0;
+        }
+
+        // The first capture of `pattern` in the log once it shows, empty after a wait in vain.
+        QString logMatch(const QString &pattern)
+        {
+            QString found;
+            testsupport::waitUntil(
+                [&] {
+                    _log += _process.readAll();
+                    found = QRegularExpression(pattern).match(QString::fromUtf8(_log)).captured(1);
+                    return !found.isEmpty();
+                },
+                30000);
+            return found;
+        }
+
+        sys::DictionaryPtr post(
+            const QString &path, const QString &token, const httplib::Params &fields = {}) const
+        {
+            httplib::Params form = signedForm(path, token, QDateTime::currentSecsSinceEpoch());
+            form.insert(fields.begin(), fields.end());
+            httplib::SSLClient client("127.0.0.1", _port);
+            client.set_ca_cert_path(caFile().toStdString().c_str());
+            client.enable_server_certificate_verification(true);
+            return json(client.Post(path.toStdString().c_str(), form));
+        }
+
+        QString ownerToken() const
+        {
+            const sys::DictionaryPtr login = post(QStringLiteral("/app/orgInfo/login.do"), "",
+                {{"mobile", kMasterMobile.toStdString()}, {"password", kPassword.toStdString()}});
+            return login ? login->value("data")["auth_token"].toString() : QString();
+        }
+
+        RawPayClient pay() const { return RawPayClient(_payPort, caFile()); }
+
+        // The program died of its own kill (the request in flight got no answer).
+        bool killedItself()
+        {
+            return _process.waitForFinished(15000) && _process.exitStatus() == QProcess::CrashExit;
+        }
+
+    private:
+        QString caFile() const { return QDir(_folder).filePath(QStringLiteral("tls/ca.pem")); }
+
+        QString _folder;
+        QProcess _process;
+        QByteArray _log;
+        quint16 _port = 0;
+        quint16 _payPort = 0;
+    };
+
     std::unique_ptr<PayHost> _pay;
 };
 
@@ -233,60 +326,22 @@ TEST_F(PlatformServerMoneyTest, AKillBetweenAWithdrawalsWritesLeavesNeither)
 {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
-    const auto startProgram = [&data](QProcess &process, const QString &killAfter) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("ORBILO_SERVER_HOME"), data.path());
-        environment.insert(QStringLiteral("ORBILO_PLATFORM_KILL_AFTER_WRITE"), killAfter);
-        process.setProcessEnvironment(environment);
-        const QString portFile = data.filePath(QStringLiteral("port"));
-        QFile::remove(portFile);
-        process.start(QString::fromUtf8(kOrbiloPlatformProgram),
-            {QStringLiteral("serve"), QStringLiteral("--port-file"), portFile});
-        EXPECT_TRUE(
-            testsupport::waitUntil([&portFile] { return QFile(portFile).size() > 0; }, 30000));
-        QFile file(portFile);
-        return file.open(QIODevice::ReadOnly) ? quint16(file.readAll().toUInt()) : quint16(0);
-    };
-    const auto post = [&data](quint16 port, const QString &path, const QString &token,
-                          const httplib::Params &fields) {
-        httplib::Params form = signedForm(path, token, QDateTime::currentSecsSinceEpoch());
-        form.insert(fields.begin(), fields.end());
-        httplib::SSLClient client("127.0.0.1", port);
-        client.set_ca_cert_path(data.filePath(QStringLiteral("tls/ca.pem")).toStdString().c_str());
-        client.enable_server_certificate_verification(true);
-        return json(client.Post(path.toStdString().c_str(), form));
-    };
-
-    QProcess server;
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    const quint16 port = startProgram(server, kPayWalletKind);
-    ASSERT_NE(port, 0);
-    const sys::DictionaryPtr login = post(port, QStringLiteral("/app/orgInfo/login.do"), "",
-        {{"mobile", kMasterMobile.toStdString()}, {"password", kPassword.toStdString()}});
-    ASSERT_TRUE(login);
-    const QString token = login->value("data")["auth_token"].toString();
-    const sys::Value info = post(port, kDrawInfo, token, {})->value("data");
-    post(port, kDrawCode, token, {{"category", "0"}, {"type", "1"}});
-    QString code;
-    QByteArray log;
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            log += server.readAll();
-            const auto found = QRegularExpression(
-                QStringLiteral("verification code for %1: (\\d{6})").arg(kMasterMobile))
-                                   .match(QString::fromUtf8(log));
-            code = found.captured(1);
-            return found.hasMatch();
-        },
-        15000));
+    KillableProgram server(data.path());
+    ASSERT_TRUE(server.start(kPayWalletKind));
+    const QString token = server.ownerToken();
+    ASSERT_FALSE(token.isEmpty());
+    const sys::Value info = server.post(kDrawInfo, token)->value("data");
+    server.post(kDrawCode, token, {{"category", "0"}, {"type", "1"}});
+    const QString code
+        = server.logMatch(QStringLiteral("verification code for %1: (\\d{6})").arg(kMasterMobile));
+    ASSERT_FALSE(code.isEmpty());
     // The wallet's new balance is written, then the process dies before the withdrawal's
     // record: the request gets no answer.
-    EXPECT_FALSE(post(port, kDraw, token,
+    EXPECT_FALSE(server.post(kDraw, token,
         {{"bankNo", info["bankNo"].toString().toStdString()},
             {"cardNum", info["cardNum"].toString().toStdString()}, {"amount", "100.00"},
             {"code", code.toStdString()}}));
-    ASSERT_TRUE(server.waitForFinished(15000));
-    EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
+    ASSERT_TRUE(server.killedItself());
 
     Store store;
     QString error;
@@ -297,6 +352,108 @@ TEST_F(PlatformServerMoneyTest, AKillBetweenAWithdrawalsWritesLeavesNeither)
     // No ledger row beside the seed's (this test's own server started from the same seed).
     EXPECT_EQ(store.of(Store::kSeedInstitution).recordsAfter(kWalletTransactionKind).size(),
         seed().recordsAfter(kWalletTransactionKind).size());
+}
+
+TEST_F(PlatformServerMoneyTest, AKillBetweenAPaymentsWritesLeavesNeither)
+{
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const sys::Decimal seedCoins = Wallet(seed()).held(Wallet::Purse::Coins);
+    // A receipt as the store stand-in signs it.
+    const QString product = QStringLiteral("com.orbilo.coin.6");
+    const QString transaction = QStringLiteral("1000000999");
+    const QString time = QStringLiteral("1765000000");
+    const QByteArray signature = sys::Crypto::hmacSha256(
+        "orbilo-local-store", (transaction + u'|' + product + u'|' + time).toUtf8())
+                                     .toHex();
+    const QString receipt = QString::fromLatin1(
+        sys::Json::serialize(sys::Value(sys::Dictionary::create({
+                                 {"transaction_id", transaction},
+                                 {"product_id", product},
+                                 {"time", time.toLongLong()},
+                                 {"signature", QString::fromLatin1(signature)},
+                             })))
+            .toBase64());
+    const auto sendReceipt = [&](const KillableProgram &server, const QString &token) {
+        const RawPayClient pay = server.pay();
+        return pay.call(token, pay.login(token), QStringLiteral("pay/iosPayPurchaseReturn"),
+            {{"receipt", receipt}, {"product_id", product}, {"user_id", "100001"}});
+    };
+    // The vendor's word that its order was paid, as the vendor stand-in sends it.
+    const auto notifyPaid = [](const KillableProgram &server, const QString &vendorNo) {
+        return server.pay().send({kPayVendorNotifyPath,
+            {{"vendor_no", vendorNo}, {"result", "paid"}, {"obxtime", RawPayClient::now()}}, "",
+            QStringLiteral("vendor")});
+    };
+    {
+        KillableProgram server(data.path());
+        ASSERT_TRUE(server.start(kPayWalletKind));
+        const QString token = server.ownerToken();
+        const RawPayClient pay = server.pay();
+        // The balance taken is written, then the process dies before the order is marked paid.
+        EXPECT_TRUE(pay.call(token, pay.login(token), QStringLiteral("pay/thirdPay"),
+                           {{"purchase_id", "P2026120001"}, {"pay_method", "balancepay"},
+                               {"money", "12.50"}, {"pay_password", kSeedPayPassword}})
+                        .isNothing());
+        ASSERT_TRUE(server.killedItself());
+    }
+    {
+        KillableProgram server(data.path());
+        ASSERT_TRUE(server.start(kPayWalletKind));
+        // The coins are written, then the process dies before the receipt's record.
+        EXPECT_TRUE(sendReceipt(server, server.ownerToken()).isNothing());
+        ASSERT_TRUE(server.killedItself());
+    }
+    QString vendorNo;
+    {
+        KillableProgram server(data.path());
+        ASSERT_TRUE(server.start(QString()));
+        const QString token = server.ownerToken();
+        const RawPayClient pay = server.pay();
+        vendorNo = pay.call(token, pay.login(token), QStringLiteral("pay/thirdPay"),
+                          {{"purchase_id", "P2026120001"}, {"pay_method", "weixinpay"},
+                              {"money", "12.50"}})["data"]["query_weixin"]["prepayid"]
+                       .toString();
+        ASSERT_FALSE(vendorNo.isEmpty());
+    }
+    {
+        KillableProgram server(data.path());
+        ASSERT_TRUE(server.start(kPayVendorOrderKind));
+        // The vendor's answer is written, then the process dies before the order is marked.
+        EXPECT_TRUE(notifyPaid(server, vendorNo).isNothing());
+        ASSERT_TRUE(server.killedItself());
+    }
+    {
+        Store store;
+        QString error;
+        ASSERT_TRUE(store.open(data.path(), builtInSeedFolder(), &error)) << qPrintable(error);
+        const InstitutionData institution = store.of(Store::kSeedInstitution);
+        EXPECT_EQ(Wallet(institution).held(Wallet::Purse::Balance), money("3000"));
+        EXPECT_EQ(Wallet(institution).held(Wallet::Purse::Coins), seedCoins);
+        EXPECT_EQ(institution.recordWhere(kPayOrderKind, "purchase_id", "P2026120001")
+                      ->value("status")
+                      .toInt(),
+            kPayOrderUnpaid);
+        EXPECT_EQ(institution.recordWhere(kPayVendorOrderKind, "vendor_no", vendorNo)
+                      ->value("state")
+                      .toInt(-1),
+            kPayVendorPending);
+        EXPECT_EQ(institution.recordsAfter(kWalletTransactionKind).size(),
+            seed().recordsAfter(kWalletTransactionKind).size());
+    }
+    // Sent again after the crashes, the receipt credits its coins once and the vendor's answer
+    // pays the order once.
+    KillableProgram server(data.path());
+    ASSERT_TRUE(server.start(QString()));
+    const QString token = server.ownerToken();
+    const sys::Value credited = sendReceipt(server, token);
+    EXPECT_EQ(credited["code"].toInt(-1), 0) << qPrintable(credited["msg"].toString());
+    EXPECT_EQ(money(credited["data"]["coin_balance"].toString()), *seedCoins.add(money("6")));
+    EXPECT_EQ(sendReceipt(server, token)["code"].toInt(), kPayCodeReceiptUsed);
+    const sys::Value paid = notifyPaid(server, vendorNo);
+    EXPECT_EQ(paid["code"].toInt(-1), 0) << qPrintable(paid["msg"].toString());
+    EXPECT_EQ(paid["data"]["state"].toInt(-1), kPayVendorPaid);
+    EXPECT_EQ(notifyPaid(server, vendorNo)["code"].toInt(), kPayCodeOrderMissing);
 }
 
 TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheHolder)
@@ -369,6 +526,29 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
     EXPECT_TRUE(codeFor(kEmployeeMobile).isEmpty());
     EXPECT_EQ(Wallet(seed()).held(Wallet::Purse::Balance), money("2987.66"));
     EXPECT_EQ(ledger("balance", 0).back()->value("account_id").toInt(), 2);
+}
+
+TEST_F(PlatformServerMoneyTest, OfCardsBoundAtOnceOneIsBound)
+{
+    for (const sys::DictionaryPtr &card : seed().recordsAfter(kWithdrawCardKind))
+        ASSERT_TRUE(seed().removeRecord(kWithdrawCardKind, card->value("id").toInt()));
+    const QString owner = ownerToken();
+    std::atomic<int> bound = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            const sys::DictionaryPtr answer
+                = signedPost(QStringLiteral("/service/bindBank.do"), owner,
+                    {{"code", "CCB"}, {"card", "621700001234567890" + std::to_string(i)},
+                        {"province", "33"}, {"city", "3301"}, {"uname", "林晓"}});
+            if (answer && answer->value("code").toInt(-1) == 0)
+                ++bound;
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(bound.load(), 1);
+    EXPECT_EQ(seed().recordsAfter(kWithdrawCardKind).size(), 1u);
 }
 
 TEST_F(PlatformServerMoneyTest, OnePayPasswordServesBothChecksAndLocksAfterFiveWrongTries)
