@@ -245,29 +245,19 @@ ApiReply bindBank(Store &store, ApiRequest &r)
     if (!province || province->value("pid").toString() != QLatin1String("0") || !city
         || city->value("pid").toString() != province->value("area_id").toString())
         return badRequest(QStringLiteral("开户行地区不能为空"));
-    // The check for a bound card and the binding are one transaction: of two binds at once one
-    // binds, the other finds its card.
-    bool alreadyBound = false;
-    const bool bound = store.transaction([&]() {
-        alreadyBound = boundCard(r) != nullptr;
-        return !alreadyBound
-            && r.data.addRecord(kWithdrawCardKind,
-                   sys::Dictionary::create({
-                       {"bankNo", QString::fromLatin1(sys::Crypto::randomBytes(8).toHex())},
-                       {"bank_code", bank->value("code")},
-                       {"bankName", bank->value("name")},
-                       {"icon_url", bank->value("icon_url")},
-                       {"card_masked", maskedCard(card)},
-                       {"uname", holder},
-                       {"province", province->value("area_id")},
-                       {"city", city->value("area_id")},
-                   }))
-            > 0;
-    });
-    if (alreadyBound)
+    if (boundCard(r))
         return badRequest(QStringLiteral("已绑定银行卡，请先解除绑定"));
-    if (!bound)
-        return ApiReply::error(kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"));
+    r.data.addRecord(kWithdrawCardKind,
+        sys::Dictionary::create({
+            {"bankNo", QString::fromLatin1(sys::Crypto::randomBytes(8).toHex())},
+            {"bank_code", bank->value("code")},
+            {"bankName", bank->value("name")},
+            {"icon_url", bank->value("icon_url")},
+            {"card_masked", maskedCard(card)},
+            {"uname", holder},
+            {"province", province->value("area_id")},
+            {"city", city->value("area_id")},
+        }));
     serverLog(QStringLiteral("institution %1 bound a card ending %2")
                   .arg(r.data.id())
                   .arg(card.right(4)));

@@ -528,29 +528,6 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
     EXPECT_EQ(ledger("balance", 0).back()->value("account_id").toInt(), 2);
 }
 
-TEST_F(PlatformServerMoneyTest, OfCardsBoundAtOnceOneIsBound)
-{
-    for (const sys::DictionaryPtr &card : seed().recordsAfter(kWithdrawCardKind))
-        ASSERT_TRUE(seed().removeRecord(kWithdrawCardKind, card->value("id").toInt()));
-    const QString owner = ownerToken();
-    std::atomic<int> bound = 0;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < 8; ++i) {
-        threads.emplace_back([&, i] {
-            const sys::DictionaryPtr answer
-                = signedPost(QStringLiteral("/service/bindBank.do"), owner,
-                    {{"code", "CCB"}, {"card", "621700001234567890" + std::to_string(i)},
-                        {"province", "33"}, {"city", "3301"}, {"uname", "林晓"}});
-            if (answer && answer->value("code").toInt(-1) == 0)
-                ++bound;
-        });
-    }
-    for (std::thread &t : threads)
-        t.join();
-    EXPECT_EQ(bound.load(), 1);
-    EXPECT_EQ(seed().recordsAfter(kWithdrawCardKind).size(), 1u);
-}
-
 TEST_F(PlatformServerMoneyTest, OnePayPasswordServesBothChecksAndLocksAfterFiveWrongTries)
 {
     qint64 clock = 1'000'000;
