@@ -405,7 +405,10 @@ TEST_F(PullCrashTrialsTest, AKilledPullIsStoredWholeOrNotAtAllAndTheNextPullComp
     EXPECT_GT(killedAfterCommit, 0);
 }
 
-TEST_F(PullCrashTrialsTest, AKillRightAfterAnyCommitOfAPullLeavesNoBodyWithoutItsMessage)
+// A suite of its own, so its server starts empty rather than with the trials' messages.
+class PullCommitKillTest : public PullCrashTrialsTest { };
+
+TEST_F(PullCommitKillTest, AKillRightAfterAnyCommitOfAPullLeavesNoBodyWithoutItsMessage)
 {
     for (const QString stage : {"info", "bodies", "messages"}) {
         SCOPED_TRACE(stage.toStdString());
