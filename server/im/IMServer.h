@@ -16,8 +16,9 @@
 // "last_msg_id"; both minus "exclude_msg_ids"; and, as "unread_number", each listed group's
 // unread messages for the user, counted after those the user has seen (a group is seen when its
 // history is asked for, or when a pull names it as the chat on screen, "current_group_id"),
-// whatever the client already holds. The "param" text of requests is read as "key=value" pairs
-// joined by "&", each value percent-decoded.
+// whatever the client already holds. A single-chat send between two users one of whom has
+// blacklisted the other is refused with kBlacklistedCode. The "param" text of requests is read
+// as "key=value" pairs joined by "&", each value percent-decoded.
 //
 // The REST side (HTTPS) serves every IM path with the envelope {"code","msg","data","ts"}; a
 // request needs "im_version" and the "auth_token" of an account, else code kRefusedCode.
@@ -101,6 +102,13 @@ public:
     // The code of every refusal the server makes on its own (bad token, unknown account,
     // missing parameter, forbidden change, unknown record).
     static constexpr qint64 kRefusedCode = 40001;
+    // A single-chat send between two users one of whom has the other on the black list: the
+    // message is neither stored nor delivered.
+    static constexpr qint64 kBlacklistedCode = 40003;
+    static inline const QString kSenderBlacklistedMsg
+        = QStringLiteral("你已将对方加入黑名单，无法发送消息");
+    static inline const QString kReceiverBlacklistedMsg
+        = QStringLiteral("对方已将你加入黑名单，消息未送达");
     // The message of a refused auth_token or login.
     static inline const QString kBadTokenMsg = QStringLiteral("auth_token invalid");
     // The largest WebSocket message a client may send: a chat message's text and parameters
