@@ -91,10 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FUZZ_CHECK(ok && path.startsWith(QLatin1String("/storage/")));
     const platformserver::IMUpload &upload = server->store().uploads().back();
+    // The first file part of that name is the upload; later ones are ignored.
     const platformserver::MultipartPart *part = nullptr;
     for (const platformserver::MultipartPart &p : request.parts) {
-        if (p.name == QLatin1String("attachment") && !p.fileName.isNull())
+        if (p.name == QLatin1String("attachment") && !p.fileName.isNull()) {
             part = &p;
+            break;
+        }
     }
     FUZZ_CHECK(part && upload.data == part->data && upload.fileName == part->fileName);
     FUZZ_CHECK(answer[QStringLiteral("url")].toString() == upload.url);

@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray body = parts.size() > 2
         ? fuzzsupport::bytes(data + 1, size - 1).mid(headers.size() + userInfo.size() + 2)
         : QByteArray();
-    const double storedAt = sys::Clock::now() - ageDays * 86400;
+    // An hour past whole days: the cache reads its clock a little later than this, so a row
+    // stored exactly a week ago would already be older than a week when it is looked up.
+    const double age = ageDays * 86400 + 3600;
+    const double storedAt = sys::Clock::now() - age;
     {
         sys::Database db;
         FUZZ_CHECK(db.open(g_path));
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::optional<CachedURLResponse> read = readAfterRestart(request);
     const bool stale = request.cachePolicy != URLRequestCachePolicy::UseProtocolCachePolicy
-        && ageDays * 86400 > CustomURLCache::kMaxAge;
+        && age > CustomURLCache::kMaxAge;
     FUZZ_CHECK(bool(read) == !stale);
     if (!read)
         return 0;
