@@ -5,11 +5,14 @@
 #include "sys/Value.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #define FUZZ_CHECK(condition)                                                                      \
     do {                                                                                           \
@@ -51,6 +54,18 @@ inline qsizetype objectsIn(const sys::Value &value)
             count += item.isDictionary() ? 1 : 0;
     }
     return count;
+}
+
+// A folder in memory where there is one, for what a target writes on every input (a store, the
+// user defaults): on a disk every commit or file write waits for the disk, a few milliseconds
+// each, which would be most of a run's time.
+inline std::unique_ptr<QTemporaryDir> memoryFolder()
+{
+    const QString base
+        = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+    auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orbilo-fuzz-XXXXXX"));
+    FUZZ_CHECK(folder->isValid());
+    return folder;
 }
 
 }  // namespace fuzzsupport

@@ -4,12 +4,16 @@
 #include "fuzz/FuzzSupport.h"
 #include "sys/Compression.h"
 
+#include <array>
+
 namespace {
 
 using sys::Compression::Decoder;
 using sys::Compression::Format;
 
-constexpr qint64 kOutputLimit = 1 << 20;
+// Small enough that a bomb costs little per input: what is checked is that the decoders stop
+// at it, whatever it is.
+constexpr qint64 kOutputLimit = 64 * 1024;
 
 }  // namespace
 
@@ -33,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(out.size() <= kOutputLimit + 64 * 1024);
     FUZZ_CHECK(ok || streamed.isOverLimit() || !streamed.finish());
 
+    // Under the same limit as every decoder the app makes: without one, a bomb of 16 KB
+    // inflates to some 16 MB here, which was most of a run's time.
     Decoder whole(encoding);
+    whole.setOutputLimit(kOutputLimit);
     QByteArray wholeOut;
     const bool wholeOk = whole.feed(body, &wholeOut) && whole.finish();
     if (ok && streamed.finish() && !streamed.isOverLimit()) {
@@ -41,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(wholeOut == out);
     }
 
-    for (const Format format : {Format::Gzip, Format::Zlib, Format::RawDeflate}) {
-        const QByteArray packed = sys::Compression::compress(body, format);
-        FUZZ_CHECK(!packed.isEmpty());
-        QByteArray unpacked;
-        FUZZ_CHECK(sys::Compression::decompress(packed, format, &unpacked));
-        FUZZ_CHECK(unpacked == body);
-    }
+    // One of the three formats per input (the first byte's upper bits): each compression sets
+    // up a deflate state of its own, a quarter of a megabyte.
+    const Format format
+        = std::array{Format::Gzip, Format::Zlib, Format::RawDeflate}[data[0] / 4 % 3];
+    const QByteArray packed = sys::Compression::compress(body, format);
+    FUZZ_CHECK(!packed.isEmpty());
+    QByteArray unpacked;
+    FUZZ_CHECK(sys::Compression::decompress(packed, format, &unpacked));
+    FUZZ_CHECK(unpacked == body);
     return 0;
 }

@@ -21,8 +21,9 @@
 
 namespace {
 
-// Held for the whole run (the leak checker counts an object only a lost local pointed to).
-QTemporaryDir *g_home = nullptr;
+// Held for the whole run (the leak checker counts an object only a lost local pointed to). In
+// memory: every input writes the environment file, and on a disk each write waits for it.
+std::unique_ptr<QTemporaryDir> g_home;
 QString g_fuzzedConfig;
 QString g_plainConfig;
 
@@ -43,8 +44,7 @@ void useConfig(const QString &path)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     new QCoreApplication(*argc, *argv);
-    g_home = new QTemporaryDir;
-    FUZZ_CHECK(g_home->isValid());
+    g_home = fuzzsupport::memoryFolder();
     sys::AppHome::setRoot(g_home->path());
     g_fuzzedConfig = g_home->filePath(QStringLiteral("fuzzed.plist"));
     // The environment file is read with a configuration without a certificate file, so no

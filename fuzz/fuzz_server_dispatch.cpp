@@ -5,30 +5,17 @@
 // Left out: the routes that keep whatever they are sent (feedback, uploads; the multipart
 // parser has its own target) and the drawn pictures and sounds, whose only parameter is a
 // checked path.
-#include "fuzz/FuzzSupport.h"
-#include "server/core/PlatformServer.h"
-#include "sys/Crypto.h"
+#include "fuzz/PlatformFuzzSupport.h"
 #include "sys/Json.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QTemporaryDir>
 
 using namespace platformserver;
 
 namespace {
 
-const QString kAppKey = QStringLiteral("fuzz-app-key");
-
-struct Fixture {
-    QTemporaryDir data;
-    PlatformServer server;
-    QStringList paths;
-    QString masterToken;
-    QString employeeToken;
-};
-
-Fixture *fixture = nullptr;
+platformfuzz::Platform *platform = nullptr;
+QStringList paths;
 
 bool leftOut(const QString &path)
 {
@@ -44,30 +31,19 @@ bool leftOut(const QString &path)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
-    fixture = new Fixture;
-    PlatformServer::Options options;
-    options.dataFolder = fixture->data.path();
-    options.appKey = kAppKey;
-    QString error;
-    if (!fixture->server.open(options, &error)) {
-        std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
-        std::abort();
-    }
-    for (const QString &path : fixture->server.servedPaths()) {
+    platform = platformfuzz::openPlatform();
+    for (const QString &path : platform->server.servedPaths()) {
         if (!leftOut(path))
-            fixture->paths << path;
+            paths << path;
     }
-    Store &store = fixture->server.store();
-    fixture->masterToken = store.issueToken(store.accountByMobile("13800000001")->id);
-    fixture->employeeToken = store.issueToken(store.accountByUserName("100000002#01")->id);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 2 || fixture->paths.isEmpty())
+    if (size < 2 || paths.isEmpty())
         return 0;
-    QString path = fixture->paths.at(data[0] % fixture->paths.size());
+    QString path = paths.at(data[0] % paths.size());
     const int signing = data[1] % 4;
     const QByteArray rest = fuzzsupport::bytes(data + 2, size - 2);
     const qsizetype newline = rest.indexOf('\n');
@@ -85,20 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     request.query = parseUrlEncoded(query);
     request.form = parseUrlEncoded(form);
     if (signing < 3) {
-        const QString token = signing == 0 ? fixture->masterToken
-            : signing == 1                 ? fixture->employeeToken
-                                           : QString();
-        const QString stamp = QString::number(QDateTime::currentSecsSinceEpoch());
-        QString joined = path;
-        joined.remove(u'/');
-        request.form.append({QStringLiteral("timestamp"), stamp});
-        request.form.append({QStringLiteral("signature"),
-            sys::Crypto::md5Hex((token + joined + stamp + kAppKey).toUtf8())});
-        if (!token.isEmpty())
-            request.form.append({QStringLiteral("auth_token"), token});
+        platformfuzz::signRequest(request,
+            signing == 0       ? platform->masterToken
+                : signing == 1 ? platform->employeeToken
+                               : QString());
     }
 
-    const HttpReply reply = fixture->server.handle(request);
+    const HttpReply reply = platform->server.handle(request);
     // A route that throws answers 500: a fault of the route, whatever it was sent.
     FUZZ_CHECK(reply.status != 500);
     const QByteArray type = reply.headers.isEmpty() ? QByteArray() : reply.headers.first().second;

@@ -39,8 +39,15 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "== $target: $DURATION s"
     status=0
+    # Pictures are decoded by the system's Qt, which gives no coverage back: the target lives on
+    # mutations of its real pictures, and past a few kilobytes an input only decodes slower.
+    case "$target" in
+        fuzz_image_decode) max_len=4096 ;;
+        *) max_len=16384 ;;
+    esac
     "$BUILD/fuzz/$target" -max_total_time="$DURATION" -timeout=20 -rss_limit_mb=2560 \
-        -max_len=16384 -print_final_stats=1 -artifact_prefix="$BUILD/fuzz-artifacts/$target-" \
+        -max_len="$max_len" -print_final_stats=1 \
+        -artifact_prefix="$BUILD/fuzz-artifacts/$target-" \
         "$corpus" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     if ((status != 0)); then

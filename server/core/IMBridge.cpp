@@ -18,6 +18,7 @@ namespace {
 
 const QString kMessages = QStringLiteral("messages");
 const QString kConversations = QStringLiteral("conversations");
+const QString kGroupReadKind = QStringLiteral("im_group_reads");
 
 // Text messages keep their words in the record's "text" as the seed writes them; every kind
 // keeps the IM body it travelled with.
@@ -91,6 +92,9 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
         keepReplies();
         keepBlacklists();
     });
+    QObject::connect(&_server->store(), &IMStore::groupRead, this,
+        [this](
+            IMUserKey user, qint64 groupId, qint64 seen) { keepGroupRead(user, groupId, seen); });
     if (!_server->start(certificate, key)) {
         if (error)
             *error = QStringLiteral("cannot listen for the IM service");
@@ -193,7 +197,30 @@ void IMBridge::seedFromStore()
     _keptBlacklists = blacklistSnapshot();
     _copyingFromStore = false;
     deliverNewStoreMessages();
+    seedGroupReads();
     _seeded = true;
+}
+
+void IMBridge::seedGroupReads()
+{
+    for (const InstitutionRecord &record : _store.everyRecordAfter(kGroupReadKind)) {
+        const sys::DictionaryPtr &r = record.data;
+        _server->store().setGroupMessagesSeen({r->value("user").toInt(), r->value("role").toInt()},
+            r->value("groupId").toInt(), r->value("seen").toInt());
+    }
+}
+
+void IMBridge::keepGroupRead(IMUserKey user, qint64 groupId, qint64 seen)
+{
+    // One record per member and group, kept with the member's institution.
+    const InstitutionData data = _store.of(institutionOfAccount(user.first));
+    const QString key = QStringLiteral("%1/%2/%3").arg(user.first).arg(user.second).arg(groupId);
+    const sys::DictionaryPtr entry = sys::Dictionary::create({{"key", key}, {"user", user.first},
+        {"role", user.second}, {"groupId", groupId}, {"seen", seen}});
+    if (const sys::DictionaryPtr kept = data.recordWhere(kGroupReadKind, "key", key))
+        data.saveRecord(kGroupReadKind, kept->value("id").toInt(), entry);
+    else
+        data.addRecord(kGroupReadKind, entry);
 }
 
 void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts)

@@ -66,6 +66,10 @@ private:
     void seedGroupDetail(qint64 institution, IMGroup &group);
     qint64 roleOf(qint64 userNumber) const;
     void keepNewIMMessages();
+    // What each account has seen of its groups, kept in the store so that a restart does not
+    // make every group message unread again.
+    void seedGroupReads();
+    void keepGroupRead(IMUserKey user, qint64 groupId, qint64 seen);
     // Quick and automatic replies (IMBridgeReplies.cpp): read from the store's records at start,
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();

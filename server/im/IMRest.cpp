@@ -109,27 +109,35 @@ HttpReply IMServer::servePreview(const HttpRequest &request) const
 void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)
 {
     Q_EMIT requestReceived(request);
-    const QString path = request.path;
-    // Stored files are served back for downloads and image loading, by their random key.
-    if (path.startsWith(kFilesPrefix)) {
-        respond.send(serveFile(request));
+    // Stored files and the preview pages of group files are served by their random key, with
+    // no fault of their own.
+    const bool file
+        = request.path.startsWith(kFilesPrefix) || request.path.startsWith(kPreviewPrefix);
+    const std::optional<IMFault> fault = file ? std::nullopt : takeFault(request.path);
+    const HttpReply reply = answerRest(request, fault);
+    if (fault && fault->kind == Kind::Delay) {
+        QTimer::singleShot(fault->delayMs, this, [respond, reply] { respond.send(reply); });
         return;
     }
-    // So are the preview pages of group files, by the same key.
-    if (path.startsWith(kPreviewPrefix)) {
-        respond.send(servePreview(request));
-        return;
-    }
+    respond.send(reply);
+}
 
-    const std::optional<IMFault> fault = takeFault(path);
-    if (fault && fault->kind == Kind::DropBeforeStore) {
-        respond.send(HttpReply::dropped());
-        return;
-    }
-    if (fault && fault->kind == Kind::Refuse) {
-        respond.send(jsonReply(envelope(fault->code, fault->msg)));
-        return;
-    }
+HttpReply IMServer::handle(const HttpRequest &request)
+{
+    return answerRest(request, std::nullopt);
+}
+
+HttpReply IMServer::answerRest(const HttpRequest &request, const std::optional<IMFault> &fault)
+{
+    const QString path = request.path;
+    if (path.startsWith(kFilesPrefix))
+        return serveFile(request);
+    if (path.startsWith(kPreviewPrefix))
+        return servePreview(request);
+    if (fault && fault->kind == Kind::DropBeforeStore)
+        return HttpReply::dropped();
+    if (fault && fault->kind == Kind::Refuse)
+        return jsonReply(envelope(fault->code, fault->msg));
 
     const Params params = requestParams(request);
     sys::Value env;
@@ -140,26 +148,17 @@ void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responde
         env = refused(kBadTokenMsg);
     else
         env = route(path, {account->number, account->role}, params, request);
-    if (env.isNil()) {
-        respond.send(HttpReply::text("not found", 404));
-        return;
-    }
+    if (env.isNil())
+        return HttpReply::text("not found", 404);
     Q_EMIT requestHandled(path);
 
-    if (fault && fault->kind == Kind::DropAfterStore) {
-        respond.send(HttpReply::dropped());
-        return;
-    }
+    if (fault && fault->kind == Kind::DropAfterStore)
+        return HttpReply::dropped();
     if (fault
         && (fault->kind == Kind::MissingCode || fault->kind == Kind::ExtraKey
             || fault->kind == Kind::TextPayload))
         env = corrupted(env, fault->kind);
-    const HttpReply reply = jsonReply(env);
-    if (fault && fault->kind == Kind::Delay) {
-        QTimer::singleShot(fault->delayMs, this, [respond, reply] { respond.send(reply); });
-        return;
-    }
-    respond.send(reply);
+    return jsonReply(env);
 }
 
 sys::Value IMServer::route(
@@ -262,7 +261,7 @@ sys::Value IMServer::contactLists(IMUserKey me) const
     });
 }
 
-sys::Value IMServer::historyPage(IMUserKey me, const Params &params) const
+sys::Value IMServer::historyPage(IMUserKey me, const Params &params)
 {
     constexpr int kPageSize = 30;
     const qint64 eid = number(params, QStringLiteral("eid"));
@@ -273,6 +272,8 @@ sys::Value IMServer::historyPage(IMUserKey me, const Params &params) const
         const IMGroup *g = _store->group(groupId);
         if (!g || !g->member(me.first, me.second))
             return refused(QStringLiteral("not a member of the group"));
+        // Its history is asked for when the group chat opens: what it holds has been read.
+        _store->markGroupRead(me, groupId);
     } else if (peer.first < 0 || peer.second < 0) {
         return refused(QStringLiteral("group_id or user_number and user_role are required"));
     }

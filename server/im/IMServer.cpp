@@ -434,7 +434,7 @@ sys::Value IMServer::sendMessage(IMUserKey user, const Params &params, int excep
     return ok(data);
 }
 
-sys::Value IMServer::pullMessages(IMUserKey user, const Params &params) const
+sys::Value IMServer::pullMessages(IMUserKey user, const Params &params)
 {
     const qint64 userLast = number(params, QStringLiteral("user_last_msg_id"));
     const auto excludedList = idList(text(params, QStringLiteral("exclude_msg_ids")));
@@ -475,10 +475,17 @@ sys::Value IMServer::pullMessages(IMUserKey user, const Params &params) const
     auto groupList = sys::Array::create();
     for (qint64 id : namedGroups)
         groupList->append(_store->groupJson(*_store->group(id), user));
+    // The group chat on screen has been read up to now.
+    const qint64 current = number(params, QStringLiteral("current_group_id"));
+    if (current > 0) {
+        const IMGroup *g = _store->group(current);
+        if (g && g->member(user.first, user.second))
+            _store->markGroupRead(user, current);
+    }
     auto unread = sys::Array::create();
-    for (const auto &[id, last] : groupLast) {
-        unread->append(sys::Dictionary::create({{QStringLiteral("group_id"), id},
-            {QStringLiteral("num"), _store->unreadCount(user, id, last)}}));
+    for (const auto &entry : groupLast) {
+        unread->append(sys::Dictionary::create({{QStringLiteral("group_id"), entry.first},
+            {QStringLiteral("num"), _store->unreadCount(user, entry.first)}}));
     }
     auto data = sys::Dictionary::create({
         {QStringLiteral("msgs"), msgs},
@@ -487,7 +494,6 @@ sys::Value IMServer::pullMessages(IMUserKey user, const Params &params) const
         {QStringLiteral("unread_number"), unread},
     });
     // "info" names the first message of the group being chatted in, as a history page does.
-    const qint64 current = number(params, QStringLiteral("current_group_id"));
     if (current > 0) {
         for (const IMStoredMessage &m : _store->messages()) {
             if (m.chatType == 1 && m.receiver == current) {

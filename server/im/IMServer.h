@@ -13,9 +13,12 @@
 // recipients (the receiver, or every member of a group) and of its sender, except the session
 // that sent it. Pulls return single-chat messages of the user above "user_last_msg_id" and, of
 // the groups listed in "groups_last_msg_id" that the user belongs to, the messages above each
-// "last_msg_id"; both minus "exclude_msg_ids". A single-chat send between two users one of
-// whom has blacklisted the other is refused with kBlacklistedCode. The "param" text of requests is
-// read as "key=value" pairs joined by "&", each value percent-decoded.
+// "last_msg_id"; both minus "exclude_msg_ids"; and, as "unread_number", each listed group's
+// unread messages for the user, counted after those the user has seen (a group is seen when its
+// history is asked for, or when a pull names it as the chat on screen, "current_group_id"),
+// whatever the client already holds. A single-chat send between two users one of whom has
+// blacklisted the other is refused with kBlacklistedCode. The "param" text of requests is read
+// as "key=value" pairs joined by "&", each value percent-decoded.
 //
 // The REST side (HTTPS) serves every IM path with the envelope {"code","msg","data","ts"}; a
 // request needs "im_version" and the "auth_token" of an account, else code kRefusedCode.
@@ -158,6 +161,13 @@ public:
     void clearAllFaults();
 
     const std::map<int, IMSession> &sessions() const { return _sessions; }
+
+    // The answer the socket side gives one text frame of `session`, as if a socket of its own
+    // had sent it, without the scripted faults: nil when it answers nothing. The REST side's
+    // answer to one parsed request, the same way (a scripted delay does not apply either).
+    // Both are the fuzz targets' ways in; the sockets and listeners use the same code.
+    sys::Value answerText(IMSession &session, const QString &text);
+    HttpReply handle(const HttpRequest &request);
     int openSessionCount(std::optional<IMUserKey> user = std::nullopt) const;
 
 Q_SIGNALS:
@@ -181,16 +191,20 @@ private:
 
     // Shared by both sides: envelopes for a send and a pull of `user`.
     sys::Value sendMessage(IMUserKey user, const Params &params, int exceptSession);
-    sys::Value pullMessages(IMUserKey user, const Params &params) const;
+    sys::Value pullMessages(IMUserKey user, const Params &params);
 
     // Socket side (IMSocket.cpp).
     void onClientText(int sessionId, const QString &text);
+    // A frame of one of the four types a client sends.
+    static bool isRequest(const sys::Value &frame, const QString &type);
+    sys::Value frameAnswer(IMSession &session, const sys::Value &frame, const QString &type);
     void answer(int sessionId, const sys::Value &frame, const std::optional<IMFault> &fault);
     sys::Value handleLogin(IMSession &session, const sys::Value &frame);
     sys::Value handleRequest(IMSession &session, const sys::Value &frame, const QString &type);
 
     // REST side (IMRest.cpp).
     void handleRest(const HttpRequest &request, const HttpServer::Responder &respond);
+    HttpReply answerRest(const HttpRequest &request, const std::optional<IMFault> &fault);
     HttpReply serveFile(const HttpRequest &request) const;
     HttpReply servePreview(const HttpRequest &request) const;
     sys::Value route(
@@ -200,7 +214,7 @@ private:
         const QString &path, IMUserKey me, const Params &params, const HttpRequest &request);
     sys::Value routeAutoReply(const QString &path, IMUserKey me, const Params &params);
     sys::Value routeQuickReply(const QString &path, IMUserKey me, const Params &params);
-    sys::Value historyPage(IMUserKey me, const Params &params) const;
+    sys::Value historyPage(IMUserKey me, const Params &params);
     sys::Value contactLists(IMUserKey me) const;
 
     IMStore *_store;

@@ -57,13 +57,10 @@ void IMServer::onClientText(int sessionId, const QString &text)
     Q_EMIT frameRecorded(record);
 
     auto sessionIt = _sessions.find(sessionId);
-    if (sessionIt == _sessions.end() || !record.json.isDictionary())
+    const QString type = record.type();
+    if (sessionIt == _sessions.end() || !isRequest(record.json, type))
         return;
     IMSession &session = sessionIt->second;
-    const QString type = record.type();
-    if (type != QLatin1String("session_record") && type != QLatin1String("heart_beat")
-        && type != QLatin1String("message_send_req") && type != QLatin1String("message_pull_req"))
-        return;
 
     const std::optional<IMFault> fault = takeFault(type);
     if (fault) {
@@ -92,16 +89,7 @@ void IMServer::onClientText(int sessionId, const QString &text)
         }
     }
 
-    sys::Value answerFrame;
-    if (type == QLatin1String("session_record"))
-        answerFrame = handleLogin(session, record.json);
-    else if (type == QLatin1String("heart_beat"))
-        answerFrame
-            = session.loggedIn && record.json[QStringLiteral("token")].toString() == session.token
-            ? frameOf(type, {})
-            : sys::Value();
-    else
-        answerFrame = handleRequest(session, record.json, type);
+    const sys::Value answerFrame = frameAnswer(session, record.json, type);
     if (answerFrame.isNil())
         return;
 
@@ -113,6 +101,32 @@ void IMServer::onClientText(int sessionId, const QString &text)
     if (fault && fault->kind == Kind::NoAnswer)
         return;
     answer(sessionId, answerFrame, fault);
+}
+
+bool IMServer::isRequest(const sys::Value &frame, const QString &type)
+{
+    return frame.isDictionary()
+        && (type == QLatin1String("session_record") || type == QLatin1String("heart_beat")
+            || type == QLatin1String("message_send_req")
+            || type == QLatin1String("message_pull_req"));
+}
+
+sys::Value IMServer::frameAnswer(IMSession &session, const sys::Value &frame, const QString &type)
+{
+    if (type == QLatin1String("session_record"))
+        return handleLogin(session, frame);
+    if (type == QLatin1String("heart_beat"))
+        return session.loggedIn && frame[QStringLiteral("token")].toString() == session.token
+            ? frameOf(type, {})
+            : sys::Value();
+    return handleRequest(session, frame, type);
+}
+
+sys::Value IMServer::answerText(IMSession &session, const QString &text)
+{
+    const sys::Value frame = sys::Json::parse(text.toUtf8(), {true, false});
+    const QString type = frame[QStringLiteral("message_type")].toString();
+    return isRequest(frame, type) ? frameAnswer(session, frame, type) : sys::Value();
 }
 
 void IMServer::answer(int sessionId, const sys::Value &frame, const std::optional<IMFault> &fault)

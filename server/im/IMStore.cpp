@@ -17,6 +17,10 @@ namespace platformserver {
 
 namespace {
 
+// Message types no chat counts as unread: notifications, and commands (never shown).
+constexpr qint64 kNotificationType = 4;
+constexpr qint64 kCommandType = 7;
+
 qint64 nowSeconds()
 {
     return qint64(sys::Clock::now());
@@ -125,15 +129,21 @@ void IMStore::removeContacts(IMUserKey owner)
     Q_EMIT changed();
 }
 
-void IMStore::setUnreadCount(IMUserKey user, qint64 groupId, qint64 count)
+void IMStore::setGroupMessagesSeen(IMUserKey user, qint64 groupId, qint64 seen)
 {
-    _unread[{user, groupId}] = count;
+    _groupSeen[{user, groupId}] = seen;
     Q_EMIT changed();
 }
 
-void IMStore::clearUnreadCount(IMUserKey user, qint64 groupId)
+void IMStore::markGroupRead(IMUserKey user, qint64 groupId)
 {
-    _unread.erase({user, groupId});
+    const qint64 seen = qint64(std::count_if(_messages.begin(), _messages.end(),
+        [groupId](const IMStoredMessage &m) { return m.chatType == 1 && m.receiver == groupId; }));
+    qint64 &kept = _groupSeen[{user, groupId}];
+    if (kept == seen)
+        return;
+    kept = seen;
+    Q_EMIT groupRead(user, groupId, seen);
     Q_EMIT changed();
 }
 
@@ -312,15 +322,29 @@ IMAutoReplySetting IMStore::autoReplySetting(IMUserKey owner) const
     return it == _autoReplySettings.end() ? IMAutoReplySetting{} : it->second;
 }
 
-qint64 IMStore::unreadCount(IMUserKey user, qint64 groupId, qint64 afterId) const
+qint64 IMStore::groupMessagesSeen(IMUserKey user, qint64 groupId) const
 {
-    auto it = _unread.find({user, groupId});
-    if (it != _unread.end())
-        return it->second;
-    return qint64(std::count_if(_messages.begin(), _messages.end(), [&](const IMStoredMessage &m) {
-        return m.chatType == 1 && m.receiver == groupId && m.id > afterId
-            && !(m.sender == user.first && m.senderRole == user.second);
-    }));
+    const auto it = _groupSeen.find({user, groupId});
+    return it == _groupSeen.end() ? 0 : it->second;
+}
+
+qint64 IMStore::unreadCount(IMUserKey user, qint64 groupId) const
+{
+    // The count does not depend on what the client says it holds: a pull stores messages
+    // without reading them, so the next pull's last id is past them while they are unread.
+    qint64 position = 0;
+    qint64 unread = 0;
+    const qint64 seen = groupMessagesSeen(user, groupId);
+    for (const IMStoredMessage &m : _messages) {
+        if (m.chatType != 1 || m.receiver != groupId)
+            continue;
+        if (position++ < seen)
+            continue;
+        if (m.msgType != kCommandType && m.msgType != kNotificationType
+            && !(m.sender == user.first && m.senderRole == user.second))
+            ++unread;
+    }
+    return unread;
 }
 
 std::vector<IMUserKey> IMStore::recipients(const IMStoredMessage &message) const

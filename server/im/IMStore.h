@@ -179,7 +179,9 @@ public:
     void addContact(const IMContact &contact);
     // Every contact row of the owner, black list included.
     void removeContacts(IMUserKey owner);
-    void setUnreadCount(IMUserKey user, qint64 groupId, qint64 count);
+    // How many of the group's messages, oldest first, the member has seen, as kept across a
+    // restart (groupRead() is not emitted).
+    void setGroupMessagesSeen(IMUserKey user, qint64 groupId, qint64 seen);
     // The configuration "data" of "/tessel/syncConfig"; by default polling_delta [2,4,6,8,10],
     // close_polling 0 and an empty sys_user.
     void setConfig(const sys::Value &config);
@@ -225,8 +227,12 @@ public:
     IMAutoReplySetting autoReplySetting(IMUserKey owner) const;
     const std::vector<QPair<IMUserKey, IMUserKey>> &recentContacts() const { return _recent; }
     sys::Value config() const { return _config; }
-    // The stored count, else the group's messages above `afterId` not sent by the user.
-    qint64 unreadCount(IMUserKey user, qint64 groupId, qint64 afterId) const;
+    // How many of the group's messages, oldest first, the member has seen (0 until the member
+    // first read the group).
+    qint64 groupMessagesSeen(IMUserKey user, qint64 groupId) const;
+    // The member's unread messages of the group: those after the ones seen, not sent by the
+    // member, that a chat shows (commands are never shown, notifications never count).
+    qint64 unreadCount(IMUserKey user, qint64 groupId) const;
 
     // The people a message goes to: the receiver of a single chat, every member of a group.
     std::vector<IMUserKey> recipients(const IMStoredMessage &message) const;
@@ -266,7 +272,9 @@ public:
     IMAutoReply *editAutoReply(IMUserKey owner, qint64 id);
     bool removeAutoReply(IMUserKey owner, qint64 id);
     void setAutoReplySetting(IMUserKey owner, const IMAutoReplySetting &setting);
-    void clearUnreadCount(IMUserKey user, qint64 groupId);
+    // The member has seen every message of the group so far: the group chat is open (its
+    // history is asked for, or a pull names it as the chat on screen).
+    void markGroupRead(IMUserKey user, qint64 groupId);
     // Quick replies (IMQuickReply.cpp); an owner's list reads newest first.
     IMQuickReply addQuickReply(IMQuickReply reply);
     IMQuickReply *editQuickReply(IMUserKey owner, qint64 id);
@@ -278,6 +286,8 @@ public:
 Q_SIGNALS:
     // Emitted after every change of the store, so tests wait on it instead of sleeping.
     void changed();
+    // A member has seen more of a group (markGroupRead): `seen` of its messages, oldest first.
+    void groupRead(platformserver::IMUserKey user, qint64 groupId, qint64 seen);
 
 private:
     std::vector<IMAccount> _accounts;
@@ -286,7 +296,7 @@ private:
     std::vector<IMContact> _contacts;
     std::vector<IMStoredMessage> _messages;
     qint64 _lastMessageId = 0;
-    std::map<std::pair<IMUserKey, qint64>, qint64> _unread;
+    std::map<std::pair<IMUserKey, qint64>, qint64> _groupSeen;  // (member, group) -> seen
     sys::Value _config;
     std::vector<IMNotice> _notices;
     std::vector<IMUpload> _uploads;

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -169,4 +170,32 @@ TEST_F(DeployEnvTest, AChangeStillQueuedIsWhatTheNextStartReads)
     EXPECT_EQ(ZQDeployEnv::sharedInstance()->envType(), 0);
     sys::FileWriteQueue::shared().drain();
     EXPECT_EQ(sys::PropertyList::readFile(envPath())["deploy_env"], sys::Value(0));
+}
+
+TEST_F(DeployEnvTest, TheExternalFileIsReadAgainWhenItsBytesChange)
+{
+    // Parsed only when its bytes change, but read at every look-up: a rewrite of the same size,
+    // a file that is no property list and a removed file are all seen at once.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("deploy.plist"));
+    const auto plist = [](const char *host) {
+        return sys::PropertyList::write(
+            sys::Value(sys::Dictionary::create({{DeployConfig::kHostOrgApiKey, host}})));
+    };
+    qputenv(DeployConfig::kExternalConfigEnvironment, path.toLocal8Bit());
+    const std::pair<QByteArray, QString> steps[]
+        = {{plist("https://a"), "https://a"}, {plist("https://b"), "https://b"},
+            {"not a property list", ""}, {plist("https://a"), "https://a"}};
+    for (const auto &[bytes, host] : steps) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+        for (int lookUp = 0; lookUp < 2; ++lookUp)
+            EXPECT_EQ(DeployConfig::string(DeployConfig::kHostOrgApiKey), host) << bytes.data();
+    }
+    QFile::remove(path);
+    EXPECT_EQ(DeployConfig::string(DeployConfig::kHostOrgApiKey), QString());
+    qunsetenv(DeployConfig::kExternalConfigEnvironment);
 }

@@ -135,6 +135,35 @@ TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
         count);
 }
 
+TEST_F(IMBridgeTest, WhatAnAccountHasReadOfAGroupSurvivesARestart)
+{
+    constexpr qint64 kGroupId = 300001;
+    const QString token = _server->store().issueToken(-kMasterAccountId);
+    const auto unread = [&] {
+        return post(QStringLiteral("/tessel/polling"),
+            {{"auth_token", token.toStdString()}, {"im_version", "1"}, {"user_last_msg_id", "0"},
+                {"groups_last_msg_id",
+                    QStringLiteral("[{\"group_id\":%1,\"last_msg_id\":0}]")
+                        .arg(kGroupId)
+                        .toStdString()}})["data"]["unread_number"]
+            .at(0)["num"]
+            .toInt(-1);
+    };
+    const qint64 before = unread();
+    ASSERT_GT(before, 0) << "the seed holds group messages of others";
+    start();
+    EXPECT_EQ(unread(), before);
+
+    ASSERT_EQ(post(QStringLiteral("/tessel/getMsg"),
+                  {{"auth_token", token.toStdString()}, {"im_version", "1"},
+                      {"group_id", std::to_string(kGroupId)}})["code"]
+                  .toInt(-1),
+        0);
+    EXPECT_EQ(unread(), 0);
+    start();
+    EXPECT_EQ(unread(), 0);
+}
+
 TEST_F(IMBridgeTest, TheDeploymentPointsTheAppsIMClientHere)
 {
     const QString path = _dir.filePath(QStringLiteral("DeployConfig.plist"));

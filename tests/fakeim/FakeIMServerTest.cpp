@@ -351,7 +351,8 @@ TEST_F(FakeIMServerTest, PullReturnsExactlyTheMissedMessagesMinusExclusions)
         ids.push_back(m["msg_id"].toInt());
     EXPECT_EQ(ids, (std::vector<qint64>{m2, g2}));
     EXPECT_EQ(data["groups"].at(0)["group_id"].toInt(), kGroup);
-    EXPECT_EQ(data["unread_number"].at(0)["num"].toInt(), 1);
+    // Unread counts are the user's, not what the pull holds: g1 and g2 are both unread.
+    EXPECT_EQ(data["unread_number"].at(0)["num"].toInt(), 2);
     QStringList userNumbers;
     for (const sys::Value &u : data["users"].array()->items())
         userNumbers << u["user_number"].toString();
@@ -362,6 +363,51 @@ TEST_F(FakeIMServerTest, PullReturnsExactlyTheMissedMessagesMinusExclusions)
         {{"user_last_msg_id", QString::number(m1)}, {"exclude_msg_ids", QString::number(m3) + ","},
             {"groups_last_msg_id", groups}});
     EXPECT_EQ(rest["data"]["msgs"], data["msgs"]);
+}
+
+TEST_F(FakeIMServerTest, AGroupsUnreadCountIsTheMembersOwnWhateverThePullHolds)
+{
+    const auto groupSays = [&](qint64 sender, qint64 senderRole, qint64 msgType) {
+        testsupport::FakeIMMessage m;
+        m.sender = sender;
+        m.senderRole = senderRole;
+        m.receiver = kGroup;
+        m.chatType = 1;
+        m.msgType = msgType;
+        m.body = QStringLiteral("{\"content\":\"x\"}");
+        return server.injectMessage(m).id;
+    };
+    groupSays(kStudent, 2, 0);
+    groupSays(kOrg, 6, 0);
+    groupSays(kStudent, 2, 4);  // a notification never counts
+    groupSays(kStudent, 2, 7);  // nor does a command, which no chat shows
+    const qint64 last = groupSays(kStudent, 2, 0);
+    const auto unread = [&](const QString &token, qint64 lastHeld, qint64 onScreen = 0) {
+        std::vector<std::pair<QString, QString>> fields{{"auth_token", token},
+            {"im_version", "4.3.0"}, {"user_last_msg_id", "0"},
+            {"groups_last_msg_id",
+                QStringLiteral("[{\"group_id\":%1,\"last_msg_id\":%2}]")
+                    .arg(kGroup)
+                    .arg(lastHeld)}};
+        if (onScreen)
+            fields.push_back({"current_group_id", QString::number(onScreen)});
+        return post("/tessel/polling", fields)["data"]["unread_number"].at(0)["num"].toInt(-1);
+    };
+
+    // Holding every message already does not make them read.
+    EXPECT_EQ(unread("org-token", 0), 2);
+    EXPECT_EQ(unread("org-token", last), 2);
+    EXPECT_EQ(unread("stu-token", last), 1);
+    // The group's history is asked for when its chat opens: read, for that member only.
+    EXPECT_EQ(
+        orgPost("/tessel/getMsg", {{"group_id", QString::number(kGroup)}})["code"].toInt(-1), 0);
+    EXPECT_EQ(unread("org-token", last), 0);
+    EXPECT_EQ(unread("stu-token", last), 1);
+    groupSays(kStudent, 2, 0);
+    EXPECT_EQ(unread("org-token", last), 1);
+    // A pull made while the chat is on screen reads what it brings.
+    EXPECT_EQ(unread("org-token", last, kGroup), 0);
+    EXPECT_EQ(server.store().groupMessagesSeen({kOrg, 6}, kGroup), 6);
 }
 
 TEST_F(FakeIMServerTest, InjectedMessageAndKickReachOnlyTheirSessions)

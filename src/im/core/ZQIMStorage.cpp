@@ -14,12 +14,27 @@
 
 #include "common/ZQCFFileManagerTool.h"
 #include "sys/Format.h"
+#include "sys/TableMapping.h"
 
 #include <QDir>
+
+#include <set>
 
 const QString ZQIMStorage::kMessageDatabaseName = QStringLiteral("nuvo-tessel-db");
 const QString ZQIMStorage::kInfoDatabaseName = QStringLiteral("nuvo-tessel-info-db");
 const QString ZQIMStorage::kCommandFloorTable = QStringLiteral("IMCMDMAXID");
+
+namespace {
+
+std::atomic<ZQIMStorage::CommitHook> g_commitHook{nullptr};
+
+void zqimStorageCommitted(ZQIMStorage::CommitStage stage)
+{
+    if (const ZQIMStorage::CommitHook hook = g_commitHook.load())
+        hook(stage);
+}
+
+}  // namespace
 
 ZQIMStorage::ZQIMStorage() = default;
 
@@ -95,15 +110,98 @@ bool ZQIMStorage::transaction(const std::function<bool()> &work)
     _messageDao->withBodies([&] {
         _dbHelperInfo->queue().sync([&](sys::Database &) {
             committed = _dbHelper->transaction([&](sys::Database &) {
-                return _bodyStore->transaction([&](sys::Database &) {
-                    return _dbHelperInfo->transaction([&](sys::Database &) { return work(); });
+                const bool bodies = _bodyStore->transaction([&](sys::Database &) {
+                    const bool info
+                        = _dbHelperInfo->transaction([&](sys::Database &) { return work(); });
+                    if (info)
+                        zqimStorageCommitted(CommitStage::Info);
+                    return info;
                 });
+                if (bodies)
+                    zqimStorageCommitted(CommitStage::Bodies);
+                return bodies;
             });
-            if (!committed)
+            if (committed)
+                zqimStorageCommitted(CommitStage::Messages);
+            else
                 clearSession();
         });
     });
     return committed;
+}
+
+void ZQIMStorage::setCommitHookForTesting(CommitHook hook)
+{
+    g_commitHook = hook;
+}
+
+qint64 ZQIMStorage::deleteUnreferencedBodies()
+{
+    qint64 removed = -1;
+    // Messages, then bodies, as every IM caller takes them: no message (and so no body) can be
+    // stored between reading the references and deleting.
+    _messageDao->withBodies([&] {
+        std::map<QString, std::set<qint64>> referenced;  // body class -> row ids
+        bool readable = false;
+        _dbHelper->exclusive([&](sys::Database &db) {
+            if (!db.tableExists(sys::TableMapping::of(IMMessage::fields()).tableName()))
+                return;
+            // A message names its body by a reference object, read back by its class and row
+            // id; a column that holds anything else names no row.
+            const std::unique_ptr<sys::Statement> rows = db.prepare(
+                QStringLiteral("SELECT json_extract(messageBody, '$.DB_Class'), "
+                               "json_extract(messageBody, '$.DB_RowId') FROM IMMESSAGE "
+                               "WHERE json_valid(messageBody)"));
+            if (!rows)
+                return;
+            sys::Statement::Step step;
+            while ((step = rows->step()) == sys::Statement::Step::Row) {
+                if (!rows->isNullAt(0) && !rows->isNullAt(1))
+                    referenced[rows->textAt(0)].insert(rows->int64At(1));
+            }
+            readable = step == sys::Statement::Step::Done;
+        });
+        if (!readable)
+            return;
+        qint64 count = 0;
+        const bool committed = _bodyStore->transaction([&](sys::Database &db) {
+            for (qint64 type = 0; type <= 7; ++type) {
+                const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type);
+                if (!bodyClass)
+                    continue;
+                const QString table = sys::TableMapping::of(*bodyClass).tableName();
+                if (!db.tableExists(table))
+                    continue;
+                const std::set<qint64> &kept = referenced[bodyClass->className()];
+                std::vector<qint64> doomed;
+                const std::unique_ptr<sys::Statement> rows
+                    = db.prepare(QStringLiteral("SELECT rowid FROM %1")
+                                     .arg(sys::Database::quoteIdentifier(table)));
+                if (!rows)
+                    return false;
+                sys::Statement::Step step;
+                while ((step = rows->step()) == sys::Statement::Step::Row) {
+                    if (!kept.count(rows->int64At(0)))
+                        doomed.push_back(rows->int64At(0));
+                }
+                if (step != sys::Statement::Step::Done)
+                    return false;
+                const std::unique_ptr<sys::Statement> remove
+                    = db.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?")
+                                     .arg(sys::Database::quoteIdentifier(table)));
+                for (qint64 rowId : doomed) {
+                    if (!remove || !remove->reset() || !remove->bindAll({rowId})
+                        || remove->step() != sys::Statement::Step::Done)
+                        return false;
+                }
+                count += qint64(doomed.size());
+            }
+            return true;
+        });
+        if (committed)
+            removed = count;
+    });
+    return removed;
 }
 
 bool ZQIMStorage::saveCommandFloor(const QString &key, const QString &msgId)

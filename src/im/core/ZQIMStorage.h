@@ -58,10 +58,23 @@ public:
     // Runs `work` with the three files (messages, bodies, info) each in one transaction and
     // their queues held, so the DAO calls it makes run inline on one thread. Commits when it
     // answers true: the info file first, then the bodies, then the messages, so that a crash
-    // between the commits leaves no message without its body or its sender. When it answers
-    // false, or a commit fails, the message file keeps nothing of it and the six caches are
-    // emptied (they may hold records of rows rolled back). Call it holding no IM database.
+    // between the commits leaves no message without its body or its sender (bodies whose
+    // messages did not commit are left to deleteUnreferencedBodies). When it answers false, or
+    // a commit fails, the message file keeps nothing of it and the six caches are emptied
+    // (they may hold records of rows rolled back). Call it holding no IM database.
     bool transaction(const std::function<bool()> &work);
+    // The three commits of a transaction, in their order.
+    enum class CommitStage { Info, Bodies, Messages };
+    // Test hook: called on the committing thread right after each commit of a transaction,
+    // while its queues are still held (the crash trials stop or kill the process there).
+    using CommitHook = void (*)(CommitStage stage);
+    static void setCommitHookForTesting(CommitHook hook);
+    // Deletes the rows of the bodies' file that no stored message refers to: what a process
+    // killed between a transaction's bodies commit and its messages commit leaves, and what
+    // deleted messages leave. Holds the message and bodies queues throughout, so no message is
+    // stored meanwhile. Answers how many rows went, or -1 when the references could not be
+    // read (nothing is deleted then).
+    qint64 deleteUnreferencedBodies();
     // Inside transaction: the command-id floor under the user-default key.
     bool saveCommandFloor(const QString &key, const QString &msgId);
     // Every stored command-id floor whose key starts with `prefix`.

@@ -129,6 +129,9 @@ void InterruptedPullRepairOperation::doOperationOnBackground()
         return;
     floorsChanged = restoreCommandFloors(*storage, *owner);
     attachedMessages = attachOrphanMessages(*storage, *owner, [this] { return !isStopped(); });
+    // Last, so that the bodies of the duplicates deleted above go too.
+    if (!isStopped())
+        deletedBodies = storage->deleteUnreferencedBodies();
 }
 
 void InterruptedPullRepairOperation::doAfterOperationOnMain()

@@ -1,7 +1,8 @@
 // Runs at every start, ahead of the first pull: repairs what a pull cut off by an earlier build
-// could leave. The command-id floors in the user defaults take the values stored with the
-// messages (never ahead of what is stored), and messages stored without their conversation are
-// attached to it and counted unread as a pull would have.
+// or by the end of the process could leave. The command-id floors in the user defaults take the
+// values stored with the messages (never ahead of what is stored), messages stored without their
+// conversation are attached to it and counted unread as a pull would have, and message bodies
+// that no message refers to (their messages' commit never came) are deleted.
 #pragma once
 
 #include "im/service/IMBaseOperation.h"
@@ -19,9 +20,11 @@ public:
         : IMBaseOperation(QStringLiteral("InterruptedPullRepairOperation"))
     { }
 
-    // Messages attached by the last run, and whether a floor in the user defaults changed.
+    // Messages attached by the last run, whether a floor in the user defaults changed, and the
+    // bodies deleted (-1: not read).
     int attachedMessages = 0;
     bool floorsChanged = false;
+    qint64 deletedBodies = 0;
 
     // Makes the owner's command-id floors in the user defaults equal those stored with the
     // messages; a floor only the defaults hold (written by an earlier build) is stored as it

@@ -46,7 +46,9 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the whole file goes straight into one array of its size, not through the
+    // device's buffer in pieces.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
         return false;

@@ -7,18 +7,26 @@
 //   2. the server then holds 200 new messages over 20 single chats; the process pulls them,
 //      and is killed at a random moment from the pull's answer to a while after it stored it.
 //      Right after the kill the pull is found stored whole or not at all.
-// The next trial's start is the restart that must complete what the kill cut off.
+// The next trial's start is the restart that must complete what the kill cut off. Every check
+// of the store also finds message bodies that no message refers to.
+// A second test stops the process right after each commit of one pull in turn (the info file's,
+// the bodies', the messages') and kills it there.
 #include "im/core/TransportTestSupport.h"
 
+#include "im/core/IMMessageBody.h"
 #include "im/core/ZQIMStorage.h"
 
 #include "sys/Database.h"
 #include "sys/ModelDatabase.h"
+#include "sys/TableMapping.h"
 #include "sys/UserDefaults.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+
+#include <csignal>
 
 #include <algorithm>
 #include <iostream>
@@ -62,16 +70,21 @@ QString storedId(qint64 id)
     return QString::asprintf("%011lld", static_cast<long long>(id));
 }
 
-// The app's IM side in a child process; its stdout says "applied <n>" after every pull.
+// The app's IM side in a child process; its stdout says "applied <n>" after every pull and,
+// when it stops at commits, "committed <file>" before each stop.
 class AppProcess {
 public:
-    AppProcess(const QString &directory, const testsupport::FakeIMServer &server)
+    enum class Commits { RunOn, Stop };
+    AppProcess(const QString &directory, const testsupport::FakeIMServer &server,
+        Commits commits = Commits::RunOn)
     {
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        _process.start(QString::fromUtf8(kPullCrashChild),
-            {testsupport::appHome(), directory, server.webSocketUrl().toString(),
-                server.httpsBaseUrl(), imtest::kSocketTokenWord, imtest::kImToken,
-                QString::number(kOwnerNumber), QString::number(kOwnerRole)});
+        QStringList args{testsupport::appHome(), directory, server.webSocketUrl().toString(),
+            server.httpsBaseUrl(), imtest::kSocketTokenWord, imtest::kImToken,
+            QString::number(kOwnerNumber), QString::number(kOwnerRole)};
+        if (commits == Commits::Stop)
+            args << QStringLiteral("stop-at-commits");
+        _process.start(QString::fromUtf8(kPullCrashChild), args);
         EXPECT_TRUE(_process.waitForStarted());
     }
     ~AppProcess() { kill(); }
@@ -80,6 +93,21 @@ public:
         _output += _process.readAllStandardOutput();
         return int(_output.count("applied"));
     }
+    // The file of the next commit the process stopped after, once it has stopped; empty when
+    // it has not (yet).
+    QString takeStop()
+    {
+        _output += _process.readAllStandardOutput();
+        const QByteArray marker("committed ");
+        const qsizetype at = _output.indexOf(marker, _read);
+        const qsizetype end = at < 0 ? -1 : _output.indexOf('\n', at);
+        // Written just before the process stops itself: a SIGCONT sent earlier would be lost.
+        if (end < 0 || !isStopped())
+            return {};
+        _read = end + 1;
+        return QString::fromLatin1(_output.mid(at + marker.size(), end - at - marker.size()));
+    }
+    void resume() { ::kill(pid_t(_process.processId()), SIGCONT); }
     // SIGKILL: nothing of the process runs after this, not even a destructor.
     void kill()
     {
@@ -90,8 +118,20 @@ public:
     }
 
 private:
+    bool isStopped() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(_process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        // "pid (name) state ...": the name may hold spaces, the state follows its ")".
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && line.mid(close + 2, 1) == "T";
+    }
+
     QProcess _process;
     QByteArray _output;
+    qsizetype _read = 0;
 };
 
 class PullCrashTrialsTest : public imtest::TransportTest {
@@ -104,12 +144,57 @@ protected:
         for (int p = 0; p < kPeers; ++p)
             server->store().addUser({kFirstPeer + p, kPeerRole, QStringLiteral("学生%1").arg(p),
                 QStringLiteral("https://img.example/s%1.png").arg(p), QString(), 0});
+        forgetCommandFloors();
+    }
+
+    // A new store starts without the floors a run before it kept in the user defaults.
+    static void forgetCommandFloors()
+    {
         sys::UserDefaults &defaults = sys::UserDefaults::standard();
         for (const QString &key : defaults.dictionaryRepresentation()->keys())
             if (key.contains(QLatin1String("CMDMessage")))
                 defaults.removeObjectForKey(key);
         // Written for the child processes to read.
         sys::UserDefaults::resetForTesting();
+    }
+
+    // Rows of the bodies' file that no stored message refers to (by its body's class and row).
+    qint64 unreferencedBodies() const
+    {
+        sys::Database db;
+        if (!db.open(
+                sys::ModelDatabase::pathFor(directory, sys::ModelDatabase::kDefaultDatabaseName))
+            || !db.execute(QStringLiteral("ATTACH DATABASE ? AS messages"),
+                {sys::ModelDatabase::pathFor(directory, ZQIMStorage::kMessageDatabaseName)}))
+            return -1;
+        qint64 count = 0;
+        for (qint64 type = 0; type <= 7; ++type) {
+            const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type);
+            const QString table = sys::TableMapping::of(*bodyClass).tableName();
+            if (!db.tableExists(table))
+                continue;
+            count += db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\" WHERE rowid NOT IN "
+                                              "(SELECT json_extract(messageBody, '$.DB_RowId') "
+                                              "FROM messages.IMMESSAGE WHERE "
+                                              "json_extract(messageBody, '$.DB_Class') = ?)")
+                                   .arg(table),
+                           {bodyClass->className()})
+                         .toInt();
+        }
+        return count;
+    }
+
+    // The name the store holds for a peer (empty when it holds none).
+    QString storedPeerName(qint64 peer) const
+    {
+        sys::Database db;
+        if (!db.open(sys::ModelDatabase::pathFor(directory, ZQIMStorage::kInfoDatabaseName))
+            || !db.tableExists(QStringLiteral("USERS")))
+            return {};
+        return db
+            .scalar(QStringLiteral("SELECT name FROM USERS WHERE userId=? AND userRole=?"),
+                {peer, kPeerRole})
+            .toString();
     }
 
     qsizetype pullAnswers() const
@@ -230,6 +315,8 @@ protected:
                               .arg(c.toId)
                               .arg(c.lastMessageId, newest[rowid]);
         }
+        if (const qint64 orphans = unreferencedBodies())
+            faults << QStringLiteral("%1 message bodies without their message").arg(orphans);
         // The child wrote its user defaults; they are read again from the file.
         sys::UserDefaults::resetForTesting();
         const QString floor = sys::UserDefaults::standard().stringForKey(
@@ -316,6 +403,73 @@ TEST_F(PullCrashTrialsTest, AKilledPullIsStoredWholeOrNotAtAllAndTheNextPullComp
     // Kills on both sides of the commit, or the trials prove little.
     EXPECT_GT(killedBeforeCommit, 0);
     EXPECT_GT(killedAfterCommit, 0);
+}
+
+// A suite of its own, so its server starts empty rather than with the trials' messages.
+class PullCommitKillTest : public PullCrashTrialsTest { };
+
+TEST_F(PullCommitKillTest, AKillRightAfterAnyCommitOfAPullLeavesNoBodyWithoutItsMessage)
+{
+    for (const QString stage : {"info", "bodies", "messages"}) {
+        SCOPED_TRACE(stage.toStdString());
+        QDir(directory).removeRecursively();
+        forgetCommandFloors();
+        server->clearRecords();
+        {
+            AppProcess app(directory, *server, AppProcess::Commits::Stop);
+            // The start-up's own transactions and first pull go through.
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    if (!app.takeStop().isEmpty())
+                        app.resume();
+                    return app.pullsApplied() >= 1;
+                },
+                kChildWaitMs));
+
+            // The pull of these messages is known by its first commit: the info file's, which
+            // stores the renamed sender.
+            const QString renamed = QStringLiteral("学生0（%1）").arg(stage);
+            server->store().addUser({kFirstPeer, kPeerRole, renamed,
+                QStringLiteral("https://img.example/s0.png"), QString(), 0});
+            const qint64 firstId = server->store().lastMessageId() + 1;
+            serverHoldsANewPull();
+            const qint64 lastId = server->store().lastMessageId();
+            bool inThePull = false;
+            bool killed = false;
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    const QString stop = app.takeStop();
+                    if (stop.isEmpty())
+                        return false;
+                    if (stop == QLatin1String("info"))
+                        inThePull = storedPeerName(kFirstPeer) == renamed;
+                    if (inThePull && stop == stage) {
+                        app.kill();
+                        killed = true;
+                        return true;
+                    }
+                    app.resume();
+                    return false;
+                },
+                kChildWaitMs));
+            ASSERT_TRUE(killed);
+            // Right after the kill: the pull's bodies are stored without their messages only
+            // when the kill came between those two commits. The command is not stored.
+            const qint64 stored = storedBetween(firstId, lastId);
+            if (stage == QLatin1String("bodies")) {
+                EXPECT_GT(unreferencedBodies(), 0);
+                EXPECT_EQ(stored, 0);
+            } else {
+                EXPECT_EQ(unreferencedBodies(), 0);
+                EXPECT_EQ(stored, stage == QLatin1String("messages") ? lastId - firstId : 0);
+            }
+        }
+        // The restart repairs and pulls again.
+        AppProcess app(directory, *server);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return app.pullsApplied() >= 1; }, kChildWaitMs));
+        const QStringList faults = faultsOfStore();
+        EXPECT_TRUE(faults.isEmpty()) << faults.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 }  // namespace

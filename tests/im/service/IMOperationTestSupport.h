@@ -16,6 +16,7 @@
 #include "im/core/IMMessageDao.h"
 #include "im/core/PollingResultModel.h"
 #include "im/core/UserDao.h"
+#include "im/core/ZQIMSocketEngine.h"
 #include "im/core/ZQIMStorage.h"
 
 #include "im/core/IMCoreTestSupport.h"
@@ -255,6 +256,83 @@ protected:
     std::shared_ptr<ZQIMStorage> storage;
     UserPtr owner;
     DelegateProbe probe;
+};
+
+// The service running against the fake IM server in virtual time, killed and started again
+// over the same files as the app would be.
+class RunningServiceTest : public OperationTest {
+protected:
+    void SetUp() override
+    {
+        OperationTest::SetUp();
+        clock = std::make_unique<testsupport::VirtualClockScope>();
+    }
+    void TearDown() override
+    {
+        OperationTest::TearDown();
+        clock.reset();
+    }
+    void startService()
+    {
+        const qsizetype before = pulls();
+        service->startServiceWithOwner(*owner);
+        ASSERT_TRUE(advanceUntil([&] { return pulls() > before; }));
+        settle();
+        probe.events.clear();
+    }
+    // The app killed: nothing of the service survives but its files.
+    void killService()
+    {
+        service->stopService();
+        settle();
+        storage.reset();
+        service.reset();
+        testsupport::processEvents();
+    }
+    void newStart()
+    {
+        service = ZQIMService::create(directory);
+        storage = service->imStorage();
+        probe.attach(*service);
+        startService();
+    }
+    qsizetype pulls() const
+    {
+        return qsizetype(server
+                             ->framesOfType(QStringLiteral("message_pull_res"),
+                                 testsupport::FakeIMFrame::Direction::ToClient)
+                             .size());
+    }
+    // Runs the event loop and moves virtual time on in small steps until the condition holds.
+    bool advanceUntil(const std::function<bool()> &condition, double seconds = 30)
+    {
+        for (double t = 0; t < seconds; t += 0.1) {
+            if (testsupport::waitUntil(condition, 20))
+                return true;
+            sys::Clock::advance(0.1);
+        }
+        return condition();
+    }
+    // A pull made now, as a "message_new" would ask for, applied to the store.
+    void nextPull()
+    {
+        const qsizetype before = pulls();
+        sys::Clock::advance(ZQIMSocketEngine::kMessageNewInterval + 0.1);
+        ASSERT_TRUE(advanceUntil([&] { return server->openSessionCount() == 1; }));
+        server->pushMessageNew(testsupport::FakeIMUserKey(kOwnerNumber, kOwnerRole));
+        ASSERT_TRUE(advanceUntil([&] { return pulls() > before; }));
+        settle();
+    }
+    void reconnect()
+    {
+        ASSERT_TRUE(advanceUntil([&] {
+            return server->openSessionCount(testsupport::FakeIMUserKey(kOwnerNumber, kOwnerRole))
+                == 1;
+        }));
+        settle();
+    }
+
+    std::unique_ptr<testsupport::VirtualClockScope> clock;
 };
 
 }  // namespace imtest

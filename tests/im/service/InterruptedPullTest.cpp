@@ -181,6 +181,65 @@ TEST_F(InterruptedPullTest, MessagesLeftWithoutTheirConversationAreAttachedAtSta
     Q_UNUSED(otherAccount);
 }
 
+TEST_F(InterruptedPullTest, BodiesNoMessageRefersToAreDeletedAtStart)
+{
+    const auto text = storeMessage(serverId(40), 200, 2, kOwnerNumber, kOwnerRole, 0);
+    auto picture = std::make_shared<IMMessage>(
+        *storeMessage(serverId(41), 200, 2, kOwnerNumber, kOwnerRole, 0));
+    auto pictureBody = std::make_shared<IMImgMessageBody>();
+    pictureBody->url = QStringLiteral("https://img.example/41.png");
+    picture->msg_t = 1;
+    picture->messageBody = pictureBody;
+    storage->messageDao()->update(*picture);
+    // A deleted message's body, the bodies of a pull whose messages never committed (the
+    // process ended between the two commits), and a message whose body column names nothing.
+    storage->messageDao()->deleteMessage(
+        *storeMessage(serverId(42), 200, 2, kOwnerNumber, kOwnerRole, 0));
+    const std::shared_ptr<sys::ModelDatabase> bodies
+        = sys::ModelDatabase::open(directory, sys::ModelDatabase::kDefaultDatabaseName);
+    for (int i = 0; i < 3; ++i) {
+        IMTxtMessageBody cutOff;
+        cutOff.content = QStringLiteral("cut off %1").arg(i);
+        ASSERT_TRUE(bodies->insert(cutOff));
+    }
+    IMImgMessageBody cutOffPicture;
+    ASSERT_TRUE(bodies->insert(cutOffPicture));
+    const auto garbled = storeMessage(serverId(43), 200, 2, kOwnerNumber, kOwnerRole, 0);
+    ASSERT_TRUE(storage->dbHelper()->execute(
+        QStringLiteral("UPDATE IMMESSAGE SET messageBody='{not json' WHERE msgId=?"),
+        {serverId(43)}));
+    const auto bodyRows = [&] {
+        return bodies->count(IMTxtMessageBody::fields())
+            + bodies->count(IMImgMessageBody::fields());
+    };
+    // A message given a body of another class leaves its first body behind too: text bodies of
+    // 40, 41 (its first), 42 and 43 and three cut off; the pictures of 41 and one cut off.
+    ASSERT_EQ(bodyRows(), 4 + 3 + 2);
+
+    auto op = std::make_shared<InterruptedPullRepairOperation>();
+    run(op);
+    EXPECT_EQ(op->deletedBodies, 7);
+    EXPECT_EQ(bodyRows(), 2);
+    storage->clearSession();
+    const auto textStored = stored(serverId(40));
+    ASSERT_TRUE(textStored);
+    const auto textBody = std::dynamic_pointer_cast<IMTxtMessageBody>(textStored->messageBody);
+    ASSERT_TRUE(textBody);
+    EXPECT_EQ(textBody->content, serverId(40));
+    const auto pictureStored = stored(serverId(41));
+    ASSERT_TRUE(pictureStored);
+    const auto pictureRead
+        = std::dynamic_pointer_cast<IMImgMessageBody>(pictureStored->messageBody);
+    ASSERT_TRUE(pictureRead);
+    EXPECT_EQ(pictureRead->url, pictureBody->url);
+
+    auto again = std::make_shared<InterruptedPullRepairOperation>();
+    run(again);
+    EXPECT_EQ(again->deletedBodies, 0);
+    Q_UNUSED(text);
+    Q_UNUSED(garbled);
+}
+
 TEST_F(InterruptedPullTest, CommandFloorsAtStartAreThoseStoredWithTheMessages)
 {
     sys::UserDefaults &defaults = sys::UserDefaults::standard();

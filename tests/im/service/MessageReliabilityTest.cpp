@@ -3,8 +3,6 @@
 // holds for the owner has one record in the store, sent and under the server's id.
 #include "im/service/IMOperationTestSupport.h"
 
-#include "im/core/ZQIMSocketEngine.h"
-
 using imtest::kOwnerNumber;
 using imtest::kOwnerRole;
 using imtest::kPeerNumber;
@@ -35,82 +33,17 @@ void PrintTo(const ReliabilityCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class MessageReliabilityTest : public imtest::OperationTest,
+class MessageReliabilityTest : public imtest::RunningServiceTest,
                                public ::testing::WithParamInterface<ReliabilityCase> {
 protected:
     void SetUp() override
     {
-        OperationTest::SetUp();
-        clock = std::make_unique<testsupport::VirtualClockScope>();
+        RunningServiceTest::SetUp();
         startService();
-    }
-    void TearDown() override
-    {
-        OperationTest::TearDown();
-        clock.reset();
-    }
-    void startService()
-    {
-        const qsizetype before = pulls();
-        service->startServiceWithOwner(*owner);
-        ASSERT_TRUE(advanceUntil([&] { return pulls() > before; }));
-        settle();
-        probe.events.clear();
-    }
-    // The app killed: nothing of the service survives but its files.
-    void killService()
-    {
-        service->stopService();
-        settle();
-        storage.reset();
-        service.reset();
-        testsupport::processEvents();
-    }
-    void newStart()
-    {
-        service = ZQIMService::create(directory);
-        storage = service->imStorage();
-        probe.attach(*service);
-        startService();
-    }
-    qsizetype pulls() const
-    {
-        return qsizetype(server
-                             ->framesOfType(QStringLiteral("message_pull_res"),
-                                 testsupport::FakeIMFrame::Direction::ToClient)
-                             .size());
     }
     qsizetype delivered(qint64 code) const
     {
         return probe.count(QStringLiteral("delivered %1").arg(code));
-    }
-    // Runs the event loop and moves virtual time on in small steps until the condition holds.
-    bool advanceUntil(const std::function<bool()> &condition, double seconds = 30)
-    {
-        for (double t = 0; t < seconds; t += 0.1) {
-            if (testsupport::waitUntil(condition, 20))
-                return true;
-            sys::Clock::advance(0.1);
-        }
-        return condition();
-    }
-    // A pull made now, as a "message_new" would ask for, applied to the store.
-    void nextPull()
-    {
-        const qsizetype before = pulls();
-        sys::Clock::advance(ZQIMSocketEngine::kMessageNewInterval + 0.1);
-        ASSERT_TRUE(advanceUntil([&] { return server->openSessionCount() == 1; }));
-        server->pushMessageNew(testsupport::FakeIMUserKey(kOwnerNumber, kOwnerRole));
-        ASSERT_TRUE(advanceUntil([&] { return pulls() > before; }));
-        settle();
-    }
-    void reconnect()
-    {
-        ASSERT_TRUE(advanceUntil([&] {
-            return server->openSessionCount(testsupport::FakeIMUserKey(kOwnerNumber, kOwnerRole))
-                == 1;
-        }));
-        settle();
     }
     IMMessagePtr sendOne()
     {
@@ -159,8 +92,6 @@ protected:
         }
         EXPECT_EQ(local.size(), expected.size());
     }
-
-    std::unique_ptr<testsupport::VirtualClockScope> clock;
 
 private:
     int _sent = 0;

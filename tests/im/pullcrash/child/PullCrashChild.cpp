@@ -1,15 +1,19 @@
 // The app's IM side in a process of its own, for the pull crash trials: logs the owner in to the
 // fake IM server the parent test runs, lets the service start, pull and store, and runs until
 // the parent kills it. Each applied pull is written to stdout as "applied <new messages>".
+// With "stop-at-commits" it also stops itself (SIGSTOP) right after every commit of a store
+// transaction, having written "committed info", "committed bodies" or "committed messages":
+// the parent then looks at the files and kills it there or lets it go on (SIGCONT).
 //
 //     im_pull_crash_child <home> <storage dir> <socket url> <https base> <token word>
-//                         <im token> <owner number> <owner role>
+//                         <im token> <owner number> <owner role> [stop-at-commits]
 #include "im/service/IMServiceDelegates.h"
 #include "im/service/ZQIMService.h"
 
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 #include "im/core/ZQIMSocketEngine.h"
+#include "im/core/ZQIMStorage.h"
 
 #include "api/DeployConfig.h"
 #include "common/ZQCNNetworkUtil.h"
@@ -20,6 +24,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -44,17 +49,30 @@ private:
     size_t _received = 0;
 };
 
+void stopAfterCommit(ZQIMStorage::CommitStage stage)
+{
+    const char *name = stage == ZQIMStorage::CommitStage::Info ? "info"
+        : stage == ZQIMStorage::CommitStage::Bodies            ? "bodies"
+                                                               : "messages";
+    std::printf("committed %s\n", name);
+    std::fflush(stdout);
+    std::raise(SIGSTOP);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 9) {
-        std::fprintf(
-            stderr, "usage: %s home storage socket https word token owner role\n", argv[0]);
+    if (args.size() != 9 && !(args.size() == 10 && args[9] == QLatin1String("stop-at-commits"))) {
+        std::fprintf(stderr,
+            "usage: %s home storage socket https word token owner role [stop-at-commits]\n",
+            argv[0]);
         return 2;
     }
+    if (args.size() == 10)
+        ZQIMStorage::setCommitHookForTesting(&stopAfterCommit);
     sys::AppHome::setRoot(args[1]);
     const QString socket = args[3];
     const QString https = args[4];

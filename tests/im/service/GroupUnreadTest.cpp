@@ -1,0 +1,101 @@
+// A group's unread count is the server's, given with every pull: it stays while nothing is read,
+// across pulls and a restart, and comes down once the group chat has been opened.
+#include "im/service/IMOperationTestSupport.h"
+
+#include "im/core/IMEnvironment.h"
+
+using imtest::kOwnerNumber;
+using imtest::kOwnerRole;
+using imtest::kPeerNumber;
+using imtest::kPeerRole;
+
+namespace {
+
+constexpr qint64 kUnreadGroup = 330;
+
+class GroupUnreadTest : public imtest::RunningServiceTest {
+protected:
+    void SetUp() override
+    {
+        RunningServiceTest::SetUp();
+        testsupport::FakeIMGroup group;
+        group.id = kUnreadGroup;
+        group.name = QStringLiteral("周六钢琴班");
+        group.ownerNumber = kOwnerNumber;
+        group.ownerRole = kOwnerRole;
+        for (const auto &[number, role] :
+            {std::pair{kOwnerNumber, kOwnerRole}, std::pair{kPeerNumber, kPeerRole}}) {
+            testsupport::FakeIMMember member;
+            member.number = number;
+            member.role = role;
+            group.members.push_back(member);
+        }
+        server->store().addGroup(group);
+    }
+    void TearDown() override
+    {
+        IMEnvironment::shareInstance()->setCurrentChatToGroupId(0);
+        RunningServiceTest::TearDown();
+    }
+    void groupSays(qint64 sender, qint64 senderRole, qint64 msgType = 0)
+    {
+        testsupport::FakeIMMessage m;
+        m.sender = sender;
+        m.senderRole = senderRole;
+        m.receiver = kUnreadGroup;
+        m.chatType = 1;
+        m.msgType = msgType;
+        m.body = msgType == 7 ? QStringLiteral(R"({"type":3,"payload":{}})")
+                              : QStringLiteral(R"({"content":"周六照常上课"})");
+        server->injectMessage(m);
+    }
+    qint64 groupUnread() const
+    {
+        const ConversationPtr c = conversationWith(kUnreadGroup, 0, 1);
+        return c ? c->unReadNum : -1;
+    }
+};
+
+TEST_F(GroupUnreadTest, AGroupsCountStaysUntilItIsReadAcrossPullsAndARestart)
+{
+    // Three messages of the peer; the owner's own and a command never count.
+    for (int i = 0; i < 3; ++i)
+        groupSays(kPeerNumber, kPeerRole);
+    groupSays(kOwnerNumber, kOwnerRole);
+    groupSays(kPeerNumber, kPeerRole, 7);
+    startService();
+    // The group is known once the start's contacts are stored; a later pull then names it.
+    for (int pull = 0; pull < 5 && groupUnread() < 0; ++pull)
+        nextPull();
+    ASSERT_EQ(groupUnread(), 3);
+
+    // Nothing read: the next pull, which holds every message already, leaves the count.
+    nextPull();
+    EXPECT_EQ(groupUnread(), 3);
+    killService();
+    newStart();
+    EXPECT_EQ(groupUnread(), 3);
+    EXPECT_EQ(service->getAllConversationUnReadNumWithUser(*owner), 3);
+
+    // The chat opens: its history is asked for, the count is reset, and pulls name the group.
+    IMEnvironment::shareInstance()->setCurrentChatToGroupId(kUnreadGroup);
+    auto group = std::make_shared<Group>();
+    group->groupId = kUnreadGroup;
+    service->loadMessagesUser(nullptr, group, QString());
+    ASSERT_TRUE(advanceUntil([&] { return probe.countPrefix(QStringLiteral("page")) > 0; }));
+    service->resetConversationUnreadnum(*conversationWith(kUnreadGroup, 0, 1));
+    settle();
+    nextPull();
+    EXPECT_EQ(groupUnread(), 0);
+
+    // Left again: what comes after counts.
+    IMEnvironment::shareInstance()->setCurrentChatToGroupId(0);
+    groupSays(kPeerNumber, kPeerRole);
+    nextPull();
+    EXPECT_EQ(groupUnread(), 1);
+    killService();
+    newStart();
+    EXPECT_EQ(groupUnread(), 1);
+}
+
+}  // namespace
