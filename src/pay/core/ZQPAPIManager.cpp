@@ -152,6 +152,8 @@ void ZQPAPIManager::POSTHttpsWithoutToken(
     const quint64 timeOut = PayLoginState::shareInstance()->timeOutForTesting;
     request->setRequestTimeOut(timeOut > 0 ? timeOut : kRequestTimeOut);
     request->setMaxRetryCount(0);
+    // Payments, cards and passwords: a request of the payment API never reaches it twice.
+    request->setAtMostOnce(true);
     request->setNeedGzip(true);
     const sys::DictionaryPtr headers
         = ZQPApiCommonParams::commonHeaderParamsWithPostParams(body, url);

@@ -1,8 +1,9 @@
 // The road of every payment API request: the module's login on the API when it holds no valid
 // pay token, then the common fields, the four signed headers and a form POST through the
-// module request executor (60 s, no retry, gzip), its answer read into a ZQPHTTPResult. Only
-// https URLs of the registered environment's payment host are sent to. Main thread only; every
-// block is called there, once, unless its context object is gone.
+// module request executor (60 s, no retry, gzip, sent at most once on a connection of its
+// own), its answer read into a ZQPHTTPResult. Only https URLs of the registered environment's
+// payment host are sent to. Main thread only; every block is called there, once, unless its
+// context object is gone.
 #pragma once
 
 #include "pay/core/ZQPError.h"
