@@ -13,6 +13,8 @@ namespace {
 
 const QString kVendorNoKey = QStringLiteral("vendor_no");
 const QString kVendorStateKey = QStringLiteral("state");
+// Set on a vendor order once a newer one of the same payment order was issued.
+const QString kVendorSupersededKey = QStringLiteral("superseded");
 
 PayReply vendorRefusal(qint64 code, const char *msg)
 {
@@ -67,6 +69,29 @@ sys::DictionaryPtr vendorAnswer(const sys::DictionaryPtr &vendor)
     return sys::Dictionary::create({{"pay_type", method}, {"query", query}});
 }
 
+// The institution's vendor orders of one payment order, oldest first.
+std::vector<sys::DictionaryPtr> vendorOrdersOf(
+    const InstitutionData &institution, const QString &purchaseId)
+{
+    std::vector<sys::DictionaryPtr> found;
+    for (const sys::DictionaryPtr &vendor : institution.recordsAfter(kPayVendorOrderKind)) {
+        if (vendor->value("purchase_id").toString() == purchaseId)
+            found.push_back(vendor);
+    }
+    return found;
+}
+
+// "; refund due: alipay 12.50, ..." for the vendor payments that came after the order was paid.
+QString vendorRefundsDue(const InstitutionData &institution, const QString &purchaseId)
+{
+    QStringList due;
+    for (const sys::DictionaryPtr &vendor : vendorOrdersOf(institution, purchaseId)) {
+        if (vendor->value(kVendorStateKey).toInt() == kPayVendorRefundDue)
+            due << vendor->value("method").toString() + u' ' + vendor->value("money").toString();
+    }
+    return due.isEmpty() ? QString() : QStringLiteral("; refund due: ") + due.join(u", ");
+}
+
 bool vendorPeriodsOffered(const InstitutionData &institution, qint64 periods)
 {
     for (const sys::DictionaryPtr &plan : institution.recordsAfter(kPayFenqiPlanKind)) {
@@ -102,13 +127,17 @@ PayReply PayDeskService::vendorOrder(
     if (!due || !money || *due != *money)
         return vendorRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
     const QString purchaseId = order->value("purchase_id").toString();
-    // One vendor order per payment order: a new request replaces the earlier one, whose
-    // number then settles nothing.
-    sys::DictionaryPtr vendor
-        = institution.recordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
-    const qint64 id = vendor ? vendor->value("id").toInt() : 0;
+    // The earlier vendor orders stay: a vendor may still collect money on them.
+    for (const sys::DictionaryPtr &earlier : vendorOrdersOf(institution, purchaseId)) {
+        if (earlier->value(kVendorStateKey).toInt() != kPayVendorPending
+            || earlier->value(kVendorSupersededKey).toBool())
+            continue;
+        earlier->set(kVendorSupersededKey, true);
+        if (!institution.saveRecord(kPayVendorOrderKind, earlier->value("id").toInt(), earlier))
+            return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
+    }
     const QDateTime now = QDateTime::currentDateTime();
-    vendor = sys::Dictionary::create({
+    const sys::DictionaryPtr vendor = sys::Dictionary::create({
         {kVendorNoKey, vendorRandomHex(16)},
         {"purchase_id", purchaseId},
         {"method", method},
@@ -120,13 +149,7 @@ PayReply PayDeskService::vendorOrder(
         {kVendorStateKey, kPayVendorPending},
         {"account_id", request.account->id},
     });
-    if (id) {
-        vendor->set(QStringLiteral("id"), id);
-        if (!institution.saveRecord(kPayVendorOrderKind, id, vendor))
-            return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    } else {
-        vendor->set(QStringLiteral("id"), institution.addRecord(kPayVendorOrderKind, vendor));
-    }
+    vendor->set(QStringLiteral("id"), institution.addRecord(kPayVendorOrderKind, vendor));
     serverLog(QStringLiteral("pay order %1: %2 order issued").arg(purchaseId, method));
     return PayReply::ok(vendorAnswer(vendor));
 }
@@ -165,45 +188,65 @@ PayReply PayDeskService::decideVendorOrder(const QString &vendorNo, bool paid)
         kPayOrderKind, "purchase_id", vendor->value("purchase_id").toString());
     if (!order)
         return vendorRefusal(kPayCodeOrderMissing, "订单不存在");
-    // Paid another way meanwhile: the vendor's payment is refused (a vendor would refund it).
+    const QString purchaseId = vendor->value("purchase_id").toString();
+    const QString method = vendor->value("method").toString();
+    // Paid another way meanwhile: the vendor has the money all the same. It is taken and kept
+    // as due back to the payer, never turned away and lost.
     if (order->value("status").toInt() == kPayOrderPaid) {
-        vendor->set(kVendorStateKey, kPayVendorFailed);
-        institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor);
-        return vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
+        vendor->set(kVendorStateKey, paid ? kPayVendorRefundDue : kPayVendorFailed);
+        if (!institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor))
+            return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
+        if (paid)
+            serverLog(QStringLiteral("pay order %1 was already paid: the %2 payment of %3 came "
+                                     "in twice and is due back")
+                          .arg(purchaseId, method, vendor->value("money").toString()));
+        return PayReply::ok(sys::Dictionary::create({{"state", vendor->value(kVendorStateKey)}}));
     }
     vendor->set(kVendorStateKey, paid ? kPayVendorPaid : kPayVendorFailed);
-    order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
+    // Only the newest vendor order's failure fails the order: the payer moved on from a
+    // superseded one.
+    const bool decidesOrder = paid || !vendor->value(kVendorSupersededKey).toBool();
+    if (decidesOrder)
+        order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
     if (paid) {
-        order->set(QStringLiteral("paid_by"), vendor->value("method"));
+        order->set(QStringLiteral("paid_by"), method);
         order->set(QStringLiteral("paid_by_account"), vendor->value("account_id"));
     }
     if (!institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor)
-        || !institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order))
+        || (decidesOrder
+            && !institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order)))
         return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
     serverLog(QStringLiteral("pay order %1 %2 by %3")
-                  .arg(vendor->value("purchase_id").toString(),
-                      QLatin1String(paid ? "paid" : "failed"), vendor->value("method").toString()));
+                  .arg(purchaseId,
+                      QLatin1String(paid ? "paid" : decidesOrder ? "failed" : "not paid"),
+                      method));
     return PayReply::ok(sys::Dictionary::create({{"state", vendor->value(kVendorStateKey)}}));
 }
 
 std::optional<QString> decidePendingVendorOrder(
     Store &store, const QString &purchaseId, bool paid, QString *error)
 {
-    const std::optional<InstitutionRecord> found = purchaseId.isEmpty()
-        ? std::nullopt
-        : store.anyRecordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
-    if (!found) {
-        *error = QStringLiteral("no vendor order for %1").arg(purchaseId);
+    std::optional<InstitutionRecord> newest;
+    for (InstitutionRecord &found : store.everyRecordAfter(kPayVendorOrderKind)) {
+        if (!purchaseId.isEmpty() && found.data->value("purchase_id").toString() == purchaseId
+            && found.data->value(kVendorStateKey).toInt() == kPayVendorPending)
+            newest = std::move(found);
+    }
+    if (!newest) {
+        *error = QStringLiteral("no pending vendor order for %1").arg(purchaseId);
         return std::nullopt;
     }
     PayDeskService desk(store);
     const PayReply reply
-        = desk.decideVendorOrder(found->data->value(kVendorNoKey).toString(), paid);
+        = desk.decideVendorOrder(newest->data->value(kVendorNoKey).toString(), paid);
     if (reply.code != kPayCodeOk) {
         *error = reply.msg;
         return std::nullopt;
     }
-    return payOrderStateLine(store, purchaseId);
+    const std::optional<QString> line = payOrderStateLine(store, purchaseId);
+    if (!line)
+        return std::nullopt;
+    return *line + vendorRefundsDue(store.of(newest->institution), purchaseId);
 }
 
 }  // namespace platformserver
