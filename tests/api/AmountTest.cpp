@@ -25,11 +25,13 @@ TEST_P(AmountTest, ReadsExactlyOrNotAtAll)
     const AmountCase &c = GetParam();
     const std::optional<sys::Decimal> read = Amount::strict(c.value);
     ASSERT_EQ(read.has_value(), c.exact.has_value());
-    if (read)
+    if (read) {
         EXPECT_EQ(read->toString(), *c.exact);
+    }
     EXPECT_EQ(Amount::display(c.value), c.shown);
-    if (c.value.isString())
+    if (c.value.isString()) {
         EXPECT_EQ(Amount::strict(c.value.toString()), read);
+    }
 }
 
 const AmountCase kCases[] = {

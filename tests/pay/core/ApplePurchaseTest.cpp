@@ -247,7 +247,7 @@ TEST_F(ApplePurchaseTest, AnotherUsersReceiptWaitsForThatUser)
 // same run after a wait that doubles, until it is taken.
 TEST_F(ApplePurchaseTest, EveryKeptReceiptGoesAndAFailedOneGoesAgainAfterAGrowingWait)
 {
-    testsupport::VirtualClockScope clock(1'700'000'000);
+    testsupport::VirtualClockScope clock;
     stopHost();
     ASSERT_TRUE(done(buy(kCoin6)));
     ASSERT_TRUE(done(buy(kCoin30)));
