@@ -216,10 +216,9 @@ PayReply PayDeskService::decideVendorOrder(const QString &vendorNo, bool paid)
         || (decidesOrder
             && !institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order)))
         return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    serverLog(QStringLiteral("pay order %1 %2 by %3")
-                  .arg(purchaseId,
-                      QLatin1String(paid ? "paid" : decidesOrder ? "failed" : "not paid"),
-                      method));
+    const char *outcome = paid ? "paid" : decidesOrder ? "failed" : "not paid";
+    serverLog(
+        QStringLiteral("pay order %1 %2 by %3").arg(purchaseId, QLatin1String(outcome), method));
     return PayReply::ok(sys::Dictionary::create({{"state", vendor->value(kVendorStateKey)}}));
 }
 

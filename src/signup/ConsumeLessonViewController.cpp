@@ -1,7 +1,7 @@
 #include "signup/ConsumeLessonViewController.h"
 
-#include "api/Amount.h"
 #include "api/APIWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQUtil.h"
 #include "framework/ProgressHUDSimple.h"

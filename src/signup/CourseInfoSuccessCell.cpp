@@ -59,7 +59,8 @@ void CourseInfoSuccessCell::updateUI()
     _discountLabel->setText(
         discount < kFullDiscount ? sys::format(kDiscountFormat, discount) : kNoDiscountText);
     static const sys::Decimal least = *sys::Decimal::fromString(QStringLiteral("0.001"));
-    const std::optional<sys::Decimal> preferential = CourseInfoCell::reductionOf(line["preferential"]);
+    const std::optional<sys::Decimal> preferential
+        = CourseInfoCell::reductionOf(line["preferential"]);
     _preferentialLabel->setText(!preferential || *preferential >= least
             ? sys::format(kPreferentialFormat, CourseInfoCell::moneyText(preferential))
             : kNoPreferentialText);

@@ -1,7 +1,7 @@
 #include "signup/FacePayViewController.h"
 
-#include "api/Amount.h"
 #include "api/APIWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQFileManager.h"

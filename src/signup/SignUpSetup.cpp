@@ -80,8 +80,8 @@ void SignUpSetup::install()
             screen->setSignupPurchaseId(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("signupPurchaseId"), QString("")));
             // A number or its text, as the opener had it.
-            screen->setReceivedMoney(Amount::strict(
-                NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("receivedMoney"))));
+            screen->setReceivedMoney(Amount::strict(NSDictionaryJsonObject::objectValueForKey(
+                options, QStringLiteral("receivedMoney"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));
             screen->setFinishAction(arguments.finishAction);

@@ -1,7 +1,7 @@
 #include "signup/SignUpViewController.h"
 
-#include "api/Amount.h"
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/JsonUtils.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSErrorAPIResponse.h"
@@ -509,8 +509,8 @@ void SignUpViewController::voucherFinished(const sys::Value &answer)
     charge->setSignupPurchaseId(_signupPurchaseId);
     charge->setTradeNo(
         NSDictionaryJsonObject::stringValueForKey(answer, QStringLiteral("tradeNo"), QString("")));
-    charge->setTotalPrice(
-        Amount::strict(NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
+    charge->setTotalPrice(Amount::strict(
+        NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
     charge->setFastPayUrl(_fastPayUrl);
     nav->pushViewController(charge, true);
 }

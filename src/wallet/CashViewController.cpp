@@ -259,8 +259,8 @@ void CashViewController::cashAction(QObject *)
     const QString amountText = _moneyNumTextField->text();
     const QString code = _codeTextField->text();
     const qint64 left = info->value("drawLeft").toInt();
-    const QString refusal = checkCash(
-        amountText, _balance, Amount::strict(info->value("drawLimit")), left, code);
+    const QString refusal
+        = checkCash(amountText, _balance, Amount::strict(info->value("drawLimit")), left, code);
     if (!refusal.isNull()) {
         ProgressHUDSimple::showMessageThenHide(refusal, view(), this);
         return;

@@ -1,7 +1,7 @@
 #include "wallet/MoneyInfoSimpleData.h"
 
-#include "api/Amount.h"
 #include "api/APITask.h"
+#include "api/Amount.h"
 #include "api/ZQDeployEnv.h"
 
 MoneyInfoSimpleData::MoneyInfoSimpleData(QObject *parent) : ZQSimpleData(parent)

@@ -288,8 +288,9 @@ TEST_F(WalletScreens, AWithdrawalRefusedAfterItWentThroughShowsItsSuccess)
     const sys::DictionaryPtr info = cash->drawCashInfo();
     bool took = false;
     QObject context;
-    APIInstitutionWrapper::drawCashWithBankNo(info->value("bankNo").toString(),
-        info->value("cardNum").toString(), *sys::Decimal::fromString("50"), code,
+    APIInstitutionWrapper::drawCashWithBankNo(
+        info->value("bankNo").toString(), info->value("cardNum").toString(),
+        *sys::Decimal::fromString("50"), code,
         [&took](const HTTPRequestPtr &, const sys::Value &) { took = true; }, nullptr, &context);
     ASSERT_TRUE(until([&took] { return took; }));
     cash->codeTextField()->setText(code);

@@ -92,7 +92,8 @@ TEST(AmountFilter, AppliesTheRulesToTheTextAfterTheEditWhereverTheCaretIs)
         {"", 0, 0, "-5", false},
         {"5", 1, 0, " ", false},
         {"", 0, 0, "1,000", false},
-        {"", 0, 0, "\xEF\xBC\x91", false},  // a full-width digit
+        // A full-width digit.
+        {"", 0, 0, "\xEF\xBC\x91", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("\"%1\" at %2+%3 with \"%4\"")

@@ -128,8 +128,7 @@ void sendAfterLogin(const QString &url, const sys::DictionaryPtr &body,
             const QString payToken = ZQPAccountManager::shareInstance()->authToken();
             ZQPAPIManager::POSTHttpsWithoutToken(
                 url, body,
-                [url, body, result, guard, guarded, again, payToken](
-                    const ZQPHTTPResult &answer) {
+                [url, body, result, guard, guarded, again, payToken](const ZQPHTTPResult &answer) {
                     if (again > 0 && endsLogin(answer)) {
                         // Otherwise every request would be refused until the stored expiry.
                         ZQPLog::error("支付登录已失效，重新登录：%@", answer.error()->reason());
@@ -165,7 +164,8 @@ void ZQPAPIManager::POSTHttps(
     if (refusedAtOnce(url, result))
         return;
     // The caller's dictionary may change while the request waits for the login.
-    sendAfterLogin(url, copied(parameter), result, QPointer<QObject>(context), context != nullptr, 1);
+    sendAfterLogin(
+        url, copied(parameter), result, QPointer<QObject>(context), context != nullptr, 1);
 }
 
 void ZQPAPIManager::POSTHttpsWithoutToken(

@@ -232,7 +232,8 @@ void ZQPOrderViewController::thirdPayAction(
             if (!self)
                 return;
             if (answer.error) {
-                ProgressHUDzqp::zqp_showErrorThenHide(answer.error->reason(), self->view(), nullptr);
+                ProgressHUDzqp::zqp_showErrorThenHide(
+                    answer.error->reason(), self->view(), nullptr);
                 return;
             }
             if (answer.status == ZQPPendingPayments::kStatusPaid) {
@@ -255,8 +256,8 @@ void ZQPOrderViewController::issueVendorOrder(ZQPPayAction action, qint64 period
                 return;
             if (ZQPPendingPayments::needsServersWord(error)) {
                 // "Already paid", or an answer lost: the order's state says which.
-                ZQPPendingPayments::shareInstance()->query(self->_orderId, self,
-                    [self, error](const ZQPPendingPayments::Answer &answer) {
+                ZQPPendingPayments::shareInstance()->query(
+                    self->_orderId, self, [self, error](const ZQPPendingPayments::Answer &answer) {
                         if (!self)
                             return;
                         if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid) {

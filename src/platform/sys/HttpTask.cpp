@@ -57,10 +57,7 @@ QString reasonPhrase(QNetworkReply *reply)
 // been read ends the request with ContentReSendError instead of a second arrival.
 class OnceBody final : public QIODevice {
 public:
-    explicit OnceBody(QByteArray bytes) : _bytes(std::move(bytes))
-    {
-        open(QIODevice::ReadOnly);
-    }
+    explicit OnceBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return _bytes.size(); }
@@ -182,8 +179,8 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
     const HttpRequest::BodyKind bodyKind
         = withBody ? _request.bodyKind : HttpRequest::BodyKind::None;
     if (bodyKind == HttpRequest::BodyKind::Multipart && _request.atMostOnce) {
-        failEarly(UrlError::make(UrlError::kBadUrl,
-            QStringLiteral("a multipart body cannot be sent at most once")));
+        failEarly(UrlError::make(
+            UrlError::kBadUrl, QStringLiteral("a multipart body cannot be sent at most once")));
         return false;
     }
     if (bodyKind == HttpRequest::BodyKind::Multipart) {

@@ -180,8 +180,8 @@ TEST_F(PayCoreTest, TheHoldersIdStaysOffTheDiskAndTheFactsEndWithTheSignIn)
 {
     registerComplete("app-token-1");
     account()->updateWithAddtional(
-        sys::Value(sys::Dictionary::create({{"has_pay_password", true},
-            {"need_pay_passwd", false}, {"coin_balance", "88"},
+        sys::Value(sys::Dictionary::create({{"has_pay_password", true}, {"need_pay_passwd", false},
+            {"coin_balance", "88"},
             {"user_info",
                 sys::Dictionary::create({{"name", "张三"}, {"owner_id", "330106199001011234"}})}})),
         "app-token-1");

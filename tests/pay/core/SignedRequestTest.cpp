@@ -354,18 +354,22 @@ TEST_F(PayServerTest, AnEndedPayLoginIsDroppedAndTheRequestGoesAgainAfterANewLog
     EXPECT_EQ(received(kEchoPath), 3);
 
     // The app sign-in's code alike; an end answered twice in a row reaches the caller, once.
-    for (const qint64 code : {ZQPAPIManager::kCodeAppTokenInvalid, ZQPAPIManager::kCodePayTokenInvalid}) {
+    for (const qint64 code :
+        {ZQPAPIManager::kCodeAppTokenInvalid, ZQPAPIManager::kCodePayTokenInvalid}) {
         SCOPED_TRACE(code);
         const int logins = received("auth/login");
-        _host->addFault(kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
         PayOutcome once;
         post(url(kEchoPath), nullptr, &once);
         ASSERT_TRUE(wait(once));
         EXPECT_FALSE(once.error);
         EXPECT_EQ(received("auth/login"), logins + 1);
 
-        _host->addFault(kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
-        _host->addFault(kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
         PayOutcome twice;
         post(url(kEchoPath), nullptr, &twice);
         ASSERT_TRUE(wait(twice));

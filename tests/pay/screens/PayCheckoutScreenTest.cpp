@@ -112,7 +112,25 @@ protected:
     }
     // The host takes the payment and its connection closes before the answer. A payment goes
     // out once: were it sent again, that second arrival would be refused as already paid.
-    void dropPaymentAnswer() { _host->addFault("pay/thirdPay", platformserver::PayFault::dropped()); }
+    void dropPaymentAnswer()
+    {
+        _host->addFault("pay/thirdPay", platformserver::PayFault::dropped());
+    }
+    // Pays by the balance with the password and lets time run until the success screen shows
+    // (or 10 s passed); answers the checkout's overlay texts seen meanwhile.
+    QStringList payByBalance(ZQPOrderViewController *checkout, const QString &password)
+    {
+        tapRow(kBalanceRow);
+        settle();
+        typePassword(password);
+        QStringList shown;
+        waitFor([this, checkout, &shown] {
+            shown << hudText(checkout->view());
+            ui::test::advance(0.1);
+            return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
+        });
+        return shown;
+    }
     QStringList ends;
 };
 
@@ -302,15 +320,8 @@ TEST_F(PayCheckoutScreenTest, LostAnswerIsConfirmedByTheServer)
     ZQPOrderViewController *checkout = open(kOrderPlain);
     ASSERT_NE(checkout, nullptr);
     dropPaymentAnswer();
-    tapRow(kBalanceRow);
-    settle();
-    typePassword("246810");
-    QStringList shown;
-    ASSERT_TRUE(waitFor([this, checkout, &shown] {
-        shown << hudText(checkout->view());
-        ui::test::advance(0.1);
-        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
-    }));
+    QStringList shown = payByBalance(checkout, "246810");
+    ASSERT_NE(qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()), nullptr);
     EXPECT_GE(received("order/getPurchase"), 1);
     EXPECT_EQ(received("pay/thirdPay"), 1) << "the payment reached the host once";
     shown.removeDuplicates();
@@ -331,15 +342,8 @@ TEST_F(PayCheckoutScreenTest, AnAlreadyPaidAnswerIsCheckedAndShownAsPaid)
         QStringLiteral("246810"),
         [&paid](const auto &, const std::optional<ZQPError> &error) { paid = !error; });
     ASSERT_TRUE(waitFor([&paid] { return paid; }));
-    tapRow(kBalanceRow);
-    settle();
-    typePassword("246810");
-    QStringList shown;
-    ASSERT_TRUE(waitFor([this, checkout, &shown] {
-        shown << hudText(checkout->view());
-        ui::test::advance(0.1);
-        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
-    }));
+    const QStringList shown = payByBalance(checkout, "246810");
+    ASSERT_NE(qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()), nullptr);
     EXPECT_FALSE(shown.contains(QStringLiteral("订单已支付，请勿重复支付")));
     EXPECT_EQ(received("pay/thirdPay"), 2);
     EXPECT_GE(received("order/getPurchase"), 1);
@@ -389,11 +393,12 @@ TEST_F(PayCheckoutScreenTest, StudyCoinsPayWithThePassword)
     ASSERT_TRUE(checkout->showsStudyCoinVariant());
     save(checkout->view(), "pay_checkout_coin.png");
     // A short balance recharges instead (drawn, then back to the account's own).
-    const sys::Decimal held = ZQPAccountManager::shareInstance()->coinBalance();
+    const std::optional<sys::Decimal> held = ZQPAccountManager::shareInstance()->coinBalance();
+    ASSERT_TRUE(held);
     ZQPAccountManager::shareInstance()->setCoinBalance(*sys::Decimal::fromString("100"));
     checkout->studyCoinHelper()->reloadData();
     save(checkout->view(), "pay_checkout_coin_short.png");
-    ZQPAccountManager::shareInstance()->setCoinBalance(held);
+    ZQPAccountManager::shareInstance()->setCoinBalance(*held);
     checkout->studyCoinHelper()->reloadData();
 
     tapRow("立即支付");
@@ -407,20 +412,26 @@ TEST_F(PayCheckoutScreenTest, StudyCoinsPayWithThePassword)
         QStringLiteral("P2026120002 paid 120 coinpay"));
 }
 
+// An institution whose coin payments need no password: the order answer says so, the app
+// asks only for a confirmation, and the host takes the payment without one.
 TEST_F(PayCheckoutScreenTest, StudyCoinsWithoutAPasswordAskForConfirmation)
 {
+    _store->of(_store->accountById(_accountA)->institution)
+        .setSetting(QStringLiteral("need_pay_passwd"), false);
     ZQPOrderViewController *checkout = open(kOrderCoin, true);
     ASSERT_NE(checkout, nullptr);
-    ZQPAccountManager::shareInstance()->setNeedPayPwd(false);
+    EXPECT_FALSE(ZQPAccountManager::shareInstance()->needPayPwd());
     tapRow("立即支付");
     settle();
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
     ui::AlertView *confirm = ui::AlertView::visibleAlerts().first();
     EXPECT_EQ(confirm->message(), "你确定支付吗");
     ui::test::tap(ui::test::findByText("立即支付", confirm));
-    // The host still wants the password it knows the account lacks: its refusal is shown.
-    ASSERT_TRUE(waitFor([checkout] { return hudText(checkout->view()) == "请先设置支付密码"; }));
-    EXPECT_EQ(_nav->topViewController(), checkout);
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(platformserver::payOrderStateLine(*_store, kOrderCoin),
+        QStringLiteral("P2026120002 paid 120 coinpay"));
 }
 
 TEST_F(PayCheckoutScreenTest, UnusableBalanceScreen)
