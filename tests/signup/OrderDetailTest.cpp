@@ -307,10 +307,9 @@ TEST_F(OrderDetailTest, AnUnreadRefundIsNeverOfferedAndALostAnswerIsCheckedOnThe
     ui::test::advance(4);
 
     // The refund's answer is lost: the order says it was refunded, and no error shows.
-    server.routeReply("POST", kPasswordPath, Reply::json(okAnswer("{}")));
     server.routeReply("POST", kRefundPath, Reply::drop());
     answerDetail(sys::Dictionary::create({{"orderStatus", 5}}));
-    screen->sendPayPassword(QStringLiteral("135790"));
+    screen->requestTui();
     ASSERT_TRUE(until([&] { return screen->orderStutas() == 5; }));
     EXPECT_EQ(server.requestCount(kRefundPath), 1);
     settle();
@@ -322,7 +321,7 @@ TEST_F(OrderDetailTest, AnUnreadRefundIsNeverOfferedAndALostAnswerIsCheckedOnThe
     answerDetail();
     screen = openDetail();
     ASSERT_TRUE(loaded(screen, 3));
-    screen->sendPayPassword(QStringLiteral("135790"));
+    screen->requestTui();
     ASSERT_TRUE(until([&] { return server.requestCount(kDetailPath) == 4; }));
     ASSERT_TRUE(until([&] { return !toastOn(screen->view()).isEmpty(); }));
     EXPECT_EQ(screen->orderStutas(), 1);
