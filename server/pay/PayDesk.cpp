@@ -73,6 +73,14 @@ sys::DictionaryPtr payMethodGroup(
     });
 }
 
+// A study-coin payment asks for the pay password unless the institution turned that off (its
+// setting "need_pay_passwd"); the order answer says which, and the app asks or not accordingly.
+bool coinPayNeedsPassword(const InstitutionData &institution)
+{
+    const sys::Value need = institution.setting(QStringLiteral("need_pay_passwd"));
+    return need.isNothing() || need.toBool();
+}
+
 }  // namespace
 
 std::optional<sys::Decimal> payAmountOf(const sys::Value &value)
@@ -204,7 +212,7 @@ PayReply PayDeskService::orderInfo(PayRequest &request)
                         {"owner_id", holderShown ? purse->value("holder_id_no") : sys::Value("")},
                     })},
                 {"has_pay_password", hasPayPassword(request)},
-                {"need_pay_passwd", true},
+                {"need_pay_passwd", coinPayNeedsPassword(data(_store, request))},
                 {"coin_balance", walletMoneyText(wallet.held(Wallet::Purse::Coins))},
             })},
     }));
@@ -286,8 +294,10 @@ PayReply PayDeskService::thirdPay(PayRequest &request)
     const bool coins = method == u"coinpay";
     if (coins && !order->value("is_xb_pay_course").toBool())
         return payRefusal(kPayCodeMethodUnsupported, "暂不支持该支付方式");
-    if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))
-        return *refused;
+    if (!coins || coinPayNeedsPassword(data(_store, request))) {
+        if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))
+            return *refused;
+    }
     return settle(request, order, payAmountOf(request.params->value("money")), method,
         [this, &request, coins](const sys::DictionaryPtr &current) -> std::optional<PayReply> {
             const std::optional<sys::Decimal> cost

@@ -13,6 +13,8 @@ namespace {
 
 const QString kVendorNoKey = QStringLiteral("vendor_no");
 const QString kVendorStateKey = QStringLiteral("state");
+// Set on a vendor order once a newer one of the same payment order was issued.
+const QString kVendorSupersededKey = QStringLiteral("superseded");
 
 PayReply vendorRefusal(qint64 code, const char *msg)
 {
@@ -67,6 +69,29 @@ sys::DictionaryPtr vendorAnswer(const sys::DictionaryPtr &vendor)
     return sys::Dictionary::create({{"pay_type", method}, {"query", query}});
 }
 
+// The institution's vendor orders of one payment order, oldest first.
+std::vector<sys::DictionaryPtr> vendorOrdersOf(
+    const InstitutionData &institution, const QString &purchaseId)
+{
+    std::vector<sys::DictionaryPtr> found;
+    for (const sys::DictionaryPtr &vendor : institution.recordsAfter(kPayVendorOrderKind)) {
+        if (vendor->value("purchase_id").toString() == purchaseId)
+            found.push_back(vendor);
+    }
+    return found;
+}
+
+// "; refund due: alipay 12.50, ..." for the vendor payments that came after the order was paid.
+QString vendorRefundsDue(const InstitutionData &institution, const QString &purchaseId)
+{
+    QStringList due;
+    for (const sys::DictionaryPtr &vendor : vendorOrdersOf(institution, purchaseId)) {
+        if (vendor->value(kVendorStateKey).toInt() == kPayVendorRefundDue)
+            due << vendor->value("method").toString() + u' ' + vendor->value("money").toString();
+    }
+    return due.isEmpty() ? QString() : QStringLiteral("; refund due: ") + due.join(u", ");
+}
+
 bool vendorPeriodsOffered(const InstitutionData &institution, qint64 periods)
 {
     for (const sys::DictionaryPtr &plan : institution.recordsAfter(kPayFenqiPlanKind)) {
@@ -112,11 +137,16 @@ PayReply PayDeskService::vendorOrder(
             refusal = vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
             return false;
         }
-        // One vendor order per payment order: a new request replaces the earlier one, whose
-        // number then settles nothing.
-        const sys::DictionaryPtr earlier
-            = institution.recordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
-        const qint64 id = earlier ? earlier->value("id").toInt() : 0;
+        // The earlier vendor orders stay: a vendor may still collect money on them.
+        for (const sys::DictionaryPtr &stored : vendorOrdersOf(institution, purchaseId)) {
+            if (stored->value(kVendorStateKey).toInt() != kPayVendorPending
+                || stored->value(kVendorSupersededKey).toBool())
+                continue;
+            const sys::DictionaryPtr earlier = stored->mutableCopy();
+            earlier->set(kVendorSupersededKey, true);
+            if (!institution.saveRecord(kPayVendorOrderKind, earlier->value("id").toInt(), earlier))
+                return false;
+        }
         const QDateTime now = QDateTime::currentDateTime();
         vendor = sys::Dictionary::create({
             {kVendorNoKey, vendorRandomHex(16)},
@@ -130,10 +160,6 @@ PayReply PayDeskService::vendorOrder(
             {kVendorStateKey, kPayVendorPending},
             {"account_id", request.account->id},
         });
-        if (id) {
-            vendor->set(QStringLiteral("id"), id);
-            return institution.saveRecord(kPayVendorOrderKind, id, vendor);
-        }
         const qint64 added = institution.addRecord(kPayVendorOrderKind, vendor);
         vendor->set(QStringLiteral("id"), added);
         return added > 0;
@@ -173,6 +199,10 @@ PayReply PayDeskService::decideVendorOrder(const QString &vendorNo, bool paid)
     // neither, and a crash between the two writes leaves neither.
     std::optional<PayReply> refusal;
     sys::DictionaryPtr vendor;
+    QString purchaseId;
+    QString method;
+    bool alreadyPaid = false;
+    bool decidesOrder = false;
     const bool kept = _store.transaction([&]() {
         const std::optional<InstitutionRecord> found = vendorNo.isEmpty()
             ? std::nullopt
@@ -183,57 +213,77 @@ PayReply PayDeskService::decideVendorOrder(const QString &vendorNo, bool paid)
         }
         const InstitutionData institution = _store.of(found->institution);
         vendor = found->data->mutableCopy();
-        const sys::DictionaryPtr stored = institution.recordWhere(
-            kPayOrderKind, "purchase_id", vendor->value("purchase_id").toString());
+        purchaseId = vendor->value("purchase_id").toString();
+        method = vendor->value("method").toString();
+        const sys::DictionaryPtr stored
+            = institution.recordWhere(kPayOrderKind, "purchase_id", purchaseId);
         if (!stored) {
             refusal = vendorRefusal(kPayCodeOrderMissing, "订单不存在");
             return false;
         }
-        // Paid another way meanwhile: the vendor's payment is refused (a vendor would refund
-        // it), and that refusal is kept.
+        // Paid another way meanwhile: the vendor has the money all the same. It is taken and
+        // kept as due back to the payer, never turned away and lost.
         if (stored->value("status").toInt() == kPayOrderPaid) {
-            vendor->set(kVendorStateKey, kPayVendorFailed);
-            refusal = vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
+            alreadyPaid = true;
+            vendor->set(kVendorStateKey, paid ? kPayVendorRefundDue : kPayVendorFailed);
             return institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor);
         }
         const sys::DictionaryPtr order = stored->mutableCopy();
         vendor->set(kVendorStateKey, paid ? kPayVendorPaid : kPayVendorFailed);
-        order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
+        // Only the newest vendor order's failure fails the order: the payer moved on from a
+        // superseded one.
+        decidesOrder = paid || !vendor->value(kVendorSupersededKey).toBool();
+        if (decidesOrder)
+            order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
         if (paid) {
-            order->set(QStringLiteral("paid_by"), vendor->value("method"));
+            order->set(QStringLiteral("paid_by"), method);
             order->set(QStringLiteral("paid_by_account"), vendor->value("account_id"));
         }
         return institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor)
-            && institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order);
+            && (!decidesOrder
+                || institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order));
     });
     if (refusal)
         return *refusal;
     if (!kept)
         return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    serverLog(QStringLiteral("pay order %1 %2 by %3")
-                  .arg(vendor->value("purchase_id").toString(),
-                      QLatin1String(paid ? "paid" : "failed"), vendor->value("method").toString()));
+    if (alreadyPaid) {
+        if (paid)
+            serverLog(QStringLiteral("pay order %1 was already paid: the %2 payment of %3 came "
+                                     "in twice and is due back")
+                          .arg(purchaseId, method, vendor->value("money").toString()));
+        return PayReply::ok(sys::Dictionary::create({{"state", vendor->value(kVendorStateKey)}}));
+    }
+    const char *outcome = paid ? "paid" : decidesOrder ? "failed" : "not paid";
+    serverLog(
+        QStringLiteral("pay order %1 %2 by %3").arg(purchaseId, QLatin1String(outcome), method));
     return PayReply::ok(sys::Dictionary::create({{"state", vendor->value(kVendorStateKey)}}));
 }
 
 std::optional<QString> decidePendingVendorOrder(
     Store &store, const QString &purchaseId, bool paid, QString *error)
 {
-    const std::optional<InstitutionRecord> found = purchaseId.isEmpty()
-        ? std::nullopt
-        : store.anyRecordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
-    if (!found) {
-        *error = QStringLiteral("no vendor order for %1").arg(purchaseId);
+    std::optional<InstitutionRecord> newest;
+    for (InstitutionRecord &found : store.everyRecordAfter(kPayVendorOrderKind)) {
+        if (!purchaseId.isEmpty() && found.data->value("purchase_id").toString() == purchaseId
+            && found.data->value(kVendorStateKey).toInt() == kPayVendorPending)
+            newest = std::move(found);
+    }
+    if (!newest) {
+        *error = QStringLiteral("no pending vendor order for %1").arg(purchaseId);
         return std::nullopt;
     }
     PayDeskService desk(store);
     const PayReply reply
-        = desk.decideVendorOrder(found->data->value(kVendorNoKey).toString(), paid);
+        = desk.decideVendorOrder(newest->data->value(kVendorNoKey).toString(), paid);
     if (reply.code != kPayCodeOk) {
         *error = reply.msg;
         return std::nullopt;
     }
-    return payOrderStateLine(store, purchaseId);
+    const std::optional<QString> line = payOrderStateLine(store, purchaseId);
+    if (!line)
+        return std::nullopt;
+    return *line + vendorRefundsDue(store.of(newest->institution), purchaseId);
 }
 
 }  // namespace platformserver

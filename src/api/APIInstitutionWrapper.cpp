@@ -48,6 +48,13 @@ qint64 APIInstitutionWrapper::POSTHttp(const QString &path, const sys::Dictionar
         institutionUrl(path), parameter, std::move(success), std::move(failure), context);
 }
 
+qint64 APIInstitutionWrapper::POSTOnce(const QString &path, const sys::DictionaryPtr &parameter,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return APIWrapperFrame::send(institutionCatalogue(true), APIWrapperFrame::Transport::OncePost,
+        institutionUrl(path), parameter, std::move(success), std::move(failure), context);
+}
+
 qint64 APIInstitutionWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {

@@ -31,6 +31,10 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static qint64 POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    // A POSTHttp that moves money: never sent twice by the transport (a lost connection fails
+    // it with -1005, and only the server's state then tells whether it acted).
+    static qint64 POSTOnce(const QString &path, const sys::DictionaryPtr &parameter,
+        APISuccessBlock success, APIFailureBlock failure, QObject *context);
     // Neither block of that request is called; an unknown id does nothing.
     static void cancelRequestWithID(qint64 taskID);
     // Installed by the account layer; without it code 11 is an ordinary failure.

@@ -21,7 +21,7 @@ void APIInstitutionWrapper::bindBank(const QString &code, const QString &bankNam
     const QString &cardNo, const QString &city, const QString &province, const QString &uname,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("service/bindBank.do",
+    POSTOnce("service/bindBank.do",
         sys::Dictionary::create(
             {{"bankName", text(bankName)}, {"code", text(code)}, {"card", text(cardNo)},
                 {"province", text(province)}, {"uname", text(uname)}, {"city", text(city)}}),
@@ -38,14 +38,14 @@ void APIInstitutionWrapper::unbindBankCard(const QString &bankNo, const QString 
         p->set("code", code);
     if (!cardNum.isNull())
         p->set("cardNum", cardNum);
-    POSTHttp("service/unbindBankCard.do", p, std::move(success), std::move(failure), context);
+    POSTOnce("service/unbindBankCard.do", p, std::move(success), std::move(failure), context);
 }
 
 void APIInstitutionWrapper::drawCashWithBankNo(const QString &bankNo, const QString &cardNo,
     const sys::Decimal &amount, const QString &code, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("service/drawCash.do",
+    POSTOnce("service/drawCash.do",
         sys::Dictionary::create({{"bankNo", text(bankNo)}, {"cardNum", text(cardNo)},
             {"amount", amount.toFixed(2)}, {"code", text(code)}}),
         std::move(success), std::move(failure), context);
@@ -62,7 +62,7 @@ void APIInstitutionWrapper::addCouponWithValue(qint64 value, qint64 totalCount, 
     const QString &enableDate, const QString &disableDate, qint64 maxDrawCountEveryone,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("app/coupon/add.do",
+    POSTOnce("app/coupon/add.do",
         sys::Dictionary::create({{"value", integer(value)}, {"totalCount", integer(totalCount)},
             {"requireVal", integer(conditionVal)}, {"effectTime", text(enableDate)},
             {"expireTime", text(disableDate)}, {"maxRecvCount", integer(maxDrawCountEveryone)}}),
@@ -86,7 +86,7 @@ void APIInstitutionWrapper::messageSwitchStatus(
 void APIInstitutionWrapper::messageCreatePurchaseWithSMSCount(
     qint64 smsCount, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("app/message/genPurchase.do",
+    POSTOnce("app/message/genPurchase.do",
         sys::Dictionary::create({{"smsCount", integer(smsCount)}}), std::move(success),
         std::move(failure), context);
 }
@@ -111,7 +111,7 @@ void APIInstitutionWrapper::baoMingSendSmsPayWithMobile(const QString &mobile,
 void APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(const QString &signUpPurchaseId,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("app/baoming/payByCash.do",
+    POSTOnce("app/baoming/payByCash.do",
         sys::Dictionary::create({{"signupPurchaseId", text(signUpPurchaseId)}}), std::move(success),
         std::move(failure), context);
 }
@@ -184,7 +184,7 @@ void APIInstitutionWrapper::netWorkOrderDetailGetRefundMoneyWithPurchaseId(
 void APIInstitutionWrapper::netWorkOrderRefundMoneyWithPurchaseId(
     qint64 purchaseId, APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
-    POSTHttp("app/orderinfo/refund.do",
+    POSTOnce("app/orderinfo/refund.do",
         sys::Dictionary::create({{"purchaseId", integer(purchaseId)}}), std::move(success),
         std::move(failure), context);
 }

@@ -17,6 +17,7 @@ struct APIItem {
 
     bool useHttps = false;
     qint32 requestType = HTTPRequest::kTypeGet;
+    bool atMostOnce = false;  // a money POST (HTTPRequest::atMostOnce)
     // The account current when the request was queued.
     std::weak_ptr<APIAccount> account;
     HTTPRequestPtr httpRequest;

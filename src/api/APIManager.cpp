@@ -85,6 +85,15 @@ qint64 APIManager::requestAPIWithHTTPSPost(
         url, postBody, sys::Value(), context, nullptr, std::move(callback), true);
 }
 
+qint64 APIManager::requestAPIWithOncePost(
+    const QString &url, const sys::Value &postBody, QObject *context, FinishCallback callback)
+{
+    const APIItemPtr item
+        = createAPIItemWithPost(url, postBody, sys::Value(), nullptr, std::move(callback), true);
+    item->atMostOnce = true;
+    return enqueue(item, context);
+}
+
 qint64 APIManager::requestUploadFile(const QString &url, const sys::Value &postBody,
     const sys::Value &file, QObject *context, ProgressCallback progressCallback,
     FinishCallback finishCallback)
@@ -135,6 +144,15 @@ qint64 APIManager::createAPIItemWithPost(const QString &url, const sys::Value &p
     const sys::Value &file, QObject *context, ProgressCallback progressCallback,
     FinishCallback finishCallback, bool https)
 {
+    return enqueue(createAPIItemWithPost(url, postBody, file, std::move(progressCallback),
+                       std::move(finishCallback), https),
+        context);
+}
+
+APIItemPtr APIManager::createAPIItemWithPost(const QString &url, const sys::Value &postBody,
+    const sys::Value &file, ProgressCallback progressCallback, FinishCallback finishCallback,
+    bool https)
+{
     auto item = std::make_shared<APIItem>();
     item->useHttps = https;
     item->requestType = HTTPRequest::kTypePost;
@@ -147,7 +165,7 @@ qint64 APIManager::createAPIItemWithPost(const QString &url, const sys::Value &p
     item->file = file;
     item->httpRequest = HTTPRequest::initWithUrl(QString(), HTTPRequest::kTypePost);
     item->taskID = qint64(item->httpRequest->taskID());
-    return enqueue(item, context);
+    return item;
 }
 
 qint64 APIManager::enqueue(const APIItemPtr &item, QObject *context)
@@ -225,6 +243,7 @@ bool APIManager::handleAPIItem(const APIItemPtr &item)
         request->setUrl(item->url);
         request->setParameters(item->postBody);
         request->setForms(item->file);
+        request->setAtMostOnce(item->atMostOnce);
     } else {
         item->url = signatureApiWithGet(item->url, account);
         request->setUrl(item->url);

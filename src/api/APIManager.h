@@ -44,6 +44,10 @@ public:
         const QString &url, const sys::Value &postBody, QObject *context, FinishCallback callback);
     qint64 requestAPIWithHTTPSPost(
         const QString &url, const sys::Value &postBody, QObject *context, FinishCallback callback);
+    // A POST that moves money: the transport sends it at most once, on a connection of its own,
+    // and a connection lost before the answer fails it (-1005) instead of sending it again.
+    qint64 requestAPIWithOncePost(
+        const QString &url, const sys::Value &postBody, QObject *context, FinishCallback callback);
     qint64 requestUploadFile(const QString &url, const sys::Value &postBody, const sys::Value &file,
         QObject *context, ProgressCallback progressCallback, FinishCallback finishCallback);
     qint64 requestHTTPSUploadFile(const QString &url, const sys::Value &postBody,
@@ -89,6 +93,9 @@ private:
         ProgressCallback progressCallback, FinishCallback finishCallback, bool https);
     qint64 createAPIItemWithGet(const QString &url, QObject *context,
         ProgressCallback progressCallback, FinishCallback finishCallback, bool https);
+    APIItemPtr createAPIItemWithPost(const QString &url, const sys::Value &postBody,
+        const sys::Value &file, ProgressCallback progressCallback, FinishCallback finishCallback,
+        bool https);
     qint64 createAPIItemWithPost(const QString &url, const sys::Value &postBody,
         const sys::Value &file, QObject *context, ProgressCallback progressCallback,
         FinishCallback finishCallback, bool https);

@@ -62,6 +62,13 @@ qint64 APIWrapper::POSTHttp(const QString &path, const sys::DictionaryPtr &param
         std::move(success), std::move(failure), context);
 }
 
+qint64 APIWrapper::POSTOnce(const QString &path, const sys::DictionaryPtr &parameter,
+    APISuccessBlock success, APIFailureBlock failure, QObject *context)
+{
+    return APIWrapperFrame::send(catalogue(), APIWrapperFrame::Transport::OncePost, path, parameter,
+        std::move(success), std::move(failure), context);
+}
+
 qint64 APIWrapper::POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
     APISuccessBlock success, APIFailureBlock failure, QObject *context)
 {
@@ -89,7 +96,7 @@ qint64 APIWrapper::createPayUrlWithID(const QString &teacherId, const QString &c
     const sys::Decimal &payMoney, APISuccessBlock success, APIFailureBlock failure,
     QObject *context)
 {
-    return post("/purchase/createPayUrl.do",
+    return POSTOnce("/purchase/createPayUrl.do",
         sys::Dictionary::create(
             {{"teacher_user_id", text(teacherId)}, {"course_id", text(courseID)},
                 {"course_name", text(courseName)}, {"hours", text(hours.toString())},
@@ -132,7 +139,7 @@ qint64 APIWrapper::createSubmitPayUrlWithTimeLength(const sys::Decimal &timeLeng
     const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    return post("/purchase/createSubmitPayUrl.do",
+    return POSTOnce("/purchase/createSubmitPayUrl.do",
         sys::Dictionary::create({{"purchase_id", text(purchaseId)},
             {"length", text(timeLength.toString())}, {"pay_money", text(payMoney.toString())}}),
         std::move(success), std::move(failure), context);
@@ -142,7 +149,7 @@ qint64 APIWrapper::createSubmitPayUrlWithSerialNumber(const QString &serialNumbe
     const sys::Decimal &payMoney, const QString &purchaseId, APISuccessBlock success,
     APIFailureBlock failure, QObject *context)
 {
-    return post("/purchase/createSubmitPayUrl.do",
+    return POSTOnce("/purchase/createSubmitPayUrl.do",
         sys::Dictionary::create({{"purchase_id", text(purchaseId)},
             {"serial_number", text(serialNumber)}, {"pay_money", text(payMoney.toString())}}),
         std::move(success), std::move(failure), context);

@@ -32,6 +32,9 @@ public:
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
     static qint64 POSTHttps(const QString &path, const sys::DictionaryPtr &parameter,
         APISuccessBlock success, APIFailureBlock failure, QObject *context);
+    // A POSTHttp that moves money: never sent twice by the transport.
+    static qint64 POSTOnce(const QString &path, const sys::DictionaryPtr &parameter,
+        APISuccessBlock success, APIFailureBlock failure, QObject *context);
 
     // Face-to-face payment and lesson consumption.
     static qint64 getCourseListWithTeacherID(const QString &teacherId, APISuccessBlock success,

@@ -74,6 +74,8 @@ qint64 send(const Catalogue &catalogue, Transport transport, const QString &url,
         return manager->requestAPIWithPost(url, body, context, std::move(callback));
     case Transport::HttpsPost:
         return manager->requestAPIWithHTTPSPost(url, body, context, std::move(callback));
+    case Transport::OncePost:
+        return manager->requestAPIWithOncePost(url, body, context, std::move(callback));
     }
     return 0;
 }

@@ -28,7 +28,9 @@ enum class Envelope {
     Teacher,  // success data: "info" inside the body's "data"
 };
 
-enum class Transport { Get, Post, HttpsPost };
+// OncePost: a POST that moves money, never sent twice by the transport
+// (APIManager::requestAPIWithOncePost).
+enum class Transport { Get, Post, HttpsPost, OncePost };
 
 // How one catalogue reads its replies.
 struct Catalogue {

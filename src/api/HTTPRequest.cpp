@@ -161,6 +161,7 @@ bool HTTPRequest::buildRequest(sys::HttpRequest *request) const
         return requestHandleForm(*request);
     }
     request->setFormBody(fields);
+    request->atMostOnce = _atMostOnce;
     return true;
 }
 

@@ -75,6 +75,9 @@ public:
     void setType(qint32 type) { _type = type; }
     qint32 priority() const { return _priority; }
     void setPriority(qint32 priority) { _priority = priority; }
+    // A money POST: sent at most once, on a connection of its own (sys::HttpRequest::atMostOnce).
+    bool atMostOnce() const { return _atMostOnce; }
+    void setAtMostOnce(bool once) { _atMostOnce = once; }
     qint32 timeout() const { return _timeout; }
     void setTimeout(qint32 timeout) { _timeout = timeout; }
     quint64 taskID() const { return _taskID; }
@@ -106,6 +109,7 @@ private:
     bool _isData = false;
     bool _isFinish = false;
     bool _isCancel = false;
+    bool _atMostOnce = false;
     qint32 _type = kTypeGet;
     qint32 _priority = 0;
     qint32 _timeout = kDefaultTimeout;

@@ -345,6 +345,7 @@ void ZQCNNetworkUtil::launch(const CallPtr &call, const ZQCNHttpOperationPtr &op
         if (method == ZQCNRequestParams::kMethodPost) {
             request.method = sys::HttpMethod::Post;
             request.setFormBody(formFields(params.urlPostParams()));
+            request.atMostOnce = params.atMostOnce();
         }
         break;
     }

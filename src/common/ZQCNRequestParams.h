@@ -66,6 +66,9 @@ public:
     void setRequestTimeOut(quint64 seconds) { _requestTimeOut = seconds; }
     quint64 maxRetryCount() const { return _maxRetryCount; }
     void setMaxRetryCount(quint64 count) { _maxRetryCount = count; }
+    // A POST that moves money: the transport sends it at most once (sys::HttpRequest).
+    bool atMostOnce() const { return _atMostOnce; }
+    void setAtMostOnce(bool once) { _atMostOnce = once; }
 
     // Editable and shared: what a reader changes, the request sends. Field name to value;
     // `fileParams` holds ZQCNFileWrapper objects.
@@ -108,6 +111,7 @@ private:
     bool _needGzip = false;
     quint64 _requestTimeOut = kDefaultTimeOut;
     quint64 _maxRetryCount = 0;
+    bool _atMostOnce = false;
     sys::DictionaryPtr _urlPostParams = sys::Dictionary::create();
     sys::DictionaryPtr _urlGetParams = sys::Dictionary::create();
     sys::DictionaryPtr _fileParams = sys::Dictionary::create();

@@ -1,6 +1,7 @@
 #include "signup/ChargeViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIViewBorders.h"
@@ -148,6 +149,10 @@ void ChargeViewController::chargeFaceToFace()
     // Without an address (its request failed or gave none) the row has nowhere to go.
     if (_fastPayUrl.isEmpty() || !navigationController())
         return;
+    if (!_totalPrice) {
+        ProgressHUDSimple::showMessageThenHide(Amount::kUnreadableMessage, view(), this);
+        return;
+    }
     ui::ViewController *back = _controller;
     if (!back && _finishAction) {
         // An opener by name pushes this screen right over the screen its way back leads to.
@@ -160,7 +165,7 @@ void ChargeViewController::chargeFaceToFace()
         page->setController(back);
     page->setTitle(kFaceTitle);
     page->setSignupCompleted(true);
-    page->setUrlPath(facePayAddress(_fastPayUrl, _totalPrice, _signupPurchaseId, _tradeNo));
+    page->setUrlPath(facePayAddress(_fastPayUrl, *_totalPrice, _signupPurchaseId, _tradeNo));
     navigationController()->pushViewController(page, true);
 }
 

@@ -44,8 +44,9 @@ public:
     void setSignupPurchaseId(const QString &id) { _signupPurchaseId = id; }
     QString tradeNo() const { return _tradeNo; }
     void setTradeNo(const QString &tradeNo) { _tradeNo = tradeNo; }
-    sys::Decimal totalPrice() const { return _totalPrice; }
-    void setTotalPrice(const sys::Decimal &price) { _totalPrice = price; }
+    // None when the opener's amount could not be read: the face-to-face charge is then refused.
+    std::optional<sys::Decimal> totalPrice() const { return _totalPrice; }
+    void setTotalPrice(const std::optional<sys::Decimal> &price) { _totalPrice = price; }
     QString fastPayUrl() const { return _fastPayUrl; }
     void setFastPayUrl(const QString &url) { _fastPayUrl = url; }
     ui::TableView *tableView() const { return _tableView; }
@@ -82,7 +83,7 @@ private:
     std::function<void()> _finishAction;
     QString _signupPurchaseId;
     QString _tradeNo;
-    sys::Decimal _totalPrice;
+    std::optional<sys::Decimal> _totalPrice = sys::Decimal();
     QString _fastPayUrl;
     QPointer<ui::TableView> _tableView;
 };

@@ -1,6 +1,7 @@
 #include "signup/ConsumeLessonViewController.h"
 
 #include "api/APIWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQUtil.h"
 #include "framework/ProgressHUDSimple.h"
@@ -35,9 +36,10 @@ ui::Label *consumeLessonLabel(ui::View *parent, double size, const ui::Color &co
     return label;
 }
 
-sys::Decimal consumeLessonDecimal(const sys::Value &value)
+// Hours as the order gives them; a missing or unreadable figure counts none.
+sys::Decimal consumeLessonHours(const sys::Value &value)
 {
-    return sys::Decimal::fromValue(value).value_or(sys::Decimal());
+    return Amount::strict(value).value_or(sys::Decimal());
 }
 
 }  // namespace
@@ -56,13 +58,14 @@ ConsumeLessonViewController::~ConsumeLessonViewController()
         _pickerView->setDelegate(nullptr);
 }
 
-sys::Decimal ConsumeLessonViewController::unitPriceOf(const sys::Value &detail)
+std::optional<sys::Decimal> ConsumeLessonViewController::unitPriceOf(const sys::Value &detail)
 {
-    const sys::Decimal hours = consumeLessonDecimal(detail["total_length"]);
+    const sys::Decimal hours = consumeLessonHours(detail["total_length"]);
     // An order without hours would give an infinite price: it counts as none.
     if (hours.isZero())
         return sys::Decimal();
-    return consumeLessonDecimal(detail["pay_money"]).divide(hours).value_or(sys::Decimal());
+    const std::optional<sys::Decimal> money = Amount::strict(detail["pay_money"]);
+    return money ? money->divide(hours) : std::nullopt;
 }
 
 double ConsumeLessonViewController::progressOf(const sys::Value &detail)
@@ -101,10 +104,10 @@ sys::Decimal ConsumeLessonViewController::lengthOfPickerRow(int row)
     return kLengthStep.multiply(qint64(row) + 1).value_or(sys::Decimal());
 }
 
-sys::Decimal ConsumeLessonViewController::feeOf(
-    const sys::Decimal &length, const sys::Decimal &unitPrice)
+std::optional<sys::Decimal> ConsumeLessonViewController::feeOf(
+    const sys::Decimal &length, const std::optional<sys::Decimal> &unitPrice)
 {
-    return length.multiply(unitPrice).value_or(sys::Decimal());
+    return unitPrice ? length.multiply(*unitPrice) : std::nullopt;
 }
 
 QString ConsumeLessonViewController::lessonLineOf(const sys::Value &lesson)
@@ -115,8 +118,8 @@ QString ConsumeLessonViewController::lessonLineOf(const sys::Value &lesson)
         = formatter.dateFromString(lesson["start_time"].toString(QString(""))).value_or(0);
     const double end
         = formatter.dateFromString(lesson["end_time"].toString(QString(""))).value_or(0);
-    return sys::format("%@(￥%@)", ZQUtil::getPeriodTime(start, end),
-        consumeLessonDecimal(lesson["money"]).toFixed(2));
+    return sys::format(
+        "%@(￥%@)", ZQUtil::getPeriodTime(start, end), Amount::display(lesson["money"]));
 }
 
 void ConsumeLessonViewController::viewDidLoad()
@@ -230,22 +233,20 @@ void ConsumeLessonViewController::showDetail(const sys::Value &data)
         detail["teacher_avatar_url"].toString(), ui::Image::named(QStringLiteral("icon_head2")),
         _avatarView->frame().size());
     _nameLabel->setText(detail["teacher_user_name"].toString(QString("")));
-    const sys::Decimal totalLength = consumeLessonDecimal(detail["total_length"]);
+    const sys::Decimal totalLength = consumeLessonHours(detail["total_length"]);
     _lessonLabel->setText(
         sys::format(kLessonLineFormat, detail["subject_name"].toString(QString("")),
             detail["lesson_way"].toString(QString("")), totalLength.toString()));
-    _priceLabel->setText(
-        QStringLiteral("￥") + consumeLessonDecimal(detail["pay_money"]).toFixed(2));
-    _lastLength = consumeLessonDecimal(detail["last_length"]);
-    _allowLessonLength = consumeLessonDecimal(detail["allow_lesson_length"]);
+    _priceLabel->setText(QStringLiteral("￥") + Amount::display(detail["pay_money"]));
+    _lastLength = consumeLessonHours(detail["last_length"]);
+    _allowLessonLength = consumeLessonHours(detail["allow_lesson_length"]);
     const sys::Decimal done = totalLength.subtract(_lastLength).value_or(sys::Decimal());
     _doneLabel->setText(sys::format(kDoneFormat, std::max(sys::Decimal(), done).toString()));
     _unitPrice = unitPriceOf(detail);
     _progressView->setProgress(progressOf(detail));
     QString left = sys::format(kLeftFormat, _lastLength.toString());
     if (_usePlatEnsure)
-        left += QStringLiteral("，余额￥")
-            + consumeLessonDecimal(detail["last_pay_money"]).toFixed(2);
+        left += QStringLiteral("，余额￥") + Amount::display(detail["last_pay_money"]);
     _leftLabel->setText(left);
     // A kept length beyond a smaller allowance would ask for hours the order no longer allows.
     if (_currentUseLength > _allowLessonLength && hasFreeLengthRow())
@@ -279,7 +280,7 @@ QString ConsumeLessonViewController::freeLengthText() const
 {
     QString text = sys::format(kLengthFormat, _currentUseLength.toString());
     if (_usePlatEnsure)
-        text += sys::format("(￥%@)", feeOf(_currentUseLength, _unitPrice).toFixed(2));
+        text += sys::format("(￥%@)", Amount::display(feeOf(_currentUseLength, _unitPrice)));
     return text;
 }
 
@@ -408,7 +409,6 @@ void ConsumeLessonViewController::onCreateQRCodeAction(QObject *)
         ProgressHUDSimple::showMessageThenHide(kNothingToConsume, view(), this);
         return;
     }
-    ProgressHUDSimple::showLoading(QString(), view());
     QPointer<ConsumeLessonViewController> self(this);
     QString payInfo;
     const auto opened = [self, freeLength](const QString &info) {
@@ -430,18 +430,26 @@ void ConsumeLessonViewController::onCreateQRCodeAction(QObject *)
             ProgressHUDSimple::showErrorThenHide(
                 NSErrorAPIResponse::reason(error), self->view(), self);
     };
+    // The fee goes to the student's confirmation: one that could not be read is never sent.
+    const std::optional<sys::Decimal> fee = freeLength
+        ? feeOf(_currentUseLength, _unitPrice)
+        : Amount::strict(_orders->at(_selectedRow)["money"]);
+    if (!fee) {
+        ProgressHUDSimple::showMessageThenHide(Amount::kUnreadableMessage, view(), this);
+        return;
+    }
+    ProgressHUDSimple::showLoading(QString(), view());
     if (freeLength) {
-        const sys::Decimal fee = feeOf(_currentUseLength, _unitPrice);
         payInfo = sys::format(kPayLineFormat, _currentUseLength.toString());
         if (_usePlatEnsure)
-            payInfo += sys::format("(￥%@)", fee.toFixed(2));
+            payInfo += sys::format("(￥%@)", fee->toFixed(2));
         APIWrapper::createSubmitPayUrlWithTimeLength(
-            _currentUseLength, fee, _purchaseId, opened(payInfo), failed, this);
+            _currentUseLength, *fee, _purchaseId, opened(payInfo), failed, this);
     } else {
         const sys::Value lesson = _orders->at(_selectedRow);
         payInfo = lessonLineOf(lesson);
-        APIWrapper::createSubmitPayUrlWithSerialNumber(lesson["serial_number"].toString(),
-            consumeLessonDecimal(lesson["money"]), _purchaseId, opened(payInfo), failed, this);
+        APIWrapper::createSubmitPayUrlWithSerialNumber(
+            lesson["serial_number"].toString(), *fee, _purchaseId, opened(payInfo), failed, this);
     }
 }
 

@@ -58,7 +58,8 @@ public:
     sys::ArrayPtr orders() const { return _orders; }
     sys::Decimal lastLength() const { return _lastLength; }
     sys::Decimal allowLessonLength() const { return _allowLessonLength; }
-    sys::Decimal unitPrice() const { return _unitPrice; }
+    // None when the order's money could not be read.
+    std::optional<sys::Decimal> unitPrice() const { return _unitPrice; }
     sys::Decimal currentUseLength() const { return _currentUseLength; }
     int selectedRow() const { return _selectedRow; }
     ZQPickerViewBlock *pickerView() const { return _pickerView; }
@@ -72,8 +73,9 @@ public:
     ZQBGButton *createButton() const { return _createButton; }
 
     // The rules of the figures, kept apart so that they read as a table.
-    // The price of an hour: the money over the hours, six decimals; 0 for an order without hours.
-    static sys::Decimal unitPriceOf(const sys::Value &detail);
+    // The price of an hour: the money over the hours, six decimals; 0 for an order without hours,
+    // none when the money could not be read.
+    static std::optional<sys::Decimal> unitPriceOf(const sys::Value &detail);
     // The share of the hours done, 0 for an order without hours.
     static double progressOf(const sys::Value &detail);
     // The length a free-length row starts with: 2 hours, or the whole allowance when smaller.
@@ -84,8 +86,9 @@ public:
     static int pickerRowFor(const sys::Decimal &length, int rows);
     // The length a picker row stands for: (row + 1) half hours.
     static sys::Decimal lengthOfPickerRow(int row);
-    // The fee of a length: length × unit price, six decimals.
-    static sys::Decimal feeOf(const sys::Decimal &length, const sys::Decimal &unitPrice);
+    // The fee of a length: length × unit price, six decimals; none without a unit price.
+    static std::optional<sys::Decimal> feeOf(
+        const sys::Decimal &length, const std::optional<sys::Decimal> &unitPrice);
     // A lesson's line: its period and its fee.
     static QString lessonLineOf(const sys::Value &lesson);
 
@@ -132,7 +135,7 @@ private:
     sys::ArrayPtr _orders;
     sys::Decimal _lastLength;
     sys::Decimal _allowLessonLength;
-    sys::Decimal _unitPrice;
+    std::optional<sys::Decimal> _unitPrice;
     sys::Decimal _currentUseLength;
     int _selectedRow = 0;
     QPointer<ZQPickerViewBlock> _pickerView;

@@ -1,5 +1,6 @@
 #include "signup/CourseInfoCell.h"
 
+#include "api/Amount.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -23,8 +24,10 @@ QString courseCellNumberText(const sys::Value &value)
         return value.toString();
     if (value.isInt())
         return QString::number(value.toInt());
-    if (value.isNumber())
-        return sys::Decimal::fromValue(value).value_or(sys::Decimal()).toString();
+    if (value.isNumber()) {
+        const std::optional<sys::Decimal> amount = Amount::strict(value);
+        return amount ? amount->toString() : Amount::kUnreadableText;
+    }
     return QString("");
 }
 
@@ -104,7 +107,7 @@ void CourseInfoCell::updateUI()
 {
     const sys::Value &line = _dicCourseInfo;
     _courseNameLabel->setText(line["courseName"].toString(QString("")));
-    _priceLabel->setText(moneyText(decimalOf(line["originPrice"])));
+    _priceLabel->setText(moneyText(Amount::strict(line["originPrice"])));
     _courseCountTextField->setText(courseCellNumberText(line["count"]));
     _discountTextField->setText(courseCellNumberText(line["discount"]));
     _preferentialTextField->setText(courseCellNumberText(line["preferential"]));
@@ -114,21 +117,24 @@ void CourseInfoCell::updateUI()
 void CourseInfoCell::calcAccountReceivable()
 {
     // The fields as typed: an empty one counts 0.
-    const std::optional<sys::Decimal> amount = payable(decimalOf(_dicCourseInfo["originPrice"]),
-        integerOf(sys::Value(_courseCountTextField->text()), 0),
-        integerOf(sys::Value(_discountTextField->text()), 0),
-        decimalOf(sys::Value(_preferentialTextField->text())));
-    _accountReceivableTextField->setText(amount ? moneyText(*amount) : QString(""));
+    const std::optional<sys::Decimal> amount
+        = payable(Amount::strict(_dicCourseInfo["originPrice"]),
+            integerOf(sys::Value(_courseCountTextField->text()), 0),
+            integerOf(sys::Value(_discountTextField->text()), 0),
+            reductionOf(sys::Value(_preferentialTextField->text())));
+    _accountReceivableTextField->setText(moneyText(amount));
 }
 
-std::optional<sys::Decimal> CourseInfoCell::payable(const sys::Decimal &originPrice, qint64 count,
-    qint64 discount, const sys::Decimal &preferential)
+std::optional<sys::Decimal> CourseInfoCell::payable(const std::optional<sys::Decimal> &originPrice,
+    qint64 count, qint64 discount, const std::optional<sys::Decimal> &preferential)
 {
     static const sys::Decimal hundred = *sys::Decimal::fromInteger(100);
-    const std::optional<sys::Decimal> gross = originPrice.multiply(count);
+    if (!originPrice || !preferential)
+        return std::nullopt;
+    const std::optional<sys::Decimal> gross = originPrice->multiply(count);
     const std::optional<sys::Decimal> discounted = gross ? gross->multiply(discount) : std::nullopt;
     const std::optional<sys::Decimal> net = discounted ? discounted->divide(hundred) : std::nullopt;
-    return net ? net->subtract(preferential) : std::nullopt;
+    return net ? net->subtract(*preferential) : std::nullopt;
 }
 
 qint64 CourseInfoCell::integerOf(const sys::Value &value, qint64 absent)
@@ -147,20 +153,14 @@ qint64 CourseInfoCell::integerOf(const sys::Value &value, qint64 absent)
     return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
-sys::Decimal CourseInfoCell::decimalOf(const sys::Value &value)
+std::optional<sys::Decimal> CourseInfoCell::reductionOf(const sys::Value &value)
 {
-    if (!value.isString())
-        return sys::Decimal::fromValue(value).value_or(sys::Decimal());
-    // The leading number of the text, as many decimals as money can hold.
-    static const QRegularExpression leading(
-        QStringLiteral("^\\s*([+-]?(?:\\d{1,13}(?:\\.\\d{0,6})?|\\.\\d{1,6}))"));
-    const QRegularExpressionMatch match = leading.match(value.toString());
-    if (!match.hasMatch())
+    if (value.isNothing() || (value.isString() && value.toString().isEmpty()))
         return sys::Decimal();
-    return sys::Decimal::fromString(match.captured(1)).value_or(sys::Decimal());
+    return Amount::strict(value);
 }
 
-QString CourseInfoCell::moneyText(const sys::Decimal &amount)
+QString CourseInfoCell::moneyText(const std::optional<sys::Decimal> &amount)
 {
-    return QStringLiteral("￥") + amount.toFixed(2);
+    return QStringLiteral("￥") + Amount::display(amount);
 }

@@ -37,15 +37,19 @@ public:
     void calcAccountReceivable();
 
     // ((originPrice × count) × discount) ÷ 100 − preferential, exact to six decimals (the
-    // division rounds half away from zero); none when it does not fit.
-    [[nodiscard]] static std::optional<sys::Decimal> payable(const sys::Decimal &originPrice,
-        qint64 count, qint64 discount, const sys::Decimal &preferential);
-    // A value as the line reads it: a number as it is, a text by its leading integer or decimal
-    // (an empty or wordy text counts 0), and `absent` for nothing.
+    // division rounds half away from zero); none when an amount could not be read or the result
+    // does not fit.
+    [[nodiscard]] static std::optional<sys::Decimal> payable(
+        const std::optional<sys::Decimal> &originPrice, qint64 count, qint64 discount,
+        const std::optional<sys::Decimal> &preferential);
+    // A count as the line reads it: a number as it is, a text by its leading integer (an empty
+    // or wordy text counts 0), and `absent` for nothing.
     [[nodiscard]] static qint64 integerOf(const sys::Value &value, qint64 absent);
-    [[nodiscard]] static sys::Decimal decimalOf(const sys::Value &value);
-    // "￥" and the amount with two decimals.
-    [[nodiscard]] static QString moneyText(const sys::Decimal &amount);
+    // A reduction as typed or kept: nothing or an empty text is none (0); anything else must be
+    // an exact amount.
+    [[nodiscard]] static std::optional<sys::Decimal> reductionOf(const sys::Value &value);
+    // "￥" and the amount with two decimals; "￥--" for one that could not be read.
+    [[nodiscard]] static QString moneyText(const std::optional<sys::Decimal> &amount);
 
     void layoutSubviews() override;
 

@@ -1,5 +1,6 @@
 #include "signup/CourseInfoSuccessCell.h"
 
+#include "api/Amount.h"
 #include "framework/UIColorQMConstant.h"
 #include "signup/CourseInfoCell.h"
 #include "sys/Decimal.h"
@@ -53,17 +54,18 @@ void CourseInfoSuccessCell::updateUI()
     _courseNameLabel->setText(line["courseName"].toString(QString("")));
     _teacherNameLabel->setText(line["teacherName"].toString(QString("")));
     _countLabel->setText(sys::format(kCountFormat, CourseInfoCell::integerOf(line["count"], 0)));
-    _priceLabel->setText(CourseInfoCell::moneyText(CourseInfoCell::decimalOf(line["originPrice"])));
+    _priceLabel->setText(CourseInfoCell::moneyText(Amount::strict(line["originPrice"])));
     const qint64 discount = CourseInfoCell::integerOf(line["discount"], 0);
     _discountLabel->setText(
         discount < kFullDiscount ? sys::format(kDiscountFormat, discount) : kNoDiscountText);
     static const sys::Decimal least = *sys::Decimal::fromString(QStringLiteral("0.001"));
-    const sys::Decimal preferential = CourseInfoCell::decimalOf(line["preferential"]);
-    _preferentialLabel->setText(preferential >= least
+    const std::optional<sys::Decimal> preferential
+        = CourseInfoCell::reductionOf(line["preferential"]);
+    _preferentialLabel->setText(!preferential || *preferential >= least
             ? sys::format(kPreferentialFormat, CourseInfoCell::moneyText(preferential))
             : kNoPreferentialText);
     _receivableLabel->setText(sys::format(
-        kReceivableFormat, CourseInfoCell::moneyText(CourseInfoCell::decimalOf(line["payPrice"]))));
+        kReceivableFormat, CourseInfoCell::moneyText(Amount::strict(line["payPrice"]))));
 }
 
 void CourseInfoSuccessCell::layoutSubviews()

@@ -1,6 +1,7 @@
 #include "signup/FacePayViewController.h"
 
 #include "api/APIWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQFileManager.h"
@@ -342,8 +343,14 @@ bool FacePayViewController::feeAlertAnswer(const QString &text, bool confirmed)
 {
     if (!confirmed)
         return true;
-    // Text that is no number counts as 0, as a typed "abc" or an empty field.
-    const sys::Decimal value = sys::Decimal::fromString(text.trimmed()).value_or(sys::Decimal());
+    // An empty field counts as 0; anything but a plain amount is refused as it stands.
+    const std::optional<sys::Decimal> typed
+        = text.isEmpty() ? std::optional(sys::Decimal()) : Amount::strict(text);
+    if (!typed) {
+        ProgressHUDSimple::showWindowMessageThenHide(kFeeInvalid);
+        return false;
+    }
+    const sys::Decimal value = *typed;
     const qint64 limit = NSUserDefaultsnuvo::getPurchaseThreshold();
     const std::optional<sys::Decimal> limitValue = sys::Decimal::fromInteger(limit);
     if (value > sys::Decimal() && limitValue && value <= *limitValue) {
@@ -460,20 +467,30 @@ void FacePayViewController::autoSetLengthWithLengthParam(
         = length ? decimalOfNumber(length->number()) : std::nullopt;
     if (!course || !way || !hours)
         return;
-    const sys::Decimal fee = feeForCourse(sys::Value(course->dictionary()), way->string(), *hours,
-        NSUserDefaultsnuvo::getPurchaseThreshold());
-    selModel()->setObject(sys::Value(sys::ObjectPtr(priceParamWithFee(fee))), kPriceKey);
+    const std::optional<sys::Decimal> fee = feeForCourse(sys::Value(course->dictionary()),
+        way->string(), *hours, NSUserDefaultsnuvo::getPurchaseThreshold());
+    if (!fee) {
+        // No made-up fee: the row stays empty for the user to fill in.
+        selModel()->setObject(sys::Value(), kPriceKey);
+        ProgressHUDSimple::showWindowMessageThenHide(Amount::kUnreadableMessage);
+        return;
+    }
+    selModel()->setObject(sys::Value(sys::ObjectPtr(priceParamWithFee(*fee))), kPriceKey);
 }
 
-sys::Decimal FacePayViewController::feeForCourse(
+std::optional<sys::Decimal> FacePayViewController::feeForCourse(
     const sys::Value &course, const QString &lessonWay, const sys::Decimal &hours, qint64 limit)
 {
     const sys::Value price = course["price"][lessonWay];
-    const sys::Decimal perHour = sys::Decimal::fromValue(price).value_or(
-        *sys::Decimal::fromInteger(kFacePayDefaultHourPrice));
-    sys::Decimal fee = perHour.multiply(hours).value_or(sys::Decimal());
-    if (const auto cap = sys::Decimal::fromInteger(limit); cap && fee > *cap)
-        fee = *cap;
+    const std::optional<sys::Decimal> perHour = price.isNothing()
+        ? sys::Decimal::fromInteger(kFacePayDefaultHourPrice)
+        : Amount::strict(price);
+    if (!perHour)
+        return std::nullopt;
+    std::optional<sys::Decimal> fee = perHour->multiply(hours);
+    // Too large to hold is above any limit as well.
+    if (const auto cap = sys::Decimal::fromInteger(limit); cap && (!fee || *fee > *cap))
+        fee = cap;
     return fee;
 }
 

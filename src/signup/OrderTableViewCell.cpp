@@ -1,5 +1,6 @@
 #include "signup/OrderTableViewCell.h"
 
+#include "api/Amount.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/URLImageView.h"
@@ -140,10 +141,8 @@ QString OrderTableViewCell::courseLineText(const sys::Value &order)
 
 QString OrderTableViewCell::moneyText(const sys::Value &order)
 {
-    const sys::Decimal total = sys::Decimal::fromValue(
-        NSDictionaryJsonObject::objectValueForKey(order, QStringLiteral("total")))
-                                   .value_or(sys::Decimal());
-    return sys::format(kMoneyFormat, total.toFixed(2));
+    return sys::format(kMoneyFormat,
+        Amount::display(NSDictionaryJsonObject::objectValueForKey(order, QStringLiteral("total"))));
 }
 
 void OrderTableViewCell::setShowStyle()

@@ -1,5 +1,6 @@
 #include "signup/SelectCourseViewController.h"
 
+#include "api/Amount.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "framework/UIViewBorders.h"
 #include "signup/AllCourseVC.h"
@@ -60,8 +61,13 @@ sys::Value SelectCourseViewController::courseLine(const sys::Value &course)
     line->set(QStringLiteral("count"), qint64(1));
     line->set(QStringLiteral("discount"), qint64(100));
     line->set(QStringLiteral("preferential"), qint64(0));
-    line->set(QStringLiteral("payPrice"),
-        CourseInfoCell::decimalOf(line->value(QStringLiteral("originPrice"))).toString());
+    // A price that could not be read gives the line no amount: it shows "--" and is refused.
+    const std::optional<sys::Decimal> price
+        = Amount::strict(line->value(QStringLiteral("originPrice")));
+    if (price)
+        line->set(QStringLiteral("payPrice"), price->toString());
+    else
+        line->remove(QStringLiteral("payPrice"));
     return sys::Value(line);
 }
 

@@ -1,5 +1,6 @@
 #include "signup/SignUpListViewController.h"
 
+#include "api/Amount.h"
 #include "signup/OrderFinishSearchFilter.h"
 #include "signup/SignUpList.h"
 #include "signup/SignUpTableViewCell.h"
@@ -22,13 +23,13 @@ namespace {
 
 const char *const kSignUpListLog = "signup";
 
-// The record's total as its exact wire text ("299.995"); zero when it holds no amount.
+// The record's total as its exact wire text ("299.995"); empty when it holds no amount, which
+// the opened screen then reads as unreadable, never as 0.
 QString signUpListTotal(const sys::Value &record)
 {
-    return sys::Decimal::fromValue(
-        NSDictionaryJsonObject::objectValueForKey(record, QStringLiteral("totalPrice")))
-        .value_or(sys::Decimal())
-        .toString();
+    const std::optional<sys::Decimal> total = Amount::strict(
+        NSDictionaryJsonObject::objectValueForKey(record, QStringLiteral("totalPrice")));
+    return total ? total->toString() : QString("");
 }
 
 QString signUpListText(const sys::Value &record, const char *key)

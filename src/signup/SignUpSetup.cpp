@@ -15,6 +15,7 @@
 #include "signup/ZQOrderDetailViewController.h"
 #include "signup/ZQSeacherOrderListViewController.h"
 
+#include "api/Amount.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "shell/ViewControllerManager.h"
 
@@ -79,9 +80,8 @@ void SignUpSetup::install()
             screen->setSignupPurchaseId(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("signupPurchaseId"), QString("")));
             // A number or its text, as the opener had it.
-            screen->setReceivedMoney(
-                CourseInfoCell::decimalOf(NSDictionaryJsonObject::objectValueForKey(
-                    options, QStringLiteral("receivedMoney"))));
+            screen->setReceivedMoney(Amount::strict(NSDictionaryJsonObject::objectValueForKey(
+                options, QStringLiteral("receivedMoney"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));
             screen->setFinishAction(arguments.finishAction);
@@ -96,7 +96,7 @@ void SignUpSetup::install()
                 options, QStringLiteral("signupPurchaseId"), QString("")));
             screen->setTradeNo(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("tradeNo"), QString("")));
-            screen->setTotalPrice(CourseInfoCell::decimalOf(
+            screen->setTotalPrice(Amount::strict(
                 NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("totalPrice"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));

@@ -1,6 +1,7 @@
 #include "signup/SignUpSuccessViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "common/NSDateCategory.h"
 #include "signup/CourseInfoCell.h"
@@ -148,7 +149,7 @@ void SignUpSuccessViewController::fillClosingLines()
     const sys::Value total
         = NSDictionaryJsonObject::objectValueForKey(_dicSignupInfo, QStringLiteral("totalPrice"));
     totalMoneyLabel()->setText(
-        sys::format(kTotalFormat, CourseInfoCell::moneyText(CourseInfoCell::decimalOf(total))));
+        sys::format(kTotalFormat, CourseInfoCell::moneyText(Amount::strict(total))));
     payTypeLabel()->setText(sys::format(kPayTypeFormat, voucherText(_dicSignupInfo, "payTypeStr")));
     payTimeLabel()->setText(payTimeText(
         NSDictionaryJsonObject::objectValueForKey(_dicSignupInfo, QStringLiteral("signUpTime"))));

@@ -1,5 +1,6 @@
 #include "signup/SignUpTableViewCell.h"
 
+#include "api/Amount.h"
 #include "framework/UIColorQMConstant.h"
 
 #include "api/NSDictionaryJsonObject.h"
@@ -177,10 +178,9 @@ void SignUpTableViewCell::updateUI()
         count == 2 ? courseName(1) : (count > 2 ? kMoreCoursesText : QString("")));
     _mobileButton->setHidden(count == 0);
 
-    const sys::Decimal total = sys::Decimal::fromValue(
-        NSDictionaryJsonObject::objectValueForKey(record, QStringLiteral("totalPrice")))
-                                   .value_or(sys::Decimal());
-    _priceLabel->setText(sys::format(kPriceFormat, total.toFixed(2)));
+    _priceLabel->setText(sys::format(kPriceFormat,
+        Amount::display(
+            NSDictionaryJsonObject::objectValueForKey(record, QStringLiteral("totalPrice")))));
 
     _payButton->setBackgroundColor(buttonColorForStatus(status));
     _payButton->setTitle(buttonTitleForStatus(status));

@@ -1,6 +1,7 @@
 #include "signup/SignUpViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/JsonUtils.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSErrorAPIResponse.h"
@@ -77,7 +78,8 @@ ui::Label *SignUpViewController::receivedMoneyLabel()
         _receivedMoneyLabel->setTextAlignment(ui::TextAlignment::Right);
         _receivedMoneyLabel->setFont(ui::Font::system(13));
         _receivedMoneyLabel->setText(sys::format(kReceivedFormat,
-            CourseInfoCell::moneyText(_chargingCompleted ? _receivedMoney : sys::Decimal())));
+            CourseInfoCell::moneyText(
+                _chargingCompleted ? _receivedMoney : std::optional(sys::Decimal()))));
         _receivedMoneyLabel->setHidden(!_chargingCompleted);
     }
     return _receivedMoneyLabel;
@@ -296,9 +298,8 @@ void SignUpViewController::editChangeAction(ui::TextField *field)
     if (_tableView) {
         if (auto *cell = qobject_cast<CourseInfoCell *>(
                 _tableView->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 1)))) {
-            const std::optional<sys::Decimal> amount = calcPayPrice(edited);
             cell->accountReceivableTextField()->setText(
-                amount ? CourseInfoCell::moneyText(*amount) : QString(""));
+                CourseInfoCell::moneyText(calcPayPrice(edited)));
         }
     }
     accountReceivableChanged();
@@ -306,16 +307,16 @@ void SignUpViewController::editChangeAction(ui::TextField *field)
 
 std::optional<sys::Decimal> SignUpViewController::calcPayPrice(const sys::Value &line)
 {
-    return CourseInfoCell::payable(CourseInfoCell::decimalOf(line["originPrice"]),
+    return CourseInfoCell::payable(Amount::strict(line["originPrice"]),
         CourseInfoCell::integerOf(line["count"], 1),
         CourseInfoCell::integerOf(line["discount"], kMaxDiscount),
-        CourseInfoCell::decimalOf(line["preferential"]));
+        CourseInfoCell::reductionOf(line["preferential"]));
 }
 
 void SignUpViewController::storePayPrice(const sys::DictionaryPtr &line)
 {
-    // A line whose amount does not fit keeps no amount; it adds nothing and is refused by the
-    // server's own sum.
+    // A line whose amount could not be read or does not fit keeps no amount: the total then is
+    // unreadable too, and the form refuses to finish.
     const std::optional<sys::Decimal> amount = calcPayPrice(sys::Value(line));
     if (amount)
         line->set(QStringLiteral("payPrice"), amount->toString());
@@ -325,9 +326,11 @@ void SignUpViewController::storePayPrice(const sys::DictionaryPtr &line)
 
 void SignUpViewController::accountReceivableChanged()
 {
-    sys::Decimal total;
-    for (const sys::Value &line : courseArray()->items())
-        total = total.add(CourseInfoCell::decimalOf(line["payPrice"])).value_or(total);
+    std::optional<sys::Decimal> total = sys::Decimal();
+    for (const sys::Value &line : courseArray()->items()) {
+        const std::optional<sys::Decimal> price = Amount::strict(line["payPrice"]);
+        total = total && price ? total->add(*price) : std::nullopt;
+    }
     _totalMoney = total;
     totalMoneyLabel()->setText(sys::format(kTotalFormat, CourseInfoCell::moneyText(_totalMoney)));
 }
@@ -407,14 +410,18 @@ QString SignUpViewController::finishCheckMessage() const
         return kBadMobile;
     if (!_courseArray || _courseArray->isEmpty())
         return kNoCourse;
+    if (!_totalMoney)
+        return Amount::kUnreadableMessage;
     if (_chargingCompleted) {
         static const sys::Decimal cent = *sys::Decimal::fromString(QStringLiteral("0.01"));
-        const std::optional<sys::Decimal> gap = _receivedMoney.subtract(_totalMoney);
+        const std::optional<sys::Decimal> gap
+            = _receivedMoney ? _receivedMoney->subtract(*_totalMoney) : std::nullopt;
         if (!gap || (gap->isNegative() ? gap->negated() : *gap) >= cent)
             return kNotReceived;
     }
     for (const sys::Value &line : _courseArray->items()) {
-        if (CourseInfoCell::decimalOf(line["payPrice"]).isNegative())
+        const std::optional<sys::Decimal> price = Amount::strict(line["payPrice"]);
+        if (price && price->isNegative())
             return kNegativeLine;
     }
     return QString();
@@ -425,7 +432,7 @@ sys::DictionaryPtr SignUpViewController::signUpParameters() const
     const sys::DictionaryPtr param = sys::Dictionary::create({
         {"studentName", _studentName},
         {"studentMobile", _studentMobile},
-        {"totalPrice", _totalMoney.toString()},
+        {"totalPrice", _totalMoney ? _totalMoney->toString() : QString("")},
         {"courseInfos",
             JsonUtils::jsonToString(
                 sys::Value(_courseArray ? _courseArray : sys::Array::create()))},
@@ -502,7 +509,7 @@ void SignUpViewController::voucherFinished(const sys::Value &answer)
     charge->setSignupPurchaseId(_signupPurchaseId);
     charge->setTradeNo(
         NSDictionaryJsonObject::stringValueForKey(answer, QStringLiteral("tradeNo"), QString("")));
-    charge->setTotalPrice(CourseInfoCell::decimalOf(
+    charge->setTotalPrice(Amount::strict(
         NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
     charge->setFastPayUrl(_fastPayUrl);
     nav->pushViewController(charge, true);

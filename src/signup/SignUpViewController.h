@@ -61,15 +61,17 @@ public:
     void setChargingCompleted(bool on) { _chargingCompleted = on; }
     QString signupPurchaseId() const { return _signupPurchaseId; }
     void setSignupPurchaseId(const QString &id) { _signupPurchaseId = id; }
-    sys::Decimal receivedMoney() const { return _receivedMoney; }
-    void setReceivedMoney(const sys::Decimal &money) { _receivedMoney = money; }
+    // None when the opener's amount could not be read.
+    std::optional<sys::Decimal> receivedMoney() const { return _receivedMoney; }
+    void setReceivedMoney(const std::optional<sys::Decimal> &money) { _receivedMoney = money; }
     QString fastPayUrl() const { return _fastPayUrl; }
     void setFastPayUrl(const QString &url) { _fastPayUrl = url; }
 
     QString studentName() const { return _studentName; }
     QString studentMobile() const { return _studentMobile; }
     sys::ArrayPtr courseArray();
-    sys::Decimal totalMoney() const { return _totalMoney; }
+    // None while a line's amount could not be read.
+    std::optional<sys::Decimal> totalMoney() const { return _totalMoney; }
     ui::Label *totalMoneyLabel();
     ui::Label *receivedMoneyLabel();
     ui::TableView *tableView() const { return _tableView; }
@@ -115,12 +117,12 @@ private:
     std::function<void()> _finishAction;
     bool _chargingCompleted = false;
     QString _signupPurchaseId;
-    sys::Decimal _receivedMoney;
+    std::optional<sys::Decimal> _receivedMoney = sys::Decimal();
     QString _fastPayUrl;
     QString _studentName;
     QString _studentMobile;
     sys::ArrayPtr _courseArray;
-    sys::Decimal _totalMoney;
+    std::optional<sys::Decimal> _totalMoney = sys::Decimal();
     QPointer<ui::Label> _totalMoneyLabel;
     QPointer<ui::Label> _receivedMoneyLabel;
     QPointer<ui::TableView> _tableView;

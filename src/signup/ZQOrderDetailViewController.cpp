@@ -4,8 +4,11 @@
 #include "signup/ZQorderStudentInfoView.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
+#include "api/Common.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/NSStringutils.h"
+#include "api/ZQUserAccount.h"
 #include "framework/CusAlertView.h"
 #include "framework/ProgressHUD.h"
 #include "framework/ProgressHUDSimple.h"
@@ -198,20 +201,29 @@ ZQorderStudentInfoView *ZQOrderDetailViewController::studentInfoView()
 void ZQOrderDetailViewController::requestServer()
 {
     ProgressHUDSimple::showLoading(QString(), view());
+    loadDetail([this](const sys::Error *error) {
+        if (error)
+            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(*error), view(), this);
+        else
+            ProgressHUDSimple::closeLoadingView(view());
+    });
+}
+
+void ZQOrderDetailViewController::loadDetail(std::function<void(const sys::Error *error)> done)
+{
     QPointer<ZQOrderDetailViewController> self(this);
     APIInstitutionWrapper::netWorkOrderDetailInfoWithPurchaseId(
         purchaseNumber(),
-        [self](const HTTPRequestPtr &, const sys::Value &data) {
+        [self, done](const HTTPRequestPtr &, const sys::Value &data) {
             if (!self)
                 return;
-            ProgressHUDSimple::closeLoadingView(self->view());
             self->_result = data.dictionary() ? data.dictionary() : sys::Dictionary::create();
             self->updateServerDataInfo();
+            done(nullptr);
         },
-        [self](const HTTPRequestPtr &, const sys::Error &error) {
+        [self, done](const HTTPRequestPtr &, const sys::Error &error) {
             if (self)
-                ProgressHUDSimple::showErrorThenHide(
-                    NSErrorAPIResponse::reason(error), self->view(), self);
+                done(&error);
         },
         this);
 }
@@ -280,8 +292,13 @@ void ZQOrderDetailViewController::playBtnAction()
             if (!self)
                 return;
             self->_isHavePwd = data["havePwd"].toBool();
-            // An amount the app cannot read refunds nothing it could show: it reads 0.
-            self->_balance = sys::Decimal::fromValue(data["refundMoney"]).value_or(sys::Decimal());
+            // An amount the app cannot read is never offered as a refund of 0.00.
+            self->_balance = Amount::strict(data["refundMoney"]);
+            if (!self->_balance) {
+                ProgressHUDSimple::showErrorThenHide(
+                    Amount::kUnreadableMessage, self->view(), self);
+                return;
+            }
             if (data["havePendingConfirm"].toBool())
                 self->havePendingConfirmNotice();
             else
@@ -313,7 +330,9 @@ QString ZQOrderDetailViewController::refundNoticeText(
 void ZQOrderDetailViewController::tuiKuanNotice()
 {
     const QString name = _result ? _result->value("studentName").toString(QString("")) : QString();
-    ui::AlertView::show(kRefundNoticeTitle, refundNoticeText(name, _balance),
+    if (!_balance)
+        return;
+    ui::AlertView::show(kRefundNoticeTitle, refundNoticeText(name, *_balance),
         QStringLiteral("取消"), {QStringLiteral("确定")}, this, [this](ui::AlertView *, int index) {
             if (index == 1)
                 gtoTuiKuan();
@@ -323,6 +342,15 @@ void ZQOrderDetailViewController::tuiKuanNotice()
 void ZQOrderDetailViewController::gtoTuiKuan()
 {
     if (!_isHavePwd) {
+        // The institution has one pay password, set by its owner in the payment module; it is
+        // the one the refund asks for. An employee's setting screen would only be refused (or
+        // set a password the refund never asks for), so the employee is sent to the owner.
+        const ZQUserAccount *account = Common::shareInstance()->curAccount();
+        if (!account || !account->isMasterLogin()) {
+            ui::AlertView::show(kSetPasswordTitle, kOwnerSetsPasswordText, QString(),
+                {QStringLiteral("确定")}, this, {});
+            return;
+        }
         ui::AlertView::show(kSetPasswordTitle, QString(), QStringLiteral("取消"),
             {QStringLiteral("确定")}, this, [this](ui::AlertView *, int index) {
                 if (index == 1)
@@ -385,10 +413,21 @@ void ZQOrderDetailViewController::requestTui()
         },
         [self](const HTTPRequestPtr &, const sys::Error &error) {
             if (self)
-                ProgressHUDSimple::showErrorThenHide(
-                    NSErrorAPIResponse::reason(error), self->view(), self);
+                self->confirmRefund(NSErrorAPIResponse::reason(error));
         },
         this);
+}
+
+void ZQOrderDetailViewController::confirmRefund(const QString &failure)
+{
+    loadDetail([this, failure](const sys::Error *error) {
+        if (error)
+            ProgressHUDSimple::showErrorThenHide(kRefundOutcomeUnknown, view(), this);
+        else if (_orderStutas == ZQOrderModel::kStatusRefunded)
+            ProgressHUDSimple::closeLoadingView(view());
+        else
+            ProgressHUDSimple::showErrorThenHide(failure, view(), this);
+    });
 }
 
 void ZQOrderDetailViewController::sendMessageAction(ui::Button *)

@@ -10,11 +10,15 @@
 #include "signup/ZQOrderInfoView.h"
 #include "signup/ZQorderStudentInfoView.h"
 #include "sys/Decimal.h"
+#include "sys/Error.h"
 #include "sys/Value.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 
 #include <QPointer>
+
+#include <functional>
+#include <optional>
 
 class ZQOrderDetailViewController final : public BaseViewController {
     Q_OBJECT
@@ -29,7 +33,13 @@ public:
     static inline const QString kRefundNoticeFormat
         = QStringLiteral("您选择将学生%@的%.2f元课程费退还，并同时将其移出课程");
     static inline const QString kSetPasswordTitle = QStringLiteral("请先设置支付密码");
+    // The institution's pay password is its owner's to set.
+    static inline const QString kOwnerSetsPasswordText
+        = QStringLiteral("请联系机构负责人设置支付密码");
     static inline const QString kPasswordTitle = QStringLiteral("请输入支付密码");
+    // The refund failed and the order could not be asked whether it went through.
+    static inline const QString kRefundOutcomeUnknown
+        = QStringLiteral("网络异常，退款结果请以订单状态为准");
     // The withdrawal rule that allows no refund.
     static constexpr qint64 kNoRefundRule = 100;
     static constexpr qint64 kStudentRole = 2;
@@ -49,7 +59,8 @@ public:
     QString remark() const { return _remark; }
     QString stuMessage() const { return _stuMessage; }
     bool isHavePwd() const { return _isHavePwd; }
-    sys::Decimal balance() const { return _balance; }
+    // The refund the server offers; none when it could not be read (nothing is refunded then).
+    std::optional<sys::Decimal> balance() const { return _balance; }
 
     ui::ScrollView *scrollView() const { return _scrollView; }
     ui::Button *statusBtn();
@@ -63,6 +74,12 @@ public:
     CusAlertView *passwordAlert() const { return _passwordAlert; }
 
     void requestServer();
+    // After a failed refund: the order's state decides between the refunded order and
+    // `failure`'s reason (the refund may have gone through before its answer was lost).
+    void confirmRefund(const QString &failure);
+    // Loads the order again and shows it; `done` hears the failure, if any, while the screen
+    // lives.
+    void loadDetail(std::function<void(const sys::Error *error)> done);
     void updateServerDataInfo();
     void updateBtnStatus();
     void playBtnAction();
@@ -98,7 +115,7 @@ private:
     QString _remark;
     QString _stuMessage;
     bool _isHavePwd = false;
-    sys::Decimal _balance;
+    std::optional<sys::Decimal> _balance;
     QPointer<ui::ScrollView> _scrollView;
     QPointer<ui::Button> _statusBtn;
     QPointer<ui::Button> _playBtn;

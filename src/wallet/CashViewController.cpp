@@ -1,6 +1,7 @@
 #include "wallet/CashViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/NSStringExchange.h"
 #include "api/NSUserDefaultsnuvo.h"
@@ -43,12 +44,6 @@ ui::Label *cashLabel(ui::View *superview, double size, const ui::Color &color)
     return label;
 }
 
-// An amount from the server's number or text; zero when missing or not exact.
-sys::Decimal decimalOf(const sys::Value &value)
-{
-    return sys::Decimal::fromValue(value).value_or(sys::Decimal());
-}
-
 }  // namespace
 
 bool CashViewController::amountEditAllowed(
@@ -57,6 +52,12 @@ bool CashViewController::amountEditAllowed(
     const int from = std::clamp(range.location, 0, int(text.size()));
     const int length = std::clamp(range.length, 0, int(text.size()) - from);
     const QString result = QString(text).replace(from, length, replacement);
+    // Anything but digits and a point ("1e3", "+5", a space) would be read as another amount
+    // than the one shown.
+    for (const QChar c : result) {
+        if ((c < u'0' || c > u'9') && c != u'.')
+            return false;
+    }
     if (result.startsWith(u'.'))
         return false;
     if (result.size() > 1 && result.startsWith(u'0') && result.at(1) != u'.')
@@ -70,9 +71,11 @@ bool CashViewController::amountEditAllowed(
 }
 
 QString CashViewController::checkCash(const QString &amountText, const sys::Decimal &balance,
-    const sys::Decimal &limit, qint64 left, const QString &code)
+    const std::optional<sys::Decimal> &limit, qint64 left, const QString &code)
 {
-    const std::optional<sys::Decimal> amount = sys::Decimal::fromString(amountText.trimmed());
+    if (!limit)
+        return Amount::kUnreadableMessage;
+    const std::optional<sys::Decimal> amount = Amount::strict(amountText);
     if (amount && *amount > balance)
         return kNoBalance;
     if (!amount || *amount <= sys::Decimal())
@@ -255,15 +258,17 @@ void CashViewController::cashAction(QObject *)
     const sys::DictionaryPtr info = _drawCashInfo ? _drawCashInfo : sys::Dictionary::create();
     const QString amountText = _moneyNumTextField->text();
     const QString code = _codeTextField->text();
-    const QString refusal = checkCash(amountText, _balance, decimalOf(info->value("drawLimit")),
-        info->value("drawLeft").toInt(), code);
+    const qint64 left = info->value("drawLeft").toInt();
+    const QString refusal
+        = checkCash(amountText, _balance, Amount::strict(info->value("drawLimit")), left, code);
     if (!refusal.isNull()) {
         ProgressHUDSimple::showMessageThenHide(refusal, view(), this);
         return;
     }
-    const sys::Decimal amount = *sys::Decimal::fromString(amountText.trimmed());
+    const sys::Decimal amount = *Amount::strict(amountText);
     ProgressHUDSimple::showLoading(QString(), view());
     _sentAmount = amount;
+    _drawsLeftWhenSent = left;
     APIInstitutionWrapper::drawCashWithBankNo(
         info->value("bankNo").toString(QString("")), info->value("cardNum").toString(QString("")),
         amount, code,
@@ -272,7 +277,32 @@ void CashViewController::cashAction(QObject *)
             showCashSuc();
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
-            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
+            confirmWithdrawal(NSErrorAPIResponse::reason(error));
+        },
+        this);
+}
+
+void CashViewController::confirmWithdrawal(const QString &failure)
+{
+    // A lost answer, or a refusal of a try after one (its code already used up), says nothing
+    // of whether the money left: the wallet's count of withdrawals does.
+    APIInstitutionWrapper::getDrawCashInfoSuccess(
+        [this, failure](const HTTPRequestPtr &, const sys::Value &data) {
+            const sys::DictionaryPtr info = data.dictionary();
+            if (info && info->contains(QStringLiteral("drawLeft"))
+                && info->value("drawLeft").toInt() < _drawsLeftWhenSent) {
+                _drawCashInfo = info;
+                ProgressHUDSimple::closeLoadingView(view());
+                showCashSuc();
+                return;
+            }
+            if (info)
+                _drawCashInfo = info;
+            updateContent();
+            ProgressHUDSimple::showErrorThenHide(failure, view(), this);
+        },
+        [this](const HTTPRequestPtr &, const sys::Error &) {
+            ProgressHUDSimple::showErrorThenHide(kOutcomeUnknown, view(), this);
         },
         this);
 }

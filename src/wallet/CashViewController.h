@@ -1,5 +1,7 @@
 // "提现": moves money from the wallet balance to the bound card after the amount checks and a
-// verification code sent by text message or, after a countdown, by voice call.
+// verification code sent by text message or, after a countdown, by voice call. A withdrawal
+// that failed, or whose answer was lost, is checked against the wallet's withdrawals left
+// before the failure is shown: the money may have left all the same.
 #pragma once
 
 #include "framework/BaseViewController.h"
@@ -15,6 +17,8 @@
 #include "ui/TextField.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class CashViewController final : public BaseViewController,
                                  public ui::TextFieldDelegate,
@@ -34,6 +38,9 @@ public:
     static inline const QString kNoDrawsLeft = QStringLiteral("提现次数已使用完，无法提现");
     static inline const QString kNoCode = QStringLiteral("请输入验证码");
     static inline const QString kSubmitTitle = QStringLiteral("确认提现");
+    // The withdrawal failed and the wallet could not be asked whether it went through.
+    static inline const QString kOutcomeUnknown
+        = QStringLiteral("网络异常，提现结果请以资金明细为准");
     static constexpr qint32 kSmsCode = 1;
     static constexpr qint32 kVoiceCode = 10;
     static constexpr qint32 kCountdownSeconds = 60;
@@ -41,13 +48,14 @@ public:
     static constexpr qint64 kCodeCategory = 0;
 
     // The amount field's filter, applied to the text as it would be after the edit (wherever
-    // the caret is): no leading point, no digit after a leading zero, one point, at most two
-    // characters after it.
+    // the caret is): digits and one point only, no leading point, no digit after a leading
+    // zero, at most two digits after the point.
     [[nodiscard]] static bool amountEditAllowed(
         const QString &text, const ui::TextRange &range, const QString &replacement);
-    // The first failed check's message, or a null text when the withdrawal may be sent.
+    // The first failed check's message, or a null text when the withdrawal may be sent. A limit
+    // the server sent unreadable refuses every amount.
     [[nodiscard]] static QString checkCash(const QString &amountText, const sys::Decimal &balance,
-        const sys::Decimal &limit, qint64 left, const QString &code);
+        const std::optional<sys::Decimal> &limit, qint64 left, const QString &code);
     // At the end of a countdown the code button offers the other channel (type 1 SMS, 10
     // voice); answers the new type.
     static qint32 switchCodeChannel(TimeDownButton *button, qint32 codeType);
@@ -88,11 +96,15 @@ protected:
 
 private:
     void buildViews();
+    // After a failed withdrawal: whether the wallet counts one withdrawal more than when it
+    // was sent decides between the success screen and `failure`'s reason.
+    void confirmWithdrawal(const QString &failure);
 
     sys::Decimal _balance;
     sys::DictionaryPtr _drawCashInfo;
     qint32 _codeType = kSmsCode;
     sys::Decimal _sentAmount;
+    qint64 _drawsLeftWhenSent = 0;
     QPointer<ui::ScrollView> _scrollView;
     QPointer<ZQHighlightedCell> _bankView;
     QPointer<ui::ImageView> _bankImageView;

@@ -1,6 +1,7 @@
 #include "wallet/MoneyInfoSimpleData.h"
 
 #include "api/APITask.h"
+#include "api/Amount.h"
 #include "api/ZQDeployEnv.h"
 
 MoneyInfoSimpleData::MoneyInfoSimpleData(QObject *parent) : ZQSimpleData(parent)
@@ -8,9 +9,9 @@ MoneyInfoSimpleData::MoneyInfoSimpleData(QObject *parent) : ZQSimpleData(parent)
     loadCache();
 }
 
-sys::Decimal MoneyInfoSimpleData::balance()
+std::optional<sys::Decimal> MoneyInfoSimpleData::balance()
 {
-    return sys::Decimal::fromValue(data()->value("balance")).value_or(sys::Decimal());
+    return Amount::strict(data()->value("balance"));
 }
 
 qint64 MoneyInfoSimpleData::drawLeft()

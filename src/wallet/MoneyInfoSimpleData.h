@@ -15,8 +15,8 @@ public:
     explicit MoneyInfoSimpleData(QObject *parent = nullptr);
 
     QString getCacheKey() const override { return kClassName; }
-    // The server's figure, exact; 0 when missing or not a number.
-    sys::Decimal balance();
+    // The server's figure, exact; none when missing or not exactly an amount.
+    std::optional<sys::Decimal> balance();
     qint64 drawLeft();
 
 protected:

@@ -1,5 +1,6 @@
 #include "wallet/WalletOverviewModels.h"
 
+#include "api/Amount.h"
 #include "common/IMJSONAdapter.h"
 #include "sys/Format.h"
 #include "sys/Logger.h"
@@ -37,9 +38,7 @@ AccountInfoPtr AccountInfo::fromJSON(const sys::Value &json)
 
 std::optional<sys::Decimal> AccountInfo::balanceAmount() const
 {
-    if (balance.isEmpty())
-        return std::nullopt;
-    return sys::Decimal::fromString(balance);
+    return Amount::strict(balance);
 }
 
 const sys::FieldTable &CardInfo::fields()
@@ -66,16 +65,15 @@ const sys::FieldTable &Owe::fields()
             sys::field(
                 "owemoney", sys::FieldKind::Value,
                 [](const sys::Model &m) {
-                    return sys::Value(static_cast<const M &>(m).owemoney.toString());
+                    const std::optional<sys::Decimal> &fine = static_cast<const M &>(m).owemoney;
+                    return fine ? sys::Value(fine->toString()) : sys::Value();
                 },
                 [](sys::Model &m, const sys::Value &v) {
-                    sys::Decimal amount;
+                    std::optional<sys::Decimal> amount = sys::Decimal();
                     if (!v.isNothing()) {
-                        sys::Error error;
-                        if (const auto read = sys::Decimal::fromValue(v, &error))
-                            amount = *read;
-                        else
-                            sys::logWarning("wallet", "fine amount refused: %@", error.message);
+                        amount = Amount::strict(v);
+                        if (!amount)
+                            sys::logWarning("wallet", "fine amount unreadable: %@", v.toString());
                     }
                     static_cast<M &>(m).owemoney = amount;
                 })
@@ -93,7 +91,7 @@ OwePtr Owe::fromJSON(const sys::Value &json)
 
 QString Owe::fineText() const
 {
-    return sys::format(kFineFormat, owemoney.toString());
+    return sys::format(kFineFormat, owemoney ? owemoney->toString() : Amount::kUnreadableText);
 }
 
 const sys::FieldTable &DrawCashLimit::fields()

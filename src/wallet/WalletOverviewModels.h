@@ -51,9 +51,9 @@ public:
     // The fine line with the exact amount in its shortest form (50, 12.5, 123456.78).
     [[nodiscard]] QString fineText() const;
 
-    // 0 when missing; an amount that is not exact to six decimals is refused (logged) and
-    // reads 0 as well.
-    sys::Decimal owemoney;
+    // 0 when missing; none (logged, and shown as "--") when it is there but not exactly an
+    // amount.
+    std::optional<sys::Decimal> owemoney = sys::Decimal();
     QString msg;
     QString url;
 };

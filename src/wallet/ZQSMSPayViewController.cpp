@@ -1,6 +1,7 @@
 #include "wallet/ZQSMSPayViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
+#include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQDeployEnv.h"
 #include "framework/ProgressHUDSimple.h"
@@ -41,15 +42,14 @@ ZQSMSPayViewController::~ZQSMSPayViewController() = default;
 std::optional<sys::Decimal> ZQSMSPayViewController::totalFor(const QString &unitPirce, qint64 count)
 {
     const std::optional<sys::Decimal> price
-        = sys::Decimal::fromString(unitPirce.isEmpty() ? kDefaultPrice : unitPirce);
+        = Amount::strict(unitPirce.isEmpty() ? kDefaultPrice : unitPirce);
     return price ? price->multiply(count) : std::nullopt;
 }
 
 QString ZQSMSPayViewController::payTitleFor(const QString &unitPirce, qint64 count)
 {
-    const std::optional<sys::Decimal> total = totalFor(unitPirce, count);
     return QString(kPayFormat)
-        .replace(QStringLiteral("%.1f"), (total ? *total : sys::Decimal()).toFixed(1));
+        .replace(QStringLiteral("%.1f"), Amount::display(totalFor(unitPirce, count), 1));
 }
 
 QString ZQSMSPayViewController::helpUrl()
@@ -90,7 +90,8 @@ void ZQSMSPayViewController::viewDidLoad()
     _customTextField->addTarget(
         this, [this](ui::Control *) { countChangeAction(); }, ui::Control::kValueChanged);
     _label2 = smsPayLabel(_containerView, 13, UIColorQMConstant::zq_gray_400());
-    _label2->setText(sys::format(kPriceFormat, priceText()));
+    const std::optional<sys::Decimal> price = Amount::strict(priceText());
+    _label2->setText(sys::format(kPriceFormat, price ? priceText() : Amount::kUnreadableText));
 
     _tipLabel = smsPayLabel(view(), 15, UIColorQMConstant::zq_gray_400());
     _tipLabel->setNumberOfLines(0);
@@ -146,13 +147,19 @@ void ZQSMSPayViewController::countChangeAction()
         return;
     const qint64 count = _customTextField->count();
     _payButton->setTitle(payTitleFor(_unitPirce, count));
-    _payButton->setEnabled(count != 0);
+    // A price that could not be read buys nothing: the button stays off and says why once.
+    const bool priced = totalFor(_unitPirce, count).has_value();
+    _payButton->setEnabled(count != 0 && priced);
+    if (!priced && !_unreadableShown) {
+        _unreadableShown = true;
+        ProgressHUDSimple::showMessageThenHide(Amount::kUnreadableMessage, view(), this);
+    }
 }
 
 void ZQSMSPayViewController::payAction()
 {
     const qint64 count = _customTextField ? _customTextField->count() : 0;
-    if (count <= 0)
+    if (count <= 0 || !totalFor(_unitPirce, count))
         return;
     ProgressHUDSimple::showLoading(QString(), view());
     APIInstitutionWrapper::messageCreatePurchaseWithSMSCount(

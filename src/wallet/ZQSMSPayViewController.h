@@ -54,7 +54,8 @@ public:
     // Exactly the price times the quantity; none when the price is not an amount.
     [[nodiscard]] static std::optional<sys::Decimal> totalFor(
         const QString &unitPirce, qint64 count);
-    // "立即支付%.1f元" with the total rounded half away from zero to one decimal.
+    // "立即支付%.1f元" with the total rounded half away from zero to one decimal ("--" for a price
+    // that could not be read).
     [[nodiscard]] static QString payTitleFor(const QString &unitPirce, qint64 count);
     // The help page's address on the mobile web station, percent-escaped.
     [[nodiscard]] static QString helpUrl();
@@ -81,4 +82,5 @@ private:
     QPointer<ui::Label> _label2;
     QPointer<ui::Label> _tipLabel;
     QPointer<ui::Button> _payButton;
+    bool _unreadableShown = false;
 };

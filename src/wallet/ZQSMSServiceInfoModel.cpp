@@ -1,5 +1,6 @@
 #include "wallet/ZQSMSServiceInfoModel.h"
 
+#include "api/Amount.h"
 #include "common/IMJSONAdapter.h"
 #include "wallet/ZQSMSServiceModel.h"
 
@@ -34,5 +35,5 @@ ZQSMSServiceInfoModelPtr ZQSMSServiceInfoModel::fromJSON(const sys::Value &json)
 
 std::optional<sys::Decimal> ZQSMSServiceInfoModel::unitPriceAmount() const
 {
-    return sys::Decimal::fromString(unitPrice.isEmpty() ? kDefaultUnitPrice : unitPrice);
+    return Amount::strict(unitPrice.isEmpty() ? kDefaultUnitPrice : unitPrice);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 using apitest::BlockRecord;
 using testsupport::RecordedRequest;
@@ -362,6 +363,32 @@ TEST_P(EndpointTableTest, SendsItsMethodPathAndParameters)
             [key](const auto &pair) { return pair.first == QLatin1String(key); });
         EXPECT_TRUE(present) << key;
     }
+}
+
+using MoneyEndpointTest = apitest::EndpointTest;
+
+// The endpoints that move money: a connection that closes before the answer fails them, and the
+// server has seen each once (the transport would otherwise send it again).
+TEST_F(MoneyEndpointTest, ReachAServerThatDropsThemOnlyOnce)
+{
+    const std::set<std::string> money = {"bindBank", "unbindBankCardFull", "drawCash", "addCoupon",
+        "messagePurchase", "baoMingPayCash", "orderRefund", "createPayUrl", "submitPayByLength",
+        "submitPayBySerial"};
+    _server.setFallback([](const RecordedRequest &) { return testsupport::Reply::drop(); });
+    std::set<std::string> seen;
+    for (const EndpointCase &c : kCases) {
+        if (!money.count(c.name))
+            continue;
+        seen.insert(c.name);
+        _server.clearRequests();
+        BlockRecord record;
+        c.call(successInto(&record), failureInto(&record), &_context);
+        ASSERT_TRUE(waitFor(record)) << c.name;
+        EXPECT_EQ(record.failures, 1) << c.name;
+        testsupport::processEvents();
+        EXPECT_EQ(_server.requestCount(), 1) << c.name;
+    }
+    EXPECT_EQ(seen, money);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEndpoints, EndpointTableTest, ::testing::ValuesIn(kCases),

@@ -54,13 +54,20 @@ TEST(ChargeModelTest, FeeOfACourseIsExactAndCapped)
         {R"({"price": {"teacher": 300}})", "teacher", "6", 1000, "1000"},
         {R"({"price": {"discuss": 99.9}})", "discuss", "0.5", 1000, "49.95"},
         {R"({"price": {"discuss": "88.8"}})", "discuss", "3", 1000, "266.4"},
+        // A price that is there but not an amount gives no fee, never the default or 0.
+        {R"({"price": {"discuss": "88.8元"}})", "discuss", "3", 1000, nullptr},
+        {R"({"price": {"discuss": true}})", "discuss", "3", 1000, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.course);
         const sys::Value course = sys::Json::parse(c.course);
-        const sys::Decimal fee
+        const std::optional<sys::Decimal> fee
             = FacePayViewController::feeForCourse(course, QString::fromUtf8(c.way),
                 *sys::Decimal::fromString(QString::fromUtf8(c.hours)), c.limit);
+        if (!c.fee) {
+            EXPECT_FALSE(fee);
+            continue;
+        }
         EXPECT_EQ(fee, *sys::Decimal::fromString(QString::fromUtf8(c.fee)));
     }
     // The fee keeps its exact value through the holder's number, as the draft stores it.

@@ -86,7 +86,9 @@ TEST(InstitutionOrderRowTest, CourseAmountAndPeople)
         {R"({"courseName": "钢琴", "totalHours": 2.5, "total": 99.995})", "钢琴,2.5小时",
             "￥100.00"},
         {R"({"courseName": "钢琴", "totalHours": "10", "total": 0.005})", "钢琴,10小时", "￥0.01"},
-        {R"({"courseName": "钢琴", "totalHours": -1})", "钢琴", "￥0.00"},
+        // A row without its amount, or with one that is no amount, shows none, never 0.
+        {R"({"courseName": "钢琴", "totalHours": -1})", "钢琴", "￥--"},
+        {R"({"courseName": "钢琴", "total": "1,280"})", "钢琴", "￥--"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json.constData());

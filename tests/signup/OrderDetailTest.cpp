@@ -1,6 +1,7 @@
 // The order detail: the status table on the bar and the action button, the screen before the
 // answer, the refund's checks, confirmation, pay password and reload, copying the order number,
 // the bubbles with their links, and the chat and call-back of the student.
+#include "api/Amount.h"
 #include "signup/SignUpTestSupport.h"
 
 #include "framework/CallAction.h"
@@ -228,7 +229,8 @@ TEST_F(OrderDetailTest, RefundChecksBeforeAsking)
     EXPECT_EQ(frontAlert()->message(), ZQOrderDetailViewController::kPendingConfirmText);
     frontAlert()->dismissWithClickedButtonIndex(0, false);
 
-    // No pay password: the pay module's setting screen.
+    // No pay password: the owner goes to the pay module's setting screen; the refund's next
+    // pre-check tells whether that password is there.
     answerPreCheck(R"({"havePwd": false, "refundMoney": 10})");
     int setPwdScreens = 0;
     ZQPayTool::setSetPwdScreenMaker([&setPwdScreens](auto) {
@@ -242,6 +244,21 @@ TEST_F(OrderDetailTest, RefundChecksBeforeAsking)
     ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(1)));
     ASSERT_TRUE(until([&] { return setPwdScreens == 1 && top() != screen; }));
     EXPECT_EQ(server.requestCount(kRefundPath), 0);
+    nav->popViewController(false);
+    settle();
+
+    // An employee cannot set the institution's password: told to ask the owner, and no
+    // setting screen opens.
+    signInAsEmployee({1, 2, 3, 4, 5, 23});
+    screen->playBtnAction();
+    ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"退款说明"; }));
+    ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(1)));
+    ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"请先设置支付密码"; }));
+    EXPECT_EQ(frontAlert()->message(), ZQOrderDetailViewController::kOwnerSetsPasswordText);
+    ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(0)));
+    settle();
+    EXPECT_EQ(setPwdScreens, 1);
+    EXPECT_EQ(top(), screen);
 }
 
 TEST_F(OrderDetailTest, RefundWithThePayPassword)
@@ -290,6 +307,41 @@ TEST_F(OrderDetailTest, RefundWithThePayPassword)
     EXPECT_EQ(server.requestCount(kRefundPath), 1);
     EXPECT_TRUE(screen->playBtn()->isHidden());
     EXPECT_EQ(screen->statusBtn()->title(ui::Control::kNormal), QStringLiteral("  已退款"));
+}
+
+TEST_F(OrderDetailTest, AnUnreadRefundIsNeverOfferedAndALostAnswerIsCheckedOnTheOrder)
+{
+    // A refund amount the app cannot read: said so, and nothing to confirm.
+    answerDetail();
+    answerPreCheck(R"({"havePwd": true, "refundMoney": "1,234.50"})");
+    ZQOrderDetailViewController *screen = openDetail();
+    ASSERT_TRUE(loaded(screen));
+    screen->playBtnAction();
+    ASSERT_TRUE(until([&] { return toastOn(screen->view()) == Amount::kUnreadableMessage; }));
+    EXPECT_EQ(frontAlert(), nullptr);
+    EXPECT_FALSE(screen->balance());
+    ui::test::advance(4);
+
+    // The refund's answer is lost: the order says it was refunded, and no error shows.
+    server.routeReply("POST", kRefundPath, Reply::drop());
+    answerDetail(sys::Dictionary::create({{"orderStatus", 5}}));
+    screen->requestTui();
+    ASSERT_TRUE(until([&] { return screen->orderStutas() == 5; }));
+    EXPECT_EQ(server.requestCount(kRefundPath), 1);
+    settle();
+    EXPECT_TRUE(toastOn(screen->view()).isEmpty()) << qPrintable(toastOn(screen->view()));
+    EXPECT_TRUE(screen->playBtn()->isHidden());
+    nav->popToRootViewController(false);
+
+    // Lost, and the order still paid: the failure shows.
+    answerDetail();
+    screen = openDetail();
+    ASSERT_TRUE(loaded(screen, 3));
+    screen->requestTui();
+    ASSERT_TRUE(until([&] { return server.requestCount(kDetailPath) == 4; }));
+    ASSERT_TRUE(until([&] { return !toastOn(screen->view()).isEmpty(); }));
+    EXPECT_EQ(screen->orderStutas(), 1);
+    EXPECT_EQ(server.requestCount(kRefundPath), 2);
 }
 
 TEST(OrderDetailTextTest, RefundNoticeAndBubbleSide)

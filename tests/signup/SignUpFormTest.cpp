@@ -54,8 +54,8 @@ TEST(SignUpLineTest, LineAmountsAreExactAndShownRoundedHalfAwayFromZero)
         {0.1, "3", "100", "0", "￥0.30", "0.3"},
         {"0.1", 3, 100, 0, "￥0.30", "0.3"},
         {2400, {}, {}, {}, "￥2400.00", "2400"},
-        {{}, 2, 100, {}, "￥0.00", "0"},
-        {100, "2x", "8a", "1.5.5", "￥14.50", "14.5"},
+        // Counts are read by their leading integer; amounts only as they stand.
+        {100, "2x", "8a", "1.5", "￥14.50", "14.5"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
@@ -73,9 +73,23 @@ TEST(SignUpLineTest, LineAmountsAreExactAndShownRoundedHalfAwayFromZero)
         cell.setCellInfo(sys::Value(line));
         EXPECT_EQ(cell.accountReceivableTextField()->text(), QString::fromUtf8(c.shown));
     }
-    // A price that cannot be multiplied out gives no amount rather than a wrong one.
-    EXPECT_FALSE(SignUpViewController::calcPayPrice(
-        sys::Value(sys::Dictionary::create({{"originPrice", "9000000000000"}, {"count", 999}}))));
+    // A price that cannot be multiplied out, or an amount that cannot be read (a missing price,
+    // a reduction that is no plain amount), gives no amount rather than a wrong one or 0; the
+    // row shows it as unread.
+    const sys::DictionaryPtr unread[] = {
+        sys::Dictionary::create({{"originPrice", "9000000000000"}, {"count", 999}}),
+        sys::Dictionary::create({{"count", 2}, {"discount", 100}}),
+        sys::Dictionary::create({{"originPrice", "99.9元"}, {"count", "1"}}),
+        sys::Dictionary::create({{"originPrice", 100}, {"count", "1"}, {"preferential", "1.5.5"}}),
+        sys::Dictionary::create({{"originPrice", 100}, {"count", "1"}, {"preferential", "1e1"}}),
+    };
+    for (const sys::DictionaryPtr &line : unread) {
+        SCOPED_TRACE(sys::Json::serialize(sys::Value(line)).constData());
+        EXPECT_FALSE(SignUpViewController::calcPayPrice(sys::Value(line)));
+        CourseInfoCell cell;
+        cell.setCellInfo(sys::Value(line));
+        EXPECT_EQ(cell.accountReceivableTextField()->text(), QStringLiteral("￥--"));
+    }
 }
 
 class SignUpFormTest : public SignUpFixture {
@@ -333,7 +347,7 @@ TEST_F(SignUpFormTest, TheSignUpSendsTheFormAndOpensTheVoucher)
             ASSERT_TRUE(charge);
             EXPECT_EQ(charge->signupPurchaseId(), QStringLiteral("SP77"));
             EXPECT_EQ(charge->tradeNo(), QStringLiteral("T77"));
-            EXPECT_EQ(charge->totalPrice().toString(), QStringLiteral("1280"));
+            EXPECT_EQ(charge->totalPrice(), sys::Decimal::fromString(QStringLiteral("1280")));
             EXPECT_EQ(charge->fastPayUrl(), QStringLiteral("https://m.test/quick?a=1"));
             EXPECT_EQ(charge->controller(), back.data());
         }

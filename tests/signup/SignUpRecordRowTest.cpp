@@ -100,7 +100,7 @@ TEST_F(SignUpRecordRowTest, FillsStudentCoursesAndTotal)
             "未关联学生", "钢琴", "素描", 8, true, "￥0.00"},
         {"three lines", R"({"studentName": "夏雨桐", "courseInfos": [{"courseName": "钢琴"},
                             {"courseName": "素描"}, {"courseName": "书法"}]})",
-            "夏雨桐", "钢琴", "•••", 8, true, "￥0.00"},
+            "夏雨桐", "钢琴", "•••", 8, true, "￥--"},
     };
     SignUpTableViewCell row;
     for (const Case &c : cases) {

@@ -261,14 +261,14 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
     auto *form = qobject_cast<SignUpViewController *>(top());
     EXPECT_TRUE(form->chargingCompleted());
     EXPECT_EQ(form->signupPurchaseId(), QStringLiteral("SP2"));
-    EXPECT_EQ(form->receivedMoney().toString(), QStringLiteral("100"));
+    EXPECT_EQ(form->receivedMoney(), sys::Decimal::fromString(QStringLiteral("100")));
     EXPECT_EQ(form->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
     back();
     press(0);
     ASSERT_TRUE(until([this] { return qobject_cast<ChargeViewController *>(top()); }));
     auto *charge = qobject_cast<ChargeViewController *>(top());
     EXPECT_EQ(charge->signupPurchaseId(), QStringLiteral("SP1"));
-    EXPECT_EQ(charge->totalPrice().toString(), QStringLiteral("299.995"));
+    EXPECT_EQ(charge->totalPrice(), sys::Decimal::fromString(QStringLiteral("299.995")));
     EXPECT_EQ(charge->tradeNo(), QStringLiteral("T1"));
     EXPECT_EQ(charge->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
     // Its way back (where the text message returns to) leads to the records.

@@ -207,9 +207,12 @@ TEST_F(SignUpVoucherTest, CourseLineTextsFollowTheirRules)
             "￥254.75", "折扣：85%", "优惠：无", "应收：￥0.10"},
         {R"({"originPrice": 0.1, "discount": 100, "preferential": "0.001", "payPrice": "254.745"})",
             "￥0.10", "折扣：无", "优惠：-￥0.00", "应收：￥254.75"},
-        {R"({"discount": 120, "preferential": 12.5})", "￥0.00", "折扣：无", "优惠：-￥12.50",
-            "应收：￥0.00"},
-        {R"({})", "￥0.00", "折扣：0%", "优惠：无", "应收：￥0.00"},
+        // A line missing its amounts shows them as unread, never as 0.
+        {R"({"discount": 120, "preferential": 12.5})", "￥--", "折扣：无", "优惠：-￥12.50",
+            "应收：￥--"},
+        {R"({})", "￥--", "折扣：0%", "优惠：无", "应收：￥--"},
+        {R"({"originPrice": "1,000", "preferential": "五元", "payPrice": "1e3"})", "￥--",
+            "折扣：0%", "优惠：-￥--", "应收：￥--"},
     };
     CourseInfoSuccessCell cell;
     for (const Case &c : cases) {

@@ -3,6 +3,7 @@
 // the button), "0" without a total; the points counting up to the total with the small unit,
 // 0 at once without one, the rules page, and the banner on a short and a tall screen.
 // ZQTextFieldView.h keeps a QPointer to a button it only declares, so the button comes first.
+#include "api/Amount.h"
 #include "ui/Button.h"
 
 #include "framework/CXCountDownLabel.h"
@@ -129,7 +130,7 @@ TEST_F(MoneyScreens, TheAccountInfoHoldsTheExactBalanceAndTheWithdrawalsLeft)
 {
     MoneyInfoSimpleData info;
     EXPECT_EQ(info.getCacheKey(), QStringLiteral("MoneyInfoSimpleData"));
-    EXPECT_TRUE(info.balance().isZero()) << "nothing before the first answer";
+    EXPECT_FALSE(info.balance()) << "nothing before the first answer, and no 0 made up";
     bool answered = false;
     qint64 error = -1;
     info.refresh(
@@ -139,7 +140,7 @@ TEST_F(MoneyScreens, TheAccountInfoHoldsTheExactBalanceAndTheWithdrawalsLeft)
         });
     ASSERT_TRUE(until([&answered] { return answered; }));
     EXPECT_EQ(error, 0);
-    EXPECT_EQ(info.balance().toFixed(2), QStringLiteral("3000.00"));
+    EXPECT_EQ(Amount::display(info.balance()), QStringLiteral("3000.00"));
     EXPECT_EQ(info.drawLeft(), 3);
 }
 

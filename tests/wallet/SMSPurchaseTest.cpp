@@ -1,6 +1,7 @@
 // The SMS purchase: the quantity stepper's rules, the exact total on the pay button, and paying
 // through the payment module's checkout against the local platform and payment host (paid, left,
 // an order answer without its id, the module's refusal before registration is complete).
+#include "api/Amount.h"
 #include "api/Common.h"
 #include "api/ZQUserAccount.h"
 #include "pay/adapter/ZQPayTool.h"
@@ -46,6 +47,9 @@ TEST(SMSPurchaseTotal, IsThePriceTimesTheQuantityShownWithOneDecimal)
         {QStringLiteral("0.1"), 999999, QStringLiteral("立即支付99999.9元")},
         {QString(), 200, QStringLiteral("立即支付20.0元")},
         {QStringLiteral(""), 0, QStringLiteral("立即支付0.0元")},
+        // A price the server sent unreadable never shows as a total of 0.
+        {QStringLiteral("abc"), 200, QStringLiteral("立即支付--元")},
+        {QStringLiteral("1e-1"), 200, QStringLiteral("立即支付--元")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZQSMSPayViewController::payTitleFor(c.price, c.count), c.shown)
@@ -221,6 +225,19 @@ TEST_F(SMSPurchase, ALeftCheckoutReturnsToTheSameQuantity)
     ASSERT_TRUE(until([this, purchase] { return top() == purchase; }));
     EXPECT_EQ(purchase->customTextField()->count(), 1000);
     EXPECT_EQ(payButton(purchase)->title(), QStringLiteral("立即支付80.0元"));
+}
+
+// A price the app cannot read shows as such, says so, and buys nothing.
+TEST_F(SMSPurchase, AnUnreadablePriceShowsNoTotalAndKeepsPayOff)
+{
+    ZQSMSPayViewController *purchase = openPurchase(QStringLiteral("0.1元"));
+    EXPECT_EQ(purchase->label2()->text(), QStringLiteral("--元／条"));
+    EXPECT_EQ(payButton(purchase)->title(), QStringLiteral("立即支付--元"));
+    EXPECT_FALSE(payButton(purchase)->isEnabled());
+    EXPECT_EQ(toastOn(purchase->view()), Amount::kUnreadableMessage);
+    purchase->payAction();
+    settle();
+    EXPECT_EQ(top(), purchase);
 }
 
 TEST_F(SMSPurchase, AnOrderWithoutItsIdOrAModuleRefusalOpensNoCheckout)

@@ -97,13 +97,14 @@ INSTANTIATE_TEST_SUITE_P(Texts, WalletAmounts,
         AmountCase{"12.5", 12'500'000, "应缴罚款：￥12.5"},
         AmountCase{R"("0.08")", 80'000, "应缴罚款：￥0.08"},
         AmountCase{R"("-3")", -3'000'000, "应缴罚款：￥-3"},
-        AmountCase{R"("")", std::nullopt, "应缴罚款：￥0"},
-        AmountCase{R"("abc")", std::nullopt, "应缴罚款：￥0"},
-        AmountCase{R"("1e3")", 1'000'000'000, "应缴罚款：￥1000"},
+        // What is there but not exactly an amount is shown as unread, never as 0 or 1000.
+        AmountCase{R"("")", std::nullopt, "应缴罚款：￥--"},
+        AmountCase{R"("abc")", std::nullopt, "应缴罚款：￥--"},
+        AmountCase{R"("1e3")", std::nullopt, "应缴罚款：￥--"},
         AmountCase{"123456.78", 123'456'780'000, "应缴罚款：￥123456.78"},
         AmountCase{"50", 50'000'000, "应缴罚款：￥50"},
-        AmountCase{R"("0.1234567")", std::nullopt, "应缴罚款：￥0"},
-        AmountCase{R"("99999999999999999999999999.5")", std::nullopt, "应缴罚款：￥0"}));
+        AmountCase{R"("0.1234567")", std::nullopt, "应缴罚款：￥--"},
+        AmountCase{R"("99999999999999999999999999.5")", std::nullopt, "应缴罚款：￥--"}));
 
 class WalletOverviewTest : public WalletServerTest { };
 

@@ -2,6 +2,7 @@
 // overview first, a fine, the opener and the test panel row), a withdrawal with the code the
 // server sends (nothing secret in the log), the code channel's alternation, unbinding back to
 // the wallet, and binding another card through the bank list and the region picker.
+#include "api/APIInstitutionWrapper.h"
 #include "api/ZQCache.h"
 #include "framework/LevelSelectModel.h"
 #include "framework/ProgressHUDSimple.h"
@@ -264,6 +265,40 @@ TEST_F(WalletScreens, WithdrawsWithTheSentCodeAndLogsNeitherCodeNorCard)
     // The code as a number of its own (a timestamp or a digest may hold its digits).
     EXPECT_FALSE(logged.contains(
         QRegularExpression(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(code))));
+}
+
+// A refusal (here: the code used up) after the withdrawal went through, as when the answer to
+// an earlier try was lost: the wallet's count of withdrawals shows the money left, so the
+// success screen shows, not the refusal. A refusal with no withdrawal behind it still shows.
+TEST_F(WalletScreens, AWithdrawalRefusedAfterItWentThroughShowsItsSuccess)
+{
+    auto *cash = withdraw<CashViewController>();
+    ASSERT_TRUE(cash);
+    ASSERT_TRUE(until([cash] { return cash->drawCashInfo() != nullptr; }));
+    cash->moneyNumTextField()->setText(QStringLiteral("50"));
+    const QString code = requestCode(cash->codeButton(), cash->view());
+    cash->codeTextField()->setText(QStringLiteral("000000"));
+    ASSERT_TRUE(ui::test::tap(cash->submitButton()));
+    ASSERT_TRUE(until([cash] { return toastOn(cash->view()) == u"验证码错误或已过期"; }));
+    EXPECT_EQ(top(), cash);
+    EXPECT_EQ(storedBalance(), QStringLiteral("3000.00"));
+    ASSERT_TRUE(noToastOn(cash->view()));
+
+    // The first try went through; the screen still holds the count from before it.
+    const sys::DictionaryPtr info = cash->drawCashInfo();
+    bool took = false;
+    QObject context;
+    APIInstitutionWrapper::drawCashWithBankNo(
+        info->value("bankNo").toString(), info->value("cardNum").toString(),
+        *sys::Decimal::fromString("50"), code,
+        [&took](const HTTPRequestPtr &, const sys::Value &) { took = true; }, nullptr, &context);
+    ASSERT_TRUE(until([&took] { return took; }));
+    cash->codeTextField()->setText(code);
+    ASSERT_TRUE(ui::test::tap(cash->submitButton()));
+    ASSERT_TRUE(until([this] { return topAs<CashSucViewController>() != nullptr; }));
+    EXPECT_EQ(topAs<CashSucViewController>()->bankInfoLabel()->text(),
+        QStringLiteral("工商银行（尾号5678）￥50.00"));
+    EXPECT_EQ(storedBalance(), QStringLiteral("2950.00")) << "taken once";
 }
 
 TEST_F(WalletScreens, TheCodeButtonOffersVoiceThenTextAfterEachCountdown)

@@ -1,6 +1,7 @@
 // The wallet's rules as tables: where the withdraw button leads, the amount field's filter at
 // any caret, the withdrawal checks in their order, the success text, the card number's
 // grouping and the binding form's checks in their order.
+#include "api/Amount.h"
 #include "sys/Json.h"
 #include "wallet/BindBankViewController.h"
 #include "wallet/CashSucViewController.h"
@@ -83,16 +84,26 @@ TEST(AmountFilter, AppliesTheRulesToTheTextAfterTheEditWhereverTheCaretIs)
         {"", 0, 0, "3.999", false},
         {"", 0, 0, "88.25", true},
         {"12.3", 0, 4, "7", true},
+        // Digits and one point only: what is typed is the amount sent.
+        {"1", 1, 0, "e3", false},
+        {"", 0, 0, "1e3", false},
+        {"1", 1, 0, "e", false},
+        {"", 0, 0, "+5", false},
+        {"", 0, 0, "-5", false},
+        {"5", 1, 0, " ", false},
+        {"", 0, 0, "1,000", false},
+        // A full-width digit.
+        {"", 0, 0, "\xEF\xBC\x91", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("\"%1\" at %2+%3 with \"%4\"")
                          .arg(QLatin1String(c.text))
                          .arg(c.location)
                          .arg(c.length)
-                         .arg(QLatin1String(c.replacement))
+                         .arg(QString::fromUtf8(c.replacement))
                          .toStdString());
         EXPECT_EQ(CashViewController::amountEditAllowed(QString::fromLatin1(c.text),
-                      ui::TextRange{c.location, c.length}, QString::fromLatin1(c.replacement)),
+                      ui::TextRange{c.location, c.length}, QString::fromUtf8(c.replacement)),
             c.allowed);
     }
 }
@@ -126,6 +137,12 @@ TEST(WithdrawalChecks, RunInOrderBalanceAmountLimitDrawsLeftCode)
     EXPECT_TRUE(
         CashViewController::checkCash("100", money("100.00"), money("100.00"), 1, "1").isNull());
     EXPECT_TRUE(CashViewController::checkCash("0.3", money("0.3"), money("0.30"), 1, "1").isNull());
+    // A limit that could not be read refuses the withdrawal with the reason.
+    EXPECT_EQ(CashViewController::checkCash("50", money("100"), std::nullopt, 1, "1"),
+        Amount::kUnreadableMessage);
+    // Only a plain amount is read: never "1e3" as 1000.
+    EXPECT_EQ(CashViewController::checkCash("1e1", money("100"), money("100"), 1, "1"),
+        CashViewController::kNoAmount);
 }
 
 TEST(WithdrawalSuccess, NamesTheCardsLastFourDigitsOfFiveOrMoreAndTheAmountWithTwoDecimals)

@@ -100,6 +100,49 @@ sys::DictionaryPtr copied(const sys::DictionaryPtr &parameter)
     return body;
 }
 
+bool endsLogin(const ZQPHTTPResult &result)
+{
+    const std::optional<ZQPError> &error = result.error();
+    return error && error->domain() == ZQPError::kZQPErrorDomain
+        && (error->code() == ZQPAPIManager::kCodeAppTokenInvalid
+            || error->code() == ZQPAPIManager::kCodePayTokenInvalid);
+}
+
+// Logs in when needed, then sends; `again` is how many times an ended login may still be
+// replaced before the request is sent anew.
+void sendAfterLogin(const QString &url, const sys::DictionaryPtr &body,
+    const ZQPAPIManager::ResultBlock &result, const QPointer<QObject> &guard, bool guarded,
+    int again)
+{
+    ZQPAPIManager::loginComplition(
+        [url, body, result, guard, guarded, again](const std::optional<ZQPError> &error) {
+            if (guarded && !guard)
+                return;
+            if (error) {
+                if (result)
+                    result(ZQPHTTPResult::initWithZQPError(*error));
+                return;
+            }
+            // The login this request goes with: a newer one, made meanwhile for another
+            // request, is not dropped because of this answer.
+            const QString payToken = ZQPAccountManager::shareInstance()->authToken();
+            ZQPAPIManager::POSTHttpsWithoutToken(
+                url, body,
+                [url, body, result, guard, guarded, again, payToken](const ZQPHTTPResult &answer) {
+                    if (again > 0 && endsLogin(answer)) {
+                        // Otherwise every request would be refused until the stored expiry.
+                        ZQPLog::error("支付登录已失效，重新登录：%@", answer.error()->reason());
+                        ZQPAccountManager::shareInstance()->dropLogin(payToken);
+                        sendAfterLogin(url, body, result, guard, guarded, again - 1);
+                        return;
+                    }
+                    if (result)
+                        result(answer);
+                },
+                guard.data());
+        });
+}
+
 // Answers the refusal of a URL off the payment host at once; false when the URL may be sent to.
 bool refusedAtOnce(const QString &url, const ZQPAPIManager::ResultBlock &result)
 {
@@ -121,19 +164,8 @@ void ZQPAPIManager::POSTHttps(
     if (refusedAtOnce(url, result))
         return;
     // The caller's dictionary may change while the request waits for the login.
-    const sys::DictionaryPtr body = copied(parameter);
-    const QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    loginComplition([url, body, result, guard, guarded](const std::optional<ZQPError> &error) {
-        if (guarded && !guard)
-            return;
-        if (error) {
-            if (result)
-                result(ZQPHTTPResult::initWithZQPError(*error));
-            return;
-        }
-        POSTHttpsWithoutToken(url, body, result, guard.data());
-    });
+    sendAfterLogin(
+        url, copied(parameter), result, QPointer<QObject>(context), context != nullptr, 1);
 }
 
 void ZQPAPIManager::POSTHttpsWithoutToken(
@@ -152,6 +184,8 @@ void ZQPAPIManager::POSTHttpsWithoutToken(
     const quint64 timeOut = PayLoginState::shareInstance()->timeOutForTesting;
     request->setRequestTimeOut(timeOut > 0 ? timeOut : kRequestTimeOut);
     request->setMaxRetryCount(0);
+    // Payments, cards and passwords: a request of the payment API never reaches it twice.
+    request->setAtMostOnce(true);
     request->setNeedGzip(true);
     const sys::DictionaryPtr headers
         = ZQPApiCommonParams::commonHeaderParamsWithPostParams(body, url);

@@ -1,8 +1,9 @@
 // The road of every payment API request: the module's login on the API when it holds no valid
 // pay token, then the common fields, the four signed headers and a form POST through the
-// module request executor (60 s, no retry, gzip), its answer read into a ZQPHTTPResult. Only
-// https URLs of the registered environment's payment host are sent to. Main thread only; every
-// block is called there, once, unless its context object is gone.
+// module request executor (60 s, no retry, gzip, sent at most once on a connection of its
+// own), its answer read into a ZQPHTTPResult. Only https URLs of the registered environment's
+// payment host are sent to. Main thread only; every block is called there, once, unless its
+// context object is gone.
 #pragma once
 
 #include "pay/core/ZQPError.h"
@@ -34,7 +35,14 @@ public:
     using PayCallback
         = std::function<void(const sys::Value &data, const std::optional<ZQPError> &)>;
 
-    // Logs in first when needed; a failed login is the block's result and nothing is sent.
+    // Answers of the payment API that end the module's login: the app's sign-in it was made
+    // with, or the pay token itself, is no longer valid there.
+    static constexpr qint64 kCodeAppTokenInvalid = 2003000003;
+    static constexpr qint64 kCodePayTokenInvalid = 2003000004;
+
+    // Logs in first when needed; a failed login is the block's result and nothing is sent. An
+    // answer that ends the login (kCodeAppTokenInvalid, kCodePayTokenInvalid) drops the stored
+    // login, and the request goes once more after a new login: the server refused it unread.
     static void POSTHttps(const QString &url, const sys::DictionaryPtr &parameter,
         ResultBlock result, QObject *context = nullptr);
     // Sends at once, without the login check (the login itself goes this way). A URL that is

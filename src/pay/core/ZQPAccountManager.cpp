@@ -1,5 +1,6 @@
 #include "pay/core/ZQPAccountManager.h"
 
+#include "api/Amount.h"
 #include "pay/core/NSDictionaryZQPJsonUtils.h"
 #include "pay/core/NSUserDefaultszqp.h"
 #include "pay/core/ZQPCustomData.h"
@@ -21,9 +22,22 @@ QString zqpAccountString(const char *key, const QString &defaultValue)
         sys::Value(NSUserDefaultszqp::zqp_AccountInfo()), zqpKey(key), defaultValue);
 }
 
+// The stored user facts; an ID number an earlier version stored is removed on the way.
+sys::DictionaryPtr zqpStoredUserInfo()
+{
+    sys::DictionaryPtr info = NSUserDefaultszqp::zqp_UserInfo();
+    const QString ownerIdKey = zqpKey(ZQPAccountManager::kOwnerIdKey);
+    if (info && info->contains(ownerIdKey)) {
+        info = info->mutableCopy();
+        info->remove(ownerIdKey);
+        NSUserDefaultszqp::zqp_setUserInfo(info);
+    }
+    return info;
+}
+
 QString zqpUserInfoString(const char *key)
 {
-    return zqp_stringValueForKey(sys::Value(NSUserDefaultszqp::zqp_UserInfo()), zqpKey(key), {});
+    return zqp_stringValueForKey(sys::Value(zqpStoredUserInfo()), zqpKey(key), {});
 }
 
 }  // namespace
@@ -53,7 +67,8 @@ void ZQPAccountManager::loginAndUpdateCache(const sys::Value &data, const QStrin
     const QString mobile = zqp_stringValueForKey(data, QStringLiteral("mobile"), QString(""));
     const qint64 expireTime = zqp_longLongValueForKey(data, QStringLiteral("expire_time"), 0);
     const double now = sys::Clock::now();
-    if (token.isEmpty() || now + double(expireTime) <= kExpiryMargin) {
+    // A token that would not outlast the margin could never be used.
+    if (token.isEmpty() || double(expireTime) <= kExpiryMargin) {
         ZQPLog::error("登录信息有误 authToken、expireTime不合法");
         return;
     }
@@ -66,21 +81,72 @@ void ZQPAccountManager::loginAndUpdateCache(const sys::Value &data, const QStrin
     }));
 }
 
+void ZQPAccountManager::dropLogin(const QString &payToken)
+{
+    if (authToken() == payToken)
+        NSUserDefaultszqp::zqp_setAccountInfo(nullptr);
+}
+
+const ZQPAccountManager::UserFacts &ZQPAccountManager::facts() const
+{
+    static const UserFacts defaults;
+    return _factsToken == ZQPCustomData::shareInstance()->appAuthToken() ? _facts : defaults;
+}
+
+ZQPAccountManager::UserFacts &ZQPAccountManager::currentFacts()
+{
+    const QString registered = ZQPCustomData::shareInstance()->appAuthToken();
+    if (_factsToken != registered) {
+        _factsToken = registered;
+        _facts = UserFacts();
+    }
+    return _facts;
+}
+
+bool ZQPAccountManager::hasPayPwd() const
+{
+    return facts().hasPayPwd;
+}
+
+void ZQPAccountManager::setHasPayPwd(bool has)
+{
+    currentFacts().hasPayPwd = has;
+}
+
+bool ZQPAccountManager::needPayPwd() const
+{
+    return facts().needPayPwd;
+}
+
+void ZQPAccountManager::setNeedPayPwd(bool need)
+{
+    currentFacts().needPayPwd = need;
+}
+
+std::optional<sys::Decimal> ZQPAccountManager::coinBalance() const
+{
+    return facts().coinBalance;
+}
+
+void ZQPAccountManager::setCoinBalance(const sys::Decimal &balance)
+{
+    currentFacts().coinBalance = balance;
+}
+
 void ZQPAccountManager::updateWithAddtional(
     const sys::Value &additional, const QString &appAuthToken)
 {
     if (ZQPCustomData::shareInstance()->appAuthToken() != appAuthToken)
         return;
     const sys::Value userInfo(zqp_dictionaryValueForKey(additional, QStringLiteral("user_info")));
-    _hasPayPwd = zqp_boolValueForKey(additional, QStringLiteral("has_pay_password"), false);
-    _needPayPwd = zqp_boolValueForKey(additional, QStringLiteral("need_pay_passwd"), true);
+    UserFacts &facts = currentFacts();
+    facts.hasPayPwd = zqp_boolValueForKey(additional, QStringLiteral("has_pay_password"), false);
+    facts.needPayPwd = zqp_boolValueForKey(additional, QStringLiteral("need_pay_passwd"), true);
     const sys::Value balance = zqp_objectValueForKey(additional, QStringLiteral("coin_balance"));
-    sys::Error error;
-    const std::optional<sys::Decimal> coins
-        = balance.isNil() ? sys::Decimal() : sys::Decimal::fromValue(balance, &error);
-    if (!coins)
-        ZQPLog::error("coin_balance不合法 %@", error.message);
-    _coinBalance = coins.value_or(sys::Decimal());
+    facts.coinBalance = balance.isNil() ? sys::Decimal() : Amount::strict(balance);
+    if (!facts.coinBalance)
+        ZQPLog::error("coin_balance不合法 %@", balance.toString());
+    facts.ownerId = zqp_stringValueForKey(userInfo, QStringLiteral("owner_id"), {});
 
     auto stored = sys::Dictionary::create();
     const struct {
@@ -89,7 +155,6 @@ void ZQPAccountManager::updateWithAddtional(
         const char *storedKey;
     } entries[] = {
         {userInfo, "name", kNameKey},
-        {userInfo, "owner_id", kOwnerIdKey},
         {additional, "agreement_web_url", kAgreementUrlKey},
         {additional, "pay_key_web_url", kPayKeyUrlKey},
     };
@@ -133,7 +198,7 @@ QString ZQPAccountManager::name() const
 
 QString ZQPAccountManager::ownerId() const
 {
-    return zqpUserInfoString(kOwnerIdKey);
+    return facts().ownerId;
 }
 
 QString ZQPAccountManager::agreementWebUrl() const

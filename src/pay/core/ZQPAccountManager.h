@@ -1,7 +1,9 @@
 // The payment module's own login on the payment API (a pay token with its expiry, got with the
-// app's token) and what the API says about the user. The login and the user facts live in the
-// per-user suite and are read afresh at every access; the flags and the study-coin balance live
-// in memory and are refreshed by every order answer.
+// app's token) and what the API says about the user. The login, the name and the page URLs live
+// in the per-user suite and are read afresh at every access; the holder's ID number, the flags
+// and the study-coin balance live in memory only, for the app sign-in whose order answer
+// brought them (another sign-in, or none, reads the defaults), and are refreshed by every order
+// answer.
 #pragma once
 
 #include "sys/Decimal.h"
@@ -9,6 +11,8 @@
 #include "sys/Value.h"
 
 #include <QString>
+
+#include <optional>
 
 class ZQPAccountManager {
 public:
@@ -18,7 +22,8 @@ public:
     // Entries of "zqp_Account" besides the two tokens (NSUserDefaultszqp).
     static constexpr const char *kMobileKey = "mobile";
     static constexpr const char *kExpireTimeKey = "expireTime";
-    // Entries of "zqp_UserInfo".
+    // Entries of "zqp_UserInfo". "ownerId" is no longer written (a national ID number stays
+    // off the disk) and is removed where an earlier version left it.
     static constexpr const char *kNameKey = "name";
     static constexpr const char *kOwnerIdKey = "ownerId";
     static constexpr const char *kAgreementUrlKey = "agreementUrl";
@@ -32,6 +37,9 @@ public:
     // The data of an "auth/login" answer: stores the token ("token"), "mobile" and the expiry
     // (now + "expire_time" seconds) unless the app token changed since the login was asked.
     void loginAndUpdateCache(const sys::Value &data, const QString &appAuthToken);
+    // Forgets the stored login when it is still the one with this pay token: the server ended
+    // it, and the next request logs in again.
+    void dropLogin(const QString &payToken);
     // The "additional" object of an order answer: the pay-password flags, the study-coin
     // balance and, replacing the stored ones, the user's name, owner id and page URLs. Nothing
     // changes when the app token changed since the request.
@@ -46,18 +54,30 @@ public:
     QString agreementWebUrl() const;
     QString payKeyWebUrl() const;
 
-    bool hasPayPwd() const { return _hasPayPwd; }
-    void setHasPayPwd(bool has) { _hasPayPwd = has; }
-    bool needPayPwd() const { return _needPayPwd; }
-    void setNeedPayPwd(bool need) { _needPayPwd = need; }
-    sys::Decimal coinBalance() const { return _coinBalance; }
-    void setCoinBalance(const sys::Decimal &balance) { _coinBalance = balance; }
+    // The facts of the registered sign-in; the setters change them for it.
+    bool hasPayPwd() const;
+    void setHasPayPwd(bool has);
+    bool needPayPwd() const;
+    void setNeedPayPwd(bool need);
+    // None when the server's balance could not be read (0 when it sent none).
+    std::optional<sys::Decimal> coinBalance() const;
+    void setCoinBalance(const sys::Decimal &balance);
 
 private:
     friend class sys::Singleton<ZQPAccountManager>;
     ZQPAccountManager() = default;
 
-    bool _hasPayPwd = false;
-    bool _needPayPwd = true;
-    sys::Decimal _coinBalance;
+    // What an order answer said, for the app token it was asked with.
+    struct UserFacts {
+        bool hasPayPwd = false;
+        bool needPayPwd = true;
+        std::optional<sys::Decimal> coinBalance = sys::Decimal();
+        QString ownerId;
+    };
+    // The registered sign-in's facts (defaults when they belong to another one).
+    const UserFacts &facts() const;
+    UserFacts &currentFacts();
+
+    QString _factsToken;
+    UserFacts _facts;
 };

@@ -7,7 +7,10 @@
 #include "pay/core/ZQPDictionarySaveModel.h"
 #include "pay/core/ZQPListSaveModel.h"
 #include "pay/core/ZQPLog.h"
+#include "sys/Dispatch.h"
 #include "sys/Singleton.h"
+
+#include <algorithm>
 
 ZQPApplePayManager *ZQPApplePayManager::sharedInstance()
 {
@@ -72,34 +75,59 @@ void ZQPApplePayManager::payForApplePurchaseWithProduct(
 void ZQPApplePayManager::submit(
     const sys::Value &record, const ZQPApplePayResultModel &model, Callback callback)
 {
+    const QByteArray receipt = model.receipt;
+    _sending.insert(receipt);
     ZQPAppleWrapper::submitReceiptWithProduct(
         model.product(), model.receipt, model.userId, model.userRole,
-        [this, record, callback](const std::optional<ZQPError> &error, bool done) {
-            if (done)
+        [this, record, receipt, callback](const std::optional<ZQPError> &error, bool done) {
+            _sending.remove(receipt);
+            if (done) {
                 unSubmitPays()->removeObject(record);
-            else if (error)
+                if (unSubmitPays()->count() == 0)
+                    _nextDelay = kFirstResubmitDelay;
+            } else if (error) {
                 ZQPLog::error("苹果支付凭证提交失败 (%@ 字节): %@",
                     QString::number(record["receipt"].toBytes().size()), error->reason());
+                // Another user's receipt waits for that user's registration, not for a timer.
+                if (error->code() != ZQPError::kCodeNotCurrentUser)
+                    planResubmission();
+            }
             if (callback)
                 callback(error);
         },
         this);
 }
 
+void ZQPApplePayManager::planResubmission()
+{
+    if (_resubmitPlanned)
+        return;
+    _resubmitPlanned = true;
+    const double delay = _nextDelay;
+    _nextDelay = std::min(_nextDelay * 2, kMaxResubmitDelay);
+    sys::dispatchAfter(delay, this, [this] {
+        _resubmitPlanned = false;
+        startSubmitPay();
+    });
+}
+
 void ZQPApplePayManager::startSubmitPay()
 {
     ZQPListSaveModel *list = unSubmitPays();
-    if (list->count() == 0)
-        return;
-    const sys::Value first = list->objectAtIndex(0);
-    // A receipt that keeps failing must not hold back the others on the next run.
-    list->moveObjectToLastWithObject(first);
-    const std::shared_ptr<ZQPApplePayResultModel> model = ZQPApplePayResultModel::fromValue(first);
-    if (!model) {
-        list->removeObject(first);
-        return;
+    // A copy: a submission may answer at once and change the list.
+    QList<sys::Value> records;
+    for (qint64 i = 0; i < list->count(); ++i)
+        records.append(list->objectAtIndex(i));
+    for (const sys::Value &record : records) {
+        const std::shared_ptr<ZQPApplePayResultModel> model
+            = ZQPApplePayResultModel::fromValue(record);
+        if (!model) {
+            list->removeObject(record);
+            continue;
+        }
+        if (!_sending.contains(model->receipt))
+            submit(record, *model, nullptr);
     }
-    submit(first, *model, nullptr);
 }
 
 void ZQPApplePayManager::restorePay()

@@ -1,51 +1,41 @@
 #include "pay/core/ZQPHuabaiModel.h"
 
+#include "api/Amount.h"
 #include "pay/core/ZQPJSONAdapter.h"
-
-#include <QRegularExpression>
 
 namespace {
 
-// Amounts keep their exact decimal text from the wire: a JSON number by its shortest text, a
-// string by its leading number as the module's number converters read strings. A container
-// is no amount and fails the mapping, as for the module's other numbers.
+// An amount keeps its exact decimal text from the wire: a JSON number by its shortest text, a
+// string as it stands, read by the strict amount reader (anything else in it: no amount). A
+// container, or a number no amount holds exactly, is no amount and fails the mapping, as for
+// the module's other numbers.
 sys::ValueTransformerPtr huabaiAmountTransformer()
 {
     static const sys::ValueTransformerPtr t
         = sys::ValueTransformer::create([](const sys::Value &v) -> sys::TransformResult {
-              if (v.isNil())
+              if (v.isNil() || v.isString())
                   return v;
               if (v.isNumber()) {
-                  const auto amount = sys::Decimal::fromValue(v);
-                  if (!amount)
-                      return sys::TransformResult::failure(
-                          ZQPJSONAdapter::transformerErrorWithValue(v, QStringLiteral("d")));
-                  return sys::Value(amount->toString());
+                  if (const auto amount = Amount::strict(v))
+                      return sys::Value(amount->toString());
               }
-              if (!v.isString())
-                  return sys::TransformResult::failure(
-                      ZQPJSONAdapter::transformerErrorWithValue(v, QStringLiteral("d")));
-              static const QRegularExpression leading(
-                  QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?))"));
-              const auto match = leading.match(v.toString());
-              const auto amount = match.hasMatch() ? sys::Decimal::fromString(match.captured(1))
-                                                   : sys::Decimal::fromInteger(0);
-              return sys::Value(amount.value_or(sys::Decimal()).toString());
+              return sys::TransformResult::failure(
+                  ZQPJSONAdapter::transformerErrorWithValue(v, QStringLiteral("d")));
           });
     return t;
 }
 
-template <class M> sys::Field huabaiAmountField(const QString &name, sys::Decimal M::*member)
+template <class M>
+sys::Field huabaiAmountField(const QString &name, std::optional<sys::Decimal> M::*member)
 {
     return sys::field(
         name, sys::FieldKind::String,
         [member](const sys::Model &m) {
-            return sys::Value((static_cast<const M &>(m).*member).toString());
+            const std::optional<sys::Decimal> &amount = static_cast<const M &>(m).*member;
+            return sys::Value(amount ? amount->toString() : QString());
         },
         [member](sys::Model &m, const sys::Value &v) {
-            static_cast<M &>(m).*member
-                = sys::Decimal::fromString(v.isString() ? v.toString() : QString())
-                      .value_or(sys::Decimal());
+            static_cast<M &>(m).*member = Amount::strict(v);
         })
         .transform(huabaiAmountTransformer());
 }

@@ -1,6 +1,7 @@
 // An order's Huabai instalment offer: whether instalments are possible, the order, and one
-// entry per plan. The amounts are exact decimals, read from a JSON number or a numeric string;
-// an array or an object in their place fails the whole mapping.
+// entry per plan. The amounts are exact decimals, read strictly from a JSON number or a numeric
+// string (none when absent or unreadable); an array or an object in their place fails the whole
+// mapping.
 #pragma once
 
 #include "pay/core/ZQPDataModel.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ZQPHuabaiDetailModel final : public sys::ModelOf<ZQPHuabaiDetailModel, ZQPDataModel> {
@@ -17,8 +19,8 @@ public:
 
     QString everyPerFee;
     QString everyPerRepayment;
-    sys::Decimal needAllMoney;
-    sys::Decimal totalMoney;  // paid through Huabai for this plan, fees included
+    std::optional<sys::Decimal> needAllMoney;
+    std::optional<sys::Decimal> totalMoney;  // paid through Huabai for this plan, fees included
     QString totalFee;
     QString needAllRete;
     qint64 periods = 0;
@@ -31,17 +33,17 @@ public:
     bool canFq = false;
     QString courseName;
     QString platFee;
-    sys::Decimal totalMoney;
+    std::optional<sys::Decimal> totalMoney;
     QString orderId;
-    sys::Decimal orderMoney;
+    std::optional<sys::Decimal> orderMoney;
     // Empty when the server sent no plans or plans that cannot be mapped.
     std::vector<std::shared_ptr<ZQPHuabaiDetailModel>> detailList;
     QString noFQMessage;
     // The plan the server marks as chosen; choosedPeriods 0 when it marks none.
     QString choosedEveryPerFee;
     QString choosedEveryPerRepayment;
-    sys::Decimal choosedNeedAllMoney;
-    sys::Decimal choosedfqTotalMoney;
+    std::optional<sys::Decimal> choosedNeedAllMoney;
+    std::optional<sys::Decimal> choosedfqTotalMoney;
     QString choosedTotalFee;
     QString choosedAllRate;
     qint64 choosedPeriods = 0;

@@ -1,8 +1,8 @@
 #include "pay/core/ZQPOrderInfoModel.h"
 
+#include "api/Amount.h"
 #include "pay/core/ZQPJSONAdapter.h"
 #include "pay/core/ZQPLog.h"
-#include "pay/core/ZQPPayUtils.h"
 #include "sys/Format.h"
 
 const sys::FieldTable &ZQPOrderInfoModel::fields()
@@ -53,12 +53,12 @@ std::shared_ptr<ZQPOrderInfoModel> ZQPOrderInfoModel::orderInfoWithOrderId(const
 
 std::optional<sys::Decimal> ZQPOrderInfoModel::productPriceAmount() const
 {
-    return ZQPPayUtils::amountOfText(_productPrice);
+    return Amount::strict(_productPrice);
 }
 
 std::optional<sys::Decimal> ZQPOrderInfoModel::coinMoneyAmount() const
 {
-    return ZQPPayUtils::amountOfText(coinMoney);
+    return Amount::strict(coinMoney);
 }
 
 QString ZQPOrderInfoModel::description() const

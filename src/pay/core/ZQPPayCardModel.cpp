@@ -1,23 +1,24 @@
 #include "pay/core/ZQPPayCardModel.h"
 
+#include "api/Amount.h"
 #include "pay/core/ZQPAccountManager.h"
 #include "pay/core/ZQPJSONAdapter.h"
-#include "pay/core/ZQPPayUtils.h"
 
 namespace {
 
-// A limit read from the text form the adapter gives a number or a string; 0 when it is none.
-template <class M> sys::Field zqpAmountField(const QString &name, sys::Decimal M::*member)
+// A limit read from the text form the adapter gives a number or a string; none when it is no
+// amount.
+template <class M>
+sys::Field zqpAmountField(const QString &name, std::optional<sys::Decimal> M::*member)
 {
     return sys::field(
         name, sys::FieldKind::String,
         [member](const sys::Model &m) {
-            return sys::Value((static_cast<const M &>(m).*member).toString());
+            const std::optional<sys::Decimal> &amount = static_cast<const M &>(m).*member;
+            return sys::Value(amount ? amount->toString() : QString());
         },
         [member](sys::Model &m, const sys::Value &v) {
-            static_cast<M &>(m).*member
-                = ZQPPayUtils::amountOfText(v.isString() ? v.toString() : QString())
-                      .value_or(sys::Decimal());
+            static_cast<M &>(m).*member = Amount::strict(v);
         });
 }
 

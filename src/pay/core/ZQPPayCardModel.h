@@ -1,5 +1,6 @@
 // Bank cards: a saved card as the order answer lists it, a bank (and card kind) that can be
-// bound, and a card being added or rebound. Limits are exact amounts in yuan; -1 is no limit.
+// bound, and a card being added or rebound. Limits are exact amounts in yuan (none when
+// unreadable); -1 is no limit.
 #pragma once
 
 #include "pay/core/ZQPDataModel.h"
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ZQPPayCardModel final : public sys::ModelOf<ZQPPayCardModel, ZQPDataModel> {
 public:
@@ -20,8 +22,8 @@ public:
     QString mobile;
     bool isExp = false;
     QString uniqueId;
-    sys::Decimal payDay;
-    sys::Decimal payEach;
+    std::optional<sys::Decimal> payDay;
+    std::optional<sys::Decimal> payEach;
     bool usePasswd = false;
     // 1: one-key payment with the platform pay password; 0: confirmation by SMS code.
     qint64 payFlag = 0;
@@ -46,8 +48,8 @@ public:
     QString code;
     QString iconUrl;
     QString name;
-    sys::Decimal payDay;
-    sys::Decimal payEach;
+    std::optional<sys::Decimal> payDay;
+    std::optional<sys::Decimal> payEach;
     bool payFast = false;
     QString payInfo;
     QString cardType;

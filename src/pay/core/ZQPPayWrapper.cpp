@@ -1,5 +1,6 @@
 #include "pay/core/ZQPPayWrapper.h"
 
+#include "api/Amount.h"
 #include "pay/core/NSDictionaryZQPJsonUtils.h"
 #include "pay/core/NSStringzqpBankNum.h"
 #include "pay/core/NSStringzqpPhone.h"
@@ -32,10 +33,18 @@ QString zqpText(const QString &text)
 }
 
 // The order's amount as the number the server reads ("12.50" goes out as 12.5), taken from the
-// exact amount so no binary fraction ever reaches the wire; a price that is no amount is 0.
+// exact amount so no binary fraction ever reaches the wire.
 sys::Value zqpMoneyNumber(const ZQPOrderInfoModel &order)
 {
-    return sys::Value(order.productPriceAmount().value_or(sys::Decimal()).toString());
+    return sys::Value(order.productPriceAmount()->toString());
+}
+
+// An order whose amount could not be read is never paid with a made-up one.
+std::optional<ZQPError> zqpRefusalOfAmount(const ZQPOrderInfoModel &order)
+{
+    if (order.productPriceAmount())
+        return std::nullopt;
+    return ZQPError::errorWithCode(ZQPError::kCodeParameter, Amount::kUnreadableMessage);
 }
 
 std::shared_ptr<ZQPPayResultModel> zqpResultOfError(const ZQPError &error)
@@ -163,6 +172,8 @@ void ZQPPayWrapper::payWithCardInfo(const std::shared_ptr<ZQPCardInfoModel> &car
         refused = checkCardInfo(ZQPCardInfoModel());
     else
         refused = checkCardInfo(*cardInfo);
+    if (!refused)
+        refused = zqpRefusalOfAmount(*orderInfo);
     if (!refused && smsCode.isEmpty())
         refused = parameterError(kSmsCodeMissingReason);
     if (!refused && (thirdType.isEmpty() || bankToken.isEmpty()))
@@ -201,6 +212,8 @@ void ZQPPayWrapper::getBankPayVerify(const std::shared_ptr<ZQPOrderInfoModel> &o
         refused = parameterError(kOrderEmptyReason);
     else
         refused = cardInfo ? checkCardInfo(*cardInfo) : checkCardInfo(ZQPCardInfoModel());
+    if (!refused)
+        refused = zqpRefusalOfAmount(*orderInfo);
     if (refused) {
         result(QString(), QString(), refused);
         return;

@@ -105,6 +105,12 @@ void ZQPPendingPayments::add(const ZQPPendingPayment &payment)
     write(list);
 }
 
+bool ZQPPendingPayments::needsServersWord(const std::optional<ZQPError> &error)
+{
+    return error
+        && (error->domain() != ZQPError::kZQPErrorDomain || error->code() == kCodeOrderPaid);
+}
+
 void ZQPPendingPayments::remove(const QString &orderId)
 {
     QList<ZQPPendingPayment> list = records();

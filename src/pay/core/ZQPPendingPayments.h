@@ -46,6 +46,13 @@ public:
     };
     static constexpr qint64 kStatusPaid = 1;
     static constexpr qint64 kStatusFailed = 2;
+    // The payment API's refusal of a payment of an order it holds as paid.
+    static constexpr qint64 kCodeOrderPaid = 2003001002;
+
+    // An answer that leaves a payment's outcome to the server's word on the order: one lost in
+    // the transport (a time-out, a connection lost after sending), or "already paid", which
+    // after an earlier try whose answer was lost means that try went through.
+    [[nodiscard]] static bool needsServersWord(const std::optional<ZQPError> &error);
 
     static ZQPPendingPayments *shareInstance();
 

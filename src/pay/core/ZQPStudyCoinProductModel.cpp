@@ -1,6 +1,6 @@
 #include "pay/core/ZQPStudyCoinProductModel.h"
 
-#include "pay/core/ZQPPayUtils.h"
+#include "api/Amount.h"
 
 const sys::FieldTable &ZQPStudyCoinProductModel::fields()
 {
@@ -19,12 +19,12 @@ const sys::FieldTable &ZQPStudyCoinProductModel::fields()
 
 std::optional<sys::Decimal> ZQPStudyCoinProductModel::payMoneyAmount() const
 {
-    return ZQPPayUtils::amountOfText(payMoney);
+    return Amount::strict(payMoney);
 }
 
 std::optional<sys::Decimal> ZQPStudyCoinProductModel::coinMoneyAmount() const
 {
-    return ZQPPayUtils::amountOfText(coinMoney);
+    return Amount::strict(coinMoney);
 }
 
 const sys::FieldTable &ZQPSystemNoticeModel::fields()

@@ -104,9 +104,10 @@ const ZQPBankListViewController::BankList &ZQPBankListViewController::currentBan
 
 bool ZQPBankListViewController::isAvailable(const ZQPBankInfoModel &bank) const
 {
-    // An order without a readable amount counts as nothing to pay.
-    const sys::Decimal amount
-        = _orderInfo ? _orderInfo->productPriceAmount().value_or(sys::Decimal()) : sys::Decimal();
+    // Without an order (a card bound for later) there is nothing to pay; an order whose amount
+    // could not be read is paid by no bank.
+    const std::optional<sys::Decimal> amount
+        = _orderInfo ? _orderInfo->productPriceAmount() : std::optional(sys::Decimal());
     return ZQPPayUtils::canSupportPayWithEachPay(bank.payEach, amount);
 }
 

@@ -29,17 +29,12 @@ void showResult(const std::shared_ptr<ZQPPayResultModel> &result, ui::Navigation
 
 }  // namespace
 
-bool isLostAnswer(const std::optional<ZQPError> &error)
-{
-    return error && error->domain() != ZQPError::kZQPErrorDomain;
-}
-
 void finishCardPay(const std::shared_ptr<ZQPPayResultModel> &result,
     const std::shared_ptr<ZQPOrderInfoModel> &order, const QString &method, ui::View *hudView,
     ui::NavigationController *navi, QObject *context)
 {
     result->orderInfo = order;
-    if (!isLostAnswer(result->error()) || !order) {
+    if (!ZQPPendingPayments::needsServersWord(result->error()) || !order) {
         ProgressHUDzqp::zqp_closeLoadingView(hudView);
         showResult(result, navi);
         return;

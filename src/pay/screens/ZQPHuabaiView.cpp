@@ -1,5 +1,6 @@
 #include "pay/screens/ZQPHuabaiView.h"
 
+#include "api/Amount.h"
 #include "kit/UIColorZQCKUtil.h"
 #include "pay/core/ZQPHuabaiModel.h"
 #include "pay/screens/ZQPUIApperance.h"
@@ -100,8 +101,8 @@ void ZQPHuabaiView::resetValueWithHuabaiModel(const ZQPHuabaiModel &model)
 {
     _orderLabel->setText(QStringLiteral("订单编号: %1").arg(model.orderId));
     _nameLabel->setText(QStringLiteral("购买课程: %1").arg(model.courseName));
-    setAmountText(model.choosedfqTotalMoney.toFixed(2));
-    setTotalText(model.choosedNeedAllMoney.toFixed(2), model.choosedAllRate);
+    setAmountText(Amount::display(model.choosedfqTotalMoney));
+    setTotalText(Amount::display(model.choosedNeedAllMoney), model.choosedAllRate);
 }
 
 void ZQPHuabaiView::setAmountText(const QString &amount)

@@ -1,5 +1,6 @@
 #include "pay/screens/ZQPHuabaiViewController.h"
 
+#include "api/Amount.h"
 #include "pay/core/ZQPHuabaiModel.h"
 #include "pay/screens/ProgressHUDzqp.h"
 #include "pay/screens/UIViewControllerzqp.h"
@@ -182,7 +183,7 @@ void ZQPHuabaiViewController::markPlan(const ZQPHuabaiDetailModel &plan, const u
 {
     _lastPath = ip;
     _viewModel.periods = plan.periods;
-    _viewModel.totalMoney = plan.totalMoney.toFixed(2);
+    _viewModel.totalMoney = Amount::display(plan.totalMoney);
 }
 
 void ZQPHuabaiViewController::didSelectItemAtIndexPath(
@@ -200,15 +201,20 @@ void ZQPHuabaiViewController::didSelectItemAtIndexPath(
         cell->setTextOrangeColor();
     const ZQPHuabaiDetailModel &plan = *_detailList.at(size_t(ip.item()));
     markPlan(plan, ip);
-    _viewModel.needAllMoney = plan.needAllMoney.toFixed(2);
-    _huabaiView->setAmountText(plan.totalMoney.toFixed(2));
-    _huabaiView->setTotalText(plan.needAllMoney.toFixed(2), plan.needAllRete);
+    _viewModel.needAllMoney = Amount::display(plan.needAllMoney);
+    _huabaiView->setAmountText(Amount::display(plan.totalMoney));
+    _huabaiView->setTotalText(Amount::display(plan.needAllMoney), plan.needAllRete);
 }
 
 void ZQPHuabaiViewController::fqPayRequest()
 {
     if (_fqRequesting)
         return;
+    // A plan whose total could not be read is never paid with a made-up amount.
+    if (_viewModel.periods != 0 && _viewModel.totalMoney == Amount::kUnreadableText) {
+        ProgressHUDzqp::zqp_showErrorThenHide(Amount::kUnreadableMessage, view(), nullptr);
+        return;
+    }
     _fqRequesting = true;
     QPointer<ZQPHuabaiViewController> self(this);
     _viewModel.networkFQOrderInfoResult(
@@ -241,7 +247,7 @@ void ZQPHuabaiViewController::showOtherPayWaytWithModel(const ZQPHuabaiModel &mo
     _collectionView->setHidden(true);
     _huabaiView->otherPayButton()->setHidden(false);
     _huabaiView->setFqViewHeight(kNoFqViewHeight);
-    _huabaiView->setAmountText(model.orderMoney.toFixed(2));
+    _huabaiView->setAmountText(Amount::display(model.orderMoney));
     _huabaiView->showNoFQMessage(model.noFQMessage);
 }
 

@@ -1,5 +1,6 @@
 #include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
 
+#include "api/Amount.h"
 #include "kit/UIColorZQCKUtil.h"
 #include "pay/core/ZQPAccountManager.h"
 #include "pay/core/ZQPOrderInfoModel.h"
@@ -91,7 +92,8 @@ bool ZQPOrderTableViewStudyCoinHelper::coinBalanceEnough() const
         = _payModel ? _payModel->orderInfoModel : nullptr;
     // A price that is no amount is never covered: the button then recharges, it never pays.
     const std::optional<sys::Decimal> price = order ? order->coinMoneyAmount() : std::nullopt;
-    return price && ZQPAccountManager::shareInstance()->coinBalance() >= *price;
+    const std::optional<sys::Decimal> balance = ZQPAccountManager::shareInstance()->coinBalance();
+    return price && balance && *balance >= *price;
 }
 
 int ZQPOrderTableViewStudyCoinHelper::numberOfSectionsInTableView(ui::TableView *)
@@ -120,21 +122,26 @@ ui::TableViewCell *ZQPOrderTableViewStudyCoinHelper::cellForRowAtIndexPath(
     ui::Label *label = cell->textLabel();
     label->setFont(look->midFont());
     label->setTextColor(look->darkTextColor());
-    QString text = sys::format(
-        "学币余额  %@学币", ZQPAccountManager::shareInstance()->coinBalance().toFixed(2));
+    const std::optional<sys::Decimal> balance = ZQPAccountManager::shareInstance()->coinBalance();
+    QString text = sys::format("学币余额  %@学币", Amount::display(balance));
     if (coinBalanceEnough()) {
         label->setAttributedText(std::nullopt);
         label->setText(text);
         return cell;
     }
-    text += kShortText;
+    // Not enough, or not known: an amount that could not be read says so instead.
+    const std::shared_ptr<ZQPOrderInfoModel> order
+        = _payModel ? _payModel->orderInfoModel : nullptr;
+    const bool known = balance && order && order->coinMoneyAmount();
+    const QString note = known ? kShortText.trimmed() : kUnreadableNote;
+    text += QStringLiteral("    ") + note;
     ui::TextAttributes plain;
     plain.font = look->midFont();
     plain.color = look->darkTextColor();
     ui::AttributedString shown(text, plain);
     ui::TextAttributes warning;
     warning.color = UIColorZQCKUtil::zqck_colorWithHexString(QStringLiteral("FE5A55"));
-    shown.addAttributes(int(text.size()) - 4, 4, warning);
+    shown.addAttributes(int(text.size() - note.size()), int(note.size()), warning);
     label->setAttributedText(shown);
     return cell;
 }

@@ -16,6 +16,8 @@ public:
     static inline const QString kRechargeAction = QStringLiteral("ZQP_Study_Coin_Recharge_Action");
     static inline const QString kCellId = QStringLiteral("tableViewCell");
     static inline const QString kShortText = QStringLiteral("    余额不足");
+    // In its place when the balance or the coin price could not be read.
+    static inline const QString kUnreadableNote = QStringLiteral("金额读取失败");
     static constexpr double kCoinAccountRowHeight = 44;
 
     explicit ZQPOrderTableViewStudyCoinHelper(ui::TableView *tableView, QObject *parent = nullptr);

@@ -108,6 +108,9 @@ private:
     // Keeps the payment among the pending ones and waits for the server's word on it.
     void confirmPayment(const PayEnd &end);
     void stopConfirming();
+    // Asks the server for a vendor order and hands it to the vendor app.
+    void issueVendorOrder(ZQPPayAction action, qint64 periods, const QString &amount,
+        const std::shared_ptr<VendorPay> &vendor);
     void vendorPayEnded(qint64 status, const std::optional<ZQPError> &error);
     // "花呗分期" for this order; a plan chosen there is paid through Huabai and the screen popped.
     void openHuabai(qint64 periods);

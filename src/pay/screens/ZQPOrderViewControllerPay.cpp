@@ -11,6 +11,7 @@
 #include "pay/core/ZQPPayResultModel.h"
 #include "pay/core/ZQPPayWrapper.h"
 #include "pay/core/ZQPPendingPayments.h"
+#include "pay/core/ZQPVendorPayManager.h"
 #include "pay/core/ZQPVendorPayModel.h"
 #include "pay/screens/ProgressHUDzqp.h"
 #include "pay/screens/ZQPAlertViewController.h"
@@ -30,13 +31,6 @@ namespace {
 const QString kPayingText = QStringLiteral("正在支付");
 const QString kBalancePayMethod = QStringLiteral("balancepay");
 const QString kPayFailedText = QStringLiteral("支付失败");
-
-// An error the server answered (or the module's own check) decides the payment; one of the
-// transport (a time-out, a connection lost after sending) leaves it unknown.
-bool isLostAnswer(const ZQPError &error)
-{
-    return error.domain() != ZQPError::kZQPErrorDomain;
-}
 
 }  // namespace
 
@@ -142,7 +136,7 @@ void ZQPOrderViewController::payAnswered(const std::optional<ZQPError> &error, c
         paySucceeded(end);
         return;
     }
-    if (!isLostAnswer(*error)) {
+    if (!ZQPPendingPayments::needsServersWord(error)) {
         payRefused(*error, end);
         return;
     }
@@ -224,12 +218,58 @@ void ZQPOrderViewController::thirdPayAction(
     const QString amount = action == ZQPPayMethodBankModel::kActionHuabai
         ? huabaiPayMoney
         : _payInfo->orderInfoModel->productPrice();
+    ZQPPendingPayments *pending = ZQPPendingPayments::shareInstance();
+    if (!pending->record(_orderId)) {
+        issueVendorOrder(action, periods, amount, vendor);
+        return;
+    }
+    // An earlier try of this order is undecided (a vendor app that never came back, a lost
+    // answer): the server's word on it comes first, so a payment it took is shown, not made
+    // again. A new vendor order then supersedes the earlier one, which the server still takes.
+    QPointer<ZQPOrderViewController> self(this);
+    pending->query(_orderId, this,
+        [self, action, periods, amount, vendor](const ZQPPendingPayments::Answer &answer) {
+            if (!self)
+                return;
+            if (answer.error) {
+                ProgressHUDzqp::zqp_showErrorThenHide(
+                    answer.error->reason(), self->view(), nullptr);
+                return;
+            }
+            if (answer.status == ZQPPendingPayments::kStatusPaid) {
+                ProgressHUDzqp::zqp_closeLoadingView(self->view());
+                self->vendorPayEnded(ZQPVendorPayManager::kOutcomePaid, std::nullopt);
+                return;
+            }
+            self->issueVendorOrder(action, periods, amount, vendor);
+        });
+}
+
+void ZQPOrderViewController::issueVendorOrder(ZQPPayAction action, qint64 periods,
+    const QString &amount, const std::shared_ptr<VendorPay> &vendor)
+{
     QPointer<ZQPOrderViewController> self(this);
     ZQPPayWrapper::thirdPayByOrderId(
         _orderId, amount, ZQPPayMethodBankModel::actionString(action), periods,
         [self, vendor](const sys::ModelPtr &vendorOrder, const std::optional<ZQPError> &error) {
             if (!self)
                 return;
+            if (ZQPPendingPayments::needsServersWord(error)) {
+                // "Already paid", or an answer lost: the order's state says which.
+                ZQPPendingPayments::shareInstance()->query(
+                    self->_orderId, self, [self, error](const ZQPPendingPayments::Answer &answer) {
+                        if (!self)
+                            return;
+                        if (answer.decided() && answer.status == ZQPPendingPayments::kStatusPaid) {
+                            ProgressHUDzqp::zqp_closeLoadingView(self->view());
+                            self->vendorPayEnded(ZQPVendorPayManager::kOutcomePaid, std::nullopt);
+                            return;
+                        }
+                        ProgressHUDzqp::zqp_showErrorThenHide(
+                            error->reason(), self->view(), nullptr);
+                    });
+                return;
+            }
             if (error) {
                 // The overlay turns into the reason, so a refused order is not a silent one.
                 ProgressHUDzqp::zqp_showErrorThenHide(error->reason(), self->view(), nullptr);

@@ -52,8 +52,9 @@ double ZQPSelectCardViewController::viewHeight() const
 bool ZQPSelectCardViewController::isPayable(const ZQPPayCardModel &card) const
 {
     const auto order = _payModel ? _payModel->orderInfoModel : nullptr;
-    const sys::Decimal amount
-        = order ? order->productPriceAmount().value_or(sys::Decimal()) : sys::Decimal();
+    // An order whose amount could not be read is paid by no card.
+    const std::optional<sys::Decimal> amount
+        = order ? order->productPriceAmount() : std::optional(sys::Decimal());
     return ZQPPayUtils::canSupportPayWithEachPay(card.payEach, amount);
 }
 

@@ -46,6 +46,12 @@ struct HttpRequest {
     // that streams to `downloadPath` is not counted (an error page kept in memory is). Checked
     // against Content-Length before reading and against the running total while reading.
     qint64 maxBodySize = kDefaultMaxBodySize;
+    // Sent at most once, on a connection of its own. Qt otherwise sends a request again when a
+    // connection closes before the answer, and a payment must never reach a server twice: a
+    // connection lost once the body began to go out is reported as -1005, leaving the caller to
+    // learn from the server whether it acted. Raw, form and JSON bodies only (a multipart body
+    // is refused).
+    bool atMostOnce = false;
 
     BodyKind bodyKind = BodyKind::None;
     QByteArray rawBody;

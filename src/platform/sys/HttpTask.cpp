@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QSslError>
 
 namespace sys {
@@ -49,6 +51,51 @@ QString reasonPhrase(QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
 }
+
+// A body that can go out only once. Qt's HTTP channel sends a request again after a connection
+// closed before the answer, and first rewinds the body: refusing that rewind once any byte has
+// been read ends the request with ContentReSendError instead of a second arrival.
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes) : _bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return _bytes.size(); }
+    bool seek(qint64 pos) override { return !_read && QIODevice::seek(pos); }
+    bool reset() override { return seek(0); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        _read = true;
+        const qint64 n = qMin(maxSize, _bytes.size() - pos());
+        if (n <= 0)
+            return 0;
+        memcpy(data, _bytes.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _bytes;
+    bool _read = false;
+};
+
+// The cookies of a private connection pool are the shared store's, whichever store that is
+// when they are read or set (clearing the cookies replaces it).
+class SharedCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &url) const override
+    {
+        return HttpClient::networkManager()->cookieJar()->cookiesForUrl(url);
+    }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override
+    {
+        return HttpClient::networkManager()->cookieJar()->setCookiesFromUrl(cookies, url);
+    }
+};
 
 }  // namespace
 
@@ -126,10 +173,16 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
     req.setAttribute(
         QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkAccessManager *manager = HttpClient::networkManager();
+    QNetworkAccessManager *manager
+        = _request.atMostOnce ? onceManager() : HttpClient::networkManager();
     const QByteArray verb = httpMethodName(method);
     const HttpRequest::BodyKind bodyKind
         = withBody ? _request.bodyKind : HttpRequest::BodyKind::None;
+    if (bodyKind == HttpRequest::BodyKind::Multipart && _request.atMostOnce) {
+        failEarly(UrlError::make(
+            UrlError::kBadUrl, QStringLiteral("a multipart body cannot be sent at most once")));
+        return false;
+    }
     if (bodyKind == HttpRequest::BodyKind::Multipart) {
         auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         for (const auto &field : _request.fields) {
@@ -195,12 +248,17 @@ bool HttpTask::issue(const QUrl &url, HttpMethod method, bool withBody)
         default:
             break;
         }
-        if (method == HttpMethod::Get && body.isEmpty())
+        if (method == HttpMethod::Get && body.isEmpty()) {
             _reply = manager->get(req);
-        else if (method == HttpMethod::Head)
+        } else if (method == HttpMethod::Head) {
             _reply = manager->head(req);
-        else
+        } else if (_request.atMostOnce) {
+            auto *device = new OnceBody(body);
+            _reply = manager->sendCustomRequest(req, verb, device);
+            device->setParent(_reply);
+        } else {
             _reply = manager->sendCustomRequest(req, verb, body);
+        }
     }
 
     // Qt's network thread otherwise reads as fast as the peer sends, however far this thread
@@ -245,6 +303,18 @@ bool HttpTask::cancel()
     }
     stopWith(Stop::Cancelled);
     return true;
+}
+
+QNetworkAccessManager *HttpTask::onceManager()
+{
+    if (!_onceManager) {
+        // The shared pool's set-up (trusted authorities) comes first, as for every connection.
+        HttpClient::prepareConnections();
+        _onceManager = new QNetworkAccessManager(this);
+        _onceManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        _onceManager->setCookieJar(new SharedCookieJar);
+    }
+    return _onceManager;
 }
 
 void HttpTask::failEarly(const Error &error)
@@ -422,6 +492,10 @@ Error HttpTask::errorFor(QNetworkReply::NetworkError code) const
     case E::RemoteHostClosedError:
     case E::UnknownNetworkError:
         return UrlError::make(UrlError::kNetworkConnectionLost, text);
+    case E::ContentReSendError:
+        // A request sent at most once whose connection closed before the answer.
+        return UrlError::make(UrlError::kNetworkConnectionLost,
+            QStringLiteral("the connection closed before the answer; not sent again"));
     case E::SslHandshakeFailedError:
         return _sawCertificateError ? UrlError::make(UrlError::kServerCertificateUntrusted, text)
                                     : UrlError::make(UrlError::kSecureConnectionFailed, text);

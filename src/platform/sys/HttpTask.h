@@ -44,6 +44,9 @@ private:
     Error errorFor(QNetworkReply::NetworkError code) const;
     void deliver(HttpResponse response);
     void copyHeaders(HttpResponse *response) const;
+    // The connection pool of a request sent at most once: its own, so it never goes out on a
+    // kept-alive connection the server may be closing.
+    QNetworkAccessManager *onceManager();
 
     QPointer<HttpClient> _client;
     quint64 _id;
@@ -51,6 +54,7 @@ private:
     QPointer<QObject> _context;
     HttpClient::Handlers _handlers;
     QPointer<QNetworkReply> _reply;
+    QNetworkAccessManager *_onceManager = nullptr;  // a child, for `atMostOnce`
     std::shared_ptr<Timer> _idleTimer;
     std::unique_ptr<Compression::Decoder> _decoder;
     std::unique_ptr<QSaveFile> _file;

@@ -142,7 +142,9 @@ QStringList defaultKeys()
         QStringLiteral("secret"), QStringLiteral("key"), QStringLiteral("verifyCode"),
         QStringLiteral("code="),
         // Identity-document and licence numbers of the certification forms.
-        QStringLiteral("idCard"), QStringLiteral("schLicense"), QStringLiteral("bizLicense")};
+        QStringLiteral("idCard"), QStringLiteral("schLicense"), QStringLiteral("bizLicense"),
+        // The card holder's ID number, the card number and its security code of the payments.
+        QStringLiteral("owner_id"), QStringLiteral("card_num"), QStringLiteral("cvv")};
 }
 
 QStringList keys()

@@ -23,7 +23,7 @@ void removeAllSecrets();
 // the "key=value" of queries and forms, where verification codes travel; as a JSON or
 // "key: value" name (a reply's result code) it stays readable.
 // password, passwd, pwd, token, auth_token, authToken, secret, key, verifyCode, code=, idCard,
-// schLicense, bizLicense
+// schLicense, bizLicense, owner_id, card_num, cvv
 QStringList defaultKeys();
 QStringList keys();
 void setKeys(const QStringList &keys);

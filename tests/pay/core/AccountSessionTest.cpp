@@ -66,6 +66,13 @@ TEST_F(PayCoreTest, PayTokenIsUsedUntilFiveMinutesBeforeItExpires)
     account()->loginAndUpdateCache(loginAnswer(12345, 600), "app-token-2");
     EXPECT_EQ(account()->authToken(), "12345");  // a number is read as its text
     EXPECT_TRUE(account()->isLogin());
+    // A token that would not outlast the margin is never stored, whatever the clock says.
+    for (const qint64 life : {300, 200, -5}) {
+        account()->loginAndUpdateCache(loginAnswer("pay-token-short", life), "app-token-2");
+        EXPECT_EQ(account()->authToken(), "12345") << life;
+    }
+    account()->loginAndUpdateCache(loginAnswer("pay-token-301", 301), "app-token-2");
+    EXPECT_EQ(account()->authToken(), "pay-token-301");
 }
 
 TEST_F(PayCoreTest, TokensAreSealedInTheKeychainNotInTheSuiteFile)
@@ -130,7 +137,7 @@ TEST_F(PayCoreTest, OrderAnswersRefreshFlagsBalanceAndUserFacts)
     registerComplete("app-token-1");
     EXPECT_FALSE(account()->hasPayPwd());
     EXPECT_TRUE(account()->needPayPwd());
-    EXPECT_TRUE(account()->coinBalance().isZero());
+    EXPECT_EQ(account()->coinBalance(), sys::Decimal());
 
     account()->updateWithAddtional(
         sys::Value(sys::Dictionary::create({{"has_pay_password", true}, {"coin_balance", 99.9},
@@ -163,6 +170,49 @@ TEST_F(PayCoreTest, OrderAnswersRefreshFlagsBalanceAndUserFacts)
     EXPECT_FALSE(account()->hasPayPwd());
     account()->updateWithAddtional(
         sys::Value(sys::Dictionary::create({{"coin_balance", "1.0000001"}})), "app-token-1");
-    EXPECT_TRUE(account()->coinBalance().isZero());
+    EXPECT_FALSE(account()->coinBalance()) << "unread, never 0";
     EXPECT_TRUE(payLog().last().startsWith("错误coin_balance不合法"));
+}
+
+// The holder's national ID number is kept in memory only, and the facts of one sign-in (ID,
+// pay-password flags, coins) are none of the next one's.
+TEST_F(PayCoreTest, TheHoldersIdStaysOffTheDiskAndTheFactsEndWithTheSignIn)
+{
+    registerComplete("app-token-1");
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"has_pay_password", true}, {"need_pay_passwd", false},
+            {"coin_balance", "88"},
+            {"user_info",
+                sys::Dictionary::create({{"name", "张三"}, {"owner_id", "330106199001011234"}})}})),
+        "app-token-1");
+    EXPECT_EQ(account()->ownerId(), "330106199001011234");
+    sys::UserDefaults *suite = NSUserDefaultszqp::zqpDefaultUserDefaults();
+    ASSERT_TRUE(suite);
+    ASSERT_TRUE(suite->synchronize());
+    const QByteArray onDisk = fileBytes(suite->filePath());
+    ASSERT_TRUE(onDisk.contains("张三")) << "the name is kept";
+    EXPECT_FALSE(onDisk.contains("330106199001011234"));
+
+    // An ID number an earlier version stored is removed when the facts are read.
+    auto old = NSUserDefaultszqp::zqp_UserInfo()->mutableCopy();
+    old->set(QString::fromLatin1(ZQPAccountManager::kOwnerIdKey), "330106199001019999");
+    NSUserDefaultszqp::zqp_setUserInfo(old);
+    EXPECT_EQ(account()->name(), "张三");
+    ASSERT_TRUE(suite->synchronize());
+    EXPECT_FALSE(NSUserDefaultszqp::zqp_UserInfo()->contains(
+        QString::fromLatin1(ZQPAccountManager::kOwnerIdKey)));
+    EXPECT_FALSE(fileBytes(suite->filePath()).contains("330106199001019999"));
+
+    // Signed out (the registration cleared), then another sign-in: nothing of the first.
+    ZQPCustomData::shareInstance()->setAppAuthToken(QString());
+    for (const char *token : {"", "app-token-2"}) {
+        if (*token)
+            registerComplete(token);
+        EXPECT_FALSE(account()->hasPayPwd()) << token;
+        EXPECT_TRUE(account()->needPayPwd()) << token;
+        EXPECT_EQ(account()->coinBalance(), sys::Decimal()) << token;
+        EXPECT_TRUE(account()->ownerId().isEmpty()) << token;
+    }
+    account()->setHasPayPwd(true);
+    EXPECT_TRUE(account()->hasPayPwd()) << "set for the sign-in of now";
 }

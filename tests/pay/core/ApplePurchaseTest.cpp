@@ -11,6 +11,7 @@
 #include "pay/core/ZQPListSaveModel.h"
 #include "server/pay/PayDesk.h"
 #include "support/TestSupport.h"
+#include "sys/Clock.h"
 #include "sys/Decimal.h"
 #include "sys/Singleton.h"
 #include "vendor/testing/FakePaymentQueue.h"
@@ -242,23 +243,32 @@ TEST_F(ApplePurchaseTest, AnotherUsersReceiptWaitsForThatUser)
     EXPECT_EQ(coins(), QStringLiteral("30"));
 }
 
-TEST_F(ApplePurchaseTest, TwoFailingReceiptsAlternateAcrossRuns)
+// Every kept receipt goes at each run, and one the payment API did not take goes again in the
+// same run after a wait that doubles, until it is taken.
+TEST_F(ApplePurchaseTest, EveryKeptReceiptGoesAndAFailedOneGoesAgainAfterAGrowingWait)
 {
+    testsupport::VirtualClockScope clock;
     stopHost();
     ASSERT_TRUE(done(buy(kCoin6)));
     ASSERT_TRUE(done(buy(kCoin30)));
     ASSERT_EQ(kept(), 2);
+    restart();
     int seen = failures();
-    QStringList sent;
-    for (int run = 0; run < 3; ++run) {
-        const QString first = manager()->unSubmitPays()->objectAtIndex(0)["productId"].toString();
-        manager()->startSubmitPay();
-        sent << first;
-        EXPECT_EQ(manager()->unSubmitPays()->objectAtIndex(1)["productId"].toString(), first);
-        ASSERT_TRUE(waitFailures(++seen));
+    manager()->restorePay();
+    ASSERT_TRUE(waitFailures(seen += 2));
+    const double first = ZQPApplePayManager::kFirstResubmitDelay;
+    for (const double wait : {first, 2 * first, 4 * first}) {
+        sys::Clock::advance(wait - 0.5);
+        testsupport::processEvents();
+        EXPECT_EQ(failures(), seen) << "not before " << wait << " s";
+        sys::Clock::advance(0.5);
+        ASSERT_TRUE(waitFailures(seen += 2)) << "both again after " << wait << " s";
     }
-    EXPECT_EQ(sent, QStringList({kCoin6, kCoin30, kCoin6}));
     EXPECT_EQ(kept(), 2);
+    startHost();
+    sys::Clock::advance(8 * first);
+    ASSERT_TRUE(testsupport::waitUntil([] { return kept() == 0; }, 15000));
+    EXPECT_EQ(coins(), QStringLiteral("36"));
 }
 
 TEST_F(ApplePurchaseTest, OnePurchaseAtATime)

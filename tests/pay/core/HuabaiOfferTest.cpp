@@ -1,5 +1,6 @@
 // An order's Huabai instalment offer: the models read from the answer, with exact amounts, and
 // the offer the local payment host computes for the seeded orders.
+#include "api/Amount.h"
 #include "pay/core/PayServerTestSupport.h"
 #include "pay/core/ZQPHuabaiModel.h"
 #include "pay/core/ZQPHuabaiViewModel.h"
@@ -77,9 +78,10 @@ TEST(HuabaiModelTest, AmountsAreExactFromNumbersAndNumericStrings)
     EXPECT_EQ(plan.periods, 12);
     EXPECT_EQ(plan.everyPerFee, "2.75");
     EXPECT_EQ(plan.needAllMoney, money("1033.05"));
-    EXPECT_EQ(plan.totalMoney.toFixed(2), "1033.05");
-    // A string is read by its leading number.
-    EXPECT_EQ(offer->detailList[1]->needAllMoney, money("20.5"));
+    EXPECT_EQ(Amount::display(plan.totalMoney), "1033.05");
+    // A string that is not exactly a number is no amount: shown as such, never as 20.5 or 0.
+    EXPECT_FALSE(offer->detailList[1]->needAllMoney);
+    EXPECT_EQ(Amount::display(offer->detailList[1]->needAllMoney), Amount::kUnreadableText);
     EXPECT_EQ(offer->choosedPeriods, 12);
     EXPECT_EQ(offer->choosedNeedAllMoney, money("1033.05"));
     EXPECT_EQ(offer->choosedfqTotalMoney, money("1033.05"));
@@ -118,7 +120,7 @@ TEST(HuabaiModelTest, EdgeCasesOfTheOffer)
         // No chosen plan: its fields stay empty and its periods match no plan.
         EXPECT_EQ(offer->choosedPeriods, 0);
         EXPECT_TRUE(offer->choosedEveryPerFee.isEmpty());
-        EXPECT_TRUE(offer->choosedNeedAllMoney.isZero());
+        EXPECT_FALSE(offer->choosedNeedAllMoney);
     }
     ZQPError error;
     const auto refused = offerOf(QStringLiteral(R"({"can_use_fenqi": false, "course_name":

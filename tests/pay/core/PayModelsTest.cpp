@@ -24,8 +24,11 @@ sys::Value answer(const char *text)
     return sys::Json::parse(text, {.mutableContainers = true});
 }
 
-sys::Decimal amount(const char *text)
+// The exact amount of a text; none for nullptr.
+std::optional<sys::Decimal> amount(const char *text)
 {
+    if (!text)
+        return std::nullopt;
     return *sys::Decimal::fromString(QString::fromLatin1(text));
 }
 
@@ -64,8 +67,9 @@ TEST(ZQPPayModels, OrderAmountsKeepTheServersTextAndReadExactly)
     EXPECT_EQ(coins->coinMoneyAmount(), amount("120"));
     EXPECT_TRUE(coins->tryStudyCoinPay);
     EXPECT_TRUE(coins->productId().isNull());  // never read from an answer
-    EXPECT_FALSE(
-        mapped<ZQPOrderInfoModel>(R"({"need_pay_money": "十二元"})")->productPriceAmount());
+    for (const char *json : {R"({"need_pay_money": "十二元"})", R"({"need_pay_money": " 8 "})",
+             R"({"need_pay_money": "1e2"})", R"({})"})
+        EXPECT_FALSE(mapped<ZQPOrderInfoModel>(json)->productPriceAmount()) << json;
 }
 
 TEST_F(PayCoreTest, AnOrderMadeByTheModuleNeedsItsId)
@@ -129,8 +133,10 @@ TEST(ZQPPayModels, SavedCardFlagsAndLimitsReadFromTextsOrNumbers)
         {R"({"pay_flag": "0", "pay_each": "20000"})", 0, "20000"},
         {R"({"pay_flag": 2, "pay_each": -1})", 1, "-1"},
         {R"({"pay_flag": "true", "pay_each": 100.5})", 1, "100.5"},
-        {R"({"pay_flag": "no", "pay_each": "abc"})", 0, "0"},
-        {R"({"pay_flag": null})", 0, "0"},
+        // A limit that is no amount allows no payment at all, rather than reading as 0.
+        {R"({"pay_flag": "no", "pay_each": "abc"})", 0, nullptr},
+        {R"({"pay_flag": "no", "pay_each": " 100"})", 0, nullptr},
+        {R"({"pay_flag": null})", 0, nullptr},
     };
     for (const auto &c : cases) {
         const auto card = mapped<ZQPPayCardModel>(c.json);
@@ -265,9 +271,11 @@ TEST(ZQPPayUtils, APerPaymentLimitPaysExactAmounts)
         {"100.01", "100", true},
         {"0", "0.01", false},
         {"-2", "1", false},
+        {nullptr, "1", false},
+        {"-1", nullptr, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ZQPPayUtils::canSupportPayWithEachPay(amount(c.limit), amount(c.amount)), c.pays)
-            << c.limit << " " << c.amount;
+            << (c.limit ? c.limit : "none") << " " << (c.amount ? c.amount : "none");
     }
 }

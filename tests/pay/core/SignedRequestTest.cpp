@@ -302,15 +302,16 @@ TEST_F(PayServerTest, AnswersAndTransportFaultsReachTheCaller)
         {"no answer in time", platformserver::PayFault::held(), 1003011001},
     };
     for (const auto &c : cases) {
-        // Qt's HTTP client sends a request again (several times) when its connection closes
-        // before any answer; every attempt meets the fault, and the caller hears once.
-        for (int attempt = 0; attempt < 8; ++attempt)
-            _host->addFault(kEchoPath, c.fault);
+        // A request of the payment API goes once, also when its connection closes before the
+        // answer; the caller hears once.
+        _host->addFault(kEchoPath, c.fault);
+        const int before = received(kEchoPath);
         PayOutcome outcome;
         post(url(kEchoPath), nullptr, &outcome);
         ASSERT_TRUE(wait(outcome)) << c.name;
         _host->clearFaults();
         EXPECT_EQ(outcome.calls, 1) << c.name;
+        EXPECT_EQ(received(kEchoPath) - before, 1) << c.name;
         if (c.code == kSuccess) {
             EXPECT_FALSE(outcome.error) << c.name;
             EXPECT_EQ(outcome.data["account_id"].toInt(), _accountA) << c.name;
@@ -326,6 +327,58 @@ TEST_F(PayServerTest, AnswersAndTransportFaultsReachTheCaller)
         EXPECT_TRUE(outcome.data.isNil()) << c.name;
     }
     _host->releaseHeld();
+}
+
+// The host ended the module's login (its pay token, or the app sign-in it was made with): the
+// stored login is dropped at once and the request goes once more after a new login, instead of
+// every request failing until the stored expiry.
+TEST_F(PayServerTest, AnEndedPayLoginIsDroppedAndTheRequestGoesAgainAfterANewLogin)
+{
+    PayOutcome first;
+    post(url(kEchoPath), nullptr, &first);
+    ASSERT_TRUE(wait(first));
+    ASSERT_FALSE(first.error);
+    ASSERT_EQ(received("auth/login"), 1);
+
+    // The host forgets the pay token, as when it expired there first.
+    platformserver::InstitutionData platform = _store->platform();
+    for (const sys::DictionaryPtr &session : platform.recordsAfter(platformserver::kPaySessionKind))
+        platform.removeRecord(platformserver::kPaySessionKind, session->value("id").toInt());
+    ASSERT_TRUE(ZQPAccountManager::shareInstance()->isLogin()) << "still valid by its expiry";
+    PayOutcome ended;
+    post(url(kEchoPath), nullptr, &ended);
+    ASSERT_TRUE(wait(ended));
+    ASSERT_FALSE(ended.error) << qPrintable(ended.error->reason());
+    EXPECT_EQ(ended.data["account_id"].toInt(), _accountA);
+    EXPECT_EQ(received("auth/login"), 2);
+    EXPECT_EQ(received(kEchoPath), 3);
+
+    // The app sign-in's code alike; an end answered twice in a row reaches the caller, once.
+    for (const qint64 code :
+        {ZQPAPIManager::kCodeAppTokenInvalid, ZQPAPIManager::kCodePayTokenInvalid}) {
+        SCOPED_TRACE(code);
+        const int logins = received("auth/login");
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        PayOutcome once;
+        post(url(kEchoPath), nullptr, &once);
+        ASSERT_TRUE(wait(once));
+        EXPECT_FALSE(once.error);
+        EXPECT_EQ(received("auth/login"), logins + 1);
+
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        _host->addFault(
+            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
+        PayOutcome twice;
+        post(url(kEchoPath), nullptr, &twice);
+        ASSERT_TRUE(wait(twice));
+        EXPECT_EQ(twice.calls, 1);
+        ASSERT_TRUE(twice.error);
+        EXPECT_EQ(twice.error->code(), code);
+        EXPECT_EQ(received("auth/login"), logins + 2);
+        _host->clearFaults();
+    }
 }
 
 TEST_F(PayServerTest, AppRequestNeedsRegistrationAndThePaymentHost)

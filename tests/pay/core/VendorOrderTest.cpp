@@ -1,5 +1,6 @@
-// The vendor apps' orders on the local payment host: one issued per order for each vendor, the
-// vendor's notice that settles or fails it, the UnionPay return, and their refusals.
+// The vendor apps' orders on the local payment host: issued for each vendor, superseded by the
+// next but never forgotten, the vendor's notice that settles or fails one, the UnionPay return,
+// and their refusals.
 #include "pay/core/PayServerTestSupport.h"
 #include "pay/core/ZQPPayWrapper.h"
 #include "pay/core/ZQPVendorPayModel.h"
@@ -130,30 +131,48 @@ TEST_F(VendorOrderTest, EachVendorGetsItsOrderAndRefusalsSettleNothing)
     EXPECT_EQ(state(kVendorOrderId), kPayOrderUnpaid);
 }
 
-TEST_F(VendorOrderTest, TheVendorsNoticeDecidesTheLatestOrderOnce)
+// A new vendor order supersedes the earlier ones without forgetting them: the vendor may still
+// collect money on those, so a late "paid" is taken, never refused and lost.
+TEST_F(VendorOrderTest, SupersededVendorOrdersStillTakeTheirPayment)
 {
     const QString first = vendorNo(issue(kVendorOrderId, "12.50", "alipay").model);
-    const QString latest = vendorNo(issue(kVendorOrderId, "12.50", "weixinpay").model);
+    const QString second = vendorNo(issue(kVendorOrderId, "12.50", "weixinpay").model);
+    const auto latest = std::dynamic_pointer_cast<ZQPVendorPayUPModel>(
+        issue(kVendorOrderId, "12.50", "unionpay").model);
+    ASSERT_TRUE(latest);
     ASSERT_FALSE(first.isEmpty());
-    ASSERT_NE(first, latest);
-    // A replaced order, an unknown number and an unknown result settle nothing.
-    for (const auto &[number, result] : {std::pair{first, "paid"}, std::pair{QString(), "paid"},
-             std::pair{QStringLiteral("0000"), "paid"}, std::pair{latest, "refunded"}}) {
+    ASSERT_NE(first, second);
+    // An unknown number and an unknown result settle nothing.
+    for (const auto &[number, result] : {std::pair{QString(), "paid"},
+             std::pair{QStringLiteral("0000"), "paid"}, std::pair{second, "refunded"}}) {
         const PayOutcome refused = notify(number, result);
         ASSERT_TRUE(refused.error);
         EXPECT_NE(refused.error->code(), 0);
     }
+    // The payer moved on from a superseded order: its failure leaves the order open.
+    EXPECT_FALSE(notify(first, "failed").error);
     EXPECT_EQ(state(kVendorOrderId), kPayOrderUnpaid);
 
-    EXPECT_FALSE(notify(latest, "paid").error);
+    // A superseded order's late payment pays the order.
+    EXPECT_FALSE(notify(second, "paid").error);
     EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
     EXPECT_EQ(*payOrderStateLine(*_store, kVendorOrderId), "P2026120001 paid 12.50 weixinpay");
-    // Decided once: a second notice is refused, and no new vendor order is issued.
-    ASSERT_TRUE(notify(latest, "failed").error);
-    EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
+    // Decided once: a second notice of it is refused, and no new vendor order is issued.
+    ASSERT_TRUE(notify(second, "failed").error);
     const Issued again = issue(kVendorOrderId, "12.50", "alipay");
     ASSERT_TRUE(again.error);
     EXPECT_EQ(again.error->code(), kPayCodeOrderPaid);
+
+    // The newest one paid as well: the money came in twice and is kept as due back.
+    const PayOutcome twice = notify(latest->tn, "paid");
+    ASSERT_FALSE(twice.error);
+    EXPECT_EQ(twice.data.dictionary()->value("state").toInt(), kPayVendorRefundDue);
+    EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
+    const PayOutcome unionState = send(QStringLiteral("pay/unionReturn"),
+        sys::Dictionary::create(
+            {{"orderNumber", latest->orderNumber}, {"orderTime", latest->orderTime}}));
+    ASSERT_FALSE(unionState.error);
+    EXPECT_EQ(unionState.data.dictionary()->value("state").toInt(), kPayVendorRefundDue);
 }
 
 TEST_F(VendorOrderTest, AFailedUnionPayOrderAndItsReturn)
@@ -183,8 +202,13 @@ TEST_F(VendorOrderTest, TheCommandLineSettlesAPendingVendorOrder)
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(std::dynamic_pointer_cast<ZQPVendorHuabaiModel>(
         issue(kVendorOrderId, "12.79", "huabai", 3).model));
+    ASSERT_TRUE(std::dynamic_pointer_cast<ZQPVendorPayAliModel>(
+        issue(kVendorOrderId, "12.50", "alipay").model));
+    // The newest pending vendor order first; the superseded one's payment then is due back.
     EXPECT_EQ(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error),
-        QStringLiteral("P2026120001 paid 12.50 huabai"));
+        QStringLiteral("P2026120001 paid 12.50 alipay"));
+    EXPECT_EQ(decidePendingVendorOrder(*_store, kVendorOrderId, true, &error),
+        QStringLiteral("P2026120001 paid 12.50 alipay; refund due: huabai 12.79"));
     EXPECT_FALSE(decidePendingVendorOrder(*_store, kVendorOrderId, false, &error));
     EXPECT_EQ(state(kVendorOrderId), kPayOrderPaid);
 }

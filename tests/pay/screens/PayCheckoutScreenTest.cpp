@@ -3,8 +3,10 @@
 #include "pay/screens/PayCheckoutTesting.h"
 
 #include "pay/core/ZQPAccountManager.h"
+#include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPPayInfoModel.h"
 #include "pay/core/ZQPPayMethodModel.h"
+#include "pay/core/ZQPPayWrapper.h"
 #include "pay/core/ZQPPendingPayments.h"
 #include "pay/screens/UIViewControllerzqp.h"
 #include "pay/screens/ZQPAlertViewController.h"
@@ -16,6 +18,7 @@
 #include "pay/screens/ZQPViewControllerManager.h"
 #include "pay/screens/ZQPaySdk.h"
 #include "server/pay/PayDesk.h"
+#include "server/pay/PayVendorDesk.h"
 
 #include "ui/AlertView.h"
 #include "ui/TableView.h"
@@ -107,12 +110,26 @@ protected:
         ASSERT_NE(row, nullptr) << qPrintable(text);
         ui::test::tap(row);
     }
-    // Qt's HTTP client sends a request again when its connection closes before any answer:
-    // every attempt meets the fault (the first one pays, the others are refused as paid).
-    void dropPaymentAnswers()
+    // The host takes the payment and its connection closes before the answer. A payment goes
+    // out once: were it sent again, that second arrival would be refused as already paid.
+    void dropPaymentAnswer()
     {
-        for (int attempt = 0; attempt < 8; ++attempt)
-            _host->addFault("pay/thirdPay", platformserver::PayFault::dropped());
+        _host->addFault("pay/thirdPay", platformserver::PayFault::dropped());
+    }
+    // Pays by the balance with the password and lets time run until the success screen shows
+    // (or 10 s passed); answers the checkout's overlay texts seen meanwhile.
+    QStringList payByBalance(ZQPOrderViewController *checkout, const QString &password)
+    {
+        tapRow(kBalanceRow);
+        settle();
+        typePassword(password);
+        QStringList shown;
+        waitFor([this, checkout, &shown] {
+            shown << hudText(checkout->view());
+            ui::test::advance(0.1);
+            return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
+        });
+        return shown;
     }
     QStringList ends;
 };
@@ -194,6 +211,42 @@ TEST_F(PayCheckoutScreenTest, VendorRefusalShowsItsReasonAndACancelLeavesTheScre
     EXPECT_TRUE(ends.isEmpty());
 }
 
+// An earlier vendor try of the order is still undecided: the host is asked first, so the
+// payment it took (the earlier vendor's late "paid") is shown, and no second vendor order is
+// issued; with the order still open the new try goes ahead.
+TEST_F(PayCheckoutScreenTest, AnUndecidedEarlierTryIsSettledBeforeANewVendorOrder)
+{
+    auto vendor = std::make_shared<ScriptedVendorPay>();
+    ZQPOrderViewController::setVendorPay(vendor);
+    ZQPOrderViewController *checkout = open(kOrderPlain);
+    ASSERT_NE(checkout, nullptr);
+    ZQPPendingPayment earlier;
+    earlier.orderId = kOrderPlain;
+    earlier.vendor = QStringLiteral("weixinpay");
+    earlier.userId = ZQPCustomData::shareInstance()->userId();
+    ZQPPendingPayments::shareInstance()->add(earlier);
+
+    // Still open: asked, then the new try.
+    tapRow("支付宝支付");
+    ASSERT_TRUE(waitFor([&vendor] { return !vendor->started.isEmpty(); }));
+    EXPECT_EQ(received("order/getPurchase"), 1);
+    EXPECT_EQ(received("pay/thirdPay"), 1);
+    ASSERT_TRUE(waitFor([checkout] { return hudText(checkout->view()).isEmpty(); }));
+
+    // Paid meanwhile: shown as paid, no vendor order asked for.
+    ZQPPendingPayments::shareInstance()->add(earlier);
+    QString refused;
+    ASSERT_TRUE(platformserver::decidePendingVendorOrder(*_store, kOrderPlain, true, &refused))
+        << qPrintable(refused);
+    tapRow("支付宝支付");
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(received("order/getPurchase"), 2);
+    EXPECT_EQ(received("pay/thirdPay"), 1);
+    EXPECT_EQ(vendor->started.size(), 1);
+}
+
 TEST_F(PayCheckoutScreenTest, BalanceAsksForThePasswordEvenWhenNoneIsNeeded)
 {
     ZQPOrderViewController *checkout = open(kOrderPlain);
@@ -268,21 +321,34 @@ TEST_F(PayCheckoutScreenTest, LostAnswerIsConfirmedByTheServer)
     setPasswordOnServer("246810");
     ZQPOrderViewController *checkout = open(kOrderPlain);
     ASSERT_NE(checkout, nullptr);
-    dropPaymentAnswers();
-    tapRow(kBalanceRow);
-    settle();
-    typePassword("246810");
-    QStringList shown;
-    ASSERT_TRUE(waitFor([this, checkout, &shown] {
-        shown << hudText(checkout->view());
-        ui::test::advance(0.1);
-        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
-    }));
+    dropPaymentAnswer();
+    QStringList shown = payByBalance(checkout, "246810");
+    ASSERT_NE(qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()), nullptr);
     EXPECT_GE(received("order/getPurchase"), 1);
+    EXPECT_EQ(received("pay/thirdPay"), 1) << "the payment reached the host once";
     shown.removeDuplicates();
     shown.removeAll(QString());
     shown.removeAll(QStringLiteral("获取订单信息"));
     EXPECT_EQ(shown, QStringList({"正在支付"})) << "no error is shown for a paid order";
+}
+
+// Paid meanwhile (a try whose answer was lost, another device): the host's "already paid" is
+// checked against the order, and the paid order is shown as paid, not as an error.
+TEST_F(PayCheckoutScreenTest, AnAlreadyPaidAnswerIsCheckedAndShownAsPaid)
+{
+    setPasswordOnServer("246810");
+    ZQPOrderViewController *checkout = open(kOrderPlain);
+    ASSERT_NE(checkout, nullptr);
+    bool paid = false;
+    ZQPPayWrapper::balancePayByOrderId(kOrderPlain, QStringLiteral("12.50"),
+        QStringLiteral("246810"),
+        [&paid](const auto &, const std::optional<ZQPError> &error) { paid = !error; });
+    ASSERT_TRUE(waitFor([&paid] { return paid; }));
+    const QStringList shown = payByBalance(checkout, "246810");
+    ASSERT_NE(qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()), nullptr);
+    EXPECT_FALSE(shown.contains(QStringLiteral("订单已支付，请勿重复支付")));
+    EXPECT_EQ(received("pay/thirdPay"), 2);
+    EXPECT_GE(received("order/getPurchase"), 1);
 }
 
 // Still unknown after the quick questions: the toast says so and the payment stays pending.
@@ -291,7 +357,7 @@ TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndStaysPending)
     setPasswordOnServer("246810");
     ZQPOrderViewController *checkout = open(kOrderPlain);
     ASSERT_NE(checkout, nullptr);
-    dropPaymentAnswers();
+    dropPaymentAnswer();
     for (int i = 0; i < 5; ++i)
         _host->addFault("order/getPurchase",
             platformserver::PayFault::answering(platformserver::kPayCodeServerError, "忙"));
@@ -329,11 +395,12 @@ TEST_F(PayCheckoutScreenTest, StudyCoinsPayWithThePassword)
     ASSERT_TRUE(checkout->showsStudyCoinVariant());
     save(checkout->view(), "pay_checkout_coin.png");
     // A short balance recharges instead (drawn, then back to the account's own).
-    const sys::Decimal held = ZQPAccountManager::shareInstance()->coinBalance();
+    const std::optional<sys::Decimal> held = ZQPAccountManager::shareInstance()->coinBalance();
+    ASSERT_TRUE(held);
     ZQPAccountManager::shareInstance()->setCoinBalance(*sys::Decimal::fromString("100"));
     checkout->studyCoinHelper()->reloadData();
     save(checkout->view(), "pay_checkout_coin_short.png");
-    ZQPAccountManager::shareInstance()->setCoinBalance(held);
+    ZQPAccountManager::shareInstance()->setCoinBalance(*held);
     checkout->studyCoinHelper()->reloadData();
 
     tapRow("立即支付");
@@ -347,20 +414,26 @@ TEST_F(PayCheckoutScreenTest, StudyCoinsPayWithThePassword)
         QStringLiteral("P2026120002 paid 120 coinpay"));
 }
 
+// An institution whose coin payments need no password: the order answer says so, the app
+// asks only for a confirmation, and the host takes the payment without one.
 TEST_F(PayCheckoutScreenTest, StudyCoinsWithoutAPasswordAskForConfirmation)
 {
+    _store->of(_store->accountById(_accountA)->institution)
+        .setSetting(QStringLiteral("need_pay_passwd"), false);
     ZQPOrderViewController *checkout = open(kOrderCoin, true);
     ASSERT_NE(checkout, nullptr);
-    ZQPAccountManager::shareInstance()->setNeedPayPwd(false);
+    EXPECT_FALSE(ZQPAccountManager::shareInstance()->needPayPwd());
     tapRow("立即支付");
     settle();
     ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
     ui::AlertView *confirm = ui::AlertView::visibleAlerts().first();
     EXPECT_EQ(confirm->message(), "你确定支付吗");
     ui::test::tap(ui::test::findByText("立即支付", confirm));
-    // The host still wants the password it knows the account lacks: its refusal is shown.
-    ASSERT_TRUE(waitFor([checkout] { return hudText(checkout->view()) == "请先设置支付密码"; }));
-    EXPECT_EQ(_nav->topViewController(), checkout);
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
+    }));
+    EXPECT_EQ(platformserver::payOrderStateLine(*_store, kOrderCoin),
+        QStringLiteral("P2026120002 paid 120 coinpay"));
 }
 
 TEST_F(PayCheckoutScreenTest, UnusableBalanceScreen)

@@ -3,6 +3,7 @@
 #include "pay/screens/PayScreensTesting.h"
 
 #include "pay/core/ZQPAccountManager.h"
+#include "pay/core/ZQPCustomData.h"
 #include "pay/core/ZQPJSONAdapter.h"
 #include "pay/core/ZQPOrderInfoModel.h"
 #include "pay/core/ZQPPayInfoModel.h"
@@ -243,7 +244,8 @@ TEST_F(PayCheckoutTableTest, NoticeBannerClosesForGoodAndGroupsWithoutHelpShowNo
     EXPECT_EQ(other->titleLbl()->text(), "其他");
 }
 
-// The coin balance is compared exactly: an equal balance pays, one coin-cent less recharges.
+// The coin balance is compared exactly: an equal balance pays, one coin-cent less recharges,
+// and a balance the server sent unreadable is said so and pays nothing.
 TEST_F(PayCheckoutTableTest, StudyCoinButtonPaysOnlyWhenTheBalanceCoversThePrice)
 {
     const struct {
@@ -255,11 +257,19 @@ TEST_F(PayCheckoutTableTest, StudyCoinButtonPaysOnlyWhenTheBalanceCoversThePrice
         {"120", true, "立即支付", "学币余额  120.00学币"},
         {"119.99", false, "学币充值", "学币余额  119.99学币    余额不足"},
         {"500", true, "立即支付", "学币余额  500.00学币"},
+        {nullptr, false, "学币充值", "学币余额  --学币    金额读取失败"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.balance);
-        ZQPAccountManager::shareInstance()->setCoinBalance(
-            *sys::Decimal::fromString(QString::fromLatin1(c.balance)));
+        SCOPED_TRACE(c.balance ? c.balance : "unreadable");
+        ZQPAccountManager *account = ZQPAccountManager::shareInstance();
+        if (c.balance) {
+            account->setCoinBalance(*sys::Decimal::fromString(QString::fromLatin1(c.balance)));
+        } else {
+            account->updateWithAddtional(
+                sys::Value(sys::Dictionary::create({{"coin_balance", "1.2e2"}})),
+                ZQPCustomData::shareInstance()->appAuthToken());
+            ASSERT_FALSE(account->coinBalance());
+        }
         auto coinOrder = order();
         coinOrder->tryStudyCoinPay = true;
         ZQPOrderTableViewStudyCoinHelper helper(table);

@@ -8,6 +8,9 @@
 #include "pay/screens/ZQPPayActionManager.h"
 #include "pay/screens/ZQPViewControllerBackProtocol.h"
 #include "pay/screens/ZQPViewControllerManager.h"
+#include "support/LogCapture.h"
+#include "support/TestSupport.h"
+#include "sys/Logger.h"
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
 
@@ -104,22 +107,30 @@ TEST_F(ZQPaySdkTest, ApplePurchaseEntryRefusesBeforeStarting)
     EXPECT_EQ(missing->reason(), "不存在的商品，请检查");
 }
 
-// Completing the registration resubmits the first kept receipt, moving it to the end.
-TEST_F(ZQPaySdkTest, RegistrationResubmitsAKeptReceipt)
+// Completing the registration resubmits every kept receipt; another user's are refused before
+// they are sent and stay, in their order.
+TEST_F(ZQPaySdkTest, RegistrationResubmitsTheKeptReceipts)
 {
     ZQPListSaveModel *kept = ZQPApplePayManager::sharedInstance()->unSubmitPays();
     for (const char *id : {"com.orbilo.coin.6", "com.orbilo.coin.30"}) {
         ZQPApplePayResultModel record(*ZQPAppleProductModel::productWithId(id, 1, ""));
-        record.receipt = "receipt";
+        record.receipt = id;
         record.userId = "another";
         kept->addObject(record.toValue());
     }
+    const auto log = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(log);
+    const auto refusals
+        = [&log] { return log->lines().filter(QStringLiteral("不是当前用户")).size(); };
     ASSERT_TRUE(ZQPaySdk::registerUserId("10086", 6, "app-token"));
-    EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.6")
-        << "incomplete registration sends nothing";
+    testsupport::processEvents();
+    EXPECT_EQ(refusals(), 0) << "incomplete registration sends nothing";
     ASSERT_TRUE(ZQPaySdk::registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N"));
-    EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.30");
-    EXPECT_EQ(kept->count(), 2) << "another user's receipt stays";
+    EXPECT_TRUE(testsupport::waitUntil([&refusals] { return refusals() == 2; }, 5000))
+        << "both went, not one per registration";
+    sys::Logger::shared().removeSink(log);
+    ASSERT_EQ(kept->count(), 2) << "another user's receipts stay";
+    EXPECT_EQ(kept->objectAtIndex(0)["productId"].toString(), "com.orbilo.coin.6");
     kept->removeAllObjects();
 }
 

@@ -690,6 +690,60 @@ TEST_F(HttpClientTest, KeepAliveReusesTheConnection)
     EXPECT_EQ(server.requests()[0].connectionId, server.requests()[1].connectionId);
 }
 
+// Qt sends a request again when its connection closes before the answer; a payment must reach
+// the server once and fail as a lost connection instead.
+TEST_F(HttpClientTest, AnAtMostOnceRequestReachesAServerThatDropsItOnlyOnce)
+{
+    server.routeReply("POST", QStringLiteral("/pay"), Reply::drop());
+    const auto arrivals = [this](bool once, bool warm) {
+        server.clearRequests();
+        // A kept-alive connection first (the case seen in the field), then a fresh one.
+        if (warm) {
+            EXPECT_TRUE(get(QStringLiteral("/warm")).ok());
+        }
+        HttpRequest request(HttpMethod::Post, server.url(QStringLiteral("/pay")));
+        request.setFormBody({{QStringLiteral("amount"), QStringLiteral("12.50")}});
+        request.atMostOnce = once;
+        const HttpResponse response = run(request);
+        EXPECT_TRUE(response.error.is(UrlError::kDomain, UrlError::kNetworkConnectionLost))
+            << response.error.description().toStdString();
+        // Every arrival the client would make has been made once the request has failed.
+        testsupport::processEvents();
+        return server.requestCount(QStringLiteral("/pay"));
+    };
+    // The fault itself: without the flag this server sees the payment more than once.
+    ASSERT_GT(arrivals(false, true), 1);
+    EXPECT_EQ(arrivals(true, true), 1);
+    EXPECT_EQ(arrivals(true, false), 1);
+}
+
+TEST_F(HttpClientTest, AtMostOnceRequestsGoOnConnectionsOfTheirOwnWithTheSharedCookies)
+{
+    server.routeReply("GET", QStringLiteral("/login"),
+        Reply::text("in").header("Set-Cookie", "session=s1; Path=/"));
+    server.setFallback([](const RecordedRequest &r) { return Reply::text(r.body); });
+    ASSERT_TRUE(get(QStringLiteral("/login")).ok());
+    QList<int> connections;
+    for (const char *path : {"/a", "/b"}) {
+        HttpRequest request(HttpMethod::Post, server.url(QString::fromLatin1(path)));
+        request.setFormBody({{QStringLiteral("n"), QString::fromLatin1(path)}});
+        request.atMostOnce = true;
+        const HttpResponse response = run(request);
+        ASSERT_TRUE(response.ok()) << response.error.description().toStdString();
+        EXPECT_EQ(response.body, QByteArray("n=%2F") + QByteArray(path + 1));
+        EXPECT_EQ(server.lastRequest().header("Cookie"), QByteArray("session=s1"));
+        connections << server.lastRequest().connectionId;
+    }
+    EXPECT_NE(connections[0], server.requests()[0].connectionId);
+    EXPECT_NE(connections[0], connections[1]);
+    // A multipart body cannot be guarded that way: refused, not sent.
+    HttpRequest upload(HttpMethod::Post, server.url(QStringLiteral("/upload")));
+    upload.setMultipartBody({{QStringLiteral("f"), QStringLiteral("v")}}, {});
+    upload.atMostOnce = true;
+    EXPECT_FALSE(run(upload).ok());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/upload")), 0);
+}
+
 TEST_F(HttpClientTest, DownloadGoesToAFileInsideTheAppHomeOnly)
 {
     const QByteArray content(200000, 'd');

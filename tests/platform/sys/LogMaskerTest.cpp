@@ -65,6 +65,16 @@ TEST_F(LogMaskerTest, KeyValuePairsOfTheDefaultKeys)
         {"schLicense = 教民1330106700001号; schLicenseUrl = u",
             "schLicense = ******; schLicenseUrl = u"},
         {"{\"bizLicense\":\"91330106MA2B\"}", "{\"bizLicense\":\"******\"}"},
+        // The payments' card holder ID, card number and security code, in forms and replies.
+        {"owner_id=330106199001011234&owner_name=x", "owner_id=******&owner_name=x"},
+        {"{\"user_info\":{\"name\":\"张三\",\"owner_id\":\"330106199001011234\"}}",
+            "{\"user_info\":{\"name\":\"张三\",\"owner_id\":\"******\"}}"},
+        {"card_num=6222021234567890&card_type=D", "card_num=******&card_type=D"},
+        {"{\"card_num\":6222021234567890}", "{\"card_num\":******}"},
+        {"cvv=123&exp=1230", "cvv=******&exp=1230"},
+        {"{\"cvv\" : \"123\"}", "{\"cvv\" : \"******\"}"},
+        // Their neighbours stay readable.
+        {"owner_idType=1 card_number_masked=6222", "owner_idType=1 card_number_masked=6222"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mask(c.text), c.expected) << c.text;
