@@ -20,6 +20,7 @@
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
 #include "support/TestSupport.h"
+#include "sys/Clock.h"
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
 #include "sys/HttpClient.h"
@@ -309,6 +310,24 @@ TEST_F(PlatformServerTest, RefusesBadSignaturesStaleTimesAndMissingSessions)
                   ->value("code")
                   .toInt(),
         kCodeSignedOut);
+}
+
+TEST_F(PlatformServerTest, ChecksTimestampsOnTheClockOfItsProcess)
+{
+    const QString token = signIn();
+    // Run in a test's process the server reads the app's clock: on virtual time an hour ahead,
+    // the app's requests are on time and a form signed by the real clock is stale.
+    testsupport::VirtualClockScope clock(double(QDateTime::currentSecsSinceEpoch() + 3600));
+    const ServerOutcome info = baseInfo();
+    EXPECT_TRUE(info.succeeded) << qPrintable(info.error.message);
+    const QString path = QStringLiteral("/service/getBaseInfo.do");
+    const auto code = [&](qint64 timestamp) {
+        return json(raw(path.toStdString(), signedForm(path, token, timestamp)))
+            ->value("code")
+            .toInt();
+    };
+    EXPECT_EQ(code(qint64(sys::Clock::now())), 0);
+    EXPECT_EQ(code(QDateTime::currentSecsSinceEpoch()), kCodeStaleTimestamp);
 }
 
 TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)

@@ -132,8 +132,10 @@ void ContactSettingsFixture::waitForQuietContacts()
     // Answers travel in real time, the sync's pauses in virtual time: quiet means both.
     testsupport::waitUntil(
         [&] {
+            // No settle here: each one moves virtual time on by frames of its own, beyond the
+            // lead nudgeTime keeps, and a wait turns thousands of times.
             nudgeTime(0.1);
-            settle();
+            testsupport::processEvents();
             auto students = facade->getMyStudentContacts();
             // A sync asked for while the session was still starting may have been dropped.
             if ((!students || students->size() <= 3) && sinceAsked.elapsed() > 3000) {
@@ -157,10 +159,10 @@ void ContactSettingsFixture::waitForQuietContacts()
 
 void ContactSettingsFixture::nudgeTime(double seconds)
 {
-    // Waits look many times: on a loaded machine the small steps added up to more than the
-    // platform's ten-minute window for a request's timestamp, and it refused the next request
-    // as stale. Once virtual time is a minute ahead of the real clock it only follows the real
-    // clock, so the app's timers still fire while the lead stays put.
+    // Waits look many times: on a loaded machine the small steps added up to many minutes of
+    // virtual time while an answer was still on its way in real time, and the request timed
+    // out on the clock. Once virtual time is a minute ahead of the real clock it only follows
+    // the real clock, so the app's timers still fire while the lead stays put.
     constexpr double kLeadAllowed = 60;
     static QElapsedTimer sinceLast;
     const double real = sinceLast.isValid() ? double(sinceLast.restart()) / 1000 : 0;
