@@ -11,9 +11,11 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 #include "im/service/ZQIMManager.h"
+#include "im/service/ZQIMService.h"
 #include "sys/Clock.h"
 #include "sys/ConcurrentQueue.h"
 #include "sys/HttpClient.h"
+#include "sys/OperationQueue.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -143,7 +145,12 @@ void ContactSettingsFixture::waitForQuietContacts()
                 sinceAsked.restart();
             }
             const int nowAsked = imRequestsTo(QStringLiteral("/tessel/getMyContacts"));
-            if (contactChanges.count != changes || nowAsked != asked || !students
+            // A sync answered earlier may still be writing its pages, pausing between them: a
+            // change made meanwhile (a remark saved) would be overwritten by its older lists.
+            const std::shared_ptr<ZQIMService> &service = facade->imService();
+            const bool writing
+                = service && service->syncContactsOperationQueue()->operationCount() > 0;
+            if (contactChanges.count != changes || nowAsked != asked || writing || !students
                 || students->size() <= 3) {
                 quietSteps = 0;
                 sinceChange.restart();
