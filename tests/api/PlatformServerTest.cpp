@@ -376,6 +376,39 @@ TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
 }
 
+TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsReachedOnceThePoolForgetsItsConnections)
+{
+    // What a test binary meets when a later test's server gets the port of an earlier one: a
+    // connection kept from the first keeps the authorities trusted when it was made, and the
+    // second server's certificate has an authority of its own.
+    signIn();
+    _server.reset();
+    PlatformServer other;
+    PlatformServer::Options options;
+    options.dataFolder = _home.filePath(QStringLiteral("other"));
+    options.appKey = DeployConfig::appKey();
+    options.port = _port;
+    QString error;
+    ASSERT_TRUE(other.start(options, &error)) << qPrintable(error);
+    const sys::DictionaryPtr config = apitest::hostsAt(other.baseUrl());
+    config->set(
+        QString::fromLatin1(DeployConfig::kTrustedCAFileKey), other.tlsFiles().caCertificate);
+    DeployConfig::setOverridesForTesting(config);
+    ZQDeployEnv::sharedInstance()->updateURLs();
+
+    const auto signInThere = [this] {
+        return login(sys::Dictionary::create(
+            {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(signInThere().succeeded)
+            << "the kept connection's trust lacks the new authority";
+    }
+    sys::HttpClient::forgetConnectionsForTesting();
+    const ServerOutcome fresh = signInThere();
+    EXPECT_TRUE(fresh.succeeded) << qPrintable(fresh.error.message);
+}
+
 TEST_F(PlatformServerTest, TheCertificateIsTrustedOnlyThroughItsCA)
 {
     httplib::SSLClient client("127.0.0.1", _port);

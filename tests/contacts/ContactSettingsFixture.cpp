@@ -14,7 +14,6 @@
 #include "im/service/ZQIMService.h"
 #include "sys/Clock.h"
 #include "sys/ConcurrentQueue.h"
-#include "sys/HttpClient.h"
 #include "sys/OperationQueue.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -28,7 +27,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 
@@ -110,12 +108,11 @@ void ContactSettingsFixture::TearDown()
     // A contact sync still pausing between its pages waits on the virtual clock.
     passTime(3);
     sys::ConcurrentQueue::global().waitForDone();
-    // The servers go first and the shared connection pool forgets them, so no reply or kept
-    // connection of theirs reaches a later test's server on a reused port.
+    // The servers go first, so no reply of theirs reaches a later test (the shared test main
+    // empties the connection pool before each test).
     bridge.reset();
     platform.reset();
     settle();
-    sys::HttpClient::networkManager()->clearConnectionCache();
     GroupScreenFixture::TearDown();
     appDelegate.reset();
     vendor::testing::uninstallFakes();
