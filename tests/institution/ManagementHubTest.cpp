@@ -1,6 +1,7 @@
 // The institution-management screen: its menu, the audit text, where each row and bar button
 // leads for each certification state, the teachers row's permission and the account row's
 // refresh from the cache.
+#include "api/APIManager.h"
 #include "api/Common.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
@@ -63,7 +64,8 @@ protected:
             : R"({"orgType": 2, "auditStatus": )" + status + "}";
         server.routeReply("POST", kIdInfoPath, testsupport::Reply::json(okAnswer(data)));
     }
-    // Opens the hub as the home grid does and waits for the certification answer.
+    // Opens the hub as the home grid does and waits until the certification answer is in and
+    // its spinner gone (the server counting the request is not yet the hub having the answer).
     HomePageManagerViewController *openHub(const sys::DictionaryPtr &share = nullptr)
     {
         ViewControllerManager::ScreenArguments arguments;
@@ -77,7 +79,8 @@ protected:
         nav->installAsRootOf(window.get());
         const int before = server.requestCount(kIdInfoPath);
         EXPECT_TRUE(testsupport::waitUntil([&] {
-            return server.requestCount(kIdInfoPath) > before && !hub->meData()->isRefreshing();
+            return server.requestCount(kIdInfoPath) > before && answered()
+                && !hub->meData()->isRefreshing();
         }));
         settle();
         return hub;
@@ -96,10 +99,17 @@ protected:
         const int before = server.requestCount(kIdInfoPath);
         nav->popToRootViewController(false);
         EXPECT_TRUE(testsupport::waitUntil([&] {
-            return server.requestCount(kIdInfoPath) > before && toastOn(hub->view()).isEmpty()
+            return server.requestCount(kIdInfoPath) > before && answered()
+                && toastOn(hub->view()).isEmpty()
                 && !hub->meData()->isRefreshing();
         }));
         settle();
+    }
+    // Every request the app sent has had its answer handled.
+    static bool answered()
+    {
+        const APIManager *queue = APIManager::shareInstance();
+        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     }
     QString certificationInfo() const
     {
