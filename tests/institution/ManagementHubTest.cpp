@@ -1,7 +1,6 @@
 // The institution-management screen: its menu, the audit text, where each row and bar button
 // leads for each certification state, the teachers row's permission and the account row's
 // refresh from the cache.
-#include "api/APIManager.h"
 #include "api/Common.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
@@ -100,16 +99,9 @@ protected:
         nav->popToRootViewController(false);
         EXPECT_TRUE(testsupport::waitUntil([&] {
             return server.requestCount(kIdInfoPath) > before && answered()
-                && toastOn(hub->view()).isEmpty()
-                && !hub->meData()->isRefreshing();
+                && toastOn(hub->view()).isEmpty() && !hub->meData()->isRefreshing();
         }));
         settle();
-    }
-    // Every request the app sent has had its answer handled.
-    static bool answered()
-    {
-        const APIManager *queue = APIManager::shareInstance();
-        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     }
     QString certificationInfo() const
     {
