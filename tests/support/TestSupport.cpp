@@ -10,32 +10,23 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTimer>
+#include <QThread>
 
 extern const char kOrbiloBuildDir[];
 
 namespace testsupport {
 
-namespace {
-// How often a wait looks again when no event woke it.
-constexpr int kWakeMs = 2;
-}  // namespace
-
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
-    // The loop sleeps until an event comes, and this timer wakes it now and then for what
-    // changes without one (another thread's work, a child process, a file). A loop that never
-    // slept took a core from the servers, workers and processes the test waits for, and on a
-    // loaded machine their answers came late enough to time out.
-    QTimer wake;
-    wake.start(kWakeMs);
     while (!condition()) {
         if (timer.elapsed() > timeoutMs)
             return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Yield the core to worker threads when nothing is pending on ours.
+        QThread::yieldCurrentThread();
     }
     return true;
 }
