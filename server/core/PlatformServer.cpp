@@ -5,6 +5,7 @@
 #include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
 #include "sys/AppHome.h"
+#include "sys/Clock.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
 
@@ -16,6 +17,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -443,7 +445,9 @@ std::optional<ApiReply> PlatformServer::checkSignature(
         return ApiReply::error(kCodeBadSignature, QStringLiteral("签名校验失败"));
     if (signing == Signing::Upload)
         seconds += kUploadEpochOffset;
-    if (std::llabs(seconds - QDateTime::currentSecsSinceEpoch()) > kTimestampWindow)
+    // The process's own clock, as the app reads it: a test that runs this server in the app's
+    // process on virtual time then signs and checks on the same time.
+    if (std::llabs(seconds - qint64(std::floor(sys::Clock::now()))) > kTimestampWindow)
         return ApiReply::error(
             kCodeStaleTimestamp, QStringLiteral("请求已过期，请校准手机时间后重试"));
     QString token = request.text("auth_token");

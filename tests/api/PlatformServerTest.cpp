@@ -20,6 +20,7 @@
 #include "server/core/Commands.h"
 #include "server/core/DeployFile.h"
 #include "support/TestSupport.h"
+#include "sys/Clock.h"
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
 #include "sys/HttpClient.h"
@@ -311,6 +312,24 @@ TEST_F(PlatformServerTest, RefusesBadSignaturesStaleTimesAndMissingSessions)
         kCodeSignedOut);
 }
 
+TEST_F(PlatformServerTest, ChecksTimestampsOnTheClockOfItsProcess)
+{
+    const QString token = signIn();
+    // Run in a test's process the server reads the app's clock: on virtual time an hour ahead,
+    // the app's requests are on time and a form signed by the real clock is stale.
+    testsupport::VirtualClockScope clock(double(QDateTime::currentSecsSinceEpoch() + 3600));
+    const ServerOutcome info = baseInfo();
+    EXPECT_TRUE(info.succeeded) << qPrintable(info.error.message);
+    const QString path = QStringLiteral("/service/getBaseInfo.do");
+    const auto code = [&](qint64 timestamp) {
+        return json(raw(path.toStdString(), signedForm(path, token, timestamp)))
+            ->value("code")
+            .toInt();
+    };
+    EXPECT_EQ(code(qint64(sys::Clock::now())), 0);
+    EXPECT_EQ(code(QDateTime::currentSecsSinceEpoch()), kCodeStaleTimestamp);
+}
+
 TEST_F(PlatformServerTest, MalformedAndUnknownRequestsGetThePlatformsError)
 {
     const QString token = signIn();
@@ -355,6 +374,39 @@ TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
     const ServerOutcome info = baseInfo();
     ASSERT_TRUE(info.succeeded) << qPrintable(info.error.message);
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
+}
+
+TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsReachedOnceThePoolForgetsItsConnections)
+{
+    // What a test binary meets when a later test's server gets the port of an earlier one: a
+    // connection kept from the first keeps the authorities trusted when it was made, and the
+    // second server's certificate has an authority of its own.
+    signIn();
+    _server.reset();
+    PlatformServer other;
+    PlatformServer::Options options;
+    options.dataFolder = _home.filePath(QStringLiteral("other"));
+    options.appKey = DeployConfig::appKey();
+    options.port = _port;
+    QString error;
+    ASSERT_TRUE(other.start(options, &error)) << qPrintable(error);
+    const sys::DictionaryPtr config = apitest::hostsAt(other.baseUrl());
+    config->set(
+        QString::fromLatin1(DeployConfig::kTrustedCAFileKey), other.tlsFiles().caCertificate);
+    DeployConfig::setOverridesForTesting(config);
+    ZQDeployEnv::sharedInstance()->updateURLs();
+
+    const auto signInThere = [this] {
+        return login(sys::Dictionary::create(
+            {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_FALSE(signInThere().succeeded)
+            << "the kept connection's trust lacks the new authority";
+    }
+    sys::HttpClient::forgetConnectionsForTesting();
+    const ServerOutcome fresh = signInThere();
+    EXPECT_TRUE(fresh.succeeded) << qPrintable(fresh.error.message);
 }
 
 TEST_F(PlatformServerTest, TheCertificateIsTrustedOnlyThroughItsCA)

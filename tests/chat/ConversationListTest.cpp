@@ -3,6 +3,7 @@
 // with its unread dot.
 #include "chat/ConversationListTestSupport.h"
 
+#include "api/APIManager.h"
 #include "chat/ChatBaseViewController.h"
 #include "chat/MessageListTableViewCell.h"
 #include "chat/MessageSourceSelectView.h"
@@ -48,6 +49,18 @@ protected:
         for (const auto &c : list->sortConversations())
             peers << c->toId;
         return peers;
+    }
+
+    // Until the server has had `count` lead checks and the app has handled every answer: the
+    // answer reaches the screen through the request queue some turns of the loop after the
+    // server saw the request.
+    bool leadChecksAnswered(int count) const
+    {
+        return testsupport::waitUntil([&] {
+            const APIManager *queue = APIManager::shareInstance();
+            return leadRequests >= count && queue->connectionQueue().empty()
+                && queue->waitConnectionQueue().empty();
+        });
     }
 
     QPointer<MessageListViewController> list;
@@ -368,8 +381,7 @@ TEST_F(ConversationList, DotFollowsUnreadLeadsOnlyOnTheMessageHalf)
     leadList->readKeys.insert("k1");
     const int before = leadRequests;
     list->requestStudentSource();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return leadRequests > before; }));
-    testsupport::processEvents();
+    ASSERT_TRUE(leadChecksAnswered(before + 1));
     EXPECT_TRUE(dot->isHidden());
     EXPECT_TRUE(sys::UserDefaults::standard().value("SourceOfStudent").toBool());
 
@@ -386,8 +398,7 @@ TEST_F(ConversationList, FailedOrEmptyLeadCheckLeavesTheDot)
     sys::UserDefaults::standard().setBool(true, "SourceOfStudent");
     leadPage = R"({"code": 1, "msg": "失败"})";
     open();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return leadRequests >= 2; }));
-    testsupport::processEvents();
+    ASSERT_TRUE(leadChecksAnswered(2));
     EXPECT_FALSE(list->selectView()->noticeIcon()->isHidden());
     EXPECT_TRUE(sys::UserDefaults::standard().value("SourceOfStudent").toBool());
 }

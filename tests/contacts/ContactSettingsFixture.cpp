@@ -11,9 +11,10 @@
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
 #include "im/service/ZQIMManager.h"
+#include "im/service/ZQIMService.h"
 #include "sys/Clock.h"
 #include "sys/ConcurrentQueue.h"
-#include "sys/HttpClient.h"
+#include "sys/OperationQueue.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
@@ -26,7 +27,6 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 
@@ -108,12 +108,11 @@ void ContactSettingsFixture::TearDown()
     // A contact sync still pausing between its pages waits on the virtual clock.
     passTime(3);
     sys::ConcurrentQueue::global().waitForDone();
-    // The servers go first and the shared connection pool forgets them, so no reply or kept
-    // connection of theirs reaches a later test's server on a reused port.
+    // The servers go first, so no reply of theirs reaches a later test (the shared test main
+    // empties the connection pool before each test).
     bridge.reset();
     platform.reset();
     settle();
-    sys::HttpClient::networkManager()->clearConnectionCache();
     GroupScreenFixture::TearDown();
     appDelegate.reset();
     vendor::testing::uninstallFakes();
@@ -132,8 +131,10 @@ void ContactSettingsFixture::waitForQuietContacts()
     // Answers travel in real time, the sync's pauses in virtual time: quiet means both.
     testsupport::waitUntil(
         [&] {
+            // No settle here: each one moves virtual time on by frames of its own, beyond the
+            // lead nudgeTime keeps, and a wait turns thousands of times.
             nudgeTime(0.1);
-            settle();
+            testsupport::processEvents();
             auto students = facade->getMyStudentContacts();
             // A sync asked for while the session was still starting may have been dropped.
             if ((!students || students->size() <= 3) && sinceAsked.elapsed() > 3000) {
@@ -141,7 +142,12 @@ void ContactSettingsFixture::waitForQuietContacts()
                 sinceAsked.restart();
             }
             const int nowAsked = imRequestsTo(QStringLiteral("/tessel/getMyContacts"));
-            if (contactChanges.count != changes || nowAsked != asked || !students
+            // A sync answered earlier may still be writing its pages, pausing between them: a
+            // change made meanwhile (a remark saved) would be overwritten by its older lists.
+            const std::shared_ptr<ZQIMService> &service = facade->imService();
+            const bool writing
+                = service && service->syncContactsOperationQueue()->operationCount() > 0;
+            if (contactChanges.count != changes || nowAsked != asked || writing || !students
                 || students->size() <= 3) {
                 quietSteps = 0;
                 sinceChange.restart();
@@ -157,10 +163,10 @@ void ContactSettingsFixture::waitForQuietContacts()
 
 void ContactSettingsFixture::nudgeTime(double seconds)
 {
-    // Waits look many times: on a loaded machine the small steps added up to more than the
-    // platform's ten-minute window for a request's timestamp, and it refused the next request
-    // as stale. Once virtual time is a minute ahead of the real clock it only follows the real
-    // clock, so the app's timers still fire while the lead stays put.
+    // Waits look many times: on a loaded machine the small steps added up to many minutes of
+    // virtual time while an answer was still on its way in real time, and the request timed
+    // out on the clock. Once virtual time is a minute ahead of the real clock it only follows
+    // the real clock, so the app's timers still fire while the lead stays put.
     constexpr double kLeadAllowed = 60;
     static QElapsedTimer sinceLast;
     const double real = sinceLast.isValid() ? double(sinceLast.restart()) / 1000 : 0;

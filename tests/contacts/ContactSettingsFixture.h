@@ -40,14 +40,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs until the students are stored and no contact sync has asked or written for two
-    // seconds: a sync deletes and rewrites the lists page by page, so a screen that reads them
-    // meanwhile would see them half written.
+    // Runs until the students are stored, no contact sync is still writing and none has asked
+    // or announced a change for twenty looks and half a second: a sync deletes and rewrites
+    // the lists page by page, so a screen that reads them meanwhile would see them half written
+    // and a change saved meanwhile would be overwritten.
     void waitForQuietContacts();
     // Moves the virtual clock on in small steps, letting the loop run between them.
     static void passTime(double seconds);
     // One step of a wait's virtual time, unless the virtual clock is already well ahead of the
-    // real one (the platform checks request timestamps against its own clock).
+    // real one (a request still on its way times out on the virtual clock).
     static void nudgeTime(double seconds);
     // The demo institution's IM session, as the account manager starts it.
     void signInIM();

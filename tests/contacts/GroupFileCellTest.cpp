@@ -8,6 +8,7 @@
 #include "contacts/IMProgressView.h"
 #include "contacts/IMUIView.h"
 
+#include "support/AppStateReset.h"
 #include "support/TestSupport.h"
 #include "ui/Gesture.h"
 #include "ui/Label.h"
@@ -30,6 +31,9 @@ class FileCellTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A fresh install: a copy kept by an earlier run of the table would start its server
+        // files as already downloaded.
+        testsupport::resetAppState();
         ui::Screen::setSize(ui::Size(375, 667));
         service = installScriptedGroupFileService();
     }

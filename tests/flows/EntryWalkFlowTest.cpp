@@ -64,6 +64,10 @@ const QString kNewInstitutionMobile = QStringLiteral("13912340777");
 //   "grabbedtab"    taps the grab page's second segment (已抢生源, with its count)
 //   anything else   waits for that text and taps it
 struct Entry {
+    // Most entries hand their screen no record: two fields, without a warning for the third.
+    Entry(QString screen, QStringList steps, QString shows = QString())
+        : screen(std::move(screen)), steps(std::move(steps)), shows(std::move(shows))
+    { }
     QString screen;
     QStringList steps;
     // A text the screen must then show, where the entry hands it a record.

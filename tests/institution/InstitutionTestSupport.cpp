@@ -47,12 +47,15 @@ void InstitutionFixture::SetUp()
     window->makeKeyAndVisible();
 }
 
+bool InstitutionFixture::answered()
+{
+    const APIManager *queue = APIManager::shareInstance();
+    return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
+}
+
 void InstitutionFixture::TearDown()
 {
-    testsupport::waitUntil([] {
-        const APIManager *queue = APIManager::shareInstance();
-        return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
-    });
+    testsupport::waitUntil(answered);
     settle();
     window.reset();
     settle();

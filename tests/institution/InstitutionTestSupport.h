@@ -31,6 +31,8 @@ protected:
     void TearDown() override;
 
     static void settle();
+    // Every request the app sent has had its answer handled.
+    static bool answered();
     // The text of the overlays on the view, empty when none shows.
     static QString toastOn(ui::View *view);
     // Saves the window as a PNG named `name` and fails the test when it cannot.

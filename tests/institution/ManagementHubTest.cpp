@@ -63,7 +63,8 @@ protected:
             : R"({"orgType": 2, "auditStatus": )" + status + "}";
         server.routeReply("POST", kIdInfoPath, testsupport::Reply::json(okAnswer(data)));
     }
-    // Opens the hub as the home grid does and waits for the certification answer.
+    // Opens the hub as the home grid does and waits until the certification answer is in and
+    // its spinner gone (the server counting the request is not yet the hub having the answer).
     HomePageManagerViewController *openHub(const sys::DictionaryPtr &share = nullptr)
     {
         ViewControllerManager::ScreenArguments arguments;
@@ -77,7 +78,8 @@ protected:
         nav->installAsRootOf(window.get());
         const int before = server.requestCount(kIdInfoPath);
         EXPECT_TRUE(testsupport::waitUntil([&] {
-            return server.requestCount(kIdInfoPath) > before && !hub->meData()->isRefreshing();
+            return server.requestCount(kIdInfoPath) > before && answered()
+                && !hub->meData()->isRefreshing();
         }));
         settle();
         return hub;
@@ -96,8 +98,8 @@ protected:
         const int before = server.requestCount(kIdInfoPath);
         nav->popToRootViewController(false);
         EXPECT_TRUE(testsupport::waitUntil([&] {
-            return server.requestCount(kIdInfoPath) > before && toastOn(hub->view()).isEmpty()
-                && !hub->meData()->isRefreshing();
+            return server.requestCount(kIdInfoPath) > before && answered()
+                && toastOn(hub->view()).isEmpty() && !hub->meData()->isRefreshing();
         }));
         settle();
     }

@@ -3,7 +3,8 @@
 #  - lint.sh refuses an include or a link into another feature's folder and a badly formatted
 #    file, and its stamp checks again only what changed, or everything without a stamp;
 #  - test.sh after run.sh (and after a folder configured without tests) builds and runs the
-#    tests, and a run that finds no test fails.
+#    tests, and a run that finds no test fails;
+#  - repeat.sh runs the tests round after round and names a test that failed in one of them.
 # Usage: scripts_test.sh <checkout>
 set -euo pipefail
 SOURCE="$(cd "$1" && pwd)"
@@ -84,7 +85,7 @@ contains "everything is checked again" "lint: $files of $files files checked"
 PROJECT="$WORK/project"
 mkdir -p "$PROJECT/scripts"
 cp -r "$SOURCE/tests/scripts/fixture/." "$PROJECT/"
-cp "$SOURCE"/scripts/{build.sh,lint.sh,run.sh,test.sh} "$PROJECT/scripts/"
+cp "$SOURCE"/scripts/{build.sh,lint.sh,repeat.sh,run.sh,test.sh} "$PROJECT/scripts/"
 cp "$SOURCE/.clang-format" "$PROJECT/"
 # The packages are the real tree's business; the copy needs none.
 printf '#!/usr/bin/env bash\n' >"$PROJECT/scripts/deps.sh"
@@ -102,6 +103,17 @@ cmake -S "$PROJECT" -B "$BUILD" -DORBILO_BUILD_TESTS=OFF >/dev/null
 rm -f "$BUILD/tests/fixture_test"
 expect 0 "test.sh after a configure without tests" "$PROJECT/scripts/test.sh"
 contains "the tests were built and run again" "100% tests passed, 0 tests failed out of 1"
+
+expect 0 "repeat.sh with no failure" "$PROJECT/scripts/repeat.sh" 2
+contains "every round is reported" "round 2/2: 100% tests passed"
+contains "the summary says so" "repeat: no test failed in 2 rounds"
+# The fixture's test fails its second run only.
+expect 1 "repeat.sh with a test that fails once" env FIXTURE_RUNS="$WORK/runs" \
+    "$PROJECT/scripts/repeat.sh" 3 -R fixture
+contains "the failing round is reported" "round 2/3: 0% tests passed"
+contains "the flaky test is named with its round" "fixture_test failed 1 of 3 rounds: round 2"
+[ "$(cat "$WORK/runs")" = 3 ] || fail "repeat.sh ran the test $(cat "$WORK/runs") times, not 3"
+expect 1 "repeat.sh refuses zero rounds" "$PROJECT/scripts/repeat.sh" 0
 
 rm "$PROJECT/tests/fixture_test.c"
 expect 1 "a run that finds no test fails" "$PROJECT/scripts/test.sh"

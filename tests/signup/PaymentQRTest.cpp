@@ -61,8 +61,9 @@ protected:
         open(screen);
         return screen;
     }
-    // Runs the loop until `ready` holds. The poll timer runs on the real clock here: the
-    // screen's requests and their answers are what is awaited.
+    // Runs the loop in real time until `ready` holds: the screen's requests and their answers
+    // travel in real time, while its poll timer waits on the virtual clock, so every poll is one
+    // the test asked for.
     static bool waitFor(const std::function<bool()> &ready)
     {
         const bool done = testsupport::waitUntil(ready, 15000);
@@ -74,10 +75,21 @@ protected:
         const APIManager *queue = APIManager::shareInstance();
         return queue->connectionQueue().empty() && queue->waitConnectionQueue().empty();
     }
-    // Until at least `count` polls were asked and answered.
-    bool polled(int count)
+    // One poll interval of virtual time, then its answer.
+    bool nextPoll()
     {
-        return waitFor([&] { return server.requestCount(kStatusPath) >= count && idle(); });
+        const int before = server.requestCount(kStatusPath);
+        ui::test::advance(FacePayResultViewController::kPollSeconds);
+        return waitFor([&] { return server.requestCount(kStatusPath) > before && idle(); });
+    }
+    // Polls until `ready` holds, a few intervals at most.
+    bool pollUntil(const std::function<bool()> &ready)
+    {
+        for (int polls = 0; polls < 5 && !ready(); ++polls) {
+            if (!nextPoll())
+                return false;
+        }
+        return ready();
     }
     static QString rightText(FacePayResultViewController *screen, int row)
     {
@@ -89,6 +101,8 @@ protected:
         return attributed ? attributed->text() : cell->rightLabel()->text();
     }
 
+    // Polls tick only when the test moves the clock.
+    testsupport::VirtualClockScope clock;
     int walletOpened = 0;
 };
 
@@ -116,21 +130,25 @@ TEST_F(PaymentQRTest, PollsEveryTwoSecondsWithoutPilingUpAndStopsOnLeaving)
 {
     FacePayResultViewController *screen = openResult();
     EXPECT_DOUBLE_EQ(screen->timer()->timer()->interval(), 2.0);
+    ui::test::advance(1.9);
+    EXPECT_TRUE(idle());
     EXPECT_EQ(server.requestCount(kStatusPath), 0) << "the first poll waits an interval";
-    ASSERT_TRUE(polled(1));
+    ui::test::advance(0.1);
+    ASSERT_TRUE(waitFor([this] { return server.requestCount(kStatusPath) == 1 && idle(); }));
     EXPECT_EQ(paramOf(server.lastRequest(), "url"), kPayUrl);
 
     // A slow answer: the ticks while it is out send nothing.
-    answerPayers(R"([{"user_name": "学员1"}])", 5000);
-    const int before = server.requestCount(kStatusPath);
-    ASSERT_TRUE(waitFor([&] { return server.requestCount(kStatusPath) == before + 1; }));
+    answerPayers(R"([{"user_name": "学员1"}])", 3000);
+    ui::test::advance(2);
+    ASSERT_TRUE(waitFor([this] { return server.requestCount(kStatusPath) == 2; }));
     ui::test::advance(4.5);
-    EXPECT_EQ(server.requestCount(kStatusPath), before + 1);
+    EXPECT_EQ(server.requestCount(kStatusPath), 2);
     ASSERT_TRUE(waitFor(idle));
     ASSERT_TRUE(screen->resultList());
     EXPECT_EQ(screen->resultList()->count(), 1);
     answerPayers(R"([])");
-    ASSERT_TRUE(polled(before + 2));
+    ASSERT_TRUE(nextPoll());
+    EXPECT_EQ(server.requestCount(kStatusPath), 3);
 
     nav->popViewController(false);
     settle();
@@ -144,7 +162,7 @@ TEST_F(PaymentQRTest, PayerRowsAndTheBalanceButton)
 {
     FacePayResultViewController *screen = openResult();
     answerPayers(R"([{"user_name": "学员1", "status": false, "comment_flag": false}])");
-    ASSERT_TRUE(waitFor([screen] { return screen->resultList() && idle(); }));
+    ASSERT_TRUE(pollUntil([screen] { return screen->resultList() && idle(); }));
     EXPECT_EQ(rightText(screen, 0), QStringLiteral("支付中…"));
     EXPECT_TRUE(screen->balanceButton()->isHidden());
     EXPECT_FALSE(screen->helpButton()->isHidden());
@@ -153,7 +171,7 @@ TEST_F(PaymentQRTest, PayerRowsAndTheBalanceButton)
         {"user_name": "学员1", "status": 0, "comment_flag": true},
         {"user_name": "学员2", "status": true},
         {"user_name": "学员3", "status": 1, "comment_flag": 1}])");
-    ASSERT_TRUE(waitFor([screen] { return screen->resultList()->count() == 3 && idle(); }));
+    ASSERT_TRUE(pollUntil([screen] { return screen->resultList()->count() == 3 && idle(); }));
     EXPECT_EQ(rightText(screen, 0), QStringLiteral("已评价"));
     EXPECT_EQ(rightText(screen, 1), QStringLiteral("￥49.95\n支付成功"));
     EXPECT_EQ(rightText(screen, 2), QStringLiteral("￥49.95\n已评价"));
@@ -163,7 +181,7 @@ TEST_F(PaymentQRTest, PayerRowsAndTheBalanceButton)
 
     // Once shown, the button stays whatever later answers hold.
     answerPayers(R"([])");
-    ASSERT_TRUE(waitFor([screen] { return !screen->resultList() && idle(); }));
+    ASSERT_TRUE(pollUntil([screen] { return !screen->resultList() && idle(); }));
     EXPECT_FALSE(screen->balanceButton()->isHidden());
     EXPECT_TRUE(screen->helpButton()->isHidden());
 }
@@ -173,12 +191,12 @@ TEST_F(PaymentQRTest, WithoutTheWalletPermissionNoBalanceButton)
     signInAsEmployee({1, 2, 23});
     FacePayResultViewController *screen = openResult();
     answerPayers(R"([{"user_name": "学员2", "status": true}])");
-    ASSERT_TRUE(waitFor([screen] { return screen->helpButton()->isHidden(); }));
+    ASSERT_TRUE(pollUntil([screen] { return screen->helpButton()->isHidden(); }));
     EXPECT_TRUE(screen->balanceButton()->isHidden());
 
     signInAsEmployee({28});
     FacePayResultViewController *allowed = openResult();
-    ASSERT_TRUE(waitFor([allowed] { return !allowed->balanceButton()->isHidden(); }));
+    ASSERT_TRUE(pollUntil([allowed] { return !allowed->balanceButton()->isHidden(); }));
     EXPECT_TRUE(allowed->helpButton()->isHidden());
 }
 

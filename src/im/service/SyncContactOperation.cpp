@@ -72,6 +72,13 @@ QString SyncContactOperation::generatorGroupMmeberSql()
         .arg(GroupMember::getTableName());
 }
 
+void SyncContactOperation::cancel()
+{
+    IMBaseOperation::cancel();
+    std::lock_guard lock(_pause);
+    _pause.broadcast();
+}
+
 void SyncContactOperation::doOperationOnBackground()
 {
     const std::shared_ptr<const User> owner = IMEnvironment::shareInstance()->owner();
@@ -256,10 +263,11 @@ void SyncContactOperation::batchWriteContacts(
         const auto last = i + 1 == pages ? list.end() : first + kPageSize;
         executorContacts(std::vector<UserPtr>(first, last), kRelationNormal);
         {
-            // Follows the clock, so tests in virtual time move past it with the clock.
-            sys::ClockCondition pause;
-            std::unique_lock lock(pause);
-            (void)pause.waitFor(kPagePauseSeconds);
+            // Follows the clock, so tests in virtual time move past it with the clock. The flag
+            // is read under the lock the cancellation signals under, so none is missed.
+            std::unique_lock lock(_pause);
+            if (!isStopped())
+                (void)_pause.waitFor(kPagePauseSeconds);
         }
         if (needRefresh && pages >= size_t(kProgressiveMinPages) && i != 0
             && (i == 2 || i % 20 == 0))

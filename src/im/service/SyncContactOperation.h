@@ -7,6 +7,8 @@
 #include "im/core/SyncConfigModel.h"
 #include "im/core/User.h"
 
+#include "sys/ClockCondition.h"
+
 #include <QString>
 
 #include <memory>
@@ -35,6 +37,10 @@ public:
     static QString generatorContactSql(const User &user, const QString &table, const User &owner);
     static QString generatorGroupMmeberSql();
 
+    // Also ends a pause between pages at once: a stopping service waits for its operations,
+    // and on virtual time nothing else would move the clock past the pause.
+    void cancel() override;
+
     // Seconds since 1970 of a reply's createTime: a number as seconds, a
     // "yyyy-MM-dd HH:mm:ss" text parsed, anything else the current time.
     static double contactCreateTime(const sys::Value &createTime);
@@ -57,4 +63,5 @@ private:
     // Set for the run of the background step.
     std::shared_ptr<const User> _owner;
     std::shared_ptr<ZQIMStorage> _storage;
+    sys::ClockCondition _pause;
 };

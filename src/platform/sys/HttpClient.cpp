@@ -66,6 +66,12 @@ void HttpClient::shutDownForTesting()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+void HttpClient::forgetConnectionsForTesting()
+{
+    if (g_manager)
+        g_manager->clearConnectionCache();
+}
+
 void HttpClient::setConnectionPreparation(std::function<void()> prepare)
 {
     std::unique_lock lock(g_preparationMutex);

@@ -129,6 +129,21 @@ TEST_F(SyncContactTest, TheProgressiveEventOnlyComesForALongFirstStudentList)
     EXPECT_EQ(rowsOf(Contacts::fields(), 2), 700);
 }
 
+// An ending service's queues cancel their operations, then wait for them. A pause between pages
+// that only the clock could end held that wait forever on virtual time, whose clock only the
+// waiting main thread moves: the cancel ends the pause at once.
+TEST_F(SyncContactTest, ACancelledSyncStopsPausingBetweenPagesAtOnce)
+{
+    auto op = std::make_shared<SyncContactOperation>();
+    op->model.studentList = syncContactUsers(10000, 10 * SyncContactOperation::kPageSize, 2);
+    op->setImService(service);
+    ASSERT_TRUE(service->addOperation(op));
+    EXPECT_FALSE(testsupport::waitUntil([&] { return op->isFinished(); }, 300))
+        << "virtual time stands still: the sync waits after a page";
+    op->cancel();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return op->isFinished(); }, 5000));
+}
+
 TEST_F(SyncContactTest, SixHundredStudentsRaiseNoProgressiveEvent)
 {
     MyContactsModel model;
