@@ -440,6 +440,11 @@ std::optional<ApiReply> PlatformServer::checkSignature(
     qint64 seconds = timestamp.toLongLong(&numeric);
     if (!numeric || signature.isEmpty())
         return ApiReply::error(kCodeBadSignature, QStringLiteral("签名校验失败"));
+    if (signing == Signing::AnyUpload) {
+        const bool queued
+            = std::llabs(seconds - QDateTime::currentSecsSinceEpoch()) <= kTimestampWindow;
+        signing = queued ? Signing::Queue : Signing::Upload;
+    }
     if (signing == Signing::Upload)
         seconds += kUploadEpochOffset;
     if (std::llabs(seconds - QDateTime::currentSecsSinceEpoch()) > kTimestampWindow)

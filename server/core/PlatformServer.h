@@ -95,7 +95,9 @@ QString builtInImagesFolder();
 
 class PlatformServer {
 public:
-    enum class Signing { Queue, Upload, None };
+    // AnyUpload: "/fupload.do" takes a file from the upload client (Upload) and from the
+    // request queue (Queue, the album's uploads); the timestamp's epoch tells which.
+    enum class Signing { Queue, Upload, AnyUpload, None };
     // Page: a page of the in-app browser, which carries the session only as the auth cookie;
     // with a good one the page sees that account's institution, without it the platform's.
     enum class Access { Public, SignedIn, Page };

@@ -1,6 +1,7 @@
 // The local platform server's review reply and service telephone: one reply per review, and
 // the one stored telephone text read and written by type.
 #include "api/PlatformServerTestSupport.h"
+#include "server/core/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,16 @@ TEST_F(PlatformServerReviewTest, AReviewTakesOneReplyOfFifteenTo500Characters)
     EXPECT_NE(refused->value("code").toInt(), 0) << "no session, no reply";
 
     const QString token = signIn();
+    // A review that arrives later is named by its own comment id, not by its record's id.
+    const qint64 later
+        = addReview(_server->store(), QStringLiteral("林妈妈"), QStringLiteral("老师很用心"));
+    ASSERT_GT(later, 0);
+    const std::string laterId
+        = _server->store()
+              .record(Store::kSeedInstitution, QStringLiteral("comments"), later)
+              ->value("comment_id")
+              .toString()
+              .toStdString();
     const struct {
         const char *name;
         std::string id;
@@ -29,9 +40,12 @@ TEST_F(PlatformServerReviewTest, AReviewTakesOneReplyOfFifteenTo500Characters)
         {"too short", "1", "谢谢", 400},
         {"too long", "1", std::string(501, 'a'), 400},
         {"unknown review", "999", reply, 404},
+        {"no review named", "", reply, 404},
         {"already answered", "3", reply, 400},
         {"first reply", "1", reply, 0},
         {"second reply", "1", reply, 400},
+        {"a later review", laterId, reply, 0},
+        {"its record id names no review", std::to_string(later), reply, 404},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
