@@ -240,6 +240,14 @@ qint64 addReview(Store &store, const QString &name, const QString &text)
         record->set(QStringLiteral("comment_id"), QString::number(id));
         store.saveRecord(Store::kSeedInstitution, kReviewKind, id, record);
     }
+    // The platform tells of it among its notices too; the notice leads to the review list.
+    store.addRecord(Store::kSeedInstitution, QStringLiteral("system_messages"),
+        sys::Dictionary::create({
+            {"ext_type", "评论"},
+            {"msg", QStringLiteral("学员%1给机构写了评价：%2").arg(name.trimmed(), text.trimmed())},
+            {"ext_url", "nuvoorg://open?a=comment_list"},
+            {"ext_date", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        }));
     // Their home screens ask for the new review count on it.
     tellMasters(
         store, R"({"type": 1, "payload": {"action": "new_comment"}})", now.toMSecsSinceEpoch());

@@ -10,6 +10,7 @@
 #include "framework/UIButtonUIButtonExt.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQAnalyticsHelper.h"
+#include "institution/BaseCommentListViewController.h"
 #include "institution/HomePageManagerCell.h"
 #include "shell/ShareHelper.h"
 #include "shell/ViewControllerManager.h"
@@ -89,7 +90,8 @@ void HomePageManagerViewController::viewDidLoad()
     _dataArr = {
         {baseInfoRow()},
         {hubRow(kCertificationName, QStringLiteral("ic_identity")),
-            hubRow(kTeachersName, QStringLiteral("ic_teachers"))},
+            hubRow(kTeachersName, QStringLiteral("ic_teachers")),
+            hubRow(kCommentsName, QStringLiteral("ic_comment_manage"))},
         {hubRow(kServicePhoneName, QStringLiteral("ic_sertel")),
             hubRow(kMessageSettingName, QStringLiteral("ic_newset")),
             hubRow(kMessageCenterName, QStringLiteral("ic_msg"))},
@@ -242,6 +244,13 @@ void HomePageManagerViewController::turnToTeacherManager()
     pushScreen(ViewControllerManager::makeScreen(kTeachersScreen));
 }
 
+void HomePageManagerViewController::turnToCommentList()
+{
+    auto *list = new BaseCommentListViewController();
+    list->setRefreshTheVC(true);
+    pushScreen(list);
+}
+
 void HomePageManagerViewController::turnToCallPhone()
 {
     pushScreen(ViewControllerManager::makeScreen(kServicePhoneScreen));
@@ -349,7 +358,8 @@ void HomePageManagerViewController::didSelectRowAtIndexPath(
     static const QList<QList<Action>> actions = {
         {&HomePageManagerViewController::turnToBaseInfo},
         {&HomePageManagerViewController::turnToCerView,
-            &HomePageManagerViewController::turnToTeacherManager},
+            &HomePageManagerViewController::turnToTeacherManager,
+            &HomePageManagerViewController::turnToCommentList},
         {&HomePageManagerViewController::turnToCallPhone,
             &HomePageManagerViewController::turnToMessageSetting,
             &HomePageManagerViewController::turnToMessageCenter},

@@ -25,6 +25,14 @@ TEST_F(PlatformServerReviewTest, AReviewTakesOneReplyOfFifteenTo500Characters)
     const qint64 later
         = addReview(_server->store(), QStringLiteral("林妈妈"), QStringLiteral("老师很用心"));
     ASSERT_GT(later, 0);
+    // The platform's notices tell of it, with the link to the review list.
+    const sys::ArrayPtr notices
+        = dataOf(QStringLiteral("/app/im/getSysMsg.do"), token, {{"eid", "0"}})["list"].array();
+    ASSERT_TRUE(notices && notices->count() > 0);
+    EXPECT_EQ(notices->at(0)["ext_type"].toString(), QStringLiteral("评论"));
+    EXPECT_EQ(
+        notices->at(0)["ext_url"].toString(), QStringLiteral("nuvoorg://open?a=comment_list"));
+    EXPECT_TRUE(notices->at(0)["msg"].toString().contains(QStringLiteral("老师很用心")));
     const std::string laterId
         = _server->store()
               .record(Store::kSeedInstitution, QStringLiteral("comments"), later)

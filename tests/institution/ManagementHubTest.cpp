@@ -167,6 +167,7 @@ TEST_F(ManagementHubTest, RowsAndBarButtonsOpenTheirScreens)
     } rows[] = {
         {0, 0, "ZQBaseInfoViewController"},
         {1, 1, "AllTeacherViewController"},
+        {1, 2, "BaseCommentListViewController"},
         {2, 0, "ZQsetServicPheoneViewController"},
         {2, 1, "ZQupdateMessageSetViewController"},
         {2, 2, "ZQSMSServiceViewController"},
