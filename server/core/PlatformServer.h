@@ -11,6 +11,7 @@
 #include "server/core/Store.h"
 #include "server/http/HttpServer.h"
 
+#include <QImage>
 #include <QString>
 #include <QThread>
 #include <QThreadPool>
@@ -90,8 +91,12 @@ struct ApiReply {
 
 // The seed folder of this checkout (server/seed), where a new data folder starts from.
 QString builtInSeedFolder();
-// The artwork of the seed's pictures in this checkout (server/images), one SVG a picture name.
+// The artwork of the seed's pictures in this checkout (server/images), one SVG a picture name,
+// and the promotion pictures, one PNG each.
 QString builtInImagesFolder();
+// The promotion picture "<name>.png" of that folder filling `width` x `height` (scaled to cover
+// it, centred, the overflow cut); null when there is none.
+QImage promotionPicture(const QString &name, int width, int height);
 
 class PlatformServer {
 public:
