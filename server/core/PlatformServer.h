@@ -209,6 +209,9 @@ void registerContactCardRoutes(PlatformServer &server);
 void registerTeacherRoutes(PlatformServer &server);
 void registerInitTaskRoutes(PlatformServer &server);
 void registerServicePhoneRoutes(PlatformServer &server);
+// The stored text of the 400 hotline's numbers: up to five of digits, "+" and "-", each
+// followed by "," but the fifth; the telephone screen may save it back as it reads it.
+bool isHotlineText(const QString &text);
 void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
 void registerCourseRoutes(PlatformServer &server);

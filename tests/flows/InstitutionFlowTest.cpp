@@ -9,7 +9,11 @@
 #include "framework/ZQObjectButton.h"
 #include "institution/BaseCommentListCellContentView.h"
 #include "institution/BaseCommentListViewController.h"
+#include "institution/EditTelphoneViewController.h"
 #include "institution/ZQReplyCommentViewController.h"
+#include "institution/ZQsetPhoneDetailViewController.h"
+#include "institution/ZQsetServerPhoneContentView.h"
+#include "institution/ZQsetServicPheoneViewController.h"
 #include "server/core/Commands.h"
 #include "server/core/Store.h"
 #include "ui/Button.h"
@@ -17,6 +21,8 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
 #include "vendor/testing/Fakes.h"
@@ -212,6 +218,71 @@ TEST_F(InstitutionFlow, AnUnsentOrderOfRecommendedCoursesIsNotDroppedSilently)
     QList<qint64> after = before;
     after.swapItemsAt(0, 1);
     EXPECT_TRUE(waitFor([&] { return storedOrder() == after; }));
+}
+
+// The hotline's numbers and the telephone students see are one text on the platform: a number
+// the 400 line cannot ring is refused, and what the hotline saves the telephone screen can save.
+TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneKeepsThem)
+{
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(openHub()) << qPrintable(topScreenName());
+    ASSERT_TRUE(waitFor([this] { return tapText(QStringLiteral("机构客服电话")); }));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQsetServicPheoneViewController")));
+    auto *phones = topScreenAs<ZQsetServicPheoneViewController>();
+    ui::TableViewCell *hotlineRow = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        hotlineRow = phones->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0));
+        return hotlineRow && hudText().isEmpty();
+    }));
+    // The row asks the platform whether the institution has a line first.
+    ASSERT_TRUE(waitForRequestsIdle());
+    ASSERT_TRUE(ui::test::tap(hotlineRow));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("ZQsetPhoneDetailViewController")));
+    auto *hotline = topScreenAs<ZQsetPhoneDetailViewController>();
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    const auto &fields = hotline->phoneView()->phones();
+    ASSERT_TRUE(typeInto(fields[0], QStringLiteral("057188886666")));
+    ASSERT_TRUE(typeInto(fields[1], QStringLiteral("12345")));
+    ui::NavigationBar *bar = hotline->navigationController()->navigationBar();
+    ASSERT_TRUE(tapText(QStringLiteral("保存"), bar));
+    EXPECT_TRUE(waitFor([] { return hudText().contains(QStringLiteral("客服电话二格式不正确")); }))
+        << qPrintable(hudText());
+    EXPECT_EQ(platform.store()
+                  .of(platformserver::Store::kSeedInstitution)
+                  .setting(QStringLiteral("mobile"))
+                  .toString(""),
+        QString(""))
+        << "nothing was sent";
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    fields[1]->setText(QString());
+    ASSERT_TRUE(typeInto(fields[1], QStringLiteral("13800001002")));
+    ASSERT_TRUE(tapText(QStringLiteral("保存"), bar));
+    ASSERT_TRUE(waitFor([] { return hudText().contains(QStringLiteral("修改成功")); }))
+        << qPrintable(hudText());
+    const QString stored = QStringLiteral("057188886666,13800001002,");
+
+    // 我 → 设置 → 机构电话: the text as the hotline saved it, saved again unchanged.
+    ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(selectTab(QStringLiteral("我")));
+    ASSERT_TRUE(waitForText(QStringLiteral("设置")));
+    ASSERT_TRUE(tapText(QStringLiteral("设置")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SettingViewController")));
+    ASSERT_TRUE(waitForText(QStringLiteral("机构电话")));
+    ASSERT_TRUE(tapText(QStringLiteral("机构电话")));
+    ASSERT_TRUE(waitForScreen(EditTelphoneViewController::kClassName));
+    auto *telephone = topScreenAs<EditTelphoneViewController>();
+    ASSERT_TRUE(waitFor([telephone, &stored] {
+        return telephone->telphoneTextField()->text() == stored;
+    })) << qPrintable(telephone->telphoneTextField()->text());
+    EXPECT_TRUE(screenshot(QStringLiteral("telephone_keeps_hotline")));
+    ASSERT_TRUE(
+        tapText(QStringLiteral("保存"), telephone->navigationController()->navigationBar()));
+    EXPECT_TRUE(waitFor([] { return hudText().contains(QStringLiteral("保存成功")); }))
+        << qPrintable(hudText());
 }
 
 }  // namespace
