@@ -161,11 +161,11 @@ ApiReply homeData(Store &store, const ApiRequest &r)
     }));
 }
 
+// The students who visited, as the visitor list pages them: its header counts exactly them.
 ApiReply homeVisitors(const ApiRequest &r)
 {
-    const sys::DictionaryPtr figures = homeFigures(r);
-    return ApiReply::ok(
-        sys::Dictionary::create({{"days", 7}, {"total_number", figures->value("tuv").toInt(0)}}));
+    return ApiReply::ok(sys::Dictionary::create({{"days", 7},
+        {"total_number", qint64(r.data.recordsAfter(QStringLiteral("visitors")).size())}}));
 }
 
 // Reviews after the mark the app sends back (all of them without one). The mark is returned
