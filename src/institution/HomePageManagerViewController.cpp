@@ -15,6 +15,8 @@
 #include "shell/ShareHelper.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -87,6 +89,15 @@ void HomePageManagerViewController::viewDidLoad()
 
     const ZQUserAccount *account = Common::shareInstance()->mainAccount();
     _meData = new ZQPerson(account ? account->personId() : 0, this);
+    // The certification is decided on the platform's side while the hub may stay in view:
+    // coming back to the app, the hub asks again, as it does each time it appears.
+    sys::NotificationCenter::defaultCenter().addObserver(this,
+        QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr,
+        [this](const sys::Notification &) {
+            if (isViewLoaded() && view()->window() && navigationController()
+                && navigationController()->topViewController() == this)
+                refreshFromPlatform();
+        });
     _dataArr = {
         {baseInfoRow()},
         {hubRow(kCertificationName, QStringLiteral("ic_identity")),
@@ -144,6 +155,11 @@ void HomePageManagerViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     setPreferredStatusBarStyle(StatusBarStyle::Default);
     view()->endEditing(true);
+    refreshFromPlatform();
+}
+
+void HomePageManagerViewController::refreshFromPlatform()
+{
     // Finished or failed, the row shows what the cache now holds.
     _meData->refresh(
         this, [this](ZQSimpleData *, qint64, qint64, const sys::Value &) { updateInfo(); });

@@ -80,6 +80,8 @@ public:
     void toQRView();
     void shareHome();
     void requestServer();
+    // The account data and the certification state, asked for again.
+    void refreshFromPlatform();
     void updateDataSoure(const sys::Value &data);
     void updateInfo();
 
