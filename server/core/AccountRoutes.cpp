@@ -137,8 +137,7 @@ void registerAccountRoutes(PlatformServer &server)
             // The account data stands for the institution (its short name, the management
             // hub's first row): its picture is the institution's logo once it has one, the
             // one the base information changes.
-            const QString logo
-                = profile ? profile->value("logo")["url"].toString("") : QString("");
+            const QString logo = profile ? profile->value("logo")["url"].toString("") : QString("");
             const sys::DictionaryPtr data = sys::Dictionary::create({
                 {"user_number", r.account->userNumber},
                 {"name", r.account->name},

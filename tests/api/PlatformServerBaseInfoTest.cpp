@@ -3,9 +3,9 @@
 // and the voice greeting, each of them one of the server's own uploads, served back to play.
 #include "api/APIInstitutionWrapper.h"
 #include "api/PlatformServerTestSupport.h"
-#include "api/ZQPerson.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
+#include "api/ZQPerson.h"
 #include "support/TestSupport.h"
 #include "sys/HttpClient.h"
 
