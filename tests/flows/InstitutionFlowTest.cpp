@@ -242,7 +242,8 @@ TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneKeepsThem)
     auto *hotline = topScreenAs<ZQsetPhoneDetailViewController>();
     ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
     const auto &fields = hotline->phoneView()->phones();
-    ASSERT_TRUE(typeInto(fields[0], QStringLiteral("057188886666")));
+    // The first field is reached once the screen has finished coming in.
+    ASSERT_TRUE(waitFor([&] { return typeInto(fields[0], QStringLiteral("057188886666")); }));
     ASSERT_TRUE(typeInto(fields[1], QStringLiteral("12345")));
     ui::NavigationBar *bar = hotline->navigationController()->navigationBar();
     ASSERT_TRUE(tapText(QStringLiteral("保存"), bar));
