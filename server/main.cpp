@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <thread>
@@ -50,8 +51,22 @@ void usage()
         "       orbilo-platform consume-open <lesson confirmation url>\n"
         "       orbilo-platform consume-confirm <lesson confirmation url>\n"
         "The data folder is $ORBILO_SERVER_HOME (default: orbilo-platform beside the app home);\n"
-        "delete it to start again from the seed.\n",
+        "delete it to start again from the seed. With $ORBILO_PLATFORM_KILL_AFTER_WRITE set to a\n"
+        "record kind the process kills itself right after writing such a record inside a\n"
+        "transaction (what a crash between two writes leaves is tested with it).\n",
         stderr);
+}
+
+// The crash of a test: dead at once after the named kind's write, before its transaction ends.
+void installKillHook()
+{
+    const QString kind = qEnvironmentVariable("ORBILO_PLATFORM_KILL_AFTER_WRITE");
+    if (kind.isEmpty())
+        return;
+    Store::setWriteHookForTesting([kind](const QString &written) {
+        if (written == kind)
+            std::raise(SIGKILL);
+    });
 }
 
 QString option(const QStringList &args, const QString &name)
@@ -68,6 +83,9 @@ int serve(const QStringList &args)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // Request bodies are large buffers that live as long as their request: each in a mapping of
+    // its own goes back to the system when freed, instead of staying in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 
     PlatformServer server;
     PlatformServer::Options options;
@@ -89,7 +107,7 @@ int serve(const QStringList &args)
     // The payment API answers on a port of its own, so its paths are the API's own. Without a
     // payment key the rest of the platform still serves; the app's payments then find no host.
     PayHost pay(server.store());
-    installPayDesk(pay, server.store());
+    installPayDesk(pay, server.store(), &server.codeGuard());
     installPayHuabaiDesk(pay, server.store());
     installPayWalletDesk(pay, server.store());
     PayHost::Options payOptions;
@@ -142,7 +160,8 @@ int demoAccount()
             std::printf("Demo sign-in: phone %s (country code %s), password %s\n",
                 qPrintable(a["mobile"].toString()), qPrintable(a["countryCode"].toString()),
                 qPrintable(a["password"].toString()));
-            std::printf("Demo pay password: %s\n", qPrintable(kFacePayDemoPayPassword));
+            // The institution's pay password, which the seed sets as its owner would.
+            std::printf("Demo pay password: %s\n", qPrintable(a["pay_password"].toString()));
             return 0;
         }
     }
@@ -399,10 +418,15 @@ int consumeCommand(const QStringList &args, bool confirm)
     Store store;
     if (!openStore(store))
         return 1;
-    const std::optional<QString> line = confirm ? confirmConsumeConfirmation(store, args.at(1))
-                                                : openConsumeConfirmation(store, args.at(1));
+    QString refusal;
+    const std::optional<QString> line = confirm
+        ? confirmConsumeConfirmation(store, args.at(1), &refusal)
+        : openConsumeConfirmation(store, args.at(1));
     if (!line) {
-        std::fprintf(stderr, "no open lesson confirmation %s\n", qPrintable(args.at(1)));
+        if (confirm)
+            std::fprintf(stderr, "not confirmed: %s\n", qPrintable(refusal));
+        else
+            std::fprintf(stderr, "no open lesson confirmation %s\n", qPrintable(args.at(1)));
         return 1;
     }
     std::printf("%s\n", qPrintable(*line));
@@ -416,6 +440,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QCoreApplication::setApplicationName(QStringLiteral("Orbilo"));
+    installKillHook();
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.isEmpty() || args.first().startsWith(QLatin1String("--"))
         ? QStringLiteral("serve")

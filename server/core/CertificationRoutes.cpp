@@ -94,13 +94,22 @@ sys::DictionaryPtr certificationProfile(const ApiRequest &r)
     return stored ? stored->mutableCopy() : sys::Dictionary::create(true);
 }
 
-ApiReply certificationInfo(const ApiRequest &r)
+ApiReply certificationInfo(Store &store, const ApiRequest &r)
 {
     const sys::DictionaryPtr profile = r.data.profile();
     const sys::DictionaryPtr documents = r.data.setting(kCertificationSetting).dictionary();
     const sys::DictionaryPtr data
         = documents ? documents->mutableCopy() : sys::Dictionary::create();
     data->remove(QStringLiteral("submitTime"));
+    // The documents' pictures are private: their addresses carry this sign-in's grant.
+    for (const CertificationKind *kind :
+        {certificationKind(1), certificationKind(2), certificationKind(3)}) {
+        for (const CertificationKind::Picture &picture : kind->pictures) {
+            const QString key = QString::fromLatin1(picture.urlKey);
+            if (data->contains(key))
+                data->set(key, fileAddressFor(store, r, data->value(key).toString()));
+        }
+    }
     data->set(QStringLiteral("orgType"), profile ? profile->value(kOrgTypeKey).toInt(0) : 0);
     data->set(
         QStringLiteral("auditStatus"), profile ? profile->value(kAuditStatusKey).toInt(0) : 0);
@@ -149,7 +158,9 @@ ApiReply saveCertification(Store &store, const ApiRequest &r)
         const QString storageId = r.text(picture.storageKey).trimmed();
         QString url;
         if (!storageId.isEmpty()) {
-            if (!idPattern.match(storageId).hasMatch() || !store.upload(storageId))
+            // An identity document is served to its institution only: only an upload of this
+            // institution's may become one.
+            if (!idPattern.match(storageId).hasMatch() || !keepUploadPrivate(store, r, storageId))
                 return ApiReply::error(kCodeBadRequest, QString::fromUtf8(picture.missing));
             url = QStringLiteral("orbilo-base:/files/") + storageId;
         } else if (sameKind) {
@@ -284,7 +295,7 @@ void registerCertificationRoutes(PlatformServer &server)
     using S = PlatformServer::Signing;
     Store &store = server.store();
     server.route(QStringLiteral("/app/orgInfo/getIdInfo.do"), A::SignedIn,
-        [](ApiRequest &r) { return certificationInfo(r); });
+        [&store](ApiRequest &r) { return certificationInfo(store, r); });
     server.route(QStringLiteral("/app/orgInfo/saveIdInfo.do"), A::SignedIn,
         [&store](ApiRequest &r) { return saveCertification(store, r); });
     // Only the main categories exist here; a deeper level has none.

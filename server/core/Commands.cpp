@@ -151,14 +151,15 @@ bool grabTaken(Store &store, const QString &lead)
     const QString kind = QStringLiteral("grab_students");
     bool numeric = false;
     const qint64 id = lead.toLongLong(&numeric);
-    const std::optional<InstitutionRecord> found = numeric
-        ? store.anyRecordWhere(kind, QStringLiteral("id"), id)
-        : store.anyRecordWhere(kind, QStringLiteral("purchaseId"), lead);
-    if (!found || found->data->value("status").toInt() != 0)
-        return false;
-    const sys::DictionaryPtr updated = found->data->mutableCopy();
-    updated->set(QStringLiteral("status"), -1);
-    return store.saveRecord(found->institution, kind, updated->value("id").toInt(), updated);
+    // Read and taken in one transaction, against a bid of the running server at the same time.
+    return store.transaction([&]() {
+        const std::optional<InstitutionRecord> found = numeric
+            ? store.anyRecordWhere(kind, QStringLiteral("id"), id)
+            : store.anyRecordWhere(kind, QStringLiteral("purchaseId"), lead);
+        return found && found->data->value("status").toInt() == 0
+            && store.updateRecord(found->institution, kind, found->data->value("id").toInt(),
+                sys::Dictionary::create({{"status", -1}}));
+    });
 }
 
 bool setIMOffline(Store &store, bool offline)

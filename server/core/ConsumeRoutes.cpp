@@ -7,7 +7,6 @@
 #include "sys/Decimal.h"
 
 #include <QDateTime>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -27,10 +26,10 @@ sys::Decimal consumeDecimal(const sys::Value &value)
     return sys::Decimal::fromValue(value).value_or(sys::Decimal());
 }
 
-// Figures go to the app as JSON numbers, which it reads back by their shortest text.
+// Figures go to the app as exact decimal text, which it reads as it reads a number.
 sys::Value consumeNumber(const sys::Decimal &value)
 {
-    return sys::Value(value.toString().toDouble());
+    return sys::Value(value.toString());
 }
 
 bool consumeIsOpen(const sys::DictionaryPtr &order)
@@ -242,23 +241,32 @@ ApiReply consumeStatus(Store &store, ApiRequest &r)
             {"status", found->data->value("status").toInt()}}));
 }
 
-// The order loses the confirmed hours and fee; the lesson, if one was named, is consumed.
-bool consumeApply(Store &store, const InstitutionRecord &found)
+// The order loses the confirmed hours and fee; the lesson, if one was named, is consumed. A
+// confirmation for more than the order has left (another one took those hours first) or for a
+// lesson consumed already is refused with the reason, and nothing changes.
+bool consumeApply(Store &store, const InstitutionRecord &found, QString *refusal)
 {
     const sys::DictionaryPtr kept = store.recordWhere(found.institution, kConsumeOrders,
         QStringLiteral("purchaseId"), found.data->value("purchaseId"));
-    if (!kept)
+    if (!kept) {
+        *refusal = QStringLiteral("订单不存在");
         return false;
+    }
     const sys::DictionaryPtr order = kept->mutableCopy();
     const sys::Decimal hours = consumeDecimal(found.data->value("hours"));
     const sys::Decimal fee = consumeDecimal(found.data->value("fee"));
+    const sys::Decimal lastHours = consumeDecimal(order->value("lastHours"));
+    const sys::Decimal lastMoney = consumeDecimal(order->value("lastPayMoney"));
+    if (hours > lastHours || !consumeFeeMatches(std::min(fee, lastMoney), fee)) {
+        *refusal = QStringLiteral("订单剩余课时不足，本次消课无效");
+        return false;
+    }
     const auto less = [](const sys::Decimal &a, const sys::Decimal &b) {
         return std::max(sys::Decimal(), a.subtract(b).value_or(sys::Decimal()));
     };
-    const sys::Decimal last = less(consumeDecimal(order->value("lastHours")), hours);
+    const sys::Decimal last = less(lastHours, hours);
     order->set(QStringLiteral("lastHours"), last.toString());
-    order->set(QStringLiteral("lastPayMoney"),
-        less(consumeDecimal(order->value("lastPayMoney")), fee).toString());
+    order->set(QStringLiteral("lastPayMoney"), less(lastMoney, fee).toString());
     order->set(QStringLiteral("allowLessonLength"),
         std::min(consumeDecimal(order->value("allowLessonLength")), last).toString());
     const QString serial = found.data->value("serial_number").toString();
@@ -268,6 +276,10 @@ bool consumeApply(Store &store, const InstitutionRecord &found)
         for (qsizetype i = 0; i < updated->count(); ++i) {
             if (updated->at(i)["serial_number"].toString() != serial)
                 continue;
+            if (updated->at(i)["consumed"].toBool()) {
+                *refusal = QStringLiteral("该课程已确认消课");
+                return false;
+            }
             const sys::DictionaryPtr lesson = updated->at(i).dictionary()->mutableCopy();
             lesson->set(QStringLiteral("consumed"), true);
             updated->replace(i, lesson);
@@ -305,8 +317,10 @@ ApiReply consumePage(Store &store, ApiRequest &r)
     if (found->data->value("status").toInt()) {
         body = QStringLiteral("<p>已确认</p>");
     } else if (r.http && r.http->method == "POST" && r.text("confirm") == QLatin1String("1")) {
-        body = confirmConsumeConfirmation(store, url) ? QStringLiteral("<p>确认成功</p>")
-                                                      : QStringLiteral("<p>确认失败</p>");
+        QString refusal;
+        body = confirmConsumeConfirmation(store, url, &refusal)
+            ? QStringLiteral("<p>确认成功</p>")
+            : QStringLiteral("<p>确认失败：%1</p>").arg(refusal.toHtmlEscaped());
     } else {
         openConsumeConfirmation(store, url);
         body = QStringLiteral("<form method='post'><input type='hidden' name='confirm' value='1'>"
@@ -329,17 +343,30 @@ std::optional<QString> openConsumeConfirmation(Store &store, const QString &url)
     return consumeLine(*found, "opened");
 }
 
-std::optional<QString> confirmConsumeConfirmation(Store &store, const QString &url)
+std::optional<QString> confirmConsumeConfirmation(
+    Store &store, const QString &url, QString *refusal)
 {
-    // Consuming twice would take the hours twice: a confirmation counts once, also when two
-    // workers serve two taps on the page at the same moment.
-    static QMutex confirming;
-    QMutexLocker<QMutex> lock(&confirming);
-    const std::optional<InstitutionRecord> found = consumeConfirmation(store, url);
-    if (!found || found->data->value("status").toInt())
+    // Consuming twice would take the hours twice: the confirmation is read, applied and marked
+    // in one transaction, also when two workers (or the command line) serve two taps at once.
+    QString reason;
+    std::optional<InstitutionRecord> found;
+    const bool confirmed = store.transaction([&]() {
+        found = consumeConfirmation(store, url);
+        if (!found) {
+            reason = QStringLiteral("确认单不存在");
+            return false;
+        }
+        if (found->data->value("status").toInt()) {
+            reason = QStringLiteral("该确认单已确认");
+            return false;
+        }
+        return consumeApply(store, *found, &reason) && consumeSaveFlags(store, *found, true);
+    });
+    if (!confirmed) {
+        if (refusal)
+            *refusal = reason.isEmpty() ? QStringLiteral("服务器开小差了，请稍后重试") : reason;
         return std::nullopt;
-    if (!consumeApply(store, *found) || !consumeSaveFlags(store, *found, true))
-        return std::nullopt;
+    }
     return consumeLine(*found, "confirmed");
 }
 

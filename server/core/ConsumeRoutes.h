@@ -22,9 +22,11 @@ inline constexpr qint64 kConsumeFeeTolerance = 10'000;
 // The student opens the confirmation page behind the URL (as "createSubmitPayUrl.do" answered
 // it). Answers a line for the log, nothing when no confirmation has that URL.
 std::optional<QString> openConsumeConfirmation(Store &store, const QString &url);
-// The student confirms it: the order loses the lesson's hours and fee. Nothing when no open
-// confirmation has that URL or it was confirmed before.
-std::optional<QString> confirmConsumeConfirmation(Store &store, const QString &url);
+// The student confirms it: the order loses the lesson's hours and fee, once. Nothing (and the
+// reason in `refusal`) when no confirmation has that URL, it was confirmed before, or the order
+// has fewer hours left than it takes (another confirmation took them) or its lesson is consumed.
+std::optional<QString> confirmConsumeConfirmation(
+    Store &store, const QString &url, QString *refusal = nullptr);
 
 // The order centre's page of the institution's service order whose "purchaseId" is asked for;
 // nothing when there is none.

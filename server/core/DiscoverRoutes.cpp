@@ -92,13 +92,12 @@ ApiReply discoverBaseInfo(ApiRequest &r)
         totalIncome = totalIncome.add(income).value_or(totalIncome);
         pvs->append(sys::Dictionary::create({{"time", day}, {"number", pv}}));
         orders->append(sys::Dictionary::create({{"time", day}, {"number", order}}));
-        // The app reads a JSON number by its shortest text, which is the decimal's own.
-        incomes->append(
-            sys::Dictionary::create({{"time", day}, {"number", income.toString().toDouble()}}));
+        // Money goes out as exact decimal text, which the app reads as it reads a number.
+        incomes->append(sys::Dictionary::create({{"time", day}, {"number", income.toString()}}));
     }
     return ApiReply::ok(sys::Dictionary::create({
         {"totalPv", totalPv},
-        {"totalIncome", totalIncome.toString().toDouble()},
+        {"totalIncome", totalIncome.toString()},
         {"orderCount", orderCount},
         {"commentCount", qint64(r.data.recordsAfter(kDiscoverReviewKind).size())},
         {"pvs", pvs},

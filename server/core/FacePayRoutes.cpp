@@ -1,9 +1,10 @@
 // The one-to-one charge: the institution's teachers and their courses with prices per lesson
 // way, the fee limit, payment pages made for one charge, the payers who open and pay them, and
-// the institution's finance pay password. Fees are compared as exact decimals.
+// the finance check of the institution's pay password. Fees are compared as exact decimals.
 #include "server/core/FacePayRoutes.h"
 
 #include "server/core/OrderInfoRoutes.h"
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 
 #include "sys/Crypto.h"
@@ -20,7 +21,6 @@ namespace {
 const QString kFacePayOrders = QStringLiteral("face_pay_orders");
 const QString kFacePayCourses = QStringLiteral("face_pay_courses");
 const QString kFacePayThresholdKey = QStringLiteral("purchaseThreshold");
-const QString kFacePayPasswordKey = QStringLiteral("financePayPassword");
 const QStringList kFacePayLessonWays = {QStringLiteral("discuss"), QStringLiteral("online"),
     QStringLiteral("student"), QStringLiteral("teacher")};
 
@@ -147,21 +147,13 @@ ApiReply facePayStatus(Store &store, ApiRequest &r)
     return ApiReply::ok(sys::Dictionary::create({{"list", facePayPayers(found->data)}}));
 }
 
+// The finance check asks the institution's one pay password, the payment host's, with the same
+// count of wrong tries.
 ApiReply facePayValidatePassword(Store &store, ApiRequest &r)
 {
-    const QString password = r.text("password");
-    const sys::DictionaryPtr stored
-        = store.setting(r.account->id, kFacePayPasswordKey).dictionary();
-    bool right = false;
-    if (stored) {
-        const QString salt = stored->value("salt").toString();
-        right = sys::Crypto::sha256Hex(salt + password) == stored->value("hash").toString();
-    } else {
-        // Until an account sets its own, the institution's master uses the demo password.
-        right = r.account->type == 1 && password == kFacePayDemoPayPassword;
-    }
-    if (!right)
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("支付密码错误"));
+    const PayPasswordCheck check = checkPayPassword(store, *r.account, r.text("password"));
+    if (!check.isRight())
+        return ApiReply::error(kCodeBadRequest, check.message());
     orderInfoPasswordPassed(store, r.account->id, r.text("auth_token"));
     return ApiReply::ok();
 }

@@ -13,8 +13,6 @@ namespace platformserver {
 
 // The fee limit of an institution without one of its own.
 inline constexpr qint64 kFacePayDefaultThreshold = 1000;
-// The institution's finance pay password of the demo sign-in (scripts/run.sh prints it).
-inline const QString kFacePayDemoPayPassword = QStringLiteral("135790");
 
 // A student pays the charge behind a payment URL (as "createPayUrl.do" answered it): the first
 // payer still paying pays, or a new payer does; with `review` the payer also writes a review

@@ -72,20 +72,28 @@ ApiReply grabRoutesSendMessage(Store &store, ApiRequest &r)
 }
 
 // A new lead goes to the grabbed list; one another institution took meanwhile, or one already
-// bid on, answers false.
-ApiReply grabRoutesBid(ApiRequest &r)
+// bid on, answers false. The lead is read, checked and taken in one transaction, so of two bids
+// at once (or a bid and `grab-taken`) one wins. Only the master bids, as "/app/rtb/auth.do" says.
+ApiReply grabRoutesBid(Store &store, ApiRequest &r)
 {
-    const sys::DictionaryPtr lead = grabRoutesLead(r);
-    if (!lead)
+    if (r.account->type != 1)
+        return ApiReply::error(kCodeForbidden, QStringLiteral("只有机构管理员可以抢单"));
+    bool found = false;
+    bool won = false;
+    const bool kept = store.transaction([&]() {
+        const sys::DictionaryPtr lead = grabRoutesLead(r);
+        found = lead != nullptr;
+        if (!lead || lead->value("status").toInt() != 0)
+            return true;
+        won = r.data.updateRecord(kGrabRoutesKind, lead->value("id").toInt(),
+            sys::Dictionary::create({{"status", 1}, {"type", 1}}));
+        return won;
+    });
+    if (!found)
         return ApiReply::error(kCodeNotFound, QStringLiteral("该生源不存在"));
-    if (lead->value("status").toInt() != 0)
-        return ApiReply::ok(sys::Dictionary::create({{"result", false}}));
-    const sys::DictionaryPtr updated = lead->mutableCopy();
-    updated->set(QStringLiteral("status"), 1);
-    updated->set(QStringLiteral("type"), 1);
-    if (!r.data.saveRecord(kGrabRoutesKind, lead->value("id").toInt(), updated))
+    if (!kept)
         return ApiReply::error(kCodeServerError, QStringLiteral("抢单失败"));
-    return ApiReply::ok(sys::Dictionary::create({{"result", true}}));
+    return ApiReply::ok(sys::Dictionary::create({{"result", won}}));
 }
 
 ApiReply grabRoutesFeedback(ApiRequest &r)
@@ -144,7 +152,7 @@ void registerGrabRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/rtb/sendMsg.do"), A::SignedIn,
         [&store](ApiRequest &r) { return grabRoutesSendMessage(store, r); });
     server.route(QStringLiteral("/app/rtb/bid.do"), A::SignedIn,
-        [](ApiRequest &r) { return grabRoutesBid(r); });
+        [&store](ApiRequest &r) { return grabRoutesBid(store, r); });
     server.route(QStringLiteral("/app/rtb/feedback.do"), A::SignedIn,
         [](ApiRequest &r) { return grabRoutesFeedback(r); });
 }

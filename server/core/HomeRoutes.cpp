@@ -5,6 +5,7 @@
 // and the platform-change notice's points with its QR picture.
 #include "server/core/Commands.h"
 #include "server/core/FacePayRoutes.h"
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 #include "sys/Json.h"
 
@@ -30,7 +31,6 @@ const QString kHomeBroadcastKind = QStringLiteral("home_broadcasts");
 const QString kHomeFiguresKind = QStringLiteral("home_figures");
 const QString kHomeNoticeKind = QStringLiteral("home_notice_items");
 const QString kReviewKind = QStringLiteral("comments");
-const QString kFinancePasswordSetting = QStringLiteral("financePayPassword");
 // What the notice's QR code opens.
 const QString kLumenTrialUrl = QStringLiteral("https://lumen.orbilo.test/trial");
 
@@ -148,8 +148,7 @@ ApiReply homeData(Store &store, const ApiRequest &r)
     }
     // A master pays with the demo password until the account sets its own; an employee has
     // none of its own.
-    const bool havePwd = store.setting(r.account->id, kFinancePasswordSetting).dictionary()
-        || r.account->type == 1;
+    const bool havePwd = institutionHasPayPassword(store, r.data.id());
     return ApiReply::ok(sys::Dictionary::create({
         // Figures go out as text, as the platform sends them.
         {"tuv", QString::number(figures->value("tuv").toInt(0))},

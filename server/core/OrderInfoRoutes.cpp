@@ -4,6 +4,7 @@
 // app sends no proof of the password with the refund itself.
 #include "server/core/OrderInfoRoutes.h"
 
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 
 #include "sys/Crypto.h"
@@ -17,7 +18,6 @@ namespace {
 
 const QString kOrderInfos = QStringLiteral("order_infos");
 const QString kOrderInfoPassKey = QStringLiteral("payPasswordPass");
-const QString kOrderInfoPasswordKey = QStringLiteral("financePayPassword");
 constexpr qint64 kOrderInfoAllStatuses = 200;
 constexpr qint64 kOrderInfoNoRefundRule = 100;
 constexpr qint64 kOrderInfoMaxPageSize = 50;
@@ -97,12 +97,6 @@ bool orderInfoHasPendingConfirm(const sys::DictionaryPtr &order)
     return pending && *pending > sys::Decimal();
 }
 
-bool orderInfoHasPayPassword(Store &store, const Account &account)
-{
-    // The master's demo password stands until an account sets its own.
-    return account.type == 1 || store.setting(account.id, kOrderInfoPasswordKey).dictionary();
-}
-
 ApiReply orderInfoRefundMoney(Store &store, const ApiRequest &r)
 {
     const sys::DictionaryPtr order = orderInfoOrder(r);
@@ -110,7 +104,7 @@ ApiReply orderInfoRefundMoney(Store &store, const ApiRequest &r)
         return ApiReply::error(kCodeNotFound, QStringLiteral("订单不存在"));
     // The amount goes out as the record holds it (a JSON number): nothing is computed here.
     return ApiReply::ok(
-        sys::Dictionary::create({{"havePwd", orderInfoHasPayPassword(store, *r.account)},
+        sys::Dictionary::create({{"havePwd", institutionHasPayPassword(store, r.data.id())},
             {"refundMoney", order->value("refundMoney")},
             {"havePendingConfirm", orderInfoHasPendingConfirm(order)}}));
 }

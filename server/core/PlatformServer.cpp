@@ -135,7 +135,8 @@ QString refusalMessage(int status)
     case 501:
         return QStringLiteral("不支持的请求编码");
     case 503:
-        return QStringLiteral("服务器繁忙，请稍后重试");
+        // The only 503 of the parser: more request bodies at once than the server holds.
+        return QStringLiteral("服务器繁忙：同时上传的内容过多，请稍后重试");
     default:
         return QStringLiteral("请求格式错误");
     }

@@ -28,6 +28,7 @@ namespace platformserver {
 inline constexpr qint64 kCodeOk = 0;
 inline constexpr qint64 kCodeSignedOut = 11;  // no valid session: the app signs out
 inline constexpr qint64 kCodeBadRequest = 400;
+inline constexpr qint64 kCodeForbidden = 403;  // the account's role may not do this
 inline constexpr qint64 kCodeNotFound = 404;
 inline constexpr qint64 kCodeServerError = 500;
 inline constexpr qint64 kCodeBadSignature = 900001;
@@ -134,6 +135,8 @@ public:
 
     quint16 port() const { return _port; }
     QString baseUrl() const;
+    // The memory that request bodies in flight take of the connections' budget now.
+    qint64 bodyBytesInFlight() const { return _http ? _http->bodyBytesInFlight() : 0; }
     const TlsFiles &tlsFiles() const { return _tls; }
     Store &store() { return _store; }
 
@@ -254,6 +257,13 @@ QString escapedForLog(const QString &text);
 
 // The ids of a comma-joined list of decimal numbers ("3,5"); none when any part is not one.
 std::optional<QList<qint64>> decimalIds(const QString &text);
+// Private uploads (identity documents, receipts): `keepUploadPrivate` makes an upload of the
+// signed-in account's institution private (false for another's, or an unknown id); such a file
+// is then served only at the address `fileAddressFor` gives the signed-in account, which
+// carries a grant of that account's live session and works until the session ends. A public
+// upload's address comes back as it is.
+bool keepUploadPrivate(Store &store, const ApiRequest &r, const QString &storageId);
+QString fileAddressFor(Store &store, const ApiRequest &r, const QString &address);
 // A plain page in the platform's style: the title as its heading over `bodyHtml`.
 ApiReply plainPage(const QString &title, const QString &bodyHtml);
 // A page of records as the cursor lists answer it: "list", "has_more", the cursor that was asked

@@ -135,10 +135,13 @@ sys::DictionaryPtr signUpCourseByNumber(const ApiRequest &r, const QString &numb
     return nullptr;
 }
 
-QString signUpNewNumber(const char *prefix)
+// A new sign-up's number: the day and the record's id, which the store never gives twice (the
+// clock alone repeats on workers serving two forms in one millisecond).
+QString signUpNewNumber(const char *prefix, qint64 id)
 {
     return QString::fromLatin1(prefix)
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmsszzz"));
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd"))
+        + QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0'));
 }
 
 ApiReply signUpCreate(ApiRequest &r)
@@ -173,9 +176,7 @@ ApiReply signUpCreate(ApiRequest &r)
         record->set(QStringLiteral("status"), kSignUpStatusDone);
     } else {
         record = sys::Dictionary::create({
-            {"signupPurchaseId", signUpNewNumber("SP")},
             {"status", kSignUpStatusAwaitingPayment},
-            {"tradeNo", signUpNewNumber("T")},
             {"totalPrice", check.total.toString()},
             {"signUpTime", now},
         });
@@ -185,10 +186,16 @@ ApiReply signUpCreate(ApiRequest &r)
     record->set(QStringLiteral("courseInfos"), check.lines);
     record->set(QStringLiteral("updateTime"), now);
     if (paidId.isEmpty()) {
-        const qint64 id = r.data.addRecord(kSignUpKind, record);
+        const qint64 id = r.data.addRecord(
+            kSignUpKind, record, [](qint64 id, const sys::DictionaryPtr &stored) {
+                stored->set(QStringLiteral("signupPurchaseId"), signUpNewNumber("SP", id));
+                stored->set(QStringLiteral("tradeNo"), signUpNewNumber("T", id));
+            });
         if (id <= 0)
             return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
-        record->set(QStringLiteral("id"), id);
+        record = r.data.record(kSignUpKind, id);
+        if (!record)
+            return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
     } else if (!r.data.saveRecord(kSignUpKind, record->value("id").toInt(), record)) {
         return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
     }

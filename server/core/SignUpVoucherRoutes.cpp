@@ -46,7 +46,7 @@ ApiReply voucherDetail(ApiRequest &r)
     return ApiReply::ok(found);
 }
 
-ApiReply voucherPictures(ApiRequest &r)
+ApiReply voucherPictures(Store &store, ApiRequest &r)
 {
     const sys::DictionaryPtr found = voucherSignUp(r);
     if (!found)
@@ -57,7 +57,8 @@ ApiReply voucherPictures(ApiRequest &r)
         list->append(sys::Dictionary::create({
             {"id", QString::number(photo->value("id").toInt())},
             {"storageId", photo->value("storageId")},
-            {"url", photo->value("url")},
+            // Receipts are private: their addresses carry this sign-in's grant.
+            {"url", fileAddressFor(store, r, photo->value("url").toString())},
         }));
     }
     return ApiReply::ok(sys::Dictionary::create(
@@ -99,7 +100,9 @@ ApiReply voucherSave(Store &store, ApiRequest &r)
         if (attachedWith(id))
             continue;
         const auto upload = uploadId.match(id).hasMatch() ? store.upload(id) : std::nullopt;
-        if (!upload || !upload->mimeType.startsWith(QLatin1String("image/")))
+        // Only a picture this institution uploaded becomes one of its receipts.
+        if (!upload || !upload->mimeType.startsWith(QLatin1String("image/"))
+            || (upload->institution != r.data.id() && upload->institution != 0))
             return ApiReply::error(kCodeBadRequest, QStringLiteral("照片不存在"));
     }
     for (const sys::DictionaryPtr &photo : attached) {
@@ -109,13 +112,14 @@ ApiReply voucherSave(Store &store, ApiRequest &r)
     for (const QString &id : ids) {
         if (attachedWith(id))
             continue;
-        if (r.data.addRecord(kVoucherPhotoKind,
-                sys::Dictionary::create({
-                    {"signupPurchaseId", purchaseId},
-                    {"storageId", id},
-                    {"url", QStringLiteral("orbilo-base:/files/") + id},
-                }))
-            <= 0)
+        if (!keepUploadPrivate(store, r, id)
+            || r.data.addRecord(kVoucherPhotoKind,
+                   sys::Dictionary::create({
+                       {"signupPurchaseId", purchaseId},
+                       {"storageId", id},
+                       {"url", QStringLiteral("orbilo-base:/files/") + id},
+                   }))
+                <= 0)
             return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
     }
     const sys::DictionaryPtr saved = found->mutableCopy();
@@ -148,7 +152,7 @@ void registerSignUpVoucherRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/baoming/getCourseInfo.do"), A::SignedIn,
         [](ApiRequest &r) { return voucherDetail(r); });
     server.route(QStringLiteral("/app/baoming/getPayPicture.do"), A::SignedIn,
-        [](ApiRequest &r) { return voucherPictures(r); });
+        [&store](ApiRequest &r) { return voucherPictures(store, r); });
 }
 
 }  // namespace platformserver

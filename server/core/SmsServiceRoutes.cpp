@@ -2,20 +2,19 @@
 // one message, its history page by page ("app/message/records.do"), the switch
 // ("app/message/switchStatus.do") and the purchase of messages ("app/message/genPurchase.do"),
 // which is an order of the payment host's: once the host has marked it paid, the next read of
-// the account adds its messages to the balance and a history entry, once.
+// the account adds its messages to the balance (through the Wallet, with its ledger row) and a
+// history entry, once: the three and the order's mark are one transaction.
 #include "server/core/PlatformServer.h"
+#include "server/core/Wallet.h"
 
 #include "sys/Decimal.h"
 
 #include <QDateTime>
 
-#include <mutex>
-
 namespace platformserver {
 
 namespace {
 
-const QString kSmsAccountKind = QStringLiteral("sms_accounts");
 const QString kSmsRecordKind = QStringLiteral("sms_records");
 // The payment host's orders (its own kind), which it marks paid.
 const QString kSmsPayOrderKind = QStringLiteral("pay_orders");
@@ -27,28 +26,17 @@ constexpr qint64 kSmsMaxPurchase = 999999;
 constexpr qint64 kSmsTypeAdded = 1;
 constexpr qint64 kSmsPaidOrder = 1;
 
-// Crediting reads the balance and writes it back; two reads at once must not add an order twice.
-std::mutex &smsAccountMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-// The stored account, or a new one (not yet stored) while the institution has none.
+// The stored account with the defaults of one never stored.
 sys::DictionaryPtr smsAccountOf(const ApiRequest &r)
 {
+    const sys::DictionaryPtr account = sys::Dictionary::create({{"id", 0}, {"leftCount", 0},
+        {"status", 0}, {"message", QString("")}, {"smsValue", kSmsDefaultPrice}});
     const std::vector<sys::DictionaryPtr> accounts = r.data.recordsAfter(kSmsAccountKind);
-    if (!accounts.empty())
-        return accounts.front()->mutableCopy();
-    return sys::Dictionary::create({{"leftCount", 0}, {"status", 0}, {"message", QString("")},
-        {"smsValue", kSmsDefaultPrice}});
-}
-
-bool saveSmsAccount(const ApiRequest &r, const sys::DictionaryPtr &account)
-{
-    const qint64 id = account->value("id").toInt();
-    return id > 0 ? r.data.saveRecord(kSmsAccountKind, id, account)
-                  : r.data.addRecord(kSmsAccountKind, account) > 0;
+    if (!accounts.empty()) {
+        for (const auto &[key, value] : accounts.front()->items())
+            account->set(key, value);
+    }
+    return account;
 }
 
 QString smsPriceOf(const sys::DictionaryPtr &account)
@@ -57,47 +45,64 @@ QString smsPriceOf(const sys::DictionaryPtr &account)
     return price.isEmpty() ? kSmsDefaultPrice : price;
 }
 
-// Adds the messages of every paid, not yet credited order to the balance, each with its
-// history entry; answers the account as it stands afterwards.
-sys::DictionaryPtr creditPaidSmsOrders(const ApiRequest &r)
+// Adds the messages of a paid order not yet credited, with the history entry, the ledger row
+// and the order's mark in one transaction; false when it was credited meanwhile or a write
+// failed (then nothing changed).
+bool creditSmsOrder(Store &store, const ApiRequest &r, qint64 orderId)
 {
-    std::lock_guard lock(smsAccountMutex());
-    sys::DictionaryPtr account = smsAccountOf(r);
-    for (const sys::DictionaryPtr &stored : r.data.recordsAfter(kSmsPayOrderKind)) {
-        const qint64 count = stored->value(kSmsOrderCountKey).toInt();
-        if (count <= 0 || stored->value("status").toInt() != kSmsPaidOrder
-            || stored->value(kSmsOrderCreditedKey).toBool())
-            continue;
-        const sys::DictionaryPtr order = stored->mutableCopy();
-        order->set(kSmsOrderCreditedKey, true);
-        if (!r.data.saveRecord(kSmsPayOrderKind, order->value("id").toInt(), order))
-            continue;
-        account->set(QStringLiteral("leftCount"), account->value("leftCount").toInt() + count);
-        saveSmsAccount(r, account);
-        account = smsAccountOf(r);
-        r.data.addRecord(kSmsRecordKind,
-            sys::Dictionary::create({
-                {"opType", kSmsTypeAdded},
-                {"opCount", count},
-                {"opInfo", QStringLiteral("购买短信%1条").arg(count)},
-                {"status", 1},
-                {"succCount", 0},
-                {"failCount", 0},
-                {"referId", order->value("id")},
-                {"createTime",
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-            }));
-        serverLog(QStringLiteral("sms order %1 credited %2 messages")
-                      .arg(order->value("purchase_id").toString())
-                      .arg(count));
-    }
-    return account;
+    qint64 count = 0;
+    QString purchaseId;
+    const bool credited = store.transaction([&]() {
+        const sys::DictionaryPtr order = r.data.record(kSmsPayOrderKind, orderId);
+        count = order ? order->value(kSmsOrderCountKey).toInt() : 0;
+        if (count <= 0 || order->value("status").toInt() != kSmsPaidOrder
+            || order->value(kSmsOrderCreditedKey).toBool())
+            return false;
+        purchaseId = order->value("purchase_id").toString();
+        const LedgerEntry entry{QStringLiteral("13"), QStringLiteral("短信充值"),
+            QStringLiteral("sms_purchase"), QStringLiteral("购买短信%1条").arg(count),
+            QStringLiteral("已到账"), purchaseId, r.account ? r.account->id : 0};
+        return r.data.updateRecord(kSmsPayOrderKind, orderId,
+                   sys::Dictionary::create({{kSmsOrderCreditedKey, true}}))
+            && Wallet(r.data).add(Wallet::Purse::Sms, *sys::Decimal::fromInteger(count), entry)
+            == Wallet::Result::Done
+            && r.data.addRecord(kSmsRecordKind,
+                   sys::Dictionary::create({
+                       {"opType", kSmsTypeAdded},
+                       {"opCount", count},
+                       {"opInfo", QStringLiteral("购买短信%1条").arg(count)},
+                       {"status", 1},
+                       {"succCount", 0},
+                       {"failCount", 0},
+                       {"referId", orderId},
+                       {"createTime",
+                           QDateTime::currentDateTime().toString(
+                               QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                   }))
+            > 0;
+    });
+    if (credited)
+        serverLog(QStringLiteral("sms order %1 credited %2 messages").arg(purchaseId).arg(count));
+    return credited;
 }
 
-ApiReply smsRecords(const ApiRequest &r)
+// Adds the messages of every paid, not yet credited order; answers the account as it stands
+// afterwards.
+sys::DictionaryPtr creditPaidSmsOrders(Store &store, const ApiRequest &r)
+{
+    for (const sys::DictionaryPtr &order : r.data.recordsAfter(kSmsPayOrderKind)) {
+        if (order->value(kSmsOrderCountKey).toInt() > 0
+            && order->value("status").toInt() == kSmsPaidOrder
+            && !order->value(kSmsOrderCreditedKey).toBool())
+            creditSmsOrder(store, r, order->value("id").toInt());
+    }
+    return smsAccountOf(r);
+}
+
+ApiReply smsRecords(Store &store, const ApiRequest &r)
 {
     const qint64 page = r.page("page");
-    const sys::DictionaryPtr account = creditPaidSmsOrders(r);
+    const sys::DictionaryPtr account = creditPaidSmsOrders(store, r);
     const Page found = r.data.records(kSmsRecordKind, page, kSmsPageSize);
     const sys::ArrayPtr list = sys::Array::create();
     for (const sys::DictionaryPtr &stored : found.items) {
@@ -128,15 +133,21 @@ ApiReply smsRecords(const ApiRequest &r)
     }));
 }
 
-ApiReply smsSwitch(const ApiRequest &r)
+ApiReply smsSwitch(Store &store, const ApiRequest &r)
 {
     const QString status = r.text("status");
     if (status != u"0" && status != u"1")
         return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
-    std::lock_guard lock(smsAccountMutex());
-    const sys::DictionaryPtr account = smsAccountOf(r);
-    account->set(QStringLiteral("status"), status == u"1" ? 1 : 0);
-    if (!saveSmsAccount(r, account))
+    // Only the switch is written: the messages left are the Wallet's.
+    const sys::DictionaryPtr change = sys::Dictionary::create({{"status", status == u"1" ? 1 : 0}});
+    const bool saved = store.transaction([&]() {
+        const qint64 id = smsAccountOf(r)->value("id").toInt();
+        if (id > 0)
+            return r.data.updateRecord(kSmsAccountKind, id, change);
+        change->set(QStringLiteral("leftCount"), 0);
+        return r.data.addRecord(kSmsAccountKind, change) > 0;
+    });
+    if (!saved)
         return ApiReply::error(kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"));
     return ApiReply::ok();
 }
@@ -171,13 +182,15 @@ ApiReply smsPurchase(const ApiRequest &r)
         {"status", 0},
         {kSmsOrderCountKey, count},
     });
-    const qint64 id = r.data.addRecord(kSmsPayOrderKind, order);
-    // Ids of a kind are unique across institutions, so the purchase id is too.
-    const QString purchaseId = QStringLiteral("SMS%1").arg(id, 8, 10, QLatin1Char('0'));
-    // The stored document keeps its id, which the payment host saves it back by.
-    order->set(QStringLiteral("id"), id);
-    order->set(QStringLiteral("purchase_id"), purchaseId);
-    if (id <= 0 || !r.data.saveRecord(kSmsPayOrderKind, id, order))
+    // Ids of a kind are unique across institutions and never given twice, so the purchase id
+    // made from it is too.
+    QString purchaseId;
+    const qint64 id = r.data.addRecord(
+        kSmsPayOrderKind, order, [&purchaseId](qint64 id, const sys::DictionaryPtr &stored) {
+            purchaseId = QStringLiteral("SMS%1").arg(id, 8, 10, QLatin1Char('0'));
+            stored->set(QStringLiteral("purchase_id"), purchaseId);
+        });
+    if (id <= 0)
         return ApiReply::error(kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"));
     return ApiReply::ok(sys::Dictionary::create({{"purchaseId", purchaseId}}));
 }
@@ -187,10 +200,11 @@ ApiReply smsPurchase(const ApiRequest &r)
 void registerSmsServiceRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
+    Store &store = server.store();
     server.route(QStringLiteral("/app/message/records.do"), A::SignedIn,
-        [](ApiRequest &r) { return smsRecords(r); });
+        [&store](ApiRequest &r) { return smsRecords(store, r); });
     server.route(QStringLiteral("/app/message/switchStatus.do"), A::SignedIn,
-        [](ApiRequest &r) { return smsSwitch(r); });
+        [&store](ApiRequest &r) { return smsSwitch(store, r); });
     server.route(QStringLiteral("/app/message/genPurchase.do"), A::SignedIn,
         [](ApiRequest &r) { return smsPurchase(r); });
 }

@@ -1,5 +1,6 @@
 #include "server/core/Store.h"
 
+#include "server/core/PayPassword.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
 #include "sys/Logger.h"
@@ -83,7 +84,24 @@ sys::Value blankShape(const sys::Value &value)
     }
 }
 
+std::function<void(const QString &kind)> &writeHook()
+{
+    static std::function<void(const QString &kind)> hook;
+    return hook;
+}
+
 }  // namespace
+
+bool Account::hasPermission(qint64 code) const
+{
+    if (!auth)
+        return false;
+    for (const sys::Value &item : auth->items()) {
+        if (item.toInt() == code)
+            return true;
+    }
+    return false;
+}
 
 sys::DictionaryPtr InstitutionData::profile() const
 {
@@ -120,7 +138,7 @@ bool Store::open(const QString &folder, const QString &seedFolder, QString *erro
     }
     _db.execute(QStringLiteral("PRAGMA journal_mode=WAL"));
     const bool fresh = !_db.tableExists(QStringLiteral("accounts"));
-    if (!createTables() || (!fresh && !migrate())) {
+    if (!createTables() || (!fresh && (!migrate() || !upgrade()))) {
         *error = _db.lastError().message;
         return false;
     }
@@ -148,7 +166,10 @@ bool Store::createTables()
         "CREATE TABLE IF NOT EXISTS institution_settings (institution_id INTEGER, key TEXT,"
         " value TEXT, PRIMARY KEY (institution_id, key))",
         "CREATE TABLE IF NOT EXISTS uploads (storage_id TEXT PRIMARY KEY, file_name TEXT,"
-        " mime_type TEXT, path TEXT)",
+        " mime_type TEXT, path TEXT, institution_id INTEGER NOT NULL DEFAULT 0,"
+        " private INTEGER NOT NULL DEFAULT 0)",
+        // The last id given per kind, so that an id is never given twice.
+        "CREATE TABLE IF NOT EXISTS id_sequences (kind TEXT PRIMARY KEY, last INTEGER NOT NULL)",
     };
     for (const QString &sql : statements) {
         if (!_db.execute(sql))
@@ -185,6 +206,26 @@ bool Store::migrate()
                                          " SELECT CASE key WHEN 'imOffline' THEN 0 ELSE 1 END,"
                                          " key, value FROM settings WHERE account_id = 0"))
             && db.execute(QStringLiteral("DELETE FROM settings WHERE account_id = 0"));
+    });
+}
+
+// A data folder from before uploads had owners and institutions one pay password: uploads stay
+// public until a route makes them private, and an owner's own pay password of the payment
+// module becomes the institution's.
+bool Store::upgrade()
+{
+    if (_db.columnsOfTable(QStringLiteral("uploads")).contains(QStringLiteral("private")))
+        return true;
+    return _db.transaction([](sys::Database &db) {
+        return db.execute(QStringLiteral("ALTER TABLE uploads ADD COLUMN institution_id INTEGER"
+                                         " NOT NULL DEFAULT 0"))
+            && db.execute(
+                QStringLiteral("ALTER TABLE uploads ADD COLUMN private INTEGER NOT NULL DEFAULT 0"))
+            && db.execute(QStringLiteral("INSERT OR IGNORE INTO institution_settings"
+                                         " SELECT a.institution_id, ?, s.value FROM settings s"
+                                         " JOIN accounts a ON a.id = s.account_id"
+                                         " WHERE s.key = ? AND a.type = 1 ORDER BY a.id"),
+                {kPayPasswordSetting, kPayPasswordSetting});
     });
 }
 
@@ -229,6 +270,11 @@ bool Store::seed(const QString &seedFolder, QString *error)
                         toJson(a->value("auth").array() ? a->value("auth") : sys::Array::create()),
                         sys::Value::bytes(salt),
                         hashPassword(a->value("password").toString(""), salt), institution}))
+                return false;
+            // The owner's pay password of the institution, set as the payment module would.
+            const QString payPassword = a->value("pay_password").toString("");
+            if (type == 1 && !payPassword.isEmpty()
+                && !setInstitutionPayPassword(*this, institution, payPassword))
                 return false;
         }
         if (!db.execute(
@@ -359,6 +405,15 @@ bool Store::setPassword(qint64 accountId, const QString &password)
         && _db.changes() == 1;
 }
 
+std::optional<Account> Store::institutionOwner(qint64 institution)
+{
+    std::vector<Account> found = accountsWhere(
+        QStringLiteral("WHERE institution_id = ? AND type = 1 ORDER BY id LIMIT 1"), {institution});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
 std::optional<Account> Store::createMaster(
     const QString &mobile, const QString &countryCode, const QString &password)
 {
@@ -402,6 +457,29 @@ std::optional<Account> Store::createMaster(
     return accountById(id);
 }
 
+bool Store::transaction(const std::function<bool()> &body)
+{
+    std::lock_guard lock(_mutex);
+    return _db.transaction([&body](sys::Database &) { return body(); });
+}
+
+bool Store::inTransaction()
+{
+    std::lock_guard lock(_mutex);
+    return _db.inTransaction();
+}
+
+void Store::setWriteHookForTesting(std::function<void(const QString &kind)> hook)
+{
+    writeHook() = std::move(hook);
+}
+
+void Store::afterWrite(const QString &kind)
+{
+    if (writeHook() && _db.inTransaction())
+        writeHook()(kind);
+}
+
 QString Store::issueToken(qint64 accountId)
 {
     std::lock_guard lock(_mutex);
@@ -426,6 +504,16 @@ Store::TokenState Store::tokenState(const QString &token, qint64 *accountId)
 QString Store::tokenDigest(const QString &token)
 {
     return digest(token);
+}
+
+QString Store::activeTokenDigest(qint64 accountId)
+{
+    std::lock_guard lock(_mutex);
+    return _db
+        .scalar(QStringLiteral("SELECT digest FROM tokens WHERE account_id = ? AND replaced = 0"
+                               " ORDER BY created DESC LIMIT 1"),
+            {accountId})
+        .toString("");
 }
 
 Store::TokenState Store::tokenStateOfDigest(const QString &tokenDigest, qint64 *accountId)
@@ -580,19 +668,34 @@ std::optional<InstitutionRecord> Store::anyRecordWhere(
     return InstitutionRecord{rows->front()->value("institution_id").toInt(), data};
 }
 
-qint64 Store::addRecord(qint64 institution, const QString &kind, const sys::DictionaryPtr &data)
+qint64 Store::addRecord(qint64 institution, const QString &kind, const sys::DictionaryPtr &data,
+    const RecordCompletion &complete)
 {
     std::lock_guard lock(_mutex);
-    const qint64 id
-        = _db.scalar(QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM records WHERE kind = ?"),
-                 {kind})
-              .toInt();
-    const sys::DictionaryPtr stored = data->mutableCopy();
-    stored->set(QStringLiteral("id"), id);
-    if (!_db.execute(
-            QStringLiteral("INSERT INTO records (kind, id, data, institution_id) VALUES (?,?,?,?)"),
-            {kind, id, toJson(stored), institution}))
+    qint64 id = 0;
+    const bool stored = _db.transaction([&](sys::Database &db) {
+        // Past the highest id ever given, not only the highest kept: a removed record's id is
+        // not given again.
+        id = db.scalar(QStringLiteral("SELECT MAX(COALESCE((SELECT MAX(id) FROM records"
+                                      " WHERE kind = ?1), 0), COALESCE((SELECT last FROM"
+                                      " id_sequences WHERE kind = ?1), 0)) + 1"),
+                   {kind})
+                 .toInt();
+        const sys::DictionaryPtr record = data->mutableCopy();
+        record->set(QStringLiteral("id"), id);
+        if (complete)
+            complete(id, record);
+        return id > 0
+            && db.execute(QStringLiteral("INSERT OR REPLACE INTO id_sequences (kind, last)"
+                                         " VALUES (?,?)"),
+                {kind, id})
+            && db.execute(QStringLiteral("INSERT INTO records (kind, id, data, institution_id)"
+                                         " VALUES (?,?,?,?)"),
+                {kind, id, toJson(record), institution});
+    });
+    if (!stored)
         return 0;
+    afterWrite(kind);
     return id;
 }
 
@@ -605,18 +708,37 @@ bool Store::saveRecord(
         QStringLiteral("SELECT institution_id FROM records WHERE kind = ? AND id = ?"), {kind, id});
     if (!owner.isNothing() && owner.toInt() != institution)
         return false;
-    return _db.execute(QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data,"
-                                      " institution_id) VALUES (?,?,?,?)"),
-        {kind, id, toJson(data), institution});
+    if (!_db.execute(QStringLiteral("INSERT OR REPLACE INTO records (kind, id, data,"
+                                    " institution_id) VALUES (?,?,?,?)"),
+            {kind, id, toJson(data), institution}))
+        return false;
+    afterWrite(kind);
+    return true;
+}
+
+bool Store::updateRecord(
+    qint64 institution, const QString &kind, qint64 id, const sys::DictionaryPtr &fields)
+{
+    std::lock_guard lock(_mutex);
+    const sys::DictionaryPtr stored = record(institution, kind, id);
+    if (!stored)
+        return false;
+    const sys::DictionaryPtr updated = stored->mutableCopy();
+    for (const auto &[key, value] : fields->items())
+        updated->set(key, value);
+    return saveRecord(institution, kind, id, updated);
 }
 
 bool Store::removeRecord(qint64 institution, const QString &kind, qint64 id)
 {
     std::lock_guard lock(_mutex);
-    return _db.execute(QStringLiteral("DELETE FROM records WHERE institution_id = ? AND kind = ?"
-                                      " AND id = ?"),
-               {institution, kind, id})
-        && _db.changes() == 1;
+    if (!_db.execute(QStringLiteral("DELETE FROM records WHERE institution_id = ? AND kind = ?"
+                                    " AND id = ?"),
+            {institution, kind, id})
+        || _db.changes() != 1)
+        return false;
+    afterWrite(kind);
+    return true;
 }
 
 sys::Value Store::setting(qint64 accountId, const QString &key)
@@ -660,7 +782,7 @@ bool Store::setInstitutionSetting(qint64 institution, const QString &key, const 
 }
 
 std::optional<Upload> Store::storeUpload(
-    const QByteArray &content, const QString &fileName, const QString &mimeType)
+    const QByteArray &content, const QString &fileName, const QString &mimeType, qint64 institution)
 {
     Upload upload;
     upload.storageId = randomHex(12);
@@ -668,14 +790,15 @@ std::optional<Upload> Store::storeUpload(
     upload.path = _folder + QStringLiteral("/uploads/") + upload.storageId;
     upload.fileName = QFileInfo(fileName).fileName();
     upload.mimeType = mimeType;
+    upload.institution = institution;
     QFile file(upload.path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         return std::nullopt;
     file.close();
     std::lock_guard lock(_mutex);
-    if (!_db.execute(QStringLiteral("INSERT INTO uploads (storage_id, file_name, mime_type, path)"
-                                    " VALUES (?,?,?,?)"),
-            {upload.storageId, upload.fileName, upload.mimeType, upload.storageId}))
+    if (!_db.execute(QStringLiteral("INSERT INTO uploads (storage_id, file_name, mime_type, path,"
+                                    " institution_id) VALUES (?,?,?,?,?)"),
+            {upload.storageId, upload.fileName, upload.mimeType, upload.storageId, institution}))
         return std::nullopt;
     return upload;
 }
@@ -683,8 +806,8 @@ std::optional<Upload> Store::storeUpload(
 std::optional<Upload> Store::upload(const QString &storageId)
 {
     std::lock_guard lock(_mutex);
-    const auto rows = _db.query(
-        QStringLiteral("SELECT file_name, mime_type, path FROM uploads WHERE storage_id = ?"),
+    const auto rows = _db.query(QStringLiteral("SELECT file_name, mime_type, path, institution_id,"
+                                               " private FROM uploads WHERE storage_id = ?"),
         {storageId});
     if (!rows || rows->empty())
         return std::nullopt;
@@ -693,7 +816,31 @@ std::optional<Upload> Store::upload(const QString &storageId)
     u.fileName = rows->front()->value("file_name").toString("");
     u.mimeType = rows->front()->value("mime_type").toString("");
     u.path = _folder + QStringLiteral("/uploads/") + rows->front()->value("path").toString("");
+    u.institution = rows->front()->value("institution_id").toInt();
+    u.isPrivate = rows->front()->value("private").toInt() != 0;
     return u;
+}
+
+bool Store::makeUploadPrivate(const QString &storageId, qint64 institution)
+{
+    std::lock_guard lock(_mutex);
+    return institution != kPlatform
+        && _db.execute(QStringLiteral("UPDATE uploads SET private = 1, institution_id = ?"
+                                      " WHERE storage_id = ? AND institution_id IN (0, ?)"),
+            {institution, storageId, institution})
+        && _db.changes() == 1;
+}
+
+QByteArray Store::fileGrantKey()
+{
+    std::lock_guard lock(_mutex);
+    const QString key = institutionSetting(kPlatform, QStringLiteral("fileGrantKey")).toString();
+    if (!key.isEmpty())
+        return QByteArray::fromHex(key.toLatin1());
+    const QByteArray made = sys::Crypto::randomBytes(32);
+    setInstitutionSetting(
+        kPlatform, QStringLiteral("fileGrantKey"), QString::fromLatin1(made.toHex()));
+    return made;
 }
 
 }  // namespace platformserver

@@ -29,7 +29,9 @@ struct Account {
     QString userName;
     QString name;
     QString avatar;
-    sys::ArrayPtr auth;
+    sys::ArrayPtr auth;  // the permission codes the platform gives the account
+
+    bool hasPermission(qint64 code) const;
 };
 
 struct Upload {
@@ -37,6 +39,9 @@ struct Upload {
     QString fileName;
     QString mimeType;
     QString path;  // inside the data folder's uploads/
+    qint64 institution = 0;  // the uploader's; 0 for one from before uploads had an owner
+    // An identity document or a receipt: served only to a sign-in of its institution.
+    bool isPrivate = false;
 };
 
 struct Page {
@@ -78,6 +83,8 @@ public:
     std::vector<Account> accounts();
     bool checkPassword(qint64 accountId, const QString &password);
     bool setPassword(qint64 accountId, const QString &password);
+    // The institution's owner: its first master account.
+    std::optional<Account> institutionOwner(qint64 institution);
     // A new institution, empty but for its profile (the seed's shape with every value blank),
     // and its master with the next free user number; none when the mobile number already has
     // an account.
@@ -91,6 +98,8 @@ public:
     // a token it was shown (the payment host's sessions).
     TokenState tokenStateOfDigest(const QString &digest, qint64 *accountId);
     static QString tokenDigest(const QString &token);
+    // The digest of the account's active token; empty when it has none.
+    QString activeTokenDigest(qint64 accountId);
 
     // A six-digit code for the mobile number and purpose, valid for ten minutes; it replaces
     // the one before.
@@ -106,6 +115,15 @@ public:
     InstitutionData of(qint64 institution);
     InstitutionData platform();
 
+    // Runs `body` as one SQLite transaction: every write of the store it makes (from this
+    // thread; other threads wait, and other processes of the same data folder too) is kept
+    // when it answers true and undone when it answers false. Nested calls are savepoints.
+    bool transaction(const std::function<bool()> &body);
+    bool inTransaction();
+    // Called with the kind after each record write inside a transaction, before it commits; the
+    // program sets it to stop dead between two writes that belong together (tests of a kill).
+    static void setWriteHookForTesting(std::function<void(const QString &kind)> hook);
+
     // Records of a kind of one institution, newest first, one page (1-based) of `pageSize`;
     // `match` filters. A page beyond the records is empty.
     Page records(qint64 institution, const QString &kind, qint64 page, qint64 pageSize,
@@ -116,11 +134,19 @@ public:
         qint64 institution, const QString &kind, qint64 afterId = 0);
     sys::DictionaryPtr recordWhere(
         qint64 institution, const QString &kind, const QString &key, const sys::Value &value);
-    // Stores a new record with the next id of its kind (kept in its "id"); answers the id.
-    // Ids of a kind are unique across institutions.
-    qint64 addRecord(qint64 institution, const QString &kind, const sys::DictionaryPtr &data);
+    // Stores a new record with the next id of its kind (kept in its "id"); answers the id, 0
+    // when it could not be stored. Ids of a kind are unique across institutions and never
+    // given twice, also after the record with the highest one was removed. `complete` may fill
+    // fields made from the id before the record is stored.
+    using RecordCompletion = std::function<void(qint64 id, const sys::DictionaryPtr &record)>;
+    qint64 addRecord(qint64 institution, const QString &kind, const sys::DictionaryPtr &data,
+        const RecordCompletion &complete = nullptr);
     bool saveRecord(
         qint64 institution, const QString &kind, qint64 id, const sys::DictionaryPtr &data);
+    // Sets `fields` in the stored record, leaving its other fields as they are; false when the
+    // institution has no such record.
+    bool updateRecord(
+        qint64 institution, const QString &kind, qint64 id, const sys::DictionaryPtr &fields);
     bool removeRecord(qint64 institution, const QString &kind, qint64 id);
     // Every institution's records of a kind above `afterId`, oldest first.
     std::vector<InstitutionRecord> everyRecordAfter(const QString &kind, qint64 afterId = 0);
@@ -135,14 +161,22 @@ public:
     sys::Value institutionSetting(qint64 institution, const QString &key);
     bool setInstitutionSetting(qint64 institution, const QString &key, const sys::Value &value);
 
-    // Keeps the bytes under uploads/ with a random storage id; nullopt when the disk refuses.
-    std::optional<Upload> storeUpload(
-        const QByteArray &content, const QString &fileName, const QString &mimeType);
+    // Keeps the bytes under uploads/ with a random storage id, owned by the uploader's
+    // institution; nullopt when the disk refuses.
+    std::optional<Upload> storeUpload(const QByteArray &content, const QString &fileName,
+        const QString &mimeType, qint64 institution = 0);
     std::optional<Upload> upload(const QString &storageId);
+    // Makes an upload of the institution private (an upload from before owners were kept
+    // becomes the institution's); false for another institution's.
+    bool makeUploadPrivate(const QString &storageId, qint64 institution);
+    // The key private files' addresses are signed with: random, made at the first start.
+    QByteArray fileGrantKey();
 
 private:
     bool createTables();
     bool migrate();
+    bool upgrade();
+    void afterWrite(const QString &kind);
     bool seed(const QString &seedFolder, QString *error);
     std::optional<Account> accountWhere(const QString &column, const sys::Value &value);
     std::vector<Account> accountsWhere(const QString &condition, const sys::SqlArgs &values);
@@ -180,13 +214,18 @@ public:
     {
         return _store->recordWhere(_id, kind, key, value);
     }
-    qint64 addRecord(const QString &kind, const sys::DictionaryPtr &data) const
+    qint64 addRecord(const QString &kind, const sys::DictionaryPtr &data,
+        const Store::RecordCompletion &complete = nullptr) const
     {
-        return _store->addRecord(_id, kind, data);
+        return _store->addRecord(_id, kind, data, complete);
     }
     bool saveRecord(const QString &kind, qint64 id, const sys::DictionaryPtr &data) const
     {
         return _store->saveRecord(_id, kind, id, data);
+    }
+    bool updateRecord(const QString &kind, qint64 id, const sys::DictionaryPtr &fields) const
+    {
+        return _store->updateRecord(_id, kind, id, fields);
     }
     bool removeRecord(const QString &kind, qint64 id) const
     {
@@ -200,6 +239,7 @@ public:
     // The institution's profile document (kind "institution", the institution's id).
     sys::DictionaryPtr profile() const;
     bool saveProfile(const sys::DictionaryPtr &profile) const;
+    Store &store() const { return *_store; }
 
 private:
     Store *_store;

@@ -2,6 +2,9 @@
 #include "server/core/Commands.h"
 #include "server/core/PlatformServer.h"
 #include "server/http/MediaType.h"
+#include "sys/Crypto.h"
+
+#include <openssl/crypto.h>
 
 #include <QColor>
 #include <QCryptographicHash>
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QUrlQuery>
 
 namespace platformserver {
 
@@ -18,29 +22,64 @@ namespace {
 constexpr int kPictureSize = 160;
 // The largest side artwork is drawn at, whatever size a request names.
 constexpr int kMaxArtworkSize = 640;
+const QString kFilesPrefix = QStringLiteral("/files/");
+const QString kStoredFilesPrefix = QStringLiteral("orbilo-base:/files/");
 
 std::optional<Upload> storeAttachment(Store &store, const ApiRequest &r)
 {
     for (const MultipartPart &part : r.http ? r.http->parts : QList<MultipartPart>{}) {
         if (part.name == QLatin1String("attachment") && !part.fileName.isEmpty()) {
-            // Kept as what the bytes are, whatever the client called them.
-            return store.storeUpload(part.data, part.fileName, sniffedMediaType(part.data));
+            // Kept as what the bytes are, whatever the client called them, and as the
+            // uploader's institution's.
+            return store.storeUpload(part.data, part.fileName, sniffedMediaType(part.data),
+                r.account ? r.account->institution : 0);
         }
     }
     return std::nullopt;
 }
 
-// A stored file by its random storage id; the id in the address is all a reader needs, as the
-// app's picture loader sends nothing else. A tile asks the image server for its size by a suffix
-// ("@156w_156h.png"); the stored file serves every size.
+// A private file's grant for one account: bound to the file, the account and its session of
+// the moment, so it ends with that session and names no other file.
+QByteArray fileGrant(Store &store, const QString &storageId, qint64 accountId)
+{
+    const QString session = store.activeTokenDigest(accountId);
+    if (session.isEmpty())
+        return {};
+    return sys::Crypto::hmacSha256(store.fileGrantKey(),
+        (storageId + u'|' + QString::number(accountId) + u'|' + session).toUtf8())
+        .toHex();
+}
+
+// A private file is read with a grant of a live session of an account of its institution.
+bool grantAllows(Store &store, const Upload &upload, const ApiRequest &r)
+{
+    const qint64 accountId = r.text("by").toLongLong();
+    const std::optional<Account> account
+        = accountId > 0 ? store.accountById(accountId) : std::nullopt;
+    if (!account || account->institution != upload.institution)
+        return false;
+    const QByteArray expected = fileGrant(store, upload.storageId, accountId);
+    // A tile's loader appends its size suffix ("@156w_156h_1e_1c.png") to the whole address,
+    // so after the grant when it is the last query item.
+    const QByteArray given = r.text("grant").section(u'@', 0, 0).toLatin1();
+    return !expected.isEmpty() && given.size() == expected.size()
+        && CRYPTO_memcmp(given.constData(), expected.constData(), size_t(given.size())) == 0;
+}
+
+// A stored file by its random storage id; for a public upload the id in the address is all a
+// reader needs, as the app's picture loader sends nothing else; a private one needs its grant.
+// A tile asks the image server for its size by a suffix ("@156w_156h.png"); the stored file
+// serves every size.
 ApiReply serveFile(Store &store, const ApiRequest &r)
 {
     static const QRegularExpression idPattern(
-        QStringLiteral("\\A([0-9a-f]{24})(?:@[0-9A-Za-z_]{1,40}\\.png)?\\z"));
-    const auto match = idPattern.match(r.path.mid(QStringLiteral("/files/").size()));
+        QStringLiteral("\\A([0-9a-f]{24})(?:@[0-9A-Za-z_]{1,40}(?:\\.png)?)?\\z"));
+    const auto match = idPattern.match(r.path.mid(kFilesPrefix.size()));
     const auto upload = match.hasMatch() ? store.upload(match.captured(1)) : std::nullopt;
     QFile file(upload ? upload->path : QString());
-    if (!upload || !file.open(QIODevice::ReadOnly))
+    // A private file without its grant is as missing as one that never was.
+    if (!upload || (upload->isPrivate && !grantAllows(store, *upload, r))
+        || !file.open(QIODevice::ReadOnly))
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
     return ApiReply::file(file.readAll());
 }
@@ -104,6 +143,26 @@ ApiReply servePicture(const ApiRequest &r)
 
 }  // namespace
 
+bool keepUploadPrivate(Store &store, const ApiRequest &r, const QString &storageId)
+{
+    return r.account && store.makeUploadPrivate(storageId, r.account->institution);
+}
+
+QString fileAddressFor(Store &store, const ApiRequest &r, const QString &address)
+{
+    if (!address.startsWith(kStoredFilesPrefix) || !r.account)
+        return address;
+    const QString storageId = address.mid(kStoredFilesPrefix.size());
+    const std::optional<Upload> upload = store.upload(storageId);
+    if (!upload || !upload->isPrivate)
+        return address;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("by"), QString::number(r.account->id));
+    query.addQueryItem(
+        QStringLiteral("grant"), QString::fromLatin1(fileGrant(store, storageId, r.account->id)));
+    return address + u'?' + query.toString(QUrl::FullyEncoded);
+}
+
 void registerUploadRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
@@ -124,7 +183,7 @@ void registerUploadRoutes(PlatformServer &server)
                 {"data",
                     sys::Dictionary::create({
                         {"storageId", upload->storageId},
-                        {"url", r.baseUrl + QStringLiteral("/files/") + upload->storageId},
+                        {"url", r.baseUrl + kFilesPrefix + upload->storageId},
                     })},
             }));
         },
@@ -141,14 +200,13 @@ void registerUploadRoutes(PlatformServer &server)
                 {"result",
                     sys::Dictionary::create({
                         {"id", upload->storageId},
-                        {"url", r.baseUrl + QStringLiteral("/files/") + upload->storageId},
+                        {"url", r.baseUrl + kFilesPrefix + upload->storageId},
                     })},
             }));
         },
         S::Upload);
     server.route(
-        QStringLiteral("/files/"), A::Public,
-        [&store](ApiRequest &r) { return serveFile(store, r); }, S::None);
+        kFilesPrefix, A::Public, [&store](ApiRequest &r) { return serveFile(store, r); }, S::None);
     server.route(
         QStringLiteral("/images/"), A::Public, [](ApiRequest &r) { return servePicture(r); },
         S::None);

@@ -1,6 +1,7 @@
 #include "server/core/WalletRecordRoutes.h"
 
 #include "server/core/PlatformServer.h"
+#include "server/core/Wallet.h"
 #include "server/core/WithdrawalRoutes.h"
 #include "sys/Decimal.h"
 
@@ -110,15 +111,11 @@ ApiReply accountDetail(ApiRequest &r)
 
 ApiReply accountInfo(ApiRequest &r)
 {
-    const std::vector<sys::DictionaryPtr> wallets
-        = r.data.recordsAfter(QStringLiteral("pay_wallets"));
-    const sys::DictionaryPtr wallet = wallets.empty() ? sys::Dictionary::create() : wallets.front();
-    const sys::Decimal balance
-        = sys::Decimal::fromString(wallet->value("balance").toString()).value_or(sys::Decimal());
-    const sys::Value left = wallet->value("draw_left");
+    const Wallet wallet(r.data);
+    const sys::Value left = wallet.record()->value("draw_left");
     return ApiReply::ok(sys::Dictionary::create({
         // Exact amounts travel as text; the app reads a text or a number alike.
-        {"balance", balance.toFixed(2)},
+        {"balance", walletMoneyText(wallet.held(Wallet::Purse::Balance))},
         {"drawLeft", left.isNothing() ? kWithdrawalsPerPeriod : left.toInt()},
     }));
 }

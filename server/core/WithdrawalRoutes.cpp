@@ -1,33 +1,38 @@
 #include "server/core/WithdrawalRoutes.h"
 
 #include "server/core/PlatformServer.h"
+#include "server/core/Wallet.h"
 
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
-
-#include <mutex>
 
 namespace platformserver {
 
 namespace {
 
-const QString kWalletKind = QStringLiteral("pay_wallets");
-const QString kWalletMovementKind = QStringLiteral("wallet_transactions");
 const QString kBankKind = QStringLiteral("pay_banks");
-
-// A withdrawal reads the balance and writes it back; two at once must not both pass the check.
-std::mutex &walletMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 ApiReply badRequest(const QString &msg)
 {
     return ApiReply::error(kCodeBadRequest, msg);
+}
+
+// The withdrawal, the card and the codes for them are the owner's and the wallet right's.
+std::optional<ApiReply> refusalOfRole(const ApiRequest &r)
+{
+    if (mayManageWallet(*r.account))
+        return std::nullopt;
+    return ApiReply::error(kCodeForbidden, QStringLiteral("没有资金管理权限，请联系机构负责人"));
+}
+
+// Codes of money operations go to the owner's phone, whoever asks for them: the owner is who
+// must agree to money leaving the institution.
+QString moneyCodeMobile(Store &store, const ApiRequest &r)
+{
+    const std::optional<Account> owner = store.institutionOwner(r.data.id());
+    return owner ? owner->mobile : QString();
 }
 
 ApiReply wrongCode()
@@ -39,14 +44,6 @@ sys::DictionaryPtr boundCard(const ApiRequest &r)
 {
     const std::vector<sys::DictionaryPtr> cards = r.data.recordsAfter(kWithdrawCardKind);
     return cards.empty() ? nullptr : cards.front();
-}
-
-// The wallet the payment host shows; a new one (not yet stored) when the institution has none.
-sys::DictionaryPtr walletOf(const ApiRequest &r)
-{
-    const std::vector<sys::DictionaryPtr> wallets = r.data.recordsAfter(kWalletKind);
-    return wallets.empty() ? sys::Dictionary::create({{"balance", "0.00"}})
-                           : wallets.front()->mutableCopy();
 }
 
 sys::Decimal amountIn(const sys::DictionaryPtr &record, const char *key, const QString &def)
@@ -62,10 +59,10 @@ qint64 drawsLeft(const sys::DictionaryPtr &wallet)
 }
 
 // The most this withdrawal may take: the wallet's single maximum, at most the balance.
-sys::Decimal drawLimit(const sys::DictionaryPtr &wallet)
+sys::Decimal drawLimit(const Wallet &wallet)
 {
-    const sys::Decimal balance = amountIn(wallet, "balance", QStringLiteral("0"));
-    const sys::Decimal maximum = amountIn(wallet, "draw_max", kWithdrawalMaximum);
+    const sys::Decimal balance = wallet.held(Wallet::Purse::Balance);
+    const sys::Decimal maximum = amountIn(wallet.record(), "draw_max", kWithdrawalMaximum);
     return std::max(sys::Decimal(), std::min(balance, maximum));
 }
 
@@ -83,32 +80,39 @@ QString lastFour(const QString &card)
 
 ApiReply drawCashInfo(ApiRequest &r)
 {
+    if (const auto refused = refusalOfRole(r))
+        return *refused;
     const sys::DictionaryPtr card = boundCard(r);
     if (!card)
         return badRequest(QStringLiteral("请先绑定银行卡"));
-    std::lock_guard lock(walletMutex());
-    const sys::DictionaryPtr wallet = walletOf(r);
+    const Wallet wallet(r.data);
     const sys::Decimal limit = drawLimit(wallet);
-    const qint64 left = std::max<qint64>(0, drawsLeft(wallet));
+    const qint64 left = std::max<qint64>(0, drawsLeft(wallet.record()));
     return ApiReply::ok(sys::Dictionary::create({
         {"icon_url", card->value("icon_url")},
         {"bankName", card->value("bankName")},
         {"cardNum", card->value("card_masked")},
         {"bankNo", card->value("bankNo")},
         {"drawMsg",
-            QStringLiteral("本次最多可提现%1元，本期还可提现%2次").arg(limit.toFixed(2)).arg(left)},
+            QStringLiteral("本次最多可提现%1元，本期还可提现%2次")
+                .arg(walletMoneyText(limit))
+                .arg(left)},
         // Exact amounts travel as text; the app reads a text or a number alike.
-        {"drawLimit", limit.toFixed(2)},
+        {"drawLimit", walletMoneyText(limit)},
         {"drawLeft", left},
     }));
 }
 
 ApiReply sendMoneyCode(PlatformServer &server, Store &store, ApiRequest &r)
 {
+    if (const auto refused = refusalOfRole(r))
+        return *refused;
     const qint64 category = r.integer("category", -1);
     if (category != 0 && category != 1)
         return badRequest(QStringLiteral("请求参数错误"));
-    const QString mobile = r.account->mobile;
+    const QString mobile = moneyCodeMobile(store, r);
+    if (mobile.isEmpty())
+        return badRequest(QStringLiteral("机构负责人未绑定手机号"));
     const QString channel
         = r.text("type") == QLatin1String("10") ? QStringLiteral("call") : QStringLiteral("sms");
     if (!server.codeGuard().allowSend(mobile, channel, r.peerAddress()))
@@ -120,6 +124,8 @@ ApiReply sendMoneyCode(PlatformServer &server, Store &store, ApiRequest &r)
 
 ApiReply drawCash(Store &store, ApiRequest &r)
 {
+    if (const auto refused = refusalOfRole(r))
+        return *refused;
     const sys::DictionaryPtr card = boundCard(r);
     if (!card || r.text("bankNo") != card->value("bankNo").toString()
         || r.text("cardNum") != card->value("card_masked").toString())
@@ -134,50 +140,47 @@ ApiReply drawCash(Store &store, ApiRequest &r)
     if (!amount || *amount <= sys::Decimal())
         return badRequest(QStringLiteral("金额不能为空"));
 
-    std::lock_guard lock(walletMutex());
-    const sys::DictionaryPtr wallet = walletOf(r);
-    const sys::Decimal balance = amountIn(wallet, "balance", QStringLiteral("0"));
-    if (*amount > balance)
-        return badRequest(QStringLiteral("余额不足"));
-    if (*amount > drawLimit(wallet))
-        return badRequest(QStringLiteral("提现金额超出本次可提现金额"));
-    const qint64 left = drawsLeft(wallet);
-    if (left <= 0)
-        return badRequest(QStringLiteral("提现次数已使用完，无法提现"));
-    // The code is taken last, so that a refused amount does not use it up.
-    if (store.takeCode(r.account->mobile, kWithdrawCodes, r.text("code"))
-        != Store::CodeCheck::Right)
-        return wrongCode();
-
-    const sys::Decimal rest = balance.subtract(*amount).value_or(balance);
-    wallet->set(QStringLiteral("balance"), rest.toFixed(2));
-    wallet->set(QStringLiteral("draw_left"), left - 1);
-    const qint64 walletId = wallet->value("id").toInt();
-    if (walletId > 0)
-        r.data.saveRecord(kWalletKind, walletId, wallet);
-    else
-        r.data.addRecord(kWalletKind, wallet);
-    r.data.addRecord(kWalletMovementKind,
-        sys::Dictionary::create({
-            {"list", "balance"},
-            {"teacher_id", 0},
-            {"create_time",
-                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-            {"op_type", "21"},
-            {"op_type_name", "提现"},
-            {"op_money", amount->toFixed(2)},
-            {"op_desc", "-"},
-            {"op_info", "withdraw"},
-            {"op_info_original",
-                QStringLiteral("提现至%1(%2)")
-                    .arg(card->value("bankName").toString(),
-                        lastFour(card->value("card_masked").toString()))},
-            {"curr_balance", rest.toFixed(2)},
-            {"income", "0.00"},
-            {"cost", amount->toFixed(2)},
-            {"settlement", "处理中"},
-            {"op_status_color", "#999999"},
-        }));
+    // The checks, the balance taken, the withdrawal's record and the count left are one
+    // transaction: a payment beside it sees the balance before or after, never between.
+    std::optional<ApiReply> reply;
+    bool withdrew = false;
+    const bool kept = store.transaction([&]() {
+        Wallet wallet(r.data);
+        const sys::Decimal balance = wallet.held(Wallet::Purse::Balance);
+        const qint64 left = drawsLeft(wallet.record());
+        if (*amount > balance)
+            reply = badRequest(QStringLiteral("余额不足"));
+        else if (*amount > drawLimit(wallet))
+            reply = badRequest(QStringLiteral("提现金额超出本次可提现金额"));
+        else if (left <= 0)
+            reply = badRequest(QStringLiteral("提现次数已使用完，无法提现"));
+        // The code is taken last, so that a refused amount does not use it up; a wrong one is
+        // counted (this transaction keeps that write).
+        else if (store.takeCode(moneyCodeMobile(store, r), kWithdrawCodes, r.text("code"))
+            != Store::CodeCheck::Right)
+            reply = wrongCode();
+        if (reply)
+            return true;
+        const LedgerEntry entry{QStringLiteral("21"), QStringLiteral("提现"),
+            QStringLiteral("withdraw"),
+            QStringLiteral("提现至%1(%2)")
+                .arg(card->value("bankName").toString(),
+                    lastFour(card->value("card_masked").toString())),
+            QStringLiteral("处理中"), QString(), r.account->id};
+        if (wallet.take(Wallet::Purse::Balance, *amount, entry) != Wallet::Result::Done
+            || !wallet.setCount(QStringLiteral("draw_left"), left - 1))
+            return false;
+        withdrew = true;
+        return true;
+    });
+    if (!kept)
+        return ApiReply::error(kCodeServerError, QStringLiteral("提现失败，请稍后重试"));
+    if (reply)
+        return *reply;
+    if (withdrew)
+        serverLog(QStringLiteral("institution %1 withdrew %2 to the card ending %3")
+                      .arg(r.data.id())
+                      .arg(amount->toFixed(2), lastFour(card->value("card_masked").toString())));
     return ApiReply::ok();
 }
 
@@ -218,6 +221,10 @@ ApiReply regions(Store &store, const QString &parent)
 
 ApiReply bindBank(Store &store, ApiRequest &r)
 {
+    // The form sends no verification code (its "code" is the bank's): the role is the check,
+    // and a card already bound must first be unbound with a code to the owner's phone.
+    if (const auto refused = refusalOfRole(r))
+        return *refused;
     sys::DictionaryPtr bank;
     const sys::ArrayPtr banks = withdrawalBanks(store);
     for (const sys::Value &item : banks->items()) {
@@ -259,10 +266,13 @@ ApiReply bindBank(Store &store, ApiRequest &r)
 
 ApiReply unbindBankCard(Store &store, ApiRequest &r)
 {
+    if (const auto refused = refusalOfRole(r))
+        return *refused;
     const sys::DictionaryPtr card = boundCard(r);
     if (!card || r.text("bankNo") != card->value("bankNo").toString())
         return badRequest(QStringLiteral("银行卡不存在"));
-    if (store.takeCode(r.account->mobile, kUnbindCodes, r.text("code")) != Store::CodeCheck::Right)
+    if (store.takeCode(moneyCodeMobile(store, r), kUnbindCodes, r.text("code"))
+        != Store::CodeCheck::Right)
         return wrongCode();
     r.data.removeRecord(kWithdrawCardKind, card->value("id").toInt());
     return ApiReply::ok();
@@ -274,7 +284,8 @@ void registerWithdrawalRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     Store &store = server.store();
-    server.route(QStringLiteral("/service/drawCashInfo.do"), A::SignedIn, &drawCashInfo);
+    server.route(QStringLiteral("/service/drawCashInfo.do"), A::SignedIn,
+        [](ApiRequest &r) { return drawCashInfo(r); });
     server.route(QStringLiteral("/service/getCode.do"), A::SignedIn,
         [&server, &store](ApiRequest &r) { return sendMoneyCode(server, store, r); });
     server.route(QStringLiteral("/service/drawCash.do"), A::SignedIn,

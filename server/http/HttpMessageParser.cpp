@@ -164,6 +164,13 @@ HttpMessageParser::Result HttpMessageParser::parseHead()
         return fail(400, QStringLiteral("both Content-Length and Transfer-Encoding"));
     if (length > _bodyLimit)
         return fail(413, QStringLiteral("body over %1 bytes").arg(_bodyLimit));
+    if (length > 0 && _reserve && !_reserve(length))
+        return fail(
+            503, QStringLiteral("request bodies in flight over the server's memory budget"));
+    // The body is kept in one buffer of its announced size: growing it piece by piece would
+    // hold up to twice as much on the way.
+    if (length > 0)
+        r.body.reserve(length);
     r.chunked = hasTransferCoding;
     _remaining = hasTransferCoding ? 0 : length;
     _trailerBytes = 0;
@@ -223,6 +230,9 @@ HttpMessageParser::Result HttpMessageParser::readChunks()
             }
             if (size == 0) {
                 _stage = Stage::Trailers;
+            } else if (_reserve && !_reserve(size)) {
+                return fail(503,
+                    QStringLiteral("request bodies in flight over the server's memory budget"));
             } else {
                 _remaining = size;
                 _stage = Stage::ChunkData;

@@ -6,6 +6,8 @@
 
 #include "server/http/HttpMessage.h"
 
+#include <functional>
+
 namespace platformserver {
 
 struct HttpLimits {
@@ -20,10 +22,16 @@ public:
         Done,
         NeedMore,
         Bad,  // not HTTP/1.x as the servers take it: answer 400 and close
-        TooLarge,  // the head or the body is over its limit: answer 413 (431) and close
+        TooLarge,  // the head or the body is over its limit (413, 431), or over what the server
+                   // can hold now (503): answer and close
     };
 
     explicit HttpMessageParser(const HttpLimits &limits = {}) : _limits(limits) { }
+
+    // Asked before the body's bytes are kept: the announced length, or each chunk's size. A
+    // refusal ends the request as 503 (the server holds too many bodies at once).
+    using Reserve = std::function<bool(qint64 bytes)>;
+    void setReserve(Reserve reserve) { _reserve = std::move(reserve); }
 
     void append(const QByteArray &data) { _buffer.append(data); }
     // Takes the next complete request off the buffer.
@@ -37,7 +45,7 @@ public:
     bool headComplete() const { return _stage != Stage::Head; }
     // Why the last Bad or TooLarge came.
     const QString &failure() const { return _failure; }
-    // The status that answers the last Bad or TooLarge: 400, 413, 431 or 501.
+    // The status that answers the last Bad or TooLarge: 400, 413, 431, 501 or 503.
     int failureStatus() const { return _failureStatus; }
 
 private:
@@ -50,6 +58,7 @@ private:
     void finish(HttpRequest *out);
 
     HttpLimits _limits;
+    Reserve _reserve;
     QByteArray _buffer;
     Stage _stage = Stage::Head;
     qsizetype _scanFrom = 0;  // where the search for the end of the head resumes

@@ -14,6 +14,14 @@
 
 namespace platformserver {
 
+namespace {
+
+// What a connection takes off its socket at once: while its request is answered the rest waits
+// in the kernel, not in the server.
+constexpr qint64 kSocketReadBuffer = 256 * 1024;
+
+}  // namespace
+
 // What a Responder reaches its connection through: the connection clears it when it goes, so a
 // late answer from a worker thread finds nobody instead of a deleted object.
 struct HttpServer::Link {
@@ -35,7 +43,14 @@ public:
           _timer(new QTimer(this))
     {
         _link->connection = this;
+        _parser.setReserve([this](qint64 bytes) {
+            if (!_server->reserveBody(bytes))
+                return false;
+            _reserved += bytes;
+            return true;
+        });
         socket->setParent(this);
+        socket->setReadBufferSize(kSocketReadBuffer);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         _peer = socket->peerAddress().toString();
         _timer->setSingleShot(true);
@@ -48,6 +63,7 @@ public:
 
     ~Connection() override
     {
+        releaseBody();
         QObject::disconnect(_socket, nullptr, this, nullptr);
         std::lock_guard lock(_link->mutex);
         _link->connection = nullptr;
@@ -65,6 +81,7 @@ public:
         if (!_busy || sequence != _sequence || _socket->state() != QAbstractSocket::ConnectedState)
             return;
         _busy = false;
+        releaseBody();
         ++_server->_repliesSent;
         if (reply.drop) {
             closeNow();
@@ -95,10 +112,17 @@ private:
 
     void onReadyRead()
     {
-        if (_closing)
+        // While a request is answered its successors stay on the socket (within its read
+        // buffer); processNext takes them once the reply is out.
+        if (_closing || _busy)
             return;
-        _parser.append(_socket->readAll());
         processNext();
+    }
+
+    void releaseBody()
+    {
+        _server->releaseBody(_reserved);
+        _reserved = 0;
     }
 
     void onDisconnected()
@@ -107,6 +131,7 @@ private:
             ++_server->_abandoned;
         _busy = false;
         _closing = true;
+        releaseBody();
         _server->_connections.erase(this);
         deleteLater();
     }
@@ -125,6 +150,8 @@ private:
 
     void refuse(int status, const QString &reason)
     {
+        // The refused body's share goes back at once (the parser keeps nothing more of it).
+        releaseBody();
         HttpReply reply = _server->errorReply(status, reason);
         reply.close = true;
         write(reply, false);
@@ -136,6 +163,7 @@ private:
     void processNext()
     {
         while (!_busy && !_closing && _socket->state() == QAbstractSocket::ConnectedState) {
+            _parser.append(_socket->readAll());
             HttpRequest request;
             const auto result = _parser.next(&request);
             if (_parser.takeContinue())
@@ -228,6 +256,7 @@ private:
     bool _busy = false;
     bool _wantsClose = false;
     bool _closing = false;
+    qint64 _reserved = 0;  // the body budget taken by the request in progress
 };
 
 void HttpServer::Responder::send(const HttpReply &reply) const
@@ -261,6 +290,19 @@ HttpReply HttpServer::errorReply(int status, const QString &reason) const
         return reply;
     }
     return HttpReply::text(reason.toUtf8(), status);
+}
+
+bool HttpServer::reserveBody(qint64 bytes)
+{
+    if (bytes > _options.bodyBudgetBytes - _bodyBytes.load())
+        return false;
+    _bodyBytes += bytes;
+    return true;
+}
+
+void HttpServer::releaseBody(qint64 bytes)
+{
+    _bodyBytes -= bytes;
 }
 
 bool HttpServer::listen(quint16 port)

@@ -2,7 +2,11 @@
 // reads every connection without blocking, so a slow client holds nothing but its own socket;
 // a request's head must arrive within a deadline and its body within another, and a kept-alive
 // connection without a request is closed after a while. Requests over the parser's limits are
-// answered 413 (or 431) and the connection closed. Every accepted socket sends without Nagle's
+// answered 413 (or 431) and the connection closed. The bodies of all requests in flight share one
+// memory budget: a body that would take it beyond is refused 503 before a byte of it is kept, and
+// a body's share comes back when its request is answered or its connection goes. A connection
+// reads no further while its request is being answered, so a client cannot pile bytes up behind
+// it. Every accepted socket sends without Nagle's
 // delay. The handler answers each request once, at once or later, from any thread; replies on
 // a connection go out in the order of its requests.
 #pragma once
@@ -12,6 +16,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,6 +38,8 @@ public:
         int idleMs = 60000;  // a kept-alive connection waiting for its next request
         int handshakeMs = 10000;  // TLS
         int maxConnections = 512;
+        // The bodies of all requests being received or answered at once.
+        qint64 bodyBudgetBytes = 256 * 1024 * 1024;
     };
 
     class Connection;
@@ -85,10 +92,15 @@ public:
     int openConnectionCount() const { return int(_connections.size()); }
     int repliesSent() const { return _repliesSent; }
     int abandonedCount() const { return _abandoned; }
+    // The budget taken now by request bodies; safe from any thread.
+    qint64 bodyBytesInFlight() const { return _bodyBytes.load(); }
 
 private:
     void onNewConnection();
     HttpReply errorReply(int status, const QString &reason) const;
+    // Takes `bytes` of the body budget; false (taking nothing) when they do not fit.
+    bool reserveBody(qint64 bytes);
+    void releaseBody(qint64 bytes);
 
     Options _options;
     Handler _handler;
@@ -99,6 +111,7 @@ private:
     int _accepted = 0;
     int _repliesSent = 0;
     int _abandoned = 0;
+    std::atomic<qint64> _bodyBytes = 0;  // changed on the server's thread only
 };
 
 }  // namespace platformserver

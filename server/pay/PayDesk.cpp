@@ -82,7 +82,7 @@ std::optional<sys::Decimal> payAmountOf(const sys::Value &value)
     return sys::Decimal::fromValue(value);
 }
 
-void installPayDesk(PayHost &host, Store &store)
+void installPayDesk(PayHost &host, Store &store, CodeGuard *codes)
 {
     using Member = PayReply (PayDeskService::*)(PayRequest &);
     const std::pair<const char *, Member> routes[] = {
@@ -107,7 +107,7 @@ void installPayDesk(PayHost &host, Store &store)
         {"pay/iosPayPurchaseReturn", &PayDeskService::iosPayPurchaseReturn},
     };
     // Each route holds the service, so it lives as long as the host's routes.
-    const auto self = std::make_shared<PayDeskService>(store, &host);
+    const auto self = std::make_shared<PayDeskService>(store, &host, codes);
     for (const auto &[path, member] : routes) {
         host.route(QString::fromLatin1(path), [self, member = member](PayRequest &request) {
             return (self.get()->*member)(request);
@@ -128,18 +128,6 @@ QString PayDeskService::param(const PayRequest &request, const char *key)
 InstitutionData PayDeskService::data(Store &store, const PayRequest &request)
 {
     return store.of(request.account->institution);
-}
-
-sys::DictionaryPtr PayDeskService::wallet(const PayRequest &request)
-{
-    const std::vector<sys::DictionaryPtr> wallets
-        = data(_store, request).recordsAfter(kPayWalletKind);
-    if (!wallets.empty())
-        return wallets.front();
-    // A new institution starts with an empty wallet.
-    auto fresh = sys::Dictionary::create({{"balance", "0"}, {"coin_balance", "0"}});
-    fresh->set(QStringLiteral("id"), data(_store, request).addRecord(kPayWalletKind, fresh));
-    return fresh;
 }
 
 sys::DictionaryPtr PayDeskService::orderOf(const PayRequest &request)
@@ -164,9 +152,12 @@ PayReply PayDeskService::orderInfo(PayRequest &request)
     const sys::DictionaryPtr order = orderOf(request);
     if (!order)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
-    const sys::DictionaryPtr purse = wallet(request);
+    const Wallet wallet(institution);
+    const sys::DictionaryPtr purse = wallet.record();
     const std::optional<sys::Decimal> price = payAmountOf(order->value(kPayOrderMoneyKey));
-    const std::optional<sys::Decimal> balance = payAmountOf(purse->value("balance"));
+    const std::optional<sys::Decimal> balance = wallet.held(Wallet::Purse::Balance);
+    // The holder's name and ID number are for the owner and the wallet right only.
+    const bool holderShown = mayManageWallet(*request.account);
 
     auto cards = sys::Array::create();
     auto master = sys::Array::create();
@@ -209,12 +200,12 @@ PayReply PayDeskService::orderInfo(PayRequest &request)
                 {"pay_key_web_url", "orbilo-base:/web/pay-key.html"},
                 {"user_info",
                     sys::Dictionary::create({
-                        {"name", purse->value("holder_name")},
-                        {"owner_id", purse->value("holder_id_no")},
+                        {"name", holderShown ? purse->value("holder_name") : sys::Value("")},
+                        {"owner_id", holderShown ? purse->value("holder_id_no") : sys::Value("")},
                     })},
                 {"has_pay_password", hasPayPassword(request)},
                 {"need_pay_passwd", true},
-                {"coin_balance", purse->value("coin_balance")},
+                {"coin_balance", walletMoneyText(wallet.held(Wallet::Purse::Coins))},
             })},
     }));
 }
@@ -248,31 +239,39 @@ PayReply PayDeskService::studyCoin(PayRequest &request)
 }
 
 PayReply PayDeskService::settle(const PayRequest &request, const sys::DictionaryPtr &found,
-    const std::optional<sys::Decimal> &money, const QString &way,
-    const std::function<std::optional<PayReply>()> &charge)
+    const std::optional<sys::Decimal> &money, const QString &way, const Charge &charge)
 {
-    std::lock_guard lock(_settleMutex);
     const InstitutionData institution = data(_store, request);
-    // Read again under the lock: a payment that raced this one has marked it by now.
-    const sys::DictionaryPtr order = institution.record(kPayOrderKind, found->value("id").toInt());
-    if (!order)
-        return payRefusal(kPayCodeOrderMissing, "订单不存在");
-    if (order->value(kPayOrderStatusKey).toInt() == kPayOrderPaid)
-        return payRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
-    const std::optional<sys::Decimal> price = payAmountOf(order->value(kPayOrderMoneyKey));
-    if (way != u"coinpay" && (!price || !money || *price != *money))
-        return payRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
-    if (charge) {
-        if (std::optional<PayReply> refused = charge())
-            return *refused;
-    }
-    order->set(kPayOrderStatusKey, kPayOrderPaid);
-    order->set(kPayOrderWayKey, way);
-    order->set(QStringLiteral("paid_by_account"), request.account->id);
-    if (!institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order))
+    std::optional<PayReply> refusal;
+    // Read again inside the transaction: a payment that raced this one has marked it by now;
+    // the money taken and the order marked paid are kept together or not at all.
+    const bool kept = _store.transaction([&]() {
+        const sys::DictionaryPtr order
+            = institution.record(kPayOrderKind, found->value("id").toInt());
+        if (!order)
+            refusal = payRefusal(kPayCodeOrderMissing, "订单不存在");
+        else if (order->value(kPayOrderStatusKey).toInt() == kPayOrderPaid)
+            refusal = payRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
+        else if (const std::optional<sys::Decimal> price
+                 = payAmountOf(order->value(kPayOrderMoneyKey));
+                 way != u"coinpay" && (!price || !money || *price != *money))
+            refusal = payRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
+        else if (charge)
+            refusal = charge(order);
+        if (refusal)
+            return false;
+        const sys::DictionaryPtr paid = order->mutableCopy();
+        paid->set(kPayOrderStatusKey, kPayOrderPaid);
+        paid->set(kPayOrderWayKey, way);
+        paid->set(QStringLiteral("paid_by_account"), request.account->id);
+        return institution.saveRecord(kPayOrderKind, paid->value("id").toInt(), paid);
+    });
+    if (refusal)
+        return *refusal;
+    if (!kept)
         return payRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
     serverLog(QStringLiteral("pay order %1 paid by %2")
-                  .arg(order->value(kPayOrderIdKey).toString(), way));
+                  .arg(found->value(kPayOrderIdKey).toString(), way));
     return PayReply::ok(sys::Dictionary::create({{"pay_type", way}}));
 }
 
@@ -284,29 +283,34 @@ PayReply PayDeskService::thirdPay(PayRequest &request)
         return payRefusal(kPayCodeOrderMissing, "订单不存在");
     if (method != u"balancepay" && method != u"coinpay")
         return vendorOrder(request, order, method);
-    if (method == u"coinpay" && !order->value("is_xb_pay_course").toBool())
+    const bool coins = method == u"coinpay";
+    if (coins && !order->value("is_xb_pay_course").toBool())
         return payRefusal(kPayCodeMethodUnsupported, "暂不支持该支付方式");
     if (const auto refused = refusalOfPassword(request, param(request, "pay_password")))
         return *refused;
-    const QString key
-        = method == u"coinpay" ? QStringLiteral("coin_balance") : QStringLiteral("balance");
-    const std::optional<sys::Decimal> cost = method == u"coinpay"
-        ? payAmountOf(order->value("coin_money"))
-        : payAmountOf(order->value(kPayOrderMoneyKey));
     return settle(request, order, payAmountOf(request.params->value("money")), method,
-        [this, &request, key, cost]() -> std::optional<PayReply> {
-            const sys::DictionaryPtr purse = wallet(request);
-            const std::optional<sys::Decimal> held = payAmountOf(purse->value(key));
-            const std::optional<sys::Decimal> left
-                = held && cost ? held->subtract(*cost) : std::nullopt;
-            if (!left || left->isNegative())
-                return key == u"balance" ? payRefusal(kPayCodeBalanceShort, "余额不足")
-                                         : payRefusal(kPayCodeCoinShort, "学币不足");
-            purse->set(key, left->toString());
-            if (!data(_store, request)
-                     .saveRecord(kPayWalletKind, purse->value("id").toInt(), purse))
-                return payRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-            return std::nullopt;
+        [this, &request, coins](const sys::DictionaryPtr &current) -> std::optional<PayReply> {
+            const std::optional<sys::Decimal> cost
+                = payAmountOf(current->value(coins ? "coin_money" : "need_pay_money"));
+            if (!cost || cost->isNegative())
+                return payRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
+            const LedgerEntry entry{coins ? QStringLiteral("23") : QStringLiteral("22"),
+                coins ? QStringLiteral("学币支付") : QStringLiteral("余额支付"),
+                coins ? QStringLiteral("coinpay") : QStringLiteral("balancepay"),
+                current->value("purchase_name").toString(), QStringLiteral("已支付"),
+                current->value(kPayOrderIdKey).toString(), request.account->id};
+            switch (
+                Wallet(data(_store, request))
+                    .take(coins ? Wallet::Purse::Coins : Wallet::Purse::Balance, *cost, entry)) {
+            case Wallet::Result::Done:
+                return std::nullopt;
+            case Wallet::Result::Short:
+                return coins ? payRefusal(kPayCodeCoinShort, "学币不足")
+                             : payRefusal(kPayCodeBalanceShort, "余额不足");
+            case Wallet::Result::Failed:
+                break;
+            }
+            return payRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
         });
 }
 

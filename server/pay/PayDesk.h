@@ -4,12 +4,16 @@
 // balance ("pay_wallets"), SMS requests of card payments ("pay_verifications"), and the
 // platform's bank lists, card-number prefixes, notice and study-coin products. Amounts are
 // exact decimals kept as text; an order is paid once: a second payment is refused, never
-// charged. Verification codes go to the server's log (no SMS exists); pay passwords are kept as
-// salted hashes; card numbers, security codes, expiry dates, ID numbers, codes and passwords are
-// never logged nor stored (a bound card keeps its masked number only).
+// charged, and what it takes from the wallet moves through the Wallet in the same transaction
+// as the order. Verification codes go to the server's log (no SMS exists), each send within the
+// code guard's limits; the pay password is the institution's one (PayPassword.h); card numbers,
+// security codes, expiry dates, ID numbers, codes and passwords are never logged nor stored (a
+// bound card keeps its masked number only), and the holder's identity is shown only to the
+// owner and the wallet right.
 #pragma once
 
 #include "server/core/Store.h"
+#include "server/core/Wallet.h"
 
 #include <QString>
 
@@ -17,6 +21,7 @@
 
 namespace platformserver {
 
+class CodeGuard;
 class PayHost;
 
 // The desk's answer codes and texts.
@@ -31,6 +36,11 @@ inline constexpr qint64 kPayCodeCardMissing = 2003001008;  // "银行卡不存�
 inline constexpr qint64 kPayCodeMethodUnsupported = 2003001009;  // "暂不支持该支付方式"
 inline constexpr qint64 kPayCodeCoinShort = 2003001010;  // "学币不足"
 inline constexpr qint64 kPayCodeCardRefused = 2003001011;  // "该银行卡不支持此笔支付"
+// Too many wrong pay passwords: "支付密码错误次数过多，请N分钟后再试".
+inline constexpr qint64 kPayCodePasswordLocked = 2003001012;
+// Only the institution's owner sets its pay password: "请联系机构负责人设置支付密码".
+inline constexpr qint64 kPayCodeOwnerOnly = 2003001013;
+inline constexpr qint64 kPayCodeTooFrequent = 2003001014;  // "验证码发送太频繁，请稍后再试"
 // A saved card that expired or whose phone changed: the app rebinds it with its masked number.
 inline constexpr qint64 kPayCodeCardRebind = 2003000009;  // "银行卡信息已失效，请重新绑定"
 inline constexpr qint64 kPayCodeReceiptUsed = 2003000008;  // "该购买凭证已使用"
@@ -41,13 +51,14 @@ inline constexpr qint64 kPayCodeUserMismatch = 2003001103;  // "用户与登录�
 // Record kinds (the institution's unless said otherwise).
 inline const QString kPayOrderKind = QStringLiteral("pay_orders");
 inline const QString kPayCardKind = QStringLiteral("pay_cards");
-inline const QString kPayWalletKind = QStringLiteral("pay_wallets");
 inline const QString kPayVerificationKind = QStringLiteral("pay_verifications");
 // The platform's own.
 inline const QString kPayBankKind = QStringLiteral("pay_banks");
 inline const QString kPayBankPrefixKind = QStringLiteral("pay_bank_prefixes");
 inline const QString kPayNoticeKind = QStringLiteral("pay_notices");
 inline const QString kPayCoinProductKind = QStringLiteral("pay_coin_products");
+// A saved card's "card_id" is this plus its record's id (the seed's cards have their own).
+inline constexpr qint64 kPayCardIdBase = 1000;
 // Store transactions whose receipts were credited.
 inline const QString kPayAppleReceiptKind = QStringLiteral("pay_apple_receipts");
 
@@ -62,8 +73,9 @@ inline const QString kPayPasswordCodePurpose = QStringLiteral("pay_password");
 QString payCardCodePurpose(const QString &token);
 
 // Serves the desk's paths on the host (before it starts); the desk lives as long as the host's
-// routes.
-void installPayDesk(PayHost &host, Store &store);
+// routes. Its code sends count in `codes` (the platform's guard, so one client's codes are
+// counted together), else in a guard of its own.
+void installPayDesk(PayHost &host, Store &store, CodeGuard *codes = nullptr);
 
 // An order of any institution by its purchase id, for the command line: "<purchase id>
 // <state> <amount> [<way paid>]"; nullopt when there is none.

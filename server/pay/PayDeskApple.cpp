@@ -1,5 +1,6 @@
 // The in-app purchase receipts: "pay/iosPayPurchaseReturn" checks a receipt the store stand-in
 // signed and credits its study coins to the wallet once per store transaction.
+#include "server/core/Wallet.h"
 #include "server/pay/PayDeskService.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
@@ -51,25 +52,35 @@ PayReply PayDeskService::iosPayPurchaseReturn(PayRequest &request)
     if (param(request, "user_id") != QString::number(request.account->userNumber))
         return appleRefusal(kPayCodeUserMismatch, "用户与登录账号不符");
 
-    std::lock_guard lock(_settleMutex);
-    if (_store.platform().recordWhere(
-            kPayAppleReceiptKind, QStringLiteral("transaction_id"), transaction))
-        return appleRefusal(kPayCodeReceiptUsed, "该购买凭证已使用");
-    const sys::DictionaryPtr purse = wallet(request);
-    const std::optional<sys::Decimal> held = payAmountOf(purse->value("coin_balance"));
-    const std::optional<sys::Decimal> total = held ? held->add(*coins) : std::nullopt;
-    if (!total)
+    // The coins and the receipt's record are one transaction: a receipt sent again finds its
+    // record, and a crash between the two writes leaves neither.
+    std::optional<PayReply> refusal;
+    const InstitutionData institution = data(_store, request);
+    const bool kept = _store.transaction([&]() {
+        if (_store.platform().recordWhere(
+                kPayAppleReceiptKind, QStringLiteral("transaction_id"), transaction)) {
+            refusal = appleRefusal(kPayCodeReceiptUsed, "该购买凭证已使用");
+            return false;
+        }
+        const LedgerEntry entry{QStringLiteral("12"), QStringLiteral("学币充值"),
+            QStringLiteral("apple_receipt"), QStringLiteral("购买%1学币").arg(coins->toString()),
+            QStringLiteral("已到账"), QString(), request.account->id};
+        return Wallet(institution).add(Wallet::Purse::Coins, *coins, entry) == Wallet::Result::Done
+            && _store.platform().addRecord(kPayAppleReceiptKind,
+                   sys::Dictionary::create({
+                       {"transaction_id", transaction},
+                       {"product_id", product},
+                       {"account_id", request.account->id},
+                       {"institution_id", institution.id()},
+                   }))
+            > 0;
+    });
+    if (refusal)
+        return *refusal;
+    if (!kept)
         return appleRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    purse->set(QStringLiteral("coin_balance"), total->toString());
-    if (!data(_store, request).saveRecord(kPayWalletKind, purse->value("id").toInt(), purse))
-        return appleRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    _store.platform().addRecord(kPayAppleReceiptKind,
-        sys::Dictionary::create({
-            {"transaction_id", transaction},
-            {"product_id", product},
-            {"account_id", request.account->id},
-        }));
-    return PayReply::ok(sys::Dictionary::create({{"coin_balance", purse->value("coin_balance")}}));
+    return PayReply::ok(sys::Dictionary::create(
+        {{"coin_balance", walletMoneyText(Wallet(institution).held(Wallet::Purse::Coins))}}));
 }
 
 }  // namespace platformserver

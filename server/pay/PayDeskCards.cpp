@@ -1,32 +1,37 @@
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDeskService.h"
 #include "sys/Crypto.h"
 
 #include <QRegularExpression>
 
-#include <openssl/evp.h>
-
 namespace platformserver {
 
 namespace {
 
-const QString kPayPasswordSetting = QStringLiteral("payPassword");
-constexpr int kPayPasswordIterations = 100000;
 constexpr qint64 kPayCodeLifetime = 600;
+// The code guard's channels of the payment API's own codes, apart from the platform's SMS and
+// call codes: each has its screen and its count-down.
+const QString kPayPasswordCodeChannel = QStringLiteral("pay-password");
+const QString kPayCardCodeChannel = QStringLiteral("pay-card");
 
 PayReply payCardRefusal(qint64 code, const char *msg)
 {
     return PayReply::error(code, QString::fromUtf8(msg));
 }
 
-QString payPasswordHash(const QString &password, const QByteArray &salt)
+PayReply payTooFrequent()
 {
-    const QByteArray utf8 = password.toUtf8();
-    unsigned char out[32];
-    PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()),
-        reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-        kPayPasswordIterations, EVP_sha256(), sizeof out, out);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex());
+    return payCardRefusal(kPayCodeTooFrequent, "验证码发送太频繁，请稍后再试");
+}
+
+// The pay password and its codes are the owner's: the one password serves the whole
+// institution's wallet.
+std::optional<PayReply> payRefusalOfOwner(const PayRequest &request)
+{
+    if (request.account->type == 1)
+        return std::nullopt;
+    return payCardRefusal(kPayCodeOwnerOnly, "请联系机构负责人设置支付密码");
 }
 
 // A phone number as the log shows it: 138****0001.
@@ -108,25 +113,38 @@ QString payCardKey(const QString &cardNumber)
 
 bool PayDeskService::hasPayPassword(const PayRequest &request)
 {
-    return _store.setting(request.account->id, kPayPasswordSetting).isDictionary();
+    return institutionHasPayPassword(_store, request.account->institution);
 }
 
 std::optional<PayReply> PayDeskService::refusalOfPassword(
     const PayRequest &request, const QString &password)
 {
-    const sys::DictionaryPtr stored
-        = _store.setting(request.account->id, kPayPasswordSetting).dictionary();
-    if (!stored)
-        return payCardRefusal(kPayCodePasswordMissing, "请先设置支付密码");
-    const QByteArray salt = QByteArray::fromHex(stored->value("salt").toString().toLatin1());
-    if (password.isEmpty() || payPasswordHash(password, salt) != stored->value("hash").toString())
-        return payCardRefusal(kPayCodePasswordWrong, "支付密码错误");
-    return std::nullopt;
+    const PayPasswordCheck check = checkPayPassword(_store, *request.account, password);
+    switch (check.outcome) {
+    case PayPasswordCheck::Outcome::Right:
+        return std::nullopt;
+    case PayPasswordCheck::Outcome::Wrong:
+        return PayReply::error(kPayCodePasswordWrong, check.message());
+    case PayPasswordCheck::Outcome::Locked:
+        return PayReply::error(kPayCodePasswordLocked, check.message());
+    case PayPasswordCheck::Outcome::Unset:
+        break;
+    }
+    return PayReply::error(kPayCodePasswordMissing, check.message());
 }
 
-QString PayDeskService::issueVerification(const PayRequest &request, const QString &thirdType,
+bool PayDeskService::allowCodeSend(
+    const PayRequest &request, const QString &mobile, const QString &channel)
+{
+    return _codes.allowSend(
+        mobile, channel, request.http ? request.http->peerAddress : QStringLiteral("local"));
+}
+
+PayReply PayDeskService::issueVerification(const PayRequest &request, const QString &thirdType,
     const QString &purchaseId, const QString &cardKey, const QString &cardTail)
 {
+    if (!allowCodeSend(request, request.account->mobile, kPayCardCodeChannel))
+        return payTooFrequent();
     const QString token = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
     data(_store, request)
         .addRecord(kPayVerificationKind,
@@ -143,7 +161,7 @@ QString PayDeskService::issueVerification(const PayRequest &request, const QStri
                   .arg(code, purchaseId, cardTail, payMaskedMobile(request.account->mobile)));
     if (_host)
         _host->announceCode(request.account->mobile, code);
-    return token;
+    return PayReply::ok(sys::Dictionary::create({{"third_type", thirdType}, {"token", token}}));
 }
 
 std::optional<PayReply> PayDeskService::refusalOfVerification(
@@ -212,9 +230,8 @@ PayReply PayDeskService::bankPayVerify(PayRequest &request)
     if (!order)
         return payCardRefusal(kPayCodeOrderMissing, "订单不存在");
     const QString cardNum = param(request, "card_num");
-    const QString token = issueVerification(request, QStringLiteral("bankpay"),
-        param(request, "purchase_id"), payCardKey(cardNum), cardNum.right(4));
-    return PayReply::ok(sys::Dictionary::create({{"third_type", "bankpay"}, {"token", token}}));
+    return issueVerification(request, QStringLiteral("bankpay"), param(request, "purchase_id"),
+        payCardKey(cardNum), cardNum.right(4));
 }
 
 PayReply PayDeskService::bankPay(PayRequest &request)
@@ -244,11 +261,13 @@ PayReply PayDeskService::bankPay(PayRequest &request)
     // The card is bound by its masked number; its secrets were used for this payment only.
     const QString type = param(request, "card_type");
     const sys::DictionaryPtr bank = payBankOf(_store, param(request, "card_name"), type);
-    const qint64 cardId = institution.recordsAfter(kPayCardKind).size() + 1000;
     const QString tail = cardNum.right(4);
+    // The card's id is made from the record's, which the store never gives twice.
+    const auto cardIdOfRecord = [](qint64 id, const sys::DictionaryPtr &card) {
+        card->set(QStringLiteral("card_id"), kPayCardIdBase + id);
+    };
     institution.addRecord(kPayCardKind,
         sys::Dictionary::create({
-            {"card_id", cardId},
             {"card_no", QStringLiteral("**** **** **** %1").arg(tail)},
             {"card_name", param(request, "card_name")},
             {"card_type", type},
@@ -264,7 +283,8 @@ PayReply PayDeskService::bankPay(PayRequest &request)
                 QStringLiteral("%1%2(%3)")
                     .arg(bank ? bank->value("name").toString() : QString(),
                         type == u"C" ? QStringLiteral("信用卡") : QStringLiteral("储蓄卡"), tail)},
-        }));
+        }),
+        cardIdOfRecord);
     return PayReply::ok(sys::Dictionary::create({{"pay_flag", 1}}));
 }
 
@@ -274,10 +294,8 @@ PayReply PayDeskService::fastPayVerify(PayRequest &request)
     const sys::DictionaryPtr card = savedCardOf(request);
     if (const auto refused = payRefusalOfOrderAndCard(request, order, card))
         return *refused;
-    const QString token
-        = issueVerification(request, QStringLiteral("fastpay"), param(request, "purchase_id"),
-            payCardKey(param(request, "unique_id")), card->value("card_no").toString().right(4));
-    return PayReply::ok(sys::Dictionary::create({{"third_type", "fastpay"}, {"token", token}}));
+    return issueVerification(request, QStringLiteral("fastpay"), param(request, "purchase_id"),
+        payCardKey(param(request, "unique_id")), card->value("card_no").toString().right(4));
 }
 
 PayReply PayDeskService::fastPay(PayRequest &request)
@@ -327,17 +345,19 @@ PayReply PayDeskService::cardInfo(PayRequest &request)
                                             param(request, "card_id").toLongLong());
     if (!card)
         return payCardRefusal(kPayCodeCardMissing, "银行卡不存在");
-    const sys::DictionaryPtr purse = wallet(request);
+    const sys::DictionaryPtr purse = Wallet(data(_store, request)).record();
+    // The holder's name and ID number are for the owner and the wallet right only.
+    const bool holderShown = mayManageWallet(*request.account);
     const QString type = card->value("card_type").toString();
     const sys::DictionaryPtr bank = payBankOf(_store, card->value("card_name").toString(), type);
     return PayReply::ok(sys::Dictionary::create({
         {"bank_info", bank ? payBankAnswer(bank) : sys::Dictionary::create()},
         {"card_info",
             sys::Dictionary::create({
-                {"card_id_no", purse->value("holder_id_no")},
+                {"card_id_no", holderShown ? purse->value("holder_id_no") : sys::Value("")},
                 {"card_no", card->value("card_no")},
                 {"card_phone", card->value("owner_mobile")},
-                {"card_name", purse->value("holder_name")},
+                {"card_name", holderShown ? purse->value("holder_name") : sys::Value("")},
                 {"card_type", type},
             })},
     }));
@@ -376,6 +396,10 @@ PayReply PayDeskService::supportBankList(PayRequest &)
 
 PayReply PayDeskService::sendMobileVerify(PayRequest &request)
 {
+    if (const auto refused = payRefusalOfOwner(request))
+        return *refused;
+    if (!allowCodeSend(request, request.account->mobile, kPayPasswordCodeChannel))
+        return payTooFrequent();
     const QString code = _store.issueCode(request.account->mobile, kPayPasswordCodePurpose);
     serverLog(QStringLiteral("pay password code %1 to %2")
                   .arg(code, payMaskedMobile(request.account->mobile)));
@@ -386,6 +410,8 @@ PayReply PayDeskService::sendMobileVerify(PayRequest &request)
 
 PayReply PayDeskService::mobileVerify(PayRequest &request)
 {
+    if (const auto refused = payRefusalOfOwner(request))
+        return *refused;
     const QString code = param(request, "sms_code");
     if (_store.takeCode(request.account->mobile, kPayPasswordCodePurpose, code)
         != Store::CodeCheck::Right)
@@ -397,20 +423,21 @@ PayReply PayDeskService::mobileVerify(PayRequest &request)
 
 PayReply PayDeskService::setPayPassword(PayRequest &request)
 {
+    if (const auto refused = payRefusalOfOwner(request))
+        return *refused;
     const QString password = param(request, "pay_password");
-    if (!payDigits(password, 6, 6))
+    if (!isPayPasswordForm(password))
         return payCardRefusal(kPayCodeBadRequest, "请求参数错误");
     if (_store.takeCode(
             request.account->mobile, kPayPasswordCodePurpose, param(request, "sms_code"))
         != Store::CodeCheck::Right)
         return payCardRefusal(kPayCodeSmsWrong, "验证码错误或已失效");
-    const QByteArray salt = sys::Crypto::randomBytes(16);
-    _store.setSetting(request.account->id, kPayPasswordSetting,
-        sys::Dictionary::create({
-            {"salt", QString::fromLatin1(salt.toHex())},
-            {"hash", payPasswordHash(password, salt)},
-        }));
-    serverLog(QStringLiteral("pay password set for account %1").arg(request.account->id));
+    // The institution's one password: the payment host and the finance check both ask it.
+    if (!setInstitutionPayPassword(_store, request.account->institution, password))
+        return payCardRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
+    serverLog(QStringLiteral("pay password set for institution %1 by account %2")
+                  .arg(request.account->institution)
+                  .arg(request.account->id));
     return PayReply::ok();
 }
 

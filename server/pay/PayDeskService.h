@@ -1,21 +1,26 @@
 // The payment desk's routes and the state they share (inside server/pay only).
 #pragma once
 
+#include "server/core/CodeGuard.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHost.h"
 #include "sys/Decimal.h"
 
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 namespace platformserver {
 
 class PayDeskService {
 public:
-    // Without a host (a command deciding an order) the codes it sends are only logged.
-    explicit PayDeskService(Store &store, const PayHost *host = nullptr)
-        : _store(store), _host(host)
+    // Without a host (a command deciding an order) the codes it sends are only logged. Code
+    // sends are limited by `codes` (the platform's), else by a guard of the desk's own.
+    explicit PayDeskService(Store &store, const PayHost *host = nullptr, CodeGuard *codes = nullptr)
+        : _store(store),
+          _host(host),
+          _ownCodes(codes ? nullptr : std::make_unique<CodeGuard>()),
+          _codes(codes ? *codes : *_ownCodes)
     { }
 
     // Orders and payments.
@@ -50,7 +55,6 @@ public:
 
     static QString param(const PayRequest &request, const char *key);
     static InstitutionData data(Store &store, const PayRequest &request);
-    sys::DictionaryPtr wallet(const PayRequest &request);
     // The institution's order named by the request's "purchase_id", and its saved card named
     // by "unique_id"; nullptr when there is none.
     sys::DictionaryPtr orderOf(const PayRequest &request);
@@ -59,22 +63,26 @@ public:
     // Nullopt when the password is right; else the refusal.
     std::optional<PayReply> refusalOfPassword(const PayRequest &request, const QString &password);
     // A code for the SMS request of a card payment, tied to the order and the card; answers
-    // its token.
-    QString issueVerification(const PayRequest &request, const QString &thirdType,
+    // its token, or the refusal when codes were asked for too often.
+    PayReply issueVerification(const PayRequest &request, const QString &thirdType,
         const QString &purchaseId, const QString &cardKey, const QString &cardTail);
+    // Whether a code of the channel may go to `mobile` now, counted by the code guard.
+    bool allowCodeSend(const PayRequest &request, const QString &mobile, const QString &channel);
     // Takes the code of a card payment's SMS request; the refusal when it is not that request's.
     std::optional<PayReply> refusalOfVerification(
         const PayRequest &request, const QString &purchaseId, const QString &cardKey);
     // Marks the order paid by `way` if it is unpaid and `money` is its amount; the balance or
-    // the study coins are taken by `charge` (answering a refusal) under the same lock.
+    // the study coins are taken by `charge` (answering a refusal) in the same transaction, which
+    // a refusal rolls back whole.
+    using Charge = std::function<std::optional<PayReply>(const sys::DictionaryPtr &order)>;
     PayReply settle(const PayRequest &request, const sys::DictionaryPtr &order,
         const std::optional<sys::Decimal> &money, const QString &way,
-        const std::function<std::optional<PayReply>()> &charge = nullptr);
+        const Charge &charge = nullptr);
 
     Store &_store;
     const PayHost *_host;
-    // Payments of one host are settled one at a time: read, check and mark as one step.
-    std::mutex _settleMutex;
+    std::unique_ptr<CodeGuard> _ownCodes;
+    CodeGuard &_codes;
 };
 
 std::optional<sys::Decimal> payAmountOf(const sys::Value &value);

@@ -112,26 +112,32 @@ void installPayPosDesk(PayHost &host, Store &store)
 
 std::optional<QString> payPosOrderByHand(Store &store, const QString &posPurchaseId, QString *error)
 {
-    const std::optional<InstitutionRecord> found = posPurchaseId.isEmpty()
-        ? std::nullopt
-        : store.anyRecordWhere(kPayOrderKind, kPosPurchaseIdKey, posPurchaseId);
-    if (!found) {
-        *error = QStringLiteral("no POS order %1").arg(posPurchaseId);
+    // Read and marked in one transaction, against a payment of the running server at the same
+    // time (the store's transactions hold across processes).
+    QString purchaseId;
+    const bool paid = store.transaction([&]() {
+        const std::optional<InstitutionRecord> found = posPurchaseId.isEmpty()
+            ? std::nullopt
+            : store.anyRecordWhere(kPayOrderKind, kPosPurchaseIdKey, posPurchaseId);
+        if (!found) {
+            *error = QStringLiteral("no POS order %1").arg(posPurchaseId);
+            return false;
+        }
+        purchaseId = found->data->value("purchase_id").toString();
+        if (found->data->value("status").toInt() == kPayOrderPaid) {
+            *error = QStringLiteral("order %1 is paid already").arg(purchaseId);
+            return false;
+        }
+        if (!store.updateRecord(found->institution, kPayOrderKind, found->data->value("id").toInt(),
+                sys::Dictionary::create(
+                    {{"status", kPayOrderPaid}, {"paid_by", QStringLiteral("pos")}}))) {
+            *error = QStringLiteral("the order could not be saved");
+            return false;
+        }
+        return true;
+    });
+    if (!paid)
         return std::nullopt;
-    }
-    const sys::DictionaryPtr &order = found->data;
-    const QString purchaseId = order->value("purchase_id").toString();
-    if (order->value("status").toInt() == kPayOrderPaid) {
-        *error = QStringLiteral("order %1 is paid already").arg(purchaseId);
-        return std::nullopt;
-    }
-    order->set(QStringLiteral("status"), kPayOrderPaid);
-    order->set(QStringLiteral("paid_by"), QStringLiteral("pos"));
-    if (!store.of(found->institution)
-             .saveRecord(kPayOrderKind, order->value("id").toInt(), order)) {
-        *error = QStringLiteral("the order could not be saved");
-        return std::nullopt;
-    }
     serverLog(QStringLiteral("pay order %1 paid by pos").arg(purchaseId));
     return payOrderStateLine(store, purchaseId);
 }

@@ -90,7 +90,6 @@ PayReply PayDeskService::vendorOrder(
         && (!order->value("can_fenqi").toBool()
             || !vendorPeriodsOffered(data(_store, request), periods)))
         return vendorRefusal(kPayCodeMethodUnsupported, "暂不支持该支付方式");
-    std::lock_guard lock(_settleMutex);
     const InstitutionData institution = data(_store, request);
     if (order->value("status").toInt() == kPayOrderPaid)
         return vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
@@ -102,31 +101,47 @@ PayReply PayDeskService::vendorOrder(
     if (!due || !money || *due != *money)
         return vendorRefusal(kPayCodeMoneyMismatch, "支付金额与订单金额不符");
     const QString purchaseId = order->value("purchase_id").toString();
-    // One vendor order per payment order: a new request replaces the earlier one, whose
-    // number then settles nothing.
-    sys::DictionaryPtr vendor
-        = institution.recordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
-    const qint64 id = vendor ? vendor->value("id").toInt() : 0;
-    const QDateTime now = QDateTime::currentDateTime();
-    vendor = sys::Dictionary::create({
-        {kVendorNoKey, vendorRandomHex(16)},
-        {"purchase_id", purchaseId},
-        {"method", method},
-        {"money", due->toFixed(2)},
-        {"periods", method == u"huabai" ? periods : 0},
-        {"order_number", now.toString(QStringLiteral("yyyyMMddhhmmss")) + vendorRandomHex(4)},
-        {"order_time", now.toString(QStringLiteral("yyyyMMddhhmmss"))},
-        {"created", now.toSecsSinceEpoch()},
-        {kVendorStateKey, kPayVendorPending},
-        {"account_id", request.account->id},
+    // The order is read again and its vendor order written in one transaction: a payment that
+    // raced this one has marked it by now.
+    std::optional<PayReply> refusal;
+    sys::DictionaryPtr vendor;
+    const bool kept = _store.transaction([&]() {
+        const sys::DictionaryPtr current
+            = institution.record(kPayOrderKind, order->value("id").toInt());
+        if (!current || current->value("status").toInt() == kPayOrderPaid) {
+            refusal = vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
+            return false;
+        }
+        // One vendor order per payment order: a new request replaces the earlier one, whose
+        // number then settles nothing.
+        const sys::DictionaryPtr earlier
+            = institution.recordWhere(kPayVendorOrderKind, "purchase_id", purchaseId);
+        const qint64 id = earlier ? earlier->value("id").toInt() : 0;
+        const QDateTime now = QDateTime::currentDateTime();
+        vendor = sys::Dictionary::create({
+            {kVendorNoKey, vendorRandomHex(16)},
+            {"purchase_id", purchaseId},
+            {"method", method},
+            {"money", due->toFixed(2)},
+            {"periods", method == u"huabai" ? periods : 0},
+            {"order_number", now.toString(QStringLiteral("yyyyMMddhhmmss")) + vendorRandomHex(4)},
+            {"order_time", now.toString(QStringLiteral("yyyyMMddhhmmss"))},
+            {"created", now.toSecsSinceEpoch()},
+            {kVendorStateKey, kPayVendorPending},
+            {"account_id", request.account->id},
+        });
+        if (id) {
+            vendor->set(QStringLiteral("id"), id);
+            return institution.saveRecord(kPayVendorOrderKind, id, vendor);
+        }
+        const qint64 added = institution.addRecord(kPayVendorOrderKind, vendor);
+        vendor->set(QStringLiteral("id"), added);
+        return added > 0;
     });
-    if (id) {
-        vendor->set(QStringLiteral("id"), id);
-        if (!institution.saveRecord(kPayVendorOrderKind, id, vendor))
-            return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
-    } else {
-        vendor->set(QStringLiteral("id"), institution.addRecord(kPayVendorOrderKind, vendor));
-    }
+    if (refusal)
+        return *refusal;
+    if (!kept)
+        return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
     serverLog(QStringLiteral("pay order %1: %2 order issued").arg(purchaseId, method));
     return PayReply::ok(vendorAnswer(vendor));
 }
@@ -153,32 +168,47 @@ PayReply PayDeskService::vendorNotify(PayRequest &request)
 
 PayReply PayDeskService::decideVendorOrder(const QString &vendorNo, bool paid)
 {
-    std::lock_guard lock(_settleMutex);
-    const std::optional<InstitutionRecord> found = vendorNo.isEmpty()
-        ? std::nullopt
-        : _store.anyRecordWhere(kPayVendorOrderKind, kVendorNoKey, vendorNo);
-    if (!found || found->data->value(kVendorStateKey).toInt() != kPayVendorPending)
-        return vendorRefusal(kPayCodeOrderMissing, "订单不存在");
-    const InstitutionData institution = _store.of(found->institution);
-    const sys::DictionaryPtr &vendor = found->data;
-    const sys::DictionaryPtr order = institution.recordWhere(
-        kPayOrderKind, "purchase_id", vendor->value("purchase_id").toString());
-    if (!order)
-        return vendorRefusal(kPayCodeOrderMissing, "订单不存在");
-    // Paid another way meanwhile: the vendor's payment is refused (a vendor would refund it).
-    if (order->value("status").toInt() == kPayOrderPaid) {
-        vendor->set(kVendorStateKey, kPayVendorFailed);
-        institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor);
-        return vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
-    }
-    vendor->set(kVendorStateKey, paid ? kPayVendorPaid : kPayVendorFailed);
-    order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
-    if (paid) {
-        order->set(QStringLiteral("paid_by"), vendor->value("method"));
-        order->set(QStringLiteral("paid_by_account"), vendor->value("account_id"));
-    }
-    if (!institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor)
-        || !institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order))
+    // The vendor order's answer and the payment order's state are read and written in one
+    // transaction: a payment beside it (of this host or of the command line) sees both or
+    // neither, and a crash between the two writes leaves neither.
+    std::optional<PayReply> refusal;
+    sys::DictionaryPtr vendor;
+    const bool kept = _store.transaction([&]() {
+        const std::optional<InstitutionRecord> found = vendorNo.isEmpty()
+            ? std::nullopt
+            : _store.anyRecordWhere(kPayVendorOrderKind, kVendorNoKey, vendorNo);
+        if (!found || found->data->value(kVendorStateKey).toInt() != kPayVendorPending) {
+            refusal = vendorRefusal(kPayCodeOrderMissing, "订单不存在");
+            return false;
+        }
+        const InstitutionData institution = _store.of(found->institution);
+        vendor = found->data->mutableCopy();
+        const sys::DictionaryPtr stored = institution.recordWhere(
+            kPayOrderKind, "purchase_id", vendor->value("purchase_id").toString());
+        if (!stored) {
+            refusal = vendorRefusal(kPayCodeOrderMissing, "订单不存在");
+            return false;
+        }
+        // Paid another way meanwhile: the vendor's payment is refused (a vendor would refund
+        // it), and that refusal is kept.
+        if (stored->value("status").toInt() == kPayOrderPaid) {
+            vendor->set(kVendorStateKey, kPayVendorFailed);
+            refusal = vendorRefusal(kPayCodeOrderPaid, "订单已支付，请勿重复支付");
+            return institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor);
+        }
+        const sys::DictionaryPtr order = stored->mutableCopy();
+        vendor->set(kVendorStateKey, paid ? kPayVendorPaid : kPayVendorFailed);
+        order->set(QStringLiteral("status"), paid ? kPayOrderPaid : kPayOrderFailed);
+        if (paid) {
+            order->set(QStringLiteral("paid_by"), vendor->value("method"));
+            order->set(QStringLiteral("paid_by_account"), vendor->value("account_id"));
+        }
+        return institution.saveRecord(kPayVendorOrderKind, vendor->value("id").toInt(), vendor)
+            && institution.saveRecord(kPayOrderKind, order->value("id").toInt(), order);
+    });
+    if (refusal)
+        return *refusal;
+    if (!kept)
         return vendorRefusal(kPayCodeServerError, "服务器开小差了，请稍后重试");
     serverLog(QStringLiteral("pay order %1 %2 by %3")
                   .arg(vendor->value("purchase_id").toString(),

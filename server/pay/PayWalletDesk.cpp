@@ -83,8 +83,12 @@ PayReply accountInfo(Store &store, PayRequest &request)
 
     auto withdrawList = sys::Array::create();
     const std::vector<sys::DictionaryPtr> cards = data.recordsAfter(kPayCardKind);
-    // Withdrawals go to the one card bound on the institution API; its number is kept masked.
-    for (const sys::DictionaryPtr &card : data.recordsAfter(kWithdrawCardKind)) {
+    // Withdrawals go to the one card bound on the institution API; its number is kept masked,
+    // and shown only to who may withdraw.
+    const std::vector<sys::DictionaryPtr> withdrawCards = mayManageWallet(*request.account)
+        ? data.recordsAfter(kWithdrawCardKind)
+        : std::vector<sys::DictionaryPtr>();
+    for (const sys::DictionaryPtr &card : withdrawCards) {
         const QString number = card->value("card_masked").toString();
         withdrawList->append(sys::Value(sys::Dictionary::create({
             {"unique_id", card->value("bankNo")},
@@ -96,11 +100,10 @@ PayReply accountInfo(Store &store, PayRequest &request)
         })));
     }
 
-    const QString balance = wallet->value("balance").toString();
     auto answer = sys::Dictionary::create({
         {"account_info",
             sys::Dictionary::create({
-                {"balance", amountOf(sys::Value(balance.isEmpty() ? "0" : balance)).toFixed(2)},
+                {"balance", walletMoneyText(Wallet(data).held(Wallet::Purse::Balance))},
                 {"income", income.toFixed(2)},
                 {"expected_earning", expected.toFixed(2)},
                 {"week_income", week.toFixed(2)},

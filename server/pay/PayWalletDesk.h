@@ -1,13 +1,15 @@
 // The payment API's wallet paths on the local payment host, over the institution's wallet
 // ("pay_wallets"), its saved cards ("pay_cards"), its money movements ("wallet_transactions":
 // trade records and balance records, each with the teacher it belongs to) and its teachers:
-// "wallet/orgAccountInfo" (balance, income figures, cards, an outstanding fine, withdrawals
-// left), "wallet/tradeRecord" and "wallet/balanceRecord" (pages of 10, newest first, by date
-// range and teacher, with the income sum of the whole query) and "wallet/orgTeachers" (the
-// teachers with movements). Amounts are exact decimals kept as text.
+// "wallet/orgAccountInfo" (balance, income figures, cards (the withdrawal card only for the
+// owner and the wallet right), an outstanding fine, withdrawals left), "wallet/tradeRecord" and
+// "wallet/balanceRecord" (pages of 10, newest first, by date range and teacher, with the income sum
+// of the whole query) and "wallet/orgTeachers" (the teachers with movements). Amounts are exact
+// decimals kept as text.
 #pragma once
 
 #include "server/core/Store.h"
+#include "server/core/Wallet.h"
 #include "server/core/WithdrawalRoutes.h"
 
 #include <QString>
@@ -16,7 +18,6 @@ namespace platformserver {
 
 class PayHost;
 
-inline const QString kWalletTransactionKind = QStringLiteral("wallet_transactions");
 // A record page of the two lists.
 inline constexpr qint64 kWalletRecordPageSize = 10;
 // Withdrawals allowed per period, unless the wallet says otherwise ("draw_limit", "draw_left").

@@ -1,6 +1,7 @@
 // The local payment host as the payment API: its checks of the signature, the time, the app
 // sign-in and the pay token, seen through a raw client that can send what the module never does.
 #include "server/pay/PayHost.h"
+#include "api/PayHostTestSupport.h"
 #include "server/core/DeployFile.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PaySignature.h"
@@ -22,16 +23,10 @@
 #include <memory>
 
 using namespace platformserver;
+using paytest::PayCall;
+using paytest::RawPayClient;
 
 namespace {
-
-struct PayCall {
-    QString path;
-    QList<QPair<QString, QString>> fields;
-    QString payToken;
-    QString third;  // the obxthird header
-    bool badSignature = false;
-};
 
 class PayHostTest : public ::testing::Test {
 protected:
@@ -83,50 +78,17 @@ protected:
         _port = _host->port();
     }
 
-    // A form POST signed as the module signs it, unless the call says otherwise.
-    sys::Value send(const PayCall &call)
+    sys::Value send(const PayCall &call) const
     {
-        QString signature
-            = paySignature(call.path, call.fields, call.payToken, testsupport::kPayVectorAppKey);
-        if (call.badSignature)
-            signature.back() = signature.back() == u'0' ? u'1' : u'0';
-        httplib::Headers headers = {
-            {"obxsign", signature.toStdString()},
-            {"obxthird", call.third.toStdString()},
-            {"obxapptype", "4"},
-        };
-        if (!call.payToken.isEmpty())
-            headers.emplace("obxtoken", call.payToken.toStdString());
-        httplib::Params form;
-        for (const auto &[key, value] : call.fields)
-            form.emplace(key.toStdString(), value.toStdString());
-        httplib::SSLClient client("127.0.0.1", _port);
-        client.set_ca_cert_path(_tls.caCertificate.toStdString().c_str());
-        client.enable_server_certificate_verification(true);
-        const auto result = client.Post(("/" + call.path).toStdString().c_str(), headers, form);
-        return result ? sys::Json::parse(QByteArray::fromStdString(result->body)) : sys::Value();
+        return RawPayClient(_port, _tls.caCertificate).send(call);
     }
-
-    static QString now(qint64 offset = 0)
+    static QString now(qint64 offset = 0) { return RawPayClient::now(offset); }
+    static QString md5(const QString &text) { return RawPayClient::md5(text); }
+    static PayCall loginCall(const QString &appToken, qint64 timeOffset = 0)
     {
-        return QString::number(QDateTime::currentSecsSinceEpoch() + offset);
+        return RawPayClient::loginCall(appToken, timeOffset);
     }
-
-    QString md5(const QString &text) const { return sys::Crypto::md5Hex(text.toUtf8()); }
-
-    PayCall loginCall(const QString &appToken, qint64 timeOffset = 0) const
-    {
-        return {"auth/login",
-            {{"third_token", appToken}, {"app_type", "4"}, {"obxtime", now(timeOffset)}}, "",
-            md5(appToken)};
-    }
-
-    QString login()
-    {
-        const sys::Value answer = send(loginCall(_appToken));
-        EXPECT_EQ(answer["code"].toInt(-1), 0) << qPrintable(answer["msg"].toString());
-        return answer["data"]["token"].toString();
-    }
+    QString login() { return RawPayClient(_port, _tls.caCertificate).login(_appToken); }
 
     PayCall echoCall(const QString &payToken) const
     {

@@ -69,11 +69,7 @@ TEST_F(PlatformServerCertificationTest, CreatesTheInstitutionWithItsCategoryAndA
     EXPECT_EQ(profile["short_name"].toString(), QStringLiteral("晓林钢琴"));
 
     // An employee neither creates nor certifies the institution.
-    const sys::DictionaryPtr employeeLogin
-        = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"), "",
-            {{"userName", "100000002#01"}, {"password", platformtest::kPassword.toStdString()}});
-    ASSERT_TRUE(employeeLogin);
-    const QString employee = employeeLogin->value("data")["auth_token"].toString();
+    const QString employee = employeeToken();
     ASSERT_FALSE(employee.isEmpty());
     EXPECT_FALSE(refusalOf(kCreate, employee, good).isEmpty());
     EXPECT_FALSE(refusalOf(kSaveInfo, employee, {{"orgType", "2"}}).isEmpty());
@@ -115,7 +111,7 @@ TEST_F(PlatformServerCertificationTest, StoresTheDocumentsAndTheAuditMovesTheirS
     EXPECT_EQ(info["orgType"].toInt(), 2);
     EXPECT_EQ(info["auditStatus"].toInt(-1), 0);
     EXPECT_EQ(info["bizLicense"].toString(), QStringLiteral("91330106MA2B"));
-    EXPECT_TRUE(info["bizLicenseUrl"].toString().endsWith(QStringLiteral("/files/") + licence));
+    EXPECT_TRUE(info["bizLicenseUrl"].toString().contains(QStringLiteral("/files/") + licence));
     EXPECT_TRUE(info["submitTime"].isNil());
 
     EXPECT_FALSE(auditCertification(_server->store(), false, QStringLiteral("  ")))
@@ -133,7 +129,7 @@ TEST_F(PlatformServerCertificationTest, StoresTheDocumentsAndTheAuditMovesTheirS
     info = dataOf(kGetInfo, token);
     EXPECT_EQ(info["auditStatus"].toInt(-1), 0);
     EXPECT_TRUE(info["rejectReason"].isNil());
-    EXPECT_TRUE(info["bizLicenseUrl"].toString().endsWith(QStringLiteral("/files/") + licence));
+    EXPECT_TRUE(info["bizLicenseUrl"].toString().contains(QStringLiteral("/files/") + licence));
     EXPECT_EQ(refusalOf(kSaveInfo, token,
                   {{"orgType", "3"}, {"name", "杭州晓林钢琴有限公司"}, {"contacts", "林晓"},
                       {"schLicense", "教民1330106700001号"}, {"schLicenseType", "1"}}),
@@ -148,6 +144,48 @@ TEST_F(PlatformServerCertificationTest, StoresTheDocumentsAndTheAuditMovesTheirS
     ASSERT_TRUE(again);
     EXPECT_EQ(again->value("data")["audit_status"].toInt(), 1);
     EXPECT_EQ(again->value("data")["short_name"].toString(), QStringLiteral("晓林钢琴"));
+}
+
+TEST_F(PlatformServerCertificationTest, TheDocumentsPicturesAreServedToTheirInstitutionOnly)
+{
+    const QString token = newOwner();
+    const QString scan = uploadPicture();
+    ASSERT_FALSE(scan.isEmpty());
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const auto status = [&client](const QString &path) {
+        const httplib::Result got = client.Get(path.toStdString().c_str());
+        return got ? got->status : 0;
+    };
+    const QString bare = QStringLiteral("/files/") + scan;
+    EXPECT_EQ(status(bare), 200) << "an upload is public until it becomes a document";
+
+    // Another institution cannot make this institution's upload its own document.
+    const QString demo = signInAs(platformtest::kMasterMobile, platformtest::kPassword);
+    const httplib::Params business = {{"orgType", "2"}, {"name", "杭州晓林钢琴有限公司"},
+        {"contacts", "林晓"}, {"bizLicense", "91330106MA2B"}};
+    httplib::Params withScan = business;
+    withScan.emplace("bizLicenseStorageId", scan.toStdString());
+    EXPECT_EQ(refusalOf(kSaveInfo, demo, withScan), QStringLiteral("请上传营业执照扫描件"));
+
+    dataOf(kSaveInfo, token, withScan);
+    const QString granted = QUrl(dataOf(kGetInfo, token)["bizLicenseUrl"].toString())
+                                .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    ASSERT_TRUE(granted.startsWith(bare + QStringLiteral("?by="))) << qPrintable(granted);
+    EXPECT_EQ(status(bare), 404) << "the storage id alone no longer reads a document";
+    EXPECT_EQ(status(granted), 200);
+    const QString tampered
+        = QString(granted).replace(QStringLiteral("by="), QStringLiteral("by=1"));
+    EXPECT_EQ(status(tampered), 404);
+    EXPECT_EQ(status(bare + QStringLiteral("?by=1&grant=") + granted.section(u'=', -1)), 404);
+
+    // The grant ends with the session it was made for; the new one gets its own.
+    const QString again = signInAs(QStringLiteral("13700003333"), QStringLiteral("abc123"));
+    EXPECT_EQ(status(granted), 404);
+    const QString renewed = QUrl(dataOf(kGetInfo, again)["bizLicenseUrl"].toString())
+                                .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    EXPECT_NE(renewed, granted);
+    EXPECT_EQ(status(renewed), 200);
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "support/TestSupport.h"
 #include "sys/HttpClient.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace platformserver;
 using namespace platformtest;
 
@@ -180,6 +184,39 @@ TEST_F(PlatformServerGrabTest, ALeadTakenMeanwhileAnswersTheBidWithFalse)
     ASSERT_TRUE(lost.succeeded);
     EXPECT_FALSE(lost.data["result"].toBool());
     EXPECT_EQ(lead(kGrabNewLead)->value("status").toInt(), -1);
+}
+
+TEST_F(PlatformServerGrabTest, OfBidsAtOnceOnTheLastSeatOneWins)
+{
+    const QString token = signInAs(kMasterMobile, kPassword);
+    std::atomic<int> won = 0;
+    std::atomic<int> lost = 0;
+    std::vector<std::thread> bidders;
+    for (int i = 0; i < 8; ++i) {
+        bidders.emplace_back([&] {
+            const sys::DictionaryPtr answer = signedPost(QStringLiteral("/app/rtb/bid.do"), token,
+                {{"purchaseId", kGrabNewLead.toStdString()}, {"teacherId", "100001"}});
+            if (answer && answer->value("code").toInt(-1) == 0)
+                ++(answer->value("data")["result"].toBool() ? won : lost);
+        });
+    }
+    // The command line's taking races them as another institution would.
+    const bool taken = grabTaken(_server->store(), kGrabNewLead);
+    for (std::thread &b : bidders)
+        b.join();
+    EXPECT_EQ(won + (taken ? 1 : 0), 1);
+    EXPECT_EQ(won + lost, 8);
+    EXPECT_EQ(lead(kGrabNewLead)->value("status").toInt(), taken ? -1 : 1);
+}
+
+TEST_F(PlatformServerGrabTest, OnlyTheMasterBids)
+{
+    const QString employee = employeeToken();
+    ASSERT_FALSE(employee.isEmpty());
+    EXPECT_EQ(refusalOf(QStringLiteral("/app/rtb/bid.do"), employee,
+                  {{"purchaseId", kGrabNewLead.toStdString()}, {"teacherId", "100002"}}),
+        QStringLiteral("只有机构管理员可以抢单"));
+    EXPECT_EQ(lead(kGrabNewLead)->value("status").toInt(), 0);
 }
 
 TEST_F(PlatformServerGrabTest, KeepsTheComplaintAndRefusesIncompleteOnes)

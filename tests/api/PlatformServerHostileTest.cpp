@@ -70,6 +70,8 @@ protected:
     {
         // Short, so the slow clients are cut off within a test.
         _httpOptions.headDeadlineMs = 1000;
+        // Small, so a few uploads fill it.
+        _httpOptions.bodyBudgetBytes = kBodyBudget;
         PlatformServerFixture::SetUp();
     }
 
@@ -81,6 +83,8 @@ protected:
     }
 
     bool serverAnswers() { return signInAs(kMasterMobile, kPassword).size() == 48; }
+
+    static constexpr qint64 kBodyBudget = 3 * 1024 * 1024 + 512 * 1024;
 };
 
 TEST_F(PlatformServerHostileTest, MalformedAndOversizedRequestsAreRefusedAndTheServerStaysUp)
@@ -197,6 +201,47 @@ TEST_F(PlatformServerHostileTest, SlowClientsAreCutOffWithoutHoldingUpOthers)
             return std::all_of(slow.begin(), slow.end(), [](const auto &c) { return c->closed(); });
         },
         15000));
+}
+
+TEST_F(PlatformServerHostileTest, BodiesInFlightShareOneBudgetAndGiveItBack)
+{
+    // Uploads that never finish hold what they announced; the next one past the budget is
+    // refused with the reason before a byte of it is kept, and the budget comes back when they
+    // go. Small forms still fit.
+    constexpr qint64 kUpload = 1024 * 1024;
+    const QByteArray head = "POST /fupload.do HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: multipart/form-data; boundary=b\r\n";
+    const QByteArray announced
+        = head + "Content-Length: " + QByteArray::number(kUpload) + "\r\n\r\n";
+    std::vector<std::unique_ptr<HostileConnection>> holding;
+    for (int i = 0; i < 3; ++i) {
+        holding.push_back(connection());
+        holding.back()->send(announced + QByteArray(64 * 1024, 'x'));
+    }
+    EXPECT_TRUE(testsupport::waitUntil(
+        [this] { return _server->bodyBytesInFlight() == 3 * kUpload; }, 15000));
+    for (const QByteArray &beyond :
+        {announced, head + "Transfer-Encoding: chunked\r\n\r\n100000\r\nxx"}) {
+        const auto refused = connection();
+        refused->send(beyond);
+        EXPECT_EQ(refused->waitForStatus(), 503);
+        const sys::Value answer = sys::Json::parse(refused->body());
+        EXPECT_EQ(answer["code"].toInt(), 503);
+        EXPECT_EQ(
+            answer["msg"].toString(), QStringLiteral("服务器繁忙：同时上传的内容过多，请稍后重试"));
+        EXPECT_TRUE(testsupport::waitUntil([&refused] { return refused->closed(); }, 15000));
+    }
+    EXPECT_EQ(_server->bodyBytesInFlight(), 3 * kUpload);
+    EXPECT_TRUE(serverAnswers());
+
+    holding.clear();
+    EXPECT_TRUE(
+        testsupport::waitUntil([this] { return _server->bodyBytesInFlight() == 0; }, 15000));
+    const auto next = connection();
+    next->send(announced + QByteArray(kUpload, 'x'));
+    EXPECT_EQ(next->waitForStatus(), 200);
+    EXPECT_TRUE(
+        testsupport::waitUntil([this] { return _server->bodyBytesInFlight() == 0; }, 15000));
 }
 
 TEST_F(PlatformServerHostileTest, UploadsComeBackAsWhatTheyAreAndAddressesNameTheServer)

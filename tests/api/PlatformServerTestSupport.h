@@ -235,6 +235,14 @@ protected:
         return answer ? answer->value("data")["auth_token"].toString() : QString();
     }
 
+    // The session token of the seed's employee (permissions 1 to 5 and 23).
+    QString employeeToken()
+    {
+        const sys::DictionaryPtr answer = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"),
+            "", {{"userName", "100000002#01"}, {"password", kPassword.toStdString()}});
+        return answer ? answer->value("data")["auth_token"].toString() : QString();
+    }
+
     // The data of a signed request the server accepts.
     sys::Value dataOf(const QString &path, const QString &token, const httplib::Params &fields = {})
     {

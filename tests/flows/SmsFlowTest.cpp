@@ -9,6 +9,7 @@
 #include "pay/screens/ZQPPayPswInputView.h"
 #include "pay/screens/ZQPPwdInputCodeViewController.h"
 #include "pay/screens/ZQPPwdSettingViewController.h"
+#include "server/core/PayPassword.h"
 #include "server/core/Store.h"
 #include "sys/Decimal.h"
 #include "ui/Button.h"
@@ -46,6 +47,9 @@ using SmsFlow = FlowApp;
 TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
 {
     const QString kPayPassword = QStringLiteral("135790");
+    // The institution has no pay password yet (the seed sets one): the owner sets it on the way.
+    ASSERT_TRUE(platform.store().setInstitutionSetting(platformserver::Store::kSeedInstitution,
+        platformserver::kPayPasswordSetting, sys::Value::null()));
     const std::optional<sys::Decimal> before = smsFlowStoredBalance(platform.store());
     ASSERT_TRUE(before);
     const qint64 countBefore = smsFlowStoredCount(platform.store());
@@ -85,8 +89,8 @@ TEST_F(SmsFlow, BuyAnSmsPackageThroughTheCheckoutWithThePayPassword)
     EXPECT_TRUE(screenshot(QStringLiteral("sms_checkout")));
     ASSERT_TRUE(tapText(balanceRow, checkout->view()));
 
-    // The demo account has no pay password of the payment module yet: the checkout asks to set
-    // one, with the code the platform prints, and comes back.
+    // Without the institution's pay password the checkout asks the owner to set it, with the
+    // code the platform prints, and comes back.
     ASSERT_TRUE(waitForScreen(QStringLiteral("ZQPPwdSettingViewController")))
         << qPrintable(topScreenName());
     auto *setting = topScreenAs<ZQPPwdSettingViewController>();

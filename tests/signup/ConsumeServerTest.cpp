@@ -8,6 +8,10 @@
 #include "server/core/PlatformServer.h"
 #include "sys/Decimal.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using namespace signuptest;
@@ -179,6 +183,45 @@ TEST_F(ConsumeServerTest, OpeningAndConfirmingSetTheFlagsOnce)
     EXPECT_FALSE(platformserver::openConsumeConfirmation(platform.store(), url + "0"));
     EXPECT_FALSE(status(QStringLiteral("https://elsewhere/pay/submit?token=zz")).succeeded);
     EXPECT_EQ(page("GET", QStringLiteral("nothing")).status, 404);
+}
+
+TEST_F(ConsumeServerTest, TheSameHoursAreConfirmedOnce)
+{
+    // Two confirmations of the order's last three hours: the second finds them taken.
+    const QString first = createByLength("S2026120101", "3", "900").data["url"].toString();
+    const QString second = createByLength("S2026120101", "3", "900").data["url"].toString();
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_TRUE(page("POST", first).body.contains("确认成功"));
+    const platformserver::HttpReply refused = page("POST", second);
+    EXPECT_TRUE(refused.body.contains("确认失败：订单剩余课时不足，本次消课无效"))
+        << refused.body.constData();
+    QString reason;
+    EXPECT_FALSE(platformserver::confirmConsumeConfirmation(platform.store(), second, &reason));
+    EXPECT_EQ(reason, QStringLiteral("订单剩余课时不足，本次消课无效"));
+    EXPECT_EQ(status(second).data["status"].toInt(), 0);
+    const CallOutcome after = detail("S2026120101");
+    EXPECT_EQ(sys::Decimal::fromValue(after.data["detail"]["last_length"]), consumeDec("0"));
+    EXPECT_EQ(sys::Decimal::fromValue(after.data["detail"]["last_pay_money"]), consumeDec("0"));
+    // Figures leave the server as exact decimal text.
+    EXPECT_EQ(after.data["detail"]["pay_money"].toString(), QStringLiteral("900"));
+
+    // Taps on one confirmation from every worker at once take its hours once.
+    const QString lesson = createByLength("S2026120104", "1.5", "500").data["url"].toString();
+    ASSERT_FALSE(lesson.isEmpty());
+    std::atomic<int> confirmed = 0;
+    std::vector<std::thread> taps;
+    for (int i = 0; i < 8; ++i) {
+        taps.emplace_back([&] {
+            if (platformserver::confirmConsumeConfirmation(platform.store(), lesson))
+                ++confirmed;
+        });
+    }
+    for (std::thread &tap : taps)
+        tap.join();
+    EXPECT_EQ(confirmed.load(), 1);
+    EXPECT_EQ(sys::Decimal::fromValue(detail("S2026120104").data["detail"]["last_length"]),
+        consumeDec("1.5"));
 }
 
 TEST_F(ConsumeServerTest, TheOrderCentrePageNeedsALiveToken)

@@ -8,6 +8,7 @@
 #include "api/DeployConfig.h"
 #include "api/ZQUserAccount.h"
 #include "server/core/OrderInfoRoutes.h"
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 #include "support/DeployHosts.h"
 #include "sys/Decimal.h"
@@ -129,11 +130,14 @@ TEST_F(OrderInfoServerTest, DetailAndPreCheck)
     EXPECT_FALSE(pre.data["havePendingConfirm"].toBool());
     EXPECT_TRUE(refundMoney(8810).data["havePendingConfirm"].toBool());
 
-    // The employee has set no pay password.
+    // The pay password is the institution's: the employee has it too, and without one nobody.
     signInAs(2, ZQUserAccount::kAccountTypeEmployee);
     pre = refundMoney(8801);
     ASSERT_TRUE(pre.succeeded);
-    EXPECT_FALSE(pre.data["havePwd"].toBool());
+    EXPECT_TRUE(pre.data["havePwd"].toBool());
+    ASSERT_TRUE(platform.store().setInstitutionSetting(platformserver::Store::kSeedInstitution,
+        platformserver::kPayPasswordSetting, sys::Value::null()));
+    EXPECT_FALSE(refundMoney(8801).data["havePwd"].toBool());
 }
 
 TEST_F(OrderInfoServerTest, RefundRules)

@@ -1,11 +1,15 @@
 #include "pay/core/PayServerTestSupport.h"
 
 #include "api/DeployConfig.h"
+#include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
 #include "server/pay/PayDesk.h"
 #include "server/pay/PayHuabaiDesk.h"
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
+
+#include <atomic>
+#include <memory>
 
 namespace paytest {
 
@@ -27,8 +31,15 @@ void PayServerTest::SetUp()
             _accountB = account.id;
     }
     ASSERT_GT(_accountB, 0);
+    // The module's flows start where an institution has set no pay password yet (the seed sets
+    // the demo institution's).
+    ASSERT_TRUE(_store->setInstitutionSetting(
+        Store::kSeedInstitution, kPayPasswordSetting, sys::Value::null()));
     _appTokenA = _store->issueToken(_accountA);
     _appTokenB = _store->issueToken(_accountB);
+    _codes.setClockForTesting([seconds = std::make_shared<std::atomic<qint64>>(0)] {
+        return seconds->fetch_add(CodeGuard::kResendSeconds + 1);
+    });
     startHost();
     ASSERT_TRUE(_host->isRunning());
     const sys::DictionaryPtr config = _host->deployEntries();
@@ -48,7 +59,7 @@ void PayServerTest::TearDown()
 void PayServerTest::startHost()
 {
     _host = std::make_unique<PayHost>(*_store);
-    installPayDesk(*_host, *_store);
+    installPayDesk(*_host, *_store, &_codes);
     installPayHuabaiDesk(*_host, *_store);
     if (_extraRoutes)
         _extraRoutes(*_host);

@@ -5,6 +5,7 @@
 
 #include "pay/core/PayCoreTestSupport.h"
 #include "pay/core/ZQPAPIManager.h"
+#include "server/core/CodeGuard.h"
 #include "server/core/Store.h"
 #include "server/pay/PayHost.h"
 
@@ -49,6 +50,8 @@ protected:
     QTemporaryDir _folder;
     std::unique_ptr<platformserver::Store> _store;
     std::unique_ptr<platformserver::PayHost> _host;
+    // The code limits of the host's sends; each send comes after the app's count-down.
+    platformserver::CodeGuard _codes;
     platformserver::TlsFiles _tls;
     quint16 _port = 0;
     qint64 _timeWindow = 300;

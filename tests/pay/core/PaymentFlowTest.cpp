@@ -163,12 +163,12 @@ TEST_F(PaymentFlowTest, TheSeededOrderPaysByBalanceOnceOnly)
     error = payByBalance(kOrder, "12.5", kPassword);  // the same amount written otherwise
     EXPECT_FALSE(error) << qPrintable(error->reason());
     EXPECT_EQ(status(kOrder), 1);
-    EXPECT_EQ(wallet()->value("balance").toString(), "2987.5");
+    EXPECT_EQ(wallet()->value("balance").toString(), "2987.50");
 
     error = payByBalance(kOrder, "12.50", kPassword);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), kPayCodeOrderPaid);
-    EXPECT_EQ(wallet()->value("balance").toString(), "2987.5");
+    EXPECT_EQ(wallet()->value("balance").toString(), "2987.50");
     EXPECT_EQ(payOrderStateLine(*_store, kOrder), "P2026120001 paid 12.50 balancepay");
     EXPECT_EQ(payOrderStateLine(*_store, kPlainOrder), "P2026120003 unpaid 3600.00");
     EXPECT_FALSE(payOrderStateLine(*_store, "P404"));
@@ -273,7 +273,7 @@ TEST_F(PaymentFlowTest, StudyCoinsPayACoinCourse)
     EXPECT_FALSE(vendorOrder);
     EXPECT_FALSE(error);
     EXPECT_EQ(status(kCoinOrder), 1);
-    EXPECT_EQ(wallet()->value("coin_balance").toString(), "380");
+    EXPECT_EQ(wallet()->value("coin_balance").toString(), "380.00");
 }
 
 TEST_F(PaymentFlowTest, SavedCardsPayByTheirCodeOrThePassword)
@@ -531,9 +531,9 @@ TEST_F(PaymentFlowTest, ThePayPasswordNeedsTheRightCodeAndSixDigits)
         }));
         EXPECT_EQ(error ? error->code() : 0, c.code) << c.name;
     }
-    // Stored as a salted hash, never as the password.
-    const QString stored = QString::fromUtf8(
-        sys::Json::serialize(_store->setting(_accountA, QStringLiteral("payPassword"))));
+    // The institution's, stored as a salted hash, never as the password.
+    const QString stored = QString::fromUtf8(sys::Json::serialize(
+        _store->institutionSetting(Store::kSeedInstitution, QStringLiteral("payPassword"))));
     EXPECT_TRUE(stored.contains("salt"));
     EXPECT_FALSE(stored.contains(kPassword));
 }

@@ -253,7 +253,9 @@ TEST_F(PayCheckoutScreenTest, RefusedBalancePaymentShowsTheServersReason)
     tapRow(kBalanceRow);
     settle();
     typePassword("111111");
-    ASSERT_TRUE(waitFor([this, checkout] { return hudText(checkout->view()) == "支付密码错误"; }));
+    ASSERT_TRUE(waitFor([this, checkout] {
+        return hudText(checkout->view()) == QStringLiteral("支付密码错误，还可输入4次");
+    }));
     // The alert leaves the stack when its dismissal animation ends, after the toast shows.
     EXPECT_TRUE(waitFor([] { return alert() == nullptr; }));
     EXPECT_EQ(_nav->topViewController(), checkout);
