@@ -134,11 +134,15 @@ void registerAccountRoutes(PlatformServer &server)
     server.route(
         QStringLiteral("/service/getAccountData.do"), A::SignedIn, [&store](ApiRequest &r) {
             const sys::DictionaryPtr profile = r.data.profile();
+            // The account data stands for the institution (its short name, the management
+            // hub's first row): its picture is the institution's logo once it has one, the
+            // one the base information changes.
+            const QString logo = profile ? profile->value("logo")["url"].toString("") : QString("");
             const sys::DictionaryPtr data = sys::Dictionary::create({
                 {"user_number", r.account->userNumber},
                 {"name", r.account->name},
                 {"mobile", r.account->mobile},
-                {"avatar", r.account->avatar},
+                {"avatar", logo.isEmpty() ? r.account->avatar : logo},
                 {"short_name", profile ? profile->value("short_name").toString("") : QString("")},
             });
             const sys::DictionaryPtr member = memberAccountData(store, *r.account);

@@ -3,8 +3,6 @@
 #include "server/core/PlatformServer.h"
 
 #include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -15,8 +13,8 @@ namespace {
 // The app asks for a picture as <material>@0e_<w>w_<h>h_1c_0i_1o_90Q_1x.png.
 constexpr int kAdPictureMaxSide = 4096;
 
-// A picture of the size asked for, drawn here: an advertisement's own colours and a few
-// shapes (the server has no fonts to draw text with).
+// The advertisement's picture of the size asked for: our artwork "ad-<material>" of
+// server/images scaled to it.
 ApiReply adPicture(const ApiRequest &r)
 {
     static const QRegularExpression pattern(
@@ -24,25 +22,12 @@ ApiReply adPicture(const ApiRequest &r)
     const QRegularExpressionMatch match = pattern.match(r.path);
     const int width = match.hasMatch() ? match.captured(2).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(3).toInt() : 0;
-    if (width <= 0 || height <= 0 || width > kAdPictureMaxSide || height > kAdPictureMaxSide)
+    const QImage picture = width <= kAdPictureMaxSide && height <= kAdPictureMaxSide
+        ? promotionPicture(QStringLiteral("ad-") + match.captured(1), width, height)
+        : QImage();
+    if (picture.isNull())
         return ApiReply::error(kCodeNotFound, QStringLiteral("图片不存在"), 404);
-    const bool summer = match.captured(1).contains(QLatin1String("summer"));
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, height);
-    sky.setColorAt(0, summer ? QColor(0xFF, 0xB0, 0x4D) : QColor(0x4F, 0x9D, 0xF7));
-    sky.setColorAt(1, summer ? QColor(0xFF, 0x6A, 0x00) : QColor(0x2B, 0x5C, 0xD6));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 70));
-    painter.drawEllipse(QPointF(width * 0.8, height * 0.18), width * 0.35, width * 0.35);
-    painter.drawEllipse(QPointF(width * 0.15, height * 0.75), width * 0.25, width * 0.25);
-    painter.setBrush(QColor(255, 255, 255, 230));
-    painter.drawRoundedRect(QRectF(width * 0.12, height * 0.42, width * 0.76, height * 0.16),
-        width * 0.04, width * 0.04);
-    painter.end();
-    return ApiReply::png(image);
+    return ApiReply::png(picture);
 }
 
 // The page an advertisement's picture opens.

@@ -11,7 +11,6 @@
 
 #include <QDateTime>
 #include <QImage>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -42,7 +41,8 @@ std::vector<sys::DictionaryPtr> homeRecords(const ApiRequest &r, const QString &
     return r.data.recordsAfter(kind);
 }
 
-// The banner picture at the size asked for: <name>@1e_<w>w_<h>h_1c_0i_1o_90Q_<scale>x.png.
+// The banner picture at the size asked for: <name>@1e_<w>w_<h>h_1c_0i_1o_90Q_<scale>x.png, our
+// artwork "banner-<name>" of server/images scaled to it.
 ApiReply homeBannerPicture(const ApiRequest &r)
 {
     static const QRegularExpression pattern(QStringLiteral(
@@ -50,28 +50,12 @@ ApiReply homeBannerPicture(const ApiRequest &r)
     const QRegularExpressionMatch match = pattern.match(r.path);
     const int width = match.hasMatch() ? match.captured(2).toInt() : 0;
     const int height = match.hasMatch() ? match.captured(3).toInt() : 0;
-    if (width <= 0 || height <= 0 || width > kBannerPictureMaxSide
-        || height > kBannerPictureMaxSide)
+    const QImage picture = width <= kBannerPictureMaxSide && height <= kBannerPictureMaxSide
+        ? promotionPicture(QStringLiteral("banner-") + match.captured(1), width, height)
+        : QImage();
+    if (picture.isNull())
         return ApiReply::error(kCodeNotFound, QStringLiteral("图片不存在"), 404);
-    const bool spring = match.captured(1).contains(QLatin1String("spring"));
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, width, height);
-    sky.setColorAt(0, spring ? QColor(0x5E, 0xD1, 0x9A) : QColor(0x8E, 0x7C, 0xF6));
-    sky.setColorAt(1, spring ? QColor(0x1F, 0x9E, 0x6E) : QColor(0x4F, 0x5B, 0xD5));
-    painter.fillRect(image.rect(), sky);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 60));
-    painter.drawEllipse(QPointF(width * 0.85, height * 0.2), height * 0.45, height * 0.45);
-    painter.drawEllipse(QPointF(width * 0.1, height * 0.9), height * 0.35, height * 0.35);
-    painter.setBrush(QColor(255, 255, 255, 235));
-    painter.drawRoundedRect(QRectF(width * 0.1, height * 0.38, width * 0.55, height * 0.1),
-        height * 0.05, height * 0.05);
-    painter.drawRoundedRect(QRectF(width * 0.1, height * 0.55, width * 0.35, height * 0.08),
-        height * 0.04, height * 0.04);
-    painter.end();
-    return ApiReply::png(image);
+    return ApiReply::png(picture);
 }
 
 // A real QR code of the trial page, black on white.
@@ -176,11 +160,11 @@ ApiReply homeData(Store &store, const ApiRequest &r)
     }));
 }
 
+// The students who visited, as the visitor list pages them: its header counts exactly them.
 ApiReply homeVisitors(const ApiRequest &r)
 {
-    const sys::DictionaryPtr figures = homeFigures(r);
-    return ApiReply::ok(
-        sys::Dictionary::create({{"days", 7}, {"total_number", figures->value("tuv").toInt(0)}}));
+    return ApiReply::ok(sys::Dictionary::create({{"days", 7},
+        {"total_number", qint64(r.data.recordsAfter(QStringLiteral("visitors")).size())}}));
 }
 
 // Reviews after the mark the app sends back (all of them without one). The mark is returned
@@ -239,6 +223,14 @@ qint64 addReview(Store &store, const QString &name, const QString &text)
         record->set(QStringLiteral("comment_id"), QString::number(id));
         store.saveRecord(Store::kSeedInstitution, kReviewKind, id, record);
     }
+    // The platform tells of it among its notices too; the notice leads to the review list.
+    store.addRecord(Store::kSeedInstitution, QStringLiteral("system_messages"),
+        sys::Dictionary::create({
+            {"ext_type", "评论"},
+            {"msg", QStringLiteral("学员%1给机构写了评价：%2").arg(name.trimmed(), text.trimmed())},
+            {"ext_url", "nuvoorg://open?a=comment_list"},
+            {"ext_date", now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        }));
     // Their home screens ask for the new review count on it.
     tellMasters(
         store, R"({"type": 1, "payload": {"action": "new_comment"}})", now.toMSecsSinceEpoch());

@@ -46,8 +46,17 @@ ApiReply editProfile(
 void registerInstitutionRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
-    server.route(QStringLiteral("/service/getBaseInfo.do"), A::SignedIn,
-        [](ApiRequest &r) { return ApiReply::ok(r.data.profile()); });
+    // The album's count is the album's own: what the album screen shows, after every upload
+    // and deletion.
+    server.route(QStringLiteral("/service/getBaseInfo.do"), A::SignedIn, [](ApiRequest &r) {
+        const sys::DictionaryPtr stored = r.data.profile();
+        const sys::DictionaryPtr profile
+            = stored ? stored->mutableCopy() : sys::Dictionary::create(true);
+        profile->set(QStringLiteral("album"),
+            sys::Dictionary::create(
+                {{"num", qint64(r.data.recordsAfter(QStringLiteral("photos")).size())}}));
+        return ApiReply::ok(profile);
+    });
     server.route(QStringLiteral("/service/updateShortName.do"), A::SignedIn, [](ApiRequest &r) {
         return editProfile(
             r, QStringLiteral("name"), QStringLiteral("shortName"), r.text("shortName"));

@@ -36,6 +36,20 @@ QString builtInImagesFolder()
     return QString::fromUtf8(kOrbiloServerImages);
 }
 
+QImage promotionPicture(const QString &name, int width, int height)
+{
+    static const QRegularExpression safe(QStringLiteral("\\A[a-z0-9-]{1,60}\\z"));
+    if (!safe.match(name).hasMatch() || width <= 0 || height <= 0)
+        return {};
+    const QImage source(builtInImagesFolder() + u'/' + name + QStringLiteral(".png"));
+    if (source.isNull())
+        return {};
+    const QImage covering
+        = source.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return covering.copy(
+        (covering.width() - width) / 2, (covering.height() - height) / 2, width, height);
+}
+
 std::optional<QList<qint64>> decimalIds(const QString &text)
 {
     static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
@@ -443,6 +457,11 @@ std::optional<ApiReply> PlatformServer::checkSignature(
     qint64 seconds = timestamp.toLongLong(&numeric);
     if (!numeric || signature.isEmpty())
         return ApiReply::error(kCodeBadSignature, QStringLiteral("签名校验失败"));
+    if (signing == Signing::AnyUpload) {
+        const bool queued
+            = std::llabs(seconds - QDateTime::currentSecsSinceEpoch()) <= kTimestampWindow;
+        signing = queued ? Signing::Queue : Signing::Upload;
+    }
     if (signing == Signing::Upload)
         seconds += kUploadEpochOffset;
     // The process's own clock, as the app reads it: a test that runs this server in the app's

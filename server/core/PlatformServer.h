@@ -11,6 +11,7 @@
 #include "server/core/Store.h"
 #include "server/http/HttpServer.h"
 
+#include <QImage>
 #include <QString>
 #include <QThread>
 #include <QThreadPool>
@@ -91,12 +92,18 @@ struct ApiReply {
 
 // The seed folder of this checkout (server/seed), where a new data folder starts from.
 QString builtInSeedFolder();
-// The artwork of the seed's pictures in this checkout (server/images), one SVG a picture name.
+// The artwork of the seed's pictures in this checkout (server/images), one SVG a picture name,
+// and the promotion pictures, one PNG each.
 QString builtInImagesFolder();
+// The promotion picture "<name>.png" of that folder filling `width` x `height` (scaled to cover
+// it, centred, the overflow cut); null when there is none.
+QImage promotionPicture(const QString &name, int width, int height);
 
 class PlatformServer {
 public:
-    enum class Signing { Queue, Upload, None };
+    // AnyUpload: "/fupload.do" takes a file from the upload client (Upload) and from the
+    // request queue (Queue, the album's uploads); the timestamp's epoch tells which.
+    enum class Signing { Queue, Upload, AnyUpload, None };
     // Page: a page of the in-app browser, which carries the session only as the auth cookie;
     // with a good one the page sees that account's institution, without it the platform's.
     enum class Access { Public, SignedIn, Page };
@@ -205,6 +212,9 @@ void registerContactCardRoutes(PlatformServer &server);
 void registerTeacherRoutes(PlatformServer &server);
 void registerInitTaskRoutes(PlatformServer &server);
 void registerServicePhoneRoutes(PlatformServer &server);
+// The stored text of the 400 hotline's numbers: up to five of digits, "+" and "-", each
+// followed by "," but the fifth; the telephone screen may save it back as it reads it.
+bool isHotlineText(const QString &text);
 void registerReviewListRoutes(PlatformServer &server);
 void registerBaseInfoRoutes(PlatformServer &server);
 void registerCourseRoutes(PlatformServer &server);

@@ -25,7 +25,12 @@ void registerReviewRoutes(PlatformServer &server)
         // Two replies sent at once must not both pass the check below.
         static std::mutex replyMutex;
         std::lock_guard lock(replyMutex);
-        const sys::DictionaryPtr stored = r.data.record(kReviewKind, r.integer("comment_id", -1));
+        // A review is named by its "comment_id", which is not its record's id for the reviews
+        // that arrive after the seed.
+        const QString commentId = r.text("comment_id").trimmed();
+        const sys::DictionaryPtr stored = commentId.isEmpty()
+            ? nullptr
+            : r.data.recordWhere(kReviewKind, QStringLiteral("comment_id"), commentId);
         if (!stored)
             return ApiReply::error(kCodeNotFound, QStringLiteral("评价不存在"));
         if (!stored->value("if_can_reply").toBool())

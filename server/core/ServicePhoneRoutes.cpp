@@ -16,6 +16,13 @@ constexpr int kHotlineNumbersMax = 5;
 
 }  // namespace
 
+bool isHotlineText(const QString &text)
+{
+    static const QRegularExpression list(
+        QStringLiteral("^([0-9+\\-]{1,20},){0,4}([0-9+\\-]{1,20})?$"));
+    return list.match(text).hasMatch();
+}
+
 void registerServicePhoneRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
@@ -29,14 +36,20 @@ void registerServicePhoneRoutes(PlatformServer &server)
         if (!profile || !profile->value(kHas400Key).toBool())
             return ApiReply::error(kCodeBadRequest, QStringLiteral("尚未开通400电话服务"));
         const QString mobile = r.text("mobile");
-        // The app joins up to five numbers, each followed by "," but the fifth; only phone
-        // characters are kept, so nothing else reaches the hotline or the telephone screen.
-        static const QRegularExpression allowed(
-            QStringLiteral("^([0-9+\\-]{1,20},){0,4}([0-9+\\-]{1,20})?$"));
-        if (!allowed.match(mobile).hasMatch())
+        // The app joins up to five numbers, each followed by "," but the fifth; each must be a
+        // number the line can ring: a mainland mobile or a landline with its area code.
+        if (!isHotlineText(mobile))
             return ApiReply::error(kCodeBadRequest, QStringLiteral("电话格式不正确"));
-        if (mobile.split(QLatin1Char(','), Qt::SkipEmptyParts).size() > kHotlineNumbersMax)
+        const QStringList numbers = mobile.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (numbers.size() > kHotlineNumbersMax)
             return ApiReply::error(kCodeBadRequest, QStringLiteral("最多可绑定5个电话"));
+        static const QRegularExpression ringable(
+            QStringLiteral("^(1[0-9]{10}|0[0-9]{2,3}-?[0-9]{7,8})$"));
+        for (const QString &number : numbers) {
+            if (!ringable.match(number).hasMatch())
+                return ApiReply::error(kCodeBadRequest,
+                    QStringLiteral("电话格式不正确，座机请输入区号+号码，手机请输入11位手机号"));
+        }
         if (!r.data.setSetting(kHotlineNumbersKey, mobile))
             return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
         return ApiReply::ok();

@@ -25,9 +25,10 @@ void registerServiceTelephoneRoutes(PlatformServer &server)
         if (type != 2)
             return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
         const QString mobile = r.text("mobile");
-        // The app's own check, so nothing else is ever stored and shown to students.
+        // The app's own check, so nothing else is ever stored and shown to students: one number,
+        // or the hotline's numbers as the hotline screen saves them into the same text.
         static const QRegularExpression allowed(QStringLiteral("^[0-9+\\-]{0,20}$"));
-        if (!allowed.match(mobile).hasMatch())
+        if (!allowed.match(mobile).hasMatch() && !isHotlineText(mobile))
             return ApiReply::error(kCodeBadRequest, QStringLiteral("请输入正确的手机号码"));
         if (!r.data.setSetting(kServiceTelephoneKey, mobile))
             return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));

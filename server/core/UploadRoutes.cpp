@@ -187,7 +187,7 @@ void registerUploadRoutes(PlatformServer &server)
                     })},
             }));
         },
-        S::Upload);
+        S::AnyUpload);
     server.route(
         QStringLiteral("/storage/upload"), A::SignedIn,
         [&store](ApiRequest &r) {

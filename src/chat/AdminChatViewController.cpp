@@ -213,6 +213,16 @@ ui::ViewController *AdminChatViewController::openMessage(const sys::Value &messa
     if (QUrl(link).scheme().compare(URLActionRouter::kScheme, Qt::CaseInsensitive) != 0)
         return nullptr;
     const sys::DictionaryPtr query = URLActionRouter::parseSchema(link);
+    if (query && query->value(URLActionRouter::kActionKey).toString() == kCommentListAction) {
+        ViewControllerManager::ScreenArguments arguments;
+        arguments.options = sys::Dictionary::create({{"refreshTheVC", true}});
+        ui::ViewController *list = ViewControllerManager::makeScreen(kCommentListScreen, arguments);
+        if (list && nav)
+            nav->pushViewController(list, true);
+        else if (list)
+            list->deleteLater();
+        return list;
+    }
     const QString url = query ? query->value("url").toString(QString("")) : QString();
     if (url.isEmpty())
         return nullptr;

@@ -23,6 +23,11 @@ class AdminChatViewController final : public BaseViewController,
 public:
     static inline const QString kLoadingText = QStringLiteral("正在请求...");
     static inline const QString kEmptyText = QStringLiteral("暂无历史消息");
+    // The review link of a review notice ("nuvoorg://open?a=comment_list") opens the review
+    // list here, as the same link opens it from outside the app.
+    static inline const QString kCommentListAction = QStringLiteral("comment_list");
+    static inline const QString kCommentListScreen
+        = QStringLiteral("BaseCommentListViewController");
     static inline const QString kCertificationScreen
         = QStringLiteral("CertificateOrganizationViewController");
 

@@ -21,6 +21,7 @@ const ui::Color kCourseCellGreyText = ui::Color::rgb(109, 109, 109);
 const ui::Color kCourseCellPriceColor = ui::Color::rgb(252, 126, 35);
 constexpr double kCourseCellPictureWidth = 90;
 constexpr double kCourseCellPictureHeight = 70;
+constexpr double kStartCaptionWidth = 40;
 
 ui::Label *courseCellLabel(ui::View *parent, double pointSize, const ui::Color &color)
 {
@@ -184,12 +185,22 @@ void CourseCell::layoutSubviews()
     const double textX = 15 + kCourseCellPictureWidth + 12;
     const double textW = std::max(0.0, iw - textX - 30);
     _courseNameLbl->setFrame(ui::Rect(textX, 13, textW, 22));
-    _teacherNameLbl->setFrame(ui::Rect(textX, 38, textW / 2, 18));
-    _startTime->setFrame(ui::Rect(textX + textW / 2, 38, 40, 18));
-    _startDateLbl->setFrame(ui::Rect(textX + textW / 2 + 40, 38, textW / 2 - 40, 18));
-    _coursePriceLbl->setFrame(ui::Rect(textX, 62, textW / 2, 22));
-    _courseTypeLbl->setFrame(ui::Rect(textX + textW / 2, 64, textW / 2, 18));
-    _studentNumLbl->setFrame(ui::Rect(textX + textW / 2, 64, 0, 18));
+    // The start date ends the line and keeps its full width where the half line is too short
+    // for it (a picker's check column narrows the row); the teacher's name gives way.
+    const double dateW = std::min(
+        std::max(textW / 2 - kStartCaptionWidth, _startDateLbl->intrinsicContentSize().width()),
+        std::max(0.0, textW - 2 * kStartCaptionWidth));
+    const double dateX = textX + textW - dateW;
+    _teacherNameLbl->setFrame(
+        ui::Rect(textX, 38, std::max(0.0, dateX - kStartCaptionWidth - textX), 18));
+    _startTime->setFrame(ui::Rect(dateX - kStartCaptionWidth, 38, kStartCaptionWidth, 18));
+    _startDateLbl->setFrame(ui::Rect(dateX, 38, dateW, 18));
+    // The way of teaching lines up with the start caption above it.
+    const double secondColumnX = dateX - kStartCaptionWidth;
+    _coursePriceLbl->setFrame(
+        ui::Rect(textX, 62, std::max(0.0, std::min(textW / 2, secondColumnX - textX)), 22));
+    _courseTypeLbl->setFrame(ui::Rect(secondColumnX, 64, textX + textW - secondColumnX, 18));
+    _studentNumLbl->setFrame(ui::Rect(secondColumnX, 64, 0, 18));
     _rightArrowImageView->setFrame(ui::Rect(iw - 25, 0, 15, kInfoHeight));
     _actionView->setFrame(ui::Rect(0, kInfoHeight, w, kActionHeight));
     const double buttonW = w / 3;

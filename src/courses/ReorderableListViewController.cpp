@@ -1,7 +1,12 @@
 #include "courses/ReorderableListViewController.h"
 
+#include "framework/CusAlertView.h"
 #include "framework/TableRowEdits.h"
 #include "framework/ZQObjectButton.h"
+#include "ui/Gesture.h"
+#include "ui/NavigationController.h"
+
+#include <QPointer>
 
 ReorderableListViewController::ReorderableListViewController(QObject *parent)
     : ZQListDataViewController(parent)
@@ -22,9 +27,71 @@ void ReorderableListViewController::moveDownAction(ZQObjectButton *sender)
 void ReorderableListViewController::moveRow(qint64 from, qint64 to)
 {
     // Only the rows of a loaded list carry move buttons.
-    if (listData()->status() == ZQListData::kStatusHasItems
-        && TableRowEdits::swapRows(tableView(), listData()->list(), from, to))
+    if (listData()->status() != ZQListData::kStatusHasItems)
+        return;
+    const sys::ArrayPtr list = listData()->list();
+    // A reload brings a new list: its order is the one to compare with.
+    if (list != _movedList) {
+        _movedList = list;
+        _orderBefore.clear();
+        for (const sys::Value &row : list->items())
+            _orderBefore.append(row);
+    }
+    if (TableRowEdits::swapRows(tableView(), list, from, to))
         setFinishEnable(true);
+    holdSwipeBack(hasUnsentOrder());
+}
+
+bool ReorderableListViewController::hasUnsentOrder()
+{
+    if (!_movedList || _movedList != listData()->list())
+        return false;
+    const qsizetype count = _movedList->count();
+    if (count != _orderBefore.size())
+        return true;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!(_movedList->at(i) == _orderBefore.at(i)))
+            return true;
+    }
+    return false;
+}
+
+void ReorderableListViewController::onBack(QObject *sender)
+{
+    if (!hasUnsentOrder()) {
+        ZQListDataViewController::onBack(sender);
+        return;
+    }
+    QPointer<ReorderableListViewController> self(this);
+    CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion, kCancelTitle,
+        {kDiscardTitle}, [self, sender](bool, qint64 index) {
+            if (self && index == 1)
+                self->ZQListDataViewController::onBack(sender);
+        });
+}
+
+void ReorderableListViewController::viewDidAppear(bool animated)
+{
+    ZQListDataViewController::viewDidAppear(animated);
+    holdSwipeBack(hasUnsentOrder());
+}
+
+void ReorderableListViewController::viewWillDisappear(bool animated)
+{
+    ZQListDataViewController::viewWillDisappear(animated);
+    holdSwipeBack(false);
+}
+
+void ReorderableListViewController::holdSwipeBack(bool hold)
+{
+    if (hold == _swipeHeld)
+        return;
+    ui::NavigationController *nav = navigationController();
+    ui::GestureRecognizer *swipe = nav ? nav->interactivePopGestureRecognizer() : nullptr;
+    if (!swipe)
+        return;
+    _swipeHeld = hold;
+    swipe->setEnabled(!hold);
 }
 
 void ReorderableListViewController::setFinishEnable(bool enable)

@@ -1,6 +1,7 @@
 // The base of the course lists reordered with up/down buttons (the categories and the
 // recommended courses): a move swaps the row with its neighbour in the loaded list only, and
-// the first move shows "完成", which sends the whole order in the screen's own way.
+// the first move shows "完成", which sends the whole order in the screen's own way. Leaving
+// with an order not sent asks first, as the other editors do.
 #pragma once
 
 #include "framework/ZQListDataViewController.h"
@@ -11,6 +12,9 @@ class ReorderableListViewController : public ZQListDataViewController {
     Q_OBJECT
 public:
     static inline const QString kDoneTitle = QStringLiteral("完成");
+    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
+    static inline const QString kCancelTitle = QStringLiteral("取消");
+    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
 
     // The row is the button's tag.
     void moveUpAction(ZQObjectButton *sender);
@@ -19,12 +23,25 @@ public:
     // The first call with true shows "完成"; later calls change nothing.
     void setFinishEnable(bool enable);
     bool finishEnable() const { return _finishEnable; }
+    // The loaded rows stand in another order than they came in, and "完成" has not sent it.
+    [[nodiscard]] bool hasUnsentOrder();
+
+    // The back arrow: with an unsent order, "是否放弃编辑？" first.
+    void onBack(QObject *sender) override;
 
 protected:
     explicit ReorderableListViewController(QObject *parent = nullptr);
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void moveRow(qint64 from, qint64 to);
+    // The swipe back would drop an unsent order as silently: it waits while one is pending.
+    void holdSwipeBack(bool hold);
 
     bool _finishEnable = false;
+    // The list moved in and its rows as they came, taken at its first move.
+    sys::ArrayPtr _movedList;
+    QList<sys::Value> _orderBefore;
+    bool _swipeHeld = false;
 };

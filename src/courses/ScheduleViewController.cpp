@@ -24,6 +24,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const char *const kScheduleLog = "courses";
@@ -306,15 +308,15 @@ void ScheduleViewController::calendarDidDateSelected(MonthWeekCalendar *, double
 
 void ScheduleViewController::calendarDidLoadPreviousPage(MonthWeekCalendar *)
 {
-    pageMoved();
+    pageMoved(-1);
 }
 
 void ScheduleViewController::calendarDidLoadNextPage(MonthWeekCalendar *)
 {
-    pageMoved();
+    pageMoved(1);
 }
 
-void ScheduleViewController::pageMoved()
+void ScheduleViewController::pageMoved(int direction)
 {
     if (!_calendar)
         return;
@@ -322,6 +324,32 @@ void ScheduleViewController::pageMoved()
     refreshCourseDay(shown, _calendar);
     // The shown month's title wins over a label drawn just before.
     setTitle(getCurMonthString(shown, _calendar));
+    keepSelectionOnPage(direction);
+}
+
+void ScheduleViewController::keepSelectionOnPage(int direction)
+{
+    // The list shows the selected day's lessons: a page that does not show that day gets the
+    // day in its place (the same weekday a week on, the same date a month on), and its lessons.
+    const double selected = _calendar->currentDateSelected();
+    const bool week = _calendar->calendarAppearance().isWeekMode;
+    const QList<double> days = _calendar->pageDays();
+    const auto onPage = [this, week, &days](double day) {
+        if (!week)
+            return _calendar->isInShownMonth(day);
+        return std::any_of(days.cbegin(), days.cend(),
+            [this, day](double d) { return _calendar->isSameDay(d, day); });
+    };
+    if (onPage(selected))
+        return;
+    const sys::Calendar &calendar = _calendar->calendar();
+    double day
+        = week ? calendar.addWeeks(selected, direction) : calendar.addMonths(selected, direction);
+    if (!onPage(day))
+        day = week ? days.value(0) : _calendar->currentDate();
+    _calendar->setCurrentDateSelected(day);
+    setSelDateStr(dayString(day));
+    beginRefresh();
 }
 
 void ScheduleViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)

@@ -99,7 +99,8 @@ protected:
 
 private:
     ZQSearchDisplayController *makeSearchController();
-    void pageMoved();
+    void pageMoved(int direction);
+    void keepSelectionOnPage(int direction);
     void layoutCalendar();
     // The text of a month label; the present month's also asks its lesson days and titles.
     QString monthLabelText(double date);

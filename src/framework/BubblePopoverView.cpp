@@ -25,7 +25,7 @@ BubblePopoverView::BubblePopoverView() : ui::View(ui::Rect())
 }
 
 BubblePopoverView *BubblePopoverView::showContent(
-    ui::View *content, const ui::Point &point, ui::View *host)
+    ui::View *content, const ui::Point &point, ui::View *host, Placement placement)
 {
     ui::Window *window = host ? host->window() : nullptr;
     if (!content || !window)
@@ -44,9 +44,10 @@ BubblePopoverView *BubblePopoverView::showContent(
     const ui::Size c = content->bounds().size();
     const double bw = c.width() + 2 * kPadding;
     const double bh = c.height() + 2 * kPadding;
-    const double h = bh + kArrowHeight;
+    const double h = heightFor(c.height());
     const ui::Point tip = popover->_tip;
-    popover->_pointsDown = tip.y() - h >= 0;
+    popover->_pointsDown
+        = placement == Placement::Auto ? tip.y() - h >= 0 : placement == Placement::Above;
     const double maxX = std::max(5.0, window->width() - 5 - bw);
     const double x = std::clamp(tip.x() - bw / 2, 5.0, maxX);
     const double y = popover->_pointsDown ? tip.y() - h : tip.y();

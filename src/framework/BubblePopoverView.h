@@ -13,10 +13,17 @@ class PopoverArrow;
 class BubblePopoverView final : public ui::View {
     Q_OBJECT
 public:
-    // Null when the host is in no window. The bubble goes above the point, or below it when
-    // there is no room above; it stays 5 points inside the window's edges.
-    static BubblePopoverView *showContent(
-        ui::View *content, const ui::Point &point, ui::View *host);
+    enum class Placement { Auto, Above, Below };
+    // Null when the host is in no window. Auto: the bubble goes above the point, or below it
+    // when there is no room above; Above and Below as the caller has chosen. It stays 5 points
+    // inside the window's edges.
+    static BubblePopoverView *showContent(ui::View *content, const ui::Point &point, ui::View *host,
+        Placement placement = Placement::Auto);
+    // The bubble's height (arrow included) around a content of this height.
+    static double heightFor(double contentHeight)
+    {
+        return contentHeight + 2 * kPadding + kArrowHeight;
+    }
 
     ui::View *contentView() const { return _content; }
     PopoverArrow *arrowView() const { return _arrow; }

@@ -140,18 +140,30 @@ void KTLineChartView::xAxisView(KTXAxisView *view, qint64 index, ui::Button *but
     label->setFont(ui::Font::system(10));
     label->sizeToFit();
     label->setFrame(ui::Rect(0, 0, label->width() + 5, label->height()));
-    const ui::Point anchor
-        = button ? ui::Point(button->center().x(), button->center().y() - 15) : ui::Point();
+    // Above the point, or below it when the bubble would rise over the chart's top edge onto
+    // what stands above the chart (the trend screen's range button).
+    ui::Point anchor = button
+        ? ui::Point(button->center().x(), button->center().y() - kBubbleOffset)
+        : ui::Point();
+    auto placement = BubblePopoverView::Placement::Above;
+    if (button && view) {
+        const double top = view->convertPointTo(anchor, this).y()
+            - BubblePopoverView::heightFor(label->height());
+        if (top < 0) {
+            anchor = ui::Point(button->center().x(), button->center().y() + kBubbleOffset);
+            placement = BubblePopoverView::Placement::Below;
+        }
+    }
     QPointer<KTXAxisView> host = view;
     QPointer<ui::Label> content = label;
     label->setParent(this);  // owned until the bubble takes it
     // The bubble opens on a later turn of the main loop, after the delegate has been told.
-    sys::dispatchMain(this, [this, host, content, anchor] {
+    sys::dispatchMain(this, [this, host, content, anchor, placement] {
         if (!host || !content)
             return;
         if (_popover)
             _popover->dismiss();
-        _popover = BubblePopoverView::showContent(content, anchor, host);
+        _popover = BubblePopoverView::showContent(content, anchor, host, placement);
         if (!_popover)
             content->deleteLater();
     });

@@ -117,6 +117,8 @@ public:
 
     static constexpr double kWidenSpace = 100;
     static constexpr double kZoomDuration = 0.25;
+    // The bubble's tip stands this far above the tapped point (below it near the top).
+    static constexpr double kBubbleOffset = 15;
 
 protected:
     using ui::View::draw;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 KTXAxisView::KTXAxisView(const ui::Rect &frame, ui::View *superview)
@@ -287,6 +288,14 @@ void KTXAxisView::drawLineInRect(QPainter &painter, const KTPlot &plot, bool isP
         ctx.setStrokeColor(plot.lineColor);
         ctx.setLineWidth(1);
         ctx.stroke(line);
+        // A line of one point draws nothing: a lone value is a dot, whole inside the view.
+        if (n == 1) {
+            const ui::Point p = pointAt(0, plot.valueAt(0));
+            const double x = std::clamp(p.x(), kLoneDotRadius, width() - kLoneDotRadius);
+            const double y = std::clamp(p.y(), kLoneDotRadius, height() - kLoneDotRadius);
+            ctx.setFillColor(plot.lineColor);
+            ctx.fill(ui::Path::arc(ui::Point(x, y), kLoneDotRadius, 0, 2 * M_PI, true));
+        }
     }
     // The point targets of this pass are subviews placed by draw().
 

@@ -38,6 +38,9 @@ public:
 class KTXAxisView final : public ui::View {
     Q_OBJECT
 public:
+    // The dot that stands for a series of one value, which has no line to draw.
+    static constexpr double kLoneDotRadius = 3;
+
     explicit KTXAxisView(const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
     ~KTXAxisView() override;
 

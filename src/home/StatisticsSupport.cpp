@@ -110,6 +110,19 @@ QString formatG(const sys::Decimal &value)
     return micros < 0 ? u'-' + text : text;
 }
 
+QString formatMoney(const sys::Decimal &value)
+{
+    const QString g = formatG(value);
+    if (!g.contains(QLatin1String("e+")))
+        return g;
+    QString full = value.toFixed(2);
+    while (full.endsWith(u'0'))
+        full.chop(1);
+    if (full.endsWith(u'.'))
+        full.chop(1);
+    return full;
+}
+
 std::optional<sys::Decimal> readDecimal(const sys::Value &value)
 {
     if (std::optional<sys::Decimal> exact = sys::Decimal::fromValue(value))

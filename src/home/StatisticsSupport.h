@@ -59,6 +59,9 @@ RangeChoices readRangeMap(
 // "%g": six significant digits, no trailing zeros, exponent form from a million (and below
 // 0.0001), rounded half away from zero on the exact decimal.
 QString formatG(const sys::Decimal &value);
+// An amount of money as "%g" writes it up to six digits; from a million on, where "%g" would
+// write "2.5e+06", the amount in full, to the cent, without trailing zeros ("2500000").
+QString formatMoney(const sys::Decimal &value);
 // An amount as a decimal, from a number or its text; digits beyond the sixth decimal are cut
 // (the figure shows six significant digits). Nothing for no number.
 std::optional<sys::Decimal> readDecimal(const sys::Value &value);

@@ -57,7 +57,7 @@ std::array<QString, 4> ZQTransformStatisticsViewController::figureTexts(
             rate = period["order_rate"].toString(QString(""));
         // Income is money: shown from its exact decimal, never through a binary float.
         const std::optional<sys::Decimal> income = StatisticsSupport::readDecimal(period["income"]);
-        out[3] = StatisticsSupport::formatG(income.value_or(sys::Decimal()));
+        out[3] = StatisticsSupport::formatMoney(income.value_or(sys::Decimal()));
     }
     out[2] = StatisticsSupport::numberG(sys::Value(rate)) + u'%';
     return out;

@@ -65,10 +65,6 @@ QString commentReplyText(const AdditionalModelPtr &reply, const QString &format)
     return sys::format(format, who, reply->info);
 }
 
-// The row height measures the line with "回复：", as the rows always have; it has the drawn
-// line's length, so the height is the same.
-const QString kCommentMeasuredReplyFormat = QStringLiteral("%@回复：%@");
-
 ui::Label *commentLabel(ui::View *superview, double fontSize, const ui::Color &color)
 {
     auto *label = new ui::Label(ui::Rect(), superview);
@@ -317,36 +313,29 @@ void BaseCommentListCellContentView::photoTapped(int tag)
         _commentDelegate->fixPhoto(this, _commentModel->photoUrls(), tag - kPhotoTag);
 }
 
+// The row ends 15 below the lowest part the layout draws, as the avatar starts 15 below the
+// top: the sums of the review's parts are the layout's own steps, so no blank strip is left over.
 double BaseCommentListCellContentView::heightWithData(const CommentModelPtr &data)
 {
     if (!data)
         return 0;
     const double screenWidth = ui::Screen::size().width();
-    double height = 60;
+    double bottom = 47;
     if (!commentIsBlank(data->course)) {
-        const double h = commentTextHeight(data->course, 12, screenWidth - 70);
-        height = h > 20 ? 100 : h + 70;
+        const double h = commentTextHeight(data->course, 12, screenWidth - 75);
+        bottom = 57 + (h > 20 ? 30 : h);
     }
-    height += commentTextHeight(data->info, 14, screenWidth - 70) + 10;
-    const qsizetype photos = data->photoUrls().size();
-    height += photos > 3 ? 155 : (photos > 0 ? 80 : 0);
-    height += 25;
-    if (data->additional.isEmpty())
-        return height + 5;
+    bottom += 10 + commentTextHeight(data->info, 14, screenWidth - 70);
+    const qsizetype photos = std::min<qsizetype>(data->photoUrls().size(), kMaxPhotos);
+    bottom += photos > 3 ? 10 + 145 : (photos > 0 ? 10 + kPhotoSide : 0);
+    bottom += 10 + 15;
     // Only the last follow-up and the last reply are drawn, so only they take room.
     const CommentShownEntries shown = commentShownEntries(data);
     if (shown.followUp)
-        height += commentTextHeight(shown.followUp->info, 14, screenWidth - 70) + 25;
-    if (shown.reply) {
-        height += commentTextHeight(commentReplyText(shown.reply, kCommentMeasuredReplyFormat), 14,
-                      screenWidth - 80)
-            + 30;
-    }
-    if (shown.reply && !shown.followUp)
-        height -= 5;
-    else if (shown.followUp && !shown.reply)
-        height += 10;
-    else if (!shown.followUp && !shown.reply)
-        height += 5;
-    return height;
+        bottom += 10 + commentTextHeight(shown.followUp->info, 14, screenWidth - 70) + 20;
+    if (shown.reply)
+        bottom += 5
+            + commentTextHeight(commentReplyText(shown.reply, kReplyFormat), 14, screenWidth - 80)
+            + 15;
+    return bottom + kRowBottomMargin;
 }

@@ -53,6 +53,8 @@ public:
     static constexpr double kTextLeft = 60;
     static constexpr double kAvatarSide = 35;
     static constexpr double kPhotoSide = 70;
+    // Below the lowest part, as the avatar's inset above it.
+    static constexpr double kRowBottomMargin = 15;
 
     explicit BaseCommentListCellContentView(
         const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);

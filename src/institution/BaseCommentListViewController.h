@@ -6,6 +6,7 @@
 #include "framework/BaseViewController.h"
 #include "institution/BaseCommentListCellContentView.h"
 #include "kit/ZQPictueBrowser.h"
+#include "ui/RefreshView.h"
 #include "ui/TableView.h"
 
 #include <QPointer>

@@ -10,10 +10,13 @@
 #include "framework/UIButtonUIButtonExt.h"
 #include "framework/UIColorQMConstant.h"
 #include "framework/ZQAnalyticsHelper.h"
+#include "institution/BaseCommentListViewController.h"
 #include "institution/HomePageManagerCell.h"
 #include "shell/ShareHelper.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -86,10 +89,20 @@ void HomePageManagerViewController::viewDidLoad()
 
     const ZQUserAccount *account = Common::shareInstance()->mainAccount();
     _meData = new ZQPerson(account ? account->personId() : 0, this);
+    // The certification is decided on the platform's side while the hub may stay in view:
+    // coming back to the app, the hub asks again, as it does each time it appears.
+    sys::NotificationCenter::defaultCenter().addObserver(this,
+        QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr,
+        [this](const sys::Notification &) {
+            if (isViewLoaded() && view()->window() && navigationController()
+                && navigationController()->topViewController() == this)
+                refreshFromPlatform();
+        });
     _dataArr = {
         {baseInfoRow()},
         {hubRow(kCertificationName, QStringLiteral("ic_identity")),
-            hubRow(kTeachersName, QStringLiteral("ic_teachers"))},
+            hubRow(kTeachersName, QStringLiteral("ic_teachers")),
+            hubRow(kCommentsName, QStringLiteral("ic_comment_manage"))},
         {hubRow(kServicePhoneName, QStringLiteral("ic_sertel")),
             hubRow(kMessageSettingName, QStringLiteral("ic_newset")),
             hubRow(kMessageCenterName, QStringLiteral("ic_msg"))},
@@ -142,6 +155,11 @@ void HomePageManagerViewController::viewWillAppear(bool animated)
     BaseViewController::viewWillAppear(animated);
     setPreferredStatusBarStyle(StatusBarStyle::Default);
     view()->endEditing(true);
+    refreshFromPlatform();
+}
+
+void HomePageManagerViewController::refreshFromPlatform()
+{
     // Finished or failed, the row shows what the cache now holds.
     _meData->refresh(
         this, [this](ZQSimpleData *, qint64, qint64, const sys::Value &) { updateInfo(); });
@@ -240,6 +258,13 @@ void HomePageManagerViewController::turnToTeacherManager()
         return;
     }
     pushScreen(ViewControllerManager::makeScreen(kTeachersScreen));
+}
+
+void HomePageManagerViewController::turnToCommentList()
+{
+    auto *list = new BaseCommentListViewController();
+    list->setRefreshTheVC(true);
+    pushScreen(list);
 }
 
 void HomePageManagerViewController::turnToCallPhone()
@@ -349,7 +374,8 @@ void HomePageManagerViewController::didSelectRowAtIndexPath(
     static const QList<QList<Action>> actions = {
         {&HomePageManagerViewController::turnToBaseInfo},
         {&HomePageManagerViewController::turnToCerView,
-            &HomePageManagerViewController::turnToTeacherManager},
+            &HomePageManagerViewController::turnToTeacherManager,
+            &HomePageManagerViewController::turnToCommentList},
         {&HomePageManagerViewController::turnToCallPhone,
             &HomePageManagerViewController::turnToMessageSetting,
             &HomePageManagerViewController::turnToMessageCenter},

@@ -21,6 +21,8 @@ public:
     static inline const QString kBaseInfoText = QStringLiteral("基础信息设置");
     static inline const QString kCertificationName = QStringLiteral("机构认证");
     static inline const QString kTeachersName = QStringLiteral("老师管理");
+    // The reviews' own row: the home grid's red dot of new reviews leads here.
+    static inline const QString kCommentsName = QStringLiteral("评价管理");
     static inline const QString kServicePhoneName = QStringLiteral("机构客服电话");
     static inline const QString kMessageSettingName = QStringLiteral("消息设置");
     static inline const QString kMessageCenterName = QStringLiteral("短信中心");
@@ -68,6 +70,8 @@ public:
     void turnToBaseInfo();
     void turnToCerView();
     void turnToTeacherManager();
+    // The review list, as the "comment_list" link opens it (reloading at each appearance).
+    void turnToCommentList();
     void turnToCallPhone();
     void turnToMessageSetting();
     void turnToMessageCenter();
@@ -76,6 +80,8 @@ public:
     void toQRView();
     void shareHome();
     void requestServer();
+    // The account data and the certification state, asked for again.
+    void refreshFromPlatform();
     void updateDataSoure(const sys::Value &data);
     void updateInfo();
 

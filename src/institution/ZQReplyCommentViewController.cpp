@@ -87,13 +87,15 @@ void ZQReplyCommentViewController::sureAction()
     }
     if (!_model)
         return;
-    ProgressHUDSimple::showLoading(QString(), view());
+    _spinner = sys::dispatchAfter(
+        kSpinnerDelay, this, [this] { ProgressHUDSimple::showLoading(QString(), view()); });
     // The bar stays above the overlay: a second tap must not send the reply twice.
     _senderBtn->setEnabled(false);
     const CommentModelPtr model = _model;
     APIInstitutionWrapper::orgReplyStuCommentWithComment_id(
         model->comment_id, text,
         [this, model, text](const HTTPRequestPtr &, const sys::Value &) {
+            _spinner.cancel();
             model->addInstitutionReply(text);
             if (_reloadDataBlock)
                 _reloadDataBlock();
@@ -101,6 +103,7 @@ void ZQReplyCommentViewController::sureAction()
                 kSentText, view(), this, [this] { onBack(nullptr); });
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
+            _spinner.cancel();
             _senderBtn->setEnabled(true);
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
         },

@@ -6,6 +6,7 @@
 #include "framework/UIPlaceHolderTextView.h"
 #include "institution/CommentModel.h"
 #include "kit/ZQKeyboardScrollView.h"
+#include "sys/Dispatch.h"
 #include "ui/Button.h"
 
 #include <QPointer>
@@ -28,6 +29,9 @@ public:
     static constexpr qint64 kMaxLength = 500;
     // Below this many characters nothing is lost by leaving without asking.
     static constexpr qint64 kAskFromLength = 2;
+    // A reply the platform answers at once shows only its toast: the spinner waits this long,
+    // so no box blinks up and away before the toast.
+    static constexpr double kSpinnerDelay = 0.3;
 
     explicit ZQReplyCommentViewController(QObject *parent = nullptr);
 
@@ -56,4 +60,5 @@ private:
     QPointer<ZQKeyboardScrollView> _scrollView;
     QPointer<UIPlaceHolderTextView> _nameTextView;
     QPointer<ui::Button> _senderBtn;
+    sys::CallHandle _spinner;
 };

@@ -7,9 +7,12 @@
 #include "framework/UIColorQMConstant.h"
 #include "institution/ZQsetServerPhoneContentView.h"
 #include "kit/ZQsetPhoneJieDanContentView.h"
+#include "sys/Format.h"
 #include "ui/Font.h"
 #include "ui/Text.h"
 #include "ui/TextField.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -76,6 +79,30 @@ QString ZQsetPhoneDetailViewController::joinPhone400(const QStringList &fields)
             joined += QLatin1Char(',');
     }
     return joined;
+}
+
+bool ZQsetPhoneDetailViewController::isHotlineNumber(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("\\A(1[0-9]{10}|0[0-9]{2,3}-?[0-9]{7,8})\\z"));
+    return number.match(text.trimmed()).hasMatch();
+}
+
+qsizetype ZQsetPhoneDetailViewController::firstBadHotlineField(const QStringList &fields)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (!NSStringutils::isBlankString(sys::Value(fields.at(i)))
+            && !isHotlineNumber(fields.at(i)))
+            return i;
+    }
+    return -1;
+}
+
+bool ZQsetPhoneDetailViewController::isHotlineText(const QString &text)
+{
+    static const QRegularExpression list(
+        QStringLiteral("\\A([0-9+\\-]{1,20},){0,4}([0-9+\\-]{1,20})?\\z"));
+    return list.match(text).hasMatch();
 }
 
 void ZQsetPhoneDetailViewController::requestServer()
@@ -151,6 +178,14 @@ void ZQsetPhoneDetailViewController::saveEditInfo(QObject *)
         QStringList fields;
         for (ui::TextField *field : phoneView()->phones())
             fields.append(field->text());
+        // The 400 line rings these numbers: one it cannot ring is refused here, before it
+        // reaches the telephone students see.
+        if (const qsizetype bad = firstBadHotlineField(fields); bad >= 0) {
+            ProgressHUDSimple::showErrorThenHide(
+                sys::format(kBadHotlineFormat, ZQsetServerPhoneContentView::kCaptions.value(bad)),
+                view(), this);
+            return;
+        }
         ProgressHUDSimple::showLoading(QString(), view());
         APIInstitutionWrapper::UpdatePhone400Task(
             sys::Dictionary::create({{kPhoneDetailMobileKey, joinPhone400(fields)}}),

@@ -22,6 +22,8 @@ public:
     static inline const QString kBadMobileText = QStringLiteral("手机号格式不正确");
     static inline const QString kOpportunitySavedText = QStringLiteral("设置成功");
     static inline const QString kHotlineSavedText = QStringLiteral("修改成功");
+    // A hotline number the 400 line cannot ring, by its field's caption.
+    static inline const QString kBadHotlineFormat = QStringLiteral("%@格式不正确");
 
     explicit ZQsetPhoneDetailViewController(QObject *parent = nullptr);
     ~ZQsetPhoneDetailViewController() override;
@@ -37,6 +39,15 @@ public:
     // The hotline numbers as the server keeps them: each of the first four that is not blank
     // followed by ",", then the fifth when not blank, texts as typed.
     static QString joinPhone400(const QStringList &fields);
+    // A number the 400 line can ring, as the form's notice states them: a mainland mobile
+    // (11 digits from 1) or a landline with its area code (0, two or three digits, an optional
+    // "-", seven or eight digits).
+    static bool isHotlineNumber(const QString &text);
+    // The first field whose text is neither blank nor such a number; -1 when there is none.
+    static qsizetype firstBadHotlineField(const QStringList &fields);
+    // The text the server keeps for the hotline (and the telephone screen reads): up to five
+    // numbers of digits, "+" and "-", each followed by "," but the fifth.
+    static bool isHotlineText(const QString &text);
 
     void requestServer();
     void updatePhone400();

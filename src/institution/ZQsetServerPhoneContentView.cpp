@@ -16,16 +16,13 @@ void ZQsetServerPhoneContentView::setupSubView()
 {
     using namespace UIColorQMConstant;
     const double w = width();
-    const QString captions[kFieldCount]
-        = {QStringLiteral("客服电话一"), QStringLiteral("客服电话二"), QStringLiteral("客服电话三"),
-            QStringLiteral("客服电话四"), QStringLiteral("客服电话五")};
     double y = 10;
     for (int i = 0; i < kFieldCount; ++i) {
         auto *caption = new ui::Label(ui::Rect(10, y, 200, 15), this);
         caption->setFont(ui::Font::system(13));
         caption->setTextColor(zq_gray_500());
         caption->setBackgroundColor(ui::Color::clear());
-        caption->setText(captions[i]);
+        caption->setText(kCaptions.at(i));
         auto *field = new ui::TextField(ui::Rect(0, caption->frame().bottom() + 5, w, 44), this);
         field->setFont(ui::Font::system(15));
         field->setTextColor(zq_gray_400());

@@ -5,6 +5,8 @@
 
 #include "kit/ZQKeyboardScrollView.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace ui {
@@ -16,6 +18,10 @@ class ZQsetServerPhoneContentView : public ZQKeyboardScrollView {
     Q_OBJECT
 public:
     static constexpr int kFieldCount = 5;
+    // The fields' captions, from the top.
+    static inline const QStringList kCaptions
+        = {QStringLiteral("客服电话一"), QStringLiteral("客服电话二"), QStringLiteral("客服电话三"),
+            QStringLiteral("客服电话四"), QStringLiteral("客服电话五")};
     static inline const QString kNotice = QStringLiteral(
         "最多可 绑定5个电话（座机或手机），400来电会随机呼叫其中一个电话，没有接听会转接到下一个。"
         "支持的电话格式如下：\n1、座机：必须输入区号，如01012345678\n"

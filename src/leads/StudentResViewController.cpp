@@ -141,6 +141,11 @@ TipView *StudentResViewController::tipView()
 void StudentResViewController::viewDidAppear(bool animated)
 {
     ScrollPageViewController::viewDidAppear(animated);
+    // Back from a grab or a lead: both counts again, the list not on show included, whose own
+    // load would tell its count only once it is shown.
+    if (_appeared)
+        updateSegmentData();
+    _appeared = true;
     if (_toSelectedSegmentIndex >= 0
         && _toSelectedSegmentIndex != _segmentedControl->selectedSegmentIndex()) {
         _segmentedControl->setSelectedSegmentIndex(int(_toSelectedSegmentIndex));

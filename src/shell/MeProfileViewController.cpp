@@ -352,8 +352,11 @@ ui::TableViewCell *MeProfileViewController::cellForRowAtIndexPath(
         cell->setClipsToBounds(true);
         if (ui::View *badge = cell->contentView()->viewWithTag(kNewBadgeTag))
             badge->setHidden(true);
+        // Rows share one reuse pool: a row other than the QR code's drops a picture it kept.
         if (row == 0)
             cell->setRightImage(ui::Image::named(kQRImage));
+        else if (!cell->rightImage().isNull())
+            cell->setRightImage(ui::Image());
         if (row == 1 && Common::shareInstance()->app_version() == kNewBadgeVersion)
             showNewBadge(cell);
         cell->setHaveLine(row != 4);

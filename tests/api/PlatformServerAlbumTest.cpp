@@ -4,6 +4,9 @@
 #include "server/core/Commands.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +113,46 @@ TEST_F(PlatformServerAlbumTest, AddsDeletesAndSortsPhotosOfStoredUploadsOnly)
     EXPECT_EQ(
         post(remove, token, {{"ids", QStringLiteral("2,%1").arg(added).toStdString()}}).first, 0);
     EXPECT_EQ(albumIds(token), (QList<qint64>{6, 5, 4, 3, 1}));
+}
+
+// The album sends its files through the request queue (its signature, its epoch), the logo and
+// certificates through the upload client: both reach the store, and the base information's
+// album count follows the album.
+TEST_F(PlatformServerAlbumTest, TheAlbumsQueuedUploadIsStoredAndCounted)
+{
+    const QString token = signIn();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("album.jpeg"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xD8\xFF\xE0", 4) + sys::Crypto::randomBytes(800));
+    file.close();
+    HTTPResultPtr uploaded;
+    bool done = false;
+    APIManager::shareInstance()->requestUploadFile(
+        ZQDeployEnv::sharedInstance()->hostOrgApi() + QStringLiteral("/fupload.do"),
+        sys::Value(sys::Dictionary::create({{"watermark", "0"}})),
+        sys::Value(sys::Dictionary::create({{"name", "attachment"}, {"fileName", "album.jpeg"},
+            {"fileURL", path}, {"mimeType", "image/jpeg"}})),
+        &_context, nullptr, [&](const HTTPRequestPtr &, const HTTPResultPtr &result) {
+            uploaded = result;
+            done = true;
+        });
+    ASSERT_TRUE(testsupport::waitUntil([&done] { return done; }, 15000));
+    ASSERT_TRUE(uploaded);
+    ASSERT_EQ(uploaded->code(), 0) << qPrintable(uploaded->data().description());
+    const QString storageId = uploaded->data()["data"]["storageId"].toString();
+    ASSERT_FALSE(storageId.isEmpty());
+
+    EXPECT_EQ(baseInfo().data["album"]["num"].toInt(), 6);
+    EXPECT_EQ(post(QStringLiteral("/service/addPhoto.do"), token,
+                  {{"storageIds", storageId.toStdString()}})
+                  .first,
+        0);
+    EXPECT_EQ(albumIds(token).size(), 7);
+    EXPECT_EQ(baseInfo().data["album"]["num"].toInt(), 7);
+    EXPECT_EQ(post(QStringLiteral("/service/deletePhoto.do"), token, {{"ids", "1,2"}}).first, 0);
+    EXPECT_EQ(baseInfo().data["album"]["num"].toInt(), 5);
 }
 
 TEST_F(PlatformServerAlbumTest, FailsTheNextUploadOnceWhenTold)

@@ -5,6 +5,7 @@
 #include "api/PlatformServerTestSupport.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQHTTPClient.h"
+#include "api/ZQPerson.h"
 #include "support/TestSupport.h"
 #include "sys/HttpClient.h"
 
@@ -127,6 +128,13 @@ TEST_F(PlatformServerBaseInfoTest, ANewLogoIsAnUploadOfThisServerAndWaitsForRevi
     EXPECT_EQ(logo["status"].toInt(), 0);
     EXPECT_EQ(logo["reason"].toString(), QString());
     EXPECT_EQ(fetch(logo["url"].toString()), jpeg);
+    // The account data, whose picture the management hub shows, follows the new logo.
+    ServerOutcome account;
+    APIInstitutionWrapper::POSTHttp(QString::fromLatin1(ZQPerson::kAccountDataPath), nullptr,
+        platformtest::serverSucceedInto(&account), platformtest::serverFailInto(&account),
+        &_context);
+    ASSERT_TRUE(wait(account));
+    EXPECT_EQ(account.data["avatar"].toString(), logo["url"].toString());
 }
 
 TEST_F(PlatformServerBaseInfoTest, AGreetingIsAddedPlayedBackAndDeleted)

@@ -1,6 +1,7 @@
 // The local platform server's review reply and service telephone: one reply per review, and
 // the one stored telephone text read and written by type.
 #include "api/PlatformServerTestSupport.h"
+#include "server/core/Commands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,24 @@ TEST_F(PlatformServerReviewTest, AReviewTakesOneReplyOfFifteenTo500Characters)
     EXPECT_NE(refused->value("code").toInt(), 0) << "no session, no reply";
 
     const QString token = signIn();
+    // A review that arrives later is named by its own comment id, not by its record's id.
+    const qint64 later
+        = addReview(_server->store(), QStringLiteral("林妈妈"), QStringLiteral("老师很用心"));
+    ASSERT_GT(later, 0);
+    // The platform's notices tell of it, with the link to the review list.
+    const sys::ArrayPtr notices
+        = dataOf(QStringLiteral("/app/im/getSysMsg.do"), token, {{"eid", "0"}})["list"].array();
+    ASSERT_TRUE(notices && notices->count() > 0);
+    EXPECT_EQ(notices->at(0)["ext_type"].toString(), QStringLiteral("评论"));
+    EXPECT_EQ(
+        notices->at(0)["ext_url"].toString(), QStringLiteral("nuvoorg://open?a=comment_list"));
+    EXPECT_TRUE(notices->at(0)["msg"].toString().contains(QStringLiteral("老师很用心")));
+    const std::string laterId
+        = _server->store()
+              .record(Store::kSeedInstitution, QStringLiteral("comments"), later)
+              ->value("comment_id")
+              .toString()
+              .toStdString();
     const struct {
         const char *name;
         std::string id;
@@ -29,9 +48,12 @@ TEST_F(PlatformServerReviewTest, AReviewTakesOneReplyOfFifteenTo500Characters)
         {"too short", "1", "谢谢", 400},
         {"too long", "1", std::string(501, 'a'), 400},
         {"unknown review", "999", reply, 404},
+        {"no review named", "", reply, 404},
         {"already answered", "3", reply, 400},
         {"first reply", "1", reply, 0},
         {"second reply", "1", reply, 400},
+        {"a later review", laterId, reply, 0},
+        {"its record id names no review", std::to_string(later), reply, 404},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

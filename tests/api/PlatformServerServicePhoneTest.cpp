@@ -29,6 +29,10 @@ TEST_F(PlatformServerServicePhoneTest, HotlineNumbersAreTheTelephoneText)
         {"1,2,3,4,5,6", 400},
         {"1;2", 400},
         {"1,,2", 400},
+        // Numbers the line cannot ring: no area code, too short, abroad.
+        {"057188886666,12345,", 400},
+        {"88886666,", 400},
+        {"+8613800001002,", 400},
     };
     for (const auto &w : writes) {
         SCOPED_TRACE(w.mobile);
@@ -39,6 +43,13 @@ TEST_F(PlatformServerServicePhoneTest, HotlineNumbersAreTheTelephoneText)
     }
     EXPECT_EQ(read(), QStringLiteral("01012345678,13800001002,"))
         << "refused writes change nothing";
+    // The telephone screen saves back what it reads.
+    EXPECT_EQ(signedPost(QStringLiteral("/app/auth/mobile.do"), token,
+                  {{"mobileOptType", "2"}, {"mobile", "01012345678,13800001002,"}})
+                  ->value("code")
+                  .toInt(),
+        0);
+    EXPECT_EQ(read(), QStringLiteral("01012345678,13800001002,"));
 }
 
 TEST_F(PlatformServerServicePhoneTest, HotlineNeedsALine)

@@ -856,7 +856,8 @@ TEST_F(PlatformServerTest, PagesTheSystemNoticesByTheOldestHeld)
             previous = id;
             seen.insert(id);
             const QString link = m["ext_url"].toString(QString(""));
-            if (link.startsWith(QLatin1String("nuvoorg://"))) {
+            if (link.startsWith(QLatin1String("nuvoorg://"))
+                && link.contains(QLatin1String("url="))) {
                 // The platform's own pages carry this server's address.
                 EXPECT_TRUE(QUrl::fromPercentEncoding(link.toUtf8()).contains(_server->baseUrl()))
                     << qPrintable(link);

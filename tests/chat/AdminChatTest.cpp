@@ -4,6 +4,7 @@
 
 #include "chat/AdminChatViewController.h"
 #include "shell/PlaceholderViewController.h"
+#include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "ui/Label.h"
 
@@ -224,6 +225,14 @@ TEST_F(AdminChat, NoticesLeadToCertificationOrAPageOfTheAppsOwnSchemeOnly)
             {"ext_url", "nuvoorg://web?url=https%3A%2F%2Fwww.example.com%2Fa%3Fb%3D1"}}))));
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->urlPath(), "https://www.example.com/a?b=1");
+    nav->popToRootViewController(false);
+
+    // A review notice's link opens the review list on this stack.
+    ui::ViewController *reviews = chat->openMessage(message(sys::Dictionary::create(
+        {{"ext_type", "评论"}, {"ext_url", "nuvoorg://open?a=comment_list"}})));
+    ASSERT_NE(reviews, nullptr);
+    EXPECT_EQ(ViewControllerManager::screenClassName(reviews), "BaseCommentListViewController");
+    EXPECT_EQ(nav->topViewController(), reviews);
 }
 
 TEST_F(AdminChat, SignedOutOfIMStillLoadsWithAnEmptyTitle)

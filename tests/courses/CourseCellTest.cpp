@@ -70,6 +70,26 @@ TEST_F(CourseRow, AReusedRowShowsOnlyItsNewCourse)
     EXPECT_EQ(badges, 1);
 }
 
+TEST_F(CourseRow, TheStartDateShowsWholeAlsoBesideAPickersCheckColumn)
+{
+    for (double left : {0.0, CourseCell::kSelectWidth}) {
+        CourseCell *cell = row();
+        cell->setLeftViewWidth(left);
+        cell->setCellInfo(courseCellInfo(R"({"name": "钢琴启蒙班", "courseType": 2,
+            "teacherName": "林晓雨老师和王老师", "beginTime": "2026-01-10"})"));
+        cell->layoutIfNeeded();
+        const ui::Rect date = cell->startDateLbl()->frame();
+        const ui::Rect caption = cell->startTime()->frame();
+        EXPECT_GE(date.width(), cell->startDateLbl()->intrinsicContentSize().width()) << left;
+        EXPECT_LE(date.right(), cell->infoView()->width() - 30) << left;
+        EXPECT_NEAR(caption.right(), date.left(), 0.01) << left;
+        EXPECT_LE(cell->teacherNameLbl()->frame().right(), caption.left()) << left;
+        EXPECT_EQ(cell->courseTypeLbl()->frame().left(), caption.left()) << left;
+        EXPECT_LE(cell->coursePriceLbl()->frame().right(), caption.left()) << left;
+        delete cell;
+    }
+}
+
 TEST_F(CourseRow, PricesWaysAndHeights)
 {
     const struct {

@@ -230,6 +230,9 @@ TEST_F(ScheduleScreen, APageMoveAsksTheNewMonthOnceAndDropsTheOldMonthsLateAnswe
     waitForQuiet();
     EXPECT_EQ(screen->courseDayCurMonth(), QStringList{"2016-04-05"}) << "March never joins";
 
+    // April's page selects the 15th of April, the date the selection had in March.
+    EXPECT_EQ(screen->selDateStr(), QStringLiteral("2016-04-15"));
+
     // Back to March: the present month's label and the page move share one request.
     const qsizetype marchBefore = sent(kMarkPath, "month").count(QStringLiteral("3"));
     screen->calendar()->loadPreviousPage();
@@ -264,10 +267,16 @@ TEST_F(ScheduleScreen, PansAndSwipesFoldToAWeekAndBack)
         testsupport::waitUntil([screen] { return screen->courseDayCurMonth().size() == 3; }));
     screenshot(QStringLiteral("schedule-week@2x"));
 
-    // A week page moves by a week.
+    // A week page moves by a week, and the selected day with it: the same weekday of the new
+    // week is selected and its lessons are asked for, never the day no longer on show.
     screen->calendar()->loadNextPage();
     EXPECT_EQ(
         screen->dayString(screen->calendar()->pageDays().first()), QStringLiteral("2016-03-20"));
+    EXPECT_EQ(
+        screen->dayString(screen->calendar()->currentDateSelected()), QStringLiteral("2016-03-22"));
+    EXPECT_EQ(screen->selDateStr(), QStringLiteral("2016-03-22"));
+    EXPECT_TRUE(testsupport::waitUntil(
+        [this] { return sent(kLessonsPath, "time").contains(QStringLiteral("2016-03-22")); }));
     screen->handleSwipesDown();
     settle();
     EXPECT_FALSE(screen->calendar()->calendarAppearance().isWeekMode);

@@ -385,12 +385,45 @@ TEST(KTLineChart, PointTapTellsTheDelegateThenOpensTheBubble)
     settleChart();
     EXPECT_FALSE(chart->popover());
 
+    // The highest point: a bubble above would rise over the chart's top onto what stands
+    // above it, so it opens below the point.
+    ui::Button *top = chart->xAxisView()->pointButtonArray().at(6);
+    ASSERT_TRUE(ui::test::tap(top));
+    settleChart();
+    bubble = chart->popover();
+    ASSERT_TRUE(bubble);
+    EXPECT_FALSE(bubble->pointsDown());
+    const ui::Point topCentre = top->superview()->convertPointTo(top->center(), &window);
+    EXPECT_NEAR(bubble->arrowTip().y(), topCentre.y() + 15, 1e-6);
+    EXPECT_GE(bubble->frame().y(), chart->frame().y());
+    ui::test::tapAt(ui::Point(5, 600));
+    settleChart();
+
     // A date list shorter than the values: the value line alone.
     chart->setXAxisTitleArray(weekDates().mid(0, 2));
     chart->draw();
     EXPECT_EQ(chart->popoverTextAtIndex(3), QStringLiteral("访客数:23"));
     EXPECT_EQ(chart->popoverTextAtIndex(1), QStringLiteral("05-11\n访客数:20"));
     EXPECT_EQ(chart->popoverTextAtIndex(99), QStringLiteral("访客数:"));
+}
+
+// A series of one value has no line to draw: its value is a dot, also at the plot's left edge
+// where the compact card puts it.
+TEST(KTLineChart, ALoneValueIsADot)
+{
+    KTLineChartView chart(ui::Rect(0, 0, 283, 110));
+    chart.setPointGap(0);
+    chart.setYAxisMaxValue(60);
+    chart.setBackColor(ui::Color::whiteColor());
+    chart.addPlot(trendPlot({30}));
+    chart.draw();
+    ui::test::layoutAll();
+    const QImage drawn = ui::test::grab(chart.xAxisView()).pixels();
+    const double scale = drawn.width() / chart.xAxisView()->width();
+    const ui::Point p = chart.xAxisView()->pointButtonArray().at(0)->center();
+    const QColor dot
+        = drawn.pixelColor(int(KTXAxisView::kLoneDotRadius * scale), int(p.y() * scale));
+    EXPECT_EQ(dot.rgb(), UIColorQMConstant::zq_blue().toQColor().rgb()) << qPrintable(dot.name());
 }
 
 TEST(KTLineChart, CompactChartTakesNoTaps)

@@ -28,6 +28,7 @@
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
 #include <QDateTime>
 
@@ -119,7 +120,7 @@ TEST_F(HomeServerTest, ShareFiguresAndVisitors)
         APIInstitutionWrapper::getRecentVisitorSuccess(s, f, &context);
     });
     EXPECT_EQ(visitors.data["days"].toInt(), 7);
-    EXPECT_EQ(visitors.data["total_number"].toInt(), 128);
+    EXPECT_EQ(visitors.data["total_number"].toInt(), 12) << "the visitors the list holds";
 }
 
 TEST_F(HomeServerTest, ReviewsAreCountedAfterTheMark)
@@ -210,8 +211,15 @@ TEST_F(HomeServerTest, TheDiscoverGridVisitorsAndOverviewComeFromThePlatform)
     nav->popToViewController(discover, false);
     settle();
 
+    // The visitors the summary counts are all there, ten a page as the list is pulled up.
+    const HomeServerOutcome summary = call([&](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::getRecentVisitorSuccess(s, f, &context);
+    });
+    ASSERT_TRUE(summary.succeeded);
+    const qint64 counted = summary.data["total_number"].toInt();
+    EXPECT_EQ(counted, 12);
     ViewControllerManager::ScreenArguments arguments;
-    arguments.options = sys::Dictionary::create({{"days", 7}, {"total_number", 128}});
+    arguments.options = summary.data.dictionary();
     auto *visitors = qobject_cast<VisitorListViewController *>(
         ViewControllerManager::makeScreen(VisitorListViewController::kClassName, arguments));
     ASSERT_TRUE(visitors);
@@ -221,6 +229,15 @@ TEST_F(HomeServerTest, TheDiscoverGridVisitorsAndOverviewComeFromThePlatform)
             && requestsIdle();
     }));
     settle();
+    EXPECT_EQ(visitors->nameLabel()->text(), QStringLiteral("最近7天来访的学生（12）"));
+    ASSERT_FALSE(visitors->footer()->isHidden());
+    // A person pulls the list up past its last row.
+    ASSERT_TRUE(ui::test::drag(visitors->tableView(), ui::Point(187, 450), ui::Point(187, 150)));
+    ASSERT_TRUE(until([&] {
+        return visitors->tableView()->numberOfRowsInSection(0) == counted && requestsIdle();
+    })) << visitors->tableView()->numberOfRowsInSection(0);
+    settle();
+    EXPECT_TRUE(visitors->footer()->isHidden()) << "nothing more to load";
     screenshot(QStringLiteral("visitors_platform_seed"));
     nav->popToViewController(discover, false);
     settle();

@@ -85,6 +85,31 @@ TEST(StatisticsFigures, GFormatFromDecimals)
     EXPECT_EQ(numberG(sys::Value()), "0");
 }
 
+// Money keeps the "%g" form while it has six digits at most; from a million on, where "%g"
+// would write an exponent, it is shown in full to the cent.
+TEST(StatisticsFigures, MoneyInFullFromAMillion)
+{
+    struct Case {
+        const char *value;
+        const char *text;
+    } cases[] = {
+        {"3000", "3000"},
+        {"28650.5", "28650.5"},
+        {"999999", "999999"},
+        {"999999.5", "999999.5"},
+        {"2500000", "2500000"},
+        {"1234567.891", "1234567.89"},
+        {"16777217.5", "16777217.5"},
+        {"-2500000.105", "-2500000.11"},
+        {"0", "0"},
+    };
+    for (const Case &c : cases) {
+        const std::optional<sys::Decimal> d = sys::Decimal::fromString(QString::fromUtf8(c.value));
+        ASSERT_TRUE(d) << c.value;
+        EXPECT_EQ(formatMoney(*d), QString::fromUtf8(c.text)) << c.value;
+    }
+}
+
 TEST(StatisticsFigures, ConversionPeriodsFromOneAnswer)
 {
     const sys::Value both = json(R"({"14": {"pv": 3268, "order_count": "23", "order_rate": 12.5,
@@ -92,10 +117,10 @@ TEST(StatisticsFigures, ConversionPeriodsFromOneAnswer)
     using T = ZQTransformStatisticsViewController;
     EXPECT_EQ(T::figureTexts(both, true), (std::array<QString, 4>{"3268", "23", "12.5%", "3000"}));
     EXPECT_EQ(
-        T::figureTexts(both, false), (std::array<QString, 4>{"186420", "1342", "0%", "2.5e+06"}));
-    // Income past the precision of a binary float keeps its digits up to the six shown.
-    EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "16777217.5"}})"), true)[3], "1.67772e+07");
-    EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "1234567"}})"), true)[3], "1.23457e+06");
+        T::figureTexts(both, false), (std::array<QString, 4>{"186420", "1342", "0%", "2500000"}));
+    // Income past the precision of a binary float keeps every digit.
+    EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "16777217.5"}})"), true)[3], "16777217.5");
+    EXPECT_EQ(T::figureTexts(json(R"({"14": {"income": "1234567"}})"), true)[3], "1234567");
     // A missing period leaves its figures empty: the labels show their units and "0%".
     const sys::Value onlyTwoWeeks = json(R"({"14": {"pv": 5, "order_count": 1, "income": 9}})");
     EXPECT_EQ(T::figureTexts(onlyTwoWeeks, false), (std::array<QString, 4>{"", "", "0%", ""}));

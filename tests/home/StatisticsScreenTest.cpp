@@ -177,7 +177,7 @@ TEST_F(StatisticsScreenTest, ConversionSwitchesPeriodsWithoutAskingAgain)
     ASSERT_TRUE(ui::test::tap(screen->button2()));
     settle();
     EXPECT_FALSE(screen->type());
-    EXPECT_EQ(texts(), (QStringList{"186420人次", "1342单", "0%", "2.5e+06元"}));
+    EXPECT_EQ(texts(), (QStringList{"186420人次", "1342单", "0%", "2500000元"}));
     EXPECT_EQ(screen->contentView()->height(), 240);
     EXPECT_EQ(screen->chengdanCountView()->height(), 0);
     EXPECT_EQ(screen->chengjiaoPriceView()->frame().y(), 160);

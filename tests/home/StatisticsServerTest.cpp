@@ -93,7 +93,7 @@ TEST_F(StatisticsServerTest, MemberUsesEveryScreenAndANonMemberSeesTheTrendsOnly
     EXPECT_EQ(conversion->figureLabels()[2]->text(), "12.5%");
     EXPECT_EQ(conversion->figureLabels()[3]->text(), "28650.5元");
     conversion->button2Action();
-    EXPECT_EQ(conversion->figureLabels()[3]->text(), "2.5e+06元");
+    EXPECT_EQ(conversion->figureLabels()[3]->text(), "2500000元");
     back(menu);
 
     ASSERT_TRUE(platformserver::setMembership(_platform.store(), false));

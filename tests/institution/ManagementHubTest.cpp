@@ -15,6 +15,8 @@
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "sys/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
@@ -157,6 +159,32 @@ TEST_F(ManagementHubTest, EachCertificationStateGivesItsTextAndScreen)
     }
 }
 
+// The platform decides the certification while the hub may stay on screen: back in the app,
+// the hub shows the new state without being left first.
+TEST_F(ManagementHubTest, ComingBackToTheAppShowsTheCertificationAsDecidedMeanwhile)
+{
+    answerAuditStatus("0");
+    openHub();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return certificationInfo() == "认证中"; }));
+    answerAuditStatus("2");
+    const int before = server.requestCount(kIdInfoPath);
+    sys::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return certificationInfo() == "认证失败"; }))
+        << qPrintable(certificationInfo());
+    EXPECT_EQ(server.requestCount(kIdInfoPath), before + 1);
+    // Under another screen it waits for its own appearance.
+    nav->pushViewController(new ui::ViewController(), false);
+    settle();
+    const int covered = server.requestCount(kIdInfoPath);
+    sys::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr);
+    settle();
+    EXPECT_EQ(server.requestCount(kIdInfoPath), covered);
+    backToHub();
+}
+
 TEST_F(ManagementHubTest, RowsAndBarButtonsOpenTheirScreens)
 {
     openHub();
@@ -169,6 +197,7 @@ TEST_F(ManagementHubTest, RowsAndBarButtonsOpenTheirScreens)
     } rows[] = {
         {0, 0, "ZQBaseInfoViewController"},
         {1, 1, "AllTeacherViewController"},
+        {1, 2, "BaseCommentListViewController"},
         {2, 0, "ZQsetServicPheoneViewController"},
         {2, 1, "ZQupdateMessageSetViewController"},
         {2, 2, "ZQSMSServiceViewController"},

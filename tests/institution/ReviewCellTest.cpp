@@ -122,7 +122,8 @@ TEST_F(ReviewCellTest, TheHeightMirrorsTheLayoutForEveryShapeOfReview)
             margin = rowMargin;
         EXPECT_DOUBLE_EQ(rowMargin, margin);
     }
-    EXPECT_GT(margin, 0);
+    EXPECT_DOUBLE_EQ(margin, BaseCommentListCellContentView::kRowBottomMargin)
+        << "no blank strip beyond the avatar's own inset";
 }
 
 TEST_F(ReviewCellTest, HeightTermsFollowTheReviewsParts)
@@ -133,7 +134,9 @@ TEST_F(ReviewCellTest, HeightTermsFollowTheReviewsParts)
     const double plain = height("");
     const double text = NSStringutils::stringHeightWithFont(
         QStringLiteral("老师很耐心，孩子进步很大。"), ui::Font::system(14), 375 - 70);
-    EXPECT_DOUBLE_EQ(plain, 60 + text + 10 + 25 + 5);
+    // The score row ends at 47; the text 10 below it, the time 10 below the text, 15 high,
+    // and the row 15 below that.
+    EXPECT_DOUBLE_EQ(plain, 47 + 10 + text + 10 + 15 + 15);
     EXPECT_DOUBLE_EQ(height(R"("photo_list": )" + reviewPhotos(3)) - plain, 80);
     EXPECT_DOUBLE_EQ(height(R"("photo_list": )" + reviewPhotos(4)) - plain, 155);
     EXPECT_DOUBLE_EQ(height(R"("photo_list": )" + reviewPhotos(7)) - plain, 155);

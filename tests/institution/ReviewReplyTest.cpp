@@ -10,6 +10,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressHud.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
@@ -119,22 +120,30 @@ TEST_F(ReviewReplyTest, ASentReplyUpdatesTheReviewAndItsRowThenLeaves)
         ++reloads;
         row->setData(model);
     });
-    server.routeReply(
-        "POST", kReplyPath, testsupport::Reply::json(R"({"code": 500, "msg": "网络繁忙"})"));
+    testsupport::Reply busy = testsupport::Reply::json(R"({"code": 500, "msg": "网络繁忙"})");
+    busy.delayMs = 300;
+    server.routeReply("POST", kReplyPath, busy);
     const QString reply = QStringLiteral("感谢您的认可，我们会继续努力为孩子们上好每一节课！");
     ui::test::typeText(reply);
     settle();
     ASSERT_TRUE(ui::test::tap(screen->senderBtn()));
     EXPECT_FALSE(screen->senderBtn()->isEnabled()) << "no second send while one is on its way";
+    // A slow answer shows the spinner meanwhile.
+    ui::test::advance(ZQReplyCommentViewController::kSpinnerDelay);
+    ui::ProgressHud *spinner = ui::ProgressHud::hudForView(screen->view());
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_EQ(spinner->mode(), ui::ProgressHud::Mode::Indeterminate);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return toastOn(screen->view()) == QStringLiteral("网络繁忙"); }));
     EXPECT_TRUE(screen->senderBtn()->isEnabled());
     EXPECT_TRUE(model->if_can_reply) << "a failure changes nothing";
     EXPECT_EQ(screen->nameTextView()->text(), reply);
 
+    // An answer that comes at once brings its toast with no spinner blinking up before it.
     server.routeReply("POST", kReplyPath, testsupport::Reply::json(okAnswer("null")));
     ui::test::advance(3.5);
     ASSERT_TRUE(ui::test::tap(screen->senderBtn()));
+    EXPECT_EQ(ui::ProgressHud::hudForView(screen->view()), nullptr);
     ASSERT_TRUE(testsupport::waitUntil(
         [&] { return toastOn(screen->view()) == QStringLiteral("回复成功"); }));
     EXPECT_EQ(server.lastRequest().formField(QStringLiteral("comment_id")), QStringLiteral("31"));

@@ -144,7 +144,7 @@ TEST_F(ServiceTelephoneTest, AFailedLoadOrAnInvalidLoadedNumberIsSaidAndNotSent)
     EXPECT_EQ(screen->telphoneTextField()->text(), QString());
     ui::test::advance(3.5);
 
-    screen = openTelephone(okAnswer(R"({"mobile": "400,13800001002"})"));
+    screen = openTelephone(okAnswer(R"({"mobile": "0571-88886666转8"})"));
     ASSERT_TRUE(screen);
     ASSERT_TRUE(testsupport::waitUntil(
         [screen] { return !screen->telphoneTextField()->text().isEmpty(); }));

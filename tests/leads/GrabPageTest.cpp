@@ -306,3 +306,27 @@ TEST_F(GrabPage, HelpOverlayOncePerAccount)
 }
 
 }  // namespace
+
+namespace {
+
+// Back from a grab, the counts are asked for again: the grabbed list is not on show, so its
+// own load would tell its new count only once it is shown.
+TEST_F(GrabPage, CountsAreFreshOnTheWayBack)
+{
+    open();
+    ASSERT_EQ(title(1), "已抢生源(7)");
+    const qsizetype asked = requestsTo("getHeader.do").size();
+    answers.insert("getHeader.do", okAnswer(R"({"newOrderCount": 11, "oldOrderCount": 8})"));
+    nav->pushViewController(new ui::ViewController(), false);
+    settle();
+    nav->popViewController(false);
+    settle();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        settle();
+        return title(1) == "已抢生源(8)";
+    })) << qPrintable(title(1));
+    EXPECT_EQ(requestsTo("getHeader.do").size(), asked + 1);
+    EXPECT_EQ(page->segmentedControl()->selectedSegmentIndex(), 0) << "the page stays";
+}
+
+}  // namespace

@@ -289,6 +289,23 @@ TEST_F(MePage, TheNewBadgeShowsOnlyInVersion206AndHidesAgainOnAReusedRow)
     }
 }
 
+TEST_F(MePage, TheQRPictureStaysOnTheQRRowThroughReloads)
+{
+    signInMaster(QStringLiteral("晓林"));
+    MeProfileViewController *page = openPage();
+    // Each account-data answer reloads the table, which hands its rows out again from one pool.
+    for (int reload = 0; reload < 3; ++reload) {
+        page->tableView()->reloadData();
+        page->tableView()->layoutIfNeeded();
+        for (int row = 0; row < 5; ++row) {
+            ZQBaseTableViewCell *cell = cellAt(page, 2, row);
+            ASSERT_NE(cell, nullptr) << row;
+            EXPECT_EQ(cell->rightImage().isNull(), row != 0)
+                << "reload " << reload << " row " << row;
+        }
+    }
+}
+
 TEST_F(MePage, EveryTapReportsItsRowLabelAndOpensItsScreen)
 {
     signInMaster(QStringLiteral("晓林"));

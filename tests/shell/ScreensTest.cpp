@@ -146,6 +146,38 @@ TEST(IntroductionPrefix, FollowsTheScreenHeightAndScale)
     }
 }
 
+// Each screen the app knows has its three drawn pages, and the last page's start button lies
+// under the close button the app places over it; the other pages have none there.
+TEST(IntroductionArtwork, EachScreenHasItsPagesWithTheStartButtonUnderTheCloseButton)
+{
+    struct Case {
+        double width;
+        double height;
+        double scale;
+    };
+    for (const Case &c :
+        {Case{320, 480, 2}, Case{320, 568, 2}, Case{375, 667, 2}, Case{414, 736, 3}}) {
+        const QString prefix = ZQNewIntroductionView::getIntroduceNamePrefix(c.height, c.scale);
+        const double offset = ViewControllerManager::introduceCloseButtonOffset(c.height, c.scale);
+        const ui::Point button(c.width / 2, c.height - offset + 22);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(qPrintable(prefix + QString::number(page)));
+            const ui::Image image = ui::Image::named(prefix + QString::number(page));
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), ui::Size(c.width, c.height));
+            EXPECT_EQ(image.scale(), c.scale);
+            const QColor at = image.pixels().pixelColor(
+                int(button.x() * image.scale()), int(button.y() * image.scale()));
+            if (page == 3) {
+                EXPECT_GT(at.red(), 230) << qPrintable(at.name());
+                EXPECT_LT(at.blue(), 90) << qPrintable(at.name());
+            } else {
+                EXPECT_EQ(at, QColor(Qt::white)) << qPrintable(at.name());
+            }
+        }
+    }
+}
+
 TEST_F(Screens, TheIntroductionAnnouncesItselfAndOnlyItsLastPageCloses)
 {
     QStringList posted;

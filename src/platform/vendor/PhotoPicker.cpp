@@ -5,11 +5,13 @@
 #include "vendor/PhotoLibrary.h"
 #include "vendor/ServiceSlot.h"
 
+#include <QAbstractItemView>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageCapture>
+#include <QItemSelectionModel>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QMessageBox>
@@ -55,6 +57,14 @@ PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts
     setFileMode(_maximum > 1 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     setWindowTitle(QStringLiteral("Photos"));
     connect(this, &QFileDialog::currentChanged, this, [this] { updateDoneText(); });
+    // A second file chosen with ctrl or shift changes the selection, not the current file; the
+    // dialog fills its file name from the selection first, so the count follows a turn later.
+    for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
+        if (view->selectionModel())
+            connect(
+                view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { updateDoneText(); }, Qt::QueuedConnection);
+    }
     if (_texts.albumSummary)
         setLabelText(QFileDialog::LookIn, _texts.albumSummary(libraryPhotoCount(), 0));
     updateDoneText();

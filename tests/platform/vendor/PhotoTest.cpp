@@ -3,10 +3,13 @@
 #include "vendor/PhotoPicker.h"
 #include "vendor/testing/Fakes.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 
 #include <gtest/gtest.h>
 
@@ -177,4 +180,50 @@ TEST(PhotoPickerTest, DesktopSinglePickKeepsTheOrientationAndEditsUpright)
     EXPECT_EQ(result->info.editedImage.orientation(), ui::Image::Orientation::Up);
     // The edited picture is the centred square of the upright one.
     EXPECT_EQ(result->info.editedImage.pixels().size(), QSize(30, 30));
+}
+
+// Choosing a second picture with ctrl changes the selection, not the current file: the done
+// button counts what is chosen all the same.
+TEST(PhotoPickerTest, TheDoneButtonCountsEveryChosenPicture)
+{
+    const QDir library(PhotoLibrary::folder());
+    const QStringList names = {QStringLiteral("COUNT-1.JPG"), QStringLiteral("COUNT-2.JPG")};
+    for (const QString &name : names) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(library.filePath(name), "JPEG"));
+    }
+    PhotoFileDialog dialog(nullptr, 4);
+    dialog.show();
+    // The row of a picture in the view on show, looked up afresh: the folder's model sorts
+    // itself as it loads.
+    QAbstractItemView *list = nullptr;
+    const auto rowOf = [&list, &dialog](const QString &name) {
+        for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>()) {
+            if (!view->isVisible() || !view->model())
+                continue;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (index.data().toString() == name) {
+                    list = view;
+                    return index;
+                }
+            }
+        }
+        return QModelIndex();
+    };
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return rowOf(names.first()).isValid() && rowOf(names.last()).isValid(); }));
+    // As clicks choose them: whole rows, the second with ctrl.
+    list->selectionModel()->select(
+        rowOf(names.first()), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&dialog] { return dialog.labelText(QFileDialog::Accept) == QStringLiteral("1/4完成"); }));
+    list->selectionModel()->select(
+        rowOf(names.last()), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_TRUE(testsupport::waitUntil([&dialog] {
+        return dialog.labelText(QFileDialog::Accept) == QStringLiteral("2/4完成");
+    })) << qPrintable(dialog.labelText(QFileDialog::Accept));
+    for (const QString &name : names)
+        QFile::remove(library.filePath(name));
 }
