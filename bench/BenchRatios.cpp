@@ -81,12 +81,14 @@ int run(int argc, char **argv, std::initializer_list<Ratio> ratios)
             || !collector.seconds(ratio.yardstick, ratio.clock, &yardstick) || yardstick <= 0)
             continue;
         if (!header) {
-            std::printf("\nratios (ours / yardstick; below 1 is faster):\n");
+            std::printf("\nratios (ours / yardstick in time, below 1 is faster; \"rate\" lines:"
+                        " our rate / the yardstick's, above 1 is faster):\n");
             header = true;
         }
-        std::printf("  %-58s %8.2f  %s time  (%s / %s)\n", ratio.label.c_str(), ours / yardstick,
-            ratio.clock == Ratio::Clock::Cpu ? "CPU " : "real", ratio.ours.c_str(),
-            ratio.yardstick.c_str());
+        std::printf("  %-58s %8.2f  %s %s  (%s / %s)\n", ratio.label.c_str(),
+            ratio.asRate ? yardstick / ours : ours / yardstick,
+            ratio.clock == Ratio::Clock::Cpu ? "CPU " : "real", ratio.asRate ? "rate" : "time",
+            ratio.ours.c_str(), ratio.yardstick.c_str());
     }
     std::fflush(stdout);
     benchmark::Shutdown();

@@ -17,6 +17,9 @@ struct Ratio {
     std::string ours;
     std::string yardstick;
     enum class Clock { Cpu, Real } clock = Clock::Cpu;
+    // Printed as our rate over the yardstick's (yardstick time / ours; above 1 is faster)
+    // where a goal is set as a fraction of the yardstick's rate.
+    bool asRate = false;
 };
 
 // Initializes Google Benchmark with the arguments, runs the benchmarks they select and prints

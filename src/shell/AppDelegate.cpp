@@ -25,9 +25,7 @@
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
-#include "sys/ConcurrentQueue.h"
 #include "sys/Dispatch.h"
-#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/UrlOpener.h"
@@ -244,9 +242,6 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 void AppDelegate::didShowFirstFrame()
 {
     appDelegateStep("12 after the first frame");
-    // Reading the system's certificate authorities takes long enough to stall the screen: off
-    // the main thread. A request that comes meanwhile waits for it.
-    sys::ConcurrentQueue::global().async([] { sys::HttpClient::prepareConnections(); });
 }
 
 void AppDelegate::ZQApplication(
