@@ -26,6 +26,7 @@
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/UrlOpener.h"
@@ -39,6 +40,9 @@
 #include "vendor/PushInbox.h"
 
 #include <QEvent>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -129,6 +133,15 @@ AppDelegate::~AppDelegate()
 {
     ViewControllerManagerInterface::setProvider(nullptr);
     PushHelper::setDeviceTokenSource(nullptr);
+    if (_holdingConnections)
+        sys::HttpClient::releaseConnectionPreparation();
+}
+
+void AppDelegate::releaseConnections()
+{
+    if (!std::exchange(_holdingConnections, false))
+        return;
+    sys::HttpClient::releaseConnectionPreparation();
 }
 
 QUrl AppDelegate::launchUrlFromArguments(const QStringList &arguments)
@@ -164,6 +177,13 @@ sys::Value AppDelegate::launchOptionsFromArguments(const QStringList &arguments)
 
 bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &options)
 {
+    // The first requests of the launch (the signed-in account's refresh, the IM connection)
+    // wait until the first frame is on screen before the connections' set-up reads the
+    // certificate authorities; a window that never paints lets them go a little later.
+    sys::HttpClient::holdConnectionPreparation();
+    _holdingConnections = true;
+    QTimer::singleShot(kConnectionsHeldAtMost, this, &AppDelegate::releaseConnections);
+
     appDelegateStep("1 acceleration kit");
     vendor::AccelerationKit::shared().start();
 
@@ -242,6 +262,8 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 void AppDelegate::didShowFirstFrame()
 {
     appDelegateStep("12 after the first frame");
+    // In the loop's next round: the frame is presented before anything else starts.
+    QTimer::singleShot(0, this, &AppDelegate::releaseConnections);
 }
 
 void AppDelegate::ZQApplication(

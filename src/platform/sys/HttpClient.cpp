@@ -32,10 +32,28 @@ std::recursive_mutex g_preparationMutex;
 std::function<void()> g_connectionPreparation;
 std::atomic<bool> g_connectionsPrepared{false};
 
-// Callers waiting for the preparation's worker, and whether it runs.
+// Callers waiting for the preparation's worker, whether it runs, and whether it is held.
 std::mutex g_waitingMutex;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForPreparation;
 bool g_preparationRunning = false;
+bool g_preparationHeld = false;
+
+// Runs the preparation on a worker, then hands the waiting callers back to the main thread.
+void startPreparationWorker()
+{
+    ConcurrentQueue::global().async([] {
+        HttpClient::prepareConnections();
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+        {
+            std::lock_guard lock(g_waitingMutex);
+            waiting.swap(g_waitingForPreparation);
+            g_preparationRunning = false;
+        }
+        // The pointers were taken on the main thread and are read only there.
+        for (auto &[guard, fn] : waiting)
+            dispatchMain(std::move(guard), std::move(fn));
+    });
+}
 
 }  // namespace
 
@@ -115,24 +133,29 @@ void HttpClient::whenConnectionsPrepared(QObject *context, std::function<void()>
         // the preparation is marked done.
         if (!connectionsPrepared()) {
             g_waitingForPreparation.emplace_back(QPointer<QObject>(context), std::move(then));
-            if (std::exchange(g_preparationRunning, true))
+            if (g_preparationHeld || std::exchange(g_preparationRunning, true))
                 return;
-            ConcurrentQueue::global().async([] {
-                prepareConnections();
-                std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
-                {
-                    std::lock_guard lock(g_waitingMutex);
-                    waiting.swap(g_waitingForPreparation);
-                    g_preparationRunning = false;
-                }
-                // The pointers were taken on the main thread and are read only there.
-                for (auto &[guard, fn] : waiting)
-                    dispatchMain(std::move(guard), std::move(fn));
-            });
+            startPreparationWorker();
             return;
         }
     }
     then();
+}
+
+void HttpClient::holdConnectionPreparation()
+{
+    std::lock_guard lock(g_waitingMutex);
+    g_preparationHeld = true;
+}
+
+void HttpClient::releaseConnectionPreparation()
+{
+    std::lock_guard lock(g_waitingMutex);
+    if (!std::exchange(g_preparationHeld, false) || g_waitingForPreparation.empty()
+        || g_preparationRunning || connectionsPrepared())
+        return;
+    g_preparationRunning = true;
+    startPreparationWorker();
 }
 
 void HttpClient::clearCookies()

@@ -80,6 +80,11 @@ public:
     // when the worker that the first waiting caller started is done with it. Dropped when
     // `context` is gone by then. Main thread only.
     static void whenConnectionsPrepared(QObject *context, std::function<void()> then);
+    // While held, the preparation does not start: connections wait (the app's start holds it
+    // until its first frame is on screen, so the reading competes with nothing that frame
+    // needs). Releasing starts it when a connection waits. Main thread only.
+    static void holdConnectionPreparation();
+    static void releaseConnectionPreparation();
 
 private:
     friend class HttpTask;
