@@ -411,9 +411,8 @@ TEST(Json, RepeatedAndCollidingShortTextsReadBackExactly)
 TEST(Json, KeysOutliveTheirThreadAndActLikeAnyOtherText)
 {
     Value parsed;
-    std::thread reader([&parsed] {
-        parsed = Json::parse(R"({"学员":{"名字":"王芳","\ud83d\ude00":1},"id":7})");
-    });
+    std::thread reader(
+        [&parsed] { parsed = Json::parse(R"({"学员":{"名字":"王芳","\ud83d\ude00":1},"id":7})"); });
     reader.join();
     ASSERT_TRUE(parsed.isDictionary());
     const QStringList keys = parsed.dictionary()->keys();
@@ -435,8 +434,8 @@ TEST(Json, KeysPastTheKeptAmountStillReadBack)
     QByteArray text = "{";
     constexpr int kKeys = 40000;  // 40,000 keys of 8 and more units: past the 128k units kept
     for (int i = 0; i < kKeys; ++i)
-        text += "\"key-" + QByteArray::number(i, 16).rightJustified(5, '0') + "\":"
-            + QByteArray::number(i) + ",";
+        text += "\"key-" + QByteArray::number(i, 16).rightJustified(5, '0')
+            + "\":" + QByteArray::number(i) + ",";
     text += "\"end\":true}";
     const Value v = parseOk(text);
     ASSERT_EQ(v.dictionary()->count(), kKeys + 1);

@@ -310,14 +310,14 @@ TEST_F(ModelDatabaseTest, StatementsKeptPerShapeAnswerEachSearchAndUpdate)
     const QString after = QStringLiteral("text>?");
     EXPECT_EQ(texts(Q{after, {QStringLiteral("b")}, QStringLiteral("text")}),
         (QStringList{"c", "d", "e"}));
-    EXPECT_EQ(texts(Q{after, {QStringLiteral("c")}, QStringLiteral("text")}),
-        (QStringList{"d", "e"}));
+    EXPECT_EQ(
+        texts(Q{after, {QStringLiteral("c")}, QStringLiteral("text")}), (QStringList{"d", "e"}));
     EXPECT_EQ(texts(Q{after, {QStringLiteral("b")}, QStringLiteral("text desc")}),
         (QStringList{"e", "d", "c"}));
     EXPECT_EQ(texts(Q{after, {QStringLiteral("a")}, QStringLiteral("text"), 1, 2}),
         (QStringList{"c", "d"}));
-    EXPECT_EQ(texts(Q{QStringLiteral("text<? order by text desc limit 1"), {"c"}}),
-        QStringList{"b"});
+    EXPECT_EQ(
+        texts(Q{QStringLiteral("text<? order by text desc limit 1"), {"c"}}), QStringList{"b"});
     EXPECT_EQ(texts(Q{{}, {}, QStringLiteral("rowid")}), (QStringList{"d", "b", "a", "c", "e"}));
 
     TextBody renamed;
