@@ -179,10 +179,11 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
 {
     // The first requests of the launch (the signed-in account's refresh, the IM connection)
     // wait until the first frame is on screen before the connections' set-up reads the
-    // certificate authorities; a window that never paints lets them go a little later.
+    // certificate authorities; a window that never paints lets them (and the tabs not shown)
+    // go a little later.
     sys::HttpClient::holdConnectionPreparation();
     _holdingConnections = true;
-    QTimer::singleShot(kConnectionsHeldAtMost, this, &AppDelegate::releaseConnections);
+    QTimer::singleShot(kConnectionsHeldAtMost, this, &AppDelegate::afterFirstFrame);
 
     appDelegateStep("1 acceleration kit");
     vendor::AccelerationKit::shared().start();
@@ -201,6 +202,8 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
     ViewControllerManager *screens = ViewControllerManager::defaultManager();
     screens->setMainWindow(_window.get());
     screens->setAppDelegate(this);
+    // The first frame shows one tab: the others' screens load once it is up.
+    screens->setLoadsTabViewsLater(true);
 
     appDelegateStep("5 account");
     UserAccountManager::defaultManager()->application(options.dictionary());
@@ -263,7 +266,13 @@ void AppDelegate::didShowFirstFrame()
 {
     appDelegateStep("12 after the first frame");
     // In the loop's next round: the frame is presented before anything else starts.
-    QTimer::singleShot(0, this, &AppDelegate::releaseConnections);
+    QTimer::singleShot(0, this, &AppDelegate::afterFirstFrame);
+}
+
+void AppDelegate::afterFirstFrame()
+{
+    releaseConnections();
+    ViewControllerManager::defaultManager()->loadTabViews();
 }
 
 void AppDelegate::ZQApplication(

@@ -48,10 +48,12 @@ public:
 
     bool didFinishLaunching(ui::Application *app, const sys::Value &options) override;
     // Once the main window has painted its first frame: the connections the launch held go
-    // (in the loop's next round).
+    // and the tabs not shown load (in the loop's next round).
     void didShowFirstFrame();
     // Lets the connections held by the launch go (once).
     void releaseConnections();
+    // What the launch left for after its first frame: the connections, the other tabs.
+    void afterFirstFrame();
     void willResignActive(ui::Application *) override { }
     void didEnterBackground(ui::Application *app) override;
     void willEnterForeground(ui::Application *app) override;
