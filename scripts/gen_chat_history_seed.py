@@ -14,7 +14,7 @@ SEED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server", 
 PARENT = 200021
 OWNER = 100001
 GROUP = 300001
-START_MS = 1765152000000  # 2025-12-08 08:00 (UTC+8)
+START_MS = 1796688000000  # 2026-12-08 08:00 (UTC+8), the days of the system notices
 DAYS = 5
 
 PARENT_LINES = [

@@ -195,7 +195,15 @@ int studentSaysCommand(const QStringList &args)
     Store store;
     if (!openStore(store))
         return 1;
-    const qint64 id = studentSays(store, args.at(1), args.at(2));
+    bool blacklisted = false;
+    const qint64 id = studentSays(store, args.at(1), args.at(2), &blacklisted);
+    if (blacklisted) {
+        std::fprintf(stderr,
+            "%s is on the account's blacklist: the IM service refuses the message, nothing "
+            "is delivered\n",
+            qPrintable(args.at(1)));
+        return 1;
+    }
     if (!id) {
         std::fprintf(stderr, "no conversation with %s\n", qPrintable(args.at(1)));
         return 1;

@@ -49,8 +49,32 @@ void tellMasters(Store &store, const QByteArray &command, qint64 timeMs)
     }
 }
 
-qint64 studentSays(Store &store, const QString &student, const QString &text)
+IMBlacklists keptIMBlacklists(Store &store)
 {
+    IMBlacklists lists;
+    for (const InstitutionRecord &record : store.everyRecordAfter(kIMBlacklistKind)) {
+        auto &list = lists[record.data->value("owner").toInt()];
+        const sys::ArrayPtr contacts = record.data->value("contacts").array();
+        for (const sys::Value &c : contacts ? contacts->items() : sys::ElementView<sys::Value>())
+            list.insert({c["userNumber"].toInt(), c["role"].toInt(2)});
+    }
+    return lists;
+}
+
+bool isIMBlacklisted(Store &store, qint64 institution, qint64 owner, qint64 number, qint64 role)
+{
+    const IMBlacklists kept = keptIMBlacklists(store);
+    if (const auto it = kept.find(owner); it != kept.end())
+        return it->second.count({number, role}) > 0;
+    const sys::DictionaryPtr contact
+        = store.of(institution).recordWhere(QStringLiteral("contacts"), "userNumber", number);
+    return contact && contact->value("blacklisted").toBool();
+}
+
+qint64 studentSays(Store &store, const QString &student, const QString &text, bool *blacklisted)
+{
+    if (blacklisted)
+        *blacklisted = false;
     bool numeric = false;
     const qint64 number = student.toLongLong(&numeric);
     const std::optional<InstitutionRecord> found = numeric
@@ -73,6 +97,15 @@ qint64 studentSays(Store &store, const QString &student, const QString &text)
     }
     if (!owner)
         return 0;
+    // The IM service takes nothing from a user its addressee has blacklisted.
+    const qint64 from = conversation->value("userNumber").toInt();
+    const qint64 fromRole
+        = conversation->contains(QStringLiteral("role")) ? conversation->value("role").toInt() : 2;
+    if (isIMBlacklisted(store, found->institution, owner, from, fromRole)) {
+        if (blacklisted)
+            *blacklisted = true;
+        return 0;
+    }
     const qint64 id = data.addRecord(QStringLiteral("messages"),
         sys::Dictionary::create({
             {"conversationId", conversation->value("id")},

@@ -3,7 +3,10 @@
 
 #include "server/core/Store.h"
 
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace platformserver {
 
@@ -23,8 +26,21 @@ qint64 addReview(Store &store, const QString &name, const QString &text);
 
 // Appends a student's text to the conversation with that student (by name or user number), to
 // the conversation's owner (the institution's master account when it names none); answers the
-// message id, 0 when there is no such conversation.
-qint64 studentSays(Store &store, const QString &student, const QString &text);
+// message id, 0 when there is no such conversation or the owner has the student on its IM
+// blacklist (then `blacklisted` is set: nothing is stored, as the IM service refuses it).
+qint64 studentSays(
+    Store &store, const QString &student, const QString &text, bool *blacklisted = nullptr);
+
+// The accounts' IM blacklists as the IM service keeps them across restarts: one record per
+// account, "owner" and "contacts" (a list of {"userNumber", "role"}), written when one changes.
+inline const QString kIMBlacklistKind = QStringLiteral("im_blacklists");
+// Account number -> the (user number, role) pairs on its blacklist, for the accounts whose list
+// the IM service has kept.
+using IMBlacklists = std::map<qint64, std::set<std::pair<qint64, qint64>>>;
+IMBlacklists keptIMBlacklists(Store &store);
+// Whether the account has the user on its IM blacklist: its kept list once the IM service wrote
+// one, else the "blacklisted" flag of the institution's contact record (the seed's).
+bool isIMBlacklisted(Store &store, qint64 institution, qint64 owner, qint64 number, qint64 role);
 
 // Dispatches a new pending recommended student (a student contact, by name or user number) to
 // the institution and announces it to the master accounts with the IM command

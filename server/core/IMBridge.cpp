@@ -82,12 +82,14 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
         const std::optional<Account> account = _store.accountById(-id);
         if (!account)
             return std::nullopt;
-        return IMAccount{account->userNumber, kAccountRole, token, account->name, account->avatar};
+        return IMAccount{account->userNumber, kAccountRole, token, account->name,
+            withPlatformBase(account->avatar)};
     });
     seedFromStore();
     QObject::connect(_server.get(), &IMServer::storeChanged, this, [this] {
         keepNewIMMessages();
         keepReplies();
+        keepBlacklists();
     });
     if (!_server->start(certificate, key)) {
         if (error)
@@ -120,6 +122,13 @@ sys::DictionaryPtr IMBridge::deployEntries() const
     });
 }
 
+QString IMBridge::withPlatformBase(QString text) const
+{
+    if (!_platformBaseUrl.isEmpty())
+        text.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
+    return text;
+}
+
 qint64 IMBridge::roleOf(qint64 userNumber) const
 {
     const auto it = _roles.find(userNumber);
@@ -145,20 +154,23 @@ void IMBridge::seedFromStore()
     std::map<qint64, std::vector<qint64>> accountsOf;  // institution -> its accounts' numbers
     for (const Account &a : _store.accounts()) {
         // The token comes with the first request, through the resolver.
-        im.addAccount({a.userNumber, kAccountRole, QString(), a.name, a.avatar});
+        im.addAccount({a.userNumber, kAccountRole, QString(), a.name, withPlatformBase(a.avatar)});
         _roles[a.userNumber] = kAccountRole;
         _accountNumbers.insert(a.userNumber);
         _accountInstitutions[a.userNumber] = a.institution;
         accountsOf[a.institution].push_back(a.userNumber);
     }
+    // A list the IM service kept for an account wins over the seed's flags.
+    const IMBlacklists keptBlacklists = keptIMBlacklists(_store);
     for (const InstitutionRecord &record : _store.everyRecordAfter(QStringLiteral("contacts"))) {
         const sys::DictionaryPtr &c = record.data;
         const qint64 number = c->value("userNumber").toInt();
         // A contact without a role is a student.
         const qint64 role = c->contains(QStringLiteral("role")) ? c->value("role").toInt() : 2;
         _roles.emplace(number, role);
-        im.addUser({number, role, c->value("name").toString(""), c->value("avatar").toString(""),
-            c->value("header").toString(""), c->value("online").toInt()});
+        im.addUser({number, role, c->value("name").toString(""),
+            withPlatformBase(c->value("avatar").toString("")), c->value("header").toString(""),
+            c->value("online").toInt()});
         for (const qint64 owner : accountsOf[record.institution]) {
             IMContact contact;
             contact.ownerNumber = owner;
@@ -167,7 +179,10 @@ void IMBridge::seedFromStore()
             contact.role = role;
             contact.remarkName = c->value("remarkName").toString("");
             contact.remarkHeader = c->value("remarkHeader").toString("");
-            contact.blacklisted = c->value("blacklisted").toBool();
+            const auto kept = keptBlacklists.find(owner);
+            contact.blacklisted = kept == keptBlacklists.end()
+                ? c->value("blacklisted").toBool()
+                : kept->second.count({number, role}) > 0;
             im.addContact(contact);
         }
     }
@@ -175,8 +190,10 @@ void IMBridge::seedFromStore()
         seedGroup(record, accountsOf[record.institution]);
     }
     seedReplies();
+    _keptBlacklists = blacklistSnapshot();
     _copyingFromStore = false;
     deliverNewStoreMessages();
+    _seeded = true;
 }
 
 void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint64> &accounts)
@@ -189,7 +206,8 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
         const qint64 number = p["userNumber"].toInt();
         const qint64 role = p["role"].toInt(2);
         _roles.emplace(number, role);
-        im.addUser({number, role, p["name"].toString(""), p["avatar"].toString(""), QString(), 0});
+        im.addUser({number, role, p["name"].toString(""),
+            withPlatformBase(p["avatar"].toString("")), QString(), 0});
     }
     // A group without a recorded owner belongs to the institution's first account.
     const qint64 owner = g->contains(QStringLiteral("owner"))
@@ -202,7 +220,7 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
     IMGroup group;
     group.id = g->value("groupId").toInt();
     group.name = g->value("name").toString("");
-    group.avatar = g->value("avatar").toString("");
+    group.avatar = withPlatformBase(g->value("avatar").toString(""));
     group.ownerNumber = owner;
     group.ownerRole = roleOf(owner);
     _groupInstitutions[group.id] = record.institution;
@@ -237,9 +255,7 @@ void IMBridge::seedGroupDetail(qint64 institution, IMGroup &group)
         return;
     group.course = d->value("course").toString("");
     group.courseArrange = d->value("courseArrange").toString("");
-    group.orderUrl = d->value("orderUrl").toString("");
-    if (!_platformBaseUrl.isEmpty())
-        group.orderUrl.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
+    group.orderUrl = withPlatformBase(d->value("orderUrl").toString(""));
     const sys::ArrayPtr teachers = d->value("majorTeachers").array();
     for (const sys::Value &t : teachers ? teachers->items() : sys::ElementView<sys::Value>()) {
         const qint64 number = t.toInt();
@@ -288,9 +304,25 @@ void IMBridge::deliverNewStoreMessages()
             // The record's id orders notices across restarts, which the app relies on.
             m.body = imBridgeNoticeBody(group, r->value("id").toInt(), notice.content);
         }
-        if (!_platformBaseUrl.isEmpty())
-            m.body.replace(QLatin1String("orbilo-base:"), _platformBaseUrl);
+        m.body = withPlatformBase(m.body);
         m.createAt = r->value("time").toInt() / 1000;
+        // The service takes nothing new from a user its addressee has blacklisted; the record
+        // is marked, so a later lifting of the blacklisting does not bring it back at a restart.
+        // The history from before the blacklisting, filled in again at every start, stays.
+        if (r->value("refused").toBool())
+            continue;
+        if (_seeded && !group
+            && _server->store().blacklists(
+                {m.receiver, m.receiverRole}, {m.sender, m.senderRole})) {
+            serverLog(QStringLiteral("message %1 from %2 not delivered: %3 has blacklisted them")
+                          .arg(r->value("id").toInt())
+                          .arg(m.sender)
+                          .arg(m.receiver));
+            const sys::DictionaryPtr refused = r->mutableCopy();
+            refused->set(QStringLiteral("refused"), true);
+            _store.of(record.institution).saveRecord(kMessages, r->value("id").toInt(), refused);
+            continue;
+        }
         // Stored at start-up before anyone can be online; later ones are pushed at once.
         _copyingFromStore = true;
         _server->injectMessage(m);
@@ -306,12 +338,16 @@ qint64 IMBridge::conversationFor(
     if (const sys::DictionaryPtr c = data.recordWhere(kConversations, "userNumber", peerNumber))
         return c->value("id").toInt();
     const IMUser *user = _server->store().user(peerNumber, peerRole);
+    QString avatar = user ? user->avatar : QString();
+    // Kept with the marker: the address of this run's port would not outlive it.
+    if (!_platformBaseUrl.isEmpty() && avatar.startsWith(_platformBaseUrl))
+        avatar = QStringLiteral("orbilo-base:") + avatar.mid(_platformBaseUrl.size());
     return data.addRecord(kConversations,
         sys::Dictionary::create({
             {"userNumber", peerNumber},
             {"role", peerRole},
             {"name", user ? user->name : QString()},
-            {"avatar", user ? user->avatar : QString()},
+            {"avatar", avatar},
             {"owner", owner},
             {"lastMessageId", 0},
         }));

@@ -45,6 +45,9 @@ public:
     // Stored message bodies name the platform's files by the "orbilo-base:" marker; it becomes
     // this address when a message goes into the IM service.
     void setPlatformBaseUrl(const QString &url) { _platformBaseUrl = url; }
+    // The text with the marker made this address (an avatar, a link): the IM service's answers
+    // do not pass through the platform's own replacement of it.
+    QString withPlatformBase(QString text) const;
 
     // Delivers the messages another process has added to the store since the last look
     // (a timer calls it every second once started).
@@ -67,6 +70,11 @@ private:
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();
     void keepReplies();
+    // The accounts' blacklists (IMBridgeBlacklists.cpp): a change the IM service made is
+    // written to the store, so it holds across a restart and the commands acting as a student
+    // see it.
+    QByteArray blacklistSnapshot() const;
+    void keepBlacklists();
     // The demo groups' files (IMBridgeGroupFiles.cpp), stored once the service listens, since
     // a file's address carries the service's port. Files and uploads live in memory only.
     void seedGroupFiles();
@@ -89,7 +97,10 @@ private:
     // While IM messages are made from store records, they are not written back.
     bool _copyingFromStore = false;
     bool _offline = false;
+    // The store's messages so far are in the service: from now on a message is new.
+    bool _seeded = false;
     QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten
+    QByteArray _keptBlacklists;  // the same for the blacklists
 };
 
 }  // namespace platformserver

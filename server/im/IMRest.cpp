@@ -1,15 +1,14 @@
 // The REST side of the platform's IM service: every IM path over the store, behind the token check
 // and the fault scripted for its path.
 #include "server/http/MediaType.h"
+#include "server/im/IMPreviewPage.h"
 #include "server/im/IMServer.h"
 #include "server/im/IMWire.h"
 #include "sys/Logger.h"
 
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
-
 #include <QDateTime>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -25,25 +24,6 @@ namespace {
 
 const QString kFilesPrefix = QStringLiteral("/files/");
 const QString kPreviewPrefix = QStringLiteral("/preview/");
-
-// The index letter of a name: its first Latin letter after romanising Chinese, else "#".
-QString indexHeader(const QString &name)
-{
-    if (name.isEmpty())
-        return QString();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> romaniser(
-        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-    QString latin = name.left(1);
-    if (U_SUCCESS(status) && romaniser) {
-        icu::UnicodeString text(reinterpret_cast<const UChar *>(latin.utf16()), int(latin.size()));
-        romaniser->transliterate(text);
-        latin = QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
-    }
-    const QChar first = latin.isEmpty() ? QChar() : latin.at(0).toUpper();
-    return first >= QLatin1Char('A') && first <= QLatin1Char('Z') ? QString(first)
-                                                                  : QStringLiteral("#");
-}
 
 // Form fields, plain multipart fields and query items, the body winning over the query.
 std::map<QString, QString> requestParams(const HttpRequest &request)
@@ -74,6 +54,19 @@ const MultipartPart *filePart(const HttpRequest &request, const QString &name)
 HttpReply jsonReply(const sys::Value &envelope)
 {
     return HttpReply::json(jsonText(envelope));
+}
+
+std::vector<const IMNotice *> groupNoticesNewestFirst(const IMStore &store, qint64 groupId)
+{
+    std::vector<const IMNotice *> notices;
+    for (const IMNotice &n : store.notices()) {
+        if (n.groupId == groupId)
+            notices.push_back(&n);
+    }
+    std::stable_sort(notices.begin(), notices.end(), [](const IMNotice *a, const IMNotice *b) {
+        return a->createTime != b->createTime ? a->createTime > b->createTime : a->id > b->id;
+    });
+    return notices;
 }
 
 bool isOwner(const IMGroup &g, IMUserKey who)
@@ -109,21 +102,8 @@ HttpReply IMServer::servePreview(const HttpRequest &request) const
     }
     if (!file)
         return HttpReply::text("not found", 404);
-    // The page the service prepares for a file: its name and size, and the text it holds when
-    // it is text. Every piece of it is escaped: the name and the bytes are the uploader's.
-    const bool isText = upload->contentType.startsWith("text/")
-        || QFileInfo(file->fileName).suffix().compare(QStringLiteral("txt"), Qt::CaseInsensitive)
-            == 0;
-    // One pass over the pattern: a "%2" in the name stays as it is.
-    QString body = QStringLiteral("<h1>%1</h1><p>%2 bytes</p>")
-                       .arg(file->fileName.toHtmlEscaped(), QString::number(upload->data.size()));
-    if (isText)
-        body += QStringLiteral("<pre>%1</pre>")
-                    .arg(QString::fromUtf8(upload->data.left(64 * 1024)).toHtmlEscaped());
-    const QString page = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-                                        "<title>%1</title></head><body>%2</body></html>")
-                             .arg(file->fileName.toHtmlEscaped(), body);
-    return HttpReply::text(page.toUtf8(), 200, "text/html; charset=utf-8");
+    return HttpReply::text(previewPage(file->fileName, upload->contentType, upload->data), 200,
+        "text/html; charset=utf-8");
 }
 
 void IMServer::handleRest(const HttpRequest &request, const HttpServer::Responder &respond)
@@ -226,7 +206,7 @@ sys::Value IMServer::route(
         IMContact &row = _store->contactRow(me, other);
         if (path == QLatin1String("/tessel/setRemarkName")) {
             row.remarkName = text(params, QStringLiteral("remark_name"));
-            row.remarkHeader = indexHeader(row.remarkName);
+            row.remarkHeader = IMStore::indexHeader(row.remarkName);
             const QString header = row.remarkHeader;
             const QString name = row.remarkName;
             _store->touch();
@@ -410,13 +390,9 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
                     {QStringLiteral("major_teacher_list"), majors},
                 }));
         }
-        const IMNotice *latest = nullptr;
-        for (const IMNotice &n : _store->notices()) {
-            if (n.groupId == g->id)
-                latest = &n;
-        }
-        if (latest)
-            data->set(QStringLiteral("notice"), _store->noticeJson(*latest));
+        const std::vector<const IMNotice *> notices = groupNoticesNewestFirst(*_store, g->id);
+        if (!notices.empty())
+            data->set(QStringLiteral("notice"), _store->noticeJson(*notices.front()));
         return ok(data);
     }
     if (path == QLatin1String("/tessel/getGroupMembers")) {
@@ -465,12 +441,14 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         const qint64 lastId = number(params, QStringLiteral("last_id"));
         const qint64 pageSize
             = std::max<qint64>(1, number(params, QStringLiteral("page_size"), 20));
-        std::vector<const IMNotice *> older;
-        for (const IMNotice &n : _store->notices()) {
-            if (n.groupId == g->id && (lastId <= 0 || n.id < lastId))
-                older.push_back(&n);
+        // Newest first by the time it was published (a notice kept from before a restart may
+        // come in after younger ones); a page goes on after the notice named by last_id.
+        std::vector<const IMNotice *> older = groupNoticesNewestFirst(*_store, g->id);
+        if (lastId > 0) {
+            const auto at = std::find_if(older.begin(), older.end(),
+                [lastId](const IMNotice *n) { return n->id == lastId; });
+            older.erase(older.begin(), at == older.end() ? at : at + 1);
         }
-        std::reverse(older.begin(), older.end());  // newest first
         auto list = sys::Array::create();
         for (qint64 i = 0; i < qint64(older.size()) && i < pageSize; ++i)
             list->append(_store->noticeJson(*older[size_t(i)]));
@@ -575,6 +553,12 @@ sys::Value IMServer::routeGroupFiles(
         up.route = path;
         up.fileName = part->fileName;
         up.contentType = sniffedMediaType(part->data);
+        // The group file upload names its type beside the file: a name typed without an
+        // extension still has one. Only a short word of letters and digits is kept.
+        const QString declared = text(params, QStringLiteral("attachment")).toLower();
+        static const QRegularExpression typeWord(QStringLiteral("^[a-z0-9]{1,10}$"));
+        if (typeWord.match(declared).hasMatch())
+            up.declaredType = declared;
         up.data = part->data;
         up.length = number(params, QStringLiteral("length"));
         up.ownerNumber = me.first;

@@ -408,6 +408,13 @@ sys::Value IMServer::sendMessage(IMUserKey user, const Params &params, int excep
         const IMGroup *g = _store->group(m.receiver);
         if (!g || !g->member(user.first, user.second))
             return refused(QStringLiteral("not a member of the group"));
+    } else {
+        // Neither side of a blacklisting can message the other.
+        const IMUserKey to(m.receiver, m.receiverRole);
+        if (_store->blacklists(user, to))
+            return envelope(kBlacklistedCode, kSenderBlacklistedMsg);
+        if (_store->blacklists(to, user))
+            return envelope(kBlacklistedCode, kReceiverBlacklistedMsg);
     }
     const std::optional<QString> card = _cardBody;
     if (card) {

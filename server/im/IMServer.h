@@ -13,8 +13,9 @@
 // recipients (the receiver, or every member of a group) and of its sender, except the session
 // that sent it. Pulls return single-chat messages of the user above "user_last_msg_id" and, of
 // the groups listed in "groups_last_msg_id" that the user belongs to, the messages above each
-// "last_msg_id"; both minus "exclude_msg_ids". The "param" text of requests is read as
-// "key=value" pairs joined by "&", each value percent-decoded.
+// "last_msg_id"; both minus "exclude_msg_ids". A single-chat send between two users one of
+// whom has blacklisted the other is refused with kBlacklistedCode. The "param" text of requests is
+// read as "key=value" pairs joined by "&", each value percent-decoded.
 //
 // The REST side (HTTPS) serves every IM path with the envelope {"code","msg","data","ts"}; a
 // request needs "im_version" and the "auth_token" of an account, else code kRefusedCode.
@@ -98,6 +99,13 @@ public:
     // The code of every refusal the server makes on its own (bad token, unknown account,
     // missing parameter, forbidden change, unknown record).
     static constexpr qint64 kRefusedCode = 40001;
+    // A single-chat send between two users one of whom has the other on the black list: the
+    // message is neither stored nor delivered.
+    static constexpr qint64 kBlacklistedCode = 40003;
+    static inline const QString kSenderBlacklistedMsg
+        = QStringLiteral("你已将对方加入黑名单，无法发送消息");
+    static inline const QString kReceiverBlacklistedMsg
+        = QStringLiteral("对方已将你加入黑名单，消息未送达");
     // The message of a refused auth_token or login.
     static inline const QString kBadTokenMsg = QStringLiteral("auth_token invalid");
     // The largest WebSocket message a client may send: a chat message's text and parameters

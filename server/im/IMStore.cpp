@@ -7,7 +7,11 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
+#include <memory>
 
 namespace platformserver {
 
@@ -33,6 +37,24 @@ sys::Value defaultConfig()
 }
 
 }  // namespace
+
+QString IMStore::indexHeader(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> romaniser(
+        icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+    QString latin = name.left(1);
+    if (U_SUCCESS(status) && romaniser) {
+        icu::UnicodeString text(reinterpret_cast<const UChar *>(latin.utf16()), int(latin.size()));
+        romaniser->transliterate(text);
+        latin = QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+    }
+    const QChar first = latin.isEmpty() ? QChar() : latin.at(0).toUpper();
+    return first >= QLatin1Char('A') && first <= QLatin1Char('Z') ? QString(first)
+                                                                  : QStringLiteral("#");
+}
 
 const IMMember *IMGroup::member(qint64 number, qint64 role) const
 {
@@ -231,6 +253,12 @@ const IMContact *IMStore::contact(IMUserKey owner, IMUserKey other) const
     return nullptr;
 }
 
+bool IMStore::blacklists(IMUserKey owner, IMUserKey other) const
+{
+    const IMContact *c = contact(owner, other);
+    return c && c->blacklisted;
+}
+
 IMContact &IMStore::contactRow(IMUserKey owner, IMUserKey other)
 {
     if (const IMContact *c = contact(owner, other))
@@ -371,7 +399,8 @@ sys::Value IMStore::groupJson(const IMGroup &g, IMUserKey viewer) const
         {QStringLiteral("membercount"), qint64(g.members.size())},
         {QStringLiteral("status"), g.status},
         {QStringLiteral("create_time"), g.createTime},
-        {QStringLiteral("name_header"), g.nameHeader},
+        // The letter the contact lists file the group under, from its name as it is now.
+        {QStringLiteral("name_header"), indexHeader(g.name)},
     });
     if (const IMMember *m = g.member(viewer.first, viewer.second)) {
         const bool owner = g.ownerNumber == viewer.first && g.ownerRole == viewer.second;
@@ -428,7 +457,10 @@ sys::Value IMStore::groupFileJson(const IMGroupFile &f, IMUserKey viewer) const
         && ((f.ownerNumber == viewer.first && f.ownerRole == viewer.second)
             || (g && g->ownerNumber == viewer.first && g->ownerRole == viewer.second)
             || (m && m->isAdmin));
-    const QString type = QFileInfo(f.fileName).suffix().toLower();
+    // The name's extension, else the type the uploader declared (a name typed without one).
+    QString type = QFileInfo(f.fileName).suffix().toLower();
+    if (type.isEmpty() && up)
+        type = up->declaredType;
     static const QStringList previewable = {QStringLiteral("pdf"), QStringLiteral("doc"),
         QStringLiteral("docx"), QStringLiteral("xls"), QStringLiteral("xlsx"),
         QStringLiteral("ppt"), QStringLiteral("pptx"), QStringLiteral("txt")};

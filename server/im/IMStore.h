@@ -55,7 +55,6 @@ struct IMGroup {
     QString name;
     QString avatar;
     QString description;
-    QString nameHeader;
     qint64 ownerNumber = 0;
     qint64 ownerRole = 0;
     qint64 maxUsers = 500;
@@ -120,6 +119,7 @@ struct IMUpload {
     QString route;  // the upload path it came through
     QString fileName;
     QByteArray contentType;  // what the bytes are, not what the client called them
+    QString declaredType;  // the type word the client gave ("attachment": "jpg"), lower case
     QByteArray data;
     qint64 length = 0;  // audio: the announced length in seconds
     qint64 ownerNumber = 0;
@@ -209,6 +209,8 @@ public:
     const std::map<qint64, IMGroup> &groups() const { return _groups; }
     const std::vector<IMContact> &contacts() const { return _contacts; }
     const IMContact *contact(IMUserKey owner, IMUserKey other) const;
+    // Whether `owner` has `other` on its black list.
+    bool blacklists(IMUserKey owner, IMUserKey other) const;
     const std::vector<IMStoredMessage> &messages() const { return _messages; }
     const IMStoredMessage *message(qint64 id) const;
     qint64 lastMessageId() const { return _lastMessageId; }
@@ -230,6 +232,10 @@ public:
     std::vector<IMUserKey> recipients(const IMStoredMessage &message) const;
     // Whether the message is one the user may see (sender, receiver or group member).
     bool concerns(const IMStoredMessage &message, IMUserKey user) const;
+
+    // The index letter of a name: its first Latin letter after romanising Chinese, else "#";
+    // empty for an empty name.
+    static QString indexHeader(const QString &name);
 
     // --- JSON forms the routes answer with ---
     sys::Value messageJson(const IMStoredMessage &message) const;

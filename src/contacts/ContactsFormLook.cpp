@@ -17,7 +17,9 @@ ui::Button *setUpRightButton(ui::ViewController *screen, const QString &title)
     auto *button = new ui::Button(ui::Button::Type::Custom);
     button->setFrame(ui::Rect(0, 0, 30, 40));
     button->setTitle(title);
-    button->setTitleColor(ui::Color::whiteColor());
+    // The bar is white here: an enabled title in the bar's own dark grey, as the other screens'
+    // text buttons are, not white on white.
+    button->setTitleColor(ui::Color::rgb(60, 61, 61));
     button->setTitleColor(UIColorQMConstant::zq_gray_300(), ui::Control::kDisabled);
     button->titleLabel()->setFont(ui::Font::system(14));
     button->setEnabled(false);

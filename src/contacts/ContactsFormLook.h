@@ -16,7 +16,7 @@ class ViewController;
 
 namespace ContactsFormLook {
 
-// White on the bar, grey while disabled; the caller adds its action, if any.
+// Dark grey on the white bar, light grey while disabled; the caller adds its action, if any.
 ui::Button *setUpRightButton(ui::ViewController *screen, const QString &title);
 ui::TableView *makeTable(ui::ViewController *screen, ui::TableViewDataSource *dataSource,
     ui::TableViewDelegate *delegate);

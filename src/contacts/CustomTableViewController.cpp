@@ -34,13 +34,14 @@ CustomTableViewController::~CustomTableViewController()
     deleteUnlessAdopted(_tableFooterView);
 }
 
-CustomTableViewController *CustomTableViewController::addBelowBars(
-    ui::ViewController *screen, CustomTableViewControllerDelegate *delegate)
+CustomTableViewController *CustomTableViewController::addBelowBars(ui::ViewController *screen,
+    CustomTableViewControllerDelegate *delegate, ui::TableView::Style style)
 {
     const double height = ui::Screen::size().height() - ui::NavigationBar::kStatusBarHeight
         - ui::NavigationBar::kBarHeight;
     auto *table = new CustomTableViewController(
         ui::Rect(0, 0, screen->view()->frame().width(), height), screen);
+    table->_style = style;
     table->setDelegate(delegate);
     screen->view()->addSubview(table->view());
     return table;
@@ -55,8 +56,7 @@ void CustomTableViewController::viewDidLoad()
 {
     ui::View *root = view();
     root->setBackgroundColor(ui::Color::clear());
-    auto *table = new ui::TableView(
-        ui::Rect(0, 0, root->width(), root->height()), ui::TableView::Style::Plain, root);
+    auto *table = new ui::TableView(ui::Rect(0, 0, root->width(), root->height()), _style, root);
     table->setShowsHorizontalScrollIndicator(false);
     table->setShowsVerticalScrollIndicator(false);
     table->setBackgroundColor(ui::Color::clear());

@@ -39,8 +39,10 @@ public:
     ~CustomTableViewController() override;
     // A screen's whole table below its bars: as wide as the screen's view, as high as the
     // screen less the status and navigation bars, with `delegate`, added to the screen's view.
-    static CustomTableViewController *addBelowBars(
-        ui::ViewController *screen, CustomTableViewControllerDelegate *delegate);
+    // A grouped table's section headers scroll with their rows instead of staying pinned.
+    static CustomTableViewController *addBelowBars(ui::ViewController *screen,
+        CustomTableViewControllerDelegate *delegate,
+        ui::TableView::Style style = ui::TableView::Style::Plain);
 
     [[nodiscard]] ui::Rect frame() const { return _frame; }
     void setFrame(const ui::Rect &frame) { _frame = frame; }
@@ -109,6 +111,7 @@ private:
     void unlink(const SectionModePtr &section);
 
     ui::Rect _frame;
+    ui::TableView::Style _style = ui::TableView::Style::Plain;
     int _offset = 0;
     ui::WeakDelegate<CustomTableViewControllerDelegate> _delegate;
     QStringList _sectionTitles;

@@ -161,8 +161,12 @@ void GroupDetailViewController::backAction()
 
 CustomTableViewController *GroupDetailViewController::customTableViewController()
 {
+    // Its section headers are the gaps and captions between blocks of rows: pinned under the
+    // bar they would cover the rows of their section that scroll beneath them (the member
+    // strip showed as a squashed sliver), so they scroll with the rows.
     if (!_customTableViewController)
-        _customTableViewController = CustomTableViewController::addBelowBars(this, this);
+        _customTableViewController
+            = CustomTableViewController::addBelowBars(this, this, ui::TableView::Style::Grouped);
     return _customTableViewController;
 }
 

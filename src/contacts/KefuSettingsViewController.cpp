@@ -125,14 +125,21 @@ void KefuSettingsViewController::viewDidAppearFirstHandle()
 {
     BaseViewController::viewDidAppearFirstHandle();
     _item->refresh(this, [this](ZQSimpleData *, qint64 error, qint64, const sys::Value &) {
-        if (error == 0 && _tableView)
+        if (error != 0)
+            return;
+        if (_tableView)
             _tableView->reloadData();
+        // The button names the number it dials: the hot line the refresh brought.
+        if (_callServiceBtn)
+            updateData();
     });
 }
 
 void KefuSettingsViewController::updateData()
 {
-    const QString mobile = _item->mobile();
+    QString mobile = _item->mobile();
+    if (mobile.isEmpty())
+        mobile = cachedHotLine();
     _callServiceBtn->setTitle(
         sys::format(kCallTitleFormat, mobile.isEmpty() ? defaultDisplayNumber() : mobile));
 }

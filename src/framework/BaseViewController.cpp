@@ -25,6 +25,15 @@ ui::Label *newTitleLabel(const ui::Color &color)
     return label;
 }
 
+// A new title sizes its label afresh: fitted into the label's present size (as sizeToFit
+// does) a longer title kept the old one's width and showed cut short ("子墨…") until the
+// screen was opened again.
+void fitTitleLabel(ui::Label *label, const QString &title)
+{
+    label->setText(title);
+    label->setFrame(ui::Rect(label->frame().topLeft(), label->sizeThatFits(ui::Size())));
+}
+
 }  // namespace
 
 BaseViewController::BaseViewController(QObject *parent) : ui::ViewController(parent)
@@ -115,10 +124,8 @@ void BaseViewController::setTitle(const QString &title)
     ui::NavigationItem *item = navigationItem();
     if (!item->titleView())
         item->setTitleView(newTitleLabel(_titleColor.value_or(ui::Color::rgb(60, 61, 61))));
-    if (auto *label = qobject_cast<ui::Label *>(item->titleView())) {
-        label->setText(title);
-        label->sizeToFit();
-    }
+    if (auto *label = qobject_cast<ui::Label *>(item->titleView()))
+        fitTitleLabel(label, title);
 }
 
 void BaseViewController::setTitleColor(const ui::Color &color)
@@ -135,8 +142,7 @@ void BaseViewController::setLabelTitle(const QString &text)
         label = newTitleLabel(ui::Color::black());
         navigationItem()->setTitleView(label);
     }
-    label->setText(text);
-    label->sizeToFit();
+    fitTitleLabel(label, text);
 }
 
 void BaseViewController::setLabelAttrTitle(const ui::AttributedString &text)

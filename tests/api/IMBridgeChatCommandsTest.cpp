@@ -128,4 +128,64 @@ TEST_F(IMBridgeChatCommands, OffLineRefusesSendsUntilSwitchedBack)
     EXPECT_EQ(im().messages().size(), before + 1);
 }
 
+// A blacklisting holds across a restart of the service, and a student the account blacklisted
+// can no longer reach it: the student-says command is refused and stores nothing, and a
+// message another process put in the store is not delivered.
+TEST_F(IMBridgeChatCommands, ABlacklistingHoldsAcrossARestartAndStopsTheStudentsMessages)
+{
+    const auto blacklist = [this](const char *path) {
+        const QString token = _server->store().issueToken(-kChatCommandsAccountId);
+        return post(QString::fromLatin1(path),
+            {{"auth_token", token.toStdString()}, {"im_version", "1"},
+                {"user_number", std::to_string(kChatCommandsParentNumber)},
+                {"user_role", "2"}})["code"]
+            .toInt(-1);
+    };
+    const QString parent = QString::number(kChatCommandsParentNumber);
+    bool refused = true;
+    ASSERT_GT(studentSays(_server->store(), parent, QStringLiteral("拉黑之前"), &refused), 0);
+    EXPECT_FALSE(refused);
+    ASSERT_EQ(blacklist("/tessel/addBlack"), 0);
+
+    const auto fromParent = [this](const QString &text) {
+        return std::any_of(im().messages().begin(), im().messages().end(),
+            [&text](const testsupport::FakeIMMessage &m) {
+                return m.sender == kChatCommandsParentNumber && m.body.contains(text);
+            });
+    };
+    start();
+    EXPECT_TRUE(im().blacklists({kChatCommandsMasterNumber, 6}, {kChatCommandsParentNumber, 2}))
+        << "the blacklisting is gone after a restart";
+    EXPECT_TRUE(fromParent(QStringLiteral("拉黑之前"))) << "the history before it is kept";
+    EXPECT_EQ(sendText(QStringLiteral("拉黑以后"))["code"].toInt(-1),
+        testsupport::FakeIMServer::kBlacklistedCode);
+    const size_t records = _server->store()
+                               .of(Store::kSeedInstitution)
+                               .recordsAfter(QStringLiteral("messages"))
+                               .size();
+    EXPECT_EQ(studentSays(_server->store(), parent, QStringLiteral("还在吗"), &refused), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(_server->store()
+                  .of(Store::kSeedInstitution)
+                  .recordsAfter(QStringLiteral("messages"))
+                  .size(),
+        records);
+
+    // Written to the store by another process all the same: kept there, never delivered.
+    const size_t delivered = im().messages().size();
+    _server->store().addRecord(Store::kSeedInstitution, QStringLiteral("messages"),
+        sys::Dictionary::create(
+            {{"from", kChatCommandsParentNumber}, {"to", kChatCommandsMasterNumber}, {"type", 1},
+                {"text", QStringLiteral("绕过")}, {"time", 1797000000000.0}}));
+    _im->deliverNewStoreMessages();
+    EXPECT_EQ(im().messages().size(), delivered);
+
+    ASSERT_EQ(blacklist("/tessel/removeBlack"), 0);
+    EXPECT_GT(studentSays(_server->store(), parent, QStringLiteral("解除之后"), &refused), 0);
+    EXPECT_FALSE(refused);
+    // Nor does the refused message come back once the blacklisting is lifted.
+    start();
+    EXPECT_FALSE(fromParent(QStringLiteral("绕过")));
+}
+
 }  // namespace

@@ -294,9 +294,9 @@ TEST_F(ContactListScreen, GroupListFollowsGroupsLeftElsewhere)
     addGroup(300002, QStringLiteral("美术提高班"), QStringLiteral("M"), 1);
     auto *screen = show(new MyGroupsViewController);
     EXPECT_EQ(screen->title(), QStringLiteral("群组"));
-    // The facade's group list carries no name initials: every group files under "#", newest
-    // join first.
-    EXPECT_EQ(screen->titles(), QStringList{QStringLiteral("#")});
+    // Each group files under its name's initial (it was read by no list, so every group went
+    // under a lone "#"), newest join first.
+    EXPECT_EQ(screen->titles(), (QStringList{QStringLiteral("G"), QStringLiteral("M")}));
     EXPECT_EQ(namesOf(screen->groupList()),
         (QStringList{QStringLiteral("钢琴启蒙班家长群"), QStringLiteral("美术提高班")}));
     ASSERT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath("my-groups@2x.png")));
@@ -305,6 +305,7 @@ TEST_F(ContactListScreen, GroupListFollowsGroupsLeftElsewhere)
     facade->imService()->notifyContactChanged();
     settle();
     EXPECT_EQ(namesOf(screen->groupList()), QStringList{QStringLiteral("美术提高班")});
+    EXPECT_EQ(screen->titles(), QStringList{QStringLiteral("M")});
 
     ui::TableView *table = screen->indexTableView();
     table->delegate()->didSelectRowAtIndexPath(table, {0, 0});

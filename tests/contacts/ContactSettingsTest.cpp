@@ -19,7 +19,9 @@
 #include "shell/WebPageViewController.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Switch.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
@@ -433,15 +435,22 @@ TEST_F(RemarkTest, SaveFailuresStayAndSuccessShowsOnTheSettingsPage)
     // The new session syncs the contacts again, page by page on the virtual clock.
     waitForQuietContacts();
 
-    // Success: the screen pops and the settings page reads the stored remark afresh.
+    // Success: the screen pops and the settings page reads the stored remark afresh; the title,
+    // longer than the name it replaces, shows whole.
+    type(remarks, QStringLiteral("和爸爸"));
+    const QString remark = QStringLiteral("康妈妈和爸爸");
     ui::test::tap(remarks->rightButton());
     ASSERT_TRUE(until([&] { return nav->topViewController() == settings.data(); }));
     settle();
-    EXPECT_EQ(settings->title(), QStringLiteral("康妈妈"));
-    EXPECT_EQ(settings->chatInfo()->chatToUser()->remarkName, QStringLiteral("康妈妈"));
+    EXPECT_EQ(settings->title(), remark);
+    EXPECT_EQ(settings->chatInfo()->chatToUser()->remarkName, remark);
+    auto *title = qobject_cast<ui::Label *>(settings->navigationItem()->titleView());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), remark);
+    EXPECT_GE(title->frame().width(), title->sizeThatFits(ui::Size()).width());
     auto *cell = settings->tableView()->cellForRowAtIndexPath(ui::IndexPath{1, 0});
     ASSERT_NE(cell, nullptr);
-    EXPECT_NE(ui::test::findByText(QStringLiteral("康妈妈"), cell), nullptr);
+    EXPECT_NE(ui::test::findByText(remark, cell), nullptr);
 }
 
 TEST_F(ContactSettingsTest, ReportTicksAnyReasonsAndNeverSubmits)

@@ -351,6 +351,15 @@ TEST_F(GroupDetailTest, MainTeachersExpandInPlaceAndARebuildStartsCollapsed)
     settle();
     ASSERT_TRUE(ui::test::savePng(window.get(),
         testsupport::screenshotPath(QStringLiteral("group_detail_owner_expanded.png"))));
+    // Scrolled until the strip's caption starts under the bar: it scrolls away with the strip.
+    // Pinned under the bar it covered the strip's avatars, which showed as a squashed sliver.
+    ui::TableView *table = screen->customTableViewController()->tableView();
+    const int members = 2;
+    const ui::Rect strip = table->rectForRowAtIndexPath(ui::IndexPath{members, 0});
+    screen->customTableViewController()->setCurOffSetPoint(ui::Point(0, strip.top() - 20));
+    settle();
+    ASSERT_TRUE(table->headerViewForSection(members));
+    EXPECT_LE(table->headerViewForSection(members)->frame().bottom(), strip.top());
     screen->customTableViewController()->setCurOffSetPoint(ui::Point(0, 0));
 
     screen->userHitCellMode(row);

@@ -141,6 +141,9 @@ TEST_F(FilePreviewTest, OtherTypesAskForTheServersPageOnlyWhenItMayBePreviewed)
     service->previews.last().answer(sys::Error(), QStringLiteral("https://127.0.0.1:9/preview/64"));
     ASSERT_TRUE(preview->webView());
     EXPECT_EQ(preview->webView()->frame(), ui::Rect(0, 0, 375, 553));
+    // Made after the screen showed, the page's view shows too (it stayed blank).
+    ASSERT_TRUE(preview->webView()->engineView());
+    EXPECT_TRUE(preview->webView()->engineView()->isVisible());
     EXPECT_EQ(
         preview->requestedPreviewUrl(), QUrl(QStringLiteral("https://127.0.0.1:9/preview/64")));
 }

@@ -74,8 +74,10 @@ TEST_F(KefuAndBlackList, KefuPageTitleRefreshAndDialledNumber)
     EXPECT_EQ(kefuRequests, 1);
     EXPECT_TRUE(page->shouldHiddenNavigationBar());
     EXPECT_TRUE(page->hidesBottomBarWhenPushed());
-    // Fixed when the view loaded, before the card knew the hot line.
-    EXPECT_EQ(page->callServiceBtn()->currentTitle(), QStringLiteral(" 呼叫客服4008-263-677"));
+    // The button names the number it dials: the default until the refresh brings the hot line.
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return page->callServiceBtn()->currentTitle() == QStringLiteral(" 呼叫客服4001234567");
+    })) << page->callServiceBtn()->currentTitle().toStdString();
     EXPECT_NE(ui::test::findByText(QStringLiteral("客服详情")), nullptr);
     EXPECT_NE(ui::test::findByText(QStringLiteral("Orbilo客服")), nullptr);
     ASSERT_TRUE(ui::test::savePng(nullptr, testsupport::screenshotPath("kefu-page@2x.png")));
@@ -104,6 +106,7 @@ TEST_F(KefuAndBlackList, KefuPageWithoutAHotLineDialsTheDefaultNumber)
 {
     kefuAnswer = R"({"code": 0, "msg": "", "data": {"name": "客服"}})";
     KefuSettingsViewController *page = openKefu();
+    EXPECT_EQ(page->callServiceBtn()->currentTitle(), QStringLiteral(" 呼叫客服4008-263-677"));
     page->callServiceAction();
     ui::test::advance(0.5);
     EXPECT_EQ(dial(), telOf("4008263677"));

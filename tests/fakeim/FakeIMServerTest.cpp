@@ -1,7 +1,9 @@
 // The fake IM server spoken to directly, through raw WebSocket frames and HTTPS form posts, so
 // that its own reading of the protocol is what is tested.
 #include "support/im/FakeIMServer.h"
+#include "server/im/IMPreviewPage.h"
 #include "support/TestSupport.h"
+#include "sys/Compression.h"
 #include "sys/Crypto.h"
 #include "sys/Json.h"
 
@@ -185,6 +187,41 @@ protected:
         const sys::Value json = sys::Json::parse(reply->readAll());
         reply->deleteLater();
         return json;
+    }
+
+    // A multipart upload as the institution: the plain field "attachment" (the declared type,
+    // left out when empty) and the file part "attachment".
+    sys::Value orgUpload(const char *path, const QByteArray &declaredType,
+        const QByteArray &contentType, const QString &fileName, const QByteArray &bytes)
+    {
+        auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        const auto field = [multipart](const QByteArray &name, const QByteArray &value) {
+            QHttpPart part;
+            part.setHeader(
+                QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
+            part.setBody(value);
+            multipart->append(part);
+        };
+        field("auth_token", "org-token");
+        field("im_version", "4.3.0");
+        if (!declaredType.isEmpty())
+            field("attachment", declaredType);
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+            "form-data; name=\"attachment\"; filename=\"" + fileName.toUtf8() + "\"");
+        file.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+        file.setBody(bytes);
+        multipart->append(file);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates({server.certificate()});
+        QNetworkRequest request(QUrl(server.httpsBaseUrl() + QString::fromLatin1(path)));
+        request.setSslConfiguration(tls);
+        QNetworkReply *reply = network.post(request, multipart);
+        multipart->setParent(reply);
+        waitUntil([reply] { return reply->isFinished(); }, 10000);
+        const sys::Value answer = sys::Json::parse(reply->readAll());
+        reply->deleteLater();
+        return answer;
     }
 
     sys::Value orgPost(const QString &path, std::vector<std::pair<QString, QString>> fields = {})
@@ -502,6 +539,8 @@ TEST_F(FakeIMServerTest, RestRoutesChangeTheStore)
     EXPECT_EQ(contacts["data"]["black_list"].at(0)["remark_name"].toString(), "王同学");
     EXPECT_EQ(contacts["data"]["student_list"].array()->count(), 0);
     EXPECT_EQ(contacts["data"]["group_list"].at(0)["is_admin"].toInt(), 1);
+    // The letter the contact lists file the group under comes from its name.
+    EXPECT_EQ(contacts["data"]["group_list"].at(0)["name_header"].toString(), "G");
 
     // Group: members by page and role, a member's change refused, the owner's accepted.
     for (qint64 n = 300; n < 325; ++n) {
@@ -545,37 +584,14 @@ TEST_F(FakeIMServerTest, RestRoutesChangeTheStore)
 
 TEST_F(FakeIMServerTest, UploadKeepsTheBytesAndServesThemBack)
 {
-    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    const auto field = [multipart](const QByteArray &name, const QByteArray &value) {
-        QHttpPart part;
-        part.setHeader(
-            QNetworkRequest::ContentDispositionHeader, "form-data; name=\"" + name + "\"");
-        part.setBody(value);
-        multipart->append(part);
-    };
-    field("auth_token", "org-token");
-    field("im_version", "4.3.0");
     // A plain field of the file part's name (the group file upload sends its type so) does
     // not hide the file.
-    field("attachment", "jpg");
-    QHttpPart file;
-    file.setHeader(QNetworkRequest::ContentDispositionHeader,
-        "form-data; name=\"attachment\"; filename=\"tessel-1.000000.jpg\"");
-    file.setHeader(QNetworkRequest::ContentTypeHeader, "image/*");
     const QByteArray bytes("\x89PNG\r\n\x1a\n-bytes", 14);
-    file.setBody(bytes);
-    multipart->append(file);
-
+    const sys::Value answer = orgUpload(
+        "/storage/uploadImage", "jpg", "image/*", QStringLiteral("tessel-1.000000.jpg"), bytes);
+    ASSERT_EQ(answer["code"].toInt(-1), 0);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setCaCertificates({server.certificate()});
-    QNetworkRequest request(QUrl(server.httpsBaseUrl() + "/storage/uploadImage"));
-    request.setSslConfiguration(tls);
-    QNetworkReply *reply = network.post(request, multipart);
-    multipart->setParent(reply);
-    ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }, 10000));
-    const sys::Value answer = sys::Json::parse(reply->readAll());
-    reply->deleteLater();
-    ASSERT_EQ(answer["code"].toInt(-1), 0);
     ASSERT_EQ(server.store().uploads().size(), 1u);
     EXPECT_EQ(server.store().uploads().front().data, bytes);
 
@@ -707,6 +723,71 @@ TEST_F(FakeIMServerTest, GroupStandingRulesAndFlags)
     EXPECT_EQ(after["data"]["is_admin"].toInt(), 0);
 }
 
+// Notices read newest first by the time they were published, also when one kept from before
+// a restart came in after younger ones; the next page goes on after the last one listed.
+TEST_F(FakeIMServerTest, GroupNoticesReadNewestFirstByTheirTime)
+{
+    const auto notice = [this](const char *content, qint64 time) {
+        testsupport::FakeIMNotice n;
+        n.groupId = kGroup;
+        n.content = QString::fromUtf8(content);
+        n.creatorNumber = kOrg;
+        n.creatorRole = 6;
+        n.createTime = time;
+        return server.store().addNotice(n).id;
+    };
+    notice("二月", 1790000000);
+    const qint64 march = notice("三月", 1792000000);
+    notice("一月", 1788000000);  // added last, published first
+    const auto contents = [](const sys::Value &answer) {
+        QStringList list;
+        for (const sys::Value &n : answer["data"]["notice_list"].array()->items())
+            list << n["content"].toString();
+        return list;
+    };
+    const sys::Value first = orgPost(
+        "/tessel/getGroupNotice", {{"group_id", "900"}, {"last_id", "0"}, {"page_size", "2"}});
+    EXPECT_EQ(contents(first), (QStringList{"三月", "二月"}));
+    EXPECT_EQ(first["data"]["has_more"].toInt(), 1);
+    const QString last = QString::number(first["data"]["notice_list"].at(1)["id"].toInt());
+    const sys::Value second = orgPost(
+        "/tessel/getGroupNotice", {{"group_id", "900"}, {"last_id", last}, {"page_size", "2"}});
+    EXPECT_EQ(contents(second), QStringList{"一月"});
+    EXPECT_EQ(second["data"]["has_more"].toInt(), 0);
+    // The group's detail shows the newest.
+    const sys::Value detail = orgPost("/tessel/getGroupProfile2", {{"group_id", "900"}});
+    EXPECT_EQ(detail["data"]["notice"]["id"].toInt(), march);
+}
+
+// A file named without an extension (the name the app proposes for a photo) keeps the type its
+// upload declared, so it shows with its icon and previews as what it is.
+TEST_F(FakeIMServerTest, AGroupFileNamedWithoutAnExtensionKeepsItsDeclaredType)
+{
+    const struct {
+        QString name;
+        QByteArray declared;
+        QString type;
+    } cases[] = {
+        {QStringLiteral("obx_179744812087"), "jpg", QStringLiteral("jpg")},
+        {QStringLiteral("obx_179744812088"), "MOV", QStringLiteral("mov")},
+        // The name's own extension wins; a declared word that is no type word is dropped.
+        {QStringLiteral("plan.pdf"), "jpg", QStringLiteral("pdf")},
+        {QStringLiteral("notes"), "../x", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const sys::Value up = orgUpload("/storage/uploadFile", c.declared, c.declared, c.name,
+            QByteArray("\xff\xd8\xff\xe0 bytes", 10));
+        ASSERT_EQ(up["code"].toInt(-1), 0);
+        const sys::Value added = orgPost("/group/addFile",
+            {{"group_id", "900"}, {"storage_id", QString::number(up["data"]["id"].toInt())},
+                {"filename", c.name}});
+        ASSERT_EQ(added["code"].toInt(-1), 0);
+        EXPECT_EQ(added["data"]["file"]["filename"].toString(), c.name);
+        EXPECT_EQ(added["data"]["file"]["file_type"].toString(), c.type);
+    }
+}
+
 TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
 {
     // 22 files: two pages of newest first; the newest is pinned, one has a name to escape.
@@ -763,6 +844,92 @@ TEST_F(FakeIMServerTest, GroupFilesPageTheirPreviewPagesAndPinnedFiles)
     EXPECT_TRUE(html.contains(QStringLiteral("&lt;b&gt;计划&lt;/b&gt;.txt")));
     EXPECT_TRUE(html.contains(QStringLiteral("第一周 &lt;script&gt;")));
     EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+}
+
+TEST_F(FakeIMServerTest, ABlacklistingStopsSingleChatMessagesBothWays)
+{
+    const auto send = [this](const QString &token, qint64 from, qint64 fromRole, qint64 to,
+                          qint64 toRole, qint64 chatType) {
+        return post("/tessel/sendMsg",
+            {{"auth_token", token}, {"sender", QString::number(from)},
+                {"sender_r", QString::number(fromRole)}, {"receiver", QString::number(to)},
+                {"receiver_r", QString::number(toRole)}, {"body", "{\"content\":\"hi\"}"},
+                {"chat_t", QString::number(chatType)}, {"msg_t", "0"}, {"im_version", "4.3.0"}});
+    };
+    const QString org = QStringLiteral("org-token");
+    const QString stu = QStringLiteral("stu-token");
+    ASSERT_EQ(
+        orgPost("/tessel/addBlack", {{"user_number", "200"}, {"user_role", "2"}})["code"].toInt(-1),
+        0);
+    const size_t stored = server.store().messages().size();
+    struct Case {
+        const char *name;
+        QString token;
+        qint64 from, fromRole, to, toRole, chatType;
+        qint64 code;
+        QString msg;
+    };
+    const Case cases[] = {
+        {"the blacklister writes", org, kOrg, 6, kStudent, 2, 0, FakeIMServer::kBlacklistedCode,
+            FakeIMServer::kSenderBlacklistedMsg},
+        {"the blacklisted writes", stu, kStudent, 2, kOrg, 6, 0, FakeIMServer::kBlacklistedCode,
+            FakeIMServer::kReceiverBlacklistedMsg},
+        // Their common group is not a private line between them.
+        {"the group", stu, kStudent, 2, kGroup, 0, 1, 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const sys::Value answer = send(c.token, c.from, c.fromRole, c.to, c.toRole, c.chatType);
+        EXPECT_EQ(answer["code"].toInt(-1), c.code);
+        EXPECT_EQ(answer["msg"].toString(), c.msg);
+    }
+    EXPECT_EQ(server.store().messages().size(), stored + 1) << "only the group's message is kept";
+
+    orgPost("/tessel/removeBlack", {{"user_number", "200"}, {"user_role", "2"}});
+    EXPECT_EQ(send(stu, kStudent, 2, kOrg, 6, 0)["code"].toInt(-1), 0);
+}
+
+// What a preview page shows of a file: a text file's words, the lines a PDF's pages show (also
+// from a compressed content stream), nothing for a picture.
+TEST(IMPreviewPage, ReadsTheWordsOfTextFilesAndPdfPages)
+{
+    const auto pdf = [](const QByteArray &content, bool compressed) {
+        const QByteArray stream = compressed
+            ? sys::Compression::compress(content, sys::Compression::Format::Zlib)
+            : content;
+        return "%PDF-1.4\n1 0 obj\n<< /Length " + QByteArray::number(stream.size())
+            + (compressed ? " /Filter /FlateDecode" : "") + " >>\nstream\n" + stream
+            + "\nendstream\nendobj\n%%EOF\n";
+    };
+    const QByteArray page = "BT /F1 24 Tf 72 720 Td (Art class plan) Tj 0 -30 Td "
+                            "[(sketch) -200 (ing\\051 and \\(colour\\))] TJ ET";
+    const struct {
+        const char *name;
+        QString fileName;
+        QByteArray type;
+        QByteArray data;
+        QString text;
+    } cases[] = {
+        {"text", QStringLiteral("第20周作业要求.txt"), "text/plain",
+            QStringLiteral("第20周：完成两幅静物素描。").toUtf8(),
+            QStringLiteral("第20周：完成两幅静物素描。")},
+        {"pdf", QStringLiteral("Course-Plan.pdf"), "application/pdf", pdf(page, false),
+            QStringLiteral("Art class plan\nsketching) and (colour)")},
+        {"compressed pdf", QStringLiteral("Course-Plan.pdf"), "application/pdf", pdf(page, true),
+            QStringLiteral("Art class plan\nsketching) and (colour)")},
+        {"picture", QStringLiteral("写生作品.png"), "image/png", QByteArray("\x89PNG\r\n", 6),
+            QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = platformserver::previewText(c.fileName, c.type, c.data);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.isNull(), c.text.isNull());
+        const QString html
+            = QString::fromUtf8(platformserver::previewPage(c.fileName, c.type, c.data));
+        EXPECT_TRUE(html.contains(c.fileName.toHtmlEscaped()));
+        EXPECT_EQ(html.contains(QStringLiteral("暂不支持在线预览")), c.text.isNull());
+    }
 }
 
 TEST_F(FakeIMServerTest, BlacklistAddAndRemoveKeepTheRelation)

@@ -23,6 +23,9 @@ const platformserver::IMUserKey kOwnerIM(100001, 6);
 const platformserver::IMUserKey kEmployeeIM(100002, 6);
 // A conversation only the owner has: the student writes to the owner's IM account.
 const QString kOwnersStudent = QStringLiteral("严子墨");
+// A group both accounts belong to: its history is the employee's too, also on a device where
+// the owner signed in first and stored the group's messages.
+const QString kSharedGroup = QStringLiteral("钢琴启蒙班家长群");
 // The owner's unread count on the 客户管理 tab.
 const QString kOwnersUnread = QStringLiteral("99+");
 // Discover entries of permission 9, which the employee lacks.
@@ -77,8 +80,9 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
         << "the owner's IM session stays open after the sign-out";
     ASSERT_TRUE(screenshot(QStringLiteral("signed_out")));
 
-    // The employee 张伟 sees the discover entries of the own permissions, the own empty
-    // conversation list without the owner's unread count, and the own points.
+    // The employee 张伟 sees the discover entries of the own permissions, the own
+    // conversations (the group it belongs to, not the owner's students) without the owner's
+    // unread count, and the own points.
     ASSERT_TRUE(signIn(demoEmployee())) << qPrintable(topScreenName());
     ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
     EXPECT_FALSE(Common::shareInstance()->mainAccount()->isMasterLogin());
@@ -97,7 +101,8 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
     ASSERT_NE(imOwner, nullptr);
     EXPECT_EQ(imOwner->userId, kEmployeeIM.first);
     ASSERT_TRUE(waitForRequestsIdle());
-    EXPECT_TRUE(waitForText(QStringLiteral("无会话"), topScreen()->view()));
+    EXPECT_TRUE(waitForText(kSharedGroup, topScreen()->view()))
+        << "the employee misses the group's history the owner's session stored";
     EXPECT_FALSE(shows(kOwnersStudent));
     tabs = topScreen()->tabBarController();
     ASSERT_NE(tabs, nullptr);

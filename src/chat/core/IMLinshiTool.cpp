@@ -3,6 +3,7 @@
 #include "chat/core/IMLinshiToolPinyinTable.h"
 #include "common/ZQCFFileManagerTool.h"
 #include "sys/Crypto.h"
+#include "sys/Format.h"
 #include "ui/Font.h"
 #include "ui/Text.h"
 
@@ -162,12 +163,14 @@ QString IMLinshiTool::getSizeStrWithFileSize(qint64 size)
 {
     if (size < 1)
         return QString();
+    // The app's formatter rounds as printf does (an exact tie to even: 1.125K is "1.12K");
+    // Qt's own rounds such a tie up.
     const double bytes = double(size);
     if (size < 1024)
-        return QString::asprintf("%.2fB", bytes);
+        return sys::format("%.2fB", bytes);
     if (size < 1048576)
-        return QString::asprintf("%.2fK", bytes / 1024);
+        return sys::format("%.2fK", bytes / 1024);
     if (size < 1073741824)
-        return QString::asprintf("%.2fM", bytes / 1048576);
-    return QString::asprintf("%.2fG", bytes / 1073741824);
+        return sys::format("%.2fM", bytes / 1048576);
+    return sys::format("%.2fG", bytes / 1073741824);
 }

@@ -99,7 +99,7 @@ std::vector<GroupPtr> GroupMemberDao::loadAllGroups(const User &user)
         "IMGROUPS.memberCount, GROUPMEMBER.canDisband, GROUPMEMBER.canLeave, "
         "GROUPMEMBER.createTime, GROUPMEMBER.isAdmin, GROUPMEMBER.joinTime, "
         "GROUPMEMBER.msgStatus, GROUPMEMBER.pushStatus, GROUPMEMBER.remarkHeader, "
-        "GROUPMEMBER.remarkName FROM IMGROUPS INNER JOIN GROUPMEMBER ON "
+        "GROUPMEMBER.remarkName, IMGROUPS.nameHeader FROM IMGROUPS INNER JOIN GROUPMEMBER ON "
         "IMGROUPS.groupId=GROUPMEMBER.groupId WHERE GROUPMEMBER.userId=? AND "
         "GROUPMEMBER.userRole=? ORDER BY GROUPMEMBER.joinTime DESC");
     std::vector<GroupPtr> out;
@@ -131,6 +131,9 @@ std::vector<GroupPtr> GroupMemberDao::loadAllGroups(const User &user)
                 group->pushStatus = row->int64At(11);
                 group->remarkHeader = row->textAt(12);
                 group->remarkName = row->textAt(13);
+                // The index letter of the contact lists: without it every group is filed
+                // under "#".
+                group->nameHeader = row->textAt(14);
                 if (groups)
                     groups->attachEntityKey(group->groupId, group, false);
                 found.push_back(std::move(group));

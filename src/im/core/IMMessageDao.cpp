@@ -1,5 +1,6 @@
 #include "im/core/IMMessageDao.h"
 
+#include "im/core/Conversation.h"
 #include "im/core/Group.h"
 #include "im/core/IMEnvironment.h"
 #include "im/core/User.h"
@@ -233,18 +234,38 @@ std::vector<IMMessagePtr> IMMessageDao::queryChatExludeMessagesMaxMsgId(const QS
         false);
 }
 
+namespace {
+
+// The owner's own conversation with the group. Another account signed in on the same device
+// earlier keeps its copies of the group's messages in its own conversation: they are not the
+// owner's, or the owner's pull would start above history it never received.
+const QString kInOwnersGroupConversation = QStringLiteral(
+    "conversationId IN (SELECT rowid FROM CONVERSATION WHERE ownerId=? AND ownerRole=? AND "
+    "toId=? AND chat_t=1)");
+
+}  // namespace
+
+void IMMessageDao::ensureConversationTable()
+{
+    onQueue([](sys::ModelDatabase &db) { (void)db.ensureTable(Conversation::fields()); });
+}
+
 QString IMMessageDao::queryGroupChatLastMsgId(qint64 groupId, qint64 sender, qint64 sendRole)
 {
-    Q_UNUSED(sendRole);  // the sender's number alone marks the owner's own messages
-    return singleMsgId(
-        {QStringLiteral("receiver=? AND sender<>? ORDER BY msgId DESC"), {groupId, sender}});
+    ensureConversationTable();
+    // The sender's number alone marks the owner's own messages.
+    return singleMsgId({QStringLiteral("receiver=? AND sender<>? AND ") + kInOwnersGroupConversation
+            + QStringLiteral(" ORDER BY msgId DESC"),
+        {groupId, sender, sender, sendRole, groupId}});
 }
 
 std::vector<IMMessagePtr> IMMessageDao::queryGroupChatExcludeMsgs(
-    qint64 groupId, const QString &maxMsgId)
+    qint64 groupId, const QString &maxMsgId, qint64 ownerId, qint64 ownerRole)
 {
+    ensureConversationTable();
     return loadList(
-        {QStringLiteral("receiver=? AND msgId>? AND status=?"), {groupId, maxMsgId, qint64(2)}},
+        {QStringLiteral("receiver=? AND msgId>? AND status=? AND ") + kInOwnersGroupConversation,
+            {groupId, maxMsgId, qint64(2), ownerId, ownerRole, groupId}},
         false);
 }
 
@@ -385,7 +406,8 @@ bool IMMessageDao::hasMessageInConversation(const QString &msgId)
     return n > 0;
 }
 
-QSet<QString> IMMessageDao::storedMessageIds(const QStringList &msgIds)
+QSet<QString> IMMessageDao::storedMessageIds(
+    const QStringList &msgIds, qint64 ownerId, qint64 ownerRole)
 {
     QSet<QString> stored;
     if (msgIds.isEmpty())
@@ -393,7 +415,7 @@ QSet<QString> IMMessageDao::storedMessageIds(const QStringList &msgIds)
     // Well below SQLite's limit of bound values per statement.
     constexpr qsizetype kChunk = 500;
     onQueue([&](sys::ModelDatabase &db) {
-        if (!db.ensureTable(IMMessage::fields()))
+        if (!db.ensureTable(IMMessage::fields()) || !db.ensureTable(Conversation::fields()))
             return;
         db.exclusive([&](sys::Database &connection) {
             for (qsizetype start = 0; start < msgIds.size(); start += kChunk) {
@@ -404,8 +426,16 @@ QSet<QString> IMMessageDao::storedMessageIds(const QStringList &msgIds)
                     marks << QStringLiteral("?");
                     args.push_back(msgId);
                 }
+                args.push_back(ownerId);
+                args.push_back(ownerRole);
+                // Another account's copy (a group's message stored when it was signed in on
+                // this device) is not the owner's. A row without its conversation is left to
+                // the repair of interrupted pulls, so it counts as stored.
                 const std::shared_ptr<sys::Statement> stmt = connection.cachedStatement(
-                    QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1)")
+                    QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1) AND "
+                                   "(conversationId=0 OR conversationId IS NULL OR "
+                                   "conversationId IN (SELECT rowid FROM CONVERSATION WHERE "
+                                   "ownerId=? AND ownerRole=?))")
                         .arg(marks.join(QLatin1Char(','))));
                 if (!stmt || !stmt->bindAll(args))
                     continue;

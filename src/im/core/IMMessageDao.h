@@ -55,8 +55,12 @@ public:
     // Single-chat messages above the id that the logged-in owner sent or received; empty when
     // no one is logged in. Other accounts' messages share the file and stay out.
     std::vector<IMMessagePtr> queryChatExludeMessagesMaxMsgId(const QString &msgId);
+    // The newest message of the owner's (sender's) conversation with the group that the owner
+    // did not send.
     QString queryGroupChatLastMsgId(qint64 groupId, qint64 sender, qint64 sendRole);
-    std::vector<IMMessagePtr> queryGroupChatExcludeMsgs(qint64 groupId, const QString &maxMsgId);
+    // The sent messages above the id in the owner's conversation with the group.
+    std::vector<IMMessagePtr> queryGroupChatExcludeMsgs(
+        qint64 groupId, const QString &maxMsgId, qint64 ownerId, qint64 ownerRole);
     QString queryMaxMsgIdGroupChat(qint64 groupId);
     QString queryMinMsgIdInConversation(qint64 conversationId);
     QString queryMaxMsgIdInConversation(qint64 conversationId);
@@ -76,8 +80,9 @@ public:
     // received, and those of any group, oldest first: what a pull stored by an earlier build
     // left when it was cut off between the message and its conversation.
     std::vector<IMMessagePtr> loadMessagesWithoutConversation(qint64 ownerId, qint64 ownerRole);
-    // Which of the ids are stored, in a few statements for any number of ids.
-    QSet<QString> storedMessageIds(const QStringList &msgIds);
+    // Which of the ids the owner has stored (in its own conversations, or in none yet), in a
+    // few statements for any number of ids.
+    QSet<QString> storedMessageIds(const QStringList &msgIds, qint64 ownerId, qint64 ownerRole);
     // Whether a message with the id is stored in a conversation.
     bool hasMessageInConversation(const QString &msgId);
 
@@ -90,6 +95,8 @@ private:
     // loadWithMessageId on the queue: a copy, or none.
     IMMessagePtr messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId);
     QString singleMsgId(const sys::ModelQuery &query);
+    // The conversation table, which the owner-scoped queries look into, made when missing.
+    void ensureConversationTable();
     // Runs the search, caches every record under one lock and answers copies (reversed to
     // oldest first when asked).
     std::vector<IMMessagePtr> loadList(const sys::ModelQuery &query, bool oldestFirst);

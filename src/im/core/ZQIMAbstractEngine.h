@@ -91,6 +91,9 @@ public:
     virtual void postMessage(const std::shared_ptr<IMMessage> &message);
     virtual void postPullRequest(qint64 lastUserMsgId, const QString &excludeUserMsgs,
         const QString &groupsLastMsgIds, qint64 currentGroup);
+    // When the service replaces this engine: the sends it holds that never went out, for the
+    // next engine to send; this engine forgets them. By default none.
+    virtual std::vector<std::shared_ptr<IMMessage>> takeUnsentMessages() { return {}; }
 
     // Written and read only by the engines.
     bool isEngineActive() const { return _engineActive; }

@@ -85,6 +85,10 @@ public:
     void postMessage(const std::shared_ptr<IMMessage> &message) override;
     void postPullRequest(qint64 lastUserMsgId, const QString &excludeUserMsgs,
         const QString &groupsLastMsgIds, qint64 currentGroup) override;
+    // The sends still waiting for a connection, and those whose frame still waits in the
+    // client's queue. A send already written to a connection that is gone can no longer be
+    // answered: it fails now (a pull may bring its echo), as nobody would hear its time-out.
+    std::vector<std::shared_ptr<IMMessage>> takeUnsentMessages() override;
 
     // Queues or sends the login frame (at most one waits); active from now on.
     void doLogin();
@@ -132,6 +136,9 @@ private:
     // Answers the sign of the frame it replaced (empty when it had none), null when none.
     QString sendReplacingWaiting(const sys::DictionaryPtr &frame, const QString &type);
     void sendNow(const std::shared_ptr<IMMessage> &message);
+    // Takes the message off the sends waiting for a connection; false when it is not there (a
+    // successor engine took it over).
+    bool takeWaiting(const std::shared_ptr<IMMessage> &message);
     void failTimedOut(const std::shared_ptr<IMMessage> &message);
     // The request of `sign` gives up on its answer after kAnswerWaitSeconds.
     void watchAnswer(const QString &sign);
@@ -143,6 +150,8 @@ private:
 
     double _receiveMessageNewTime = 0;
     std::map<QString, RequestItem> _requestQueue;
+    // Sends offered to _sendMsgQueue that have neither gone out nor timed out.
+    std::vector<std::shared_ptr<IMMessage>> _waitingSends;
     qint64 _retryConnectCount = 0;
     QString _device;
     QString _token;

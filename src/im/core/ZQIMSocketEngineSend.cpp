@@ -12,6 +12,8 @@
 
 #include "sys/Logger.h"
 
+#include <algorithm>
+
 namespace {
 
 using WeakSocketEngine = std::weak_ptr<ZQIMAbstractEngine>;
@@ -46,19 +48,59 @@ void ZQIMSocketEngine::postMessage(const std::shared_ptr<IMMessage> &message)
     if (statistics.msgStartSendTime <= 0)
         statistics.markStartSend();
     statistics.markStartSendServer();
+    _waitingSends.push_back(message);
     _sendMsgQueue->offerTask(TimeOutTask::initWithRun(
         [weak, message] {
             zqSocketEngineOnMain(
                 weak, [message](ZQIMSocketEngine &engine) { engine.sendNow(message); });
         },
         [weak, message] {
-            zqSocketEngineOnMain(
-                weak, [message](ZQIMSocketEngine &engine) { engine.failTimedOut(message); });
+            zqSocketEngineOnMain(weak, [message](ZQIMSocketEngine &engine) {
+                if (engine.takeWaiting(message))
+                    engine.failTimedOut(message);
+            });
         }));
+}
+
+bool ZQIMSocketEngine::takeWaiting(const std::shared_ptr<IMMessage> &message)
+{
+    const auto it = std::find(_waitingSends.begin(), _waitingSends.end(), message);
+    if (it == _waitingSends.end())
+        return false;
+    _waitingSends.erase(it);
+    return true;
+}
+
+std::vector<std::shared_ptr<IMMessage>> ZQIMSocketEngine::takeUnsentMessages()
+{
+    std::vector<std::shared_ptr<IMMessage>> unsent = std::move(_waitingSends);
+    _waitingSends.clear();
+    std::vector<std::shared_ptr<IMMessage>> lost;
+    for (auto it = _requestQueue.begin(); it != _requestQueue.end();) {
+        const RequestItem &item = it->second;
+        if (item.requestType != RequestItem::kPostMessage || !item.message) {
+            ++it;
+            continue;
+        }
+        const QString sign = it->first;
+        const bool stillQueued = _webSocketClient
+            && _webSocketClient->removeQueuedRequests([&sign](const sys::Value &queued) {
+                   return queued[QStringLiteral("sign")].toString() == sign;
+               })
+                > 0;
+        (stillQueued ? unsent : lost).push_back(item.message);
+        it = _requestQueue.erase(it);
+    }
+    for (const std::shared_ptr<IMMessage> &message : lost)
+        failTimedOut(message);
+    return unsent;
 }
 
 void ZQIMSocketEngine::sendNow(const std::shared_ptr<IMMessage> &message)
 {
+    // Taken over by the engine that replaced this one, or already failed.
+    if (!takeWaiting(message))
+        return;
     const QString sign = uuidString();
     const sys::DictionaryPtr frame
         = construct_req_param(sendParams(*message), RequestItem::kPostMessage, sign);

@@ -294,7 +294,7 @@ bool HandlePollingResultOperation::applyMessages(const User &owner)
     for (const IMMessagePtr &message : model->msgs)
         if (message && message->msg_t != IMMessageIds::kCommandMessage)
             ids << message->msgId;
-    _storedIds = _storage->messageDao()->storedMessageIds(ids);
+    _storedIds = _storage->messageDao()->storedMessageIds(ids, owner.userId, owner.userRole);
     for (const IMMessagePtr &message : model->msgs) {
         if (!message)
             continue;

@@ -71,8 +71,8 @@ void PrePollingOperation::doOperationOnBackground()
         QString lastId
             = messages->queryGroupChatLastMsgId(group->groupId, owner->userId, owner->userRole);
         prePollingAppendExclusions(exclusions,
-            messages->queryGroupChatExcludeMsgs(
-                group->groupId, lastId.isNull() ? QStringLiteral("") : lastId));
+            messages->queryGroupChatExcludeMsgs(group->groupId,
+                lastId.isNull() ? QStringLiteral("") : lastId, owner->userId, owner->userRole));
         QString lastText = QStringLiteral("0");
         if (!lastId.isEmpty()) {
             qint64 last = IMMessageIds::asInteger(lastId);

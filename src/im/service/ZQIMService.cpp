@@ -351,6 +351,10 @@ void ZQIMService::networkEfficiencyChanged(qint64 level, ZQIMAbstractEngine *eng
         _imEngine = replacement;
     }
     startEngine();
+    // Sends the old engine still held for a connection go out through the new one; left with
+    // it they would end with no one to hear them, on their way for good.
+    for (const std::shared_ptr<IMMessage> &message : retired->takeUnsentMessages())
+        replacement->postMessage(message);
 }
 
 void ZQIMService::onPostMessageAchiveSucc(

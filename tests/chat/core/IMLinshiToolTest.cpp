@@ -78,6 +78,10 @@ TEST(IMLinshiToolText, Md5AndSizeTexts)
         {1023, "1023.00B"},
         {1024, "1.00K"},
         {1536, "1.50K"},
+        // Exact ties round to even, as the C formatter does: 1152 / 1024 = 1.125.
+        {1152, "1.12K"},
+        {1160, "1.13K"},
+        {2688, "2.62K"},
         {1048576, "1.00M"},
         {1073741824, "1.00G"},
         {5LL * 1073741824, "5.00G"},

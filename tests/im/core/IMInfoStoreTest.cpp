@@ -62,6 +62,7 @@ protected:
         group.groupName = name;
         group.descript = QStringLiteral("about %1").arg(name);
         group.memberCount = 12;
+        group.nameHeader = name.left(1);
         storage->groupDao()->insertOrUpdate(group);
         EXPECT_GT(group.rowid, 0);
     }
@@ -244,6 +245,8 @@ TEST_F(IMInfoStoreTest, GroupListJoinsTheUsersMemberships)
     EXPECT_DOUBLE_EQ(groups[0]->joinTime, 1700000900);
     EXPECT_EQ(groups[0]->memberCount, 12);
     EXPECT_TRUE(groups[0]->canLeave);
+    // The contact lists file each group under this letter.
+    EXPECT_EQ(groups[0]->nameHeader, QStringLiteral("B"));
     // The list's record is the cached group now, without the fields the list does not read.
     EXPECT_TRUE(storage->groupDao()->load(921)->descript.isEmpty());
 }

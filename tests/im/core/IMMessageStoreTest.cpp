@@ -196,16 +196,34 @@ TEST_F(IMStorageTest, ExclusionsKeepToTheOwnersOwnChats)
 TEST_F(IMStorageTest, GroupQueries)
 {
     IMMessageDao *dao = storage->messageDao();
-    storeMessage(makeMessage(serverId(20), 7, 2, 900, 0, 1, 3, 2));
-    storeMessage(makeMessage(serverId(21), 8, 0, 900, 0, 1, 3, 3));
-    storeMessage(makeMessage(serverId(22), 1001, 6, 900, 0, 1, 3, 2));
-    storeMessage(makeMessage(serverId(23), 1001, 2, 900, 0, 1, 3, 2));
-    storeMessage(makeMessage(serverId(24), 7, 2, 901, 0, 1, 4, 2));
-    EXPECT_EQ(idsOf(dao->queryGroupChatExcludeMsgs(900, serverId(19))),
+    const auto conversationOf = [this](qint64 owner, qint64 group) {
+        const ConversationPtr c = makeConversation(owner, 6, group, 0, QString(), 1);
+        storage->conversationDao()->insert(*c);
+        return c->rowid;
+    };
+    const qint64 mine = conversationOf(1001, 900);
+    const qint64 otherGroup = conversationOf(1001, 901);
+    // Another account signed in on this device earlier: its copies of the group's messages.
+    const qint64 earlierAccount = conversationOf(3001, 900);
+    storeMessage(makeMessage(serverId(20), 7, 2, 900, 0, 1, mine, 2));
+    storeMessage(makeMessage(serverId(21), 8, 0, 900, 0, 1, mine, 3));
+    storeMessage(makeMessage(serverId(22), 1001, 6, 900, 0, 1, mine, 2));
+    storeMessage(makeMessage(serverId(23), 1001, 2, 900, 0, 1, mine, 2));
+    storeMessage(makeMessage(serverId(24), 7, 2, 901, 0, 1, otherGroup, 2));
+    storeMessage(makeMessage(serverId(30), 7, 2, 900, 0, 1, earlierAccount, 2));
+    storeMessage(makeMessage(serverId(31), 3001, 6, 900, 0, 1, earlierAccount, 2));
+    EXPECT_EQ(idsOf(dao->queryGroupChatExcludeMsgs(900, serverId(19), 1001, 6)),
         (QStringList{serverId(20), serverId(22), serverId(23)}));
-    for (qint64 role : {6, 2, -1})
-        EXPECT_EQ(dao->queryGroupChatLastMsgId(900, 1001, role), serverId(21));
-    EXPECT_EQ(dao->queryMaxMsgIdGroupChat(900), serverId(23));
+    EXPECT_EQ(dao->queryGroupChatLastMsgId(900, 1001, 6), serverId(21));
+    // For the earlier account only its own copies count, and a third account starts from
+    // nothing: each pulls the history it has not stored.
+    EXPECT_EQ(dao->queryGroupChatLastMsgId(900, 3001, 6), serverId(30));
+    EXPECT_TRUE(dao->queryGroupChatLastMsgId(900, 4001, 6).isNull());
+    EXPECT_TRUE(dao->queryGroupChatExcludeMsgs(900, serverId(19), 4001, 6).empty());
+    EXPECT_EQ(dao->storedMessageIds({serverId(20), serverId(30), serverId(99)}, 1001, 6),
+        (QSet<QString>{serverId(20)}));
+    EXPECT_EQ(dao->storedMessageIds({serverId(20), serverId(30)}, 4001, 6), QSet<QString>{});
+    EXPECT_EQ(dao->queryMaxMsgIdGroupChat(900), serverId(31));
     EXPECT_EQ(dao->queryGroupConversationMaxMsgId(900, 1001, 6), serverId(22));
     EXPECT_TRUE(dao->queryMaxMsgIdGroupChat(902).isNull());
 }
@@ -223,8 +241,8 @@ TEST_F(IMStorageTest, SignsAndIdsAreBoundNotSpliced)
     EXPECT_TRUE(dao->querySignMsgIdInConversation(3, QStringLiteral("x' OR '1'='1")).isNull());
     EXPECT_EQ(dao->loadWithMessageId(QStringLiteral("' OR 1=1 --")), nullptr);
     // Spliced into the text, this id would end the comparison and select every row.
-    EXPECT_TRUE(
-        dao->queryGroupChatExcludeMsgs(5, QStringLiteral("99999999999' OR '1'='1")).empty());
+    EXPECT_TRUE(dao->queryGroupChatExcludeMsgs(5, QStringLiteral("99999999999' OR '1'='1"), 1001, 6)
+                    .empty());
     EXPECT_TRUE(
         dao->queryChatExludeMessagesMaxMsgId(QStringLiteral("99999999999' OR '1'='1")).empty());
 }

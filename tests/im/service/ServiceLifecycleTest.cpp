@@ -181,6 +181,34 @@ TEST_F(ServiceLifecycleTest, AnUploadUnderWayAcrossAnEngineSwitchStillEnds)
         EXPECT_EQ(engine->postMessageDelegate(), nullptr) << "nothing is heard after a stop";
 }
 
+// A send still waiting for the socket's connection when the service falls back to polling
+// goes out through the new engine instead of being lost with the old one.
+TEST_F(ServiceLifecycleTest, ASendWaitingForTheSocketGoesOutAfterTheSwitchToPolling)
+{
+    start();
+    const auto socket = service->imEngine();
+    socket->stop();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server->openSessionCount() == 0; }));
+    auto message = imtest::textMessage(QStringLiteral("still on its way"));
+    message->msgId = QStringLiteral("00000000001.001");
+    message->sign();
+    message->status = 1;
+    service->imStorage()->messageDao()->insert(*message);
+    socket->postMessage(message);
+
+    service->networkEfficiencyChanged(3, socket.get());
+    ASSERT_TRUE(qobject_cast<ZQIMHttpEngine *>(service->imEngine().get()));
+
+    ASSERT_TRUE(testsupport::waitUntil([&] { return log.count("delivered") == 1; }));
+    EXPECT_EQ(log.events.filter("delivered"), QStringList{"delivered 0 "});
+    EXPECT_EQ(requests("/tessel/sendMsg"), 1u);
+    ASSERT_FALSE(server->store().messages().empty());
+    EXPECT_EQ(server->store().messages().back().body, message->messageBody->description());
+    // The old engine holds nothing more that could fail it later.
+    EXPECT_TRUE(socket->takeUnsentMessages().empty());
+    EXPECT_EQ(service->loadWithMessageId(message->msgId), nullptr) << "stored under its new id";
+}
+
 TEST_F(ServiceLifecycleTest, ANewLoginKeepsTheEngineKindOfTheLogout)
 {
     start();

@@ -173,6 +173,11 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
     };
     events.certificateRefused = &webViewAcceptsChain;
     _page = web->createPage(this, std::move(events));
+    // A child widget made inside a view already on screen stays hidden until it is shown: a
+    // web view added to a screen that shows already (a page whose address arrives later)
+    // would stay blank.
+    if (_page && _page->widget())
+        _page->widget()->show();
 }
 
 WebView::~WebView()
