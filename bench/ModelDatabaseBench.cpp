@@ -283,14 +283,15 @@ int main(int argc, char **argv)
     g_dir = home.path() + QStringLiteral("/Documents/bench");
     // The mapper's rate as a fraction of raw's (goal: 0.6 or more).
     using Clock = benchratios::Ratio::Clock;
+    constexpr benchratios::Goal kGoal = {benchratios::Goal::Kind::AtLeast, 0.6};
     return benchratios::run(argc, argv,
         {
             {"mapper insert rate / raw insert rate (process CPU)", "BM_MapperInsert",
-                "BM_RawInsert", Clock::Cpu, true},
+                "BM_RawInsert", Clock::Cpu, true, kGoal},
             {"mapper update rate / raw update rate (process CPU)", "BM_MapperUpdateByRowId",
-                "BM_RawUpdateByRowId", Clock::Cpu, true},
+                "BM_RawUpdateByRowId", Clock::Cpu, true, kGoal},
             {"mapper select rate / raw select rate (process CPU)", "BM_MapperSelectByRowId",
-                "BM_RawSelectByRowId", Clock::Cpu, true},
+                "BM_RawSelectByRowId", Clock::Cpu, true, kGoal},
             {"mapper insert rate / raw insert rate (wall)", "BM_MapperInsert", "BM_RawInsert",
                 Clock::Real, true},
             {"mapper update rate / raw update rate (wall)", "BM_MapperUpdateByRowId",
