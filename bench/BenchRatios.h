@@ -10,6 +10,12 @@
 
 namespace benchratios {
 
+// A bound the printed figure is to keep: the line then says whether this run kept it.
+struct Goal {
+    enum class Kind { None, AtMost, AtLeast } kind = Kind::None;
+    double value = 0;
+};
+
 struct Ratio {
     std::string label;
     // Benchmark names as in the table, without an aggregate suffix; a function name alone
@@ -17,10 +23,26 @@ struct Ratio {
     std::string ours;
     std::string yardstick;
     enum class Clock { Cpu, Real } clock = Clock::Cpu;
+    // Printed as our rate over the yardstick's (yardstick time / ours; above 1 is faster)
+    // where a goal is set as a fraction of the yardstick's rate.
+    bool asRate = false;
+    Goal goal = {};
+};
+
+// A counter a benchmark sets (its median over the repetitions, else the mean), printed with its
+// goal where the goal is a figure of our own rather than a ratio.
+struct Counter {
+    std::string label;
+    std::string benchmark;
+    std::string counter;
+    Goal goal = {};
 };
 
 // Initializes Google Benchmark with the arguments, runs the benchmarks they select and prints
-// the ratios whose two sides ran. Answers main's exit status.
-int run(int argc, char **argv, std::initializer_list<Ratio> ratios);
+// the ratios whose two sides ran and the counters whose benchmark ran, each with its goal, and
+// the machine's load (a shared machine's other work moves every figure). Answers main's exit
+// status.
+int run(int argc, char **argv, std::initializer_list<Ratio> ratios,
+    std::initializer_list<Counter> counters = {});
 
 }  // namespace benchratios

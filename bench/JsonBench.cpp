@@ -2,8 +2,8 @@
 // RapidJSON's own DOM and simdjson's DOM (the reader underneath ours), writing it back, reading
 // every field of it, and lookups in a dictionary of a few hundred keys next to the std::map the
 // values used to be stored in. Every contender builds and tears down its whole tree in each
-// iteration. The ratios are printed at the end; run with --benchmark_repetitions=7
-// --benchmark_enable_random_interleaving=true.
+// iteration. The ratios are printed at the end with their goals; run with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include "bench/BenchRatios.h"
 #include "sys/Json.h"
 
@@ -289,14 +289,18 @@ int main(int argc, char **argv)
             || parser.parse(bytes.constData(), size_t(bytes.size()), true).get(element))
             return 1;
     }
+    // Goals: parsing into values at most twice RapidJSON's DOM, and at least twice as fast as
+    // QJsonDocument.
+    using Clock = benchratios::Ratio::Clock;
+    using Kind = benchratios::Goal::Kind;
     return benchratios::run(argc, argv,
         {
             {"parse into values (frozen) / RapidJSON DOM", "BM_SysJsonParseFrozen",
-                "BM_RapidJsonDom"},
+                "BM_RapidJsonDom", Clock::Cpu, false, {Kind::AtMost, 2.0}},
             {"parse into values (mutable) / RapidJSON DOM", "BM_SysJsonParseMutable",
-                "BM_RapidJsonDom"},
+                "BM_RapidJsonDom", Clock::Cpu, false, {Kind::AtMost, 2.0}},
             {"parse into values (frozen) / QJsonDocument", "BM_SysJsonParseFrozen",
-                "BM_QJsonDocumentParse"},
+                "BM_QJsonDocumentParse", Clock::Cpu, false, {Kind::AtMost, 0.5}},
             {"parse into values (frozen) / simdjson DOM alone", "BM_SysJsonParseFrozen",
                 "BM_SimdjsonDom"},
             {"write / QJsonDocument", "BM_SysJsonSerialize", "BM_QJsonDocumentSerialize"},

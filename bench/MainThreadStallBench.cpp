@@ -7,10 +7,12 @@
 // The stall is measured three ways, each the worst of the run: the longest handling of one
 // event on the main thread, in wall time and in the main thread's own CPU time (which a busy
 // machine does not inflate), and the longest gap between the ticks of a 1 ms timer. Goal: at
-// most 16 ms. Each repetition stores a new pull into the same store.
+// most 16 ms, for the medians of the nine repetitions printed at the end. Each repetition stores
+// a new pull into the same store.
 #include "api/DeployConfig.h"
 #include "api/ObjectGraphStore.h"
 #include "api/ZQDeployEnv.h"
+#include "bench/BenchRatios.h"
 #include "chat/MessageListViewController.h"
 #include "chat/MyChatViewController.h"
 #include "chat/SingleChatViewController.h"
@@ -267,7 +269,7 @@ void BM_MainThreadStallDuringAPull(benchmark::State &state)
 }
 BENCHMARK(BM_MainThreadStallDuringAPull)
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -276,8 +278,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     StallApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The medians of the repetitions; the goal holds for the timer's gap, which is what a user
+    // sees as a frame that came late.
+    constexpr benchratios::Goal kGoal = {benchratios::Goal::Kind::AtMost, 16};
+    const char *bench = "BM_MainThreadStallDuringAPull";
+    return benchratios::run(argc, argv, {},
+        {
+            {"worst gap of a 1 ms timer, ms", bench, "worst_tick_gap_ms", kGoal},
+            {"worst event on the main thread, wall ms", bench, "worst_event_ms", kGoal},
+            {"worst event on the main thread, its CPU ms", bench, "worst_event_cpu_ms", kGoal},
+        });
 }

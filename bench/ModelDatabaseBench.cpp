@@ -1,7 +1,11 @@
 // The object-to-table mapper next to raw SQLite on the same message-shaped schema, in one run:
-// inserts of 100k rows in one transaction, updates by row id and selects by row id. Report the
-// mapper's rate as a fraction of raw prepared statements. Wall time: the mapper works on its
-// database queue's thread.
+// inserts of 100k rows in one transaction, updates by row id and selects by row id. The ratios
+// at the end are the mapper's rate as a fraction of raw prepared statements (goal: at least
+// 0.6), in the process's CPU time, since the mapper works on its database queue's thread and
+// the raw statements on the benchmark's (wall time is shown too, but a busy machine inflates
+// it with waiting); run with --benchmark_repetitions=9
+// --benchmark_enable_random_interleaving=true.
+#include "bench/BenchRatios.h"
 #include "sys/AppHome.h"
 #include "sys/ModelDatabase.h"
 
@@ -252,12 +256,24 @@ void BM_MapperSelectByRowId(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MapperInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawUpdateByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MapperUpdateByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawSelectByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MapperSelectByRowId)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_MapperInsert)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RawUpdateByRowId)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_MapperUpdateByRowId)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_RawSelectByRowId)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_MapperSelectByRowId)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 int main(int argc, char **argv)
 {
@@ -265,8 +281,22 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     sys::AppHome::setRoot(home.path());
     g_dir = home.path() + QStringLiteral("/Documents/bench");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The mapper's rate as a fraction of raw's (goal: 0.6 or more).
+    using Clock = benchratios::Ratio::Clock;
+    constexpr benchratios::Goal kGoal = {benchratios::Goal::Kind::AtLeast, 0.6};
+    return benchratios::run(argc, argv,
+        {
+            {"mapper insert rate / raw insert rate (process CPU)", "BM_MapperInsert",
+                "BM_RawInsert", Clock::Cpu, true, kGoal},
+            {"mapper update rate / raw update rate (process CPU)", "BM_MapperUpdateByRowId",
+                "BM_RawUpdateByRowId", Clock::Cpu, true, kGoal},
+            {"mapper select rate / raw select rate (process CPU)", "BM_MapperSelectByRowId",
+                "BM_RawSelectByRowId", Clock::Cpu, true, kGoal},
+            {"mapper insert rate / raw insert rate (wall)", "BM_MapperInsert", "BM_RawInsert",
+                Clock::Real, true},
+            {"mapper update rate / raw update rate (wall)", "BM_MapperUpdateByRowId",
+                "BM_RawUpdateByRowId", Clock::Real, true},
+            {"mapper select rate / raw select rate (wall)", "BM_MapperSelectByRowId",
+                "BM_RawSelectByRowId", Clock::Real, true},
+        });
 }

@@ -108,4 +108,8 @@ awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" -v bc="$(field 
     printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d\n", it / 1000, ic / 1000, im, il
     printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory\n", ot / bt, oc / bc, om / bm
     printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory\n", it / bt, ic / bc, im / bm
+    printf "goal: at most 2.00 x in wall time and memory, signed out and signed in: %s\n", \
+        (ot / bt <= 2 && om / bm <= 2 && it / bt <= 2 && im / bm <= 2) ? "met" : "NOT met"
 }'
+# The wall time swells with other work on the machine: its load goes with the figures.
+echo "machine load (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -20,6 +20,7 @@
 #include "ui/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -290,6 +291,7 @@ void MessageListViewController::didConversationsChanged(const std::vector<qint64
     // No conversation was written: the rows are as they were, what they show of the peers
     // may not be.
     _rowsOnShow.clear();
+    _rowsRead.clear();
     if (_tableView && _listRead)
         _tableView->reloadData();
 }
@@ -332,8 +334,11 @@ void MessageListViewController::startRead()
     const IMEnvironment::SessionPtr session = IMEnvironment::shareInstance()->session();
     std::shared_ptr<const User> owner = session->oAuthToken.isNull() ? nullptr : session->owner;
     std::shared_ptr<ZQIMService> service = imManager()->imService();
+    // The rows a read of the whole list gives their summaries to: those in view now, and a
+    // screen's worth around them for a scroll.
+    const std::pair<size_t, size_t> window = rowsToReadAhead();
     QPointer<MessageListViewController> weakSelf(this);
-    sys::ConcurrentQueue::global().async([service, owner, weakSelf, fetch, all, rowIds] {
+    sys::ConcurrentQueue::global().async([service, owner, weakSelf, fetch, all, rowIds, window] {
         auto conversations
             = std::make_shared<std::optional<std::vector<std::shared_ptr<Conversation>>>>();
         // Logged out there is no list (nil), as the facade answers.
@@ -342,16 +347,45 @@ void MessageListViewController::startRead()
         } else if (service && owner) {
             *conversations = service->getConversationsWithRowIds(rowIds, *owner);
         }
-        sys::dispatchMain(weakSelf, [weakSelf, fetch, all, rowIds, conversations] {
+        // What the rows show of the IM store is read here too, so that showing them reads
+        // nothing of it on the main thread while messages arrive.
+        auto summaries = std::make_shared<RowsRead>();
+        if (*conversations) {
+            const auto &list = **conversations;
+            const size_t from = all ? std::min(window.first, list.size()) : 0;
+            const size_t to = all ? std::min(window.second, list.size()) : list.size();
+            std::vector<const Conversation *> rows;
+            for (size_t i = from; i < to; ++i)
+                rows.push_back(list[i].get());
+            std::vector<ConversationContactInfo::RowSummary> read
+                = ConversationContactInfo::rowSummariesWithoutDrafts(rows);
+            for (size_t i = 0; i < rows.size(); ++i)
+                summaries->emplace(rows[i], std::move(read[i]));
+        }
+        sys::dispatchMain(weakSelf, [weakSelf, fetch, all, rowIds, conversations, summaries] {
             if (!weakSelf)
                 return;
-            if (all || !*conversations)
-                weakSelf->applyConversations(fetch, std::move(*conversations));
-            else
-                weakSelf->applyChangedConversations(fetch, rowIds, std::move(**conversations));
+            if (all || !*conversations) {
+                if (weakSelf->applyConversations(fetch, std::move(*conversations)))
+                    weakSelf->_rowsRead = std::move(*summaries);
+            } else {
+                weakSelf->applyChangedConversations(
+                    fetch, rowIds, std::move(**conversations), std::move(*summaries));
+            }
             weakSelf->readDone();
         });
     });
+}
+
+std::pair<size_t, size_t> MessageListViewController::rowsToReadAhead() const
+{
+    const double rowHeight = MessageListTableViewCell::kRowHeight;
+    const double height = _tableView ? _tableView->height() : 0;
+    const size_t inView = size_t(std::ceil(std::max(height, 667.0) / rowHeight)) + 1;
+    size_t first = 0;
+    if (_tableView)
+        first = size_t(std::max(0.0, _tableView->contentOffset().y()) / rowHeight);
+    return {first > inView ? first - inView : 0, first + 2 * inView};
 }
 
 void MessageListViewController::readDone()
@@ -360,14 +394,16 @@ void MessageListViewController::readDone()
     startRead();
 }
 
-void MessageListViewController::applyConversations(
+bool MessageListViewController::applyConversations(
     quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations)
 {
     // A slow read never replaces a newer list.
     if (fetch <= _appliedFetch)
-        return;
+        return false;
     _appliedFetch = fetch;
     _listRead = true;
+    // What was read for the rows shown so far belongs to them.
+    _rowsRead.clear();
     auto shown = std::make_shared<std::vector<std::shared_ptr<Conversation>>>(std::exchange(
         _sortConversations,
         conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>()));
@@ -376,17 +412,24 @@ void MessageListViewController::applyConversations(
     if (!shown->empty())
         sys::ConcurrentQueue::global().async([shown] { shown->clear(); });
     showConversations();
+    return true;
 }
 
 void MessageListViewController::applyChangedConversations(quint64 fetch,
-    const std::vector<qint64> &rowIds, std::vector<std::shared_ptr<Conversation>> found)
+    const std::vector<qint64> &rowIds, std::vector<std::shared_ptr<Conversation>> found,
+    RowsRead summaries)
 {
     if (fetch <= _appliedFetch)
         return;
     _appliedFetch = fetch;
     const std::set<qint64> named(rowIds.begin(), rowIds.end());
-    std::erase_if(_sortConversations,
-        [&named](const std::shared_ptr<Conversation> &c) { return named.count(c->rowid) > 0; });
+    std::erase_if(_sortConversations, [this, &named](const std::shared_ptr<Conversation> &c) {
+        if (named.count(c->rowid) == 0)
+            return false;
+        _rowsRead.erase(c.get());
+        return true;
+    });
+    _rowsRead.merge(summaries);
     // Where the list's read puts it: newest last message first (the ids compare as texts, as
     // the read orders them), after the rows of the same id.
     for (std::shared_ptr<Conversation> &c : found) {
@@ -439,6 +482,12 @@ ui::TableViewCell *MessageListViewController::cellForRowAtIndexPath(
     if (indexPath.row < 0 || size_t(indexPath.row) >= _sortConversations.size())
         return cell;
     const std::shared_ptr<Conversation> &conversation = _sortConversations[size_t(indexPath.row)];
+    // Read with the list in the background: only the draft is looked up here.
+    if (const auto known = _rowsRead.find(conversation.get()); known != _rowsRead.end()) {
+        cell->setConversation(
+            conversation, ConversationContactInfo::withDraft(*conversation, known->second));
+        return cell;
+    }
     auto read = _rowsOnShow.find(conversation.get());
     if (read == _rowsOnShow.end()) {
         readRowsComingOnShow(tableView, indexPath);
@@ -497,6 +546,7 @@ void MessageListViewController::commitEditingStyle(
     if (!deleteConversationResettingUnread(imManager(), conversation))
         return;
     _rowsOnShow.clear();
+    _rowsRead.erase(conversation.get());
     _sortConversations.erase(_sortConversations.begin() + indexPath.row);
     tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
     if (_sortConversations.empty())

@@ -3,8 +3,10 @@
 // through the shell's openers and can be swiped away, except the system secretary's and the
 // customer service's. The conversations are read on a background queue as copies, one read at
 // a time: all of them when the screen appears, only the ones a change event names otherwise
-// (by row id, each moved to where its newest message puts it). What the rows on show display
-// is read on the main thread through the facade, which never waits for the storage's queues.
+// (by row id, each moved to where its newest message puts it). What the rows show of the IM
+// store (peer, last message) is read with them, for the rows in view and a screen around; only
+// the drafts, and rows beyond, are read on the main thread, through the facade, which never
+// waits for the storage's queues.
 #pragma once
 
 #include "chat/MessageSourceSelectView.h"
@@ -99,13 +101,17 @@ public:
     static bool deleteConversationResettingUnread(
         ZQIMManager *im, const std::shared_ptr<Conversation> &conversation);
 
+    // What the background read gave rows to show, by conversation, without drafts.
+    using RowsRead = std::unordered_map<const Conversation *, ConversationContactInfo::RowSummary>;
+
     // The conversations as the background read gives them, for fetch number `fetch`: applied
-    // unless a later fetch has been applied already.
-    void applyConversations(
+    // unless a later fetch has been applied already (answers whether it was).
+    bool applyConversations(
         quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations);
-    // The same for a read of the rows `rowIds`: `found` holds those still shown.
+    // The same for a read of the rows `rowIds`: `found` holds those still shown, `summaries`
+    // what was read for them.
     void applyChangedConversations(quint64 fetch, const std::vector<qint64> &rowIds,
-        std::vector<std::shared_ptr<Conversation>> found);
+        std::vector<std::shared_ptr<Conversation>> found, RowsRead summaries = {});
 
 protected:
     void viewDidLoad() override;
@@ -122,8 +128,11 @@ private:
     void readDone();
     void showConversations();
     // Reads what the rows coming on show display, this one and the others in view without a
-    // cell yet, in one go; each is used once, by the cell made for it next.
+    // cell yet, in one go; each is used once, by the cell made for it next. For rows the
+    // background read did not cover (scrolled to since, or changed peers).
     void readRowsComingOnShow(ui::TableView *tableView, const ui::IndexPath &indexPath);
+    // Indexes [first, end) of the rows a read of the whole list reads ahead for.
+    std::pair<size_t, size_t> rowsToReadAhead() const;
     ui::Rect sourceListFrame() const;
 
     quint64 _type = kTypeMessages;
@@ -133,6 +142,8 @@ private:
     QPointer<MessageSourceSelectView> _selectView;
     QPointer<ui::ViewController> _sourceListVC;
     std::unordered_map<const Conversation *, ConversationContactInfo::RowSummary> _rowsOnShow;
+    // Kept while their conversations are in the list (the objects read with them).
+    RowsRead _rowsRead;
     quint64 _fetchCount = 0;
     quint64 _appliedFetch = 0;
     // Reads wanted and not started: the whole list, or the rows named since the last one.

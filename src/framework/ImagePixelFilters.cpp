@@ -43,41 +43,166 @@ int gaussianTapCount(double radius)
     return 2 * int(std::ceil(3 * sigma)) + 1;
 }
 
-void gaussianBlur(uint8_t *rgba, int width, int height, int stride, double radius)
+namespace {
+
+// The normalised kernel of a radius: n taps, summing to one.
+std::vector<double> gaussianKernel(double radius)
 {
     const double sigma = std::fabs(radius);
     const int n = gaussianTapCount(radius);
     const int half = (n - 1) / 2;
-    std::vector<double> kernel(n);
+    std::vector<double> kernel(static_cast<size_t>(n));
     double sum = 0;
     for (int i = -half; i <= half; ++i) {
-        kernel[i + half] = std::exp(-double(i) * i / (2 * sigma * sigma));
-        sum += kernel[i + half];
+        kernel[size_t(i + half)] = std::exp(-double(i) * i / (2 * sigma * sigma));
+        sum += kernel[size_t(i + half)];
     }
     for (double &w : kernel)
         w /= sum;
+    return kernel;
+}
+
+// One output of a pass whose taps may fall outside the line: those drop out and the rest are
+// weighed up to one. `at(k)` is the source pixel of tap k, `inside(k)` whether it exists.
+template <class At, class Inside>
+void gaussianEdgeTap(const std::vector<double> &kernel, At at, Inside inside, uint8_t *d)
+{
+    const int half = int(kernel.size() - 1) / 2;
+    double acc[3] = {0, 0, 0};
+    double weight = 0;
+    for (int k = -half; k <= half; ++k) {
+        if (!inside(k))
+            continue;
+        const double w = kernel[size_t(k + half)];
+        const uint8_t *s = at(k);
+        acc[0] += w * s[0];
+        acc[1] += w * s[1];
+        acc[2] += w * s[2];
+        weight += w;
+    }
+    for (int c = 0; c < 3; ++c)
+        d[c] = uint8_t(std::clamp(int(acc[c] / weight), 0, 255));
+}
+
+// Fixed-point weights (15 fractional bits, summing to exactly 1 << 15: the centre tap takes
+// what rounding left over) of the kernel, for the positions whose taps all fall inside. There
+// a pass adds the two taps of each weight (the kernel is symmetric) times the weight over
+// whole rows of bytes, 16-bit products the compiler does many bytes at a time, and the
+// average is a shift.
+constexpr int kFixedBits = 15;
+
+std::vector<uint16_t> fixedWeights(const std::vector<double> &kernel)
+{
+    std::vector<uint16_t> weights;
+    int sum = 0;
+    for (const double w : kernel) {
+        weights.push_back(uint16_t(std::lround(w * (1 << kFixedBits))));
+        sum += weights.back();
+    }
+    weights[weights.size() / 2] = uint16_t(weights[weights.size() / 2] + (1 << kFixedBits) - sum);
+    return weights;
+}
+
+// acc[i] = sum over the taps of weight times byte, for `count` bytes; tap k's bytes start at
+// first + k * step.
+void weighTaps(
+    uint32_t *acc, const uint8_t *first, ptrdiff_t step, const std::vector<uint16_t> &w, int count)
+{
+    const int n = int(w.size());
+    const int half = (n - 1) / 2;
+    const uint8_t *centre = first + half * step;
+    for (int i = 0; i < count; ++i)
+        acc[i] = uint32_t(w[size_t(half)]) * centre[i];
+    for (int k = 0; k < half; ++k) {
+        const uint8_t *a = first + k * step;
+        const uint8_t *b = first + (n - 1 - k) * step;
+        const uint32_t weight = w[size_t(k)];
+        for (int i = 0; i < count; ++i)
+            acc[i] += weight * uint16_t(a[i] + b[i]);
+    }
+}
+
+void storeShifted(const uint32_t *acc, uint8_t *out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = uint8_t(acc[i] >> kFixedBits);
+}
+
+}  // namespace
+
+void gaussianBlur(uint8_t *rgba, int width, int height, int stride, double radius)
+{
+    const std::vector<double> kernel = gaussianKernel(radius);
+    const std::vector<uint16_t> fixed = fixedWeights(kernel);
+    const int n = int(kernel.size());
+    const int half = (n - 1) / 2;
     std::vector<uint8_t> second(size_t(stride) * height);
-    // Taps falling outside the image drop out and the rest are weighed up to one.
+    std::vector<uint32_t> acc(size_t(std::max(width, 1)) * 4);
+
+    // Horizontal: the inner span [half, width - half) tap by tap over the row's bytes, the
+    // ends with their taps renormalised.
+    const int innerFrom = std::min(half, width);
+    const int innerTo = std::max(innerFrom, width - half);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t *row = rgba + size_t(y) * stride;
+        uint8_t *out = second.data() + size_t(y) * stride;
+        if (innerTo > innerFrom) {
+            const int bytes = (innerTo - innerFrom) * 4;
+            weighTaps(acc.data(), row + (innerFrom - half) * 4, 4, fixed, bytes);
+            storeShifted(acc.data(), out + innerFrom * 4, bytes);
+        }
+        for (int x = 0; x < width; ++x) {
+            if (x == innerFrom && innerTo > innerFrom)
+                x = innerTo;
+            if (x >= width)
+                break;
+            gaussianEdgeTap(
+                kernel, [&](int k) { return row + (x + k) * 4; },
+                [&](int k) { return x + k >= 0 && x + k < width; }, out + x * 4);
+        }
+        for (int x = 0; x < width; ++x)
+            out[x * 4 + 3] = row[x * 4 + 3];
+    }
+
+    // Vertical: each inner row from the n rows around it, whole rows at a time; the top and
+    // bottom rows pixel by pixel with their taps renormalised.
+    const int rowBytes = width * 4;
+    for (int y = 0; y < height; ++y) {
+        uint8_t *out = rgba + size_t(y) * stride;
+        if (y >= half && y + half < height) {
+            weighTaps(
+                acc.data(), second.data() + size_t(y - half) * stride, stride, fixed, rowBytes);
+            storeShifted(acc.data(), out, rowBytes);
+            // Alpha is the source's, as the horizontal pass kept it.
+            const uint8_t *kept = second.data() + size_t(y) * stride;
+            for (int x = 0; x < width; ++x)
+                out[x * 4 + 3] = kept[x * 4 + 3];
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            gaussianEdgeTap(
+                kernel, [&](int k) { return second.data() + size_t(y + k) * stride + x * 4; },
+                [&](int k) { return y + k >= 0 && y + k < height; }, out + x * 4);
+        }
+    }
+}
+
+void gaussianBlurByTaps(uint8_t *rgba, int width, int height, int stride, double radius)
+{
+    const std::vector<double> kernel = gaussianKernel(radius);
+    std::vector<uint8_t> second(size_t(stride) * height);
     auto pass = [&](const uint8_t *from, uint8_t *to, bool horizontal) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                double acc[3] = {0, 0, 0};
-                double weight = 0;
-                for (int k = -half; k <= half; ++k) {
-                    const int sx = horizontal ? x + k : x;
-                    const int sy = horizontal ? y : y + k;
-                    if (sx < 0 || sx >= width || sy < 0 || sy >= height)
-                        continue;
-                    const double w = kernel[k + half];
-                    const uint8_t *s = from + sy * stride + sx * 4;
-                    acc[0] += w * s[0];
-                    acc[1] += w * s[1];
-                    acc[2] += w * s[2];
-                    weight += w;
-                }
+                auto at = [&](int k) {
+                    return horizontal ? from + y * stride + (x + k) * 4
+                                      : from + (y + k) * stride + x * 4;
+                };
+                auto inside = [&](int k) {
+                    return horizontal ? x + k >= 0 && x + k < width : y + k >= 0 && y + k < height;
+                };
                 uint8_t *d = to + y * stride + x * 4;
-                for (int c = 0; c < 3; ++c)
-                    d[c] = uint8_t(std::clamp(int(acc[c] / weight), 0, 255));
+                gaussianEdgeTap(kernel, at, inside, d);
                 d[3] = from[y * stride + x * 4 + 3];
             }
         }

@@ -17,7 +17,11 @@ void smooth3x3(uint8_t *rgba, int width, int height, int stride);
 // Taps of the Gaussian kernel for a radius: 2 ceil(3 |r|) + 1.
 int gaussianTapCount(double radius);
 // Horizontal then vertical pass with edge renormalisation; alpha kept. `n` from above, > 1.
+// Where all taps fall inside, the weights are fixed-point and whole rows are summed at a time.
 void gaussianBlur(uint8_t *rgba, int width, int height, int stride, double radius);
+// The same, tap by tap in double precision: the reference the fast passes stay within one
+// level of.
+void gaussianBlurByTaps(uint8_t *rgba, int width, int height, int stride, double radius);
 
 // Width of the frosted glass's box at a screen scale (made odd).
 int frostedBoxSize(double screenScale);

@@ -57,7 +57,22 @@ void KTXAxisView::draw()
     _chartHeight = h - _textHeight - _xAxisTextGap - _topMargin;
 
     // Thinning runs on the frames first, so a label that stays hidden is not shown and hidden
-    // again on every draw.
+    // again on every draw; the same range in the same geometry keeps them as they are.
+    const LabelPlacement placement{
+        _xAxisTitleArray, _pointGap, w, h, _showTailAndHead, _isShowxAxisView, _textFont};
+    if (!(placement == _labelsPlacedFor)) {
+        placeTitleLabels(w, h);
+        _labelsPlacedFor = placement;
+    }
+
+    // The targets belong to the point pass of the rendering; they are placed here, with the
+    // rest of the subviews, because views are not added while a view paints.
+    updatePointTargets();
+    setNeedsDisplay();
+}
+
+void KTXAxisView::placeTitleLabels(double w, double h)
+{
     const int count = int(_titleLabelArray.size());
     QList<ui::Rect> frames;
     frames.reserve(count);
@@ -79,11 +94,6 @@ void KTXAxisView::draw()
             label->setHidden(hidden.at(i));
     }
     _firstLabel = count > 0 ? _titleLabelArray.at(first) : nullptr;
-
-    // The targets belong to the point pass of the rendering; they are placed here, with the
-    // rest of the subviews, because views are not added while a view paints.
-    updatePointTargets();
-    setNeedsDisplay();
 }
 
 void KTXAxisView::dropForeignSubviews()
@@ -107,6 +117,18 @@ void KTXAxisView::updateTitleLabels()
     const int count = int(_xAxisTitleArray.size());
     const bool fontChanged = !(_measuredFont == _textFont);
     _measuredFont = _textFont;
+    if (fontChanged)
+        _sizeOfTitle.clear();
+    // Bounded: the dates of a few ranges, or whatever a caller sets.
+    constexpr qsizetype kMostTitlesKept = 1024;
+    if (_sizeOfTitle.size() > kMostTitlesKept)
+        _sizeOfTitle.clear();
+    auto measured = [this](const QString &title) {
+        auto it = _sizeOfTitle.constFind(title);
+        if (it == _sizeOfTitle.constEnd())
+            it = _sizeOfTitle.insert(title, ui::singleLineSize(title, _textFont));
+        return *it;
+    };
     while (_titleLabelArray.size() > count) {
         ui::Label *label = _titleLabelArray.takeLast();
         _titleSizes.removeLast();
@@ -125,7 +147,7 @@ void KTXAxisView::updateTitleLabels()
             label->setFont(_textFont);
             label->setTextColor(_textColor);
             _titleLabelArray.append(label);
-            _titleSizes.append(ui::singleLineSize(title, _textFont));
+            _titleSizes.append(measured(title));
         } else {
             ui::Label *label = _titleLabelArray.at(i);
             const bool titleChanged = label->text() != title;
@@ -136,7 +158,7 @@ void KTXAxisView::updateTitleLabels()
             if (!(label->textColor() == _textColor))
                 label->setTextColor(_textColor);
             if (titleChanged || fontChanged)
-                _titleSizes[i] = ui::singleLineSize(title, _textFont);
+                _titleSizes[i] = measured(title);
         }
         // Labels stay in index order at the bottom of the view, under the line and the targets.
         ui::Label *label = _titleLabelArray.at(i);

@@ -11,6 +11,7 @@
 #include "ui/Image.h"
 #include "ui/View.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -155,6 +156,24 @@ private:
     // again.
     QList<ui::Size> _titleSizes;
     ui::Font _measuredFont = _textFont;
+    // Every title measured in `_measuredFont` so far: the trend screen switches between a few
+    // ranges of the same dates, and each date is measured once, not at every switch.
+    QHash<QString, ui::Size> _sizeOfTitle;
+    // What the labels were last placed for: a draw for the same range and geometry (new values
+    // of the same dates) leaves them where they are.
+    struct LabelPlacement {
+        QStringList titles;
+        double pointGap = -1;
+        double width = -1;
+        double height = -1;
+        bool tailAndHead = false;
+        bool shown = false;
+        ui::Font font;
+        bool operator==(const LabelPlacement &) const = default;
+    };
+    LabelPlacement _labelsPlacedFor;
+    // Frames and thinning of the date labels for the view's size `w` x `h`.
+    void placeTitleLabels(double w, double h);
     // hx for `_xHeightFont`; the rendering passes ask for it several times a frame.
     mutable double _xHeight = -1;
     mutable ui::Font _xHeightFont = _textFont;

@@ -25,7 +25,6 @@
 #include "shell/URLActionRouter.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Bundle.h"
-#include "sys/ConcurrentQueue.h"
 #include "sys/Dispatch.h"
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
@@ -41,6 +40,9 @@
 #include "vendor/PushInbox.h"
 
 #include <QEvent>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -131,6 +133,15 @@ AppDelegate::~AppDelegate()
 {
     ViewControllerManagerInterface::setProvider(nullptr);
     PushHelper::setDeviceTokenSource(nullptr);
+    if (_holdingConnections)
+        sys::HttpClient::releaseConnectionPreparation();
+}
+
+void AppDelegate::releaseConnections()
+{
+    if (!std::exchange(_holdingConnections, false))
+        return;
+    sys::HttpClient::releaseConnectionPreparation();
 }
 
 QUrl AppDelegate::launchUrlFromArguments(const QStringList &arguments)
@@ -166,6 +177,14 @@ sys::Value AppDelegate::launchOptionsFromArguments(const QStringList &arguments)
 
 bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &options)
 {
+    // The first requests of the launch (the signed-in account's refresh, the IM connection)
+    // wait until the first frame is on screen before the connections' set-up reads the
+    // certificate authorities; a window that never paints lets them (and the tabs not shown)
+    // go a little later.
+    sys::HttpClient::holdConnectionPreparation();
+    _holdingConnections = true;
+    QTimer::singleShot(kConnectionsHeldAtMost, this, &AppDelegate::afterFirstFrame);
+
     appDelegateStep("1 acceleration kit");
     vendor::AccelerationKit::shared().start();
 
@@ -183,6 +202,8 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
     ViewControllerManager *screens = ViewControllerManager::defaultManager();
     screens->setMainWindow(_window.get());
     screens->setAppDelegate(this);
+    // The first frame shows one tab: the others' screens load once it is up.
+    screens->setLoadsTabViewsLater(true);
 
     appDelegateStep("5 account");
     UserAccountManager::defaultManager()->application(options.dictionary());
@@ -244,9 +265,14 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 void AppDelegate::didShowFirstFrame()
 {
     appDelegateStep("12 after the first frame");
-    // Reading the system's certificate authorities takes long enough to stall the screen: off
-    // the main thread. A request that comes meanwhile waits for it.
-    sys::ConcurrentQueue::global().async([] { sys::HttpClient::prepareConnections(); });
+    // In the loop's next round: the frame is presented before anything else starts.
+    QTimer::singleShot(0, this, &AppDelegate::afterFirstFrame);
+}
+
+void AppDelegate::afterFirstFrame()
+{
+    releaseConnections();
+    ViewControllerManager::defaultManager()->loadTabViews();
 }
 
 void AppDelegate::ZQApplication(

@@ -47,9 +47,13 @@ public:
     static void openUrlsFromOtherInstances(sys::SingleInstance *instance);
 
     bool didFinishLaunching(ui::Application *app, const sys::Value &options) override;
-    // What the first frame does not need, run once the main window has painted it: the TLS
-    // trust set-up, on a worker (also run by the first connection, should one come sooner).
+    // Once the main window has painted its first frame: the connections the launch held go
+    // and the tabs not shown load (in the loop's next round).
     void didShowFirstFrame();
+    // Lets the connections held by the launch go (once).
+    void releaseConnections();
+    // What the launch left for after its first frame: the connections, the other tabs.
+    void afterFirstFrame();
     void willResignActive(ui::Application *) override { }
     void didEnterBackground(ui::Application *app) override;
     void willEnterForeground(ui::Application *app) override;
@@ -84,4 +88,7 @@ private:
     std::unique_ptr<ui::Window> _window;
     QByteArray _deviceToken;
     bool _firstFrameShown = false;
+    bool _holdingConnections = false;
+    // How long the launch holds its connections when no first frame comes (milliseconds).
+    static constexpr int kConnectionsHeldAtMost = 2000;
 };

@@ -251,6 +251,7 @@ void ViewControllerManager::resetForTesting()
     _mainWindow = nullptr;
     _appDelegate = nullptr;
     _soundPlayer = nullptr;
+    _loadsTabViewsLater = false;
 }
 
 bool ViewControllerManager::hasIMPermission() const
@@ -336,10 +337,20 @@ void ViewControllerManager::showMain()
     if (customer)
         updateMainUnreadMessageNum();
     setRoot(_tabBarController);
+    if (!_loadsTabViewsLater)
+        loadTabViews();
     if (SyncDataManagerInterface *sync = SyncDataManagerInterface::shared())
         sync->start();
     else
         sys::logWarning("app", "no data sync installed: reminders not started");
+}
+
+void ViewControllerManager::loadTabViews()
+{
+    _loadsTabViewsLater = false;
+    // Each tab's stack with its root screen, as a tab shows them.
+    for (ui::ViewController *tab : _tabBarController->viewControllers())
+        tab->view();
 }
 
 void ViewControllerManager::setRoot(ui::ViewController *root)

@@ -99,6 +99,10 @@ public:
     void applicationWillEnterForeground() { }
     void loadAllAppearance();
     void showMain();
+    // The launch shows the selected tab first and loads the others' screens once its first
+    // frame is up (loadTabViews()); tabs made at any other time load at once.
+    void setLoadsTabViewsLater(bool later) { _loadsTabViewsLater = later; }
+    void loadTabViews();
     void showLogin(bool animated) override;
     void buildIntroduce();
     // The introduction key: "has_show_introduce_2.0.0".
@@ -157,4 +161,5 @@ private:
     QList<TabKind> _tabKinds;
     QPointer<ui::ViewController> _loginRoot;
     SoundPlayer _soundPlayer;
+    bool _loadsTabViewsLater = false;
 };

@@ -84,6 +84,17 @@ void ZQNavigationController::pushViewController(ui::ViewController *vc, bool ani
         if (auto *screen = dynamic_cast<NavigationBarShouldHiddenProtocol *>(vc))
             setNavigationBarHidden(screen->shouldHiddenNavigationBar(), false);
     }
+    // Only a stack on show has its view yet: a tab not selected is loaded when it first shows
+    // (or once the launch's first frame is up), not for this push.
+    if (isViewLoaded()) {
+        if (ui::GestureRecognizer *gesture = interactivePopGestureRecognizer())
+            gesture->setDelegate(transition());
+    }
+}
+
+void ZQNavigationController::viewDidLoad()
+{
+    ui::NavigationController::viewDidLoad();
     if (ui::GestureRecognizer *gesture = interactivePopGestureRecognizer())
         gesture->setDelegate(transition());
 }

@@ -48,6 +48,8 @@ public:
     static Appearance appearance();
 
 protected:
+    // The swipe-back gate takes the gesture once the stack has a view.
+    void viewDidLoad() override;
     // The root of a presented stack without a left button of its own gets a close button.
     void viewWillAppear(bool animated) override;
     ui::NavigationBar *createNavigationBar(ui::View *superview) override;

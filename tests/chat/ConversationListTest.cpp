@@ -292,6 +292,48 @@ TEST_F(ConversationList, AChangeEventReadsOnlyTheConversationsItNames)
     EXPECT_EQ(row(0)->nameLabel()->text(), "严老师");
 }
 
+// What the rows show of the IM store comes with the background read of the list: showing them
+// again reads nothing more (a peer renamed behind the list's back shows once an event says the
+// peers changed), a change event brings the new rows their own, and rows scrolled to beyond
+// the ones read ahead are read as they come on show.
+TEST_F(ConversationList, RowsShowWhatTheBackgroundReadGaveThemUntilAnEventSaysOtherwise)
+{
+    for (int i = 0; i < 40; ++i) {
+        addUser(200100 + i, 2, QStringLiteral("学员%1").arg(i));
+        addMessage(200100 + i, 2, QStringLiteral("消息%1").arg(i));
+    }
+    open();
+    ui::test::layoutAll();
+    ASSERT_EQ(row(0)->nameLabel()->text(), "学员39");
+
+    addUser(200139, 2, "改名后");
+    list->tableView()->reloadData();
+    ui::test::layoutAll();
+    EXPECT_EQ(row(0)->nameLabel()->text(), "学员39");
+    EXPECT_EQ(row(0)->lastMessageLabel()->text(), "消息39");
+
+    const ConversationPtr moved = addMessage(200100, 2, "新的");
+    const quint64 applied = list->appliedFetch();
+    list->didConversationsChanged({moved->rowid});
+    ASSERT_TRUE(waitForList(list, applied + 1));
+    ui::test::layoutAll();
+    EXPECT_EQ(row(0)->nameLabel()->text(), "学员0");
+    EXPECT_EQ(row(0)->lastMessageLabel()->text(), "新的");
+    EXPECT_EQ(row(1)->nameLabel()->text(), "学员39");
+
+    list->didConversationsChanged({});
+    ui::test::layoutAll();
+    EXPECT_EQ(row(1)->nameLabel()->text(), "改名后");
+
+    list->tableView()->scrollRectToVisible(
+        ui::Rect(0, list->tableView()->contentSize().height() - 1, 1, 1), false);
+    ui::test::layoutAll();
+    auto *last = row(39);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->nameLabel()->text(), "学员1");
+    EXPECT_EQ(last->lastMessageLabel()->text(), "消息1");
+}
+
 // While a pull holds both databases' queues, the list still shows its rows (peers and last
 // messages read for them), a swipe deletes a row and a tap opens the chat, whose first page
 // comes once the queues go on.

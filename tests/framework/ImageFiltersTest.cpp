@@ -81,6 +81,48 @@ TEST(ImageFilters, GaussianTapsAndIdentity)
     EXPECT_EQ(qAlpha(soft.pixel(9, 5)), 255);
 }
 
+// The fast Gaussian (fixed-point weights, whole rows at a time, the edges as the reference
+// does them) against the tap-by-tap reference in double precision, over images narrower and
+// wider than the kernel: within one level a pass, so two in all (the reference truncates a
+// weighed sum a hair under its value, the fast one rounds its weights), alpha untouched, and a
+// flat field exactly flat inside.
+TEST(ImageFilters, FastGaussianStaysWithinTwoLevelsOfTheTapByTapOne)
+{
+    struct Case {
+        int w, h;
+        double radius;
+    };
+    const std::vector<Case> cases
+        = {{1, 1, 1}, {5, 3, 1}, {37, 23, 2}, {64, 64, -3}, {200, 90, 0.2}, {160, 140, 10}};
+    QRandomGenerator random(11);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 r %3").arg(c.w).arg(c.h).arg(c.radius).toStdString());
+        std::vector<uint8_t> src(size_t(c.w) * c.h * 4);
+        for (uint8_t &b : src)
+            b = uint8_t(random.bounded(256));
+        std::vector<uint8_t> fast = src;
+        std::vector<uint8_t> slow = src;
+        ImagePixelFilters::gaussianBlur(fast.data(), c.w, c.h, c.w * 4, c.radius);
+        ImagePixelFilters::gaussianBlurByTaps(slow.data(), c.w, c.h, c.w * 4, c.radius);
+        int worst = 0;
+        for (size_t i = 0; i < src.size(); ++i) {
+            if (i % 4 == 3)
+                ASSERT_EQ(fast[i], src[i]) << i;
+            worst = std::max(worst, std::abs(int(fast[i]) - int(slow[i])));
+        }
+        EXPECT_LE(worst, 2);
+    }
+    std::vector<uint8_t> flat(size_t(120) * 80 * 4, 0);
+    for (size_t i = 0; i < flat.size(); ++i)
+        flat[i] = uint8_t(i % 4 == 0 ? 100 : i % 4 == 1 ? 150 : i % 4 == 2 ? 200 : 255);
+    const std::vector<uint8_t> before = flat;
+    ImagePixelFilters::gaussianBlur(flat.data(), 120, 80, 120 * 4, 4);
+    for (int y = 13; y < 80 - 13; ++y)
+        for (int x = 13; x < 120 - 13; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(flat[size_t(y * 120 + x) * 4 + c], before[size_t(y * 120 + x) * 4 + c]);
+}
+
 TEST(ImageFilters, RunningSumBoxEqualsTheTapByTapBox)
 {
     const int w = 37;

@@ -268,9 +268,13 @@ TEST(KTAxisGeometry, RedrawShowsWhatAFreshDrawShows)
         {"first draw", 30, 30, true, false, true, 9.5, 10},
         {"fewer titles and values", 7, 7, true, false, true, 40, 10},
         {"more titles and values", 60, 60, true, false, false, 4.8, 10},
+        // Placed as before: the labels stay where they are.
+        {"the same range drawn again", 60, 60, true, false, false, 4.8, 10},
         {"only head and tail", 60, 60, true, true, false, 4.8, 10},
         {"labels not shown", 12, 20, false, false, true, 24, 10},
         {"labels shown again in a larger font", 12, 12, true, false, true, 24, 14},
+        // Dates measured in the smaller font before are measured again in this one.
+        {"back to the first range in the larger font", 30, 30, true, false, true, 9.5, 14},
         {"nothing at all", 0, 0, true, false, true, 20, 14},
     };
     auto configure = [](KTXAxisView &x, const Step &s) {

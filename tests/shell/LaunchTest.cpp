@@ -27,6 +27,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <thread>
 
 using shelltest::ShellFixture;
@@ -112,7 +113,8 @@ TEST_F(Launch, RunsItsStepsInOrderWithTheVersionCheckHalfASecondLater)
     sys::Clock::advance(0.02);
     EXPECT_TRUE(analytics->eventIds().contains("check_update"));
 
-    // What the first frame does not need (the TLS trust set-up) waits until it is painted.
+    // What the first frame does not need (the connections' set-up, the tabs not shown) waits
+    // until it is painted.
     EXPECT_TRUE(testsupport::waitUntil([&] { return steps().size() > 23; }));
     EXPECT_EQ(steps().value(23), "12 after the first frame");
 
@@ -120,6 +122,25 @@ TEST_F(Launch, RunsItsStepsInOrderWithTheVersionCheckHalfASecondLater)
     ui::Application::shared().terminate();
     EXPECT_EQ(vendor::AccelerationKit::shared().calls(), (QStringList{"start", "stop"}));
     EXPECT_FALSE(ObjectGraphStore::defaultDatabase());
+}
+
+// Signed in, the first frame shows the selected tab: the other tabs' screens load once it is
+// painted, not before.
+TEST_F(Launch, TheTabsNotShownLoadOnceTheFirstFrameIsPainted)
+{
+    signInMaster(QStringLiteral("小星星"));
+    ASSERT_TRUE(ui::Application::shared().launch());
+    const QList<ui::ViewController *> tabs
+        = ViewControllerManager::defaultManager()->tabBarController()->viewControllers();
+    ASSERT_GE(tabs.size(), 3);
+    EXPECT_TRUE(tabs[0]->isViewLoaded());
+    for (int i = 1; i < tabs.size(); ++i)
+        EXPECT_FALSE(tabs[i]->isViewLoaded()) << i;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return std::all_of(
+            tabs.begin(), tabs.end(), [](ui::ViewController *tab) { return tab->isViewLoaded(); });
+    }));
+    EXPECT_TRUE(steps().contains("12 after the first frame"));
 }
 
 TEST_F(Launch, ALaunchLinkSkipsTheAdvertisementAndThePushWaitsForItsDismissal)

@@ -168,18 +168,21 @@ RowSummary rowSummary(const Conversation &conversation)
     return rowSummaries({&conversation}).front();
 }
 
-std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &conversations)
+namespace {
+
+// The summaries with the drafts given (none: every row as if it had none).
+std::vector<RowSummary> rowSummariesWith(const std::vector<const Conversation *> &conversations,
+    const std::vector<ZQChatDraftPtr> &givenDrafts)
 {
     const size_t n = conversations.size();
     std::vector<RowSummary> rows(n);
     std::vector<std::shared_ptr<ZQIMServiceInterface>> services(n);
-    std::vector<ZQChatDraftPtr> drafts(n);
+    std::vector<ZQChatDraftPtr> drafts = givenDrafts;
+    drafts.resize(n);
     std::vector<std::shared_ptr<User>> users(n);
     std::vector<std::shared_ptr<IMMessage>> lasts(n);
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         services[i] = conversations[i]->imService();
-        drafts[i] = conversationContactDraft(*conversations[i]);
-    }
     // The rows' services, each asked once for all of its single-chat peers and all of its last
     // messages (every row of one list has the same service).
     std::vector<bool> asked(n, false);
@@ -239,6 +242,33 @@ std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &co
         row.content = conversationContactContent(c, drafts[i], lasts[i]);
     }
     return rows;
+}
+
+}  // namespace
+
+std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &conversations)
+{
+    std::vector<ZQChatDraftPtr> drafts;
+    drafts.reserve(conversations.size());
+    for (const Conversation *c : conversations)
+        drafts.push_back(conversationContactDraft(*c));
+    return rowSummariesWith(conversations, drafts);
+}
+
+std::vector<RowSummary> rowSummariesWithoutDrafts(
+    const std::vector<const Conversation *> &conversations)
+{
+    return rowSummariesWith(conversations, {});
+}
+
+RowSummary withDraft(const Conversation &conversation, RowSummary withoutDraft)
+{
+    const ZQChatDraftPtr draft = conversationContactDraft(conversation);
+    if (!draft)
+        return withoutDraft;
+    withoutDraft.time = conversationContactTime(draft, nullptr);
+    withoutDraft.content = conversationContactContent(conversation, draft, nullptr);
+    return withoutDraft;
 }
 
 Contact::Contact(std::shared_ptr<Conversation> conversation)

@@ -42,6 +42,13 @@ RowSummary rowSummary(const Conversation &conversation);
 // The same for several conversations, in their order: the peers and the last messages of all
 // of them are each read in one go.
 std::vector<RowSummary> rowSummaries(const std::vector<const Conversation *> &conversations);
+// What the IM store gives of those rows (the peer or group, the last message), as if none had
+// a draft: read on any thread (a background read gives the rows it fetches their summaries).
+std::vector<RowSummary> rowSummariesWithoutDrafts(
+    const std::vector<const Conversation *> &conversations);
+// The summary with the conversation's draft over it when it has one (time and preview), read
+// where the row is shown.
+RowSummary withDraft(const Conversation &conversation, RowSummary withoutDraft);
 
 class Contact final : public sys::Object, public ZQContactInfoProtocol {
 public:

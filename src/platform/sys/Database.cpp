@@ -3,7 +3,12 @@
 #include "sys/Json.h"
 #include "sys/Logger.h"
 
+#include <QStringEncoder>
+
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace sys {
 
@@ -29,35 +34,24 @@ Statement::~Statement()
 
 bool Statement::bind(int index, const Value &value)
 {
-    int rc = SQLITE_OK;
     switch (value.type()) {
     case Value::Type::Nil:
     case Value::Type::Null:
-        rc = sqlite3_bind_null(_stmt, index);
-        break;
+        return bindNull(index);
     case Value::Type::Bool:
-        rc = sqlite3_bind_int64(_stmt, index, value.toBool() ? 1 : 0);
-        break;
+        return bindInt64(index, value.toBool() ? 1 : 0);
     case Value::Type::Int:
-        rc = sqlite3_bind_int64(_stmt, index, value.toInt());
-        break;
+        return bindInt64(index, value.toInt());
     case Value::Type::Double:
-        rc = sqlite3_bind_double(_stmt, index, value.toDouble());
-        break;
+        return bindDouble(index, value.toDouble());
     case Value::Type::Date:
-        rc = sqlite3_bind_double(_stmt, index, value.toDate());
-        break;
-    case Value::Type::String: {
-        const QByteArray utf8 = value.toString().toUtf8();
-        rc = sqlite3_bind_text64(_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
-            SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    }
+        return bindDouble(index, value.toDate());
+    case Value::Type::String:
+        return bindText(index, *value.stringIf());
     case Value::Type::Bytes: {
         const QByteArray bytes = value.toBytes();
-        rc = sqlite3_bind_blob64(
-            _stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
-        break;
+        return bound(sqlite3_bind_blob64(
+            _stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
     }
     case Value::Type::Dictionary:
     case Value::Type::Array: {
@@ -67,19 +61,70 @@ bool Statement::bind(int index, const Value &value)
             _db->setError(kDatabaseErrorUnbindable, QStringLiteral("unbindable value: ") + error);
             return false;
         }
-        rc = sqlite3_bind_text64(_stmt, index, json.constData(), sqlite3_uint64(json.size()),
-            SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
+        return bound(sqlite3_bind_text64(_stmt, index, json.constData(),
+            sqlite3_uint64(json.size()), SQLITE_TRANSIENT, SQLITE_UTF8));
     }
     case Value::Type::Object:
         _db->setError(kDatabaseErrorUnbindable, QStringLiteral("an object cannot be bound"));
         return false;
     }
-    if (rc != SQLITE_OK) {
-        _db->setSqliteError(rc, QStringLiteral("bind"));
-        return false;
+    return false;
+}
+
+bool Statement::bound(int rc)
+{
+    if (rc == SQLITE_OK)
+        return true;
+    _db->setSqliteError(rc, QStringLiteral("bind"));
+    return false;
+}
+
+bool Statement::bindNull(int index)
+{
+    return bound(sqlite3_bind_null(_stmt, index));
+}
+
+bool Statement::bindInt64(int index, qint64 value)
+{
+    return bound(sqlite3_bind_int64(_stmt, index, value));
+}
+
+bool Statement::bindDouble(int index, double value)
+{
+    return bound(sqlite3_bind_double(_stmt, index, value));
+}
+
+int Statement::parameterCount() const
+{
+    return sqlite3_bind_parameter_count(_stmt);
+}
+
+bool Statement::bindText(int index, QStringView text)
+{
+    // Past this size a text is converted for the one use and copied by SQLite, rather than
+    // kept in a buffer of this statement's for good.
+    constexpr qsizetype kMostKeptBytes = 16 * 1024;
+    const qsizetype room = text.size() * 3;
+    int rc = SQLITE_OK;
+    if (text.isEmpty()) {
+        rc = sqlite3_bind_text64(_stmt, index, "", 0, SQLITE_STATIC, SQLITE_UTF8);
+    } else if (room > kMostKeptBytes || index < 1 || sqlite3_stmt_busy(_stmt)) {
+        // (A statement still stepping refuses the bind; its buffer must stay as it reads it.)
+        const QByteArray utf8 = text.toUtf8();
+        rc = sqlite3_bind_text64(_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()),
+            SQLITE_TRANSIENT, SQLITE_UTF8);
+    } else {
+        if (_texts.size() < size_t(index))
+            _texts.resize(size_t(std::max(index, sqlite3_bind_parameter_count(_stmt))));
+        QByteArray &buffer = _texts[size_t(index - 1)];
+        if (buffer.size() < room)
+            buffer.resize(room);
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        const char *end = encoder.appendToBuffer(buffer.data(), text);
+        rc = sqlite3_bind_text64(_stmt, index, buffer.constData(),
+            sqlite3_uint64(end - buffer.constData()), SQLITE_STATIC, SQLITE_UTF8);
     }
-    return true;
+    return bound(rc);
 }
 
 bool Statement::bindAll(const SqlArgs &args)
@@ -189,6 +234,37 @@ DictionaryPtr Statement::rowDictionary() const
     return row;
 }
 
+// ---- StatementUse ----
+
+StatementUse::StatementUse(std::shared_ptr<Statement> statement) : _statement(std::move(statement))
+{ }
+
+StatementUse::StatementUse(StatementUse &&other) noexcept : _statement(std::move(other._statement))
+{ }
+
+StatementUse &StatementUse::operator=(StatementUse &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        _statement = std::move(other._statement);
+    }
+    return *this;
+}
+
+StatementUse::~StatementUse()
+{
+    end();
+}
+
+void StatementUse::end()
+{
+    if (!_statement)
+        return;
+    _statement->reset();
+    _statement->_lent = false;
+    _statement.reset();
+}
+
 // ---- Database ----
 
 Database::Database() = default;
@@ -291,7 +367,7 @@ std::shared_ptr<Statement> Database::cachedStatement(const QString &sql)
     // Texts are written in code, so few; the bound only guards against a caller that varies.
     constexpr qsizetype kMaxKept = 128;
     std::shared_ptr<Statement> kept = _statements.value(sql);
-    if (kept && kept.use_count() > 2)
+    if (kept && kept->_lent)
         return std::shared_ptr<Statement>(prepare(sql));
     if (!kept) {
         std::unique_ptr<Statement> fresh = prepare(sql);
@@ -305,12 +381,51 @@ std::shared_ptr<Statement> Database::cachedStatement(const QString &sql)
     // The lease shares ownership with the cache and resets the statement when it ends, so a
     // kept statement never holds a read open or a bound value between uses.
     Statement *raw = kept.get();
-    return std::shared_ptr<Statement>(raw, [kept = std::move(kept)](Statement *s) { s->reset(); });
+    raw->_lent = true;
+    return std::shared_ptr<Statement>(raw, [kept = std::move(kept)](Statement *s) {
+        s->reset();
+        s->_lent = false;
+    });
+}
+
+StatementUse Database::keptStatement(quint64 shape, const QString &sql)
+{
+    // Shapes are few (a mapped class's statements, its searches); the bound only guards
+    // against a caller that makes new ones without end.
+    constexpr size_t kMaxShapes = 256;
+    std::shared_ptr<Statement> &slot = _shapes[shape];
+    if (slot && slot->_lent)
+        return StatementUse(std::shared_ptr<Statement>(prepare(sql)));
+    if (!slot) {
+        std::unique_ptr<Statement> fresh = prepare(sql);
+        if (!fresh) {
+            _shapes.erase(shape);
+            return {};
+        }
+        std::shared_ptr<Statement> made(std::move(fresh));
+        if (_shapes.size() > kMaxShapes) {
+            _shapes.clear();
+            _shapes.emplace(shape, made);
+        } else {
+            _shapes[shape] = made;
+        }
+        made->_lent = true;
+        return StatementUse(std::move(made));
+    }
+    slot->_lent = true;
+    return StatementUse(slot);
+}
+
+quint64 Database::newShapeIds(quint64 count)
+{
+    static std::atomic<quint64> next{1};
+    return next.fetch_add(count);
 }
 
 void Database::clearStatementCache()
 {
     _statements.clear();
+    _shapes.clear();
 }
 
 bool Database::execute(const QString &sql, const SqlArgs &args)

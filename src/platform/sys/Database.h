@@ -5,14 +5,17 @@
 #include "sys/Error.h"
 #include "sys/Value.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -44,6 +47,12 @@ public:
     // their JSON text. Objects cannot be bound.
     bool bind(int index, const Value &value);
     bool bindAll(const SqlArgs &args);
+    // The typed binds bind() makes, for callers that have the column's form at hand.
+    bool bindNull(int index);
+    bool bindInt64(int index, qint64 value);
+    bool bindDouble(int index, double value);
+    bool bindText(int index, QStringView text);
+    int parameterCount() const;
 
     enum class Step { Row, Done, Error };
     // An error is also left in the database's lastError().
@@ -66,9 +75,39 @@ public:
 
 private:
     friend class Database;
+    friend class StatementUse;
     Statement(Database *db, sqlite3_stmt *stmt) : _db(db), _stmt(stmt) { }
+    bool bound(int rc);
     Database *_db;
     sqlite3_stmt *_stmt;
+    // Lent out by the connection's cache: a use is still stepping it.
+    bool _lent = false;
+    // The UTF-8 of the texts bound, by position, which SQLite reads in place until the next
+    // reset: one conversion and no copy per value, the buffers reused from use to use.
+    std::vector<QByteArray> _texts;
+};
+
+// One use of a statement the connection keeps (Database::keptStatement): reset, with its
+// bindings cleared, when the use ends, so a kept statement never holds a read open or a bound
+// value between uses. Owns the statement meanwhile should the cache let go of it.
+class StatementUse {
+public:
+    StatementUse() = default;
+    StatementUse(StatementUse &&other) noexcept;
+    StatementUse &operator=(StatementUse &&other) noexcept;
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+    ~StatementUse();
+
+    Statement *operator->() const { return _statement.get(); }
+    Statement &operator*() const { return *_statement; }
+    explicit operator bool() const { return _statement != nullptr; }
+
+private:
+    friend class Database;
+    explicit StatementUse(std::shared_ptr<Statement> statement);
+    void end();
+    std::shared_ptr<Statement> _statement;
 };
 
 class Database {
@@ -95,6 +134,12 @@ public:
     // again for the same text, reset and unbound once the caller lets go of it. While one use
     // is still stepping (a nested call with the same text) the next gets a fresh statement.
     std::shared_ptr<Statement> cachedStatement(const QString &sql);
+    // The same for a statement shape known by a number of the caller's (newShapeIds()), whose
+    // text is `sql` every time: found without reading the text. The shape's first use
+    // prepares it; while one use steps, another gets a fresh statement.
+    StatementUse keptStatement(quint64 shape, const QString &sql);
+    // `count` numbers in a row that no other shape of the process has; answers the first.
+    static quint64 newShapeIds(quint64 count = 1);
     // Forgets the kept statements; the schema changed (uses still running finish on theirs).
     void clearStatementCache();
     // One statement with its arguments bound, stepped to its end.
@@ -139,6 +184,7 @@ private:
     Error _lastError;
     int _transactionDepth = 0;
     QHash<QString, std::shared_ptr<Statement>> _statements;
+    std::unordered_map<quint64, std::shared_ptr<Statement>> _shapes;
     // What the change observer watches and what the open transaction changed so far.
     struct ChangeWatch {
         std::vector<QByteArray> tables;

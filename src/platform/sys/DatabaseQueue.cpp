@@ -60,7 +60,9 @@ int DatabaseQueue::pendingCount() const
 
 void DatabaseQueue::sync(const Work &work)
 {
-    _queue.sync([&work, db = _db] { work(*db); });
+    // The connection outlives the wait, so a plain pointer: the call then fits in the
+    // function's own storage, with no allocation and no count to change per call.
+    _queue.sync([&work, db = _db.get()] { work(*db); });
 }
 
 bool DatabaseQueue::syncTransaction(const std::function<bool(Database &)> &work)

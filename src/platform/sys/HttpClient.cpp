@@ -1,5 +1,7 @@
 #include "sys/HttpClient.h"
 
+#include "sys/ConcurrentQueue.h"
+#include "sys/Dispatch.h"
 #include "sys/HttpTask.h"
 #include "sys/Logger.h"
 
@@ -11,6 +13,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace sys {
 
@@ -27,6 +31,29 @@ const char kDefaultUserAgent[] = "Orbilo/1.0";
 std::recursive_mutex g_preparationMutex;
 std::function<void()> g_connectionPreparation;
 std::atomic<bool> g_connectionsPrepared{false};
+
+// Callers waiting for the preparation's worker, whether it runs, and whether it is held.
+std::mutex g_waitingMutex;
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForPreparation;
+bool g_preparationRunning = false;
+bool g_preparationHeld = false;
+
+// Runs the preparation on a worker, then hands the waiting callers back to the main thread.
+void startPreparationWorker()
+{
+    ConcurrentQueue::global().async([] {
+        HttpClient::prepareConnections();
+        std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+        {
+            std::lock_guard lock(g_waitingMutex);
+            waiting.swap(g_waitingForPreparation);
+            g_preparationRunning = false;
+        }
+        // The pointers were taken on the main thread and are read only there.
+        for (auto &[guard, fn] : waiting)
+            dispatchMain(std::move(guard), std::move(fn));
+    });
+}
 
 }  // namespace
 
@@ -50,7 +77,6 @@ HttpClient *HttpClient::shared()
 QNetworkAccessManager *HttpClient::networkManager()
 {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
-    prepareConnections();
     if (!g_manager) {
         g_manager = new QNetworkAccessManager(QCoreApplication::instance());
         // Redirects are judged per request (see HttpTask); the manager's own policy stays off.
@@ -96,6 +122,46 @@ void HttpClient::prepareConnections()
     if (std::function<void()> prepare = std::exchange(g_connectionPreparation, {}))
         prepare();
     g_connectionsPrepared.store(true, std::memory_order_release);
+}
+
+bool HttpClient::connectionsPrepared()
+{
+    return g_connectionsPrepared.load(std::memory_order_acquire);
+}
+
+void HttpClient::whenConnectionsPrepared(QObject *context, std::function<void()> then)
+{
+    if (!then)
+        return;
+    {
+        std::lock_guard lock(g_waitingMutex);
+        // Checked again under the lock: the worker hands its waiting callers on under it, after
+        // the preparation is marked done.
+        if (!connectionsPrepared()) {
+            g_waitingForPreparation.emplace_back(QPointer<QObject>(context), std::move(then));
+            if (g_preparationHeld || std::exchange(g_preparationRunning, true))
+                return;
+            startPreparationWorker();
+            return;
+        }
+    }
+    then();
+}
+
+void HttpClient::holdConnectionPreparation()
+{
+    std::lock_guard lock(g_waitingMutex);
+    g_preparationHeld = true;
+}
+
+void HttpClient::releaseConnectionPreparation()
+{
+    std::lock_guard lock(g_waitingMutex);
+    if (!std::exchange(g_preparationHeld, false) || g_waitingForPreparation.empty()
+        || g_preparationRunning || connectionsPrepared())
+        return;
+    g_preparationRunning = true;
+    startPreparationWorker();
 }
 
 void HttpClient::clearCookies()

@@ -73,11 +73,22 @@ public:
     static void forgetConnectionsForTesting();
 
     // Set-up that must come before the process's first connection but need not hold up its
-    // start (the deployment's certificate authorities): run once, by the first request or
-    // socket (networkManager(), WebSocketClient) or by the start-up once its first frame is
-    // up, whichever comes first. Set after that, it runs at once. Any thread.
+    // start (the deployment's certificate authorities, whose reading takes long enough to
+    // stall a screen): run once, on a worker thread, when the first request or socket needs
+    // it (whenConnectionsPrepared), or at once by prepareConnections() for a caller that must
+    // have it now (the web engine). Set after that, it runs at once. Any thread.
     static void setConnectionPreparation(std::function<void()> prepare);
     static void prepareConnections();
+    [[nodiscard]] static bool connectionsPrepared();
+    // Runs `then` on the main thread once the preparation has run: at once when it has, else
+    // when the worker that the first waiting caller started is done with it. Dropped when
+    // `context` is gone by then. Main thread only.
+    static void whenConnectionsPrepared(QObject *context, std::function<void()> then);
+    // While held, the preparation does not start: connections wait (the app's start holds it
+    // until its first frame is on screen, so the reading competes with nothing that frame
+    // needs). Releasing starts it when a connection waits. Main thread only.
+    static void holdConnectionPreparation();
+    static void releaseConnectionPreparation();
 
 private:
     friend class HttpTask;

@@ -147,7 +147,25 @@ void HttpTask::start()
     }
 
     _currentUrl = url;
-    if (!issue(url, _request.method, true))
+    // The process's first requests wait, off this thread, for the set-up of its connections
+    // (the certificate authorities they are verified against).
+    if (!HttpClient::connectionsPrepared()) {
+        _waitingForConnections = true;
+        HttpClient::whenConnectionsPrepared(this, [this] {
+            _waitingForConnections = false;
+            if (_stop == Stop::None)
+                issueFirst();
+            else if (_stop == Stop::ContextGone)
+                failEarly(UrlError::make(UrlError::kCancelled, QStringLiteral("cancelled")));
+        });
+        return;
+    }
+    issueFirst();
+}
+
+void HttpTask::issueFirst()
+{
+    if (!issue(_currentUrl, _request.method, true))
         return;
     touch();
 }
@@ -297,8 +315,10 @@ bool HttpTask::cancel()
         return false;
     if (!_reply) {
         // Failed before it started; the queued failure is still to come, so let it report
-        // the cancel instead.
+        // the cancel instead. One still waiting to start reports it now.
         _stop = Stop::Cancelled;
+        if (_waitingForConnections)
+            failEarly(UrlError::make(UrlError::kCancelled, QStringLiteral("cancelled")));
         return true;
     }
     stopWith(Stop::Cancelled);

@@ -29,6 +29,8 @@ public:
 private:
     enum class Stop { None, Cancelled, TimedOut, ContextGone, DecodeFailed, WriteFailed, TooLarge };
 
+    // Sends the request itself once the process's connections are prepared.
+    void issueFirst();
     // Sends one hop: the request itself, or the request a redirect asks for.
     bool issue(const QUrl &url, HttpMethod method, bool withBody);
     void failEarly(const Error &error);
@@ -62,6 +64,7 @@ private:
     bool _decodeHere = false;
     bool _sawCertificateError = false;
     bool _delivered = false;
+    bool _waitingForConnections = false;
     Stop _stop = Stop::None;
     int _hops = 0;
     qint64 _bodyBytes = 0;  // decoded bytes kept in memory for this hop

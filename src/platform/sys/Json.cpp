@@ -17,10 +17,12 @@
 #include <cstring>
 #include <limits>
 #include <locale.h>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace sys::Json {
 
@@ -73,33 +75,130 @@ bool numberFromText(const char *s, size_t length, Value *out)
     return true;
 }
 
+// Object keys of the process, each decoded once into memory that is never freed, so that the
+// QStrings over them (QString::fromRawData) are copied and destroyed without touching a
+// reference count: a reply holds the same few keys tens of thousands of times, and the atomic
+// count of a shared buffer was a tenth of a parse and of a tree's destruction. The keys of an
+// app are a small vocabulary; the total is capped all the same, and past the cap keys are
+// ordinary strings.
+class JsonKeyTable {
+public:
+    static JsonKeyTable &shared()
+    {
+        // Never destroyed: strings over its memory live in values that outlive static
+        // destruction.
+        static auto *table = new JsonKeyTable;
+        return *table;
+    }
+
+    // The key's immortal string, or a null one once the cap is reached.
+    QString intern(const QString &key)
+    {
+        std::lock_guard lock(_mutex);
+        const auto found = _keys.find(QStringView(key));
+        if (found != _keys.end())
+            return QString::fromRawData(
+                reinterpret_cast<const QChar *>(found->data()), found->size());
+        const size_t units = size_t(key.size());
+        if (_usedUnits + units > kMaxUnits)
+            return {};
+        if (_chunks.empty() || _chunkUsed + units > kChunkUnits) {
+            _chunks.push_back(std::make_unique<char16_t[]>(std::max(kChunkUnits, units)));
+            _chunkUsed = 0;
+        }
+        char16_t *at = _chunks.back().get() + _chunkUsed;
+        std::copy_n(key.utf16(), units, at);
+        _chunkUsed += units;
+        _usedUnits += units;
+        _keys.emplace(at, qsizetype(units));
+        return QString::fromRawData(reinterpret_cast<const QChar *>(at), qsizetype(units));
+    }
+
+private:
+    static constexpr size_t kChunkUnits = 4096;
+    static constexpr size_t kMaxUnits = 128 * 1024;  // 256 KB of text at most
+
+    struct ViewHash {
+        size_t operator()(QStringView v) const { return qHash(v); }
+    };
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<char16_t[]>> _chunks;
+    size_t _chunkUsed = 0;
+    size_t _usedUnits = 0;
+    std::unordered_set<QStringView, ViewHash> _keys;
+};
+
 // Replies repeat the same keys thousands of times, and many short texts too (statuses, names,
 // tags). Each thread keeps the short texts it decoded last in a small direct-mapped table, so
 // a repeat costs a hash and a compare of its bytes instead of a decode and an allocation, and
-// the repeats share one buffer. The table outlives a parse: the next reply of the same shape
-// finds its keys already there. One slot is one cache line and the table 16 KB, so it stays in
-// the first-level cache beside the parse's own data.
+// the repeats share one buffer (keys share the key table's). The table outlives a parse: the
+// next reply of the same shape finds its keys already there. One slot is one cache line and
+// the table 16 KB, so it stays in the first-level cache beside the parse's own data.
 class JsonTextCache {
 public:
     JsonTextCache() : _slots(std::make_unique<Slot[]>(kSlots)) { }
 
-    QString text(std::string_view utf8)
+    QString text(std::string_view utf8) { return lookUp(utf8, false); }
+    QString key(std::string_view utf8) { return lookUp(utf8, true); }
+
+private:
+    QString lookUp(std::string_view utf8, bool isKey)
     {
         const size_t n = utf8.size();
         if (n > kMaxCached)
             return stringFromUtf8(utf8.data(), n);
         const uint32_t h = hash(utf8);
         Slot &slot = _slots[h & (kSlots - 1)];
-        if (slot.hash == h && slot.lengthPlusOne == n + 1
-            && memcmp(slot.bytes, utf8.data(), n) == 0)
+        if (slot.hash == h && slot.lengthPlusOne == n + 1 && sameBytes(slot.bytes, utf8)) {
+            // A key met first as a value's text is interned now.
+            if (isKey && !slot.interned)
+                intern(slot);
             return slot.text;
+        }
         slot.text = stringFromUtf8(utf8.data(), n);
+        slot.interned = false;
+        if (isKey)
+            intern(slot);
         slot.hash = h;
         slot.lengthPlusOne = uint32_t(n + 1);
         memcpy(slot.bytes, utf8.data(), n);
         return slot.text;
     }
 
+    struct Slot;
+    static void intern(Slot &slot)
+    {
+        QString immortal = JsonKeyTable::shared().intern(slot.text);
+        if (immortal.isNull())
+            return;
+        slot.text = std::move(immortal);
+        slot.interned = true;
+    }
+
+    // Up to 32 bytes, a word at a time (the tail word overlapping the one before).
+    static bool sameBytes(const char *kept, std::string_view utf8)
+    {
+        const size_t n = utf8.size();
+        const auto *a = reinterpret_cast<const unsigned char *>(kept);
+        const auto *b = reinterpret_cast<const unsigned char *>(utf8.data());
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 8 < n; i += 8) {
+                if (load64(a + i) != load64(b + i))
+                    return false;
+            }
+            return load64(a + n - 8) == load64(b + n - 8);
+        }
+        if (n >= 4)
+            return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+        for (size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+public:
     // Eight bytes at a time, the last (up to) eight read as one word too: texts are short, and
     // only a slot index is needed.
     static uint32_t hash(std::string_view utf8)
@@ -148,12 +247,13 @@ private:
     }
 
     static constexpr size_t kSlots = 256;
-    static constexpr size_t kMaxCached = 32;
+    static constexpr size_t kMaxCached = 31;
     struct alignas(64) Slot {
         QString text;
         uint32_t hash = 0;
         uint32_t lengthPlusOne = 0;  // 0: empty slot
         char bytes[kMaxCached];
+        bool interned = false;  // text is the key table's
     };
     static_assert(sizeof(Slot) == 64, "one slot, one cache line");
     std::unique_ptr<Slot[]> _slots;
@@ -194,7 +294,7 @@ public:
                 Value v;
                 if (!build(field.value, depth + 1, v))
                     return false;
-                _entries.emplace_back(_texts.text(field.key), std::move(v));
+                _entries.emplace_back(_texts.key(field.key), std::move(v));
             }
             const std::span<Dictionary::Entry> members(_entries.begin() + base, _entries.end());
             out = Value(Dictionary::createMovingFrom(members, _mutable));
@@ -385,7 +485,7 @@ private:
         return true;
     }
 
-    QString internedKey(std::string_view utf8) { return _texts.text(utf8); }
+    QString internedKey(std::string_view utf8) { return _texts.key(utf8); }
 
     JsonTextCache &_texts = JsonTextCache::forThisThread();
     // Members (with their keys) and items (keyless) of the open containers, innermost last.

@@ -130,8 +130,12 @@ bool ModelDatabase::ensureTableOn(Database &db, const TableMapping &mapping)
 {
     {
         std::lock_guard lock(_tablesMutex);
-        if (_tablesReady.count(mapping.tableName()))
+        if (_mappingsReady.count(mapping.id()))
             return true;
+        if (_tablesReady.count(mapping.tableName())) {
+            _mappingsReady.insert(mapping.id());
+            return true;
+        }
     }
     QStringList defs{QStringLiteral("\"rowid\" integer primary key autoincrement")};
     for (const Field *f : mapping.columns())
@@ -154,6 +158,7 @@ bool ModelDatabase::ensureTableOn(Database &db, const TableMapping &mapping)
     if (!db.inTransaction()) {
         std::lock_guard lock(_tablesMutex);
         _tablesReady.insert(mapping.tableName());
+        _mappingsReady.insert(mapping.id());
     }
     return true;
 }
@@ -345,7 +350,28 @@ ModelPtr ModelDatabase::recordFromRow(
             if (const Field *f = mapping.rowIdField())
                 f->set(*record, Value(row.int64At(int(i))));
         } else if (const Field *f = plan.fields[i]) {
-            f->set(*record, fieldValue(*f, row.valueAt(int(i))));
+            switch (f->kind) {
+            case FieldKind::Bool:
+            case FieldKind::Int32:
+            case FieldKind::Int64:
+            case FieldKind::UInt32:
+            case FieldKind::UInt64:
+            case FieldKind::Float:
+            case FieldKind::Double:
+                // The stored value as it is, as fieldValue() answers for these kinds.
+                f->set(*record, row.valueAt(int(i)));
+                break;
+            case FieldKind::String: {
+                Value stored = row.valueAt(int(i));
+                if (!stored.isString() && !stored.isNothing())
+                    stored = Value(stored.toString());
+                f->set(*record, stored);
+                break;
+            }
+            default:
+                f->set(*record, fieldValue(*f, row.valueAt(int(i))));
+                break;
+            }
         }
     }
     return record;
@@ -353,26 +379,84 @@ ModelPtr ModelDatabase::recordFromRow(
 
 // ---- writing ----
 
+bool ModelDatabase::bindColumns(
+    Statement &statement, int first, const TableMapping &mapping, const Model &record)
+{
+    int index = first;
+    for (const Field *f : mapping.columns()) {
+        const Value v = f->get(record);
+        bool ok = true;
+        // The plain kinds go straight to their column form (as columnValue() gives it),
+        // texts without a copy.
+        switch (f->kind) {
+        case FieldKind::Bool:
+            ok = statement.bindInt64(index, v.toBool() ? 1 : 0);
+            break;
+        case FieldKind::Int32:
+        case FieldKind::Int64:
+        case FieldKind::UInt32:
+        case FieldKind::UInt64:
+            ok = statement.bindInt64(index, v.toInt());
+            break;
+        case FieldKind::Float:
+        case FieldKind::Double:
+            ok = statement.bindDouble(index, v.toDouble());
+            break;
+        case FieldKind::Date:
+            ok = v.isNothing() ? statement.bindNull(index)
+                               : statement.bindDouble(index, v.toDate());
+            break;
+        case FieldKind::String:
+            if (v.isNothing())
+                ok = statement.bindNull(index);
+            else if (const QString *text = v.stringIf())
+                ok = statement.bindText(index, *text);
+            else
+                ok = statement.bindText(index, v.toString());
+            break;
+        default: {
+            const Value column = columnValue(*f, record, &ok);
+            ok = ok && statement.bind(index, column);
+            break;
+        }
+        }
+        if (!ok)
+            return false;
+        ++index;
+    }
+    return true;
+}
+
 bool ModelDatabase::insertOn(Database &db, Model &record)
 {
     const TableMapping &mapping = TableMapping::of(record.fieldTable());
     if (!ensureTableOn(db, mapping))
         return false;
     const qint64 rowId = rowIdOf(mapping, record);
-    SqlArgs args;
-    args.reserve(mapping.columns().size() + 1);
-    if (rowId > 0)
-        args.push_back(rowId);
-    bool ok = true;
-    for (const Field *f : mapping.columns()) {
-        args.push_back(columnValue(*f, record, &ok));
-        if (!ok)
+    const bool withRowId = rowId > 0;
+    if (mapping.hasNestedModels()) {
+        SqlArgs args;
+        args.reserve(mapping.columns().size() + 1);
+        if (withRowId)
+            args.push_back(rowId);
+        bool ok = true;
+        for (const Field *f : mapping.columns()) {
+            args.push_back(columnValue(*f, record, &ok));
+            if (!ok)
+                return false;
+        }
+        // Nested models are stored above, before this statement is taken, so a nested insert
+        // of the same class never finds it bound halfway.
+        if (!executeKept(db, mapping.insertSql(withRowId), args))
+            return false;
+    } else {
+        StatementUse statement
+            = db.keptStatement(mapping.insertShape(withRowId), mapping.insertSql(withRowId));
+        if (!statement || (withRowId && !statement->bindInt64(1, rowId))
+            || !bindColumns(*statement, withRowId ? 2 : 1, mapping, record)
+            || statement->step() != Statement::Step::Done)
             return false;
     }
-    // Nested models are stored above, before this statement is taken, so a nested insert of
-    // the same class never finds it bound halfway.
-    if (!executeKept(db, mapping.insertSql(rowId > 0), args))
-        return false;
     if (const Field *f = mapping.rowIdField())
         f->set(record, Value(db.lastInsertRowId()));
     return true;
@@ -395,40 +479,71 @@ bool ModelDatabase::insertAll(const std::vector<ModelPtr> &records)
     });
 }
 
-bool ModelDatabase::updateOn(
-    Database &db, const Model &record, const QString &where, const SqlArgs &whereArgs)
+bool ModelDatabase::updateOn(Database &db, const TableMapping &mapping, const Model &record,
+    quint64 shape, const QString &sql, const SqlArgs &whereArgs)
 {
-    const TableMapping &mapping = TableMapping::of(record.fieldTable());
     if (!ensureTableOn(db, mapping))
         return false;
-    SqlArgs args;
-    args.reserve(mapping.columns().size() + whereArgs.size());
-    bool ok = true;
-    for (const Field *f : mapping.columns()) {
-        args.push_back(columnValue(*f, record, &ok));
-        if (!ok)
-            return false;
+    const int columns = int(mapping.columns().size());
+    if (mapping.hasNestedModels()) {
+        SqlArgs args;
+        args.reserve(size_t(columns) + whereArgs.size());
+        bool ok = true;
+        for (const Field *f : mapping.columns()) {
+            args.push_back(columnValue(*f, record, &ok));
+            if (!ok)
+                return false;
+        }
+        args.insert(args.end(), whereArgs.begin(), whereArgs.end());
+        return executeKept(db, sql, args);
     }
-    args.insert(args.end(), whereArgs.begin(), whereArgs.end());
-    return executeKept(db, mapping.updateSqlPrefix() + where, args);
+    StatementUse statement = db.keptStatement(shape, sql);
+    if (!statement)
+        return false;
+    // A condition with more or fewer placeholders than arguments fails as a bind of all the
+    // arguments at once does, with its message.
+    if (statement->parameterCount() != columns + int(whereArgs.size()))
+        return statement->bindAll(SqlArgs(size_t(columns) + whereArgs.size()));
+    if (!bindColumns(*statement, 1, mapping, record))
+        return false;
+    for (size_t i = 0; i < whereArgs.size(); ++i)
+        if (!statement->bind(columns + 1 + int(i), whereArgs[i]))
+            return false;
+    Statement::Step step;
+    while ((step = statement->step()) == Statement::Step::Row) { }
+    return step == Statement::Step::Done;
 }
 
 bool ModelDatabase::update(const Model &record)
 {
-    const qint64 rowId = rowIdOf(TableMapping::of(record.fieldTable()), record);
+    const TableMapping &mapping = TableMapping::of(record.fieldTable());
+    const qint64 rowId = rowIdOf(mapping, record);
     if (rowId <= 0)
         return false;
-    bool ok = false;
-    _queue->sync([&](Database &db) {
-        ok = updateOn(db, record, QStringLiteral("rowid=?"), {rowId}) && db.changes() > 0;
+    // One pointer captured, so the call needs no allocation of its own.
+    struct Work {
+        ModelDatabase *self;
+        const TableMapping &mapping;
+        const Model &record;
+        SqlArgs where;
+        bool ok = false;
+    } work{this, mapping, record, {rowId}};
+    _queue->sync([w = &work](Database &db) {
+        w->ok = w->self->updateOn(db, w->mapping, w->record, w->mapping.updateByRowIdShape(),
+                    w->mapping.updateByRowIdSql(), w->where)
+            && db.changes() > 0;
     });
-    return ok;
+    return work.ok;
 }
 
 bool ModelDatabase::update(const Model &record, const QString &condition, const SqlArgs &args)
 {
+    const TableMapping &mapping = TableMapping::of(record.fieldTable());
     bool ok = false;
-    _queue->sync([&](Database &db) { ok = updateOn(db, record, condition, args); });
+    _queue->sync([&](Database &db) {
+        const std::shared_ptr<Shape> shape = shapeFor(mapping, ShapeKind::Update, condition);
+        ok = updateOn(db, mapping, record, shape->id, shape->sql, args);
+    });
     return ok;
 }
 
@@ -470,8 +585,45 @@ bool ModelDatabase::removeWhere(
 
 // ---- reading ----
 
-std::vector<ModelPtr> ModelDatabase::selectOn(Database &db, const TableMapping &mapping,
-    const QString &sql, const SqlArgs &args, bool ownColumns)
+size_t ModelDatabase::ShapeKeyHash::operator()(const ShapeKey &k) const
+{
+    return qHashMulti(0, k.mapping, int(k.kind), k.condition, k.orderBy);
+}
+
+std::shared_ptr<ModelDatabase::Shape> ModelDatabase::shapeFor(
+    const TableMapping &mapping, ShapeKind kind, const QString &condition, const QString &orderBy)
+{
+    // Conditions and orders are written in code, so shapes are few; the bound only guards
+    // against a caller that writes values into them.
+    constexpr size_t kMaxShapes = 512;
+    ShapeKey key{mapping.id(), kind, condition, orderBy};
+    std::shared_ptr<Shape> &slot = _shapes[key];
+    if (slot)
+        return slot;
+    auto shape = std::make_shared<Shape>();
+    if (kind == ShapeKind::Update) {
+        shape->sql = mapping.updateSqlPrefix() + condition;
+    } else {
+        shape->sql = mapping.selectSql();
+        if (!condition.trimmed().isEmpty())
+            shape->sql += QStringLiteral(" WHERE ") + condition;
+        if (!orderBy.trimmed().isEmpty())
+            shape->sql += QStringLiteral(" ORDER BY ") + orderBy;
+        if (kind == ShapeKind::LimitedSearch)
+            shape->sql += QStringLiteral(" LIMIT ? OFFSET ?");
+    }
+    shape->id = Database::newShapeIds();
+    if (_shapes.size() > kMaxShapes) {
+        _shapes.clear();
+        _shapes.emplace(std::move(key), shape);
+    } else {
+        slot = shape;
+    }
+    return shape;
+}
+
+std::vector<ModelPtr> ModelDatabase::selectOn(
+    Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args)
 {
     std::vector<ModelPtr> out;
     // Rows are read to the end before the next use of the text; a nested read of the same
@@ -479,45 +631,61 @@ std::vector<ModelPtr> ModelDatabase::selectOn(Database &db, const TableMapping &
     const std::shared_ptr<Statement> stmt = db.cachedStatement(sql);
     if (!stmt || !stmt->bindAll(args))
         return out;
-    ColumnPlan planned;
-    const ColumnPlan *plan = nullptr;
-    if (ownColumns) {
-        std::lock_guard lock(_tablesMutex);
-        auto it = _ownColumnPlans.find(&mapping);
-        if (it == _ownColumnPlans.end())
-            it = _ownColumnPlans.emplace(&mapping, planColumns(mapping, *stmt)).first;
-        // Entries are never removed, so the plan stays where it is.
-        plan = &it->second;
-    } else {
-        planned = planColumns(mapping, *stmt);
-        plan = &planned;
-    }
+    const ColumnPlan plan = planColumns(mapping, *stmt);
     while (stmt->step() == Statement::Step::Row)
-        if (ModelPtr m = recordFromRow(mapping, *stmt, *plan))
+        if (ModelPtr m = recordFromRow(mapping, *stmt, plan))
             out.push_back(std::move(m));
     return out;
 }
 
 std::vector<ModelPtr> ModelDatabase::search(const FieldTable &table, const Query &query)
 {
-    const TableMapping &mapping = TableMapping::of(table);
-    QString sql = mapping.selectSql();
-    if (!query.condition.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + query.condition;
-    if (!query.orderBy.trimmed().isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + query.orderBy;
-    SqlArgs args = query.args;
-    if (query.count > 0 || query.offset > 0) {
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-        args.push_back(query.count > 0 ? query.count : qint64(-1));
-        args.push_back(query.offset);
-    }
     std::vector<ModelPtr> out;
-    _queue->sync([&](Database &db) {
-        if (ensureTableOn(db, mapping))
-            out = selectOn(db, mapping, sql, args, true);
-    });
+    // One pointer captured, so the call needs no allocation of its own.
+    struct Work {
+        ModelDatabase *self;
+        const TableMapping &mapping;
+        const Query &query;
+        std::vector<ModelPtr> &out;
+    } work{this, TableMapping::of(table), query, out};
+    _queue->sync(
+        [w = &work](Database &db) { w->self->searchOn(db, w->mapping, w->query, w->out); });
     return out;
+}
+
+void ModelDatabase::searchOn(
+    Database &db, const TableMapping &mapping, const Query &query, std::vector<ModelPtr> &out)
+{
+    const bool limited = query.count > 0 || query.offset > 0;
+    if (!ensureTableOn(db, mapping))
+        return;
+    // Held for the whole read: a nested read may make other shapes meanwhile.
+    const std::shared_ptr<Shape> shape = shapeFor(mapping,
+        limited ? ShapeKind::LimitedSearch : ShapeKind::Search, query.condition, query.orderBy);
+    // Rows are read to the end before the next use of the shape; a nested read of the
+    // same shape meanwhile gets a statement of its own.
+    StatementUse stmt = db.keptStatement(shape->id, shape->sql);
+    if (!stmt)
+        return;
+    const int given = int(query.args.size());
+    if (stmt->parameterCount() != given + (limited ? 2 : 0)) {
+        // Fails as a bind of all the arguments at once does, with its message.
+        stmt->bindAll(SqlArgs(size_t(given) + (limited ? 2 : 0)));
+        return;
+    }
+    for (int i = 0; i < given; ++i)
+        if (!stmt->bind(i + 1, query.args[size_t(i)]))
+            return;
+    if (limited
+        && (!stmt->bindInt64(given + 1, query.count > 0 ? query.count : qint64(-1))
+            || !stmt->bindInt64(given + 2, query.offset)))
+        return;
+    // The columns are the mapping's own list, so their plan holds for the shape.
+    if (!shape->plan)
+        shape->plan = planColumns(mapping, *stmt);
+    while (stmt->step() == Statement::Step::Row)
+        if (ModelPtr m = recordFromRow(mapping, *stmt, *shape->plan))
+            out.push_back(std::move(m));
 }
 
 ModelPtr ModelDatabase::searchSingle(const FieldTable &table, const Query &query)
@@ -537,7 +705,7 @@ std::vector<ModelPtr> ModelDatabase::searchWithSql(
     std::vector<ModelPtr> out;
     _queue->sync([&](Database &db) {
         if (ensureTableOn(db, mapping))
-            out = selectOn(db, mapping, sql, args, false);
+            out = selectOn(db, mapping, sql, args);
     });
     return out;
 }

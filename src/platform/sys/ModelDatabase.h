@@ -15,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace sys {
@@ -116,15 +118,47 @@ private:
         std::vector<const Field *> fields;
         std::vector<bool> isRowId;
     };
+    // A statement the mapper builds from a mapping and a caller's condition (a search, an
+    // update by condition): its text made once, its number for the connection's kept
+    // statements, and for a search the plan of its columns.
+    struct Shape {
+        QString sql;
+        quint64 id = 0;
+        std::optional<ColumnPlan> plan;
+    };
+    enum class ShapeKind : quint8 { Search, LimitedSearch, Update };
+    struct ShapeKey {
+        quint64 mapping;
+        ShapeKind kind;
+        QString condition;
+        QString orderBy;
+        bool operator==(const ShapeKey &o) const
+        {
+            return mapping == o.mapping && kind == o.kind && condition == o.condition
+                && orderBy == o.orderBy;
+        }
+    };
+    struct ShapeKeyHash {
+        size_t operator()(const ShapeKey &k) const;
+    };
+    // On the queue's thread only.
+    std::shared_ptr<Shape> shapeFor(const TableMapping &mapping, ShapeKind kind,
+        const QString &condition, const QString &orderBy = {});
+
     static ColumnPlan planColumns(const TableMapping &mapping, Statement &row);
     ModelPtr recordFromRow(const TableMapping &mapping, Statement &row, const ColumnPlan &plan);
     bool ensureTableOn(Database &db, const TableMapping &mapping);
     bool insertOn(Database &db, Model &record);
-    bool updateOn(Database &db, const Model &record, const QString &where, const SqlArgs &args);
-    // `ownColumns`: the text selects the mapping's own column list, so the columns are known
-    // from the mapping and their plan is kept; any other text is planned per statement.
-    std::vector<ModelPtr> selectOn(Database &db, const TableMapping &mapping, const QString &sql,
-        const SqlArgs &args, bool ownColumns);
+    // Binds the record's columns from position `first` on; false when one has no column form.
+    bool bindColumns(
+        Statement &statement, int first, const TableMapping &mapping, const Model &record);
+    bool updateOn(Database &db, const TableMapping &mapping, const Model &record, quint64 shape,
+        const QString &sql, const SqlArgs &whereArgs);
+    void searchOn(
+        Database &db, const TableMapping &mapping, const Query &query, std::vector<ModelPtr> &out);
+    // Any statement text, its columns planned per statement.
+    std::vector<ModelPtr> selectOn(
+        Database &db, const TableMapping &mapping, const QString &sql, const SqlArgs &args);
     // The column form of a field's value; nested models are stored on the way.
     Value columnValue(const Field &field, const Model &record, bool *ok);
     Value fieldValue(const Field &field, const Value &stored);
@@ -134,8 +168,9 @@ private:
     std::shared_ptr<DatabaseQueue> _queue;
     std::mutex _tablesMutex;
     std::set<QString> _tablesReady;
-    // Plans of the mapping's own column list, by mapping (guarded by _tablesMutex).
-    std::map<const TableMapping *, ColumnPlan> _ownColumnPlans;
+    // The mappings (by id) whose table is known ready: found without comparing names.
+    std::set<quint64> _mappingsReady;
+    std::unordered_map<ShapeKey, std::shared_ptr<Shape>, ShapeKeyHash> _shapes;
     // The folder's default store, found once: nested models are stored once per row.
     std::mutex _nestedMutex;
     std::weak_ptr<ModelDatabase> _nested;

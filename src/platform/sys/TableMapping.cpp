@@ -48,6 +48,8 @@ TableMapping::TableMapping(
         Q_ASSERT_X(f, "TableMapping", "a column must name a field of the class");
         if (f)
             _columns.push_back(f);
+        _nested
+            = _nested || (f && (f->kind == FieldKind::Model || f->kind == FieldKind::ModelArray));
     }
     const auto q = [](const QString &identifier) { return Database::quoteIdentifier(identifier); };
     QStringList quoted;
@@ -72,6 +74,9 @@ TableMapping::TableMapping(
         = QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(quotedTable, sets.join(QLatin1Char(',')));
     _selectSql
         = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), quotedTable);
+    _updateByRowIdSql = _updateSqlPrefix + QStringLiteral("rowid=?");
+    // Insert, insert with row id, update by row id.
+    _shapes = Database::newShapeIds(3);
 }
 
 const TableMapping &TableMapping::of(const FieldTable &table)

@@ -38,6 +38,8 @@ public:
     // The class's row id field, or nullptr when it has none (then records cannot learn their
     // row id and cannot be updated or deleted by it).
     const Field *rowIdField() const { return _rowId; }
+    // Whether a column holds nested models (stored in their own tables first).
+    bool hasNestedModels() const { return _nested; }
 
     // Statement texts of the mapping, built once: "INSERT [OR REPLACE] INTO t (...) VALUES
     // (?...)" (with the row id first when `withRowId`), "UPDATE t SET c=?,... WHERE " (the
@@ -48,6 +50,15 @@ public:
     }
     const QString &updateSqlPrefix() const { return _updateSqlPrefix; }
     const QString &selectSql() const { return _selectSql; }
+    // "UPDATE t SET c=?,... WHERE rowid=?".
+    const QString &updateByRowIdSql() const { return _updateByRowIdSql; }
+
+    // Numbers of the statement shapes above for Database::keptStatement, and of this mapping
+    // (for the shapes its users build from it): no other mapping of the process has them, not
+    // even one declared later for the same class.
+    quint64 insertShape(bool withRowId) const { return withRowId ? _shapes + 1 : _shapes; }
+    quint64 updateByRowIdShape() const { return _shapes + 2; }
+    quint64 id() const { return _shapes; }
 
     // SQL column type for a field: integers and flags "integer", floating-point "double",
     // dates "double" (seconds since 1970), everything else "text".
@@ -64,6 +75,9 @@ private:
     QString _insertWithRowIdSql;
     QString _updateSqlPrefix;
     QString _selectSql;
+    QString _updateByRowIdSql;
+    quint64 _shapes = 0;
+    bool _nested = false;
 };
 
 }  // namespace sys

@@ -357,9 +357,23 @@ QString Value::description() const
 
 namespace {
 
+// QString's own order (UTF-16 code units, then length), compared in line: keys are short and
+// mostly differ in their first unit, and this runs for every key of every parsed object.
+inline bool keysLess(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t *p = QStringView(a).utf16();
+    const char16_t *q = QStringView(b).utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != q[i])
+            return p[i] < q[i];
+    }
+    return a.size() < b.size();
+}
+
 bool keyLess(const Dictionary::Entry &e, const QString &key)
 {
-    return e.first < key;
+    return keysLess(e.first, key);
 }
 
 }  // namespace
@@ -445,8 +459,9 @@ void sortPositions(std::span<const Dictionary::Entry> entries, uint32_t *order)
     const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i)
         order[i] = uint32_t(i);
-    const auto less
-        = [&entries](uint32_t a, uint32_t b) { return entries[a].first < entries[b].first; };
+    const auto less = [&entries](uint32_t a, uint32_t b) {
+        return keysLess(entries[a].first, entries[b].first);
+    };
     // Objects are small: an insertion sort is stable and cheap there.
     if (n <= 32) {
         for (size_t i = 1; i < n; ++i) {
@@ -471,27 +486,48 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
     Entry *room = nullptr;
     DictionaryPtr d = makeWithRoomFor<Dictionary>(n, &room);
     d->_mutable = isMutable;
-    // Positions are sorted rather than entries, so each entry moves once, straight into place.
-    std::vector<uint32_t> storage;
-    const uint32_t *order = nullptr;
+    d->_inline = room;
     OrderMemo *memo = nullptr;
+    const uint32_t *order = nullptr;
     if (n >= kMinMemoKeys && n <= kMaxMemoKeys) {
         memo = &memoSlotFor(entries);
         if (memo->matches(entries))
             order = memo->order.data();
     }
+    // Keys that come in order (objects written by a sorting writer, our own among them, and
+    // most small ones) move straight across; strictly ascending also means no key repeats.
     if (!order) {
-        storage.resize(n);
-        sortPositions(entries, storage.data());
+        bool ascending = true;
+        for (size_t i = 1; i < n && ascending; ++i)
+            ascending = keysLess(entries[i - 1].first, entries[i].first);
+        if (ascending) {
+            for (Entry &e : entries) {
+                if (!e.second.isNil())
+                    new (room + d->_inlineCount++) Entry(std::move(e));
+            }
+            return d;
+        }
+    }
+    // Positions are sorted rather than entries, so each entry moves once, straight into place;
+    // an object of ordinary size sorts them on the stack.
+    constexpr size_t kStackPositions = 64;
+    uint32_t onStack[kStackPositions];
+    std::vector<uint32_t> onHeap;
+    if (!order) {
+        uint32_t *positions = onStack;
+        if (n > kStackPositions) {
+            onHeap.resize(n);
+            positions = onHeap.data();
+        }
+        sortPositions(entries, positions);
         if (memo) {
             memo->keys.clear();
             for (const Entry &e : entries)
                 memo->keys.push_back(e.first);
-            memo->order = storage;
+            memo->order.assign(positions, positions + n);
         }
-        order = storage.data();
+        order = positions;
     }
-    d->_inline = room;
     for (size_t i = 0; i < n; ++i) {
         // Of equal keys (adjacent, in input order) the last one wins.
         if (i + 1 < n && entries[order[i]].first == entries[order[i + 1]].first)
@@ -591,7 +627,7 @@ bool Dictionary::addEntries(const Dictionary &other)
     auto a = own.begin();
     const Entry *b = theirs.begin();
     while (a != own.end() || b != theirs.end()) {
-        if (b == theirs.end() || (a != own.end() && a->first < b->first)) {
+        if (b == theirs.end() || (a != own.end() && keysLess(a->first, b->first))) {
             merged.push_back(std::move(*a++));
         } else {
             if (a != own.end() && a->first == b->first)

@@ -136,6 +136,8 @@ public:
     double toDouble(double def = 0) const;
     // Strings as they are, numbers in their shortest form; anything else gives the default.
     QString toString(const QString &def = QString()) const;
+    // The string itself, without a copy; nullptr unless a string.
+    const QString *stringIf() const { return std::get_if<QString>(&_v); }
     QByteArray toBytes() const;
     double toDate(double def = 0) const;
     DictionaryPtr dictionary() const;  // nullptr unless a dictionary

@@ -201,6 +201,10 @@ void View::setAlpha(double alpha)
 
 void View::setHidden(bool hidden)
 {
+    // A hidden view is not moved with its superview's bounds (a scroll): it is placed when it
+    // shows again.
+    if (_hidden && !hidden)
+        placeWidget();
     _hidden = hidden;
     setVisible(!hidden && parentWidget());
     if (_superview)
@@ -489,8 +493,10 @@ void View::placeWidget()
 
 void View::placeSubviewWidgets()
 {
+    // Hidden ones (a table's reusable cells) are placed when they show again.
     for (View *v : std::as_const(_subviews))
-        v->placeWidget();
+        if (!v->_hidden)
+            v->placeWidget();
 }
 
 void View::boundsSizeChanged(const Size &old)

@@ -200,6 +200,78 @@ TEST_F(DatabaseTest, AChangeObserverHearsTheRowsOfEachCommit)
     EXPECT_EQ(heard.size(), 2u);
 }
 
+// Texts are bound as UTF-8 kept in the statement until its next reset: empty, short,
+// non-Latin, longer than the statement keeps (converted for the one use instead), and a
+// statement used again with shorter texts than before, each read back as bound.
+TEST_F(DatabaseTest, TextsBoundInPlaceReadBackAsBound)
+{
+    const std::vector<QString> texts = {
+        QStringLiteral("abc"),
+        QString(40000, QChar(u'长')),
+        QString(),
+        QStringLiteral("中文 \U0001F600 'quoted'"),
+        QStringLiteral("x"),
+        QString(QStringLiteral("")),
+    };
+    const QString insert = QStringLiteral("INSERT INTO t (id, v) VALUES (?, ?)");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto stmt = db.cachedStatement(insert);
+        ASSERT_TRUE(stmt->bindInt64(1, qint64(i)));
+        ASSERT_TRUE(stmt->bindText(2, texts[i]));
+        ASSERT_EQ(stmt->step(), Statement::Step::Done);
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const Value back = db.scalar(QStringLiteral("SELECT v FROM t WHERE id=?"), {qint64(i)});
+        EXPECT_TRUE(back.isString()) << i;  // an empty or null text is the empty text, not NULL
+        EXPECT_EQ(back.toString(), texts[i]) << i;
+    }
+}
+
+// A statement kept per shape is prepared once and lent to one use at a time: a second use
+// while the first still steps gets a fresh one, the kept one comes back reset and unbound, and
+// a use outlives the cache being cleared under it (the schema changed).
+TEST_F(DatabaseTest, StatementsKeptPerShapeAreLentOneUseAtATime)
+{
+    for (qint64 i = 1; i <= 3; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {i * 10}));
+    const quint64 shape = Database::newShapeIds();
+    EXPECT_NE(Database::newShapeIds(2), shape);
+    const QString sql = QStringLiteral("SELECT v FROM t WHERE v>=? ORDER BY v");
+    const Statement *first = nullptr;
+    {
+        StatementUse use = db.keptStatement(shape, sql);
+        ASSERT_TRUE(use);
+        first = &*use;
+        ASSERT_TRUE(use->bindInt64(1, 20));
+        ASSERT_EQ(use->step(), Statement::Step::Row);
+        StatementUse nested = db.keptStatement(shape, sql);
+        ASSERT_TRUE(nested);
+        EXPECT_NE(&*nested, first);
+        ASSERT_TRUE(nested->bindInt64(1, 30));
+        ASSERT_EQ(nested->step(), Statement::Step::Row);
+        EXPECT_EQ(nested->int64At(0), 30);
+        db.clearStatementCache();
+        EXPECT_EQ(use->int64At(0), 20);
+        ASSERT_EQ(use->step(), Statement::Step::Row);
+        EXPECT_EQ(use->int64At(0), 30);
+    }
+    StatementUse again = db.keptStatement(shape, sql);
+    const Statement *second = &*again;
+    // Unbound since the last use: v>=NULL matches nothing.
+    EXPECT_EQ(again->step(), Statement::Step::Done);
+    again = StatementUse();
+    // Written while no use holds a read open, and kept since the cache was cleared.
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {40}));
+    StatementUse third = db.keptStatement(shape, sql);
+    EXPECT_EQ(&*third, second);
+    ASSERT_TRUE(third->bindInt64(1, 35));
+    ASSERT_EQ(third->step(), Statement::Step::Row);
+    EXPECT_EQ(third->int64At(0), 40);
+    // A text the database refuses gives no statement and its error.
+    EXPECT_FALSE(db.keptStatement(Database::newShapeIds(), QStringLiteral("SELECT nope FROM t")));
+    EXPECT_FALSE(db.lastError().isNull());
+}
+
 TEST(DatabaseIdentifier, QuotesAndDoublesInnerQuotes)
 {
     EXPECT_EQ(

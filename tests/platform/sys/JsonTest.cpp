@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace sys;
 
@@ -402,4 +403,43 @@ TEST(Json, RepeatedAndCollidingShortTextsReadBackExactly)
             ASSERT_EQ(v[key].toString(), value) << key.toStdString();
         EXPECT_EQ(v["last"], Value(Array::create({"ab", "ac", "ab", "", ""})));
     }
+}
+
+// Keys are kept once per process in memory that is never freed: a key read on a thread that
+// has ended still reads back, a copy edited later leaves the dictionary's key alone, and the
+// keys compare and hash as the same text made any other way.
+TEST(Json, KeysOutliveTheirThreadAndActLikeAnyOtherText)
+{
+    Value parsed;
+    std::thread reader(
+        [&parsed] { parsed = Json::parse(R"({"学员":{"名字":"王芳","\ud83d\ude00":1},"id":7})"); });
+    reader.join();
+    ASSERT_TRUE(parsed.isDictionary());
+    const QStringList keys = parsed.dictionary()->keys();
+    ASSERT_EQ(keys, (QStringList{QStringLiteral("id"), QStringLiteral("学员")}));
+    QString edited = keys.back();
+    edited += QStringLiteral("们");
+    EXPECT_EQ(parsed.dictionary()->keys().back(), QStringLiteral("学员"));
+    EXPECT_EQ(edited, QStringLiteral("学员们"));
+    EXPECT_EQ(qHash(keys.back()), qHash(QStringLiteral("学员")));
+    EXPECT_EQ(parsed["学员"]["名字"].toString(), QStringLiteral("王芳"));
+    EXPECT_EQ(parsed["学员"][QString::fromUtf8("\xf0\x9f\x98\x80")].toInt(), 1);
+    // The same keys read again, here, are the same texts.
+    EXPECT_EQ(Json::parse(R"({"id":8})").dictionary()->keys(), QStringList{QStringLiteral("id")});
+}
+
+// The kept keys are capped; past the cap keys are ordinary texts and read back all the same.
+TEST(Json, KeysPastTheKeptAmountStillReadBack)
+{
+    QByteArray text = "{";
+    constexpr int kKeys = 40000;  // 40,000 keys of 8 and more units: past the 128k units kept
+    for (int i = 0; i < kKeys; ++i)
+        text += "\"key-" + QByteArray::number(i, 16).rightJustified(5, '0')
+            + "\":" + QByteArray::number(i) + ",";
+    text += "\"end\":true}";
+    const Value v = parseOk(text);
+    ASSERT_EQ(v.dictionary()->count(), kKeys + 1);
+    for (int i = 0; i < kKeys; i += 997)
+        EXPECT_EQ(v[QStringLiteral("key-%1").arg(i, 5, 16, QChar(u'0'))].toInt(-1), i);
+    EXPECT_TRUE(v["end"].toBool());
 }

@@ -289,6 +289,53 @@ TEST_F(ModelDatabaseTest, SearchWithConditionOrderOffsetAndCount)
     EXPECT_EQ(only->sender, 0);  // not selected
 }
 
+// A class of plain columns is written and searched through statements kept per shape (the
+// condition, order and limit texts): the same shape with other arguments, other orders, limits
+// and a condition with its own, updates by condition, and a wrong count of arguments, which
+// fails with the database's message and changes nothing.
+TEST_F(ModelDatabaseTest, StatementsKeptPerShapeAnswerEachSearchAndUpdate)
+{
+    for (const char *text : {"d", "b", "a", "c", "e"}) {
+        TextBody body;
+        body.text = QString::fromLatin1(text);
+        ASSERT_TRUE(store->insert(body));
+    }
+    auto texts = [this](const ModelDatabase::Query &query) {
+        QStringList out;
+        for (const auto &b : store->searchOf<TextBody>(query))
+            out << b->text;
+        return out;
+    };
+    using Q = ModelDatabase::Query;
+    const QString after = QStringLiteral("text>?");
+    EXPECT_EQ(texts(Q{after, {QStringLiteral("b")}, QStringLiteral("text")}),
+        (QStringList{"c", "d", "e"}));
+    EXPECT_EQ(
+        texts(Q{after, {QStringLiteral("c")}, QStringLiteral("text")}), (QStringList{"d", "e"}));
+    EXPECT_EQ(texts(Q{after, {QStringLiteral("b")}, QStringLiteral("text desc")}),
+        (QStringList{"e", "d", "c"}));
+    EXPECT_EQ(texts(Q{after, {QStringLiteral("a")}, QStringLiteral("text"), 1, 2}),
+        (QStringList{"c", "d"}));
+    EXPECT_EQ(
+        texts(Q{QStringLiteral("text<? order by text desc limit 1"), {"c"}}), QStringList{"b"});
+    EXPECT_EQ(texts(Q{{}, {}, QStringLiteral("rowid")}), (QStringList{"d", "b", "a", "c", "e"}));
+
+    TextBody renamed;
+    for (const char *from : {"a", "b"}) {
+        renamed.text = QStringLiteral("z") + QString::fromLatin1(from);
+        EXPECT_TRUE(store->update(renamed, QStringLiteral("text=?"), {QString::fromLatin1(from)}));
+    }
+    EXPECT_EQ(texts(Q{{}, {}, QStringLiteral("rowid")}), (QStringList{"d", "zb", "za", "c", "e"}));
+
+    EXPECT_FALSE(store->update(renamed, QStringLiteral("text=? or text=?"), {"c"}));
+    EXPECT_TRUE(store->lastError().message.contains(QStringLiteral("3 arguments, 2 given")))
+        << store->lastError().message.toStdString();
+    EXPECT_TRUE(texts(Q{after, {}}).isEmpty());
+    EXPECT_TRUE(store->lastError().message.contains(QStringLiteral("1 arguments, 0 given")))
+        << store->lastError().message.toStdString();
+    EXPECT_EQ(store->count(TextBody::fields(), QStringLiteral("text='c'")), 1);
+}
+
 TEST_F(ModelDatabaseTest, MissingColumnsAreAddedToAnOlderTable)
 {
     ASSERT_TRUE(store->execute(QStringLiteral(

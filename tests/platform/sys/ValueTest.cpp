@@ -275,3 +275,46 @@ TEST(Value, UnsignedIntegersBeyondTheSignedRangeAreExactIntegers)
     EXPECT_EQ(Value::unsignedInt(7), Value(7));
     EXPECT_EQ(Value(-1).toUnsigned(), 18446744073709551615ULL);
 }
+
+// A dictionary made from entries takes them in any order: in order (moved straight across),
+// reversed, scrambled, with repeats (the last one wins) and nils (left out), at the sizes the
+// maker treats apart (a few keys, a repeated shape it remembers, more than it sorts on the
+// stack), and again from the same key strings (the remembered order). Keys sort as QString
+// does, by UTF-16 unit: U+FFFD before the surrogates of U+1F600.
+TEST(Value, DictionariesFromEntriesInAnyOrderSortAsQStringDoes)
+{
+    for (const int size : {1, 3, 6, 40, 70}) {
+        QStringList keys;
+        for (int i = 0; i < size; ++i)
+            keys << QStringLiteral("k%1").arg(i, 3, 10, QChar(u'0'));
+        if (size >= 3) {
+            keys[1] = QString(QChar(0xFFFD));
+            keys[2] = QString::fromUtf8("\xf0\x9f\x98\x80");
+        }
+        QStringList sorted = keys;
+        std::sort(sorted.begin(), sorted.end());
+        QStringList reversed = sorted;
+        std::reverse(reversed.begin(), reversed.end());
+        QStringList scrambled;
+        for (int i = 0; i < size; ++i)
+            scrambled << sorted[(i * 7) % size];
+        if (size % 7 == 0)
+            scrambled = reversed;
+        for (const QStringList *order : {&sorted, &reversed, &scrambled, &scrambled}) {
+            SCOPED_TRACE(size);
+            std::vector<Dictionary::Entry> entries;
+            for (const QString &k : *order)
+                entries.emplace_back(k, Value(k));
+            // A repeat of the first key with a new value, and a nil that must not appear.
+            entries.emplace_back((*order)[0], Value(QStringLiteral("again")));
+            entries.emplace_back(QStringLiteral("zz-nil"), Value());
+            const DictionaryPtr d = Dictionary::createMovingFrom(entries, false);
+            ASSERT_EQ(d->count(), size);
+            EXPECT_EQ(d->keys(), sorted);
+            EXPECT_FALSE(d->isMutable());
+            for (const QString &k : keys)
+                EXPECT_EQ(d->value(k).toString(), k == (*order)[0] ? QStringLiteral("again") : k);
+            EXPECT_FALSE(d->contains(QStringLiteral("zz-nil")));
+        }
+    }
+}

@@ -67,7 +67,6 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
     _failed = false;
     _timedOut = false;
     _state = State::Connecting;
-    HttpClient::prepareConnections();
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     attach(socket);
     QNetworkRequest request(url);
@@ -77,7 +76,12 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
     if (timeoutSeconds >= 0)
         _openTimer = Timer::scheduled(
             timeoutSeconds, false, this, [this] { openTimedOut(); }, Timer::Mode::Common);
-    socket->open(request);
+    // The process's first connection waits, off this thread, for the set-up of its
+    // connections; a socket closed or replaced meanwhile never opens.
+    HttpClient::whenConnectionsPrepared(this, [this, socket, request] {
+        if (_socket == socket)
+            socket->open(request);
+    });
 }
 
 void WebSocketClient::attach(QWebSocket *socket)
