@@ -5,6 +5,7 @@
 #include "api/JsonUtils.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSErrorAPIResponse.h"
+#include "api/SignUpChange.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UITextFieldCategory.h"
 #include "framework/UIViewBorders.h"
@@ -473,6 +474,7 @@ void SignUpViewController::sendSignUp()
 
 void SignUpViewController::signUpSucceeded(const sys::Value &answer)
 {
+    SignUpChange::post();
     _signupPurchaseId = NSDictionaryJsonObject::stringValueForKey(
         answer, QStringLiteral("signupPurchaseId"), QString(""));
     ViewControllerManager::ScreenArguments arguments;
@@ -509,6 +511,8 @@ void SignUpViewController::voucherFinished(const sys::Value &answer)
     charge->setSignupPurchaseId(_signupPurchaseId);
     charge->setTradeNo(
         NSDictionaryJsonObject::stringValueForKey(answer, QStringLiteral("tradeNo"), QString("")));
+    charge->setStudentName(NSDictionaryJsonObject::stringValueForKey(
+        answer, QStringLiteral("studentName"), QString("")));
     charge->setTotalPrice(Amount::strict(
         NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
     charge->setFastPayUrl(_fastPayUrl);

@@ -23,6 +23,8 @@
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
 
+#include <QDateTime>
+
 namespace flows {
 namespace {
 
@@ -180,6 +182,14 @@ TEST_F(CourseSignUpFlow, CreateAClassCourseAndSignAStudentUp)
     EXPECT_EQ(voucher->title(), QStringLiteral("报名凭证"));
     ASSERT_TRUE(waitForText(kFlowCourseName, voucher->view()));
     EXPECT_TRUE(waitForText(kFlowStudent, voucher->view()));
+    // The fee was taken before the form: the voucher keeps how and when.
+    EXPECT_TRUE(waitFor([voucher] {
+        return voucher->payTypeLabel()->text() == u"支付方式：当面收款";
+    })) << qPrintable(voucher->payTypeLabel()->text());
+    EXPECT_EQ(voucher->payTimeLabel()->text(),
+        QStringLiteral("支付时间：")
+            + QDateTime::fromMSecsSinceEpoch(1765327600000)
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     EXPECT_TRUE(screenshot(QStringLiteral("signup_voucher")));
 
     // 完成 leads back to the records, where the sign-up is done.

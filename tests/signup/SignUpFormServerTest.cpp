@@ -90,8 +90,13 @@ protected:
             APIInstitutionWrapper::baoMingWithParam(param, s, f, nullptr);
         });
     }
-    // The stored record of a sign-up id through the records list.
     qint64 statusOf(const QString &id)
+    {
+        const sys::Value record = recordOf(id);
+        return record.isNothing() ? -1 : record["status"].toInt();
+    }
+    // The stored record of a sign-up id through the records list.
+    sys::Value recordOf(const QString &id)
     {
         SignUpList list;
         list.setType(QStringLiteral("0"));
@@ -108,9 +113,9 @@ protected:
         }
         for (const sys::Value &record : list.list()->items()) {
             if (record["signupPurchaseId"].toString() == id)
-                return record["status"].toInt();
+                return record;
         }
-        return -1;
+        return sys::Value();
     }
 };
 
@@ -138,6 +143,9 @@ TEST_F(SignUpFormServerTest, ACollectedFeeSignsUpOnlyForItsOwnAmount)
     EXPECT_EQ(done.data["courseInfos"].array()->at(0)["courseName"].toString(),
         QStringLiteral("国画入门"));
     EXPECT_EQ(statusOf(QStringLiteral("SP700003")), 1);
+    // The voucher's way and time of payment: those of the fee taken before the form.
+    EXPECT_EQ(done.data["payTypeStr"].toString(), QStringLiteral("当面收款"));
+    EXPECT_EQ(done.data["signUpTime"].toInt(), 1765050400000);
     // Signed up once: the same fee cannot be used again, nor a fee awaiting payment.
     for (const char *id : {"SP700003", "SP700002", "nope"}) {
         param->set(QStringLiteral("signupPurchaseId"), sys::Array::create({sys::Value(id)}));
@@ -182,6 +190,14 @@ TEST_F(SignUpFormServerTest, ANewSignUpAwaitsItsFeeThenCashOrTextPaysIt)
         QStringLiteral("该报名已付款"));
     EXPECT_EQ(NSErrorAPIResponse::reason(cash(QStringLiteral("nope")).error),
         QStringLiteral("报名记录不存在"));
+
+    // A sign-up that waited without a payment number gets one with its payment.
+    ASSERT_TRUE(recordOf(QStringLiteral("SP700002"))["tradeNo"].toString().isEmpty());
+    EXPECT_TRUE(cash(QStringLiteral("SP700002")).succeeded);
+    const sys::Value paid = recordOf(QStringLiteral("SP700002"));
+    EXPECT_TRUE(paid["tradeNo"].toString().startsWith(u'T'))
+        << qPrintable(paid["tradeNo"].toString());
+    EXPECT_EQ(paid["payTypeStr"].toString(), QStringLiteral("现金"));
 }
 
 TEST_F(SignUpFormServerTest, TheFormsOwnFieldsAreChecked)
