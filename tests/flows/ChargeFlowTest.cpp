@@ -13,6 +13,7 @@
 #include "signup/FacePayTableViewHelper.h"
 #include "signup/FacePayViewController.h"
 #include "signup/PurchaseTeacherList.h"
+#include "sys/Format.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -161,6 +162,42 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
         paid = payers->at(0)["status"].toBool();
     }
     EXPECT_TRUE(paid) << "the server does not hold the charge as paid";
+}
+
+TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)
+{
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
+    ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
+    ASSERT_TRUE(tapText(QStringLiteral("报名收款")));
+    ASSERT_TRUE(waitForText(QStringLiteral("一对一课程报名")));
+    ASSERT_TRUE(tapText(QStringLiteral("一对一课程报名")));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayViewController")))
+        << qPrintable(topScreenName());
+    auto *form = topScreenAs<FacePayViewController>();
+    ASSERT_TRUE(waitFor(
+        [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }));
+
+    // 乐理辅导 at the teacher's home costs 300 an hour: four hours are 1200, above the limit.
+    ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));
+    ASSERT_TRUE(waitFor([form] { return form->selModel()->currentLevel() == 3; }));
+    ASSERT_TRUE(choose(form, 1, QStringLiteral("乐理辅导")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 1) == u"乐理辅导"; }));
+    ASSERT_TRUE(choose(form, 2, QStringLiteral("老师上门")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 2) == u"老师上门"; }));
+    ASSERT_TRUE(choose(form, 3, QStringLiteral("4.0小时")));
+    const QString capped = sys::format(FacePayViewController::kFeeCapped, qint64(1000));
+    ASSERT_TRUE(waitFor([&capped] { return hudText().contains(capped); })) << qPrintable(hudText());
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥1000.00"));
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_fee_capped")));
+
+    // Another teacher: the fee of the first one's lessons is gone with them.
+    ASSERT_TRUE(choose(form, 0, QStringLiteral("林子航")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 0) == u"林子航"; }));
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
+    EXPECT_TRUE(waitForRequestsIdle());
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
 }
 
 }  // namespace
