@@ -294,16 +294,37 @@ void SignUpViewController::editChangeAction(ui::TextField *field)
         UITextFieldCategory::limitMaxNum(field, kReductionLength, true);
         edited->set(QStringLiteral("preferential"), field->text());
     }
+    // A reduction typed above the line's amount would make it receivable below zero: it is cut
+    // to that amount, as a discount above 100 is cut to 100. (A count cleared while typing
+    // another keeps the reduction; finishing refuses a line below zero.)
+    const std::optional<sys::Decimal> reduced
+        = field->tag() == kReductionTag ? reductionCap(sys::Value(edited)) : std::nullopt;
+    if (reduced) {
+        ProgressHUDSimple::showMessageThenHide(kReductionTooHigh, view(), this);
+        edited->set(QStringLiteral("preferential"), reduced->toString());
+    }
     storePayPrice(edited);
     courseArray()->replace(row, edited);
     if (_tableView) {
         if (auto *cell = qobject_cast<CourseInfoCell *>(
                 _tableView->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 1)))) {
+            if (reduced)
+                cell->preferentialTextField()->setText(reduced->toString());
             cell->accountReceivableTextField()->setText(
                 CourseInfoCell::moneyText(calcPayPrice(edited)));
         }
     }
     accountReceivableChanged();
+}
+
+std::optional<sys::Decimal> SignUpViewController::reductionCap(const sys::Value &line)
+{
+    const std::optional<sys::Decimal> amount = calcPayPrice(line);
+    if (!amount || !amount->isNegative())
+        return std::nullopt;
+    return CourseInfoCell::payable(Amount::strict(line["originPrice"]),
+        CourseInfoCell::integerOf(line["count"], 1),
+        CourseInfoCell::integerOf(line["discount"], kMaxDiscount), sys::Decimal());
 }
 
 std::optional<sys::Decimal> SignUpViewController::calcPayPrice(const sys::Value &line)

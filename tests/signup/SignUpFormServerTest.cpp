@@ -7,6 +7,7 @@
 #include "api/JsonUtils.h"
 #include "api/NSErrorAPIResponse.h"
 #include "server/core/SignUpFormRoutes.h"
+#include "server/core/Store.h"
 #include "signup/SignUpList.h"
 #include "sys/Json.h"
 
@@ -152,6 +153,45 @@ TEST_F(SignUpFormServerTest, ACollectedFeeSignsUpOnlyForItsOwnAmount)
         EXPECT_EQ(NSErrorAPIResponse::reason(signUp(param).error),
             QStringLiteral("该收费记录不能办理报名"));
     }
+}
+
+TEST_F(SignUpFormServerTest, EverySeededLineHasItsListPriceAndTheLinesMakeTheTotal)
+{
+    // The voucher shows each line's list price, discount, reduction and receivable amount: the
+    // seed's lines are what the server itself would accept from the form.
+    platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    const auto courseByNumber = [&demo](const QString &number) -> sys::DictionaryPtr {
+        for (const char *kind : {"courses", "signup_courses"}) {
+            for (const sys::DictionaryPtr &course : demo.recordsAfter(QString::fromLatin1(kind))) {
+                if (course->value("orgCourseNumber").toString() == number)
+                    return course;
+            }
+        }
+        return nullptr;
+    };
+    int checked = 0;
+    for (const sys::DictionaryPtr &signUp : demo.recordsAfter(QStringLiteral("signups"))) {
+        const sys::ArrayPtr lines = signUp->value("courseInfos").array();
+        if (!lines || lines->isEmpty())
+            continue;
+        SCOPED_TRACE(qPrintable(signUp->value("signupPurchaseId").toString()));
+        const platformserver::SignUpCourseCheck check
+            = checkSignUpCourses(sys::Json::serialize(sys::Value(lines)),
+                sys::Decimal::fromValue(signUp->value("totalPrice"))
+                    .value_or(sys::Decimal())
+                    .toString(),
+                courseByNumber);
+        ++checked;
+        ASSERT_EQ(check.refusal, QString());
+        for (qsizetype i = 0; i < lines->count(); ++i) {
+            EXPECT_EQ(sys::Decimal::fromValue(lines->at(i)["originPrice"]),
+                sys::Decimal::fromValue(check.lines->at(i)["originPrice"]));
+            EXPECT_EQ(sys::Decimal::fromValue(lines->at(i)["payPrice"]),
+                sys::Decimal::fromValue(check.lines->at(i)["payPrice"]));
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(SignUpFormServerTest, ANewSignUpAwaitsItsFeeThenCashOrTextPaysIt)
