@@ -229,7 +229,8 @@ TEST_F(OrderDetailTest, RefundChecksBeforeAsking)
     EXPECT_EQ(frontAlert()->message(), ZQOrderDetailViewController::kPendingConfirmText);
     frontAlert()->dismissWithClickedButtonIndex(0, false);
 
-    // No pay password: the pay module's setting screen.
+    // No pay password: the owner goes to the pay module's setting screen; the refund's next
+    // pre-check tells whether that password is there.
     answerPreCheck(R"({"havePwd": false, "refundMoney": 10})");
     int setPwdScreens = 0;
     ZQPayTool::setSetPwdScreenMaker([&setPwdScreens](auto) {
@@ -243,6 +244,21 @@ TEST_F(OrderDetailTest, RefundChecksBeforeAsking)
     ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(1)));
     ASSERT_TRUE(until([&] { return setPwdScreens == 1 && top() != screen; }));
     EXPECT_EQ(server.requestCount(kRefundPath), 0);
+    nav->popViewController(false);
+    settle();
+
+    // An employee cannot set the institution's password: told to ask the owner, and no
+    // setting screen opens.
+    signInAsEmployee({1, 2, 3, 4, 5, 23});
+    screen->playBtnAction();
+    ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"退款说明"; }));
+    ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(1)));
+    ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"请先设置支付密码"; }));
+    EXPECT_EQ(frontAlert()->message(), ZQOrderDetailViewController::kOwnerSetsPasswordText);
+    ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(0)));
+    settle();
+    EXPECT_EQ(setPwdScreens, 1);
+    EXPECT_EQ(top(), screen);
 }
 
 TEST_F(OrderDetailTest, RefundWithThePayPassword)
