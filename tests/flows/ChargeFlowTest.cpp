@@ -50,6 +50,23 @@ QString chargeFlowRowValue(FacePayViewController *form, int section, int row)
 
 class ChargeFlow : public FlowApp {
 protected:
+    // The owner signs in and opens 首页 → 报名收款 → 一对一课程报名 with its teachers loaded;
+    // null when a step does not come.
+    FacePayViewController *openChargeForm()
+    {
+        if (!signIn(demoOwner()) || !readPlatformReminder() || !selectTab(QStringLiteral("首页"))
+            || !waitForText(QStringLiteral("报名收款")) || !tapText(QStringLiteral("报名收款"))
+            || !waitForScreen(QStringLiteral("SignUpAndChargeVC"))
+            || !waitForText(QStringLiteral("一对一课程报名"))
+            || !tapText(QStringLiteral("一对一课程报名"))
+            || !waitForScreen(QStringLiteral("FacePayViewController")))
+            return nullptr;
+        auto *form = topScreenAs<FacePayViewController>();
+        if (!waitFor(
+                [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }))
+            return nullptr;
+        return form;
+    }
     // Taps the form's row, turns the picker that slides up to `name` and confirms with its button.
     bool choose(FacePayViewController *form, int row, const QString &name)
     {
@@ -77,19 +94,8 @@ protected:
 
 TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
 {
-    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
-    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
-    ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(tapText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("SignUpAndChargeVC"))) << qPrintable(topScreenName());
-    ASSERT_TRUE(waitForText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(tapText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayViewController")))
-        << qPrintable(topScreenName());
-    auto *form = topScreenAs<FacePayViewController>();
-    ASSERT_TRUE(waitFor(
-        [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }));
+    FacePayViewController *form = openChargeForm();
+    ASSERT_TRUE(form) << qPrintable(topScreenName());
 
     // The teacher, then her second priced course in place of the first one the form proposes.
     ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));
@@ -166,18 +172,8 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
 
 TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)
 {
-    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
-    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
-    ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(tapText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(waitForText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(tapText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayViewController")))
-        << qPrintable(topScreenName());
-    auto *form = topScreenAs<FacePayViewController>();
-    ASSERT_TRUE(waitFor(
-        [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }));
+    FacePayViewController *form = openChargeForm();
+    ASSERT_TRUE(form) << qPrintable(topScreenName());
 
     // 乐理辅导 at the teacher's home costs 300 an hour: four hours are 1200, above the limit.
     ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));

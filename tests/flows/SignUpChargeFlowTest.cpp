@@ -3,8 +3,8 @@
 // confirmation say whose fee and how much; afterwards the records no longer offer the charge
 // and the paid record carries its payment number and way.
 #include "flows/FlowFixture.h"
+#include "flows/SignUpFlowSupport.h"
 
-#include "kit/ZQSegmentedControl.h"
 #include "server/core/Store.h"
 #include "signup/ChargeViewController.h"
 #include "signup/SignUpListViewController.h"
@@ -30,20 +30,11 @@ class SignUpChargeFlow : public FlowApp {
 protected:
     static bool tapSegment(SignUpRecordViewController *records, int index)
     {
-        ZQSegmentedControl *control = records->segmentedControl();
-        const int count = int(SignUpRecordViewController::kSegmentTitles.size());
-        const double width = control->bounds().width();
-        return ui::test::tap(
-            control, ui::Point(width * (index + 0.5) / count, control->bounds().height() / 2));
+        return tapRecordsSegment(records, index);
     }
-    // The row of `page` that shows the student's name, null when none does.
     static SignUpTableViewCell *rowOf(SignUpListViewController *page, const QString &name)
     {
-        for (ui::View *v = ui::test::findByText(name, page->tableView()); v; v = v->superview()) {
-            if (auto *cell = dynamic_cast<SignUpTableViewCell *>(v))
-                return cell;
-        }
-        return nullptr;
+        return recordRowOf(page, name);
     }
     SignUpRecordViewController *openRecords()
     {
