@@ -4,11 +4,20 @@
 # $ORBILO_DEPLOY_CONFIG naming a deployment configuration, the app uses that instead.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+# `--debug` (first): the app with the developer's panel "测试工具", opened at start, built in a
+# folder of its own (build-debug/) so that build/ stays what scripts/test.sh tests.
+PANEL=()
+if [ "${1:-}" = "--debug" ]; then
+    shift
+    export ORBILO_BUILD_DIR="${ORBILO_BUILD_DIR:-$ROOT/build-debug}"
+    PANEL=(-DORBILO_TEST_PANEL=ON)
+    set -- --test-panel "$@"
+fi
 BUILD="${ORBILO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
 # Only the app and the server: the tests stay configured (and built by scripts/test.sh) in the
 # same folder, so the two scripts never undo each other's set-up.
-"$ROOT/scripts/build.sh" --target orbilo --target orbilo-platform
+"$ROOT/scripts/build.sh" "${PANEL[@]}" --target orbilo --target orbilo-platform
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
 fi

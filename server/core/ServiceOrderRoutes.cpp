@@ -32,19 +32,22 @@ bool serviceOrderMatches(
     return false;
 }
 
-// As the platform answers: the awaiting-payment count as a number, the awaiting-review count
-// as a text, and no in-progress count at all, which the app must bear.
+// As the platform answers: the awaiting-payment and in-progress counts as numbers, the
+// awaiting-review count as a text. Each tab's title counts what the tab lists.
 ApiReply serviceOrderCounts(ApiRequest &r)
 {
     qint64 unPaid = 0;
+    qint64 valid = 0;
     qint64 unCommented = 0;
     for (const sys::DictionaryPtr &order : r.data.recordsAfter(kServiceOrders)) {
         const qint64 status = serviceOrderStatus(order);
         unPaid += status == 0 ? 1 : 0;
+        valid += status == 10 ? 1 : 0;
         unCommented += status == -1 ? 1 : 0;
     }
     return ApiReply::ok(sys::Dictionary::create({
         {"unPayCount", unPaid},
+        {"validCount", valid},
         {"unCommentCount", QString::number(unCommented)},
     }));
 }

@@ -174,6 +174,10 @@ ApiReply signUpCreate(ApiRequest &r)
             return ApiReply::error(kCodeBadRequest, QStringLiteral("课程总金额必须和已收费用一致"));
         record = found->mutableCopy();
         record->set(QStringLiteral("status"), kSignUpStatusDone);
+        // The voucher's 支付时间 reads "signUpTime": for a fee taken before its form, that is
+        // when the fee was taken.
+        if (record->value("signUpTime").toInt() <= 0)
+            record->set(QStringLiteral("signUpTime"), record->value("createTime").toInt(now));
     } else {
         record = sys::Dictionary::create({
             {"status", kSignUpStatusAwaitingPayment},
@@ -224,6 +228,9 @@ bool signUpMarkPaid(const ApiRequest &r, const sys::DictionaryPtr &found, const 
     const sys::DictionaryPtr paid = found->mutableCopy();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     paid->set(QStringLiteral("status"), kSignUpStatusDone);
+    // The payment's number, which the voucher and the records show from now on.
+    if (paid->value("tradeNo").toString(QString("")).isEmpty())
+        paid->set(QStringLiteral("tradeNo"), signUpNewNumber("T"));
     paid->set(QStringLiteral("payTypeStr"), payType);
     paid->set(QStringLiteral("signUpTime"), now);
     paid->set(QStringLiteral("updateTime"), now);

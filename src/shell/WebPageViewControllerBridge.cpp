@@ -5,6 +5,7 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/Common.h"
 #include "api/NSDictionaryJsonObject.h"
+#include "api/SignUpChange.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
 #include "framework/CallAction.h"
@@ -263,6 +264,8 @@ void WebPageViewController::handleFinishCharge(const sys::Value &payload)
 {
     const QString purchaseId
         = stringValueForKey(payload, QStringLiteral("signupPurchaseId"), QString(""));
+    // The page has marked the sign-up paid on the server.
+    SignUpChange::post();
     QPointer<WebPageViewController> self(this);
     if (_signupCompleted) {
         APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(

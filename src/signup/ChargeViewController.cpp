@@ -3,6 +3,7 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
+#include "api/SignUpChange.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIViewBorders.h"
 #include "shell/WebPageViewController.h"
@@ -55,6 +56,13 @@ QString ChargeViewController::facePayAddress(const QString &fastPayUrl, const sy
         + sys::format(query, amount.toFixed(2), encoded(purchaseId), encoded(tradeNo));
 }
 
+QStringList ChargeViewController::summaryLines(
+    const QString &studentName, const std::optional<sys::Decimal> &amount)
+{
+    return {sys::format(kStudentLine, studentName.isEmpty() ? kNoStudent : studentName),
+        sys::format(kAmountLine, Amount::display(amount))};
+}
+
 bool ChargeViewController::returnTo(ui::ViewController *from,
     const QPointer<ui::ViewController> &controller, const std::function<void()> &finishAction)
 {
@@ -79,6 +87,21 @@ void ChargeViewController::viewDidLoad()
     _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
+    showSummary();
+}
+
+void ChargeViewController::showSummary()
+{
+    auto *header = new ui::View(ui::Rect(0, 0, view()->width(), kSummaryHeight));
+    header->setBackgroundColor(ui::Color::whiteColor());
+    const QStringList lines = summaryLines(_studentName, _totalPrice);
+    for (int i = 0; i < lines.size(); ++i) {
+        auto *label = new ui::Label(ui::Rect(15, 10 + i * 22, view()->width() - 30, 22), header);
+        label->setFont(ui::Font::system(15));
+        label->setTextColor(i == 1 ? ui::Color::rgb(252, 126, 35) : ui::Color::rgb(51, 51, 51));
+        label->setText(lines.at(i));
+    }
+    _tableView->setTableHeaderView(header);
 }
 
 void ChargeViewController::viewDidLayoutSubviews()
@@ -122,13 +145,17 @@ void ChargeViewController::didSelectRowAtIndexPath(ui::TableView *table, const u
 void ChargeViewController::payByCash()
 {
     QPointer<ChargeViewController> self(this);
-    ui::AlertView::show(kCashAlertTitle, kCashAlertMessage, QStringLiteral("取消"),
-        {QStringLiteral("确定")}, this, [self](ui::AlertView *, int index) {
+    // Who pays and how much come first: confirmed cash cannot be undone.
+    const QString message = summaryLines(_studentName, _totalPrice).join(QLatin1Char('\n'))
+        + QLatin1Char('\n') + kCashAlertMessage;
+    ui::AlertView::show(kCashAlertTitle, message, QStringLiteral("取消"), {QStringLiteral("确定")},
+        this, [self](ui::AlertView *, int index) {
             if (!self || index != 1)
                 return;
             APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(
                 self->_signupPurchaseId,
                 [self](const HTTPRequestPtr &, const sys::Value &) {
+                    SignUpChange::post();
                     ProgressHUDSimple::showMessageThenHide(kPaidToast, self->view(), self, [self] {
                         ui::NavigationController *nav = self->navigationController();
                         if (nav && nav->topViewController() == self.data())

@@ -385,6 +385,8 @@ void FacePayViewController::pickerDidChoose(const sys::Value &item)
     selModel()->setObject(item, _currentOpeLevel);
     switch (_currentOpeLevel) {
     case 0:
+        // The old teacher's fee must not be charged for the new one's lessons.
+        selModel()->setObject(sys::Value(), kPriceKey);
         getCourseWithTeacherID(chosen->ID());
         break;
     case 1:
@@ -467,8 +469,10 @@ void FacePayViewController::autoSetLengthWithLengthParam(
         = length ? decimalOfNumber(length->number()) : std::nullopt;
     if (!course || !way || !hours)
         return;
-    const std::optional<sys::Decimal> fee = feeForCourse(sys::Value(course->dictionary()),
-        way->string(), *hours, NSUserDefaultsnuvo::getPurchaseThreshold());
+    const qint64 limit = NSUserDefaultsnuvo::getPurchaseThreshold();
+    bool capped = false;
+    const std::optional<sys::Decimal> fee
+        = feeForCourse(sys::Value(course->dictionary()), way->string(), *hours, limit, &capped);
     if (!fee) {
         // No made-up fee: the row stays empty for the user to fill in.
         selModel()->setObject(sys::Value(), kPriceKey);
@@ -476,11 +480,15 @@ void FacePayViewController::autoSetLengthWithLengthParam(
         return;
     }
     selModel()->setObject(sys::Value(sys::ObjectPtr(priceParamWithFee(*fee))), kPriceKey);
+    if (capped)
+        ProgressHUDSimple::showWindowMessageThenHide(sys::format(kFeeCapped, limit));
 }
 
-std::optional<sys::Decimal> FacePayViewController::feeForCourse(
-    const sys::Value &course, const QString &lessonWay, const sys::Decimal &hours, qint64 limit)
+std::optional<sys::Decimal> FacePayViewController::feeForCourse(const sys::Value &course,
+    const QString &lessonWay, const sys::Decimal &hours, qint64 limit, bool *capped)
 {
+    if (capped)
+        *capped = false;
     const sys::Value price = course["price"][lessonWay];
     const std::optional<sys::Decimal> perHour = price.isNothing()
         ? sys::Decimal::fromInteger(kFacePayDefaultHourPrice)
@@ -489,8 +497,11 @@ std::optional<sys::Decimal> FacePayViewController::feeForCourse(
         return std::nullopt;
     std::optional<sys::Decimal> fee = perHour->multiply(hours);
     // Too large to hold is above any limit as well.
-    if (const auto cap = sys::Decimal::fromInteger(limit); cap && (!fee || *fee > *cap))
+    if (const auto cap = sys::Decimal::fromInteger(limit); cap && (!fee || *fee > *cap)) {
         fee = cap;
+        if (capped)
+            *capped = true;
+    }
     return fee;
 }
 

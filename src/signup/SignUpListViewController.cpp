@@ -1,6 +1,7 @@
 #include "signup/SignUpListViewController.h"
 
 #include "api/Amount.h"
+#include "api/SignUpChange.h"
 #include "signup/OrderFinishSearchFilter.h"
 #include "signup/SignUpList.h"
 #include "signup/SignUpTableViewCell.h"
@@ -99,6 +100,28 @@ void SignUpListViewController::viewDidLoad()
                     self);
         },
         this);
+    // A tab keeps its rows once a voucher was opened from it, but a sign-up charged or filled in
+    // meanwhile must not stay on offer. The search page (no type) shows a snapshot of its own.
+    // A page off screen hears no answer of its list, so it reloads when it is shown again.
+    sys::NotificationCenter::defaultCenter().addObserver(
+        this, SignUpChange::kNotification, nullptr, [self](const sys::Notification &) {
+            if (!self || self->_orderType.isEmpty())
+                return;
+            if (self->appearance() == Appearance::Appeared)
+                self->refresh();
+            else
+                self->_changedMeanwhile = true;
+        });
+}
+
+void SignUpListViewController::viewDidAppear(bool animated)
+{
+    ZQListDataViewController::viewDidAppear(animated);
+    if (_changedMeanwhile) {
+        _changedMeanwhile = false;
+        if (!needRefresh())
+            refresh();
+    }
 }
 
 void SignUpListViewController::viewWillAppear(bool animated)
@@ -205,6 +228,7 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
             {"signupPurchaseId", signUpListText(record, "signupPurchaseId")},
             {"totalPrice", signUpListTotal(record)},
             {"tradeNo", signUpListText(record, "tradeNo")},
+            {"studentName", signUpListText(record, "studentName")},
             {"fastPayUrl", _fastPayUrl},
         });
     } else {

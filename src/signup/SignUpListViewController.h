@@ -57,6 +57,7 @@ public:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 private:
     void pushOnRecords(ui::ViewController *screen);
@@ -66,4 +67,6 @@ private:
     QString _fastPayUrl = QStringLiteral("");
     qint64 _lastError = 0;
     QString _lastErrorMessage;
+    // A sign-up changed while the page was off screen.
+    bool _changedMeanwhile = false;
 };

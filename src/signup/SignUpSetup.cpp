@@ -96,6 +96,8 @@ void SignUpSetup::install()
                 options, QStringLiteral("signupPurchaseId"), QString("")));
             screen->setTradeNo(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("tradeNo"), QString("")));
+            screen->setStudentName(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("studentName"), QString("")));
             screen->setTotalPrice(Amount::strict(
                 NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("totalPrice"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(

@@ -29,6 +29,7 @@ public:
     static inline const QString kTotalFormat = QStringLiteral("课程总金额：%@");
     static inline const QString kReceivedFormat = QStringLiteral("已收费用：%@");
     static inline const QString kDiscountTooHigh = QStringLiteral("折扣不能大于100");
+    static inline const QString kReductionTooHigh = QStringLiteral("优惠不能大于课程金额");
     static inline const QString kNoName = QStringLiteral("请输入学生姓名");
     static inline const QString kNoMobile = QStringLiteral("请输入学生手机号");
     static inline const QString kBadMobile = QStringLiteral("手机号输入错误");
@@ -83,6 +84,9 @@ public:
     // The line's payable amount from its keys: count and discount as integers (1 and 100 when
     // absent), price and reduction as decimals (0 when absent); none when it does not fit.
     [[nodiscard]] static std::optional<sys::Decimal> calcPayPrice(const sys::Value &line);
+    // The largest reduction the line allows (its amount before the reduction) when the line's
+    // reduction is above it; none while the line is receivable at zero or more, or unreadable.
+    [[nodiscard]] static std::optional<sys::Decimal> reductionCap(const sys::Value &line);
     void accountReceivableChanged();
     void hiddenKeyboard();
     // The chosen lines: a course already on the form raises that line's count instead.

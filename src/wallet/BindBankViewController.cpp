@@ -13,6 +13,7 @@
 #include "wallet/BankListTableViewCell.h"
 #include "wallet/CashViewController.h"
 #include "wallet/LocationListController.h"
+#include "wallet/SelectBankViewController.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ void BindBankViewController::textFieldDidChange(ui::TextField *field)
 
 void BindBankViewController::nextAction(QObject *)
 {
+    if (_binding != Binding::None)
+        return;
     view()->endEditing(true);
     const QString refusal = checkInputStatus();
     if (!refusal.isNull()) {
@@ -206,10 +209,12 @@ void BindBankViewController::nextAction(QObject *)
     const std::shared_ptr<ZQParamsObject> province = regionAt(_selModel, 0);
     const std::shared_ptr<ZQParamsObject> city = regionAt(_selModel, 1);
     ProgressHUDSimple::showLoading(kLoading, view());
+    _binding = Binding::Sending;
     APIInstitutionWrapper::bindBank(
         _bankCode, _bankName, withoutSpaces(_card), city ? city->ID() : QString(),
         province ? province->ID() : QString(), _name,
         [this](const HTTPRequestPtr &, const sys::Value &) {
+            _binding = Binding::Bound;
             QPointer<BindBankViewController> self(this);
             ProgressHUDSimple::showSuccessThenHide(kBound, view(), this, [self] {
                 if (self)
@@ -217,6 +222,7 @@ void BindBankViewController::nextAction(QObject *)
             });
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
+            _binding = Binding::None;
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
         },
         this);
@@ -228,5 +234,20 @@ void BindBankViewController::showCashView()
         return;
     auto *cash = new CashViewController;
     cash->setBalance(_balance);
-    navigationController()->pushViewController(cash, true);
+    // The withdrawal takes the place of the bank list and this form: back from it leads to the
+    // wallet, not through a card that is already bound.
+    ui::NavigationController *nav = navigationController();
+    QList<ui::ViewController *> stack = nav->viewControllers();
+    qsizetype at = stack.indexOf(this);
+    for (qsizetype i = 0; i < at; ++i) {
+        if (qobject_cast<SelectBankViewController *>(stack.at(i))) {
+            at = i;
+            break;
+        }
+    }
+    if (at < 0)
+        at = stack.size();
+    stack = stack.mid(0, at);
+    stack << cash;
+    nav->setViewControllers(stack, true);
 }

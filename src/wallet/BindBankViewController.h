@@ -83,6 +83,10 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    // One binding per form: a second tap while the first is on its way, or after it bound the
+    // card, would only be refused by the server.
+    enum class Binding { None, Sending, Bound };
+
     QString _bankName;
     QString _bankCode;
     QString _bankUrl;
@@ -97,4 +101,5 @@ private:
     QString _card;
     QString _name;
     QString _region;
+    Binding _binding = Binding::None;
 };

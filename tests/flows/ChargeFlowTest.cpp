@@ -13,6 +13,7 @@
 #include "signup/FacePayTableViewHelper.h"
 #include "signup/FacePayViewController.h"
 #include "signup/PurchaseTeacherList.h"
+#include "sys/Format.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
@@ -49,6 +50,23 @@ QString chargeFlowRowValue(FacePayViewController *form, int section, int row)
 
 class ChargeFlow : public FlowApp {
 protected:
+    // The owner signs in and opens 首页 → 报名收款 → 一对一课程报名 with its teachers loaded;
+    // null when a step does not come.
+    FacePayViewController *openChargeForm()
+    {
+        if (!signIn(demoOwner()) || !readPlatformReminder() || !selectTab(QStringLiteral("首页"))
+            || !waitForText(QStringLiteral("报名收款")) || !tapText(QStringLiteral("报名收款"))
+            || !waitForScreen(QStringLiteral("SignUpAndChargeVC"))
+            || !waitForText(QStringLiteral("一对一课程报名"))
+            || !tapText(QStringLiteral("一对一课程报名"))
+            || !waitForScreen(QStringLiteral("FacePayViewController")))
+            return nullptr;
+        auto *form = topScreenAs<FacePayViewController>();
+        if (!waitFor(
+                [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }))
+            return nullptr;
+        return form;
+    }
     // Taps the form's row, turns the picker that slides up to `name` and confirms with its button.
     bool choose(FacePayViewController *form, int row, const QString &name)
     {
@@ -76,19 +94,8 @@ protected:
 
 TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
 {
-    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
-    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
-    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
-    ASSERT_TRUE(waitForText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(tapText(QStringLiteral("报名收款")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("SignUpAndChargeVC"))) << qPrintable(topScreenName());
-    ASSERT_TRUE(waitForText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(tapText(QStringLiteral("一对一课程报名")));
-    ASSERT_TRUE(waitForScreen(QStringLiteral("FacePayViewController")))
-        << qPrintable(topScreenName());
-    auto *form = topScreenAs<FacePayViewController>();
-    ASSERT_TRUE(waitFor(
-        [form] { return form->teacherList()->getStatus() == ZQListData::kStatusHasItems; }));
+    FacePayViewController *form = openChargeForm();
+    ASSERT_TRUE(form) << qPrintable(topScreenName());
 
     // The teacher, then her second priced course in place of the first one the form proposes.
     ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));
@@ -161,6 +168,32 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
         paid = payers->at(0)["status"].toBool();
     }
     EXPECT_TRUE(paid) << "the server does not hold the charge as paid";
+}
+
+TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)
+{
+    FacePayViewController *form = openChargeForm();
+    ASSERT_TRUE(form) << qPrintable(topScreenName());
+
+    // 乐理辅导 at the teacher's home costs 300 an hour: four hours are 1200, above the limit.
+    ASSERT_TRUE(choose(form, 0, QStringLiteral("周雅琴")));
+    ASSERT_TRUE(waitFor([form] { return form->selModel()->currentLevel() == 3; }));
+    ASSERT_TRUE(choose(form, 1, QStringLiteral("乐理辅导")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 1) == u"乐理辅导"; }));
+    ASSERT_TRUE(choose(form, 2, QStringLiteral("老师上门")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 2) == u"老师上门"; }));
+    ASSERT_TRUE(choose(form, 3, QStringLiteral("4.0小时")));
+    const QString capped = sys::format(FacePayViewController::kFeeCapped, qint64(1000));
+    ASSERT_TRUE(waitFor([&capped] { return hudText().contains(capped); })) << qPrintable(hudText());
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥1000.00"));
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_fee_capped")));
+
+    // Another teacher: the fee of the first one's lessons is gone with them.
+    ASSERT_TRUE(choose(form, 0, QStringLiteral("林子航")));
+    ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 0) == u"林子航"; }));
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
+    EXPECT_TRUE(waitForRequestsIdle());
+    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
 }
 
 }  // namespace

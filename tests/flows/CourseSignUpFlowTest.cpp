@@ -2,6 +2,7 @@
 // shows in 首页 → 课程管理 → 班课, then the owner signs the student of a collected fee up for it
 // through 报名收款 → 报名记录 → 待报名 → 立即报名, sees the voucher and the completed record.
 #include "flows/FlowFixture.h"
+#include "flows/SignUpFlowSupport.h"
 
 #include "kit/ZQSegmentedControl.h"
 #include "server/core/Store.h"
@@ -22,6 +23,8 @@
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
+
+#include <QDateTime>
 
 namespace flows {
 namespace {
@@ -75,24 +78,13 @@ protected:
                 {"groupName", ""},
             }));
     }
-    // Taps segment `index` of the records' segmented control.
     static bool tapSegment(SignUpRecordViewController *records, int index)
     {
-        ZQSegmentedControl *control = records->segmentedControl();
-        const int count = int(SignUpRecordViewController::kSegmentTitles.size());
-        const double width = control->bounds().width();
-        return ui::test::tap(
-            control, ui::Point(width * (index + 0.5) / count, control->bounds().height() / 2));
+        return tapRecordsSegment(records, index);
     }
-    // The row of `page` that shows the student's name.
     static SignUpTableViewCell *rowOf(SignUpListViewController *page, const QString &name)
     {
-        ui::View *label = ui::test::findByText(name, page->tableView());
-        for (ui::View *v = label; v; v = v->superview()) {
-            if (auto *cell = dynamic_cast<SignUpTableViewCell *>(v))
-                return cell;
-        }
-        return nullptr;
+        return recordRowOf(page, name);
     }
 };
 
@@ -180,6 +172,14 @@ TEST_F(CourseSignUpFlow, CreateAClassCourseAndSignAStudentUp)
     EXPECT_EQ(voucher->title(), QStringLiteral("报名凭证"));
     ASSERT_TRUE(waitForText(kFlowCourseName, voucher->view()));
     EXPECT_TRUE(waitForText(kFlowStudent, voucher->view()));
+    // The fee was taken before the form: the voucher keeps how and when.
+    EXPECT_TRUE(waitFor([voucher] {
+        return voucher->payTypeLabel()->text() == u"支付方式：当面收款";
+    })) << qPrintable(voucher->payTypeLabel()->text());
+    EXPECT_EQ(voucher->payTimeLabel()->text(),
+        QStringLiteral("支付时间：")
+            + QDateTime::fromMSecsSinceEpoch(1765327600000)
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     EXPECT_TRUE(screenshot(QStringLiteral("signup_voucher")));
 
     // 完成 leads back to the records, where the sign-up is done.

@@ -3,15 +3,19 @@
 // platform then hold, both less exactly that amount.
 #include "flows/FlowFixture.h"
 
+#include "kit/ZQBGButton.h"
 #include "kit/ZQPayPasswordView.h"
 #include "server/core/Store.h"
 #include "sys/Decimal.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
+#include "wallet/BindBankViewController.h"
 #include "wallet/CashSucViewController.h"
 #include "wallet/CashViewController.h"
 #include "wallet/WalletManageHeadView.h"
@@ -43,7 +47,29 @@ std::vector<sys::DictionaryPtr> walletFlowWithdrawals(platformserver::Store &sto
     return out;
 }
 
-using WalletFlow = FlowApp;
+class WalletFlow : public FlowApp {
+protected:
+    // 首页 → 资金管理 with the demo pay password; the wallet screen, null when it never shows.
+    WalletManageViewController *openWallet()
+    {
+        if (!selectTab(QStringLiteral("首页")) || !waitForText(WalletManageViewController::kTitle)
+            || !readPlatformReminder() || !tapText(WalletManageViewController::kTitle))
+            return nullptr;
+        ZQPayPasswordView *password = nullptr;
+        if (!waitFor([&] {
+                password = ui::test::findByClass<ZQPayPasswordView>();
+                return password && waitForText(QStringLiteral("请输入支付密码"), nullptr, 0);
+            }))
+            return nullptr;
+        EXPECT_TRUE(screenshot(QStringLiteral("wallet_pay_password")));
+        if (!ui::test::tap(password))
+            return nullptr;
+        typeKeys(QStringLiteral("135790"));
+        if (!waitForScreen(QStringLiteral("WalletManageViewController")))
+            return nullptr;
+        return topScreenAs<WalletManageViewController>();
+    }
+};
 
 TEST_F(WalletFlow, WithdrawWithThePrintedCode)
 {
@@ -54,22 +80,8 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     ASSERT_TRUE(signIn(owner)) << qPrintable(topScreenName());
 
     // 首页 → 资金管理: the pay-password alert takes the six digits as they are typed.
-    ASSERT_TRUE(selectTab(QStringLiteral("首页")));
-    ASSERT_TRUE(waitForText(WalletManageViewController::kTitle));
-    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
-    ASSERT_TRUE(tapText(WalletManageViewController::kTitle));
-    ZQPayPasswordView *password = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        password = ui::test::findByClass<ZQPayPasswordView>();
-        return password && waitForText(QStringLiteral("请输入支付密码"), nullptr, 0);
-    })) << "no pay-password alert";
-    EXPECT_TRUE(screenshot(QStringLiteral("wallet_pay_password")));
-    ASSERT_TRUE(ui::test::tap(password));
-    typeKeys(QStringLiteral("135790"));
-
-    ASSERT_TRUE(waitForScreen(QStringLiteral("WalletManageViewController")))
-        << qPrintable(topScreenName()) << " " << qPrintable(hudText());
-    auto *wallet = topScreenAs<WalletManageViewController>();
+    WalletManageViewController *wallet = openWallet();
+    ASSERT_TRUE(wallet) << qPrintable(topScreenName()) << " " << qPrintable(hudText());
     ASSERT_TRUE(waitForText(QStringLiteral("￥3000.00"), wallet->view()));
     EXPECT_TRUE(screenshot(QStringLiteral("wallet_home")));
 
@@ -111,6 +123,63 @@ TEST_F(WalletFlow, WithdrawWithThePrintedCode)
     ASSERT_TRUE(waitForText(QStringLiteral("￥2876.55"), wallet->view()))
         << qPrintable(wallet->headView()->balanceLabel()->text());
     EXPECT_TRUE(screenshot(QStringLiteral("wallet_after_withdrawal")));
+}
+
+TEST_F(WalletFlow, BindACardThenWithdrawAndGoBackToTheWallet)
+{
+    // The institution has no card yet.
+    platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    for (const sys::DictionaryPtr &card : demo.recordsAfter(QStringLiteral("withdraw_cards")))
+        ASSERT_TRUE(demo.removeRecord(QStringLiteral("withdraw_cards"), card->value("id").toInt()));
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    WalletManageViewController *wallet = openWallet();
+    ASSERT_TRUE(wallet) << qPrintable(topScreenName()) << " " << qPrintable(hudText());
+
+    // 提现 → 选择银行卡 → 工商银行 → the card form.
+    ASSERT_TRUE(waitFor([wallet] { return wallet->headView()->cashButton()->isEnabled(); }));
+    ASSERT_TRUE(tapText(WalletManageHeadView::kCashTitle, wallet->view()));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("SelectBankViewController")))
+        << qPrintable(topScreenName());
+    ASSERT_TRUE(waitForText(QStringLiteral("工商银行"), topScreen()->view()));
+    ASSERT_TRUE(tapText(QStringLiteral("工商银行"), topScreen()->view()));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BindBankViewController")));
+    auto *form = topScreenAs<BindBankViewController>();
+    ASSERT_TRUE(typeInto(form->cardField(), QStringLiteral("6222020200112233445")));
+    ASSERT_TRUE(typeInto(form->nameField(), QStringLiteral("林晓")));
+    ui::TableViewCell *regionRow
+        = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 2));
+    ASSERT_TRUE(regionRow && ui::test::tap(regionRow));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("LocationListController")));
+    ASSERT_TRUE(waitForText(QStringLiteral("浙江省"), topScreen()->view()));
+    ASSERT_TRUE(tapText(QStringLiteral("浙江省"), topScreen()->view()));
+    ASSERT_TRUE(waitForText(QStringLiteral("杭州市"), topScreen()->view()));
+    ASSERT_TRUE(tapText(QStringLiteral("杭州市"), topScreen()->view()));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BindBankViewController")));
+    ASSERT_TRUE(waitFor([form] { return form->nextButton()->isEnabled(); }));
+    EXPECT_TRUE(screenshot(QStringLiteral("wallet_bind_form")));
+
+    // An impatient double tap binds once and says only that it did.
+    ASSERT_TRUE(ui::test::tap(form->nextButton()));
+    ui::test::tap(form->nextButton());
+    QString seen;
+    ASSERT_TRUE(waitFor([&] {
+        seen += hudText() + QLatin1Char('|');
+        return topScreenName() == u"CashViewController";
+    })) << qPrintable(topScreenName() + QStringLiteral(" ") + hudText());
+    EXPECT_TRUE(seen.contains(BindBankViewController::kBound)) << qPrintable(seen);
+    EXPECT_FALSE(seen.contains(QStringLiteral("已绑定银行卡"))) << qPrintable(seen);
+    EXPECT_EQ(demo.recordsAfter(QStringLiteral("withdraw_cards")).size(), 1u);
+    auto *cash = topScreenAs<CashViewController>();
+    ASSERT_TRUE(waitFor([cash] { return cash->bankInfoLabel()->text() == u"工商银行(3445)"; }))
+        << qPrintable(cash->bankInfoLabel()->text());
+    EXPECT_TRUE(screenshot(QStringLiteral("wallet_bound_withdraw")));
+
+    // Back from the withdrawal is the wallet, not the filled form and the bank list.
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("WalletManageViewController")))
+        << qPrintable(topScreenName());
+    EXPECT_EQ(topScreen(), wallet);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the platform's https hosts, the answers to page events, the auth cookie and account events.
 #include "api/Common.h"
 #include "api/DeployConfig.h"
+#include "api/SignUpChange.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQUserAccount.h"
 #include "shell/MyWebView.h"
@@ -394,8 +395,13 @@ TEST_F(WebPage, FinishChargeOpensTheVoucherOrOffersTheThreeChoices)
     platform.routeReply("POST", QStringLiteral("/app/baoming/getCourseInfo.do"),
         testsupport::Reply::json(R"({"code": 0, "data": {"signupPurchaseId": "p9"}})"));
     WebPageViewController *charge = open(platform.url(QStringLiteral("/charge")));
+    // Both ways the sign-up lists hear that the charge is done, so none offers it again.
+    int changes = 0;
+    sys::NotificationCenter::defaultCenter().addObserver(charge, SignUpChange::kNotification,
+        nullptr, [&changes](const sys::Notification &) { ++changes; });
     charge->setSignupCompleted(true);
     raise(charge, QStringLiteral("finishCharge"), QStringLiteral("{\"signupPurchaseId\": \"p9\"}"));
+    EXPECT_TRUE(testsupport::waitUntil([&changes] { return changes == 1; }, 10000));
     ASSERT_TRUE(testsupport::waitUntil(
         [this] {
             return nav->topViewController()->inherits("PlaceholderViewController")
@@ -415,6 +421,7 @@ TEST_F(WebPage, FinishChargeOpensTheVoucherOrOffersTheThreeChoices)
     raise(charge, QStringLiteral("finishCharge"), QStringLiteral("{\"signupPurchaseId\": \"p9\"}"));
     ASSERT_TRUE(
         testsupport::waitUntil([] { return ui::test::findByText(QStringLiteral("拍摄票据")); }));
+    EXPECT_EQ(changes, 2);
     for (const char *title : {"办理报名", "返回", "取消"})
         EXPECT_TRUE(ui::test::findByText(QString::fromUtf8(title))) << title;
     // "拍摄票据" opens the receipts screen for the same sign-up.

@@ -100,7 +100,8 @@ TEST_F(OrderInfoServerTest, ListFiltersAndPages)
     };
     const Case cases[] = {
         {5, 0, nullptr, {8813, 8803}},
-        {0, 11, nullptr, {8812, 8804}},
+        {0, 11, nullptr, {8812}},
+        {1, 11, "严子墨", {8804}},
         {200, 0, "8806", {8806}},
         {200, 12, "常书瑶", {8801}},
         {200, 0, "13900001004", {8805}},  // a mobile
@@ -150,7 +151,7 @@ TEST_F(OrderInfoServerTest, RefundRules)
     EXPECT_FALSE(refund(8801).succeeded);
 
     // Orders that cannot be refunded, each after a good check.
-    for (const qint64 id : {8803, 8804, 8811, 8810}) {  // refunded, unpaid, rule 100, pending
+    for (const qint64 id : {8803, 8812, 8811, 8810}) {  // refunded, unpaid, rule 100, pending
         SCOPED_TRACE(id);
         ASSERT_TRUE(password(QStringLiteral("135790")).succeeded);
         EXPECT_FALSE(refund(id).succeeded);

@@ -115,7 +115,9 @@ TEST_F(ServiceOrderServerTest, CountsAsThePlatformWritesThem)
     EXPECT_TRUE(counts.data["unPayCount"].isNumber());
     EXPECT_EQ(counts.data["unPayCount"].toInt(), 3);
     EXPECT_EQ(counts.data["unCommentCount"].toString(), QStringLiteral("3"));
-    EXPECT_FALSE(counts.data.dictionary()->contains(QStringLiteral("validCount")));
+    // What the 进行中 tab lists: SO900102, SO900108 and SO900112.
+    EXPECT_EQ(counts.data["validCount"].toInt(), 3);
+    EXPECT_EQ(load(QStringLiteral("10"), QString()).ids.size(), 3);
 }
 
 }  // namespace

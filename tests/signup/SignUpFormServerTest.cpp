@@ -7,6 +7,7 @@
 #include "api/JsonUtils.h"
 #include "api/NSErrorAPIResponse.h"
 #include "server/core/SignUpFormRoutes.h"
+#include "server/core/Store.h"
 #include "signup/SignUpList.h"
 #include "sys/Json.h"
 
@@ -90,8 +91,13 @@ protected:
             APIInstitutionWrapper::baoMingWithParam(param, s, f, nullptr);
         });
     }
-    // The stored record of a sign-up id through the records list.
     qint64 statusOf(const QString &id)
+    {
+        const sys::Value record = recordOf(id);
+        return record.isNothing() ? -1 : record["status"].toInt();
+    }
+    // The stored record of a sign-up id through the records list.
+    sys::Value recordOf(const QString &id)
     {
         SignUpList list;
         list.setType(QStringLiteral("0"));
@@ -108,9 +114,9 @@ protected:
         }
         for (const sys::Value &record : list.list()->items()) {
             if (record["signupPurchaseId"].toString() == id)
-                return record["status"].toInt();
+                return record;
         }
-        return -1;
+        return sys::Value();
     }
 };
 
@@ -138,12 +144,54 @@ TEST_F(SignUpFormServerTest, ACollectedFeeSignsUpOnlyForItsOwnAmount)
     EXPECT_EQ(done.data["courseInfos"].array()->at(0)["courseName"].toString(),
         QStringLiteral("国画入门"));
     EXPECT_EQ(statusOf(QStringLiteral("SP700003")), 1);
+    // The voucher's way and time of payment: those of the fee taken before the form.
+    EXPECT_EQ(done.data["payTypeStr"].toString(), QStringLiteral("当面收款"));
+    EXPECT_EQ(done.data["signUpTime"].toInt(), 1765050400000);
     // Signed up once: the same fee cannot be used again, nor a fee awaiting payment.
     for (const char *id : {"SP700003", "SP700002", "nope"}) {
         param->set(QStringLiteral("signupPurchaseId"), sys::Array::create({sys::Value(id)}));
         EXPECT_EQ(NSErrorAPIResponse::reason(signUp(param).error),
             QStringLiteral("该收费记录不能办理报名"));
     }
+}
+
+TEST_F(SignUpFormServerTest, EverySeededLineHasItsListPriceAndTheLinesMakeTheTotal)
+{
+    // The voucher shows each line's list price, discount, reduction and receivable amount: the
+    // seed's lines are what the server itself would accept from the form.
+    platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    const auto courseByNumber = [&demo](const QString &number) -> sys::DictionaryPtr {
+        for (const char *kind : {"courses", "signup_courses"}) {
+            for (const sys::DictionaryPtr &course : demo.recordsAfter(QString::fromLatin1(kind))) {
+                if (course->value("orgCourseNumber").toString() == number)
+                    return course;
+            }
+        }
+        return nullptr;
+    };
+    int checked = 0;
+    for (const sys::DictionaryPtr &signUp : demo.recordsAfter(QStringLiteral("signups"))) {
+        const sys::ArrayPtr lines = signUp->value("courseInfos").array();
+        if (!lines || lines->isEmpty())
+            continue;
+        SCOPED_TRACE(qPrintable(signUp->value("signupPurchaseId").toString()));
+        const platformserver::SignUpCourseCheck check
+            = checkSignUpCourses(sys::Json::serialize(sys::Value(lines)),
+                sys::Decimal::fromValue(signUp->value("totalPrice"))
+                    .value_or(sys::Decimal())
+                    .toString(),
+                courseByNumber);
+        ++checked;
+        ASSERT_EQ(check.refusal, QString());
+        for (qsizetype i = 0; i < lines->count(); ++i) {
+            EXPECT_EQ(sys::Decimal::fromValue(lines->at(i)["originPrice"]),
+                sys::Decimal::fromValue(check.lines->at(i)["originPrice"]));
+            EXPECT_EQ(sys::Decimal::fromValue(lines->at(i)["payPrice"]),
+                sys::Decimal::fromValue(check.lines->at(i)["payPrice"]));
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(SignUpFormServerTest, ANewSignUpAwaitsItsFeeThenCashOrTextPaysIt)
@@ -182,6 +230,14 @@ TEST_F(SignUpFormServerTest, ANewSignUpAwaitsItsFeeThenCashOrTextPaysIt)
         QStringLiteral("该报名已付款"));
     EXPECT_EQ(NSErrorAPIResponse::reason(cash(QStringLiteral("nope")).error),
         QStringLiteral("报名记录不存在"));
+
+    // A sign-up that waited without a payment number gets one with its payment.
+    ASSERT_TRUE(recordOf(QStringLiteral("SP700002"))["tradeNo"].toString().isEmpty());
+    EXPECT_TRUE(cash(QStringLiteral("SP700002")).succeeded);
+    const sys::Value paid = recordOf(QStringLiteral("SP700002"));
+    EXPECT_TRUE(paid["tradeNo"].toString().startsWith(u'T'))
+        << qPrintable(paid["tradeNo"].toString());
+    EXPECT_EQ(paid["payTypeStr"].toString(), QStringLiteral("现金"));
 }
 
 TEST_F(SignUpFormServerTest, TheFormsOwnFieldsAreChecked)

@@ -209,11 +209,18 @@ TEST_F(SignUpFormTest, ChoosingEditingAndDeletingLinesKeepTheTotal)
     EXPECT_EQ(toastOn(form->view()), QStringLiteral("折扣不能大于100"));
     EXPECT_EQ(line(form, 1)->discountTextField()->text(), QStringLiteral("100"));
     EXPECT_EQ(form->courseArray()->at(1)["discount"].toString(), QStringLiteral("100"));
-    // A cleared count counts 0, less the reduction.
+    // A reduction above the line's ￥0.30 is cut to it: receivable 0, never below.
+    ASSERT_TRUE(until([] { return toastOn(nullptr).isEmpty(); }));
     edit(line(form, 1)->preferentialTextField(), QStringLiteral("2.5"));
+    EXPECT_EQ(toastOn(form->view()), SignUpViewController::kReductionTooHigh);
+    EXPECT_EQ(line(form, 1)->preferentialTextField()->text(), QStringLiteral("0.3"));
+    EXPECT_EQ(form->courseArray()->at(1)["preferential"].toString(), QStringLiteral("0.3"));
+    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥0.00"));
+    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥254.75"));
+    // A count cleared to type another counts 0 meanwhile, less the reduction it keeps.
     edit(line(form, 1)->courseCountTextField(), QString(""));
-    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥-2.50"));
-    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥252.25"));
+    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥-0.30"));
+    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥254.45"));
     edit(line(form, 1)->courseCountTextField(), QStringLiteral("1234"));
     EXPECT_EQ(line(form, 1)->courseCountTextField()->text(), QStringLiteral("123"));
     fillStudent(form, QStringLiteral("严子墨"), QStringLiteral("13812340001"));

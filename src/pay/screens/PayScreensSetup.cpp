@@ -8,7 +8,7 @@
 
 void PayScreensSetup::install()
 {
-#ifndef NDEBUG
+#if !defined(NDEBUG) || defined(ORBILO_TEST_PANEL)
     // The module must be registered (the app's payment adapter does it at sign-in); before
     // that the entry makes no screen and the registry shows its placeholder.
     const QString className
