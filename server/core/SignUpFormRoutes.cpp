@@ -230,7 +230,7 @@ bool signUpMarkPaid(const ApiRequest &r, const sys::DictionaryPtr &found, const 
     paid->set(QStringLiteral("status"), kSignUpStatusDone);
     // The payment's number, which the voucher and the records show from now on.
     if (paid->value("tradeNo").toString(QString("")).isEmpty())
-        paid->set(QStringLiteral("tradeNo"), signUpNewNumber("T"));
+        paid->set(QStringLiteral("tradeNo"), signUpNewNumber("T", found->value("id").toInt()));
     paid->set(QStringLiteral("payTypeStr"), payType);
     paid->set(QStringLiteral("signUpTime"), now);
     paid->set(QStringLiteral("updateTime"), now);
