@@ -17,6 +17,7 @@
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
 #include "sys/Crypto.h"
+#include "sys/HttpClient.h"
 #include "sys/Json.h"
 
 #include <QDateTime>
@@ -63,6 +64,9 @@ class PlatformServerFixture : public apitest::FreshAppTest {
 protected:
     void SetUp() override
     {
+        // A connection kept from an earlier test's server trusts only that server's authority;
+        // this test's server may get the same port with a certificate of its own.
+        sys::HttpClient::forgetConnectionsForTesting();
         FreshAppTest::SetUp();
         ASSERT_TRUE(_home.isValid());
         ASSERT_TRUE(startServer());

@@ -13,6 +13,7 @@
 #include "im/service/ZQIMManager.h"
 #include "im/service/ZQIMService.h"
 #include "sys/Clock.h"
+#include "sys/HttpClient.h"
 #include "sys/ConcurrentQueue.h"
 #include "sys/OperationQueue.h"
 #include "ui/AlertView.h"
@@ -108,11 +109,12 @@ void ContactSettingsFixture::TearDown()
     // A contact sync still pausing between its pages waits on the virtual clock.
     passTime(3);
     sys::ConcurrentQueue::global().waitForDone();
-    // The servers go first, so no reply of theirs reaches a later test (the shared test main
-    // empties the connection pool before each test).
+    // The servers go first and the shared connection pool forgets them, so no reply or kept
+    // connection of theirs reaches a later test's server on a reused port.
     bridge.reset();
     platform.reset();
     settle();
+    sys::HttpClient::forgetConnectionsForTesting();
     GroupScreenFixture::TearDown();
     appDelegate.reset();
     vendor::testing::uninstallFakes();

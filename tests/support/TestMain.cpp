@@ -20,16 +20,6 @@ using TestApplication = QGuiApplication;
 
 namespace {
 QString g_home;
-
-// Every test starts with an empty connection pool: a connection kept from an earlier test's
-// server trusts only what was trusted then, and a server of this test that gets the same port
-// would fail every request on it.
-class ConnectionPoolReset final : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override
-    {
-        sys::HttpClient::forgetConnectionsForTesting();
-    }
-};
 }  // namespace
 
 namespace testsupport {
@@ -57,7 +47,6 @@ int main(int argc, char **argv)
     TestApplication::setOrganizationName(QStringLiteral("Orbilo"));
     TestApplication::setApplicationName(QStringLiteral("OrbiloTests"));
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ConnectionPoolReset);
     const int result = RUN_ALL_TESTS();
     // The app leaves its shared defaults to the system at exit; a test run closes them while
     // the application still exists, so the leak checker sees only real leaks.
