@@ -5,7 +5,9 @@
 #include "sys/AppHome.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
+#include "sys/SystemTranslations.h"
 #include "ui/Application.h"
+#include "ui/Window.h"
 #include "ui/web/WebView.h"
 #include "vendor/PushInbox.h"
 #include "vendor/SystemUrls.h"
@@ -66,6 +68,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
+    // The dialogs Qt draws for the app (file pickers, message boxes) speak its language.
+    sys::installSystemTranslations();
     const QStringList arguments = QApplication::arguments();
     sys::AppHome::documents();
 
@@ -102,6 +106,9 @@ int main(int argc, char **argv)
     ui::Application &application = ui::Application::shared();
     application.setDelegate(&delegate);
     application.launch(AppDelegate::launchOptionsFromArguments(arguments));
+    // Before the window's first frame: the first page opened later must not turn it black.
+    if (ui::Window *window = application.keyWindow())
+        ui::WebView::prepareWindow(window);
     application.followPlatformState();
     // A link that started the app goes to the open-URL entry point once it runs.
     if (!launchUrl.isEmpty()) {

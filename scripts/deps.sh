@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev
-    qt6-webengine-dev qt6-image-formats-plugins libqt6opengl6-dev
+    qt6-webengine-dev qt6-image-formats-plugins libqt6opengl6-dev qt6-translations-l10n
     libsqlite3-dev libmp3lame-dev libzbar-dev libqrencode-dev libssl-dev libicu-dev zlib1g-dev
     rapidjson-dev libsimdjson-dev libplist-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev

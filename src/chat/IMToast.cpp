@@ -5,9 +5,12 @@
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 IMToast::IMToast() : ui::View(ui::Rect())
 {
@@ -27,6 +30,7 @@ IMToast *IMToast::shareInstance()
 IMToast *IMToast::showThenHidden(const QString &text, ui::View *view, double seconds)
 {
     IMToast *toast = shareInstance();
+    toast->releaseList();
     toast->setFrame(ui::Rect());
     if (!view)
         return toast;
@@ -48,7 +52,44 @@ IMToast *IMToast::showThenHidden(const QString &text, ui::View *view, double sec
         }
     }
     view->addSubview(toast);
+    toast->clearListUnder(view);
     return toast;
+}
+
+void IMToast::clearListUnder(ui::View *view)
+{
+    if (height() <= 0)
+        return;
+    for (ui::View *sub : view->subviews()) {
+        auto *list = qobject_cast<ui::ScrollView *>(sub);
+        if (!list || list->isHidden() || list->frame().top() >= frame().bottom()
+            || !list->frame().intersects(frame()))
+            continue;
+        _clearedList = list;
+        _clearance = frame().bottom() - list->frame().top();
+        ui::EdgeInsets inset = list->contentInset();
+        const bool atTop = list->contentOffset().y() <= -inset.top;
+        inset.top += _clearance;
+        list->setContentInset(inset);
+        if (atTop)
+            list->setContentOffset(ui::Point(list->contentOffset().x(), -inset.top));
+        return;
+    }
+}
+
+void IMToast::releaseList()
+{
+    ui::ScrollView *list = _clearedList;
+    _clearedList = nullptr;
+    const double clearance = std::exchange(_clearance, 0.0);
+    if (!list)
+        return;
+    ui::EdgeInsets inset = list->contentInset();
+    // The list may have set its own top since (loading more): only what was added goes.
+    inset.top = std::max(0.0, inset.top - clearance);
+    list->setContentInset(inset);
+    if (list->contentOffset().y() < -inset.top)
+        list->setContentOffset(ui::Point(list->contentOffset().x(), -inset.top));
 }
 
 void IMToast::showThenHidden(const QStringList &lines, const ui::Rect &frame, double seconds)
@@ -86,6 +127,7 @@ void IMToast::showThenHidden(const QStringList &lines, const ui::Rect &frame, do
 
 void IMToast::hidden()
 {
+    releaseList();
     removeFromSuperview();
 }
 

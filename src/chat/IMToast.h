@@ -1,6 +1,8 @@
 // The toast that shows a group notice at the top of a chat: a horn picture and up to two lines,
 // hidden again after a delay. One instance lives for the process and moves to the view that
-// shows it next.
+// shows it next. While it shows, the list it lies over (a scroll view of that view under its
+// top) keeps its first rows clear of it: the list's top inset grows by the toast's height and a
+// list at its top moves its rows down, both undone when the toast goes.
 #pragma once
 
 #include "sys/Dispatch.h"
@@ -13,6 +15,7 @@
 namespace ui {
 class ImageView;
 class Label;
+class ScrollView;
 }  // namespace ui
 
 class IMToast final : public ui::View {
@@ -32,12 +35,18 @@ public:
     void hidden();
 
     ui::ImageView *imageView() const { return _imageView; }
+    // The list kept clear of the toast now (none when it is not shown over one).
+    ui::ScrollView *clearedList() const { return _clearedList; }
     QList<ui::Label *> contentLArray() const;
 
 private:
     IMToast();
+    void clearListUnder(ui::View *view);
+    void releaseList();
 
     QPointer<ui::ImageView> _imageView;
     QList<QPointer<ui::Label>> _contentLArray;
     sys::CallHandle _pendingHide;
+    QPointer<ui::ScrollView> _clearedList;
+    double _clearance = 0;
 };

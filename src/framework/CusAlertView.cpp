@@ -176,6 +176,10 @@ CusAlertView::CusAlertView(const QString &title, const QString &message, const Q
             : ui::TextAlignment::Center);
     _alertView->addSubview(_messageLabel);
     double y = _messageLabel->frame().bottom() + kCusAlertGap;
+    // An alert without title and message is its content view: the content starts at the top
+    // of the box (it brings its own margins) rather than under two empty lines.
+    if (title.isEmpty() && message.isEmpty() && contentView)
+        y = 0;
 
     if (contentView) {
         _contentView = contentView;
@@ -299,11 +303,19 @@ qint64 CusAlertView::addButtonWithTitle(const QString &title)
 void CusAlertView::resizeViews()
 {
     double height = 0;
+    const bool contentOnly = _contentView && _titleLabel->text().isEmpty()
+        && _messageLabel->text().isEmpty() && _contentView->y() == 0;
     for (ui::View *sub : _alertView->subviews()) {
         if (qobject_cast<ui::Button *>(sub) || _separators.contains(sub))
             continue;
+        // A box of only a content view gives its empty title and message no room.
+        if (contentOnly && (sub == _titleLabel || sub == _messageLabel))
+            continue;
         height += sub->height() + kCusAlertGap;
     }
+    // Its top margin too: the content starts at the box's top.
+    if (contentOnly)
+        height -= kCusAlertGap;
     const qsizetype count = _buttons.size();
     if (count == 1 || count == 2)
         height += kButtonHeight;

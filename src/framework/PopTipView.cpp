@@ -4,6 +4,8 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,7 +26,43 @@ PopTipView::PopTipView(ui::View *contentView, ui::View *superview)
 
 PopTipView::~PopTipView()
 {
+    watchOutsideTaps(false);
     removeDismissTarget();
+}
+
+void PopTipView::watchOutsideTaps(bool on)
+{
+    if (on == _watchingTaps || !qApp)
+        return;
+    _watchingTaps = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool PopTipView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return false;
+    if (!superview() || _dismissing) {
+        watchOutsideTaps(false);
+        return false;
+    }
+    // Not on screen (a screen pushed over its own): nothing of it can be tapped outside.
+    if (!isVisible())
+        return false;
+    // A press that goes on to a parent widget is seen again; the bubble is gone by then.
+    const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    const auto covers = [&global](const QWidget *view) {
+        return view && view->isVisible()
+            && QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(global);
+    };
+    if (covers(this) || covers(_target.data()))
+        return false;
+    // The press goes on to what it landed on.
+    dismissedByUser();
+    return false;
 }
 
 void PopTipView::setMessage(const QString &message)
@@ -131,6 +169,9 @@ void PopTipView::presentPointingAtView(ui::View *target, ui::View *container, bo
             ui::Rect(ui::Point(0, direction == PointDirection::Up ? _pointerSize : 0), content));
     }
     removeDismissTarget();
+    _target = target;
+    // Any tap outside the bubble closes it; with the container's catcher below, that does.
+    watchOutsideTaps(!_dismissTapAnywhere);
     if (_dismissTapAnywhere) {
         // Under the bubble and over everything else in the container: the first tap anywhere
         // takes the bubble away instead of reaching what lies below.
@@ -162,6 +203,7 @@ void PopTipView::removeDismissTarget()
 
 void PopTipView::dismissAnimated(bool animated)
 {
+    watchOutsideTaps(false);
     removeDismissTarget();
     if (!superview() || _dismissing)
         return;

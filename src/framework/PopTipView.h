@@ -1,7 +1,9 @@
 // A bubble with a pointer that shows a content view, or a message it lays out itself, next to
 // a target view: it prefers to sit below or above the target, is dismissed from code
-// (optionally animated) or, when asked, by a tap anywhere in its container, and tells its
-// delegate when the user dismissed it with a tap.
+// (optionally animated), by a tap on it or anywhere outside it (the tap still reaches what it
+// lands on; a tap on the target is left to the target, which toggles the bubble) or, when
+// asked, by a tap anywhere in its container that reaches nothing else, and tells its delegate
+// when the user dismissed it with a tap.
 #pragma once
 
 #include "ui/Color.h"
@@ -90,6 +92,7 @@ public:
     void touchesEnded(const ui::Touch &touch) override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // For subclasses that build their content after the base.
     void setContent(ui::View *content) { _contentView = content; }
     void draw(QPainter &painter, const ui::Rect &rect) override;
@@ -98,6 +101,7 @@ private:
     void layoutMessage(const ui::View *container);
     void dismissedByUser();
     void removeDismissTarget();
+    void watchOutsideTaps(bool on);
 
     ui::View *_contentView = nullptr;
     QString _message;
@@ -111,6 +115,8 @@ private:
     bool _hasGradientBackground = false;
     bool _dismissTapAnywhere = false;
     QPointer<ui::Button> _dismissTarget;
+    QPointer<ui::View> _target;
+    bool _watchingTaps = false;
     PointDirection _preferred = PointDirection::Any;
     PointDirection _direction = PointDirection::Up;
     double _pointerSize = kDefaultPointerSize;

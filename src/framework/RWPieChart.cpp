@@ -346,9 +346,9 @@ void RWPieChart::drawSlices(QPainter &painter)
         }
         const SliceLayer::Label &card = layer->label;
         if (!card.hidden) {
-            const ui::Rect box(card.position.x() - card.bounds.width() / 2,
-                card.position.y() - card.bounds.height() / 2, card.bounds.width(),
-                card.bounds.height());
+            // Painted in the slice's own coordinates (moved with it).
+            const ui::Rect box
+                = labelCardFrame(*layer).translated(-layer->position.x(), -layer->position.y());
             const ui::Path outline = ui::Path::roundedRect(box, card.cornerRadius);
             ctx.setFillColor(card.background);
             ctx.fill(outline);
@@ -368,6 +368,20 @@ void RWPieChart::drawSlices(QPainter &painter)
         }
         ctx.restoreState();
     }
+}
+
+ui::Rect RWPieChart::labelCardFrame(const SliceLayer &layer) const
+{
+    const SliceLayer::Label &card = layer.label;
+    const double w = card.bounds.width();
+    const double h = card.bounds.height();
+    const ui::Point area = _pieView->frame().topLeft();
+    // In the chart's coordinates, where its edges are.
+    double x = area.x() + layer.position.x() + card.position.x() - w / 2;
+    double y = area.y() + layer.position.y() + card.position.y() - h / 2;
+    x = std::clamp(x, 0.0, std::max(0.0, width() - w));
+    y = std::clamp(y, 0.0, std::max(0.0, height() - h));
+    return ui::Rect(x - area.x(), y - area.y(), w, h);
 }
 
 qint64 RWPieChart::getCurrentSelectedOnTouch(const ui::Point &point)

@@ -112,6 +112,10 @@ public:
     void notifyDelegateOfSelectionChangeFrom(qint64 previous, qint64 current);
     std::shared_ptr<SliceLayer> createSliceLayer();
     void updateLabelForLayer(SliceLayer *layer, double value);
+    // Where a slice's card is drawn, in the pie area's coordinates: centred on its label
+    // position (moved with the slice), shifted back inside the chart where it would cross its
+    // edge, which cuts off what lies outside.
+    ui::Rect labelCardFrame(const SliceLayer &layer) const;
     // One frame: the slices' paths and label positions from the values on screen.
     void updateTimerFired();
     void animationDidStart(SliceLayer *layer, const QString &key);

@@ -158,11 +158,12 @@ void WebPageViewController::viewDidLoad()
     const QUrl url(_urlPath, QUrl::StrictMode);
     if (url.isValid())
         addLocalCookie();
-    _webView->loadRequest(url.isValid() ? url : QUrl(_urlPath));
+    // The bar is there before the load starts, so that it shows the load's first progress.
     _progressBar = new ui::ProgressView(ui::ProgressView::Style::Bar, view());
     _progressBar->setProgressTintColor(ui::Color::rgb(252, 126, 35));
     _progressBar->setTrackTintColor(ui::Color::clear());
     _progressBar->setProgress(0);
+    _webView->loadRequest(url.isValid() ? url : QUrl(_urlPath));
     if (ZQUserAccount *account = webPageMainAccount()) {
         account->addDelegate(this);
         _listening = true;

@@ -11,6 +11,7 @@
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/ScrollView.h"
 #include "ui/Text.h"
 
 #include "support/LogCapture.h"
@@ -88,6 +89,45 @@ TEST_F(ChatNoticeToast, HidesAfterTheDelayWhichANewNoticeRestarts)
     EXPECT_EQ(toast->superview(), host.get()) << "the first delay must not hide the second";
     sys::Clock::advance(4.001);
     EXPECT_EQ(toast->superview(), nullptr);
+}
+
+// The notice lies over the top of the message list: the first message's sender line was
+// under it. While it shows, the list's first rows are kept clear of it (a list at its top moves
+// them down; one scrolled elsewhere stays where it is) and it all goes back with the toast.
+TEST_F(ChatNoticeToast, TheListUnderTheToastKeepsItsFirstRowsClearWhileItShows)
+{
+    struct Case {
+        const char *what;
+        double scrolled;  // the list's offset before the notice
+        double offsetWhileShown;
+    };
+    const Case cases[] = {
+        {"a list at its top moves its rows below the toast", 0, -40},
+        {"a list read further down stays where it is", 300, 300},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *list = new ui::ScrollView(ui::Rect(0, 0, 375, 540), host.get());
+        list->setContentSize(ui::Size(375, 2000));
+        list->setContentOffset(ui::Point(0, c.scrolled));
+        auto *sender = new ui::Label(ui::Rect(60, 4, 200, 16), list);
+        sender->setText(QStringLiteral("王老师"));
+        IMToast *toast = IMToast::showThenHidden(QStringLiteral("周六停课"), host.get(), 10);
+        ASSERT_DOUBLE_EQ(toast->frame().bottom(), 40);
+        EXPECT_EQ(toast->clearedList(), list);
+        EXPECT_DOUBLE_EQ(list->contentInset().top, 40);
+        EXPECT_DOUBLE_EQ(list->contentOffset().y(), c.offsetWhileShown);
+        if (c.scrolled == 0) {
+            // The sender line of the first row lies under the toast's bottom.
+            EXPECT_GE(sender->convertRectTo(sender->bounds(), host.get()).top(), 40);
+        }
+        sys::Clock::advance(10.001);
+        EXPECT_EQ(toast->superview(), nullptr);
+        EXPECT_EQ(toast->clearedList(), nullptr);
+        EXPECT_DOUBLE_EQ(list->contentInset().top, 0);
+        EXPECT_DOUBLE_EQ(list->contentOffset().y(), c.scrolled);
+        delete list;
+    }
 }
 
 TEST_F(ChatNoticeToast, AViewTooNarrowForTextGetsAnEmptyToast)

@@ -235,6 +235,36 @@ TEST_F(CusAlert, MessagePlacementAndAlignment)
     EXPECT_EQ(twoLines.messageLabel()->textAlignment(), ui::TextAlignment::Left);
 }
 
+// A notice given as a content view only (as the recommended-student notice is): it starts at
+// the top of the box, where the title would be, instead of under two empty lines and their gaps;
+// the buttons follow it as usual.
+TEST_F(CusAlert, AnAlertOfOnlyAContentViewStartsWithIt)
+{
+    auto *content = new ui::View(ui::Rect(0, 0, 230, 80));
+    content->setBackgroundColor(ui::Color::whiteColor());
+    auto *heading = new ui::Label(ui::Rect(0, 20, 230, 17), content);
+    heading->setText(QStringLiteral("温馨提示"));
+    heading->setTextAlignment(ui::TextAlignment::Center);
+    CusAlertView *alert = CusAlertView::showSimpleAlertWithTitle(QString(), QString(),
+        QStringLiteral("放弃接单"), {QStringLiteral("确认接单")}, content, nullptr);
+    alert->setBackgroundColor(ui::Color::whiteColor());
+    alertAfter(0.5);
+    EXPECT_DOUBLE_EQ(content->y(), 0);
+    EXPECT_DOUBLE_EQ(alert->buttonsY(), content->frame().bottom() + 10.5);
+    // The box ends with its buttons.
+    EXPECT_NEAR(alert->alertView()->height(), alert->buttonsY() + 44, 0.5);
+    ASSERT_TRUE(ui::test::savePng(
+        nullptr, testsupport::screenshotPath(QStringLiteral("cus_alert_content_only@2x.png"))));
+    alert->dismissWithAnimation(false);
+    alertAfter(0.3);
+
+    // With a title the content keeps its place under it.
+    auto *titled = new ui::View(ui::Rect(0, 0, 200, 40));
+    CusAlertView withTitle(
+        QStringLiteral("标题"), QString(), QStringLiteral("好"), {}, titled, nullptr);
+    EXPECT_DOUBLE_EQ(titled->y(), withTitle.titleLabel()->frame().bottom() + 20);
+}
+
 TEST_F(CusAlert, NewerAlertCoversTheOlderAndClosingItShowsTheOlderInTheSameWindow)
 {
     Report first;

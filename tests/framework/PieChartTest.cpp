@@ -283,6 +283,47 @@ TEST(RWPieChartTest, TouchSelectsMovesOutAndLabelsASlice)
     }
 }
 
+// A small chart whose pie fills it: a selected slice's card, centred half way out, would reach
+// past the chart's edge, which cuts it ("访客数:42(" with the rest gone). It is moved back in.
+TEST(RWPieChartTest, ASelectedSlicesCardStaysInsideTheChart)
+{
+    testsupport::VirtualClockScope clock;
+    ui::Window window;
+    Values data;
+    data.values = {42, 42, 42, 42};
+    auto *chart = new RWPieChart(ui::Rect(0, 0, 120, 120));
+    window.addSubview(chart);
+    chart->setDataSource(&data);
+    window.makeKeyAndVisible();
+    chart->reloadData();
+    settlePie(1);
+    ui::test::layoutAll();
+    const ui::Rect inside = chart->bounds();
+    const ui::Point area = chart->pieView()->frame().topLeft();
+    for (int i = 0; i < chart->slices().size(); ++i) {
+        SCOPED_TRACE(i);
+        chart->setSliceSelectedAtIndex(i);
+        settlePie(0.1);
+        const SliceLayer &slice = *chart->slices().at(i);
+        ASSERT_FALSE(slice.label.hidden);
+        ASSERT_GT(slice.label.bounds.width(), 0);
+        const ui::Rect card = chart->labelCardFrame(slice).translated(area.x(), area.y());
+        EXPECT_TRUE(inside.contains(card)) << card.x() << "," << card.y() << " " << card.width()
+                                           << "x" << card.height();
+        // Where it fits, it stays centred on its place.
+        const ui::Point centre(area.x() + slice.position.x() + slice.label.position.x(),
+            area.y() + slice.position.y() + slice.label.position.y());
+        if (inside.contains(ui::Rect(centre.x() - card.width() / 2,
+                centre.y() - card.height() / 2, card.width(), card.height())))
+            EXPECT_EQ(card.center(), centre);
+        if (i == 1) {
+            ASSERT_TRUE(ui::test::grab(chart).savePng(
+                testsupport::screenshotPath("pie-chart-card-at-the-edge@2x.png")));
+        }
+        chart->setSliceDeselectedAtIndex(i);
+    }
+}
+
 TEST(RWPieChartTest, HitTestMarksTheSliceUnderTheFinger)
 {
     testsupport::VirtualClockScope clock;

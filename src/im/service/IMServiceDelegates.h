@@ -3,11 +3,14 @@
 // every callback has an empty default, so a delegate that does not care for one is skipped.
 #pragma once
 
+#include "sys/Logger.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 class Conversation;
@@ -150,20 +153,29 @@ public:
 
 // A set of delegates held without owning them: one object is held once, and a destroyed one
 // drops out by itself. A delegate that is not a QObject is refused, since nothing could tell
-// when it dies. Main thread only.
+// when it dies; the refusal is logged as an error, as it is a fault of the caller that would
+// otherwise leave a screen deaf to its events without a trace. Main thread only.
 template <class T> class IMDelegateTable {
 public:
-    void add(T *delegate)
+    // Whether the delegate is held (also when it already was); false for a null or refused one.
+    bool add(T *delegate)
     {
+        if (!delegate)
+            return false;
         auto *object = dynamic_cast<QObject *>(delegate);
-        if (!object)
-            return;
+        if (!object) {
+            sys::logError("im", "A delegate that is not a QObject was refused (%@): it would "
+                                "never hear an event",
+                QString::fromLatin1(typeid(*delegate).name()));
+            return false;
+        }
         prune();
         for (const auto &entry : _entries) {
             if (entry.object == object)
-                return;
+                return true;
         }
         _entries.push_back({QPointer<QObject>(object), delegate});
+        return true;
     }
     void clear() { _entries.clear(); }
     // Calls `fn` on each live member of a snapshot, skipping one destroyed by an earlier call.

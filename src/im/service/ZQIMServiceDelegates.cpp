@@ -74,9 +74,10 @@ void ZQIMService::addUserAvatarInvalidDelegate(IMUserAvatarInvalidDelegate *dele
 
 void ZQIMService::addLoadMoreMessagesDelegate(IMLoadMessageDelegate *delegate)
 {
-    // The chat screen shown last takes the pages.
-    _loadMoreMessagesDelegates.clear();
-    _loadMoreMessagesDelegates.add(delegate);
+    // The chat screen shown last takes the pages; a refused one leaves them where they went.
+    IMDelegateTable<IMLoadMessageDelegate> latest;
+    if (latest.add(delegate))
+        _loadMoreMessagesDelegates = std::move(latest);
 }
 
 void ZQIMService::onMainThread(std::function<void()> fn)

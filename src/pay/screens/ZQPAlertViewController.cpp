@@ -188,16 +188,15 @@ void ZQPAlertViewController::resizeAllViews()
     root->setFrame(landscape ? ui::Rect(0, 0, screen.height(), screen.width()) : screen);
 
     ui::View *background = _backgroundView;
-    background->makeConstraints(
-        [root](ui::layout::ConstraintMaker &m) { m.top().leading().trailing().equalTo(root); });
-    _backgroundViewBottomConstraint = background
-                                          ->makeConstraints([root](ui::layout::ConstraintMaker &m) {
-                                              m.bottom().equalTo(root).offset(-kRestingBottom);
-                                          })
-                                          .front();
+    background->makeConstraints([root](ui::layout::ConstraintMaker &m) { m.edges().equalTo(root); });
     ui::View *box = _alertView;
     box->makeConstraints([background](ui::layout::ConstraintMaker &m) {
-        m.center().equalTo(background);
+        m.centerX().equalTo(background);
+    });
+    _alertViewCenterYConstraint = box->makeConstraints([background](ui::layout::ConstraintMaker &m) {
+                                         m.centerY().equalTo(background).offset(0);
+                                     }).front();
+    box->makeConstraints([](ui::layout::ConstraintMaker &m) {
         m.width().equalTo(kAlertWidth);
     });
     _closeBtn->makeConstraints([box](ui::layout::ConstraintMaker &m) {
@@ -386,20 +385,20 @@ void ZQPAlertViewController::keyboardShow(const sys::Notification &note)
     const QRegularExpressionMatch match
         = last.match(note.userInfo[ui::Keyboard::kBoundsKey].toString());
     const double height = match.hasMatch() ? match.captured(1).toDouble() : 0;
-    auto constraint = _backgroundViewBottomConstraint;
+    auto constraint = _alertViewCenterYConstraint;
     ui::View *root = view();
-    _backgroundBottom = -height;
-    constraint->setOffset(_backgroundBottom);
+    _boxLift = height / 2;
+    constraint->setOffset(-_boxLift);
     root->setNeedsLayout();
     ui::animate(this, kKeyboardDuration, [root] { root->layoutIfNeeded(); });
 }
 
 void ZQPAlertViewController::keyboardHide()
 {
-    auto constraint = _backgroundViewBottomConstraint;
+    auto constraint = _alertViewCenterYConstraint;
     ui::View *root = view();
-    _backgroundBottom = 0;
-    constraint->setOffset(_backgroundBottom);
+    _boxLift = 0;
+    constraint->setOffset(-_boxLift);
     root->setNeedsLayout();
     ui::animate(this, kKeyboardDuration, [root] { root->layoutIfNeeded(); });
 }

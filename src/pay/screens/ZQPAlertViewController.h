@@ -28,9 +28,6 @@ public:
     static constexpr double kAlertWidth = 280;
     static constexpr double kShowDuration = 0.3;
     static constexpr double kDismissDuration = 0.2;
-    // The dimming layer's bottom while no keyboard is up: flush with the window, which is also
-    // where the keyboard's hiding puts it back.
-    static constexpr double kRestingBottom = 0;
 
     // The completion is accepted and never called: taps report nothing to the caller.
     ZQPAlertViewController(const QString &title, const QString &message, ui::View *contentView,
@@ -55,8 +52,10 @@ public:
     ui::Label *msgLabel() const { return _msgLabel; }
     ui::Button *closeBtn() const { return _closeBtn; }
     const QList<ui::Button *> &buttons() const { return _buttons; }
-    // The constant tying the dimming layer's bottom to the window's (minus the keyboard).
-    double backgroundBottom() const { return _backgroundBottom; }
+    // How far the box is raised from the window's centre: half the keyboard's height while it
+    // is up, so the box sits in the middle of the room above it; 0 without a keyboard. The
+    // dimming layer covers the whole window either way (a desktop draws no keyboard under it).
+    double boxLift() const { return _boxLift; }
 
     void show();
     void showInternal();
@@ -92,8 +91,8 @@ private:
     ui::Label *_msgLabel = nullptr;
     ui::Button *_closeBtn = nullptr;
     QList<ui::Button *> _buttons;
-    ui::layout::ConstraintPtr _backgroundViewBottomConstraint;
-    double _backgroundBottom = -kRestingBottom;
+    ui::layout::ConstraintPtr _alertViewCenterYConstraint;
+    double _boxLift = 0;
 };
 
 // Every open alert, oldest first; the last is the one on screen.

@@ -1,6 +1,7 @@
 #include "vendor/OpenInMenu.h"
 
 #include "sys/UrlOpener.h"
+#include "vendor/PhotoPicker.h"
 #include "vendor/ServiceSlot.h"
 
 #include <QFile>
@@ -36,8 +37,14 @@ bool DesktopOpenInMenu::presentOptionsMenu(
         [filePath] { sys::UrlOpener::shared().openURL(QUrl::fromLocalFile(filePath)); });
     QPointer<QWidget> owner(parent);
     menu->addAction(kSaveAsTitle, menu, [filePath, owner] {
-        const QString target = QFileDialog::getSaveFileName(owner, kSaveAsTitle,
-            QFileInfo(filePath).fileName(), QString(), nullptr, QFileDialog::DontUseNativeDialog);
+        QFileDialog dialog(owner, kSaveAsTitle);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(QFileInfo(filePath).fileName());
+        PhotoFileDialog::fitToPhone(&dialog, owner);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QString target = dialog.selectedFiles().value(0);
         if (target.isEmpty() || target == filePath)
             return;
         // The dialog has asked before replacing a file.

@@ -2,10 +2,14 @@
 
 #include "sys/Dispatch.h"
 #include "sys/Format.h"
+#include "sys/SystemTranslations.h"
 #include "vendor/PhotoLibrary.h"
 #include "vendor/ServiceSlot.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QEvent>
+#include <QFileSystemModel>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QDir>
@@ -16,6 +20,7 @@
 #include <QMediaDevices>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 
 #include <algorithm>
 #include <memory>
@@ -24,6 +29,13 @@
 namespace vendor {
 
 namespace {
+
+// Qt's texts must be Chinese before the dialog builds its widgets with them.
+QWidget *withChineseTexts(QWidget *parent)
+{
+    sys::installSystemTranslations();
+    return parent;
+}
 
 void complete(
     const QPointer<QObject> &context, const PhotoPicker::Completion &completion, PickResult result)
@@ -49,25 +61,115 @@ void PhotoPicker::setShared(std::unique_ptr<PhotoPicker> picker)
 }
 
 PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts)
-    : QFileDialog(parent), _maximum(std::max(1, maximum)), _texts(std::move(texts))
+    : QFileDialog(withChineseTexts(parent)), _maximum(std::max(1, maximum)),
+      _texts(std::move(texts))
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
     setDirectory(PhotoLibrary::folder());
-    setNameFilter(QStringLiteral("Images (*.jpg *.JPG *.jpeg *.png *.PNG)"));
+    setNameFilter(QStringLiteral("图片 (*.jpg *.JPG *.jpeg *.png *.PNG)"));
     setFileMode(_maximum > 1 ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    setWindowTitle(QStringLiteral("Photos"));
+    setWindowTitle(kTitle);
     connect(this, &QFileDialog::currentChanged, this, [this] { updateDoneText(); });
-    // A second file chosen with ctrl or shift changes the selection, not the current file; the
-    // dialog fills its file name from the selection first, so the count follows a turn later.
+    // The list and the detail view share one selection model.
+    QList<QItemSelectionModel *> models;
     for (QAbstractItemView *view : findChildren<QAbstractItemView *>()) {
-        if (view->selectionModel())
-            connect(
-                view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { updateDoneText(); }, Qt::QueuedConnection);
+        if (view->selectionModel() && !models.contains(view->selectionModel()))
+            models.append(view->selectionModel());
     }
+    for (QItemSelectionModel *model : std::as_const(models)) {
+        // The order of picking is read from each change as it happens: the dialog's own list
+        // of the selection follows the view's order, not the user's.
+        connect(model, &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected, const QItemSelection &deselected) {
+                followPicks(selected, deselected);
+            });
+        // A second file chosen with ctrl or shift changes the selection, not the current file;
+        // the dialog fills its file name from the selection first, so the count follows a turn
+        // later.
+        connect(
+            model, &QItemSelectionModel::selectionChanged, this, [this] { updateDoneText(); },
+            Qt::QueuedConnection);
+    }
+    fitToPhone(this, parent);
+    updateLabels();
+}
+
+void PhotoFileDialog::fitToPhone(QFileDialog *dialog, QWidget *parent)
+{
+    sys::installSystemTranslations();
+    // The folder shortcuts of a desktop take half the width of a phone window.
+    if (auto *sidebar = dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+        sidebar->hide();
+    dialog->setViewMode(QFileDialog::List);
+    dialog->setSizeGripEnabled(false);
+    QWidget *host = parent ? parent->window() : QApplication::activeWindow();
+    if (host == dialog)
+        host = nullptr;
+    QRect area;
+    if (host) {
+        area = host->geometry();
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        // No window to open over: the size of the phone window, in the middle of the screen.
+        area = QRect(QPoint(), QSize(375, 667)).intersected(screen->availableGeometry());
+        area.moveCenter(screen->availableGeometry().center());
+    }
+    if (area.isEmpty())
+        return;
+    dialog->setMinimumSize(0, 0);
+    dialog->setMaximumSize(area.size());
+    dialog->setGeometry(area);
+}
+
+void PhotoFileDialog::changeEvent(QEvent *event)
+{
+    QFileDialog::changeEvent(event);
+    // Qt puts its own texts back when the language changes; the accept button and the
+    // album's line stay the app's.
+    if (event->type() == QEvent::LanguageChange)
+        updateLabels();
+}
+
+void PhotoFileDialog::updateLabels()
+{
     if (_texts.albumSummary)
         setLabelText(QFileDialog::LookIn, _texts.albumSummary(libraryPhotoCount(), 0));
     updateDoneText();
+}
+
+void PhotoFileDialog::followPicks(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    const auto pathsOf = [](const QItemSelection &selection) {
+        QStringList paths;
+        for (const QModelIndex &index : selection.indexes()) {
+            if (index.column() != 0)
+                continue;
+            const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+            if (!path.isEmpty() && !paths.contains(path))
+                paths.append(path);
+        }
+        return paths;
+    };
+    for (const QString &path : pathsOf(deselected))
+        _pickOrder.removeAll(path);
+    for (const QString &path : pathsOf(selected)) {
+        if (!_pickOrder.contains(path))
+            _pickOrder.append(path);
+    }
+}
+
+QStringList PhotoFileDialog::pickedFiles() const
+{
+    const QStringList chosen = chosenFiles();
+    QStringList files;
+    for (const QString &path : _pickOrder) {
+        if (chosen.contains(path))
+            files.append(path);
+    }
+    for (const QString &path : chosen) {
+        if (!files.contains(path))
+            files.append(path);
+    }
+    return files;
 }
 
 int PhotoFileDialog::libraryPhotoCount()
@@ -126,7 +228,7 @@ void DesktopPhotoPicker::pickImages(
         PickResult result;
         result.cancelled = code != QDialog::Accepted;
         if (!result.cancelled) {
-            for (const QString &path : dialog->selectedFiles()) {
+            for (const QString &path : dialog->pickedFiles()) {
                 QImage image(path);
                 if (!image.isNull())
                     result.images.append(image);
@@ -193,10 +295,12 @@ void DesktopPhotoPicker::pickMediaWithMovies(
         return;
     }
     QPointer<QObject> guard(context);
-    auto *dialog = new QFileDialog(parent, QString(), PhotoLibrary::folder());
+    sys::installSystemTranslations();
+    auto *dialog = new QFileDialog(parent, PhotoFileDialog::kTitle, PhotoLibrary::folder());
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("Photos and videos (%1 %2)")
+    PhotoFileDialog::fitToPhone(dialog, parent);
+    dialog->setNameFilter(QStringLiteral("照片和视频 (%1 %2)")
                               .arg(PhotoLibrary::kPhotoPatterns.join(QLatin1Char(' ')),
                                   PhotoLibrary::kVideoPatterns.join(QLatin1Char(' '))));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

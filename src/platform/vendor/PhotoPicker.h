@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QItemSelection>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -95,11 +96,18 @@ public:
 // Qt's file dialog limited to pictures of the library, with the done texts on its accept
 // button ("0/%lu完成", then "%lu/%lu完成", or the client's) and the album's summary beside the
 // folder (the client's; none without one); choosing more than the maximum is refused with a
-// message.
+// message. Qt's own texts are Chinese, the dialog lies within the phone window it opens over,
+// and the pictures come in the order they were picked.
 class PhotoFileDialog final : public QFileDialog {
     Q_OBJECT
 public:
+    static inline const QString kTitle = QStringLiteral("相册");
+
     PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts = {});
+
+    // Qt's file dialogs of the app: Chinese texts, within the phone window (the parent's, or
+    // the active one) rather than wider than it.
+    static void fitToPhone(QFileDialog *dialog, QWidget *parent);
 
     static QString doneText(int chosen, int maximum);
     // The pictures of the library folder (its one album; it holds no videos).
@@ -107,16 +115,25 @@ public:
     static QString tooManyText(int maximum);
     // The refusal shown last (empty when none); kept so a test can read it.
     QString refusal() const { return _refusal; }
+    // The chosen files in the order they were picked (a name typed into the field last).
+    QStringList pickedFiles() const;
 
     void accept() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void updateDoneText();
+    void updateLabels();
+    void followPicks(const QItemSelection &selected, const QItemSelection &deselected);
     QStringList chosenFiles() const;
 
     int _maximum;
     PickerTexts _texts;
     QString _refusal;
+    // Every file picked and not let go since, in the order of picking.
+    QStringList _pickOrder;
 };
 
 class DesktopPhotoPicker final : public PhotoPicker {

@@ -3,6 +3,7 @@
 #include "im/service/ServiceTestSupport.h"
 
 #include "im/core/IMMessage.h"
+#include "support/LogCapture.h"
 
 #include <thread>
 
@@ -31,6 +32,17 @@ class DestroysDuringDelivery : public QObject, public IMUnReadNumChangedDelegate
 public:
     std::unique_ptr<EventLog> victim;
     void didUnReadNumChanged(qint64, qint64) override { victim.reset(); }
+};
+
+// A delegate that is no QObject: the service cannot tell when it dies.
+class PlainPagesDelegate : public IMLoadMessageDelegate {
+public:
+    int heard = 0;
+    void didLoadMessages(const std::vector<std::shared_ptr<IMMessage>> &,
+        const std::shared_ptr<Conversation> &, bool) override
+    {
+        ++heard;
+    }
 };
 
 class ServiceDelegatesTest : public ServiceTest { };
@@ -86,6 +98,33 @@ TEST_F(ServiceDelegatesTest, WeakSetsLatestHistoryDelegateAndSkippedCallbacks)
     // its place to the second.
     EXPECT_EQ(log.events, QStringList{"new 0"});
     EXPECT_EQ(secondPages.events, (QStringList{"page 0 0", "preload 0"}));
+}
+
+TEST_F(ServiceDelegatesTest, ADelegateThatIsNoQObjectIsRefusedAloudAndTakesNoPlace)
+{
+    auto capture = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(capture);
+    EventLog pages;
+    service->addLoadMoreMessagesDelegate(&pages);
+    PlainPagesDelegate plain;
+    service->addLoadMoreMessagesDelegate(&plain);
+    service->notifyLoadMoreMessages({}, nullptr, false);
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(capture);
+
+    EXPECT_EQ(plain.heard, 0);
+    // The screen that had the pages keeps them rather than losing them to a refused delegate.
+    EXPECT_EQ(pages.events, QStringList{"page 0 0"});
+    const QStringList refusals = capture->lines().filter(QStringLiteral("not a QObject"));
+    ASSERT_EQ(refusals.size(), 1) << capture->lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refusals.first().contains(QStringLiteral("PlainPagesDelegate")));
+
+    IMDelegateTable<IMLoadMessageDelegate> table;
+    EXPECT_FALSE(table.add(&plain));
+    EXPECT_FALSE(table.add(nullptr));
+    EXPECT_TRUE(table.add(&pages));
+    EXPECT_TRUE(table.add(&pages));
+    EXPECT_EQ(table.count(), 1U);
 }
 
 TEST_F(ServiceDelegatesTest, ADeliveryWalksASnapshot)

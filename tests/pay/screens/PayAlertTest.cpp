@@ -165,21 +165,34 @@ TEST_F(PayAlertTest, ContentViewWinsAndItsControllerHearsWillAppearOnEveryReturn
     EXPECT_TRUE(onScreen(alert));
 }
 
-TEST_F(PayAlertTest, TheDimmingEndsAtTheKeyboardsTop)
+// A desktop draws no keyboard: a dimming that stopped at the keyboard's top left the bottom
+// third of the window bright. The dimming stays over the whole window; the box moves into the
+// middle of the room above the keyboard.
+TEST_F(PayAlertTest, TheDimmingCoversTheWholeWindowAndTheBoxRisesAboveTheKeyboard)
 {
     QPointer<ZQPAlertViewController> alert = message("输入");
     ui::test::advance(0.5);
-    EXPECT_DOUBLE_EQ(alert->backgroundBottom(), -ZQPAlertViewController::kRestingBottom);
+    ui::test::layoutAll();
+    const double height = alert->view()->height();
+    EXPECT_DOUBLE_EQ(alert->boxLift(), 0);
+    EXPECT_DOUBLE_EQ(alert->alertView()->frame().center().y(), height / 2);
     ui::Keyboard::shared().show();
     ui::test::advance(0.5);
     ui::test::layoutAll();
     const double keyboard = ui::Keyboard::shared().frame().height();
     ASSERT_GT(keyboard, 0);
-    EXPECT_DOUBLE_EQ(alert->backgroundBottom(), -keyboard);
-    EXPECT_DOUBLE_EQ(alert->backgroundView()->frame().bottom(), alert->view()->height() - keyboard);
+    EXPECT_EQ(alert->backgroundView()->frame(), alert->view()->bounds());
+    EXPECT_DOUBLE_EQ(alert->boxLift(), keyboard / 2);
+    EXPECT_DOUBLE_EQ(alert->alertView()->frame().center().y(), (height - keyboard) / 2);
+    ASSERT_TRUE(ui::test::grab(alert->alertWindow())
+                    .savePng(testsupport::screenshotPath("pay-alert-keyboard@2x.png")));
+    // The window's bottom row is dimmed like its top one.
+    const QImage shot = ui::test::grab(alert->alertWindow()).pixels();
+    EXPECT_EQ(shot.pixelColor(4, shot.height() - 4), shot.pixelColor(4, 4));
     ui::Keyboard::shared().hide();
     ui::test::advance(0.5);
     ui::test::layoutAll();
-    EXPECT_DOUBLE_EQ(alert->backgroundBottom(), 0);
-    EXPECT_DOUBLE_EQ(alert->backgroundView()->frame().bottom(), alert->view()->height());
+    EXPECT_DOUBLE_EQ(alert->boxLift(), 0);
+    EXPECT_EQ(alert->backgroundView()->frame(), alert->view()->bounds());
+    EXPECT_DOUBLE_EQ(alert->alertView()->frame().center().y(), height / 2);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,97 @@ TEST(PhotoPickerTest, TheDoneButtonCountsEveryChosenPicture)
     })) << qPrintable(dialog.labelText(QFileDialog::Accept));
     for (const QString &name : names)
         QFile::remove(library.filePath(name));
+}
+
+// The album as a user meets it over the phone window: Qt's own texts in Chinese (the accept
+// button keeping the app's count), no wider than the window and within it, and the pictures
+// handed over in the order they were picked, even after the folder's list sorted itself again
+// (which rebuilds the selection in row order).
+TEST(PhotoPickerTest, TheAlbumSpeaksChineseFitsThePhoneWindowAndKeepsThePickOrder)
+{
+    vendor::testing::uninstallFakes();
+    const QDir library(PhotoLibrary::folder());
+    // Told apart by their widths.
+    const QList<std::pair<QString, int>> files = {{QStringLiteral("ORDER-1.JPG"), 11},
+        {QStringLiteral("ORDER-2.JPG"), 12}, {QStringLiteral("ORDER-3.JPG"), 13}};
+    for (const auto &[name, width] : files) {
+        QImage image(width, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        ASSERT_TRUE(image.save(library.filePath(name), "JPEG"));
+    }
+    QWidget phone;
+    phone.setGeometry(40, 30, 375, 667);
+    phone.show();
+    QObject context;
+    std::optional<PickResult> result;
+    PhotoPicker::shared().pickImages(
+        &phone, 9, &context, [&result](const PickResult &r) { result = r; });
+    PhotoFileDialog *dialog = nullptr;
+    ASSERT_TRUE(testsupport::waitUntil([&dialog] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<PhotoFileDialog *>(widget); found && found->isVisible())
+                dialog = found;
+        }
+        return dialog != nullptr;
+    }));
+
+    // Qt's texts: no English word left, the accept button the app's own.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const auto label : {QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Reject}) {
+        EXPECT_FALSE(dialog->labelText(label).contains(latin)) << qPrintable(dialog->labelText(label));
+        EXPECT_FALSE(dialog->labelText(label).isEmpty());
+    }
+    EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("取消"));
+    EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("0/9完成"));
+    EXPECT_EQ(dialog->windowTitle(), PhotoFileDialog::kTitle);
+
+    // Within the phone window.
+    const QRect window(phone.mapToGlobal(QPoint(0, 0)), phone.size());
+    EXPECT_TRUE(window.contains(dialog->geometry()))
+        << dialog->geometry().x() << "," << dialog->geometry().y() << " "
+        << dialog->geometry().width() << "x" << dialog->geometry().height();
+    EXPECT_LE(dialog->width(), 375);
+
+    QAbstractItemView *list = nullptr;
+    const auto rowOf = [&list, dialog](const QString &name) {
+        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>()) {
+            if (!view->isVisible() || !view->model())
+                continue;
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row) {
+                const QModelIndex index = view->model()->index(row, 0, view->rootIndex());
+                if (index.data().toString() == name) {
+                    list = view;
+                    return index;
+                }
+            }
+        }
+        return QModelIndex();
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto &file : files) {
+            if (!rowOf(file.first).isValid())
+                return false;
+        }
+        return true;
+    }));
+    // Picked third, first, second; then the list sorts itself again.
+    const QList<int> order = {2, 0, 1};
+    for (int i : order) {
+        list->selectionModel()->select(rowOf(files.at(i).first),
+            (i == order.first() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select)
+                | QItemSelectionModel::Rows);
+    }
+    list->model()->sort(0, Qt::AscendingOrder);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [dialog] { return dialog->labelText(QFileDialog::Accept) == QStringLiteral("3/9完成"); }))
+        << qPrintable(dialog->labelText(QFileDialog::Accept));
+    dialog->accept();
+    ASSERT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }));
+    ASSERT_EQ(result->images.size(), 3);
+    QList<int> widths;
+    for (const QImage &image : result->images)
+        widths << image.width();
+    EXPECT_EQ(widths, (QList<int>{13, 11, 12}));
+    for (const auto &file : files)
+        QFile::remove(library.filePath(file.first));
 }

@@ -10,8 +10,11 @@
 #include <QMouseEvent>
 #include <QSslCertificate>
 #include <QSslError>
+
+#include <algorithm>
 #if QT_CONFIG(opengl)
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 #endif
 
 #if QT_CONFIG(opengl)
@@ -142,16 +145,15 @@ WebView::WebView(const Rect &frame, View *superview) : View(frame, superview)
         return navigationRequested(url, webViewNavigationType(type), main);
     };
     events.loadStarted = [this](const QUrl &requested) {
-        _loading = true;
-        _progress = 0;
         _loadingUrl = requested;
+        reportProgress(kStartProgress);
         if (_delegate)
             _delegate->webViewDidStartLoad(this);
     };
     events.loadProgress = [this](int percent) {
-        _progress = percent / 100.0;
-        if (_progressContext && _progressHandler)
-            _progressHandler(_progress);
+        // The engine starts each load at 0: what was shown since the request stays.
+        if (_loading)
+            reportProgress(std::max(kStartProgress, percent / 100.0));
     };
     events.loadFinished = [this](bool ok) {
         _loading = false;
@@ -222,16 +224,50 @@ bool WebView::navigationRequested(
     return allowed && !webViewSchemes().contains(url.scheme().toLower());
 }
 
+void WebView::prepareWindow(QWidget *window)
+{
+#if QT_CONFIG(opengl)
+    if (!window)
+        return;
+    window = window->window();
+    if (window->findChild<QOpenGLWidget *>(QStringLiteral("webViewSurface"),
+            Qt::FindDirectChildrenOnly))
+        return;
+    // Never shown, never drawn: its presence alone makes the window draw through OpenGL.
+    auto *surface = new QOpenGLWidget(window);
+    surface->setObjectName(QStringLiteral("webViewSurface"));
+    surface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    surface->setGeometry(0, 0, 1, 1);
+    surface->hide();
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void WebView::reportProgress(double progress)
+{
+    _loading = true;
+    _progress = progress;
+    if (_progressContext && _progressHandler)
+        _progressHandler(_progress);
+}
+
 void WebView::loadRequest(const QUrl &url)
 {
     _loadingUrl = url;
-    if (_page)
-        _page->load(url);
+    if (!_page)
+        return;
+    // Shown before the engine has even started the load (the page's process starts first).
+    reportProgress(kStartProgress);
+    _page->load(url);
 }
 
 void WebView::loadHtmlString(const QString &html, const QUrl &baseUrl)
 {
     _loadingUrl = baseUrl;
+    if (!_page)
+        return;
+    reportProgress(kStartProgress);
     if (_page)
         _page->setHtml(html, baseUrl.isEmpty() ? QUrl(QStringLiteral("about:blank")) : baseUrl);
 }

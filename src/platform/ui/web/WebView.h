@@ -69,6 +69,15 @@ public:
     static QStringList appSchemes();
     // Whether the WebEngine module has been loaded in this process.
     static bool isEngineLoaded();
+    // Readies a window to show pages later without going black: a page draws through OpenGL,
+    // and the first one in a window that draws without it makes the system replace the
+    // window's surface (a black window until the page's first frame). Called for the app's
+    // window before its first frame, the window draws through OpenGL from the start; it loads
+    // nothing of WebEngine. Idempotent.
+    static void prepareWindow(QWidget *window);
+    // The progress a load shows from the moment it is asked for, until the engine reports:
+    // starting the engine and the page's process takes seconds.
+    static constexpr double kStartProgress = 0.1;
 
     WebViewDelegate *delegate() const { return _delegate; }
     void setDelegate(WebViewDelegate *delegate) { _delegate = delegate; }
@@ -120,6 +129,8 @@ private:
     static webengine::Engine *engine();
     bool navigationRequested(const QUrl &url, WebViewDelegate::NavigationType type, bool mainFrame);
     void sendMouse(int type, const Touch &touch);
+    // Loading, at `progress` (0...1), told to the progress handler.
+    void reportProgress(double progress);
 
     std::unique_ptr<webengine::Page> _page;
     // False from the start of the destructor on; shared with the pending scripts' callbacks.

@@ -86,3 +86,51 @@ TEST(WebView, LoadsHtmlEvaluatesScriptsAndCatchesTheAppScheme)
     EXPECT_EQ(web->url(), QUrl(QStringLiteral("http://127.0.0.1/")));
     EXPECT_EQ(web->title(), QStringLiteral("本地页"));
 }
+
+// Starting the engine and the page's process takes seconds: a load shows its progress from the
+// moment it is asked for, not once the engine first reports (a blank page without a bar until
+// then). The engine's own start of the load at 0 does not take the bar back.
+TEST(WebView, ALoadShowsItsProgressFromTheMomentItIsAskedFor)
+{
+    Window window;
+    window.makeKeyAndVisible();
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    ASSERT_TRUE(web->engineView());
+    QList<double> heard;
+    QObject context;
+    web->setProgressHandler(&context, [&heard](double progress) { heard << progress; });
+    web->loadHtmlString(QStringLiteral("<html><body>页</body></html>"),
+        QUrl(QStringLiteral("http://127.0.0.1/")));
+    // Before the event loop has run once.
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_DOUBLE_EQ(web->estimatedProgress(), WebView::kStartProgress);
+    ASSERT_EQ(heard, QList<double>{WebView::kStartProgress});
+    Recorder recorder;
+    web->setDelegate(&recorder);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.finished == 1; }, 20000));
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_DOUBLE_EQ(heard.last(), 1);
+    for (double progress : std::as_const(heard))
+        EXPECT_GE(progress, WebView::kStartProgress);
+}
+
+// A window readied for pages holds one hidden OpenGL surface that makes it draw through OpenGL
+// from its first frame, so the first page does not make the system replace its surface (a
+// black window); readying it again adds nothing, and nothing of WebEngine is loaded for it.
+TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
+{
+    Window window;
+    const bool engineBefore = WebView::isEngineLoaded();
+    WebView::prepareWindow(&window);
+    WebView::prepareWindow(&window);
+    window.makeKeyAndVisible();
+    const QList<QWidget *> surfaces
+        = window.findChildren<QWidget *>(QStringLiteral("webViewSurface"));
+    ASSERT_EQ(surfaces.size(), 1);
+    EXPECT_TRUE(surfaces.first()->inherits("QOpenGLWidget"));
+    EXPECT_FALSE(surfaces.first()->isVisible());
+    EXPECT_EQ(WebView::isEngineLoaded(), engineBefore);
+    // It is no view of the window: nothing lays it out, hit-tests or draws it.
+    for (View *sub : window.subviews())
+        EXPECT_NE(static_cast<QWidget *>(sub), surfaces.first());
+}
