@@ -308,13 +308,13 @@ TEST(RWPieChartTest, ASelectedSlicesCardStaysInsideTheChart)
         ASSERT_FALSE(slice.label.hidden);
         ASSERT_GT(slice.label.bounds.width(), 0);
         const ui::Rect card = chart->labelCardFrame(slice).translated(area.x(), area.y());
-        EXPECT_TRUE(inside.contains(card)) << card.x() << "," << card.y() << " " << card.width()
-                                           << "x" << card.height();
+        EXPECT_TRUE(inside.contains(card))
+            << card.x() << "," << card.y() << " " << card.width() << "x" << card.height();
         // Where it fits, it stays centred on its place.
         const ui::Point centre(area.x() + slice.position.x() + slice.label.position.x(),
             area.y() + slice.position.y() + slice.label.position.y());
-        if (inside.contains(ui::Rect(centre.x() - card.width() / 2,
-                centre.y() - card.height() / 2, card.width(), card.height())))
+        if (inside.contains(ui::Rect(centre.x() - card.width() / 2, centre.y() - card.height() / 2,
+                card.width(), card.height())))
             EXPECT_EQ(card.center(), centre);
         if (i == 1) {
             ASSERT_TRUE(ui::test::grab(chart).savePng(

@@ -22,6 +22,7 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
+#include "ui/web/WebView.h"
 #include "vendor/MapSearch.h"
 #include "vendor/MapView.h"
 #include "vendor/testing/FakeDeviceServices.h"
@@ -529,6 +530,28 @@ TEST_F(WebPage, TestEnvironmentsSetTheCookieForTheDevelopmentDomainToo)
             cookieOf(pageRequest(other)).contains(QStringLiteral("ORG_AUTH_TOKEN")), c.devCookie)
             << c.env;
     }
+}
+
+// Starting the page's process takes seconds: the bar shows the load from the page's first
+// frame on, not once the engine first reports.
+TEST_F(WebPage, TheBarShowsTheLoadFromThePagesFirstFrame)
+{
+    platform.route("", QStringLiteral("/slow"),
+        [](const testsupport::RecordedRequest &) { return webPageTestPage("慢页"); });
+    auto *page = new WebPageViewController;
+    page->setUrlPath(platform.url(QStringLiteral("/slow")).toString());
+    // Loaded as the push builds it, before the event loop has run once.
+    page->view();
+    ASSERT_TRUE(page->progressBar());
+    EXPECT_DOUBLE_EQ(page->progressBar()->progress(), ui::WebView::kStartProgress);
+    EXPECT_DOUBLE_EQ(page->progressBar()->alpha(), 1);
+    bool titled = false;
+    QObject::connect(
+        page, &WebPageViewController::pageTitleRead, page, [&titled] { titled = true; });
+    nav->pushViewController(page, false);
+    ASSERT_TRUE(testsupport::waitUntil([&titled] { return titled; }, 30000));
+    ui::test::finishAnimations();
+    EXPECT_DOUBLE_EQ(page->progressBar()->progress(), 1);
 }
 
 TEST_F(WebPage, TitleBackWithCloseAndTheHiddenBarStrip)

@@ -164,8 +164,9 @@ public:
             return false;
         auto *object = dynamic_cast<QObject *>(delegate);
         if (!object) {
-            sys::logError("im", "A delegate that is not a QObject was refused (%@): it would "
-                                "never hear an event",
+            sys::logError("im",
+                "A delegate that is not a QObject was refused (%@): it would "
+                "never hear an event",
                 QString::fromLatin1(typeid(*delegate).name()));
             return false;
         }

@@ -188,17 +188,17 @@ void ZQPAlertViewController::resizeAllViews()
     root->setFrame(landscape ? ui::Rect(0, 0, screen.height(), screen.width()) : screen);
 
     ui::View *background = _backgroundView;
-    background->makeConstraints([root](ui::layout::ConstraintMaker &m) { m.edges().equalTo(root); });
+    background->makeConstraints(
+        [root](ui::layout::ConstraintMaker &m) { m.edges().equalTo(root); });
     ui::View *box = _alertView;
-    box->makeConstraints([background](ui::layout::ConstraintMaker &m) {
-        m.centerX().equalTo(background);
-    });
-    _alertViewCenterYConstraint = box->makeConstraints([background](ui::layout::ConstraintMaker &m) {
-                                         m.centerY().equalTo(background).offset(0);
-                                     }).front();
-    box->makeConstraints([](ui::layout::ConstraintMaker &m) {
-        m.width().equalTo(kAlertWidth);
-    });
+    box->makeConstraints(
+        [background](ui::layout::ConstraintMaker &m) { m.centerX().equalTo(background); });
+    _alertViewCenterYConstraint
+        = box->makeConstraints([background](ui::layout::ConstraintMaker &m) {
+                 m.centerY().equalTo(background).offset(0);
+             })
+              .front();
+    box->makeConstraints([](ui::layout::ConstraintMaker &m) { m.width().equalTo(kAlertWidth); });
     _closeBtn->makeConstraints([box](ui::layout::ConstraintMaker &m) {
         m.leading().equalTo(box).offset(10);
         m.top().equalTo(box).offset(10);

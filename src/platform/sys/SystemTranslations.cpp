@@ -17,8 +17,9 @@ bool installSystemTranslations()
         // Owned by the application: it stays installed for the rest of the process.
         auto *translator = new QTranslator(QCoreApplication::instance());
         if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
-            sys::logWarning("app", "Qt's Chinese texts are missing from %@: its dialogs stay "
-                                   "English",
+            sys::logWarning("app",
+                "Qt's Chinese texts are missing from %@: its dialogs stay "
+                "English",
                 folder);
             delete translator;
             return false;

@@ -8,12 +8,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QEvent>
-#include <QFileSystemModel>
 #include <QCamera>
 #include <QCameraDevice>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImageCapture>
 #include <QItemSelectionModel>
 #include <QMediaCaptureSession>
@@ -61,7 +61,8 @@ void PhotoPicker::setShared(std::unique_ptr<PhotoPicker> picker)
 }
 
 PhotoFileDialog::PhotoFileDialog(QWidget *parent, int maximum, PickerTexts texts)
-    : QFileDialog(withChineseTexts(parent)), _maximum(std::max(1, maximum)),
+    : QFileDialog(withChineseTexts(parent)),
+      _maximum(std::max(1, maximum)),
       _texts(std::move(texts))
 {
     setOption(QFileDialog::DontUseNativeDialog, true);
@@ -120,13 +121,14 @@ void PhotoFileDialog::fitToPhone(QFileDialog *dialog, QWidget *parent)
     dialog->setGeometry(area);
 }
 
-void PhotoFileDialog::changeEvent(QEvent *event)
+bool PhotoFileDialog::event(QEvent *event)
 {
-    QFileDialog::changeEvent(event);
-    // Qt puts its own texts back when the language changes; the accept button and the
-    // album's line stay the app's.
+    const bool handled = QFileDialog::event(event);
+    // Qt puts its own texts back when the language changes, its button box last (after the
+    // dialog's own change handler): the accept button and the album's line stay the app's.
     if (event->type() == QEvent::LanguageChange)
         updateLabels();
+    return handled;
 }
 
 void PhotoFileDialog::updateLabels()

@@ -263,8 +263,11 @@ TEST(PhotoPickerTest, TheAlbumSpeaksChineseFitsThePhoneWindowAndKeepsThePickOrde
 
     // Qt's texts: no English word left, the accept button the app's own.
     static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    // A shortcut letter ("文件名称(&N)：") is no English text.
+    static const QRegularExpression shortcut(QStringLiteral("\\(&[A-Za-z]\\)"));
     for (const auto label : {QFileDialog::FileName, QFileDialog::FileType, QFileDialog::Reject}) {
-        EXPECT_FALSE(dialog->labelText(label).contains(latin)) << qPrintable(dialog->labelText(label));
+        EXPECT_FALSE(QString(dialog->labelText(label)).remove(shortcut).contains(latin))
+            << qPrintable(dialog->labelText(label));
         EXPECT_FALSE(dialog->labelText(label).isEmpty());
     }
     EXPECT_EQ(dialog->labelText(QFileDialog::Reject), QStringLiteral("取消"));
@@ -308,9 +311,9 @@ TEST(PhotoPickerTest, TheAlbumSpeaksChineseFitsThePhoneWindowAndKeepsThePickOrde
                 | QItemSelectionModel::Rows);
     }
     list->model()->sort(0, Qt::AscendingOrder);
-    ASSERT_TRUE(testsupport::waitUntil(
-        [dialog] { return dialog->labelText(QFileDialog::Accept) == QStringLiteral("3/9完成"); }))
-        << qPrintable(dialog->labelText(QFileDialog::Accept));
+    ASSERT_TRUE(testsupport::waitUntil([dialog] {
+        return dialog->labelText(QFileDialog::Accept) == QStringLiteral("3/9完成");
+    })) << qPrintable(dialog->labelText(QFileDialog::Accept));
     dialog->accept();
     ASSERT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }));
     ASSERT_EQ(result->images.size(), 3);

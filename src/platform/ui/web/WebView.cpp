@@ -230,8 +230,8 @@ void WebView::prepareWindow(QWidget *window)
     if (!window)
         return;
     window = window->window();
-    if (window->findChild<QOpenGLWidget *>(QStringLiteral("webViewSurface"),
-            Qt::FindDirectChildrenOnly))
+    if (window->findChild<QOpenGLWidget *>(
+            QStringLiteral("webViewSurface"), Qt::FindDirectChildrenOnly))
         return;
     // Never shown, never drawn: its presence alone makes the window draw through OpenGL.
     auto *surface = new QOpenGLWidget(window);

@@ -99,8 +99,8 @@ TEST(WebView, ALoadShowsItsProgressFromTheMomentItIsAskedFor)
     QList<double> heard;
     QObject context;
     web->setProgressHandler(&context, [&heard](double progress) { heard << progress; });
-    web->loadHtmlString(QStringLiteral("<html><body>页</body></html>"),
-        QUrl(QStringLiteral("http://127.0.0.1/")));
+    web->loadHtmlString(
+        QStringLiteral("<html><body>页</body></html>"), QUrl(QStringLiteral("http://127.0.0.1/")));
     // Before the event loop has run once.
     EXPECT_TRUE(web->isLoading());
     EXPECT_DOUBLE_EQ(web->estimatedProgress(), WebView::kStartProgress);
@@ -124,8 +124,9 @@ TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
     WebView::prepareWindow(&window);
     WebView::prepareWindow(&window);
     window.makeKeyAndVisible();
+    // On the native window that shows the view (the screen's, where windows share one).
     const QList<QWidget *> surfaces
-        = window.findChildren<QWidget *>(QStringLiteral("webViewSurface"));
+        = window.window()->findChildren<QWidget *>(QStringLiteral("webViewSurface"));
     ASSERT_EQ(surfaces.size(), 1);
     EXPECT_TRUE(surfaces.first()->inherits("QOpenGLWidget"));
     EXPECT_FALSE(surfaces.first()->isVisible());
