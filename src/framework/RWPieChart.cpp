@@ -344,6 +344,12 @@ void RWPieChart::drawSlices(QPainter &painter)
             ctx.setLineJoin(layer->bevelJoins ? ui::LineJoin::Bevel : ui::LineJoin::Miter);
             ctx.stroke(layer->path);
         }
+        ctx.restoreState();
+    }
+    // The cards over every slice: a slice drawn later must not cover a card's text.
+    for (const auto &layer : std::as_const(order)) {
+        ctx.saveState();
+        painter.translate(layer->position.x(), layer->position.y());
         const SliceLayer::Label &card = layer->label;
         if (!card.hidden) {
             // Painted in the slice's own coordinates (moved with it).

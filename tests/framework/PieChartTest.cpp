@@ -314,8 +314,15 @@ TEST(RWPieChartTest, ASelectedSlicesCardStaysInsideTheChart)
         const ui::Point centre(area.x() + slice.position.x() + slice.label.position.x(),
             area.y() + slice.position.y() + slice.label.position.y());
         if (inside.contains(ui::Rect(centre.x() - card.width() / 2, centre.y() - card.height() / 2,
-                card.width(), card.height())))
+                card.width(), card.height()))) {
             EXPECT_EQ(card.center(), centre);
+        }
+        // No slice drawn after this one covers the card: its corner beside the short first
+        // line is the card's own white.
+        const QImage shot = ui::test::grab(chart).pixels();
+        const double scale = shot.width() / chart->width();
+        const QPoint corner(int((card.right() - 3) * scale), int((card.top() + 3) * scale));
+        EXPECT_EQ(shot.pixelColor(corner), QColor(Qt::white)) << corner.x() << "," << corner.y();
         if (i == 1) {
             ASSERT_TRUE(ui::test::grab(chart).savePng(
                 testsupport::screenshotPath("pie-chart-card-at-the-edge@2x.png")));

@@ -77,9 +77,10 @@ TEST(PopTipViewTest, ATapOutsideClosesTheBubbleAndStillReachesWhatItLandsOn)
         EXPECT_EQ(log.dismissed, c.closes ? 1 : 0);
         EXPECT_EQ(tip->isPresented(), !c.closes);
         EXPECT_EQ(codeTaps, c.codeTaps);
-        if (c.tapped == code)
+        if (c.tapped == code) {
             ASSERT_TRUE(ui::test::grab(&window).savePng(
                 testsupport::screenshotPath("pop-tip-closed-by-outside-tap@2x.png")));
+        }
         tip->dismissAnimated(false);
         delete tip;
     }

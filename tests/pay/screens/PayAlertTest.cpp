@@ -184,10 +184,11 @@ TEST_F(PayAlertTest, TheDimmingCoversTheWholeWindowAndTheBoxRisesAboveTheKeyboar
     EXPECT_EQ(alert->backgroundView()->frame(), alert->view()->bounds());
     EXPECT_DOUBLE_EQ(alert->boxLift(), keyboard / 2);
     EXPECT_DOUBLE_EQ(alert->alertView()->frame().center().y(), (height - keyboard) / 2);
-    ASSERT_TRUE(
-        ui::test::savePng(nullptr, testsupport::screenshotPath("pay-alert-keyboard@2x.png")));
-    // The screen's bottom row is dimmed like its top one.
-    const QImage shot = ui::test::grab().pixels();
+    ASSERT_TRUE(ui::test::grab(alert->alertWindow())
+                    .savePng(testsupport::screenshotPath("pay-alert-keyboard@2x.png")));
+    // The window's bottom row is dimmed like its top one (not left bare).
+    const QImage shot = ui::test::grab(alert->alertWindow()).pixels();
+    EXPECT_GT(shot.pixelColor(4, shot.height() - 4).alpha(), 0);
     EXPECT_EQ(shot.pixelColor(4, shot.height() - 4), shot.pixelColor(4, 4));
     ui::Keyboard::shared().hide();
     ui::test::advance(0.5);

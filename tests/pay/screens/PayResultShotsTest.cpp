@@ -102,7 +102,7 @@ TEST_F(PayResultShotsTest, ModuleAlerts)
     save(ZQPAlertViewController::windowWithLevel(ui::Window::kLevelAlert),
         "pay-alert-content-stacked@2x.png");
 
-    // With the keyboard up the dimming stops at the keyboard's top edge.
+    // With the keyboard up the box rises; the dimming still covers the whole window.
     ui::Keyboard::shared().show();
     ui::test::advance(0.5);
     save(ZQPAlertViewController::windowWithLevel(ui::Window::kLevelAlert),
