@@ -33,9 +33,11 @@ TEST(PopTipViewTest, ATapOutsideClosesTheBubbleAndStillReachesWhatItLandsOn)
     auto *help = new ui::Button(ui::Button::Type::Custom, page);
     help->setFrame(ui::Rect(330, 400, 30, 30));
     help->setTitle(QStringLiteral("?"));
+    help->setTitleColor(ui::Color::black(), ui::Control::kNormal);
     auto *code = new ui::Button(ui::Button::Type::Custom, page);
     code->setFrame(ui::Rect(15, 330, 345, 45));
     code->setTitle(QStringLiteral("生成二维码"));
+    code->setBackgroundColor(ui::Color::rgb(252, 126, 35));
     int codeTaps = 0;
     code->addTarget(
         page, [&codeTaps](ui::Control *) { ++codeTaps; }, ui::Control::kTouchUpInside);
