@@ -121,12 +121,14 @@ TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
 {
     Window window;
     const bool engineBefore = WebView::isEngineLoaded();
-    WebView::prepareWindow(&window);
-    WebView::prepareWindow(&window);
+    // As the app does: once the window is on screen, before its first frame.
     window.makeKeyAndVisible();
+    WebView::prepareWindow(&window);
+    WebView::prepareWindow(&window);
     // On the native window that shows the view (the screen's, where windows share one).
+    QWidget *native = static_cast<QWidget &>(window).window();
     const QList<QWidget *> surfaces
-        = window.window()->findChildren<QWidget *>(QStringLiteral("webViewSurface"));
+        = native->findChildren<QWidget *>(QStringLiteral("webViewSurface"));
     ASSERT_EQ(surfaces.size(), 1);
     EXPECT_TRUE(surfaces.first()->inherits("QOpenGLWidget"));
     EXPECT_FALSE(surfaces.first()->isVisible());
