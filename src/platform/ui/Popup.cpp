@@ -2,8 +2,6 @@
 
 #include "ui/Application.h"
 #include "ui/Screen.h"
-#include "ui/TextField.h"
-#include "ui/TextView.h"
 #include "ui/Touch.h"
 
 namespace ui {
@@ -56,83 +54,6 @@ void PopupWindow::close()
         Application::shared().setKeyWindow(next);
     }
     deleteLater();
-}
-
-void PopupWindow::showEvent(QShowEvent *e)
-{
-    Window::showEvent(e);
-    takeKeyboard();
-}
-
-void PopupWindow::takeKeyboard()
-{
-    QWidget *focus = Screen::shared().focusWidget();
-    if (focus == this || isAncestorOf(focus))
-        return;
-    _previousFocus = focus;
-    _previousInput = TextInputResponder::current();
-    // A popup's focus leaves the input behind editing, so it gets its keys back as it was.
-    setFocus(Qt::PopupFocusReason);
-}
-
-void PopupWindow::returnKeyboard()
-{
-    QWidget *focus = Screen::shared().focusWidget();
-    const bool ours = focus && (focus == this || isAncestorOf(focus));
-    const auto inside = [this](const QObject *o) {
-        for (; o; o = o->parent())
-            if (o == this)
-                return true;
-        return false;
-    };
-    QPointer<QWidget> backFocus = inside(_previousFocus) ? nullptr : _previousFocus;
-    QPointer<View> backInput = inside(_previousInput) ? nullptr : _previousInput;
-    // A popup shown over this one hands the keyboard to whoever had it before this one.
-    for (const QPointer<PopupWindow> &p : popups()) {
-        if (p && p != this && inside(p->_previousFocus)) {
-            p->_previousFocus = backFocus;
-            p->_previousInput = backInput;
-        }
-    }
-    if (!ours && focus)
-        return;
-    if (backInput && TextInputResponder::current() == backInput && backFocus
-        && backFocus->isVisible()) {
-        backFocus->setFocus(Qt::PopupFocusReason);
-        return;
-    }
-    // An input of the popup took the editing over meanwhile: the one behind edits again.
-    if (backInput && !TextInputResponder::current() && backInput->isVisible()) {
-        if (auto *field = qobject_cast<TextField *>(backInput.data());
-            field && field->becomeFirstResponder())
-            return;
-        if (auto *text = qobject_cast<TextView *>(backInput.data());
-            text && text->becomeFirstResponder())
-            return;
-    }
-    if (backFocus && backFocus->isVisible() && !backInput) {
-        backFocus->setFocus(Qt::PopupFocusReason);
-        return;
-    }
-    // Nobody to give it to: the screen holds it, so no input behind takes keys by accident.
-    Screen::shared().setFocus(Qt::PopupFocusReason);
-}
-
-bool PopupWindow::focusNextPrevChild(bool next)
-{
-    QWidget *focus = Screen::shared().focusWidget();
-    if (!focus)
-        return true;
-    QWidget *w = focus;
-    do {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled()
-            && (w->focusPolicy() & Qt::TabFocus)) {
-            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (w && w != focus);
-    return true;
 }
 
 QList<PopupWindow *> PopupWindow::showing()

@@ -396,6 +396,27 @@ TEST_F(Alerts, AnOpenAlertTakesTheKeyboardAndGivesItBackWhenItCloses)
     EXPECT_EQ(field->text(), QStringLiteral("照片好"));
     EXPECT_FALSE(field->isFirstResponder());
     EXPECT_FALSE(Keyboard::shared().isVisible());
+
+    // A window of the app's own at the alert level (its custom alerts) holds the keyboard the
+    // same way while it shows; a window below that level leaves it where it is.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Window own;
+    own.setWindowLevel(Window::kLevelAlert);
+    own.setBackgroundColor(Color(0, 0, 0, 0.4));
+    own.makeKeyAndVisible();
+    test::typeText(QStringLiteral("y"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好"));
+    own.setHidden(true);
+    test::typeText(QStringLiteral("!"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好!"));
+    Window banner;
+    banner.setWindowLevel(Window::kLevelStatusBar);
+    banner.setHidden(false);
+    test::typeText(QStringLiteral("?"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好!?"));
+    banner.setHidden(true);
+    field->resignFirstResponder();
+    window.makeKey();
 }
 
 // A popup window destroyed while it shows (as at exit) deletes its alert or sheet, which must
