@@ -165,10 +165,11 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     EXPECT_TRUE(waitFor([qr] { return !qr->logoImageView()->image().isNull(); }))
         << "the teacher's picture never came";
     EXPECT_TRUE(screenshot(QStringLiteral("charge_qr")));
-    // The page closes its tip on any tap, yet its own "?" still opens and closes the tip.
+    // The page closes its tip on any tap of its own, yet its "?" still opens the tip.
     ASSERT_TRUE(ui::test::tap(qr->helpButton()));
     EXPECT_TRUE(waitFor([qr] { return qr->tipView() != nullptr; })) << "the ? did not react";
-    ASSERT_TRUE(ui::test::tap(qr->helpButton()));
+    // A tap beside it, on the code, is the page's and closes the tip.
+    ui::test::tapAt(ui::test::screenPoint(qr->imageView()));
     EXPECT_TRUE(waitFor([qr] { return qr->tipView() == nullptr; }));
 
     // The charge as the server keeps it, and its payment URL as its log line prints it.
