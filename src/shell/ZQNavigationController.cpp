@@ -131,14 +131,14 @@ void ZQNavigationController::childViewDidAppear(ui::ViewController *screen)
 }
 
 void ZQNavigationController::willShowViewController(
-    ui::NavigationController *, ui::ViewController *vc, bool)
+    ui::NavigationController *, ui::ViewController *vc, bool animated)
 {
     transition()->startInteractiveTransition();
     // Loaded by now, so a left button of the screen's own is already there.
     if (viewControllers().indexOf(vc) > 0)
         navigationGiveWayOut(vc, false);
     if (auto *screen = dynamic_cast<NavigationBarShouldHiddenProtocol *>(vc))
-        setNavigationBarHidden(screen->shouldHiddenNavigationBar(), true);
+        setNavigationBarHidden(screen->shouldHiddenNavigationBar(), animated);
 }
 
 void ZQNavigationController::didShowViewController(

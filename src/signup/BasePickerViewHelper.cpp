@@ -4,6 +4,8 @@
 #include "ui/Label.h"
 #include "ui/Screen.h"
 
+#include <algorithm>
+
 BasePickerViewHelper::BasePickerViewHelper(QObject *parent) : QObject(parent) { }
 
 void BasePickerViewHelper::setPickerView(ZQPickerViewBlock *pickerView)
@@ -13,12 +15,32 @@ void BasePickerViewHelper::setPickerView(ZQPickerViewBlock *pickerView)
         pickerView->setDelegate(this);
 }
 
-void BasePickerViewHelper::reloadWithList(const sys::ArrayPtr &list, const QString &title)
+void BasePickerViewHelper::reloadWithList(
+    const sys::ArrayPtr &list, const QString &title, const sys::Value &current)
 {
     _list = list;
     _title = title;
-    if (_pickerView)
-        _pickerView->reloadAllComponents();
+    if (!_pickerView)
+        return;
+    _pickerView->reloadAllComponents();
+    _pickerView->pickerView()->selectRow(std::max(0, rowOfItem(list, current)), 0, false);
+}
+
+int BasePickerViewHelper::rowOfItem(const sys::ArrayPtr &list, const sys::Value &item)
+{
+    if (!list)
+        return -1;
+    // Lists are made afresh for each showing, so a holder is matched by its id, not itself.
+    const auto params = std::dynamic_pointer_cast<ZQParamsObject>(item.object());
+    for (qint64 i = 0; i < list->count(); ++i) {
+        const sys::Value row = list->at(i);
+        if (item.isString() && row.isString() && row.toString() == item.toString())
+            return int(i);
+        const auto rowParams = std::dynamic_pointer_cast<ZQParamsObject>(row.object());
+        if (params && rowParams && rowParams->ID() == params->ID())
+            return int(i);
+    }
+    return -1;
 }
 
 QString BasePickerViewHelper::titleOfItem(const sys::Value &item)

@@ -28,7 +28,13 @@ public:
     void setOkCallback(OkCallback callback) { _okCallback = std::move(callback); }
     void setCancelCallback(CancelCallback callback) { _cancelCallback = std::move(callback); }
 
-    void reloadWithList(const sys::ArrayPtr &list, const QString &title);
+    // Shows `list` with the wheel on `current` (the field's value), or on the first row when
+    // the list lacks it: the panel is shared by every field, and its wheel would otherwise
+    // stay where the last field left it.
+    void reloadWithList(
+        const sys::ArrayPtr &list, const QString &title, const sys::Value &current = sys::Value());
+    // The row of `item` in `list`: a text by itself, a value holder by its id; -1 when absent.
+    static int rowOfItem(const sys::ArrayPtr &list, const sys::Value &item);
     // The row's text: the item itself or its holder's name; "" for anything else.
     static QString titleOfItem(const sys::Value &item);
 

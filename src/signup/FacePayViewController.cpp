@@ -280,7 +280,7 @@ void FacePayViewController::showPicker(const sys::ArrayPtr &list, const QString 
         panel->setNeedsLayout();
         panel->showInView(view());
     }
-    pickerViewHelper()->reloadWithList(list, title);
+    pickerViewHelper()->reloadWithList(list, title, selModel()->objectForLevel(_currentOpeLevel));
 }
 
 void FacePayViewController::showTeachersView()

@@ -90,6 +90,20 @@ protected:
         ui::test::settle();
         return ui::test::tap(panel->okBtn());
     }
+    // Taps the form's row and answers the row of the picker's wheel as the panel comes up
+    // (-1 when no panel came).
+    int openedPickerRow(FacePayViewController *form, int row)
+    {
+        ui::TableViewCell *cell
+            = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+        if (!cell || !ui::test::tap(cell))
+            return -1;
+        ZQPickerViewBlock *panel = form->pickerView();
+        if (!waitFor([panel] { return panel->superview() != nullptr; }))
+            return -1;
+        ui::test::settle();
+        return panel->pickerView()->selectedRowInComponent(0);
+    }
 };
 
 TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
@@ -107,6 +121,24 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 1) == u"乐理辅导"; }));
     EXPECT_FALSE(chargeFlowRowValue(form, 0, 2).isEmpty());
     EXPECT_EQ(chargeFlowRowValue(form, 0, 3), QStringLiteral("1.0小时"));
+
+    // Each chooser opens on its field's value, wherever the shared wheel was left, so 确定 at
+    // once keeps every value.
+    const QStringList chosen{chargeFlowRowValue(form, 0, 0), chargeFlowRowValue(form, 0, 1),
+        chargeFlowRowValue(form, 0, 2), chargeFlowRowValue(form, 0, 3)};
+    bool movedWheel = false;
+    for (int row : {1, 3, 0, 2, 1}) {
+        SCOPED_TRACE(row);
+        const int opened = openedPickerRow(form, row);
+        ASSERT_GE(opened, 0);
+        EXPECT_EQ(opened, chargeFlowPickerRow(form, chosen[row]));
+        movedWheel = movedWheel || opened != 0;
+        ASSERT_TRUE(ui::test::tap(form->pickerView()->okBtn()));
+        ASSERT_TRUE(waitFor([form] { return !form->pickerView()->superview(); }));
+        for (int i = 0; i < chosen.size(); ++i)
+            EXPECT_EQ(chargeFlowRowValue(form, 0, i), chosen[i]);
+    }
+    EXPECT_TRUE(movedWheel) << "every value sits on the first row: the check proves nothing";
 
     // The fee: the alert comes with the proposed fee, which the person clears and replaces.
     ui::TableViewCell *feeRow
@@ -133,6 +165,12 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     EXPECT_TRUE(waitFor([qr] { return !qr->logoImageView()->image().isNull(); }))
         << "the teacher's picture never came";
     EXPECT_TRUE(screenshot(QStringLiteral("charge_qr")));
+    // The page closes its tip on any tap of its own, yet its "?" still opens the tip.
+    ASSERT_TRUE(ui::test::tap(qr->helpButton()));
+    EXPECT_TRUE(waitFor([qr] { return qr->tipView() != nullptr; })) << "the ? did not react";
+    // A tap beside it, on the code, is the page's and closes the tip.
+    ui::test::tapAt(ui::test::screenPoint(qr->imageView()));
+    EXPECT_TRUE(waitFor([qr] { return qr->tipView() == nullptr; }));
 
     // The charge as the server keeps it, and its payment URL as its log line prints it.
     const std::vector<platformserver::InstitutionRecord> after
@@ -156,6 +194,12 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     ASSERT_TRUE(waitForText(paidRow, qr->tableView())) << "the QR screen never showed the payment";
     EXPECT_EQ(topScreen(), qr);
     EXPECT_TRUE(screenshot(QStringLiteral("charge_paid")));
+    // Paid, the page offers the balance, which asks for the pay password.
+    ASSERT_TRUE(waitFor([qr] { return !qr->balanceButton()->isHidden(); }));
+    ASSERT_TRUE(ui::test::tap(qr->balanceButton()));
+    EXPECT_TRUE(waitFor([qr] { return qr->passwordAlert() != nullptr; }))
+        << "查看余额 did not react";
+    closeAlerts();
 
     bool paid = false;
     for (const platformserver::InstitutionRecord &record :

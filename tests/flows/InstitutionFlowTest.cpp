@@ -7,6 +7,7 @@
 #include "courses/CourseRecommendViewController.h"
 #include "framework/UIPlaceHolderTextView.h"
 #include "framework/ZQObjectButton.h"
+#include "framework/ZQPopoverView.h"
 #include "institution/BaseCommentListCellContentView.h"
 #include "institution/BaseCommentListViewController.h"
 #include "institution/EditTelphoneViewController.h"
@@ -20,6 +21,7 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/TabBarController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -102,6 +104,48 @@ TEST_F(InstitutionFlow, PhotosAddedToTheAlbumReachThePlatform)
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(waitForScreen(QStringLiteral("ZQBaseInfoViewController")));
     EXPECT_TRUE(waitForText(QString::number(before + 2), topScreen()->view()));
+}
+
+// Right after sign-in 首页 shows its bar with the "+" menu, before any screen has come and
+// gone; 机构管理 keeps its own bottom toolbar, not the tab bar, when a person comes back to it
+// from one of its pages.
+TEST_F(InstitutionFlow, HomeHasItsBarFromTheStartAndTheHubKeepsItsToolbar)
+{
+    ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
+    ASSERT_EQ(topScreenName(), QStringLiteral("HomeViewController"));
+    ui::NavigationBar *bar = navigation()->navigationBar();
+    EXPECT_FALSE(navigation()->isNavigationBarHidden());
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_GE(bar->frame().top(), 0);
+    ASSERT_FALSE(bar->rightViews().isEmpty());
+    ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
+    ASSERT_TRUE(ui::test::tap(bar->rightViews().front()));
+    EXPECT_TRUE(waitForText(QStringLiteral("推广主页")));
+    EXPECT_TRUE(waitForText(QStringLiteral("扫一扫")));
+    EXPECT_TRUE(screenshot(QStringLiteral("home_add_menu")));
+    auto *menu = ui::test::findByClass<ZQPopoverView>();
+    ASSERT_TRUE(menu && menu->backgroundView());
+    ASSERT_TRUE(ui::test::tap(menu->backgroundView(), ui::Point(20, 400)));
+    ASSERT_TRUE(waitFor([] { return !ui::test::findByText(QStringLiteral("推广主页")); }));
+
+    ASSERT_TRUE(openHub()) << qPrintable(topScreenName());
+    ui::TabBarController *tabs = navigation()->tabBarController();
+    ASSERT_TRUE(tabs);
+    const auto toolbarShows = [this, tabs] {
+        ui::View *preview = ui::test::findByText(QStringLiteral("预览机构"), topScreen()->view());
+        return tabs->tabBar()->isHidden() && preview
+            && window()->hitTest(ui::test::screenPoint(preview)) != nullptr
+            && window()
+                   ->hitTest(ui::test::screenPoint(preview))
+                   ->isDescendantOf(preview->superview());
+    };
+    EXPECT_TRUE(waitFor(toolbarShows));
+    ASSERT_TRUE(waitFor([this] { return tapText(QStringLiteral("评价管理")); }));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("BaseCommentListViewController")));
+    ASSERT_TRUE(tapBack());
+    ASSERT_TRUE(waitForScreen(QStringLiteral("HomePageManagerViewController")));
+    EXPECT_TRUE(waitFor(toolbarShows)) << "the tab bar covers the hub's toolbar";
+    EXPECT_TRUE(screenshot(QStringLiteral("hub_after_a_page")));
 }
 
 TEST_F(InstitutionFlow, ALaterReviewIsFoundAndAnswered)

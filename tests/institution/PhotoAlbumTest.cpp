@@ -421,6 +421,12 @@ TEST_F(PhotoAlbumTest, FinishedUploadsStayUntilARefreshSucceedsAndOpenTheViewerA
     EXPECT_TRUE(browser->photoAtIndex(1)->photoURL().isLocalFile());
     browser->dismissViewControllerAnimated(false, {});
     settle();
+    // Back on show under the closed viewer, the album refreshes as on every appearance; that
+    // refresh fails too and the finished upload stays.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount(kList) == 3; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !album->photoList()->isOperation(1); }));
+    settle();
+    EXPECT_EQ(MyUploadPhotoList::shareInstance()->list()->count(), 2);
 
     // A refresh that succeeds takes the finished upload off the queue.
     failList = false;

@@ -65,6 +65,7 @@ public:
     void tintColorDidChange() override;
 
 protected:
+    bool tapIsOwnAction() const override { return true; }
     void stateDidChange() override;
     void draw(QPainter &painter, const Rect &rect) override;
 

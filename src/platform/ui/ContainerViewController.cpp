@@ -37,27 +37,27 @@ QList<ViewController *> ContainerViewController::childrenForAppearance() const
 
 void ContainerViewController::viewWillAppear(bool animated)
 {
-    if (_shown && !isTransitioning())
+    if (_shown && !runsOwnTransition())
         _shown->beginAppearanceTransition(true, animated);
 }
 
 void ContainerViewController::viewDidAppear(bool animated)
 {
     Q_UNUSED(animated);
-    if (_shown && !isTransitioning())
+    if (_shown && !runsOwnTransition())
         _shown->endAppearanceTransition();
 }
 
 void ContainerViewController::viewWillDisappear(bool animated)
 {
-    if (_shown && !isTransitioning())
+    if (_shown && !runsOwnTransition())
         _shown->beginAppearanceTransition(false, animated);
 }
 
 void ContainerViewController::viewDidDisappear(bool animated)
 {
     Q_UNUSED(animated);
-    if (_shown && !isTransitioning())
+    if (_shown && !runsOwnTransition())
         _shown->endAppearanceTransition();
 }
 

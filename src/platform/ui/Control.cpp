@@ -1,5 +1,6 @@
 #include "ui/Control.h"
 
+#include "ui/Gesture.h"
 #include "ui/Touch.h"
 
 namespace ui {
@@ -137,6 +138,15 @@ void Control::touchesCancelled(const Touch &)
     _tracking = false;
     setHighlighted(false);
     sendActions(kTouchCancel);
+}
+
+bool Control::gestureRecognizerShouldBegin(GestureRecognizer *g)
+{
+    const auto *tap = qobject_cast<TapGesture *>(g);
+    if (tap && tap->numberOfTapsRequired() == 1 && tap->view() != this && isEnabled()
+        && tapIsOwnAction())
+        return false;
+    return View::gestureRecognizerShouldBegin(g);
 }
 
 }  // namespace ui

@@ -59,12 +59,18 @@ public:
     void touchesMoved(const Touch &touch) override;
     void touchesEnded(const Touch &touch) override;
     void touchesCancelled(const Touch &touch) override;
+    // A single-tap recogniser of a view around an enabled control whose own action is a tap
+    // does not begin on it: the control's tap wins, as on the phone.
+    bool gestureRecognizerShouldBegin(GestureRecognizer *g) override;
 
     // How far outside its bounds a dragged finger still counts as inside.
     static constexpr double kTrackingSlop = 70;
 
 protected:
     virtual void stateDidChange() { update(); }
+    // Whether a single tap is this control's own action (buttons, switches, steppers, segments,
+    // page dots); a control of the app's own making leaves taps to the recognisers around it.
+    virtual bool tapIsOwnAction() const { return false; }
 
 private:
     bool insideForTracking(const Point &p) const;

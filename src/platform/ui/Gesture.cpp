@@ -73,6 +73,17 @@ void GestureRecognizer::reset()
     _involved = false;
 }
 
+bool GestureRecognizer::touchedViewsAllowBegin()
+{
+    for (View *v = _last.view; v; v = v->superview()) {
+        if (!v->gestureRecognizerShouldBegin(this))
+            return false;
+        if (v == _view)
+            break;
+    }
+    return true;
+}
+
 bool GestureRecognizer::blocked() const
 {
     for (const auto &g : _requiredToFail)
@@ -87,7 +98,7 @@ void GestureRecognizer::setState(State s)
         return;
     const bool starting = _state == State::Possible && (s == State::Began || s == State::Ended);
     if (starting) {
-        if (_delegate && !_delegate->shouldBegin(this)) {
+        if ((_delegate && !_delegate->shouldBegin(this)) || !touchedViewsAllowBegin()) {
             setState(State::Failed);
             return;
         }

@@ -82,6 +82,7 @@ protected:
 private:
     void fire();
     bool blocked() const;
+    bool touchedViewsAllowBegin();
 
     State _state = State::Possible;
     QPointer<View> _view;

@@ -12,6 +12,7 @@
 #include "ui/Transition.h"
 #include "ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -92,8 +93,30 @@ void NavigationController::loadView()
     if (ViewController *top = topViewController()) {
         _shown = top;
         v->insertSubviewBelow(top->view(), _bar);
+        noteBottomBar(top);
     }
     v->setNeedsLayout();
+}
+
+void NavigationController::viewWillAppear(bool animated)
+{
+    if (_shown && _shown != _announced && !runsOwnTransition()) {
+        _announced = _shown;
+        _announcing = _shown;
+        if (auto *d = delegate())
+            d->willShowViewController(this, _shown, animated);
+    }
+    ContainerViewController::viewWillAppear(animated);
+}
+
+void NavigationController::viewDidAppear(bool animated)
+{
+    ContainerViewController::viewDidAppear(animated);
+    QPointer<ViewController> shown = _announcing;
+    _announcing = nullptr;
+    if (shown && shown == _shown)
+        if (auto *d = delegate())
+            d->didShowViewController(this, shown, animated);
 }
 
 NavigationBar *NavigationController::createNavigationBar(View *superview)
@@ -234,6 +257,7 @@ void NavigationController::sync(Operation op, bool animated)
         _shown = to;
         if (isViewLoaded() && to) {
             view()->insertSubviewBelow(to->view(), _bar);
+            noteBottomBar(to);
             updateTabBar(false);
             layoutChild(to);
         }
@@ -250,6 +274,8 @@ void NavigationController::transition(
     setTransitioning();
     if (to)
         to->view();  // loaded before anyone hears of the move, as on the device
+    noteBottomBar(to);
+    _announced = to;
     if (auto *d = delegate())
         d->willShowViewController(this, to, animated);
     if (to)
@@ -339,9 +365,23 @@ void NavigationController::finishTransition(
     transitionFinished();
 }
 
+void NavigationController::noteBottomBar(ViewController *vc)
+{
+    if (vc && !_bottomBarWhenPushed.contains(vc))
+        _bottomBarWhenPushed.insert(vc, vc->hidesBottomBarWhenPushed());
+}
+
 void NavigationController::dropLeftScreens()
 {
     const QList<ViewController *> stack = viewControllers();
+    // Forgotten with the screens that left, so a new screen at a freed address starts afresh.
+    for (auto it = _bottomBarWhenPushed.begin(); it != _bottomBarWhenPushed.end();) {
+        const auto *vc = it.key();
+        const bool kept = vc == _shown.data()
+            || std::any_of(
+                stack.cbegin(), stack.cend(), [vc](const ViewController *s) { return s == vc; });
+        it = kept ? std::next(it) : _bottomBarWhenPushed.erase(it);
+    }
     for (ViewController *vc : childViewControllers()) {
         if (stack.contains(vc) || vc == _shown)
             continue;
@@ -372,7 +412,7 @@ bool NavigationController::wantsBottomBarHidden() const
 {
     const QList<ViewController *> stack = viewControllers();
     for (int i = 1; i < stack.size(); ++i)
-        if (stack.at(i)->hidesBottomBarWhenPushed())
+        if (_bottomBarWhenPushed.value(stack.at(i), stack.at(i)->hidesBottomBarWhenPushed()))
             return true;
     return false;
 }

@@ -5,6 +5,8 @@
 #include "ui/ContainerViewController.h"
 #include "ui/Gesture.h"
 
+#include <QHash>
+
 namespace ui {
 
 class AnimatedTransitioning;
@@ -75,7 +77,8 @@ public:
     NavigationControllerDelegate *delegate() const { return _delegate.get(); }
     void setDelegate(NavigationControllerDelegate *d) { _delegate = d; }
 
-    // Whether a screen in the stack above the root hides the tab bar.
+    // Whether a screen in the stack above the root hides the tab bar: each as its
+    // hidesBottomBarWhenPushed was when it came on top, whatever it set since.
     bool wantsBottomBarHidden() const;
     // The tab bar's height under this stack (0 when hidden) and whether content shows through.
     void setBottomBar(double height, bool translucent);
@@ -84,6 +87,10 @@ public:
 
 protected:
     void loadView() override;
+    // A top screen that came without a transition (the stack's first showing, or a stack
+    // changed while off screen) is announced to the delegate as the stack appears.
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     // The bar the stack shows, made once as the view loads; a subclass may give its own kind.
     virtual NavigationBar *createNavigationBar(View *superview);
 
@@ -95,6 +102,7 @@ private:
         ViewController *from, ViewController *to, Operation op, bool animated, bool interactive);
     void finishTransition(ViewController *from, ViewController *to, bool completed, bool animated);
     void dropLeftScreens();
+    void noteBottomBar(ViewController *vc);
     void updateBar();
     void updateTabBar(bool animated);
     void interactivePan();
@@ -108,6 +116,10 @@ private:
     ScreenEdgePanGesture *_popGesture = nullptr;
     struct Interactive;
     std::unique_ptr<Interactive> _interactive;
+    // The top screen the delegate last heard of, and one whose did-show is still owed.
+    QPointer<ViewController> _announced;
+    QPointer<ViewController> _announcing;
+    QHash<const ViewController *, bool> _bottomBarWhenPushed;
 };
 
 }  // namespace ui

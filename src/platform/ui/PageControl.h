@@ -31,6 +31,7 @@ public:
     static constexpr double kSpacing = 9;
 
 protected:
+    bool tapIsOwnAction() const override { return true; }
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:

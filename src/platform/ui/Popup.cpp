@@ -35,6 +35,9 @@ void PopupWindow::close()
     popups().removeAll(QPointer<PopupWindow>(this));
     popups().removeAll(QPointer<PopupWindow>());
     const bool wasKey = isKeyWindow();
+    // Before hiding: a hidden widget with the focus would pass it on along Qt's focus chain,
+    // which may end in a text field behind.
+    returnKeyboard();
     setHidden(true);
     if (wasKey) {
         // The previous key window may have gone meanwhile (another popup closed first); the

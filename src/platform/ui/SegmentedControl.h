@@ -55,6 +55,7 @@ Q_SIGNALS:
     void selectedIndexChanged(int oldIndex, int newIndex);
 
 protected:
+    bool tapIsOwnAction() const override { return true; }
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:

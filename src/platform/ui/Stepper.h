@@ -42,6 +42,7 @@ public:
     void touchesCancelled(const Touch &touch) override;
 
 protected:
+    bool tapIsOwnAction() const override { return true; }
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:

@@ -25,6 +25,7 @@ public:
     void touchesEnded(const Touch &touch) override;
 
 protected:
+    bool tapIsOwnAction() const override { return true; }
     void draw(QPainter &painter, const Rect &rect) override;
 
 private:

@@ -606,6 +606,11 @@ void View::touchesCancelled(const Touch &touch)
         _superview->touchesCancelled(touch);
 }
 
+bool View::gestureRecognizerShouldBegin(GestureRecognizer *)
+{
+    return true;
+}
+
 void View::addGestureRecognizer(GestureRecognizer *g)
 {
     if (!g)

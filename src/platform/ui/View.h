@@ -205,6 +205,10 @@ public:
     virtual void touchesEnded(const Touch &touch);
     virtual void touchesCancelled(const Touch &touch);
 
+    // Asked of the touched view and each view above it up to the recogniser's own when `g` is
+    // about to begin on that touch; any of them may refuse (a control keeps its own tap).
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer *g);
+
     void addGestureRecognizer(GestureRecognizer *g);
     void removeGestureRecognizer(GestureRecognizer *g);
     QList<GestureRecognizer *> gestureRecognizers() const;

@@ -427,6 +427,7 @@ void ViewController::doPresent(ViewController *vc, bool animated, std::function<
     vc->setLayoutGuides(Application::shared().isStatusBarHidden() ? 0 : kStatusBarHeight, 0);
 
     _transitioning = true;
+    _presentationRunning = true;
     vc->_beingPresented = true;
     if (covers)
         beginAppearanceTransition(false, animated);
@@ -445,6 +446,7 @@ void ViewController::doPresent(ViewController *vc, bool animated, std::function<
             }
             if (covers)
                 self->endAppearanceTransition();
+            self->_presentationRunning = false;
             self->setNeedsStatusBarAppearanceUpdate();
             if (completion)
                 completion();
@@ -489,6 +491,7 @@ void ViewController::doDismiss(bool animated, std::function<void()> completion)
     const bool covers = coversPresenter(vc->_presentationStyle);
     Window *window = vc->_view ? vc->_view->window() : nullptr;
     _transitioning = true;
+    _presentationRunning = true;
     vc->_beingDismissed = true;
     if (covers && _view)
         _view->setHidden(false);
@@ -511,6 +514,7 @@ void ViewController::doDismiss(bool animated, std::function<void()> completion)
                 guard->_presenting = nullptr;
             }
             self->_presented = nullptr;
+            self->_presentationRunning = false;
             self->setNeedsStatusBarAppearanceUpdate();
             if (completion)
                 completion();

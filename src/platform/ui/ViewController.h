@@ -175,6 +175,9 @@ protected:
     virtual QList<ViewController *> childrenForAppearance() const;
     // The controller's own transitions must not overlap; work waits for the one running.
     bool isTransitioning() const { return _transitioning; }
+    // A transition of the container's own children (a push, a tab change), not a modal
+    // presentation it makes or closes: only then does it time its children's appearance itself.
+    bool runsOwnTransition() const { return _transitioning && !_presentationRunning; }
     void setTransitioning() { _transitioning = true; }
     void afterTransition(std::function<void()> fn) { _queued << std::move(fn); }
     // Ends the running transition and starts what waited for it.
@@ -217,6 +220,7 @@ private:
     ModalPresentationStyle _presentationStyle = ModalPresentationStyle::FullScreen;
     WeakDelegate<TransitioningDelegate> _transitioningDelegate;
     bool _transitioning = false;
+    bool _presentationRunning = false;
     QList<std::function<void()>> _queued;
 
     bool _movingToParent = false;

@@ -4,6 +4,8 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Transition.h"
 #include "ui/ViewController.h"
 
@@ -135,6 +137,102 @@ View *Window::hitTest(const Point &p)
     View *hit = View::hitTest(p);
     // An empty window lets touches through to the windows below it.
     return hit == this && backgroundColor().isClear() ? nullptr : hit;
+}
+
+void Window::showEvent(QShowEvent *e)
+{
+    View::showEvent(e);
+    if (_level >= kLevelAlert)
+        takeKeyboard();
+}
+
+void Window::hideEvent(QHideEvent *e)
+{
+    returnKeyboard();
+    View::hideEvent(e);
+}
+
+void Window::takeKeyboard()
+{
+    QWidget *screen = parentWidget();
+    QWidget *focus = screen ? screen->focusWidget() : nullptr;
+    if (_holdsKeyboard || focus == this || isAncestorOf(focus))
+        return;
+    _holdsKeyboard = true;
+    _previousFocus = focus;
+    _previousInput = TextInputResponder::current();
+    // Taken with the popup reason, the input behind keeps its editing and gets its keys back as
+    // it was.
+    setFocus(Qt::PopupFocusReason);
+}
+
+void Window::returnKeyboard()
+{
+    // The screen, not Screen::shared(): this may run while the screen itself goes.
+    QWidget *screen = parentWidget();
+    if (!_holdsKeyboard || !screen)
+        return;
+    _holdsKeyboard = false;
+    const auto inside = [this](const QObject *o) {
+        for (; o; o = o->parent())
+            if (o == this)
+                return true;
+        return false;
+    };
+    const QPointer<QWidget> backFocus = inside(_previousFocus) ? nullptr : _previousFocus;
+    const QPointer<View> backInput = inside(_previousInput) ? nullptr : _previousInput;
+    _previousFocus = nullptr;
+    _previousInput = nullptr;
+    // A window that took the keyboard from this one gets this one's keeper instead.
+    for (QObject *child : screen->children()) {
+        auto *w = qobject_cast<Window *>(child);
+        if (w && w != this && w->_holdsKeyboard && inside(w->_previousFocus)) {
+            w->_previousFocus = backFocus;
+            w->_previousInput = backInput;
+        }
+    }
+    QWidget *focus = screen->focusWidget();
+    if (focus && focus != this && !isAncestorOf(focus))
+        return;
+    if (backInput && TextInputResponder::current() == backInput && backFocus
+        && backFocus->isVisible()) {
+        backFocus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    // An input of this window took the editing over meanwhile: the one behind edits again.
+    if (backInput && !TextInputResponder::current() && backInput->isVisible()) {
+        if (auto *field = qobject_cast<TextField *>(backInput.data());
+            field && field->becomeFirstResponder())
+            return;
+        if (auto *text = qobject_cast<TextView *>(backInput.data());
+            text && text->becomeFirstResponder())
+            return;
+    }
+    if (backFocus && backFocus->isVisible() && !backInput) {
+        backFocus->setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    // Nobody to give it to: the screen keeps it, so no input behind takes keys by accident.
+    screen->setFocus(Qt::PopupFocusReason);
+}
+
+bool Window::focusNextPrevChild(bool next)
+{
+    if (!_holdsKeyboard)
+        return View::focusNextPrevChild(next);
+    QWidget *focus = parentWidget() ? parentWidget()->focusWidget() : nullptr;
+    if (!focus)
+        return true;
+    QWidget *w = focus;
+    do {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (w && w != focus);
+    return true;
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 // A window: the root of a view tree, stacked on the screen by its level; one is the key window.
+// A window at the alert level or above (alerts, sheets) holds the keyboard while it shows.
 #pragma once
 
 #include "ui/View.h"
@@ -43,16 +44,32 @@ public:
     void layoutSubviews() override;
     View *hitTest(const Point &p) override;
 
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    // While it holds the keyboard, Tab moves only among the window's own inputs.
+    bool focusNextPrevChild(bool next) override;
+    // Gives the keyboard back to whoever had it before this window took it; also called by a
+    // window that is about to hide, before Qt would pass the focus on along its chain.
+    void returnKeyboard();
+
 signals:
     void becameKey();
     void resignedKey();
     void rootViewControllerChanged();
 
 private:
+    void takeKeyboard();
+
     double _level = kLevelNormal;
     quint64 _order = 0;
     QPointer<QObject> _rootController;
     QPointer<View> _rootView;
+    // Who had the keyboard before this window took it: the focused widget and the text input
+    // editing then.
+    bool _holdsKeyboard = false;
+    QPointer<QWidget> _previousFocus;
+    QPointer<View> _previousInput;
 };
 
 }  // namespace ui

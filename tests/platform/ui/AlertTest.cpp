@@ -4,6 +4,7 @@
 #include "ui/AlertView.h"
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Popup.h"
 #include "ui/Screen.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/UiTestSupport.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -313,6 +315,108 @@ TEST_F(Alerts, KeysReturnToTheAppWindowWhenStackedAlertsCloseInAnyOrder)
     EXPECT_NE(Application::shared().keyWindow(), &window);
     second->dismissWithClickedButtonIndex(0, false);
     EXPECT_EQ(Application::shared().keyWindow(), &window);
+}
+
+// An alert over a text field that is being edited has the keyboard: what is typed meanwhile
+// reaches neither the field nor its delegate, and the field edits again once the alert
+// closes, whether it was tapped away, an input of its own edited meanwhile, or a second
+// alert over it closed first or last.
+TEST_F(Alerts, AnOpenAlertTakesTheKeyboardAndGivesItBackWhenItCloses)
+{
+    auto *field = new TextField(Rect(20, 100, 300, 30), &window);
+    struct Case {
+        const char *name;
+        AlertView::Style style;
+        bool second;  // another alert shows over the first
+        bool firstClosesFirst;
+    };
+    const Case cases[] = {
+        {"plain alert", AlertView::Style::Default, false, false},
+        {"alert with its own input", AlertView::Style::PlainTextInput, false, false},
+        {"two alerts, the front one closing first", AlertView::Style::Default, true, false},
+        {"two alerts, the back one closing first", AlertView::Style::Default, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setText(QString());
+        ASSERT_TRUE(field->becomeFirstResponder());
+        test::typeText(QStringLiteral("照片"));
+        ASSERT_EQ(field->text(), QStringLiteral("照片"));
+        ASSERT_TRUE(Keyboard::shared().isVisible());
+
+        auto *alert = new AlertView(QStringLiteral("提示"), QStringLiteral("确定删除？"), nullptr,
+            QStringLiteral("取消"), {QStringLiteral("确定")});
+        alert->setAlertViewStyle(c.style);
+        alert->show();
+        AlertView *second = nullptr;
+        if (c.second) {
+            second = new AlertView(QStringLiteral("二"), QString(), nullptr, QStringLiteral("好"));
+            second->show();
+        }
+        test::typeText(QStringLiteral("abc"));
+        test::pressKey(Qt::Key_Backspace);
+        // Tab moves nowhere outside the alerts.
+        test::pressKey(Qt::Key_Tab);
+        test::typeText(QStringLiteral("d"));
+        EXPECT_EQ(field->text(), QStringLiteral("照片"));
+        if (c.style == AlertView::Style::PlainTextInput) {
+            EXPECT_EQ(alert->textFieldAtIndex(0)->text(), QStringLiteral("abd"));
+            EXPECT_TRUE(Keyboard::shared().isVisible());
+        } else {
+            EXPECT_FALSE(Keyboard::shared().isVisible());
+        }
+
+        if (second && c.firstClosesFirst) {
+            alert->dismissWithClickedButtonIndex(0, false);
+            test::typeText(QStringLiteral("x"));
+            EXPECT_EQ(field->text(), QStringLiteral("照片"));
+            ASSERT_TRUE(test::tap(second->buttonAtIndex(0)));
+        } else {
+            if (second) {
+                ASSERT_TRUE(test::tap(second->buttonAtIndex(0)));
+            }
+            test::typeText(QStringLiteral("x"));
+            EXPECT_EQ(field->text(), QStringLiteral("照片"));
+            ASSERT_TRUE(test::tap(alert->buttonAtIndex(0)));
+        }
+        settle();
+        EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+        EXPECT_TRUE(field->isFirstResponder());
+        EXPECT_TRUE(Keyboard::shared().isVisible());
+        test::typeText(QStringLiteral("好"));
+        EXPECT_EQ(field->text(), QStringLiteral("照片好"));
+        field->resignFirstResponder();
+    }
+    // With no input editing before, none takes the keys after.
+    auto *alert = new AlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("好"));
+    alert->show();
+    ASSERT_TRUE(test::tap(alert->buttonAtIndex(0)));
+    settle();
+    test::typeText(QStringLiteral("z"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好"));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(Keyboard::shared().isVisible());
+
+    // A window of the app's own at the alert level (its custom alerts) holds the keyboard the
+    // same way while it shows; a window below that level leaves it where it is.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    Window own;
+    own.setWindowLevel(Window::kLevelAlert);
+    own.setBackgroundColor(Color(0, 0, 0, 0.4));
+    own.makeKeyAndVisible();
+    test::typeText(QStringLiteral("y"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好"));
+    own.setHidden(true);
+    test::typeText(QStringLiteral("!"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好!"));
+    Window banner;
+    banner.setWindowLevel(Window::kLevelStatusBar);
+    banner.setHidden(false);
+    test::typeText(QStringLiteral("?"));
+    EXPECT_EQ(field->text(), QStringLiteral("照片好!?"));
+    banner.setHidden(true);
+    field->resignFirstResponder();
+    window.makeKey();
 }
 
 // A popup window destroyed while it shows (as at exit) deletes its alert or sheet, which must

@@ -488,6 +488,129 @@ TEST_F(Controllers, TabBarHidesUnderPushedScreensThatAskAndShowsBadges)
     EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
+// A screen may change its own wish once covered (a hub that stops hiding the bar as it leaves):
+// the bar follows what each screen asked when it came on top.
+TEST_F(Controllers, TheTabBarFollowsWhatEachScreenAskedWhenItCameOnTop)
+{
+    auto *tabs = new TabBarController();
+    auto *nav = new NavigationController(new LogScreen("A", &log));
+    tabs->setViewControllers({nav, new LogScreen("B", &log)});
+    tabs->installAsRootOf(&window);
+    auto *hub = new LogScreen("H", &log);
+    hub->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(hub, true);
+    test::finishAnimations();
+    ASSERT_TRUE(tabs->tabBar()->isHidden());
+    auto *page = new LogScreen("P", &log);
+    page->setHidesBottomBarWhenPushed(false);
+    nav->pushViewController(page, true);
+    test::finishAnimations();
+    hub->setHidesBottomBarWhenPushed(false);
+    nav->popViewController(true);
+    test::finishAnimations();
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_EQ(hub->bottomLayoutGuide(), 0);
+    // Pushed again (after leaving the stack) it is asked afresh.
+    nav->popViewController(false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+    testsupport::processEvents();
+    auto *again = new LogScreen("G", &log);
+    again->setHidesBottomBarWhenPushed(false);
+    nav->pushViewController(again, false);
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+// The screens on show under a modal hear of it, however deep in containers they sit: the top
+// of the selected tab's stack disappears as the modal covers it and appears as it closes.
+TEST_F(Controllers, AModalOverTabsAndStacksReachesTheScreenOnShow)
+{
+    auto *tabs = new TabBarController();
+    auto *nav = new NavigationController(new LogScreen("A", &log));
+    tabs->setViewControllers({nav, new LogScreen("T", &log)});
+    tabs->installAsRootOf(&window);
+    auto *b = new LogScreen("B", &log);
+    nav->pushViewController(b, false);
+    test::finishAnimations();
+    take();
+
+    auto *m = new LogScreen("M", &log);
+    b->presentViewController(m, true);
+    EXPECT_EQ(take(), QStringList({"M load", "B willDisappear", "M willAppear presented"}));
+    test::finishAnimations();
+    EXPECT_EQ(take(), QStringList({"M didAppear presented", "B didDisappear"}));
+    EXPECT_EQ(b->appearance(), ViewController::Appearance::Disappeared);
+
+    m->dismissViewController(true);
+    EXPECT_EQ(take(), QStringList({"M willDisappear dismissed", "B willAppear"}));
+    test::finishAnimations();
+    EXPECT_EQ(take(), QStringList({"B didAppear", "M didDisappear dismissed"}));
+    EXPECT_EQ(b->appearance(), ViewController::Appearance::Appeared);
+
+    // A push and a tab change after it still call in order.
+    nav->pushViewController(new LogScreen("C", &log), false);
+    test::finishAnimations();
+    EXPECT_EQ(take(),
+        QStringList({"C load", "B willDisappear", "C willAppear moving-to", "B didDisappear",
+            "C didAppear moving-to"}));
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(),
+        QStringList(
+            {"C willDisappear", "T load", "T willAppear", "C didDisappear", "T didAppear"}));
+}
+
+// A stack's delegate hears of the top screen as the stack first appears, before that screen's
+// own will-appear and after its did-appear, without animation, as it does of a push; a stack
+// that appears again with the same top says nothing new.
+TEST_F(Controllers, AStacksDelegateHearsOfTheTopScreenAsTheStackFirstAppears)
+{
+    struct Shows : NavigationControllerDelegate {
+        QStringList *log = nullptr;
+        void willShowViewController(
+            NavigationController *, ViewController *vc, bool animated) override
+        {
+            *log << QStringLiteral("willShow %1%2").arg(vc->title(), animated ? " animated" : "");
+        }
+        void didShowViewController(
+            NavigationController *, ViewController *vc, bool animated) override
+        {
+            *log << QStringLiteral("didShow %1%2").arg(vc->title(), animated ? " animated" : "");
+        }
+    };
+    Shows homeShows;
+    Shows otherShows;
+    homeShows.log = otherShows.log = &log;
+    auto *tabs = new TabBarController();
+    auto *home = new NavigationController(new LogScreen("A", &log));
+    auto *other = new NavigationController(new LogScreen("O", &log));
+    home->setDelegate(&homeShows);
+    other->setDelegate(&otherShows);
+    tabs->setViewControllers({home, other});
+    tabs->installAsRootOf(&window);
+    EXPECT_EQ(
+        take(), QStringList({"A load", "willShow A", "A willAppear", "A didAppear", "didShow A"}));
+
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(take(),
+        QStringList({"A willDisappear", "O load", "willShow O", "O willAppear", "A didDisappear",
+            "O didAppear", "didShow O"}));
+    tabs->setSelectedIndex(0);
+    EXPECT_EQ(
+        take(), QStringList({"O willDisappear", "A willAppear", "O didDisappear", "A didAppear"}));
+
+    // A push is announced by its transition, once.
+    home->pushViewController(new LogScreen("B", &log), true);
+    test::finishAnimations();
+    EXPECT_EQ(take().filter(QStringLiteral("Show")),
+        QStringList({"willShow B animated", "didShow B animated"}));
+
+    // A stack changed while off screen announces its new top when it shows again.
+    other->setViewControllers({new LogScreen("P", &log)}, false);
+    EXPECT_TRUE(take().filter(QStringLiteral("Show")).isEmpty());
+    tabs->setSelectedIndex(1);
+    const QStringList shows = take().filter(QStringLiteral("Show"));
+    EXPECT_EQ(shows, QStringList({"willShow P", "didShow P"}));
+}
+
 TEST_F(Controllers, ChildScreensShareTheParentsAppearanceAndHearOfMoves)
 {
     auto *parent = new LogScreen("P", &log);

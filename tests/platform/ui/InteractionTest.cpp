@@ -1,6 +1,10 @@
 // Touches, controls and gestures driven through the screen's Qt window.
 #include "ui/Button.h"
 #include "ui/Gesture.h"
+#include "ui/PageControl.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Stepper.h"
+#include "ui/Switch.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -8,6 +12,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ui;
 
@@ -273,6 +279,119 @@ TEST_F(Interaction, DelegateCanRefuseToBeginOrToReceive)
     test::advance(1);
     test::tap(v);
     EXPECT_EQ(outerTaps, 1);
+}
+
+// A screen that closes its keyboard on any tap puts a tap recogniser on its whole view; the
+// platform's own controls inside it must still act on their taps, and the recogniser still
+// takes taps beside them, on a disabled control and on a control of the app's own making.
+TEST_F(Interaction, AControlsOwnTapBeatsATapRecogniserAroundIt)
+{
+    auto *page = new View(Rect(0, 0, 375, 667), &window);
+    auto *around = new TapGesture;
+    int aroundTaps = 0;
+    around->addTarget(&window, [&aroundTaps](GestureRecognizer *) { ++aroundTaps; });
+    page->addGestureRecognizer(around);
+    auto *holder = new View(Rect(20, 100, 335, 400), page);
+
+    struct Case {
+        const char *name;
+        std::function<Control *(View *)> make;
+        std::function<QString(Control *)> state;
+    };
+    int upInside = 0;
+    const Case cases[] = {
+        {"button",
+            [&upInside](View *parent) {
+                auto *b = new Button(Button::Type::Custom, parent);
+                b->setFrame(Rect(40, 40, 100, 30));
+                b->setTitle(QStringLiteral("查看余额"));
+                b->addTarget(
+                    parent, [&upInside](Control *) { ++upInside; }, Control::kTouchUpInside);
+                return b;
+            },
+            [&upInside](Control *) { return QString::number(upInside); }},
+        {"switch", [](View *parent) { return new Switch(Rect(40, 40, 0, 0), parent); },
+            [](Control *c) { return QString::number(static_cast<Switch *>(c)->isOn()); }},
+        {"segments",
+            [](View *parent) {
+                auto *s
+                    = new SegmentedControl({QStringLiteral("一"), QStringLiteral("二")}, parent);
+                s->setFrame(Rect(40, 40, 200, 30));
+                s->setSelectedSegmentIndex(0);
+                return s;
+            },
+            [](Control *c) {
+                return QString::number(static_cast<SegmentedControl *>(c)->selectedSegmentIndex());
+            }},
+        {"page dots",
+            [](View *parent) {
+                auto *p = new PageControl(Rect(40, 40, 200, 30), parent);
+                p->setNumberOfPages(3);
+                return p;
+            },
+            [](Control *c) {
+                return QString::number(static_cast<PageControl *>(c)->currentPage());
+            }},
+        {"stepper",
+            [](View *parent) {
+                auto *s = new Stepper(Rect(40, 40, 0, 0), parent);
+                s->setMaximumValue(10);
+                return s;
+            },
+            [](Control *c) { return QString::number(static_cast<Stepper *>(c)->value()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Control *control = c.make(holder);
+        const QString before = c.state(control);
+        test::advance(1);
+        // Right of the centre: the second segment, the next page, the stepper's plus.
+        const Point at(control->width() * 0.75, control->height() / 2);
+        ASSERT_TRUE(test::tap(control, at));
+        test::advance(1);
+        EXPECT_NE(c.state(control), before);
+        EXPECT_EQ(aroundTaps, 0);
+        delete control;
+    }
+
+    // Beside a control the recogniser has the tap.
+    auto *button = static_cast<Button *>(cases[0].make(holder));
+    test::advance(1);
+    ASSERT_TRUE(test::tap(holder, Point(300, 300)));
+    EXPECT_EQ(aroundTaps, 1);
+    // A disabled button does not act, so the tap on it is the recogniser's.
+    button->setEnabled(false);
+    upInside = 0;
+    test::advance(1);
+    ASSERT_TRUE(test::tap(button));
+    EXPECT_EQ(aroundTaps, 2);
+    EXPECT_EQ(upInside, 0);
+    // A two-tap recogniser is no single tap: it still takes a double tap on the button.
+    button->setEnabled(true);
+    auto *twice = new TapGesture;
+    twice->setNumberOfTapsRequired(2);
+    int doubleTaps = 0;
+    twice->addTarget(&window, [&doubleTaps](GestureRecognizer *) { ++doubleTaps; });
+    page->addGestureRecognizer(twice);
+    test::advance(1);
+    ASSERT_TRUE(test::tap(button));
+    ASSERT_TRUE(test::tap(button));
+    EXPECT_EQ(doubleTaps, 1);
+    page->removeGestureRecognizer(twice);
+    delete button;
+
+    // A control of the app's own making gives a plain tap to the recogniser, which cancels
+    // the control's touch.
+    auto *own = new Control(Rect(40, 40, 100, 30), holder);
+    QStringList ownEvents;
+    own->addTarget(
+        &window, [&ownEvents](Control *) { ownEvents << "upInside"; }, Control::kTouchUpInside);
+    own->addTarget(
+        &window, [&ownEvents](Control *) { ownEvents << "cancel"; }, Control::kTouchCancel);
+    test::advance(1);
+    ASSERT_TRUE(test::tap(own));
+    EXPECT_EQ(aroundTaps, 3);
+    EXPECT_EQ(ownEvents, QStringList({"cancel"}));
 }
 
 TEST_F(Interaction, TouchesGoToTheFrontWindowAndPassThroughEmptyOnes)
