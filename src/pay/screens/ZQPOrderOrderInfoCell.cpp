@@ -22,6 +22,9 @@ constexpr double kLineGap = 5;
 constexpr double kOrderTop = 10;
 constexpr double kInfoBottomInset = 15;
 constexpr double kTitleWidth = 50;
+constexpr double kCaptionGap = 8;
+// Above the course name's (750), so the name gives way first when both do not fit.
+constexpr double kCaptionCompressionResistance = 760;
 
 ui::layout::ConstraintPtr madeFor(
     const std::vector<ui::layout::ConstraintPtr> &made, std::size_t index)
@@ -82,21 +85,30 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
         m.top().equalTo(orderTitle);
         m.height().equalTo(orderTitle);
     });
-    const auto courseTitle
-        = _courseTitleLbl->makeConstraints([orderTitle](ui::layout::ConstraintMaker &m) {
-              m.leading().equalTo(orderTitle);
-              m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
-              m.height().equalTo(kLineHeight);
-              m.width().equalTo(kTitleWidth);
-          });
-    _courseTopConstraint = madeFor(courseTitle, 1);
-    _courseHeightConstraint = madeFor(courseTitle, 2);
-    const auto courseName = _courseNameLbl->makeConstraints(
-        [content, orderId, orderTitle, margin](ui::layout::ConstraintMaker &m) {
-            m.leading().equalTo(orderId);
+    // The caption is the order's own name ("短信充值 100条"): it takes the width of its text
+    // instead of the column of the fixed captions, and the course name moves right of it
+    // rather than under it; past the right margin the course name is cut first.
+    const auto courseTitle = _courseTitleLbl->makeConstraints(
+        [orderTitle, content, margin](ui::layout::ConstraintMaker &m) {
+            m.leading().equalTo(orderTitle);
             m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
             m.height().equalTo(kLineHeight);
             m.trailing().lessThanOrEqualTo(content).offset(-margin);
+        });
+    _courseTopConstraint = madeFor(courseTitle, 1);
+    _courseHeightConstraint = madeFor(courseTitle, 2);
+    _courseTitleLbl->setCompressionResistancePriority(
+        kCaptionCompressionResistance, Qt::Horizontal);
+    ui::Label *courseCaption = _courseTitleLbl;
+    const auto courseName = _courseNameLbl->makeConstraints(
+        [content, orderId, orderTitle, courseCaption, margin](ui::layout::ConstraintMaker &m) {
+            m.leading().equalTo(orderId).priorityHigh();
+            m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
+            m.height().equalTo(kLineHeight);
+            m.trailing().lessThanOrEqualTo(content).offset(-margin);
+            m.leading()
+                .greaterThanOrEqualTo(courseCaption, ui::layout::Attr::Trailing)
+                .offset(kCaptionGap);
         });
     _courseContentTopConstraint = madeFor(courseName, 1);
     _courseContentHeightConstraint = madeFor(courseName, 2);
