@@ -23,8 +23,6 @@ constexpr double kOrderTop = 10;
 constexpr double kInfoBottomInset = 15;
 constexpr double kTitleWidth = 50;
 constexpr double kCaptionGap = 8;
-// Above the course name's (750), so the name gives way first when both do not fit.
-constexpr double kCaptionCompressionResistance = 760;
 
 ui::layout::ConstraintPtr madeFor(
     const std::vector<ui::layout::ConstraintPtr> &made, std::size_t index)
@@ -85,31 +83,27 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
         m.top().equalTo(orderTitle);
         m.height().equalTo(orderTitle);
     });
-    // The caption is the order's own name ("短信充值 100条"): it takes the width of its text
-    // instead of the column of the fixed captions, and the course name moves right of it
-    // rather than under it; past the right margin the course name is cut first.
-    const auto courseTitle = _courseTitleLbl->makeConstraints(
-        [orderTitle, content, margin](ui::layout::ConstraintMaker &m) {
-            m.leading().equalTo(orderTitle);
-            m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
-            m.height().equalTo(kLineHeight);
-            m.trailing().lessThanOrEqualTo(content).offset(-margin);
-        });
+    // The caption is the order's own name ("短信充值 100条"): it is as wide as its text rather
+    // than the column of the fixed captions, and the course name moves right of it when it
+    // must (both set in setModel from the text).
+    const auto courseTitle
+        = _courseTitleLbl->makeConstraints([orderTitle](ui::layout::ConstraintMaker &m) {
+              m.leading().equalTo(orderTitle);
+              m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
+              m.height().equalTo(kLineHeight);
+              m.width().equalTo(kTitleWidth);
+          });
     _courseTopConstraint = madeFor(courseTitle, 1);
     _courseHeightConstraint = madeFor(courseTitle, 2);
-    _courseTitleLbl->setCompressionResistancePriority(
-        kCaptionCompressionResistance, Qt::Horizontal);
-    ui::Label *courseCaption = _courseTitleLbl;
+    _courseWidthConstraint = madeFor(courseTitle, 3);
     const auto courseName = _courseNameLbl->makeConstraints(
-        [content, orderId, orderTitle, courseCaption, margin](ui::layout::ConstraintMaker &m) {
-            m.leading().equalTo(orderId).priorityHigh();
+        [content, orderId, orderTitle, margin](ui::layout::ConstraintMaker &m) {
+            m.leading().equalTo(orderId);
             m.top().equalTo(orderTitle, ui::layout::Attr::Bottom).offset(kLineGap);
             m.height().equalTo(kLineHeight);
             m.trailing().lessThanOrEqualTo(content).offset(-margin);
-            m.leading()
-                .greaterThanOrEqualTo(courseCaption, ui::layout::Attr::Trailing)
-                .offset(kCaptionGap);
         });
+    _courseContentLeadingConstraint = madeFor(courseName, 0);
     _courseContentTopConstraint = madeFor(courseName, 1);
     _courseContentHeightConstraint = madeFor(courseName, 2);
     ui::Label *courseTitleLbl = _courseTitleLbl;
@@ -167,6 +161,18 @@ void ZQPOrderOrderInfoCell::setModel(
     const double gap = course ? kLineGap : 0;
     _courseTitleLbl->setText(
         course ? (order.orderName.isEmpty() ? kCourseTitle : order.orderName) : QString());
+    // The caption's whole text, within the margins; the course name keeps the value column
+    // unless the caption reaches into it.
+    const double margin = ZQPUIApperance::shareInstance()->leftAndRightMargin();
+    const double room = std::max(kTitleWidth, ui::Screen::bounds().width() - 2 * margin);
+    const double caption = course
+        ? std::min(room, std::max(kTitleWidth, _courseTitleLbl->intrinsicContentSize().width()))
+        : kTitleWidth;
+    const double shift = std::max(0.0, caption + kCaptionGap - kTitleWidth - margin);
+    if (_courseWidthConstraint)
+        _courseWidthConstraint->setOffset(caption);
+    if (_courseContentLeadingConstraint)
+        _courseContentLeadingConstraint->setOffset(shift);
     for (const auto &[constraint, value] : {std::pair{_courseContentHeightConstraint, line},
              std::pair{_courseContentTopConstraint, gap}, std::pair{_courseHeightConstraint, line},
              std::pair{_courseTopConstraint, gap}}) {
