@@ -1,6 +1,7 @@
 // The payment answers the module maps: an order answer (whose parts fail quietly, so any JSON
 // object maps), a card-info answer and a bank list, from arbitrary JSON; the amounts they carry
 // read back exactly and the limit rule holds for them.
+#include "api/Amount.h"
 #include "fuzz/FuzzSupport.h"
 #include "pay/core/ZQPJSONAdapter.h"
 #include "pay/core/ZQPOrderInfoModel.h"
@@ -16,7 +17,7 @@ void checkAmount(const std::optional<sys::Decimal> &amount)
 {
     if (!amount)
         return;
-    FUZZ_CHECK(ZQPPayUtils::amountOfText(amount->toString()) == amount);
+    FUZZ_CHECK(Amount::strict(amount->toString()) == amount);
 }
 
 void checkBank(const ZQPBankInfoModel &bank)

@@ -370,27 +370,6 @@ std::optional<QString> confirmConsumeConfirmation(
     return consumeLine(*found, "confirmed");
 }
 
-std::optional<ApiReply> serviceOrderCentrePage(const ApiRequest &r)
-{
-    // The order of a consumption, or one of the order lists.
-    const QString purchaseId = r.text("purchaseId");
-    sys::DictionaryPtr order = consumeOrderByPurchaseId(r, purchaseId);
-    if (!order)
-        order = r.data.recordWhere(
-            QStringLiteral("service_orders"), QStringLiteral("purchaseId"), purchaseId);
-    if (!order)
-        return std::nullopt;
-    QString body = QStringLiteral("<p>订单号：%1</p><p>课程：%2</p><p>老师：%3</p><p>学生：%4</p>")
-                       .arg(order->value("purchaseId").toString().toHtmlEscaped(),
-                           order->value("courseName").toString(QString("")).toHtmlEscaped(),
-                           order->value("teacherName").toString(QString("")).toHtmlEscaped(),
-                           order->value("studentName").toString(QString("")).toHtmlEscaped());
-    if (order->contains(QStringLiteral("lastHours")))
-        body += QStringLiteral("<p>剩余课时：%1小时</p>")
-                    .arg(consumeDecimal(order->value("lastHours")).toString());
-    return plainPage(QStringLiteral("订单详情"), body);
-}
-
 void registerConsumeRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;

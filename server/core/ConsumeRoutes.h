@@ -1,6 +1,6 @@
 // Lesson consumption on the platform's side: the teachers and their orders with hours left, an
 // order's figures, confirmations made for one lesson, and the student who opens and confirms
-// one; also the order centre's page of a service order.
+// one.
 #pragma once
 
 #include "server/core/PlatformServer.h"
@@ -27,10 +27,6 @@ std::optional<QString> openConsumeConfirmation(Store &store, const QString &url)
 // has fewer hours left than it takes (another confirmation took them) or its lesson is consumed.
 std::optional<QString> confirmConsumeConfirmation(
     Store &store, const QString &url, QString *refusal = nullptr);
-
-// The order centre's page of the institution's service order whose "purchaseId" is asked for;
-// nothing when there is none.
-std::optional<ApiReply> serviceOrderCentrePage(const ApiRequest &r);
 
 void registerConsumeRoutes(PlatformServer &server);
 

@@ -1,8 +1,12 @@
 // The institution's coupon batches: the list the app shows page by page ("/app/coupon/list.do",
-// filtered by status), creating a batch ("app/coupon/add.do", within the platform's limits)
-// and each coupon's own page ("/c/<id>"), the link the app shares and sends into chats. They
-// are the same records the chat's coupon page lists.
+// filtered by status), creating a batch ("app/coupon/add.do", within the platform's limits),
+// each coupon's own page ("/c/<id>"), the link the app shares and sends into chats, and the
+// platform's coupon pages of the in-app browser: the list ("/coupon-m/couponList.html"), which
+// a chat opens to send a coupon into it and the discover page opens ("from=list") to see, make
+// and hand out coupons, the form of a new batch ("/coupon-m/couponCreate.html") and the rules.
 #include "server/core/PlatformServer.h"
+
+#include "sys/Crypto.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -71,60 +75,308 @@ bool couponRoutesIsDate(const QString &text)
         && QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).isValid();
 }
 
-ApiReply couponRoutesAdd(const ApiRequest &r)
+struct CouponDraft {
+    qint64 value = 0;
+    qint64 total = 0;
+    qint64 require = kCouponNoCondition;
+    qint64 maxRecv = 1;
+    QString effect;
+    QString expire;
+};
+
+// Stores a new batch within the platform's limits; its id, or 0 with the reason in `refusal`.
+qint64 couponRoutesCreate(const ApiRequest &r, const CouponDraft &d, QString *refusal)
 {
-    const qint64 value = r.integer("value");
-    const qint64 total = r.integer("totalCount");
-    const qint64 require = r.integer("requireVal", kCouponNoCondition);
-    const qint64 maxRecv = r.integer("maxRecvCount", 1);
-    const QString effect = r.text("effectTime");
-    const QString expire = r.text("expireTime");
-    if (value < kCouponMinValue || value > kCouponMaxValue)
-        return ApiReply::error(kCodeBadRequest,
-            QStringLiteral("面值范围在%1~%2").arg(kCouponMinValue).arg(kCouponMaxValue));
-    if (total < 1 || total > kCouponMaxCount)
-        return ApiReply::error(
-            kCodeBadRequest, QStringLiteral("张数最多%1张").arg(kCouponMaxCount));
-    if (require < kCouponNoCondition || maxRecv < 1)
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("参数错误"));
-    if (!couponRoutesIsDate(effect) || !couponRoutesIsDate(expire) || effect > expire)
-        return ApiReply::error(kCodeBadRequest, QStringLiteral("有效期错误"));
-    const QString name = require == kCouponNoCondition
-        ? QStringLiteral("%1元无门槛券").arg(value)
-        : QStringLiteral("满%1元减%2元").arg(require).arg(value);
+    if (d.value < kCouponMinValue || d.value > kCouponMaxValue) {
+        *refusal = QStringLiteral("面值范围在%1~%2").arg(kCouponMinValue).arg(kCouponMaxValue);
+        return 0;
+    }
+    if (d.total < 1 || d.total > kCouponMaxCount) {
+        *refusal = QStringLiteral("张数最多%1张").arg(kCouponMaxCount);
+        return 0;
+    }
+    if (d.require < kCouponNoCondition || d.maxRecv < 1) {
+        *refusal = QStringLiteral("参数错误");
+        return 0;
+    }
+    if (!couponRoutesIsDate(d.effect) || !couponRoutesIsDate(d.expire) || d.effect > d.expire) {
+        *refusal = QStringLiteral("有效期错误");
+        return 0;
+    }
+    const QString name = d.require == kCouponNoCondition
+        ? QStringLiteral("%1元无门槛券").arg(d.value)
+        : QStringLiteral("满%1元减%2元").arg(d.require).arg(d.value);
     // The chat's coupon page reads "name", "total", "used" and "endTime" of the same record.
     const qint64 id = r.data.addRecord(kCoupons,
         sys::Dictionary::create({
             {"name", name},
             {"status", 1},
-            {"value", value},
+            {"value", d.value},
             {"discount", 0},
-            {"total", total},
+            {"total", d.total},
             {"used", 0},
-            {"endTime", expire},
-            {"totalCount", total},
+            {"endTime", d.expire},
+            {"totalCount", d.total},
             {"recvCount", 0},
-            {"requireVal", require},
-            {"maxRecvCount", maxRecv},
-            {"effectTime", effect},
-            {"expireTime", expire},
+            {"requireVal", d.require},
+            {"maxRecvCount", d.maxRecv},
+            {"effectTime", d.effect},
+            {"expireTime", d.expire},
         }));
+    if (id <= 0)
+        *refusal = QStringLiteral("服务器开小差了，请稍后重试");
+    return id;
+}
+
+ApiReply couponRoutesAdd(const ApiRequest &r)
+{
+    CouponDraft d;
+    d.value = r.integer("value");
+    d.total = r.integer("totalCount");
+    d.require = r.integer("requireVal", kCouponNoCondition);
+    d.maxRecv = r.integer("maxRecvCount", 1);
+    d.effect = r.text("effectTime");
+    d.expire = r.text("expireTime");
+    QString refusal;
+    const qint64 id = couponRoutesCreate(r, d, &refusal);
+    if (!id)
+        return ApiReply::error(kCodeBadRequest, refusal);
+    const sys::DictionaryPtr coupon = r.data.record(kCoupons, id);
     const QString url = couponRoutesUrl(r, id);
-    const QString title = QStringLiteral("送你一张%1元优惠券").arg(value);
+    const QString title = QStringLiteral("送你一张%1元优惠券").arg(d.value);
     return ApiReply::ok(sys::Dictionary::create({
         {"id", id},
         {"share_info",
             sys::Dictionary::create({
                 {"title", title},
-                {"content", name + QStringLiteral("，有效期至") + expire},
+                {"content",
+                    (coupon ? coupon->value("name").toString() : QString())
+                        + QStringLiteral("，有效期至") + d.expire},
                 {"url", url},
                 {"img", QString("")},
             })},
     }));
 }
 
+// The frame of the coupon pages: the platform's look and the page bridge's event raiser.
+ApiReply couponRoutesHtml(const QString &title, const QString &body)
+{
+    ApiReply reply;
+    reply.contentType = QStringLiteral("text/html; charset=utf-8");
+    reply.body = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+        "<meta name='viewport' content='width=device-width,initial-scale=1'>"
+        "<title>%1</title><style>"
+        "body{font-family:sans-serif;margin:0;background:#f4f4f6;color:#333;font-size:14px}"
+        "ul{list-style:none;margin:0;padding:12px}a{color:inherit;text-decoration:none}"
+        ".coupon{display:flex;align-items:center;background:#fff;border-radius:6px;"
+        "margin-bottom:10px;padding:14px}"
+        ".coupon b{color:#ff9100;font-size:22px;min-width:80px}"
+        ".coupon.off b{color:#9d9d9d}.coupon div{flex:1;display:flex;flex-direction:column}"
+        ".coupon small{color:#9d9d9d}.coupon em{font-style:normal;color:#9d9d9d;font-size:12px}"
+        ".empty{text-align:center;color:#9d9d9d;padding:40px}"
+        ".bar{padding:12px 12px 0}.main{display:block;width:100%;height:44px;border:0;"
+        "border-radius:4px;background:#fc7e23;color:#fff;font-size:16px;text-align:center;"
+        "line-height:44px}"
+        ".card{background:#fff;margin:12px;border-radius:6px;padding:20px;text-align:center}"
+        ".card b{display:block;color:#ff9100;font-size:36px}.card p{margin:8px 0;color:#6d6d6d}"
+        "form{background:#fff;margin:12px;border-radius:6px;padding:4px 15px}"
+        "label{display:flex;align-items:center;height:45px;border-bottom:1px solid #ebebed}"
+        "label span{width:80px}label input{flex:1;border:0;font-size:15px;text-align:right}"
+        ".hint{color:#9d9d9d;font-size:12px;margin:6px 15px}.error{color:#e64340;margin:12px 15px}"
+        "</style><script>"
+        "function raise(type, payload) {"
+        " var f = document.createElement('iframe'); f.style.display = 'none';"
+        " f.src = 'courier://event/' + type + '?' + encodeURIComponent("
+        "JSON.stringify({id: Date.now(), type: type, payload: payload || {}}));"
+        " document.body.appendChild(f); }"
+        "</script></head><body>%2</body></html>")
+                     .arg(title.toHtmlEscaped(), body)
+                     .toUtf8();
+    return reply;
+}
+
+// A batch's face: its amount in yuan, or its discount ("9折") when it has no amount.
+QString couponRoutesAmount(const sys::DictionaryPtr &coupon)
+{
+    const qint64 value = coupon->value("value").toInt();
+    if (value > 0)
+        return QStringLiteral("￥%1").arg(value);
+    return QStringLiteral("%1折").arg(double(coupon->value("discount").toInt()) / 10.0);
+}
+
+QString couponRoutesCondition(const sys::DictionaryPtr &coupon)
+{
+    const qint64 require = coupon->value("requireVal").toInt(kCouponNoCondition);
+    return require == kCouponNoCondition ? QStringLiteral("无条件使用")
+                                         : QStringLiteral("满%1元使用").arg(require);
+}
+
+QString couponRoutesValidity(const sys::DictionaryPtr &coupon)
+{
+    const QString from = coupon->value("effectTime").toString(QString(""));
+    const QString to
+        = coupon->value("expireTime").toString(coupon->value("endTime").toString(QString("")));
+    if (from.isEmpty())
+        return QStringLiteral("有效期至%1").arg(to);
+    return QStringLiteral("有效期%1至%2").arg(from, to);
+}
+
+bool couponRoutesUsable(const sys::DictionaryPtr &coupon)
+{
+    const qint64 status = coupon->value("status").toInt(1);
+    return status == 0 || status == 1;
+}
+
+// The coupon list page. Opened from a chat it lists the batches on offer and a tap sends the
+// chosen one's link into that chat ("sendCouponToIm"); opened from the discover page
+// ("from=list") there is no chat to send into: it lists every batch, each opening its own page
+// (where it is handed out to chosen students), under the button that makes a new batch.
+ApiReply couponRoutesListPage(const ApiRequest &r)
+{
+    const bool fromList = r.text("from") == QLatin1String("list");
+    const Page page = r.data.records(kCoupons, 1, 100, [fromList](const sys::DictionaryPtr &c) {
+        return fromList || c->value("status").toInt() == 1;
+    });
+    QString rows;
+    for (const sys::DictionaryPtr &c : page.items) {
+        const qint64 id = c->value("id").toInt();
+        const QString link = couponRoutesUrl(r, id).toHtmlEscaped();
+        const QString face
+            = QStringLiteral("<b>%1</b><div><span>%2</span><em>%3 · 已领取%4/%5张</em>"
+                             "<small>%6</small></div>")
+                  .arg(couponRoutesAmount(c).toHtmlEscaped(),
+                      c->value("name").toString(QString("")).toHtmlEscaped(),
+                      couponRoutesCondition(c).toHtmlEscaped())
+                  .arg(c->value("recvCount").toInt())
+                  .arg(c->value("totalCount").toInt())
+                  .arg(couponRoutesValidity(c).toHtmlEscaped());
+        // The link travels in an attribute, never inside script text.
+        rows += fromList
+            ? QStringLiteral("<li><a class='coupon%1' id='coupon-%2' href='%3'>%4</a></li>")
+                  .arg(couponRoutesUsable(c) ? QString() : QStringLiteral(" off"))
+                  .arg(id)
+                  .arg(link, face)
+            : QStringLiteral("<li class=\"coupon\" id=\"coupon-%1\" data-short=\"%2\" "
+                             "onclick=\"raise('sendCouponToIm', {shortUrl: this.dataset.short})\">"
+                             "%3</li>")
+                  .arg(id)
+                  .arg(link, face);
+    }
+    if (rows.isEmpty())
+        rows = fromList ? QStringLiteral("<li class='empty'>还没有优惠券，新建一批发给学员吧</li>")
+                        : QStringLiteral("<li class='empty'>暂无可发送的优惠券</li>");
+    QString body;
+    if (fromList)
+        body = QStringLiteral("<div class='bar'><a class='main' id='create' "
+                              "href='/coupon-m/couponCreate.html'>+ 新的优惠券</a></div>");
+    body += QStringLiteral("<ul>%1</ul>").arg(rows);
+    // The rules behind the help button of the app's bar.
+    body += QStringLiteral("<script>raise('toCouponRule', {url: '%1'});</script>")
+                .arg(r.baseUrl + QStringLiteral("/coupon-m/rule.html"));
+    return couponRoutesHtml(
+        fromList ? QStringLiteral("优惠券") : QStringLiteral("选择优惠券"), body);
+}
+
+// The form's proof that it was served to this session: a form posted from another site carries
+// the cookie too, but not this value.
+QString couponRoutesFormProof(const ApiRequest &r)
+{
+    return sys::Crypto::sha256Hex(QStringLiteral("coupon-form:") + r.pageSession);
+}
+
+QString couponRoutesForm(const ApiRequest &r, const QString &error)
+{
+    const QDate today = QDate::currentDate();
+    // Typed values come back in double-quoted attributes: toHtmlEscaped leaves "'" as it is.
+    const auto field = [&r](const char *key, const QString &fallback) {
+        const QString typed = r.text(key);
+        return (typed.isEmpty() ? fallback : typed).toHtmlEscaped();
+    };
+    QString body;
+    if (!error.isEmpty())
+        body += QStringLiteral("<p class='error' id='error'>%1</p>").arg(error.toHtmlEscaped());
+    body += QStringLiteral(
+        "<form method='post' action='/coupon-m/couponCreate.html'>"
+        "<input type='hidden' name='proof' value='%1'>"
+        "<label><span>面值</span><input name='value' inputmode='numeric' maxlength='6' "
+        "placeholder='填写金额' value=\"%2\">元</label>"
+        "<label><span>张数</span><input name='totalCount' inputmode='numeric' maxlength='6' "
+        "placeholder='填写数量' value=\"%3\">张</label>"
+        "<label><span>满</span><input name='requireVal' inputmode='numeric' maxlength='6' "
+        "placeholder='不填则无条件使用' value=\"%4\">元</label>"
+        "<label><span>生效日期</span><input name='effectTime' type='date' value=\"%5\"></label>"
+        "<label><span>失效日期</span><input name='expireTime' type='date' value=\"%6\"></label>"
+        "</form><p class='hint'>填写%7-%8整数金额的面额，最多%9张</p>"
+        "<div class='bar'><button class='main' id='submit' "
+        "onclick='document.forms[0].submit()'>生成优惠券</button></div>"
+        "<p class='hint'>生成优惠券后可以发给学生</p>")
+                .arg(couponRoutesFormProof(r), field("value", QString()),
+                    field("totalCount", QString()), field("requireVal", QString()),
+                    field("effectTime", today.toString(QStringLiteral("yyyy-MM-dd"))),
+                    field("expireTime", today.addDays(7).toString(QStringLiteral("yyyy-MM-dd"))))
+                .arg(kCouponMinValue)
+                .arg(kCouponMaxValue)
+                .arg(kCouponMaxCount);
+    return body;
+}
+
+// A new batch from the browser: the form, and on its post the batch made as "add.do" makes it,
+// followed to its own page.
+ApiReply couponRoutesCreatePage(const ApiRequest &r)
+{
+    const QString title = QStringLiteral("新的优惠券");
+    if (!r.account)
+        return couponRoutesHtml(title, QStringLiteral("<p class='empty'>请先登录</p>"));
+    if (!r.http || r.http->method != "POST")
+        return couponRoutesHtml(title, couponRoutesForm(r, QString()));
+    if (r.text("proof") != couponRoutesFormProof(r))
+        return couponRoutesHtml(
+            title, couponRoutesForm(r, QStringLiteral("页面已过期，请重新提交")));
+    const auto number = [&r](const char *key, qint64 fallback) {
+        const QString typed = r.text(key).trimmed();
+        bool ok = false;
+        const qint64 v = typed.toLongLong(&ok);
+        return typed.isEmpty() ? fallback : (ok ? v : -2);
+    };
+    CouponDraft d;
+    d.value = number("value", 0);
+    d.total = number("totalCount", 0);
+    d.require = number("requireVal", kCouponNoCondition);
+    d.effect = r.text("effectTime").trimmed();
+    d.expire = r.text("expireTime").trimmed();
+    QString refusal;
+    if (d.value <= 0)
+        refusal = QStringLiteral("请输入面值");
+    else if (d.total <= 0)
+        refusal = QStringLiteral("请输入张数");
+    const qint64 id = refusal.isEmpty() ? couponRoutesCreate(r, d, &refusal) : 0;
+    if (!id)
+        return couponRoutesHtml(title, couponRoutesForm(r, refusal));
+    // After the post the browser shows the batch's page; going back does not post again.
+    ApiReply reply;
+    reply.status = 303;
+    reply.contentType = QStringLiteral("text/plain; charset=utf-8");
+    reply.headers.push_back(
+        {QByteArrayLiteral("Location"), QStringLiteral("/c/%1?created=1").arg(id).toUtf8()});
+    return reply;
+}
+
+ApiReply couponRoutesRulePage(const ApiRequest &)
+{
+    return couponRoutesHtml(QStringLiteral("优惠券规则"),
+        QStringLiteral("<div class='card' style='text-align:left'>"
+                       "<p>1. 每张优惠券的面值为%1-%2元的整数，每批最多%3张。</p>"
+                       "<p>2. 每位学员每批优惠券限领1张，在有效期内购买本机构课程时可用。</p>"
+                       "<p>3. 设置了使用条件的优惠券，订单金额满足条件时才可使用。</p>"
+                       "<p>4. 优惠券过期或领完后不能再发放。</p></div>")
+            .arg(kCouponMinValue)
+            .arg(kCouponMaxValue)
+            .arg(kCouponMaxCount));
+}
+
 // "/c/<id>": one batch of the signed-in institution's (the in-app browser's cookie), with the
-// button that sends it to students.
+// button that hands it out to chosen students while it is usable.
 ApiReply couponRoutesPage(const ApiRequest &r)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A/c/([0-9]{1,12})\\z"));
@@ -133,35 +385,37 @@ ApiReply couponRoutesPage(const ApiRequest &r)
         = match.hasMatch() ? r.data.record(kCoupons, match.captured(1).toLongLong()) : nullptr;
     if (!coupon)
         return ApiReply::error(kCodeNotFound, QStringLiteral("页面不存在"), 404);
-    const qint64 require = coupon->value("requireVal").toInt(kCouponNoCondition);
-    const QString condition = require == kCouponNoCondition
-        ? QStringLiteral("无条件使用")
-        : QStringLiteral("满%1元使用").arg(require);
-    QString body = QStringLiteral("<p>￥%1</p><p>%2</p><p>已领取%3/%4张</p><p>有效期%5至%6</p>")
-                       .arg(coupon->value("value").toInt())
-                       .arg(condition)
-                       .arg(coupon->value("recvCount").toInt())
-                       .arg(coupon->value("totalCount").toInt())
-                       .arg(coupon->value("effectTime").toString().toHtmlEscaped(),
-                           coupon->value("expireTime").toString().toHtmlEscaped());
-    // "发给学员" asks the app to pick the recipients ("toSendCouponPage"); the counts and the
-    // page's own link travel in attributes, never inside script text.
-    body += QStringLiteral(
-        "<button id='send' data-total='%1' data-recv='%2' data-money='%3' data-url='%4' "
-        "style='background:#ff9100;color:#fff;border:0;border-radius:4px;padding:10px 24px;"
-        "font-size:16px' onclick=\"raise('toSendCouponPage', {totalCount: "
-        "Number(this.dataset.total), recvCount: Number(this.dataset.recv), money: "
-        "Number(this.dataset.money), detailUrl: this.dataset.url})\">发给学员</button><script>"
-        "function raise(type, payload) {"
-        " var f = document.createElement('iframe'); f.style.display = 'none';"
-        " f.src = 'courier://event/' + type + '?' + encodeURIComponent("
-        "JSON.stringify({id: Date.now(), type: type, payload: payload}));"
-        " document.body.appendChild(f); }</script>")
-                .arg(coupon->value("totalCount").toInt())
-                .arg(coupon->value("recvCount").toInt())
-                .arg(coupon->value("value").toInt())
-                .arg(couponRoutesUrl(r, coupon->value("id").toInt()).toHtmlEscaped());
-    return plainPage(coupon->value("name").toString(), body);
+    const qint64 total = coupon->value("totalCount").toInt();
+    const qint64 received = coupon->value("recvCount").toInt();
+    QString body;
+    if (r.text("created") == QLatin1String("1"))
+        body += QStringLiteral("<p class='hint' id='created'>优惠券已生成，可以发给学员了</p>");
+    body += QStringLiteral("<div class='card'><b>%1</b><p>%2</p><p>%3</p><p>已领取%4/%5张</p>"
+                           "<p>%6</p></div>")
+                .arg(couponRoutesAmount(coupon).toHtmlEscaped(),
+                    coupon->value("name").toString(QString("")).toHtmlEscaped(),
+                    couponRoutesCondition(coupon).toHtmlEscaped())
+                .arg(received)
+                .arg(total)
+                .arg(couponRoutesValidity(coupon).toHtmlEscaped());
+    if (couponRoutesUsable(coupon) && received < total) {
+        // "发给学员" asks the app to pick the recipients ("toSendCouponPage"); the counts and the
+        // page's own link travel in attributes, never inside script text.
+        body += QStringLiteral(
+            "<div class='bar'><button class='main' id='send' data-total='%1' data-recv='%2' "
+            "data-money='%3' data-url='%4' onclick=\"raise('toSendCouponPage', {totalCount: "
+            "Number(this.dataset.total), recvCount: Number(this.dataset.recv), money: "
+            "Number(this.dataset.money), detailUrl: this.dataset.url})\">发给学员</button></div>")
+                    .arg(total)
+                    .arg(received)
+                    .arg(coupon->value("value").toInt())
+                    .arg(couponRoutesUrl(r, coupon->value("id").toInt()).toHtmlEscaped());
+    } else {
+        body += QStringLiteral("<p class='empty'>%1</p>")
+                    .arg(couponRoutesUsable(coupon) ? QStringLiteral("优惠券已领完")
+                                                    : QStringLiteral("优惠券已失效"));
+    }
+    return couponRoutesHtml(coupon->value("name").toString(QString("")), body);
 }
 
 }  // namespace
@@ -176,6 +430,15 @@ void registerCouponRoutes(PlatformServer &server)
         [](ApiRequest &r) { return couponRoutesAdd(r); });
     server.route(
         QStringLiteral("/c/"), A::Page, [](ApiRequest &r) { return couponRoutesPage(r); }, S::None);
+    server.route(
+        QStringLiteral("/coupon-m/couponList.html"), A::Page,
+        [](ApiRequest &r) { return couponRoutesListPage(r); }, S::None);
+    server.route(
+        QStringLiteral("/coupon-m/couponCreate.html"), A::Page,
+        [](ApiRequest &r) { return couponRoutesCreatePage(r); }, S::None);
+    server.route(
+        QStringLiteral("/coupon-m/rule.html"), A::Page,
+        [](ApiRequest &r) { return couponRoutesRulePage(r); }, S::None);
 }
 
 }  // namespace platformserver

@@ -6,6 +6,7 @@
 #include "server/core/OrderInfoRoutes.h"
 #include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
+#include "server/core/Wallet.h"
 
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
@@ -216,39 +217,85 @@ ApiReply facePayPage(Store &store, ApiRequest &r)
     return reply;
 }
 
+// A student's payment is the institution's income still held by the platform until the lessons
+// are given: a trade line "待结算" of the charge's teacher, which the wallet counts as expected
+// income and lists among its trade records.
+bool facePayRecordIncome(
+    const InstitutionData &data, const sys::DictionaryPtr &order, const sys::DictionaryPtr &payer)
+{
+    const std::optional<sys::Decimal> fee = sys::Decimal::fromValue(order->value("payMoney"));
+    if (!fee || fee->isNegative())
+        return false;
+    const QString money = walletMoneyText(*fee);
+    const qint64 rowId = data.addRecord(kWalletTransactionKind,
+        sys::Dictionary::create({
+            {"list", QStringLiteral("trade")},
+            {"teacher_id", order->value("teacherId").toString().toLongLong()},
+            {"create_time",
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+            {"op_type", QStringLiteral("1")},
+            {"op_type_name", QStringLiteral("学费收入")},
+            {"op_money", QStringLiteral("+") + money},
+            {"op_desc", QStringLiteral("+")},
+            {"op_info", QStringLiteral("face_pay_income")},
+            {"op_info_original",
+                QStringLiteral("%1 · %2").arg(
+                    order->value("courseName").toString(), payer->value("user_name").toString())},
+            {"purchase_id", QStringLiteral("FP%1").arg(order->value("id").toInt())},
+            {"income", money},
+            {"cost", QStringLiteral("0.00")},
+            {"settlement", QStringLiteral("待结算")},
+            {"op_status_color", QStringLiteral("#FF9100")},
+        }));
+    return rowId > 0;
+}
+
 }  // namespace
 
 std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool review)
 {
-    const std::optional<InstitutionRecord> found = facePayOrder(store, url);
-    if (!found)
-        return std::nullopt;
-    const sys::ArrayPtr payers = facePayPayers(found->data);
-    sys::DictionaryPtr payer;
-    for (qsizetype i = 0; i < payers->count() && !payer; ++i) {
-        const sys::DictionaryPtr p = payers->at(i).dictionary();
-        const bool wanted = review
-            ? p->value("status").toBool() && !p->value("comment_flag").toBool()
-            : !p->value("status").toBool();
-        if (wanted) {
-            payer = p->mutableCopy();
-            payers->replace(i, payer);
+    // Two students paying at once must not both take the one payer still paying, and a
+    // payment without its income line would never reach the wallet: the payers are read,
+    // changed and stored with the income line in one transaction.
+    QString line;
+    const bool done = store.transaction([&]() {
+        const std::optional<InstitutionRecord> found = facePayOrder(store, url);
+        if (!found)
+            return false;
+        const sys::ArrayPtr payers = facePayPayers(found->data);
+        sys::DictionaryPtr payer;
+        for (qsizetype i = 0; i < payers->count() && !payer; ++i) {
+            const sys::DictionaryPtr p = payers->at(i).dictionary();
+            const bool wanted = review
+                ? p->value("status").toBool() && !p->value("comment_flag").toBool()
+                : !p->value("status").toBool();
+            if (wanted) {
+                payer = p->mutableCopy();
+                payers->replace(i, payer);
+            }
         }
-    }
-    if (!payer) {
-        payer = facePayNewPayer(payers);
-        payers->append(payer);
-    }
-    if (!payer->value("status").toBool())
-        payer->set(QStringLiteral("pay_time"), QDateTime::currentMSecsSinceEpoch());
-    payer->set(QStringLiteral("status"), true);
-    if (review)
-        payer->set(QStringLiteral("comment_flag"), true);
-    if (!facePaySavePayers(store, *found, payers))
+        if (!payer) {
+            payer = facePayNewPayer(payers);
+            payers->append(payer);
+        }
+        const bool paysNow = !payer->value("status").toBool();
+        if (paysNow)
+            payer->set(QStringLiteral("pay_time"), QDateTime::currentMSecsSinceEpoch());
+        payer->set(QStringLiteral("status"), true);
+        if (review)
+            payer->set(QStringLiteral("comment_flag"), true);
+        if (!facePaySavePayers(store, *found, payers))
+            return false;
+        if (paysNow && !facePayRecordIncome(store.of(found->institution), found->data, payer))
+            return false;
+        line = QStringLiteral("%1 %2 the charge of ￥%3")
+                   .arg(payer->value("user_name").toString(), review ? "paid and reviewed" : "paid",
+                       found->data->value("payMoney").toString());
+        return true;
+    });
+    if (!done)
         return std::nullopt;
-    return QStringLiteral("%1 %2 the charge of ￥%3")
-        .arg(payer->value("user_name").toString(), review ? "paid and reviewed" : "paid",
-            found->data->value("payMoney").toString());
+    return line;
 }
 
 PaidCharges paidFacePayCharges(const InstitutionData &data, qint64 sinceMs)

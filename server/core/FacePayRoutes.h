@@ -16,8 +16,9 @@ inline constexpr qint64 kFacePayDefaultThreshold = 1000;
 
 // A student pays the charge behind a payment URL (as "createPayUrl.do" answered it): the first
 // payer still paying pays, or a new payer does; with `review` the payer also writes a review
-// (a paid payer without one first). Answers a line for the log, nothing when no charge has
-// that URL.
+// (a paid payer without one first). A payment adds the fee to the institution's trade records
+// as income awaiting settlement, in the same transaction. Answers a line for the log, nothing
+// when no charge has that URL.
 std::optional<QString> payFacePayOrder(Store &store, const QString &url, bool review);
 
 // The one-to-one charges students paid to an institution from `sinceMs` (milliseconds since

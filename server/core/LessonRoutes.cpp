@@ -3,6 +3,7 @@
 // class course on a day, and the order page a lesson or a student opens. Seeded lessons carry a
 // day offset instead of a date, so the demo schedule always lies around today.
 #include "server/core/ConsumeRoutes.h"
+#include "server/core/OrderCentrePage.h"
 #include "server/core/PlatformServer.h"
 
 #include <QDate>

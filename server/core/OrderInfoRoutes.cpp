@@ -6,6 +6,7 @@
 
 #include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
+#include "server/core/Wallet.h"
 
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
@@ -33,9 +34,29 @@ qint64 orderInfoNow()
     return orderInfoClock() ? orderInfoClock()() : QDateTime::currentSecsSinceEpoch();
 }
 
-// The fields a list row carries; the detail answers the whole record.
-sys::DictionaryPtr orderInfoRow(const sys::DictionaryPtr &order)
+// The amounts of an order as money goes out: exact, with at least two decimals ("1260.00"), so
+// that the detail's price rows read alike and add up on screen. A value that is no number is
+// sent as it is kept.
+sys::DictionaryPtr orderInfoShown(const sys::DictionaryPtr &order)
 {
+    static const char *const kMoneyKeys[] = {"realIncome", "coursePrice", "courseTotalPrice",
+        "coupon", "appleChannelCost", "poundage", "hasConfirmed", "pendingConfirm"};
+    const sys::DictionaryPtr shown = order->mutableCopy();
+    for (const char *key : kMoneyKeys) {
+        const sys::Value kept = order->value(key);
+        const std::optional<sys::Decimal> amount = kept.isString()
+            ? sys::Decimal::fromString(kept.toString().trimmed())
+            : sys::Decimal::fromValue(kept);
+        if (amount)
+            shown->set(QString::fromLatin1(key), walletMoneyText(*amount));
+    }
+    return shown;
+}
+
+// The fields a list row carries; the detail answers the whole record.
+sys::DictionaryPtr orderInfoRow(const sys::DictionaryPtr &stored)
+{
+    const sys::DictionaryPtr order = orderInfoShown(stored);
     static const char *const kRowKeys[] = {"purchaseId", "orderTimeStr", "realIncome", "className",
         "courseName", "coursePictureUrl", "studentName", "remark", "courseType", "courseWay",
         "orderStatus", "buyCount"};
@@ -165,7 +186,7 @@ void registerOrderInfoRoutes(PlatformServer &server)
         [](ApiRequest &r) { return orderInfoQuery(r); });
     server.route(QStringLiteral("/app/orderinfo/detail.do"), A::SignedIn, [](ApiRequest &r) {
         const sys::DictionaryPtr order = orderInfoOrder(r);
-        return order ? ApiReply::ok(order)
+        return order ? ApiReply::ok(orderInfoShown(order))
                      : ApiReply::error(kCodeNotFound, QStringLiteral("订单不存在"));
     });
     server.route(QStringLiteral("/app/orderinfo/getRefundMoney.do"), A::SignedIn,

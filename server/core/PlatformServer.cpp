@@ -527,9 +527,11 @@ ApiReply PlatformServer::dispatch(ApiRequest &request)
     if (const auto refused = checkSignature(request, found->second.signing))
         return *refused;
     if (found->second.access == Access::Page) {
-        if (const auto account = sessionAccount(cookieValue(
-                request.http ? request.http->header("Cookie") : QByteArray(), kAuthCookie))) {
+        const QString session = cookieValue(
+            request.http ? request.http->header("Cookie") : QByteArray(), kAuthCookie);
+        if (const auto account = sessionAccount(session)) {
             request.account = account;
+            request.pageSession = session;
             request.data = _store.of(account->institution);
         }
     }

@@ -59,6 +59,8 @@ struct ApiRequest {
     sys::DictionaryPtr params;
     const HttpRequest *http = nullptr;
     std::optional<Account> account;
+    // The session token a page was opened with (its auth cookie); empty for other routes.
+    QString pageSession;
     // The signed-in account's institution; for public routes the platform's own records.
     // Routes read and write institution records only through it.
     InstitutionData data;

@@ -164,10 +164,10 @@ ApiReply smsPurchase(const ApiRequest &r)
         return ApiReply::error(kCodeServerError, QStringLiteral("服务器开小差了，请稍后重试"));
     const sys::DictionaryPtr profile = r.data.profile();
     const QString orgName = profile ? profile->value("short_name").toString("") : QString("");
-    const QString name = QStringLiteral("短信充值 %1条").arg(count);
+    // The checkout shows the order's name as the caption of what is bought.
     const sys::DictionaryPtr order = sys::Dictionary::create({
-        {"purchase_name", name},
-        {"course_name", name},
+        {"purchase_name", QStringLiteral("短信充值")},
+        {"course_name", QStringLiteral("短信%1条").arg(count)},
         {"need_pay_money", total->toFixed(2)},
         {"teacher_name", orgName},
         {"notice", QStringLiteral("短信充值成功后不予退购")},

@@ -71,7 +71,9 @@ PayReply accountInfo(Store &store, PayRequest &request)
         if (record->value("list").toString() != QLatin1String("trade"))
             continue;
         const sys::Decimal part = amountOf(record->value("income"));
-        if (record->value("settlement").toString() == QLatin1String("待结算"))
+        // Compared as UTF-16 text: a Latin-1 view of these UTF-8 bytes never matched, and every
+        // income awaiting settlement was left out of 预期收入.
+        if (record->value("settlement").toString() == u"待结算")
             addTo(expected, part);
         addTo(income, part);
         const QDateTime time = timeOf(record);

@@ -124,6 +124,8 @@ void FacePayResultViewController::viewDidLoad()
         if (self)
             self->panGestureAction();
     });
+    // A tap that only closes the bubble must still reach the balance and help buttons.
+    tap->setCancelsTouchesInView(false);
     view()->addGestureRecognizer(tap);
 
     _timer = ZQTimer::scheduledTimerWithTimeInterval(kPollSeconds, this,

@@ -2205,6 +2205,118 @@ TEST_F(PlatformServerTest, CouponPageOffersSendingToStudentsThroughThePageBridge
     EXPECT_TRUE(html.contains(QStringLiteral("courier://event/")));
 }
 
+TEST_F(PlatformServerTest, TheDiscoverCouponPageListsMakesAndHandsOutBatches)
+{
+    // From 发现 the coupon page has no chat to send into: its rows open each batch's own page
+    // (with "发给学员" while it can be handed out) and a new batch is made on its form.
+    const QString token = signIn();
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const httplib::Headers cookie = {{"Cookie", "ORG_AUTH_TOKEN=" + token.toStdString()}};
+    const auto stored = [this] {
+        return _server->store()
+            .of(platformserver::Store::kSeedInstitution)
+            .recordsAfter(QStringLiteral("coupons"));
+    };
+    const size_t seeded = stored().size();
+    ASSERT_GE(seeded, 5u);
+
+    const httplib::Result list
+        = client.Get("/coupon-m/couponList.html?userRole=6&platform=app&from=list", cookie);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->status, 200);
+    const QString html = QString::fromStdString(list->body);
+    EXPECT_FALSE(html.contains(QStringLiteral("sendCouponToIm")));
+    EXPECT_TRUE(html.contains(QStringLiteral("href='/coupon-m/couponCreate.html'")));
+    // Every batch, the expired one too, links to its own page.
+    for (const sys::DictionaryPtr &coupon : stored()) {
+        const qint64 id = coupon->value("id").toInt();
+        EXPECT_TRUE(html.contains(QStringLiteral("href='%1/c/%2'").arg(_server->baseUrl()).arg(id)))
+            << id;
+        EXPECT_TRUE(html.contains(coupon->value("name").toString())) << id;
+    }
+    // A batch of usable coupons is handed out from its page; an expired one is not.
+    struct PageCase {
+        const char *path;
+        bool handedOut;
+        const char *shown;
+    };
+    for (const PageCase &c : {PageCase{"/c/1", true, "满500元使用"}, PageCase{"/c/2", true, "9折"},
+             PageCase{"/c/4", false, "优惠券已失效"}}) {
+        const httplib::Result page = client.Get(c.path, cookie);
+        ASSERT_TRUE(page) << c.path;
+        const QString body = QString::fromStdString(page->body);
+        EXPECT_EQ(body.contains(QStringLiteral("toSendCouponPage")), c.handedOut) << c.path;
+        EXPECT_TRUE(body.contains(QString::fromUtf8(c.shown))) << c.path;
+    }
+
+    const httplib::Result form = client.Get("/coupon-m/couponCreate.html", cookie);
+    ASSERT_TRUE(form);
+    static const QRegularExpression proofPattern(
+        QStringLiteral("name='proof' value='([0-9a-f]+)'"));
+    const QString proof = proofPattern.match(QString::fromStdString(form->body)).captured(1);
+    ASSERT_FALSE(proof.isEmpty());
+    struct PostCase {
+        const char *proof;  // "page": the form's own
+        const char *value;
+        const char *count;
+        const char *require;
+        const char *expire;
+        const char *refusal;  // empty: made
+    };
+    const PostCase cases[] = {
+        {"forged", "50", "10", "", "2027-01-31", "页面已过期，请重新提交"},
+        {"", "50", "10", "", "2027-01-31", "页面已过期，请重新提交"},
+        {"page", "", "10", "", "2027-01-31", "请输入面值"},
+        {"page", "2001", "10", "", "2027-01-31", "面值范围在5~2000"},
+        {"page", "50", "", "", "2027-01-31", "请输入张数"},
+        {"page", "50", "1001", "", "2027-01-31", "张数最多1000张"},
+        {"page", "50", "10", "", "2026-12-31", "有效期错误"},
+        {"page", "50", "10", "'><script>", "2027-01-31", "参数错误"},
+        {"page", "50", "10", "300", "2027-01-31", ""},
+    };
+    for (const PostCase &c : cases) {
+        SCOPED_TRACE(c.value + std::string(" ") + c.count + " " + c.proof);
+        const httplib::Params fields
+            = {{"proof", qstrcmp(c.proof, "page") == 0 ? proof.toStdString() : c.proof},
+                {"value", c.value}, {"totalCount", c.count}, {"requireVal", c.require},
+                {"effectTime", "2027-01-01"}, {"expireTime", c.expire}};
+        const size_t before = stored().size();
+        const httplib::Result posted = client.Post("/coupon-m/couponCreate.html", cookie, fields);
+        ASSERT_TRUE(posted);
+        const QString body = QString::fromStdString(posted->body);
+        if (*c.refusal) {
+            EXPECT_EQ(stored().size(), before);
+            EXPECT_TRUE(body.contains(QString::fromUtf8(c.refusal))) << qPrintable(body);
+            // What was typed comes back in the form, never as markup.
+            EXPECT_FALSE(body.contains(QStringLiteral("'><script>")));
+            continue;
+        }
+        ASSERT_EQ(stored().size(), before + 1);
+        const sys::DictionaryPtr made = stored().back();
+        EXPECT_EQ(made->value("value").toInt(), 50);
+        EXPECT_EQ(made->value("totalCount").toInt(), 10);
+        EXPECT_EQ(made->value("requireVal").toInt(), 300);
+        EXPECT_EQ(made->value("expireTime").toString(), QStringLiteral("2027-01-31"));
+        EXPECT_EQ(posted->status, 303);
+        const QString location = QString::fromStdString(posted->get_header_value("Location"));
+        EXPECT_EQ(location, QStringLiteral("/c/%1?created=1").arg(made->value("id").toInt()));
+        const httplib::Result shown = client.Get(location.toStdString(), cookie);
+        ASSERT_TRUE(shown);
+        const QString page = QString::fromStdString(shown->body);
+        EXPECT_TRUE(page.contains(QStringLiteral("data-total='10' data-recv='0' data-money='50'")));
+        EXPECT_TRUE(page.contains(QStringLiteral("满300元使用")));
+    }
+    // Without a session nothing is made.
+    const size_t before = stored().size();
+    const httplib::Result anonymous = client.Post("/coupon-m/couponCreate.html",
+        httplib::Params{{"proof", proof.toStdString()}, {"value", "50"}, {"totalCount", "10"},
+            {"effectTime", "2027-01-01"}, {"expireTime", "2027-01-31"}});
+    ASSERT_TRUE(anonymous);
+    EXPECT_EQ(stored().size(), before);
+    EXPECT_TRUE(QString::fromStdString(anonymous->body).contains(QStringLiteral("请先登录")));
+}
+
 TEST_F(PlatformServerTest, TheSeededOrderNoticesLinkOrdersTheServerHolds)
 {
     // A chat notice's 查看订单详情 opens the order its link names: a link without the order, or

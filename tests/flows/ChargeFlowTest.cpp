@@ -1,18 +1,21 @@
 // The one-to-one charge in the running app: the owner fills the charge form from 首页 → 报名收款,
-// the QR screen shows, a student pays the charge on the platform's side, and the QR screen's
-// own polling turns the payer to "支付成功".
+// the QR screen shows, a student pays the charge on the platform's side, the QR screen's own
+// polling turns the payer to "支付成功", and the wallet it opens counts the fee in 预期收入.
 #include "flows/FlowFixture.h"
 
 #include "framework/LevelSelectModel.h"
 #include "framework/ZQParamsObject.h"
 #include "framework/ZQPickerViewBlock.h"
 #include "kit/ZQAlertTextView.h"
+#include "kit/ZQPayPasswordView.h"
 #include "server/core/FacePayRoutes.h"
+#include "server/core/Store.h"
 #include "signup/BasePickerViewHelper.h"
 #include "signup/FacePayResultViewController.h"
 #include "signup/FacePayTableViewHelper.h"
 #include "signup/FacePayViewController.h"
 #include "signup/PurchaseTeacherList.h"
+#include "sys/Decimal.h"
 #include "sys/Format.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -25,6 +28,8 @@
 #include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
+#include "wallet/WalletManageDataView.h"
+#include "wallet/WalletManageViewController.h"
 
 namespace flows {
 namespace {
@@ -46,6 +51,30 @@ QString chargeFlowRowValue(FacePayViewController *form, int section, int row)
     ui::TableViewCell *cell
         = form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section));
     return cell ? cell->detailTextLabel()->text() : QString();
+}
+
+// What the institution's trade records hold as income still to be settled (预期收入).
+sys::Decimal chargeFlowSettling(platformserver::Store &store)
+{
+    sys::Decimal sum;
+    for (const sys::DictionaryPtr &row : store.of(platformserver::Store::kSeedInstitution)
+                                             .recordsAfter(QStringLiteral("wallet_transactions"))) {
+        if (row->value("list").toString() == u"trade"
+            && row->value("settlement").toString() == u"待结算")
+            sum = sum.add(*sys::Decimal::fromString(row->value("income").toString())).value();
+    }
+    return sum;
+}
+
+// The value under a title of the wallet's figures; empty when no figure has that title.
+QString chargeFlowWalletFigure(WalletManageViewController *wallet, const QString &title)
+{
+    for (int i = 0; wallet && wallet->dataView() && i < 4; ++i) {
+        WalletDataItemView *item = wallet->dataView()->item(i);
+        if (item && item->titleLabel()->text() == title)
+            return item->detailLabel()->text();
+    }
+    return QString();
 }
 
 class ChargeFlow : public FlowApp {
@@ -189,17 +218,12 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     EXPECT_EQ(qr->urlStr(), url);
 
     // The student pays; the QR screen learns it by its own polling.
+    const sys::Decimal settlingBefore = chargeFlowSettling(platform.store());
     ASSERT_TRUE(platformserver::payFacePayOrder(platform.store(), url, false).has_value());
     const QString paidRow = QStringLiteral("￥350.50\n") + FacePayResultViewController::kPaid;
     ASSERT_TRUE(waitForText(paidRow, qr->tableView())) << "the QR screen never showed the payment";
     EXPECT_EQ(topScreen(), qr);
     EXPECT_TRUE(screenshot(QStringLiteral("charge_paid")));
-    // Paid, the page offers the balance, which asks for the pay password.
-    ASSERT_TRUE(waitFor([qr] { return !qr->balanceButton()->isHidden(); }));
-    ASSERT_TRUE(ui::test::tap(qr->balanceButton()));
-    EXPECT_TRUE(waitFor([qr] { return qr->passwordAlert() != nullptr; }))
-        << "查看余额 did not react";
-    closeAlerts();
 
     bool paid = false;
     for (const platformserver::InstitutionRecord &record :
@@ -212,6 +236,31 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
         paid = payers->at(0)["status"].toBool();
     }
     EXPECT_TRUE(paid) << "the server does not hold the charge as paid";
+
+    // The fee is the institution's income until the platform settles it: one trade line of the
+    // teacher's, which the wallet, opened from the QR screen behind the pay password, counts in
+    // 预期收入.
+    const sys::Decimal settling = settlingBefore.add(*sys::Decimal::fromString("350.5")).value();
+    EXPECT_EQ(chargeFlowSettling(platform.store()), settling);
+    ASSERT_TRUE(waitFor([qr] { return qr->balanceButton() && !qr->balanceButton()->isHidden(); }));
+    // Paid, the page offers the balance, which asks for the pay password.
+    ASSERT_TRUE(ui::test::tap(qr->balanceButton()));
+    ZQPayPasswordView *password = nullptr;
+    ASSERT_TRUE(waitFor([&password] {
+        password = ui::test::findByClass<ZQPayPasswordView>();
+        return password != nullptr;
+    })) << "查看余额 did not react";
+    ASSERT_TRUE(ui::test::tap(password));
+    typeKeys(QStringLiteral("135790"));
+    ASSERT_TRUE(waitForScreen(QStringLiteral("WalletManageViewController")))
+        << qPrintable(topScreenName() + QStringLiteral(" ") + hudText());
+    auto *wallet = topScreenAs<WalletManageViewController>();
+    const QString expected = sys::format(WalletManageDataView::kValueFormat, settling.toFixed(2));
+    EXPECT_TRUE(waitFor([wallet, &expected] {
+        return chargeFlowWalletFigure(wallet, WalletManageDataView::kExpectedTitle) == expected;
+    })) << qPrintable(chargeFlowWalletFigure(wallet, WalletManageDataView::kExpectedTitle))
+        << " instead of " << qPrintable(expected);
+    EXPECT_TRUE(screenshot(QStringLiteral("charge_wallet")));
 }
 
 TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)

@@ -8,6 +8,9 @@
 #include "server/core/PlatformServer.h"
 #include "sys/Decimal.h"
 
+#include <QDateTime>
+
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -242,6 +245,63 @@ TEST_F(ConsumeServerTest, TheOrderCentrePageNeedsALiveToken)
     EXPECT_EQ(open(token, QStringLiteral("S404")).status, 404);
     const platformserver::HttpReply refused = open(QStringLiteral("forged"), "S2026120101");
     EXPECT_FALSE(refused.body.contains("钢琴一对一"));
+}
+
+TEST_F(ConsumeServerTest, TheOrderCentrePageShowsTheWholeOrderAndItsStatesActions)
+{
+    // 订单管理's rows open this page: all the order's particulars, the money as money, and
+    // the teacher's actions of its state, which the page hands to the app's bridge.
+    const QString token = platform.store().issueToken(1);
+    struct Case {
+        const char *purchaseId;
+        const char *createdSeconds;  // empty: the order keeps no time
+        std::vector<const char *> shown;
+        std::vector<const char *> actions;
+    };
+    const Case cases[] = {
+        {"SO900101", "1765400000",
+            {"待支付", "一对一订单", "少儿钢琴启蒙", "2.5小时", "周雅琴", "严子墨", "￥2980.00",
+                "微信支付"},
+            {"OrderChangePrice", "OrderControlCancel"}},
+        {"SO900102", "1765309900",
+            {"进行中", "小提琴一对一", "1小时", "林子航", "夏雨桐", "￥1280.50", "支付宝"},
+            {"OrderControlLesson", "OrderAppeal"}},
+        {"SO900103", "1765219800", {"待评价", "班课订单", "少儿美术班", "￥899.00", "余额支付"},
+            {"OrderControlComment"}},
+        {"SO900104", "1765129700", {"已完成", "视频课订单", "硬笔书法视频课", "￥199.00"}, {}},
+        {"S2026120103", "1764730800",
+            {"进行中", "编程一对一", "学生上门", "6小时", "剩余课时", "4小时", "￥1200.00",
+                "￥800.00", "2026-12-20 10:00:00 至 12:00:00", "￥400.00"},
+            {"OrderControlLesson", "OrderAppeal"}},
+    };
+    const char *const everyAction[] = {"OrderChangePrice", "OrderControlCancel",
+        "OrderControlLesson", "OrderControlComment", "OrderAppeal"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.purchaseId);
+        platformserver::HttpRequest request;
+        request.method = "GET";
+        request.path = QStringLiteral("/service/jumpOrderCenter.do");
+        request.query = {{QStringLiteral("purchaseId"), QString::fromLatin1(c.purchaseId)},
+            {QStringLiteral("tid"), QStringLiteral("3001")}, {QStringLiteral("auth_token"), token}};
+        const platformserver::HttpReply page = platform.handle(request);
+        ASSERT_EQ(page.status, 200);
+        const QString body = QString::fromUtf8(page.body);
+        EXPECT_TRUE(body.contains(QString::fromLatin1(c.purchaseId)));
+        const QString created
+            = QDateTime::fromSecsSinceEpoch(QString::fromLatin1(c.createdSeconds).toLongLong())
+                  .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        EXPECT_TRUE(body.contains(created)) << qPrintable(created);
+        for (const char *text : c.shown)
+            EXPECT_TRUE(body.contains(QString::fromUtf8(text))) << text;
+        for (const char *event : everyAction) {
+            const bool wanted = std::find_if(c.actions.begin(), c.actions.end(),
+                                    [event](const char *a) { return qstrcmp(a, event) == 0; })
+                != c.actions.end();
+            EXPECT_EQ(body.contains(QStringLiteral("raise('%1')").arg(QString::fromLatin1(event))),
+                wanted)
+                << event;
+        }
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "support/DeployHosts.h"
 #include "sys/Decimal.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace signuptest;
@@ -139,6 +141,47 @@ TEST_F(OrderInfoServerTest, DetailAndPreCheck)
     ASSERT_TRUE(platform.store().setInstitutionSetting(platformserver::Store::kSeedInstitution,
         platformserver::kPayPasswordSetting, sys::Value::null()));
     EXPECT_FALSE(refundMoney(8801).data["havePwd"].toBool());
+}
+
+TEST_F(OrderInfoServerTest, EveryOrdersAmountsAreMoneyTextsThatAddUp)
+{
+    // 订单详情 shows each amount as the answer writes it ("￥%@"): a bare "1260" or "0" reads
+    // unlike "7.56" beside it, and the rows must come to what was paid.
+    static const QRegularExpression money(QStringLiteral("\\A[0-9]+\\.[0-9]{2,6}\\z"));
+    const CallOutcome all = query(1, 200, 0, QString());
+    ASSERT_TRUE(all.succeeded);
+    QList<qint64> orders = ids(all);
+    for (qint64 page = 2; all.data["pager"]["has_more"].toBool() && page < 10; ++page) {
+        const QList<qint64> more = ids(query(page, 200, 0, QString()));
+        if (more.isEmpty())
+            break;
+        orders << more;
+    }
+    ASSERT_GE(orders.size(), 20);
+    for (const qint64 id : orders) {
+        SCOPED_TRACE(id);
+        const CallOutcome d = detail(id);
+        ASSERT_TRUE(d.succeeded);
+        for (const char *key : {"coursePrice", "courseTotalPrice", "coupon", "appleChannelCost",
+                 "poundage", "realIncome", "hasConfirmed", "pendingConfirm"}) {
+            EXPECT_TRUE(money.match(d.data[key].toString()).hasMatch())
+                << key << " " << qPrintable(d.data[key].toString());
+        }
+        const auto amount = [&d](const char *key) {
+            return sys::Decimal::fromString(d.data[key].toString()).value_or(sys::Decimal());
+        };
+        const std::optional<sys::Decimal> rest = amount("courseTotalPrice")
+                                                     .subtract(amount("coupon"))
+                                                     .value()
+                                                     .subtract(amount("appleChannelCost"))
+                                                     .value()
+                                                     .subtract(amount("poundage"));
+        EXPECT_EQ(rest, amount("realIncome"));
+    }
+    // A list row carries the paid amount the same way.
+    for (const sys::Value &row : all.data["items"].array()->items())
+        EXPECT_TRUE(money.match(row["realIncome"].toString()).hasMatch())
+            << qPrintable(row["realIncome"].toString());
 }
 
 TEST_F(OrderInfoServerTest, RefundRules)

@@ -22,6 +22,7 @@ constexpr double kLineGap = 5;
 constexpr double kOrderTop = 10;
 constexpr double kInfoBottomInset = 15;
 constexpr double kTitleWidth = 50;
+constexpr double kCaptionGap = 8;
 
 ui::layout::ConstraintPtr madeFor(
     const std::vector<ui::layout::ConstraintPtr> &made, std::size_t index)
@@ -82,6 +83,9 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
         m.top().equalTo(orderTitle);
         m.height().equalTo(orderTitle);
     });
+    // The caption is the order's own name ("短信充值 100条"): it is as wide as its text rather
+    // than the column of the fixed captions, and the course name moves right of it when it
+    // must (both set in setModel from the text).
     const auto courseTitle
         = _courseTitleLbl->makeConstraints([orderTitle](ui::layout::ConstraintMaker &m) {
               m.leading().equalTo(orderTitle);
@@ -91,6 +95,7 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
           });
     _courseTopConstraint = madeFor(courseTitle, 1);
     _courseHeightConstraint = madeFor(courseTitle, 2);
+    _courseWidthConstraint = madeFor(courseTitle, 3);
     const auto courseName = _courseNameLbl->makeConstraints(
         [content, orderId, orderTitle, margin](ui::layout::ConstraintMaker &m) {
             m.leading().equalTo(orderId);
@@ -98,6 +103,7 @@ ZQPOrderOrderInfoCell::ZQPOrderOrderInfoCell(Style style, const QString &reuseId
             m.height().equalTo(kLineHeight);
             m.trailing().lessThanOrEqualTo(content).offset(-margin);
         });
+    _courseContentLeadingConstraint = madeFor(courseName, 0);
     _courseContentTopConstraint = madeFor(courseName, 1);
     _courseContentHeightConstraint = madeFor(courseName, 2);
     ui::Label *courseTitleLbl = _courseTitleLbl;
@@ -155,6 +161,18 @@ void ZQPOrderOrderInfoCell::setModel(
     const double gap = course ? kLineGap : 0;
     _courseTitleLbl->setText(
         course ? (order.orderName.isEmpty() ? kCourseTitle : order.orderName) : QString());
+    // The caption's whole text, within the margins; the course name keeps the value column
+    // unless the caption reaches into it.
+    const double margin = ZQPUIApperance::shareInstance()->leftAndRightMargin();
+    const double room = std::max(kTitleWidth, ui::Screen::bounds().width() - 2 * margin);
+    const double caption = course
+        ? std::min(room, std::max(kTitleWidth, _courseTitleLbl->intrinsicContentSize().width()))
+        : kTitleWidth;
+    const double shift = std::max(0.0, caption + kCaptionGap - kTitleWidth - margin);
+    if (_courseWidthConstraint)
+        _courseWidthConstraint->setOffset(caption);
+    if (_courseContentLeadingConstraint)
+        _courseContentLeadingConstraint->setOffset(shift);
     for (const auto &[constraint, value] : {std::pair{_courseContentHeightConstraint, line},
              std::pair{_courseContentTopConstraint, gap}, std::pair{_courseHeightConstraint, line},
              std::pair{_courseTopConstraint, gap}}) {

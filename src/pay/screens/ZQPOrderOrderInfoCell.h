@@ -57,4 +57,8 @@ private:
     ui::layout::ConstraintPtr _courseHeightConstraint;
     ui::layout::ConstraintPtr _courseContentTopConstraint;
     ui::layout::ConstraintPtr _courseContentHeightConstraint;
+    // The caption's width and the course name's shift right of the value column, set for each
+    // order from the caption's text.
+    ui::layout::ConstraintPtr _courseWidthConstraint;
+    ui::layout::ConstraintPtr _courseContentLeadingConstraint;
 };

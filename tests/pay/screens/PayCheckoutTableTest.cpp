@@ -15,6 +15,7 @@
 #include "pay/screens/ZQPOrderTableViewHelper.h"
 #include "pay/screens/ZQPOrderTableViewStudyCoinHelper.h"
 #include "pay/screens/ZQPStudyCoinPayFooterView.h"
+#include "pay/screens/ZQPUIApperance.h"
 #include "sys/Json.h"
 #include "sys/Singleton.h"
 
@@ -221,6 +222,43 @@ TEST_F(PayCheckoutTableTest, OrderCellPricesAndCourseLine)
     auto *row = kept<ZQPOrderOrderInfoCell>(helper.cellForRowAtIndexPath(table, {0, 0}));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->payPriceLbl()->text(), "￥12.50");
+}
+
+TEST_F(PayCheckoutTableTest, TheOrdersNameIsShownWholeWithTheCourseBesideIt)
+{
+    // The course line's caption is the order's name: "短信充值 100条" was cut to "短信充…" in
+    // the column of the fixed captions. It takes its text's width, and the course name stands
+    // right of it, in the value column while the caption fits there.
+    const double width = 375;
+    const double margin = ZQPUIApperance::shareInstance()->leftAndRightMargin();
+    struct Case {
+        const char *caption;
+        const char *course;
+        bool inValueColumn;
+    };
+    for (const Case &c : {Case{"", "钢琴启蒙班", true}, Case{"钢琴课:", "钢琴启蒙班", true},
+             Case{"短信充值 100条", "短信充值 100条", false},
+             Case{"钢琴启蒙班 秋季课程", "钢琴启蒙班", false}}) {
+        SCOPED_TRACE(c.caption);
+        auto made = order(QString::fromUtf8(c.course));
+        made->orderName = QString::fromUtf8(c.caption);
+        ZQPOrderOrderInfoCell cell;
+        cell.setFrame(ui::Rect(0, 0, width, 120));
+        cell.setModel(made);
+        cell.layoutIfNeeded();
+        const ui::Label *caption = cell.courseTitleLbl();
+        const ui::Label *course = cell.courseNameLbl();
+        EXPECT_EQ(caption->text(),
+            *c.caption ? QString::fromUtf8(c.caption) : ZQPOrderOrderInfoCell::kCourseTitle);
+        EXPECT_GE(caption->frame().width() + 0.5, caption->intrinsicContentSize().width())
+            << "the caption is cut";
+        EXPECT_GT(course->frame().left(), caption->frame().right()) << "the two overlap";
+        EXPECT_LE(course->frame().right(), width - margin + 0.5);
+        EXPECT_EQ(qAbs(course->frame().left() - cell.orderIdLbl()->frame().left()) < 0.5,
+            c.inValueColumn);
+        EXPECT_GE(course->frame().width() + 0.5, course->intrinsicContentSize().width())
+            << "a course name that fits is cut";
+    }
 }
 
 TEST_F(PayCheckoutTableTest, NoticeBannerClosesForGoodAndGroupsWithoutHelpShowNoButton)

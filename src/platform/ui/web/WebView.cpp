@@ -383,6 +383,10 @@ void WebView::sendMouse(int type, const Touch &touch)
     if (!engineWidget)
         return;
     QWidget *target = engineWidget->focusProxy() ? engineWidget->focusProxy() : engineWidget;
+    // Touches reach the page as sent events, which move no keyboard focus: a tap into a form
+    // field of the page gives the page the keys, as a click into the engine would.
+    if (type == QEvent::MouseButtonPress && !target->hasFocus())
+        target->setFocus(Qt::MouseFocusReason);
     const QPointF local = touch.locationIn(this);
     const QPointF global = target->mapToGlobal(local);
     QMouseEvent e(QEvent::Type(type), local, global,

@@ -2,9 +2,11 @@
 // page, script evaluation and the app's own URL scheme caught before it loads.
 #include "ui/web/WebView.h"
 #include "ui/Window.h"
+#include "ui/testing/Driver.h"
 
 #include "support/TestSupport.h"
 
+#include <QApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -136,4 +138,30 @@ TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
     // It is no view of the window: nothing lays it out, hit-tests or draws it.
     for (View *sub : window.subviews())
         EXPECT_NE(static_cast<QWidget *>(sub), surfaces.first());
+}
+
+TEST(WebView, ATapIntoThePageGivesItTheKeyboard)
+{
+    // The coupon form of the platform is typed into: the tap that focuses a field of the page
+    // must also bring the keys to the page, not leave them with the window.
+    Window window;
+    window.makeKeyAndVisible();
+    ui::test::activate();
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    Recorder recorder;
+    web->setDelegate(&recorder);
+    web->loadHtmlString(QStringLiteral("<html><body style='margin:0'><input id='f' "
+                                       "style='width:300px;height:60px'></body></html>"),
+        QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.finished == 1; }, 20000));
+    QWidget *engine = web->engineView();
+    ASSERT_TRUE(engine);
+    QWidget *keys = engine->focusProxy() ? engine->focusProxy() : engine;
+    EXPECT_NE(QApplication::focusWidget(), keys);
+    ASSERT_TRUE(ui::test::tap(web, Point(100, 30)));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return QApplication::focusWidget() == keys; }, 5000))
+        << "the keys go to "
+        << (QApplication::focusWidget()
+                   ? qPrintable(QApplication::focusWidget()->metaObject()->className())
+                   : "nothing");
 }
