@@ -95,6 +95,9 @@ TEST_F(ZQIMManagerTest, TheSameLoginTwiceKeepsTheRunningSession)
 {
     login();
     ASSERT_TRUE(testsupport::waitUntil([&] { return requests("/tessel/getMyContacts") == 1; }));
+    // The start's name goes out on its own request, which may arrive after the contacts' on a
+    // loaded machine: counted before the second login, so the count after it shows a resend.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requests("/tessel/setUserInfo") == 1; }));
     const auto engine = facade->imService()->imEngine();
     // Even the first login runs the logout of whatever ran before.
     EXPECT_EQ(log.events.filter(QRegularExpression("^log")), (QStringList{"logout", "login"}));
