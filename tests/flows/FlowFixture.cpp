@@ -19,6 +19,7 @@
 #include "support/PaySignatureVectors.h"
 #include "support/TestSupport.h"
 #include "sys/Device.h"
+#include "sys/HttpClient.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Application.h"
@@ -145,6 +146,11 @@ void FlowApp::TearDown()
     pay.reset();
     im.reset();
     platform.stop();
+    // The shared pool forgets its connections to the stopped servers: a kept connection trusts
+    // only the authority of the server it was made to, and the next test's server may get the
+    // same port with a certificate of its own (a sign-in there failed its TLS handshake).
+    ui::test::settle();
+    sys::HttpClient::forgetConnectionsForTesting();
     sys::Device::current().reset();
     testsupport::resetAppState();
 }

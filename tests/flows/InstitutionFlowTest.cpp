@@ -85,8 +85,10 @@ TEST_F(InstitutionFlow, PhotosAddedToTheAlbumReachThePlatform)
     // The album's help opens by itself on the first visit.
     ASSERT_TRUE(waitForText(QStringLiteral("我知道了")));
     ASSERT_TRUE(tapText(QStringLiteral("我知道了")));
+    // The help fades out and only then leaves the window: until then it takes the tap meant for
+    // the button under it, and on a loaded machine the fade ends some turns of the loop later.
     ASSERT_TRUE(waitForText(QStringLiteral("添加照片")));
-    ASSERT_TRUE(tapText(QStringLiteral("添加照片")));
+    ASSERT_TRUE(waitFor([this] { return tapText(QStringLiteral("添加照片")); }));
     ASSERT_TRUE(waitForText(QStringLiteral("相册")));
     ASSERT_TRUE(tapText(QStringLiteral("相册")));
 

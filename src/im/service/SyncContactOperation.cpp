@@ -311,8 +311,9 @@ void SyncContactOperation::notifyOnMainAndWait()
 {
     // The main thread never waits on the contact-sync queue (operations are only added to it
     // and cancelled, never waited for), and no database is held here, so this hop cannot
-    // deadlock. The one exception is the service's destruction, which joins its queues: the
-    // wait gives up once the service is gone.
+    // deadlock. The exceptions are the service's destruction, which joins its queues, and the
+    // end of its operations, which cancels them first: the wait gives up once the service is
+    // gone or the operation is cancelled.
     struct Hop {
         std::mutex mutex;
         std::condition_variable done;
@@ -337,7 +338,7 @@ void SyncContactOperation::notifyOnMainAndWait()
     while (!hop->finished) {
         if (hop->done.wait_for(lock, std::chrono::milliseconds(50), [&] { return hop->finished; }))
             break;
-        if (!imService())
+        if (!imService() || isCancelled())
             break;
     }
 }

@@ -54,6 +54,11 @@ ZQIMManager::~ZQIMManager()
 {
     if (_imService && _imService->bIsServiceActive())
         _imService->stopService();
+    // A logout cancels the operations but does not wait for them: one still running would
+    // outlive the facade, holding the service and reading the environment and the defaults
+    // while they are torn down after it (tests reset them all between tests).
+    if (_imService)
+        _imService->endOperations();
     if (_logFileSink)
         sys::Logger::shared().removeSink(_logFileSink);
 }

@@ -27,6 +27,9 @@
 #include <QHash>
 #include <QThread>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Every operation class of the module and the queue it runs on.
@@ -275,6 +278,31 @@ void ZQIMService::stopService()
         _customeWaiter.reset();
     }
     imStorage()->clearSession();
+}
+
+void ZQIMService::endOperations()
+{
+    std::vector<sys::OperationQueue *> queues;
+    {
+        std::lock_guard lock(_partsMutex);
+        for (const auto &queue : _queues) {
+            if (queue)
+                queues.push_back(queue.get());
+        }
+    }
+    // Rounds until every queue is empty: an operation that ends may still add a follow-up to
+    // a queue already waited for, and that one is cancelled in the next round.
+    for (;;) {
+        // Every queue cancelled before any is waited for, so that no operation waits on
+        // another queue's cancelled work.
+        for (sys::OperationQueue *queue : queues)
+            queue->cancelAllOperations();
+        for (sys::OperationQueue *queue : queues)
+            queue->waitUntilAllOperationsAreFinished();
+        if (std::all_of(queues.begin(), queues.end(),
+                [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; }))
+            return;
+    }
 }
 
 void ZQIMService::startEngine()

@@ -94,6 +94,10 @@ public:
     // --- Lifecycle (main thread) ---
     void startServiceWithOwner(const User &owner);
     void stopService();
+    // Cancels every operation of the service and waits until none runs: one still running
+    // holds the service and reads the process's shared state (the environment, the defaults),
+    // so whoever lets the service go before that state goes calls this first. Main thread.
+    void endOperations();
     void startEngine();
     void stopEngine();
     void applicationEnterBackground();

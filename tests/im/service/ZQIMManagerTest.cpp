@@ -12,12 +12,16 @@
 #include "im/core/IMMessageDao.h"
 #include "im/core/ZQIMListData.h"
 
+#include "sys/Operation.h"
 #include "sys/RollingFileLogSink.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -91,6 +95,9 @@ TEST_F(ZQIMManagerTest, TheSameLoginTwiceKeepsTheRunningSession)
 {
     login();
     ASSERT_TRUE(testsupport::waitUntil([&] { return requests("/tessel/getMyContacts") == 1; }));
+    // The start's name goes out on its own request, which may arrive after the contacts' on a
+    // loaded machine: counted before the second login, so the count after it shows a resend.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requests("/tessel/setUserInfo") == 1; }));
     const auto engine = facade->imService()->imEngine();
     // Even the first login runs the logout of whatever ran before.
     EXPECT_EQ(log.events.filter(QRegularExpression("^log")), (QStringList{"logout", "login"}));
@@ -107,6 +114,45 @@ TEST_F(ZQIMManagerTest, TheSameLoginTwiceKeepsTheRunningSession)
     EXPECT_EQ(requests("/tessel/setUserInfo"), 1u) << "the new name is not sent";
     EXPECT_EQ(facade->imService()->imEngine(), engine);
     EXPECT_TRUE(facade->imService()->bIsServiceActive());
+}
+
+// The facade going away ends the work its service still runs: an operation that outlived it
+// would go on reading the environment and the defaults while they are torn down after it.
+TEST_F(ZQIMManagerTest, GoingAwayEndsTheOperationsStillRunning)
+{
+    using Kind = ZQIMService::OperationQueueKind;
+    for (const Kind kind :
+        {Kind::Read, Kind::Write, Kind::Send, Kind::Receive, Kind::ContactSync}) {
+        SCOPED_TRACE(int(kind));
+        struct Run {
+            std::atomic<bool> started{false};
+            std::atomic<bool> released{false};
+            std::atomic<bool> ended{false};
+        };
+        auto run = std::make_shared<Run>();
+        auto self = std::make_shared<std::weak_ptr<sys::Operation>>();
+        // Holds the service as the module's operations do while they work, and works until it
+        // is cancelled (or the test lets it go).
+        std::shared_ptr<ZQIMService> held = facade->imService();
+        auto operation = sys::BlockOperation::create([run, self, held] {
+            run->started = true;
+            const std::shared_ptr<sys::Operation> me = self->lock();
+            while (me && !me->isCancelled() && !run->released)
+                std::this_thread::yield();
+            run->ended = true;
+        });
+        *self = operation;
+        held->operationQueue(kind)->addOperation(operation);
+        held.reset();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return run->started.load(); }));
+
+        facade.reset();
+        EXPECT_TRUE(run->ended) << "the operation still ran after the facade went";
+        run->released = true;
+        EXPECT_TRUE(testsupport::waitUntil([&] { return run->ended.load(); }));
+        facade = std::make_unique<ZQIMManager>(storageDir.path());
+        facade->initialize();
+    }
 }
 
 TEST_F(ZQIMManagerTest, AnotherRoleOrALoginAfterLogoutTakesTheFullPath)
