@@ -227,7 +227,14 @@ bool WebView::navigationRequested(
 void WebView::prepareWindow(QWidget *window)
 {
 #if QT_CONFIG(opengl)
-    if (!window)
+    // Where no OpenGL context can be made (no GL library, an offscreen platform) pages draw in
+    // software and the window never changes its surface; a GL surface there only breaks the
+    // window's later flushes.
+    static const bool canComposite = [] {
+        QOpenGLContext probe;
+        return probe.create();
+    }();
+    if (!window || !canComposite)
         return;
     window = window->window();
     if (window->findChild<QOpenGLWidget *>(

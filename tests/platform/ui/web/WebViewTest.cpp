@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QOpenGLContext>
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,9 @@ TEST(WebView, ALoadShowsItsProgressFromTheMomentItIsAskedFor)
 // A window readied for pages holds one hidden OpenGL surface that makes it draw through OpenGL
 // from its first frame, so the first page does not make the system replace its surface (a
 // black window); readying it again adds nothing, and nothing of WebEngine is loaded for it.
-TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
+// Where no OpenGL context can be made (as offscreen) nothing is added: a surface there broke
+// the window's next flush, and a page shown afterwards crashed the app.
+TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceWhereOpenGLWorksAndPagesStillShow)
 {
     Window window;
     const bool engineBefore = WebView::isEngineLoaded();
@@ -131,13 +134,25 @@ TEST(WebView, AReadiedWindowHoldsOneHiddenSurfaceAndLoadsNoEngine)
     QWidget *native = static_cast<QWidget &>(window).window();
     const QList<QWidget *> surfaces
         = native->findChildren<QWidget *>(QStringLiteral("webViewSurface"));
-    ASSERT_EQ(surfaces.size(), 1);
-    EXPECT_TRUE(surfaces.first()->inherits("QOpenGLWidget"));
-    EXPECT_FALSE(surfaces.first()->isVisible());
+    QOpenGLContext probe;
+    ASSERT_EQ(surfaces.size(), probe.create() ? 1 : 0);
     EXPECT_EQ(WebView::isEngineLoaded(), engineBefore);
-    // It is no view of the window: nothing lays it out, hit-tests or draws it.
-    for (View *sub : window.subviews())
-        EXPECT_NE(static_cast<QWidget *>(sub), surfaces.first());
+    for (QWidget *surface : surfaces) {
+        EXPECT_TRUE(surface->inherits("QOpenGLWidget"));
+        EXPECT_FALSE(surface->isVisible());
+        // It is no view of the window: nothing lays it out, hit-tests or draws it.
+        for (View *sub : window.subviews())
+            EXPECT_NE(static_cast<QWidget *>(sub), surface);
+    }
+
+    // A page in the readied window loads and draws.
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    Recorder recorder;
+    web->setDelegate(&recorder);
+    web->loadHtmlString(
+        QStringLiteral("<html><body>页</body></html>"), QUrl(QStringLiteral("http://127.0.0.1/")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.finished == 1; }, 20000));
+    native->repaint();
 }
 
 TEST(WebView, ATapIntoThePageGivesItTheKeyboard)
