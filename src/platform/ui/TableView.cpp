@@ -219,8 +219,14 @@ void TableView::reloadData()
         recycle(it.value(), it.key());
     dropHeaderFooterViews();
     _selected.clear();
+    // A finger still down on a row keeps it through a reload of the list's data (an answer that
+    // comes in under the tap): the lift selects the row there, as long as the list still has it.
+    const IndexPath pressed = _highlighted;
     _highlighted = IndexPath();
     rebuildGeometry();
+    if (pressed.isValid() && pressed.section < numberOfSections()
+        && pressed.row < numberOfRowsInSection(pressed.section))
+        _highlighted = pressed;
     // A shorter list may leave the offset past its new end.
     const Point clampedOffset(contentOffset().x(),
         std::clamp(contentOffset().y(), minimumContentOffset().y(), maximumContentOffset().y()));

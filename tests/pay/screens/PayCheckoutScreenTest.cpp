@@ -104,11 +104,16 @@ protected:
         for (const QChar digit : digits)
             box->textField()->insertText(QString(digit));
     }
+    // As a person does, once the row can be reached: a spinner or toast still over the
+    // checkout (longer on a loaded machine) takes a tap, and that tap was lost.
     void tapRow(const QString &text)
     {
-        ui::View *row = ui::test::findByText(text, _nav->topViewController()->view());
-        ASSERT_NE(row, nullptr) << qPrintable(text);
-        ui::test::tap(row);
+        ui::View *row = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            row = ui::test::findByText(text, _nav->topViewController()->view());
+            return row && ui::test::tap(row);
+        })) << qPrintable(text)
+            << (row ? " is covered" : " is not shown");
     }
     // The host takes the payment and its connection closes before the answer. A payment goes
     // out once: were it sent again, that second arrival would be refused as already paid.
@@ -121,7 +126,9 @@ protected:
     QStringList payByBalance(ZQPOrderViewController *checkout, const QString &password)
     {
         tapRow(kBalanceRow);
-        settle();
+        // The alert comes once the checkout has what it needs to ask (on a loaded machine,
+        // some turns of the loop after the tap).
+        waitFor([] { return alert() != nullptr; });
         typePassword(password);
         QStringList shown;
         waitFor([this, checkout, &shown] {
@@ -257,9 +264,10 @@ TEST_F(PayCheckoutScreenTest, BalanceAsksForThePasswordEvenWhenNoneIsNeeded)
     account->setNeedPayPwd(true);
     account->setHasPayPwd(false);
     tapRow(kBalanceRow);
-    settle();
+    ASSERT_TRUE(waitFor([this] {
+        return qobject_cast<ZQPPwdSettingViewController *>(_nav->topViewController()) != nullptr;
+    }));
     EXPECT_EQ(alert(), nullptr);
-    ASSERT_NE(qobject_cast<ZQPPwdSettingViewController *>(_nav->topViewController()), nullptr);
     const int loads = received(QStringLiteral("order/orderInfo"));
     _nav->popToViewController(checkout, false);
     ASSERT_TRUE(waitFor([this, checkout, loads] { return loaded(checkout, loads + 1); }));
@@ -267,8 +275,7 @@ TEST_F(PayCheckoutScreenTest, BalanceAsksForThePasswordEvenWhenNoneIsNeeded)
     account->setNeedPayPwd(false);
     account->setHasPayPwd(false);
     tapRow(kBalanceRow);
-    settle();
-    ASSERT_NE(alert(), nullptr);
+    ASSERT_TRUE(waitFor([] { return alert() != nullptr; }));
     EXPECT_EQ(alert()->titleLabel()->text(), "请输入支付密码");
     // Return on no digits hands over nothing that pays: the alert stays.
     alert()->contentView()->findChild<ZQPPasswordView *>()->textField()->insertText("\n");
@@ -284,8 +291,7 @@ TEST_F(PayCheckoutScreenTest, BalancePaymentShowsSuccessAfterOneSecond)
     ASSERT_NE(checkout, nullptr);
     save(checkout->view(), "pay_checkout_ordinary.png");
     tapRow(kBalanceRow);
-    settle();
-    ASSERT_NE(alert(), nullptr);
+    ASSERT_TRUE(waitFor([] { return alert() != nullptr; }));
     typePassword("246810");
     ASSERT_TRUE(waitFor([] { return alert() == nullptr || !alert()->isVisible(); }));
     EXPECT_EQ(_nav->topViewController(), checkout);
@@ -304,7 +310,7 @@ TEST_F(PayCheckoutScreenTest, RefusedBalancePaymentShowsTheServersReason)
     ZQPOrderViewController *checkout = open(kOrderPlain);
     ASSERT_NE(checkout, nullptr);
     tapRow(kBalanceRow);
-    settle();
+    ASSERT_TRUE(waitFor([] { return alert() != nullptr; }));
     typePassword("111111");
     ASSERT_TRUE(waitFor([this, checkout] {
         return hudText(checkout->view()) == QStringLiteral("支付密码错误，还可输入4次");
@@ -362,7 +368,7 @@ TEST_F(PayCheckoutScreenTest, UnknownOutcomeIsToldAndStaysPending)
         _host->addFault("order/getPurchase",
             platformserver::PayFault::answering(platformserver::kPayCodeServerError, "忙"));
     tapRow(kBalanceRow);
-    settle();
+    ASSERT_TRUE(waitFor([] { return alert() != nullptr; }));
     typePassword("246810");
     // Time runs on in small steps while the host is asked (at once, then 2, 4, 8, 16 s on).
     for (int asked = 1; asked <= 5; ++asked) {

@@ -276,6 +276,27 @@ TEST_F(Tables, TapsSelectThroughTheDelegateAndDeselectTheOthers)
     EXPECT_GT(table->contentOffset().y(), 150);
 }
 
+// An answer that reloads the list while a finger is down on a row does not lose the tap: the
+// lift selects the row there; a row the reload took away selects nothing.
+TEST_F(Tables, ATapSpanningAReloadStillSelectsItsRow)
+{
+    rows.sections = {{"a", "b", "c"}};
+    show();
+    const Point onB = test::screenPoint(table->cellForRowAtIndexPath({0, 1}));
+    test::press(onB);
+    table->reloadData();
+    test::release(onB);
+    EXPECT_EQ(rows.log, QStringList({"select b"}));
+
+    rows.log.clear();
+    const Point onC = test::screenPoint(table->cellForRowAtIndexPath({0, 2}));
+    test::press(onC);
+    rows.sections = {{"a"}};
+    table->reloadData();
+    test::release(onC);
+    EXPECT_TRUE(rows.log.isEmpty()) << qPrintable(rows.log.join(", "));
+}
+
 TEST_F(Tables, SwipeOpensDeleteButtonsOneRowAtATime)
 {
     rows.sections = {{"a", "b", "c"}};
