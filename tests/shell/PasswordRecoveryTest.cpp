@@ -95,6 +95,7 @@ TEST_F(PasswordRecovery, CodeRequestsCarryThePickedCountryAndEndAsTheirKindSays)
         RetrievePasswordViewController *second = openSecond(QStringLiteral("+852"));
         if (c.call) {
             second->zqAlertVC()->dismissWithAnimation(false);
+            settle();  // the alert's window leaves on the next turn of the loop
             ASSERT_TRUE(ui::test::tap(second->voiceButton()));
             settle();
         }

@@ -273,8 +273,14 @@ void CollectionView::reloadData()
     for (CollectionReusableView *v : supplementary)
         recycleSupplementary(v);
     _selected.clear();
+    // A finger still down on an item keeps it through a reload of the data (an answer that
+    // comes in under the tap): the lift selects the item there, as long as it still exists.
+    const IndexPath pressed = _highlighted;
     _highlighted = IndexPath();
     prepareLayout();
+    if (pressed.isValid() && pressed.section < numberOfSections()
+        && pressed.item() < numberOfItemsInSection(pressed.section))
+        _highlighted = pressed;
     const Point lo = minimumContentOffset();
     const Point hi = maximumContentOffset();
     const Point o = contentOffset();
@@ -282,6 +288,8 @@ void CollectionView::reloadData()
     if (c != o && !isDragging())
         setContentOffset(c);
     tile();
+    if (CollectionViewCell *cell = _visible.value(_highlighted))
+        cell->setHighlighted(true);
 }
 
 void CollectionView::reloadSections(const QList<int> &sections)

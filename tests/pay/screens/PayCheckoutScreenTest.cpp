@@ -90,6 +90,17 @@ protected:
         return checkout->payInfo() && received(QStringLiteral("order/orderInfo")) >= loads
             && hudText(checkout->view()).isEmpty();
     }
+    // What is on show, for a failure's message.
+    QString state(ZQPOrderViewController *checkout)
+    {
+        const ZQPAccountManager *account = ZQPAccountManager::shareInstance();
+        return QStringLiteral("top %1, hud \"%2\", needs %3 has %4, %5 loads")
+            .arg(QString::fromLatin1(_nav->topViewController()->metaObject()->className()),
+                hudText(checkout->view()))
+            .arg(account->needPayPwd())
+            .arg(account->hasPayPwd())
+            .arg(received(QStringLiteral("order/orderInfo")));
+    }
     static ZQPAlertViewController *alert()
     {
         const auto &alerts = ZQPAlertViewStack::sharedInstance().alertViews();
@@ -291,7 +302,7 @@ TEST_F(PayCheckoutScreenTest, BalancePaymentShowsSuccessAfterOneSecond)
     ASSERT_NE(checkout, nullptr);
     save(checkout->view(), "pay_checkout_ordinary.png");
     tapRow(kBalanceRow);
-    ASSERT_TRUE(waitFor([] { return alert() != nullptr; }));
+    ASSERT_TRUE(waitFor([] { return alert() != nullptr; })) << qPrintable(state(checkout));
     typePassword("246810");
     ASSERT_TRUE(waitFor([] { return alert() == nullptr || !alert()->isVisible(); }));
     EXPECT_EQ(_nav->topViewController(), checkout);
@@ -315,8 +326,12 @@ TEST_F(PayCheckoutScreenTest, RefusedBalancePaymentShowsTheServersReason)
     ASSERT_TRUE(waitFor([this, checkout] {
         return hudText(checkout->view()) == QStringLiteral("支付密码错误，还可输入4次");
     }));
-    // The alert leaves the stack when its dismissal animation ends, after the toast shows.
-    EXPECT_TRUE(waitFor([] { return alert() == nullptr; }));
+    // The alert leaves the stack when its dismissal animation ends, after the toast shows;
+    // the clock is virtual, so the animation is run to its end while waiting.
+    EXPECT_TRUE(waitFor([] {
+        ui::test::finishAnimations();
+        return alert() == nullptr;
+    }));
     EXPECT_EQ(_nav->topViewController(), checkout);
 }
 

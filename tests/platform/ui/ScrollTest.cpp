@@ -365,6 +365,24 @@ TEST_F(Scrolling, FlowLayoutFillsLinesAndReusesCells)
     EXPECT_EQ(grid.selected, QStringList({"1-0"}));
     EXPECT_EQ(cv->indexPathsForSelectedItems(), QList<IndexPath>({{1, 0}}));
 
+    // A finger down while the data reloads (an answer coming in under the tap): the lift
+    // still selects the item, unless the reload took it away.
+    grid.selected.clear();
+    const Point onItem = test::screenPoint(cv->cellForItemAtIndexPath({1, 1}));
+    test::press(onItem);
+    cv->reloadData();
+    test::release(onItem);
+    EXPECT_EQ(grid.selected, QStringList({"1-1"}));
+    grid.selected.clear();
+    const Point onLast = test::screenPoint(cv->cellForItemAtIndexPath({1, 2}));
+    test::press(onLast);
+    grid.counts = {7, 2};
+    cv->reloadData();
+    test::release(onLast);
+    EXPECT_TRUE(grid.selected.isEmpty()) << qPrintable(grid.selected.join(", "));
+    grid.counts = {7, 3};
+    cv->reloadData();
+
     layout.scrollDirection = CollectionViewFlowLayout::ScrollDirection::Horizontal;
     layout.headerReferenceSize = Size(0, 0);
     layout.sectionInset = EdgeInsets();

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,23 @@ TEST_F(Tables, ATapSpanningAReloadStillSelectsItsRow)
     table->reloadData();
     test::release(onC);
     EXPECT_TRUE(rows.log.isEmpty()) << qPrintable(rows.log.join(", "));
+}
+
+// The test driver touches the view a test found where it is then: an answer waiting in the
+// event loop (here a reload into other rows) comes in only after the finger lifts, as nothing
+// comes between a person's aim and their touch.
+TEST_F(Tables, ATapTouchesTheRowFoundBeforeWhatIsWaitingComesIn)
+{
+    rows.sections = {{"a", "b", "c"}};
+    show();
+    Label *b = table->cellForRowAtIndexPath({0, 1})->textLabel();
+    QTimer::singleShot(0, table, [this] {
+        rows.sections = {{"x", "y", "z"}};
+        table->reloadData();
+    });
+    ASSERT_TRUE(test::tap(b));
+    EXPECT_EQ(rows.log, QStringList({"select b"}));
+    EXPECT_EQ(visibleTexts(), QStringList({"x", "y", "z"}));
 }
 
 TEST_F(Tables, SwipeOpensDeleteButtonsOneRowAtATime)

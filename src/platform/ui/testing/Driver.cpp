@@ -152,9 +152,18 @@ Point screenPoint(const View *view, std::optional<Point> local)
     return w ? inWindow + w->frame().topLeft() : inWindow;
 }
 
+// Lays out what needs it without running the event loop: between finding a view and touching
+// it, nothing may come in (an answer reloading a list reuses the found row's cell for another
+// row elsewhere), as nothing comes between a person's aim and their finger.
+static void layoutWindows()
+{
+    for (Window *w : Screen::shared().windowsByLevel())
+        w->layoutIfNeeded();
+}
+
 void press(const Point &screen)
 {
-    layoutAll();
+    layoutWindows();
     sendMouse(QEvent::MouseButtonPress, screen, Qt::LeftButton);
 }
 
@@ -177,7 +186,7 @@ void tapAt(const Point &screen)
 
 bool tap(View *view, std::optional<Point> local)
 {
-    layoutAll();
+    layoutWindows();
     const Point p = screenPoint(view, local);
     if (!reaches(view, p))
         return false;
@@ -187,7 +196,7 @@ bool tap(View *view, std::optional<Point> local)
 
 bool longPress(View *view, double seconds)
 {
-    layoutAll();
+    layoutWindows();
     const Point p = screenPoint(view);
     if (!reaches(view, p))
         return false;
@@ -199,7 +208,7 @@ bool longPress(View *view, double seconds)
 
 bool drag(View *view, const Point &from, const Point &to, int steps, double seconds)
 {
-    layoutAll();
+    layoutWindows();
     const Point a = screenPoint(view, from);
     const Point b = screenPoint(view, to);
     if (!reaches(view, a))
@@ -301,8 +310,7 @@ QString hudText(View *view, bool showingOnly)
 void layoutAll()
 {
     spin();
-    for (Window *w : Screen::shared().windowsByLevel())
-        w->layoutIfNeeded();
+    layoutWindows();
 }
 
 Image grab(View *view)

@@ -34,7 +34,9 @@ template <typename T> T *findByClass(View *root = nullptr, int index = 0)
 Point screenPoint(const View *view, std::optional<Point> local = std::nullopt);
 
 // Mouse input into the screen's top-level Qt window, which the touch dispatcher turns into
-// touches. The view functions answer false when another view lies over the point.
+// touches. The view functions answer false when another view lies over the point. Nothing
+// runs between finding a view and touching it (layout only): the event loop runs after the
+// finger lifts.
 void press(const Point &screen);
 void moveTo(const Point &screen);
 void release(const Point &screen);
