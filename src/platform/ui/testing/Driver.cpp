@@ -184,35 +184,49 @@ void tapAt(const Point &screen)
     release(screen);
 }
 
-bool tap(View *view, std::optional<Point> local)
+// The screen point of `local` in the view where a touch there reaches the view. The view is
+// aimed at as it stands; only when something lies over it does the loop run once (a cover on
+// its way out, a window leaving) before it is aimed at again.
+static std::optional<Point> aim(View *view, std::optional<Point> local)
 {
     layoutWindows();
-    const Point p = screenPoint(view, local);
-    if (!reaches(view, p))
+    Point p = screenPoint(view, local);
+    if (reaches(view, p))
+        return p;
+    layoutAll();
+    p = screenPoint(view, local);
+    if (reaches(view, p))
+        return p;
+    return std::nullopt;
+}
+
+bool tap(View *view, std::optional<Point> local)
+{
+    const std::optional<Point> p = aim(view, local);
+    if (!p)
         return false;
-    tapAt(p);
+    tapAt(*p);
     return true;
 }
 
 bool longPress(View *view, double seconds)
 {
-    layoutWindows();
-    const Point p = screenPoint(view);
-    if (!reaches(view, p))
+    const std::optional<Point> p = aim(view, std::nullopt);
+    if (!p)
         return false;
-    press(p);
+    press(*p);
     wait(seconds);
-    release(p);
+    release(*p);
     return true;
 }
 
 bool drag(View *view, const Point &from, const Point &to, int steps, double seconds)
 {
-    layoutWindows();
-    const Point a = screenPoint(view, from);
-    const Point b = screenPoint(view, to);
-    if (!reaches(view, a))
+    const std::optional<Point> start = aim(view, from);
+    if (!start)
         return false;
+    const Point a = *start;
+    const Point b = screenPoint(view, to);
     press(a);
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) {
