@@ -129,14 +129,19 @@ private:
 };
 
 // Replies repeat the same keys thousands of times, and many short texts too (statuses, names,
-// tags). Each thread keeps the short texts it decoded last in a small direct-mapped table, so
+// tags). Each thread keeps the short texts it decoded last in small direct-mapped tables, so
 // a repeat costs a hash and a compare of its bytes instead of a decode and an allocation, and
-// the repeats share one buffer (keys share the key table's). The table outlives a parse: the
-// next reply of the same shape finds its keys already there. One slot is one cache line and
-// the table 16 KB, so it stays in the first-level cache beside the parse's own data.
+// the repeats share one buffer (keys share the key table's). The tables outlive a parse: the
+// next reply of the same shape finds its keys already there. Keys have a table of their own:
+// sharing one, a key and a text of the same slot pushed each other out on every object, and
+// the key was decoded and looked up in the key table again each time. One slot is one cache
+// line and both tables 24 KB, so they stay in the first-level cache beside the parse's data.
 class JsonTextCache {
 public:
-    JsonTextCache() : _slots(std::make_unique<Slot[]>(kSlots)) { }
+    JsonTextCache()
+        : _textSlots(std::make_unique<Slot[]>(kTextSlots)),
+          _keySlots(std::make_unique<Slot[]>(kKeySlots))
+    { }
 
     QString text(std::string_view utf8) { return lookUp(utf8, false); }
     QString key(std::string_view utf8) { return lookUp(utf8, true); }
@@ -148,15 +153,10 @@ private:
         if (n > kMaxCached)
             return stringFromUtf8(utf8.data(), n);
         const uint32_t h = hash(utf8);
-        Slot &slot = _slots[h & (kSlots - 1)];
-        if (slot.hash == h && slot.lengthPlusOne == n + 1 && sameBytes(slot.bytes, utf8)) {
-            // A key met first as a value's text is interned now.
-            if (isKey && !slot.interned)
-                intern(slot);
+        Slot &slot = isKey ? _keySlots[h & (kKeySlots - 1)] : _textSlots[h & (kTextSlots - 1)];
+        if (slot.hash == h && slot.lengthPlusOne == n + 1 && sameBytes(slot.bytes, utf8))
             return slot.text;
-        }
         slot.text = stringFromUtf8(utf8.data(), n);
-        slot.interned = false;
         if (isKey)
             intern(slot);
         slot.hash = h;
@@ -172,7 +172,6 @@ private:
         if (immortal.isNull())
             return;
         slot.text = std::move(immortal);
-        slot.interned = true;
     }
 
     // Up to 32 bytes, a word at a time (the tail word overlapping the one before).
@@ -246,17 +245,18 @@ private:
         return w;
     }
 
-    static constexpr size_t kSlots = 256;
+    static constexpr size_t kTextSlots = 256;
+    static constexpr size_t kKeySlots = 128;
     static constexpr size_t kMaxCached = 31;
     struct alignas(64) Slot {
         QString text;
         uint32_t hash = 0;
         uint32_t lengthPlusOne = 0;  // 0: empty slot
         char bytes[kMaxCached];
-        bool interned = false;  // text is the key table's
     };
     static_assert(sizeof(Slot) == 64, "one slot, one cache line");
-    std::unique_ptr<Slot[]> _slots;
+    std::unique_ptr<Slot[]> _textSlots;
+    std::unique_ptr<Slot[]> _keySlots;
 };
 
 // The fast reader: simdjson checks the whole text (UTF-8, grammar, numbers read correctly
@@ -264,6 +264,10 @@ private:
 // size known. It refuses what the exact reader below refuses, and more (integers beyond 64
 // bits, unpaired surrogates); anything it refuses goes to the exact reader, which decides and
 // names the fault.
+//
+// Every value is made once, in the place it waits in: a member or item on the shared stacks,
+// the root in the answer. Made elsewhere and moved there, a value cost a move and a
+// destruction more (each a dispatch over the value's kinds) for every scalar of a reply.
 class JsonTapeBuilder {
 public:
     explicit JsonTapeBuilder(bool mutableContainers) : _mutable(mutableContainers) { }
@@ -277,7 +281,35 @@ public:
     JsonTapeBuilder &operator=(const JsonTapeBuilder &) = delete;
 
     // False when nesting goes past the limit.
-    bool build(simdjson::dom::element e, int depth, Value &out)
+    bool buildRoot(simdjson::dom::element e, Value &out) { return build(e, 0, IntoRoot{&out}); }
+
+private:
+    // Where build() makes the value it reads: a value made from the arguments given.
+    struct IntoRoot {
+        Value *out;
+        template <class... A> void operator()(A &&...args) const
+        {
+            *out = Value(std::forward<A>(args)...);
+        }
+    };
+    struct AsMember {
+        std::vector<Dictionary::Entry> *entries;
+        QString *key;
+        template <class... A> void operator()(A &&...args) const
+        {
+            entries->emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(*key)),
+                std::forward_as_tuple(std::forward<A>(args)...));
+        }
+    };
+    struct AsItem {
+        std::vector<Value> *items;
+        template <class... A> void operator()(A &&...args) const
+        {
+            items->emplace_back(std::forward<A>(args)...);
+        }
+    };
+
+    template <class Place> bool build(simdjson::dom::element e, int depth, const Place &place)
     {
         using simdjson::dom::element_type;
         switch (e.type()) {
@@ -291,14 +323,14 @@ public:
             if (e.get(object) != simdjson::SUCCESS)
                 return false;
             for (const simdjson::dom::key_value_pair field : object) {
-                Value v;
-                if (!build(field.value, depth + 1, v))
+                QString key = _texts.key(field.key);
+                if (!build(field.value, depth + 1, AsMember{&_entries, &key}))
                     return false;
-                _entries.emplace_back(_texts.key(field.key), std::move(v));
             }
             const std::span<Dictionary::Entry> members(_entries.begin() + base, _entries.end());
-            out = Value(Dictionary::createMovingFrom(members, _mutable));
+            DictionaryPtr made = Dictionary::createMovingFrom(members, _mutable);
             _entries.resize(base);
+            place(std::move(made));
             return true;
         }
         case element_type::ARRAY: {
@@ -310,28 +342,27 @@ public:
             // Items wait on a shared stack too: an array is one allocation, sized exactly.
             const size_t base = _items.size();
             for (const simdjson::dom::element child : array) {
-                Value v;
-                if (!build(child, depth + 1, v))
+                if (!build(child, depth + 1, AsItem{&_items}))
                     return false;
-                _items.push_back(std::move(v));
             }
             const std::span<Value> items(_items.begin() + base, _items.end());
-            out = Value(Array::createMovingFrom(items, _mutable));
+            ArrayPtr made = Array::createMovingFrom(items, _mutable);
             _items.resize(base);
+            place(std::move(made));
             return true;
         }
         case element_type::STRING: {
             std::string_view s;
             if (e.get(s) != simdjson::SUCCESS)
                 return false;
-            out = Value(_texts.text(s));
+            place(_texts.text(s));
             return true;
         }
         case element_type::INT64: {
             int64_t i = 0;
             if (e.get(i) != simdjson::SUCCESS)
                 return false;
-            out = Value(qint64(i));
+            place(qint64(i));
             return true;
         }
         case element_type::UINT64: {
@@ -340,31 +371,30 @@ public:
             uint64_t u = 0;
             if (e.get(u) != simdjson::SUCCESS)
                 return false;
-            out = Value(double(u));
+            place(double(u));
             return true;
         }
         case element_type::DOUBLE: {
             double d = 0;
             if (e.get(d) != simdjson::SUCCESS)
                 return false;
-            out = Value(d);
+            place(d);
             return true;
         }
         case element_type::BOOL: {
             bool b = false;
             if (e.get(b) != simdjson::SUCCESS)
                 return false;
-            out = Value(b);
+            place(b);
             return true;
         }
         case element_type::NULL_VALUE:
-            out = Value::null();
+            place(Value::null());
             return true;
         }
         return false;
     }
 
-private:
     JsonTextCache &_texts = JsonTextCache::forThisThread();
     // Members of the open objects, innermost last; kept by the thread between parses (a parse
     // leaves it empty), so a reply allocates no stack of its own.
@@ -399,7 +429,7 @@ Value parseFast(const char *data, size_t size, bool mutableContainers)
         return {};
     JsonTapeBuilder builder(mutableContainers);
     Value out;
-    if (!builder.build(root, 0, out))
+    if (!builder.buildRoot(root, out))
         return {};
     return out;
 }

@@ -75,17 +75,15 @@ template <class C, class E> std::shared_ptr<C> makeWithRoomFor(size_t n, E **roo
 
 }  // namespace
 
+// Made in place rather than assigned: an assignment to the empty value first dispatches over
+// its kinds to destroy it, and parsing makes a container value for every object and array.
 Value::Value(DictionaryPtr d)
-{
-    if (d)
-        _v = std::move(d);
-}
+    : _v(d ? decltype(_v)(std::in_place_type<DictionaryPtr>, std::move(d)) : decltype(_v)())
+{ }
 
 Value::Value(ArrayPtr a)
-{
-    if (a)
-        _v = std::move(a);
-}
+    : _v(a ? decltype(_v)(std::in_place_type<ArrayPtr>, std::move(a)) : decltype(_v)())
+{ }
 
 Value::Value(ObjectPtr o)
 {

@@ -381,16 +381,18 @@ TEST(Json, DuplicateKeysKeepTheLastValueInLargeObjects)
     EXPECT_EQ(v["k0"].toInt(), 99);
 }
 
-// Short texts and keys are shared through a per-thread table of the ones read last: texts that
-// land on the same slot, a thousand more than it holds, texts that differ only in their last
-// byte and texts just past the size it keeps must all read back as written, parse after parse.
+// Short texts and keys are shared through per-thread tables of the ones read last: texts that
+// land on the same slot, a thousand more than a table holds, texts that differ only in their
+// last byte, texts just past the size kept, and texts that are also keys (read as a key here
+// and as a text there) must all read back as written, parse after parse.
 TEST(Json, RepeatedAndCollidingShortTextsReadBackExactly)
 {
     QByteArray text = "{";
     QList<QPair<QString, QString>> expected;
     for (int i = 0; i < 1500; ++i) {
         const QString key = QStringLiteral("键%1").arg(i);
-        const QString value = i % 3 == 0 ? QStringLiteral("v") + QString(i % 60, QChar(u'x'))
+        const QString value = i % 5 == 1 ? QStringLiteral("键%1").arg((i * 7) % 1500)
+            : i % 3 == 0                 ? QStringLiteral("v") + QString(i % 60, QChar(u'x'))
                                          : QStringLiteral("值-%1").arg(i % 700);
         text += "\"" + key.toUtf8() + "\":\"" + value.toUtf8() + "\",";
         expected.append({key, value});
