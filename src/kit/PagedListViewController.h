@@ -7,6 +7,8 @@
 #pragma once
 
 #include "framework/ScrollPageViewController.h"
+#include "kit/ZQSearchDisplayController.h"
+#include "kit/ZQSegmentedControl.h"
 
 #include "ui/SearchBar.h"
 #include "ui/SearchDisplayController.h"
@@ -20,8 +22,6 @@
 
 class FilteredListPageViewController;
 class PagedListViewController;
-class ZQSearchDisplayController;
-class ZQSegmentedControl;
 
 // The feature's side of a paged list's search: the page that runs it and its results table.
 class PagedListSearch {
@@ -69,7 +69,7 @@ public:
     {
         QList<Page *> out;
         for (const auto &page : _pages)
-            out << qobject_cast<Page *>(page.data());
+            out << dynamic_cast<Page *>(page.data());
         return out;
     }
 

@@ -9,8 +9,6 @@
 #include "signup/SearchOrderHelper.h"
 
 #include "kit/PagedListViewController.h"
-#include "kit/ZQSearchDisplayController.h"
-#include "kit/ZQSegmentedControl.h"
 
 #include <QList>
 #include <QPointer>

@@ -8,8 +8,6 @@
 #include "signup/SignUpListViewController.h"
 
 #include "kit/PagedListViewController.h"
-#include "kit/ZQSearchDisplayController.h"
-#include "kit/ZQSegmentedControl.h"
 
 #include <QPointer>
 
