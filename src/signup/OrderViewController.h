@@ -16,6 +16,8 @@
 class OrderViewController final : public PagedListViewController {
     Q_OBJECT
 public:
+    // "待支付(" and the like: where a title's count starts.
+    static constexpr int kCountStart = 4;
     static inline const QString kClassName = QStringLiteral("OrderViewController");
     static inline const QString kTitle = QStringLiteral("订单管理");
     static inline const QString kSearchPlaceholder = QStringLiteral("订单号/课程名/老师姓名");
@@ -32,8 +34,6 @@ public:
         QStringLiteral("待支付(%@)"), QStringLiteral("进行中(%@)"), QStringLiteral("待评价(%@)")};
     static inline const QStringList kNoCountTitles
         = {QStringLiteral("待支付(0)"), QStringLiteral("进行中(0)"), QStringLiteral("待评价(0)")};
-    // "待支付(" and the like: where a title's count starts.
-    static constexpr int kCountStart = 4;
     static constexpr double kSegmentWidth = 320;
 
     explicit OrderViewController(QObject *parent = nullptr);
