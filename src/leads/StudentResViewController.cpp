@@ -37,30 +37,17 @@ namespace {
 
 const char *const kGrabPageLog = "leads";
 
-ui::Color grabPageSystemOrange()
-{
-    return ui::Color::rgba(1.0, 0.5, 0.0, 1.0);
-}
-
 }  // namespace
 
 StudentResViewController::StudentResViewController(QObject *parent)
-    : ScrollPageViewController(parent)
+    : PagedListViewController(parent)
 {
     _vc1 = new GrabbedStudentViewController(0, this);
     _vc2 = new GrabbedStudentViewController(1, this);
-    addChildViewController(_vc1);
-    addChildViewController(_vc2);
-    const sys::ArrayPtr pages = sys::Array::create();
-    pages->append(pageValue(_vc1));
-    pages->append(pageValue(_vc2));
-    setData(sys::Value(sys::Dictionary::create({
-        {kControllersKey, sys::Value(pages)},
-        {kTitlesKey, sys::Value(sys::Array::create())},
-        {kSelectedKey, qint64(0)},
-    })));
-    setSegment(nullptr);
-    _toSelectedSegmentIndex = -1;
+    setPages({_vc1, _vc2});
+    setSegments({QStringLiteral("新生源"), QStringLiteral("已抢生源")}, kSegmentWidth,
+        {kNewPrefixLength, kGrabbedPrefixLength});
+    setRightButtonImage(kMoreImage);
     QPointer<StudentResViewController> page(this);
     sys::NotificationCenter::defaultCenter().addObserver(this,
         GrabbedStudentViewController::kFinishLoadingNotification, nullptr,
@@ -81,44 +68,12 @@ StudentResViewController::~StudentResViewController()
 
 void StudentResViewController::viewDidLoad()
 {
-    // The page's own layout: the top bar with the segmented control over the paging container.
-    view()->setBackgroundColor(ui::Color::rgb(247, 247, 250));
-    auto *top = new ui::View(ui::Rect(0, 0, view()->width(), kTopBarHeight), view());
-    top->setAutoresizingMask(ui::View::kFlexibleWidth);
-    top->setBackgroundColor(ui::Color::whiteColor());
-    _topView = top;
-    auto *segmented = new ZQSegmentedControl(
-        ui::Rect((view()->width() - 230) / 2, (kTopBarHeight - ZQSegmentedControl::kHeight) / 2,
-            230, ZQSegmentedControl::kHeight),
-        {QStringLiteral("新生源"), QStringLiteral("已抢生源")}, top);
-    segmented->setAutoresizingMask(ui::View::kFlexibleLeftMargin | ui::View::kFlexibleRightMargin);
-    _segmentedControl = segmented;
-    auto *container = new ui::ScrollView(ui::Rect(0, kTopBarHeight, view()->width(),
-                                             std::max(0.0, view()->height() - kTopBarHeight)),
-        view());
-    container->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
-    setContainer(container);
-
-    ScrollPageViewController::viewDidLoad();
-
-    setBackArrow();
+    PagedListViewController::viewDidLoad();
     setTitle(kTitle);
     for (GrabbedStudentViewController *page : {_vc1.data(), _vc2.data()}) {
         if (page)
             page->setNavi(navigationController());
     }
-    QPointer<StudentResViewController> self(this);
-    setRightButton(
-        [self](QObject *) {
-            if (self)
-                self->showActionSheet();
-        },
-        kMoreImage);
-    setCurrentSelectedIndex(0);
-    _segmentedControl->setSelectedSegmentIndex(0);
-    _segmentedControl->setTintColor(grabPageSystemOrange());
-    _segmentedControl->addTarget(
-        this, [this](ui::Control *) { segmentValueChanged(); }, ui::Control::kValueChanged);
     updateSegmentData();
     auto *tap = new ui::TapGesture(tipView());
     tap->addTarget(this, [this](ui::GestureRecognizer *) { lookUpNewStudent(); });
@@ -131,7 +86,7 @@ TipView *StudentResViewController::tipView()
 {
     if (!_tipView) {
         // Pinned to every edge of the top bar, so that it covers the bar when shown.
-        auto *bar = new TipView(_topView ? _topView->bounds() : ui::Rect(), _topView);
+        auto *bar = new TipView(topView() ? topView()->bounds() : ui::Rect(), topView());
         bar->setAutoresizingMask(ui::View::kFlexibleWidth | ui::View::kFlexibleHeight);
         _tipView = bar;
     }
@@ -140,18 +95,12 @@ TipView *StudentResViewController::tipView()
 
 void StudentResViewController::viewDidAppear(bool animated)
 {
-    ScrollPageViewController::viewDidAppear(animated);
+    PagedListViewController::viewDidAppear(animated);
     // Back from a grab or a lead: both counts again, the list not on show included, whose own
     // load would tell its count only once it is shown.
     if (_appeared)
         updateSegmentData();
     _appeared = true;
-    if (_toSelectedSegmentIndex >= 0
-        && _toSelectedSegmentIndex != _segmentedControl->selectedSegmentIndex()) {
-        _segmentedControl->setSelectedSegmentIndex(int(_toSelectedSegmentIndex));
-        showPage(int(_toSelectedSegmentIndex));
-        _toSelectedSegmentIndex = -1;
-    }
     showFirstVisitHelp();
 }
 
@@ -177,84 +126,6 @@ void StudentResViewController::showFirstVisitHelp()
     });
 }
 
-void StudentResViewController::showPage(int index)
-{
-    const int old = int(currentSelectedIndex());
-    SegmentChangedWithIndex(index);
-    const int now = int(currentSelectedIndex());
-    if (old == now || appearance() != Appearance::Appeared)
-        return;
-    // Only the current page shares this page's appearance: the one left goes, the new one
-    // comes (and reloads its list).
-    const QList<ui::ViewController *> pages = getControllers();
-    if (old >= 0 && old < pages.size() && pages.at(old)
-        && pages.at(old)->appearance() == Appearance::Appeared) {
-        pages.at(old)->beginAppearanceTransition(false, false);
-        pages.at(old)->endAppearanceTransition();
-    }
-    if (now >= 0 && now < pages.size() && pages.at(now)
-        && pages.at(now)->appearance() == Appearance::Disappeared) {
-        pages.at(now)->beginAppearanceTransition(true, false);
-        pages.at(now)->endAppearanceTransition();
-    }
-}
-
-void StudentResViewController::segmentValueChanged()
-{
-    showPage(_segmentedControl->selectedSegmentIndex());
-}
-
-void StudentResViewController::scrollViewDidEndDecelerating(ui::ScrollView *scroll)
-{
-    const int old = int(currentSelectedIndex());
-    if (scroll == container() && container()->width() > 0) {
-        const int page = int(scroll->contentOffset().x() / container()->width());
-        if (page >= 0)
-            _segmentedControl->setSelectedSegmentIndex(page);
-    }
-    ScrollPageViewController::scrollViewDidEndDecelerating(scroll);
-    const int now = int(currentSelectedIndex());
-    if (old != now) {
-        // Hand the appearance over as a tap on the control would.
-        setCurrentSelectedIndex(quint64(old));
-        showPage(now);
-    }
-}
-
-ui::AttributedString StudentResViewController::attributedFromSegmentTitle(
-    const QString &title, const ui::Color &color, bool hasBlue, int leftRange)
-{
-    ui::TextAttributes whole;
-    whole.font = ui::Font::system(28);
-    whole.color = color;
-    ui::AttributedString text(title, whole);
-    const int n = int(title.size());
-    if (hasBlue && n > 5 && leftRange < n - 1) {
-        ui::TextAttributes blue;
-        blue.color = ui::Color::hex(0x427EC0);
-        text.addAttributes(leftRange, n - leftRange - 1, blue);
-    }
-    return text;
-}
-
-void StudentResViewController::setSegmentTitle(int index, const QString &title, int prefixLength)
-{
-    if (!_segmentedControl)
-        return;
-    // The control takes its titles in index order: fill the ones before from their plain text.
-    for (int i = int(_segmentedControl->attributedTitles().size()); i < index; ++i) {
-        const QString plain = _segmentedControl->titleForSegmentAtIndex(i);
-        const int prefix = i == 0 ? kNewPrefixLength : kGrabbedPrefixLength;
-        _segmentedControl->setAttributedTitle(
-            attributedFromSegmentTitle(plain, grabPageSystemOrange(), true, prefix),
-            attributedFromSegmentTitle(plain, ui::Color::whiteColor(), false, prefix), i);
-    }
-    _segmentedControl->setTitle(title, index);
-    _segmentedControl->setAttributedTitle(
-        attributedFromSegmentTitle(title, grabPageSystemOrange(), true, prefixLength),
-        attributedFromSegmentTitle(title, ui::Color::whiteColor(), false, prefixLength), index);
-}
-
 void StudentResViewController::updateSegmentData()
 {
     QPointer<StudentResViewController> page(this);
@@ -265,13 +136,11 @@ void StudentResViewController::updateSegmentData()
             page->setSegmentTitle(0,
                 sys::format(kNewTitleFormat,
                     NSDictionaryJsonObject::integerValueForKey(
-                        data, QStringLiteral("newOrderCount"), 0)),
-                kNewPrefixLength);
+                        data, QStringLiteral("newOrderCount"), 0)));
             page->setSegmentTitle(1,
                 sys::format(kGrabbedTitleFormat,
                     NSDictionaryJsonObject::integerValueForKey(
-                        data, QStringLiteral("oldOrderCount"), 0)),
-                kGrabbedPrefixLength);
+                        data, QStringLiteral("oldOrderCount"), 0)));
         },
         [page](const HTTPRequestPtr &, const sys::Error &error) {
             if (page)
@@ -287,9 +156,9 @@ void StudentResViewController::refreshSegmentControl(const sys::Value &userInfo)
     const qint64 index = indexValue.isNothing() ? -1 : indexValue.toInt();
     const int total = int(userInfo[GrabbedStudentViewController::kTotalNumKey].toInt());
     if (index == 0)
-        setSegmentTitle(0, sys::format(kNewTitleListFormat, total), kNewPrefixLength);
+        setSegmentTitle(0, sys::format(kNewTitleListFormat, total));
     else if (index == 1)
-        setSegmentTitle(1, sys::format(kGrabbedTitleListFormat, total), kGrabbedPrefixLength);
+        setSegmentTitle(1, sys::format(kGrabbedTitleListFormat, total));
     delNotification();
 }
 
@@ -393,7 +262,7 @@ bool StudentResViewController::shouldReceiveTouch(ui::GestureRecognizer *, const
 void StudentResViewController::lookUpNewStudent()
 {
     showPage(1);
-    _segmentedControl->setSelectedSegmentIndex(0);
+    segmentedControl()->setSelectedSegmentIndex(0);
     showPage(0);
     delNotification();
 }

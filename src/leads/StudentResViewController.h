@@ -4,7 +4,7 @@
 // counts the new leads announced while the page is open.
 #pragma once
 
-#include "framework/ScrollPageViewController.h"
+#include "kit/PagedListViewController.h"
 #include "kit/ZQSegmentedControl.h"
 #include "leads/GrabbedStudentViewController.h"
 #include "leads/TipView.h"
@@ -23,7 +23,7 @@ namespace ui {
 class NavigationController;
 }
 
-class StudentResViewController : public ScrollPageViewController, public ui::GestureDelegate {
+class StudentResViewController : public PagedListViewController, public ui::GestureDelegate {
     Q_OBJECT
 public:
     static inline const QString kTitle = QStringLiteral("抢生源");
@@ -33,6 +33,7 @@ public:
     static inline const QString kGrabbedTitleListFormat = QStringLiteral("已抢生源(%d)");
     static constexpr int kNewPrefixLength = 4;
     static constexpr int kGrabbedPrefixLength = 5;
+    static constexpr double kSegmentWidth = 230;
     static inline const QString kTipFormat = QStringLiteral("又来了%ld个新生源，点击查看");
     static inline const QString kMoreImage = QStringLiteral("ic_more_options");
     static inline const QString kStopPushTitle = QStringLiteral("停止接收生源推送");
@@ -44,28 +45,20 @@ public:
     static inline const QString kHelpPageTitle = QStringLiteral("帮助");
     static inline const QString kHelpResource = QStringLiteral("grabStudentHelp");
     static inline const QString kHelpResourceType = QStringLiteral("html");
-    static constexpr double kTopBarHeight = 44;
     static constexpr double kHelpFadeSeconds = 0.5;
 
     // init: both pages made, observing the lists' loads.
     explicit StudentResViewController(QObject *parent = nullptr);
     ~StudentResViewController() override;
 
-    ZQSegmentedControl *segmentedControl() const { return _segmentedControl; }
-    ui::View *topView() const { return _topView; }
-    qint64 toSelectedSegmentIndex() const { return _toSelectedSegmentIndex; }
-    void setToSelectedSegmentIndex(qint64 index) { _toSelectedSegmentIndex = index; }
     qint64 receivedNotifyCount() const { return _receivedNotifyCount; }
     TipView *tipView();
     GrabbedStudentViewController *vc1() const { return _vc1; }
     GrabbedStudentViewController *vc2() const { return _vc2; }
 
-    void segmentValueChanged();
-    void scrollViewDidEndDecelerating(ui::ScrollView *scroll) override;
+    void segmentValueChanged() { changeSegmentControl(nullptr); }
     void updateSegmentData();
     void refreshSegmentControl(const sys::Value &userInfo);
-    static ui::AttributedString attributedFromSegmentTitle(
-        const QString &title, const ui::Color &color, bool hasBlue, int leftRange);
     void showActionSheet();
     // Called for every new-lead signal while this page is on top of its tab.
     Q_INVOKABLE void addNotification();
@@ -77,19 +70,15 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    // The right button opens the more-options menu.
+    void rightButtonTapped() override { showActionSheet(); }
 
 private:
-    void setSegmentTitle(int index, const QString &title, int prefixLength);
-    // Switches the pages and hands the appearance over from the page left to the page shown.
-    void showPage(int index);
     void showPushMenu(bool receiving);
     void setReceivePush(bool receive);
     void showFirstVisitHelp();
     void showError(const sys::Error &error);
 
-    QPointer<ZQSegmentedControl> _segmentedControl;
-    QPointer<ui::View> _topView;
-    qint64 _toSelectedSegmentIndex = -1;
     qint64 _receivedNotifyCount = 0;
     QPointer<TipView> _tipView;
     QPointer<GrabbedStudentViewController> _vc1;

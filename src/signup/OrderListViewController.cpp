@@ -22,14 +22,13 @@ const char *const kOrderListLog = "signup";
 
 }  // namespace
 
-OrderListViewController::OrderListViewController(QObject *parent) : ZQListDataViewController(parent)
+OrderListViewController::OrderListViewController(QObject *parent)
+    : FilteredListPageViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(OrderList::kClassName)
         || !ZQClassRegistry::hasCell(OrderTableViewCell::kNibName))
         registerClasses();
 }
-
-OrderListViewController::~OrderListViewController() = default;
 
 void OrderListViewController::registerClasses()
 {
@@ -62,34 +61,11 @@ QString OrderListViewController::listDataClassName() const
     return OrderList::kClassName;
 }
 
-void OrderListViewController::setOrderType(const QString &type)
-{
-    _orderType = type.isNull() ? QString("") : type;
-    if (auto *list = qobject_cast<OrderList *>(listData()))
-        list->setType(_orderType);
-}
-
 void OrderListViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    FilteredListPageViewController::viewDidLoad();
     tableView()->registerCell(OrderTableViewCell::kNibName,
         [] { return static_cast<ui::TableViewCell *>(new OrderTableViewCell()); });
-}
-
-void OrderListViewController::viewWillAppear(bool animated)
-{
-    ZQListDataViewController::viewWillAppear(animated);
-    const QString text = emptyTextForType(_orderType);
-    if (!text.isNull() && noDataTableViewCell())
-        noDataTableViewCell()->setNodataText(text);
-}
-
-void OrderListViewController::dataEvent(
-    ZQData *data, qint64 error, qint64 ope, const QString &error_message, const sys::Value &params)
-{
-    _lastError = error;
-    _lastErrorMessage = error_message;
-    ZQListDataViewController::dataEvent(data, error, ope, error_message, params);
 }
 
 void OrderListViewController::finishLoading()
@@ -97,25 +73,9 @@ void OrderListViewController::finishLoading()
     OrderFinishSearchFilter::postFinish(this);
 }
 
-ui::TableViewCell::SelectionStyle OrderListViewController::cellSelectionStyle(const ui::IndexPath &)
-{
-    return ui::TableViewCell::SelectionStyle::Gray;
-}
-
-void OrderListViewController::didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip)
-{
-    table->deselectRowAtIndexPath(ip, true);
-    if (listData()->list()->isEmpty())
-        return;
-    const sys::Value order = getItem(ip.row);
-    if (order.isDictionary())
-        showOrderDetail(order);
-}
-
 void OrderListViewController::showOrderDetail(const sys::Value &order)
 {
-    ui::ViewController *screen = _controller ? _controller.data() : this;
-    ui::NavigationController *nav = screen->navigationController();
+    ui::NavigationController *nav = hostScreen()->navigationController();
     if (!nav)
         return;
     const QString address = APIInstitutionWrapper::getOrderDetailUrl(

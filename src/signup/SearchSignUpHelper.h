@@ -1,31 +1,11 @@
-// The results table of a records search: one record row per result, or one blank empty-list
-// row that says "没有找到该订单" once a search has finished without results.
+// The results table of a records search: a record row per result, whose status button does
+// nothing there.
 #pragma once
 
-#include "framework/SearchBaseHeper.h"
+#include "signup/SearchResultsHelper.h"
 
-class SearchSignUpHelper final : public SearchBaseHeper {
+class SearchSignUpHelper final : public SearchResultsHelper {
     Q_OBJECT
 public:
-    static inline const QString kNotFoundText = QStringLiteral("没有找到该订单");
-    static constexpr double kResultHeight = 150;
-    static constexpr double kEmptyHeight = 400;
-    static constexpr double kResultHeaderHeight = 10;
-
     explicit SearchSignUpHelper(ui::TableView *tableView = nullptr, QObject *parent = nullptr);
-
-    bool isSearchFinishLoading() const { return _isSearchFinishLoading; }
-    void setIsSearchFinishLoading(bool finished) { _isSearchFinishLoading = finished; }
-
-    // Also styles the table.
-    void bindTableView(ui::TableView *tableView);
-
-    int numberOfRowsInSection(ui::TableView *, int section) override;
-    ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
-    double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
-    double heightForHeaderInSection(ui::TableView *, int section) override;
-    void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
-
-private:
-    bool _isSearchFinishLoading = false;
 };

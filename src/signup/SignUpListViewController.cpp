@@ -41,14 +41,12 @@ QString signUpListText(const sys::Value &record, const char *key)
 }  // namespace
 
 SignUpListViewController::SignUpListViewController(QObject *parent)
-    : ZQListDataViewController(parent)
+    : FilteredListPageViewController(parent)
 {
     if (!ZQClassRegistry::hasListData(SignUpList::kClassName)
         || !ZQClassRegistry::hasCell(SignUpTableViewCell::kNibName))
         registerClasses();
 }
-
-SignUpListViewController::~SignUpListViewController() = default;
 
 void SignUpListViewController::registerClasses()
 {
@@ -74,16 +72,9 @@ QString SignUpListViewController::listDataClassName() const
     return SignUpList::kClassName;
 }
 
-void SignUpListViewController::setOrderType(const QString &type)
-{
-    _orderType = type.isNull() ? QString("") : type;
-    if (auto *list = qobject_cast<SignUpList *>(listData()))
-        list->setType(_orderType);
-}
-
 void SignUpListViewController::viewDidLoad()
 {
-    ZQListDataViewController::viewDidLoad();
+    FilteredListPageViewController::viewDidLoad();
     tableView()->registerCell(SignUpTableViewCell::kNibName,
         [] { return static_cast<ui::TableViewCell *>(new SignUpTableViewCell()); });
     QPointer<SignUpListViewController> self(this);
@@ -105,7 +96,7 @@ void SignUpListViewController::viewDidLoad()
     // A page off screen hears no answer of its list, so it reloads when it is shown again.
     sys::NotificationCenter::defaultCenter().addObserver(
         this, SignUpChange::kNotification, nullptr, [self](const sys::Notification &) {
-            if (!self || self->_orderType.isEmpty())
+            if (!self || self->orderType().isEmpty())
                 return;
             if (self->appearance() == Appearance::Appeared)
                 self->refresh();
@@ -116,7 +107,7 @@ void SignUpListViewController::viewDidLoad()
 
 void SignUpListViewController::viewDidAppear(bool animated)
 {
-    ZQListDataViewController::viewDidAppear(animated);
+    FilteredListPageViewController::viewDidAppear(animated);
     if (_changedMeanwhile) {
         _changedMeanwhile = false;
         if (!needRefresh())
@@ -124,37 +115,15 @@ void SignUpListViewController::viewDidAppear(bool animated)
     }
 }
 
-void SignUpListViewController::viewWillAppear(bool animated)
-{
-    ZQListDataViewController::viewWillAppear(animated);
-    const QString text = emptyTextForType(_orderType);
-    if (!text.isNull() && noDataTableViewCell())
-        noDataTableViewCell()->setNodataText(text);
-}
-
-void SignUpListViewController::dataEvent(
-    ZQData *data, qint64 error, qint64 ope, const QString &error_message, const sys::Value &params)
-{
-    _lastError = error;
-    _lastErrorMessage = error_message;
-    ZQListDataViewController::dataEvent(data, error, ope, error_message, params);
-}
-
 void SignUpListViewController::finishLoading()
 {
     OrderFinishSearchFilter::postFinish(this);
 }
 
-ui::TableViewCell::SelectionStyle SignUpListViewController::cellSelectionStyle(
-    const ui::IndexPath &)
-{
-    return ui::TableViewCell::SelectionStyle::Gray;
-}
-
 ui::TableViewCell *SignUpListViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ZQListDataViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = FilteredListPageViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<SignUpTableViewCell *>(cell);
     if (row && listData()->list()->count() > 0) {
         QPointer<SignUpListViewController> page(this);
@@ -166,21 +135,11 @@ ui::TableViewCell *SignUpListViewController::cellForRowAtIndexPath(
     return cell;
 }
 
-void SignUpListViewController::didSelectRowAtIndexPath(
-    ui::TableView *table, const ui::IndexPath &ip)
-{
-    table->deselectRowAtIndexPath(ip, true);
-    const sys::Value record = getItem(ip.row);
-    if (record.isDictionary())
-        showOrderDetail(record);
-}
-
 void SignUpListViewController::pushOnRecords(ui::ViewController *screen)
 {
     if (!screen)
         return;
-    ui::ViewController *records = _controller ? _controller.data() : this;
-    ui::NavigationController *nav = records->navigationController();
+    ui::NavigationController *nav = hostScreen()->navigationController();
     if (!nav) {
         sys::logWarning(kSignUpListLog, "no navigation stack for %@", screen->title());
         delete screen;
@@ -194,7 +153,7 @@ void SignUpListViewController::showOrderDetail(const sys::Value &record)
     const qint64 status = SignUpTableViewCell::statusOf(record);
     if (status == SignUpTableViewCell::kStatusAwaitingSignUp) {
         // The search page has left the screen by the time its result is shown.
-        ui::View *host = view()->window() || !_controller ? view() : _controller->view();
+        ui::View *host = view()->window() ? view() : hostScreen()->view();
         ProgressHUDSimple::showMessageThenHide(kAwaitingSignUpToast, host, this);
         return;
     }
@@ -237,7 +196,7 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
     ViewControllerManager::ScreenArguments arguments;
     arguments.options = options;
     // Where the sign-up and charge flows come back to: the records screen.
-    QPointer<ui::ViewController> back = _controller ? _controller.data() : this;
+    QPointer<ui::ViewController> back = hostScreen();
     arguments.finishAction = [back] {
         ui::NavigationController *nav = back ? back->navigationController() : nullptr;
         if (nav && nav->viewControllers().contains(back.data()))
