@@ -20,6 +20,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 class ViewPresenter final : public vendor::UPPayPresenter {
@@ -238,6 +240,10 @@ void ZQPOrderViewController::refreshAction()
             if (!_confirming && hud != nullptr
                 && hud->mode() == ui::ProgressHud::Mode::Indeterminate)
                 ProgressHUDzqp::zqp_closeLoadingView(view());
+            // A payment that waited for the order goes ahead now; after a failed load the
+            // error view says why and the person tries again.
+            if (auto waiting = std::exchange(_afterOrderLoaded, nullptr); waiting && !error)
+                waiting();
         },
         request);
 }

@@ -131,4 +131,7 @@ private:
     bool _paying = false;
     // A payment whose answer was lost is being confirmed (its overlay stays up).
     bool _confirming = false;
+    // A vendor payment asked for before the order was loaded (a plan chosen on the instalment
+    // screen the checkout opened at once): it goes ahead when the order arrives.
+    std::function<void()> _afterOrderLoaded;
 };

@@ -212,8 +212,15 @@ void ZQPOrderViewController::thirdPayAction(
         ProgressHUDzqp::zqp_showErrorThenHide(refusal->reason(), view(), nullptr);
         return;
     }
-    if (!_payInfo || !_payInfo->orderInfoModel)
+    if (!_payInfo || !_payInfo->orderInfoModel) {
+        // Not loaded yet: the payment waits for the order instead of being dropped unseen.
+        _afterOrderLoaded = [this, action, periods, huabaiPayMoney] {
+            thirdPayAction(action, periods, huabaiPayMoney);
+        };
+        if (!_orderRequest)
+            refreshAction();
         return;
+    }
     ProgressHUDzqp::zqp_showLoading(QStringLiteral("正在获取支付信息"), view());
     const QString amount = action == ZQPPayMethodBankModel::kActionHuabai
         ? huabaiPayMoney

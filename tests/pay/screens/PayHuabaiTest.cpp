@@ -182,6 +182,32 @@ TEST_F(PayHuabaiTest, PreselectedPeriodsOpenAtOnceAndPayTheMarkedPlan)
     ASSERT_TRUE(waitFor([this, checkout] { return _nav->topViewController() == checkout; }));
 }
 
+// The instalment screen opens at once, before the checkout has its order: a plan paid there
+// meanwhile waits for the order and then goes to Huabai, instead of being dropped unseen.
+TEST_F(PayHuabaiTest, APlanPaidBeforeTheCheckoutHasItsOrderGoesAheadOnceItArrives)
+{
+    setPlans({6, 3, 12});
+    for (int i = 0; i < 2; ++i)  // the checkout's loads as it appears
+        _host->addFault("order/orderInfo", platformserver::PayFault::held());
+    ZQPOrderViewController *checkout = openCheckout(6);
+    ASSERT_NE(checkout, nullptr);
+    ASSERT_TRUE(waitFor([this] { return topHuabai() != nullptr; }));
+    ZQPHuabaiViewController *screen = topHuabai();
+    ASSERT_TRUE(waitFor([screen] { return offerShown(screen); }));
+    settle();
+    ASSERT_TRUE(ui::test::tap(screen->huabaiView()->fqButton()));
+    ASSERT_TRUE(waitFor([this, checkout] { return _nav->topViewController() == checkout; }));
+    settle();
+    EXPECT_FALSE(checkout->payInfo());
+    EXPECT_TRUE(_vendor->queries.isEmpty());
+
+    EXPECT_GE(_host->releaseHeld(), 1);
+    ASSERT_TRUE(waitFor([this] { return !_vendor->queries.isEmpty(); }));
+    EXPECT_EQ(_vendor->queries.size(), 1);
+    EXPECT_TRUE(_vendor->queries.front().contains("hb_fq_num=6"));
+    EXPECT_TRUE(_vendor->queries.front().contains("13.06")) << qPrintable(_vendor->queries.front());
+}
+
 // From the pay-method list the screen is pushed animated; the server's chosen plan is reported
 // without a tap, a tapped plan with its own totals.
 TEST_F(PayHuabaiTest, ChosenPlanIsReportedAndATappedPlanReplacesIt)
