@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks that every C++ file of ours follows .clang-format and that no feature folder reaches
-# into another one, by an include or a CMake link.
+# Checks that every C++ file of ours follows .clang-format, that no feature folder reaches
+# into another one, by an include or a CMake link, and that a feature reaches the payment module
+# only through its adapter (pay/adapter, target payadapter).
 #
 # Formatting runs one clang-format per core, and only on the files whose content changed since
 # they last passed: the stamp in the build folder ($ORBILO_BUILD_DIR, else build/) lists each
@@ -32,10 +33,12 @@ feature_of() {
 }
 
 sideways=()
+past_adapter=()
 if [ -d src ]; then
+    includes="$(grep -rEo --include='*.cpp' --include='*.h' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' src || true)"
     # An include naming a feature's folder belongs only in that feature.
-    mapfile -t -O "${#sideways[@]}" sideways < <(grep -rEo --include='*.cpp' --include='*.h' \
-        '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' src |
+    mapfile -t -O "${#sideways[@]}" sideways < <(printf '%s\n' "$includes" |
         awk -v features="${FEATURES[*]}" '
             BEGIN { n = split(features, list, " "); for (i = 1; i <= n; i++) feature[list[i]] = 1 }
             {
@@ -48,10 +51,24 @@ if [ -d src ]; then
                 if (owner ~ /^chat\/core\//) owner = ""; else sub(/\/.*/, "", owner)
                 if (owner != target) printf "%s includes \"%s\"\n", file, header
             }' || true)
+    # Of the payment module a feature includes only the adapter's headers.
+    mapfile -t -O "${#past_adapter[@]}" past_adapter < <(printf '%s\n' "$includes" |
+        awk -v features="${FEATURES[*]}" '
+            BEGIN { n = split(features, list, " "); for (i = 1; i <= n; i++) feature[list[i]] = 1 }
+            {
+                file = $0; sub(/:.*/, "", file)
+                header = $0; sub(/^[^"]*"/, "", header); sub(/"$/, "", header)
+                if (header !~ /^pay\// || header ~ /^pay\/adapter\//) next
+                owner = file; sub(/^src\//, "", owner)
+                if (owner ~ /^chat\/core\//) next
+                sub(/\/.*/, "", owner)
+                if (owner in feature) printf "%s includes \"%s\"\n", file, header
+            }' || true)
 
-    # A library target that a feature folder defines is linked only from that folder. A call
-    # may run over several lines; each LINKS list ends at the next keyword or the parenthesis.
-    mapfile -t -O "${#sideways[@]}" sideways < <(find src -name CMakeLists.txt | sort |
+    # A library target that a feature folder defines is linked only from that folder, and a
+    # feature links of the payment module only its adapter. A call may run over several lines;
+    # each LINKS list ends at the next keyword or the parenthesis.
+    links="$(find src -name CMakeLists.txt | sort |
         xargs awk -v features="${FEATURES[*]}" '
             function owner_of(path,   rest) {
                 rest = path; sub(/^src\//, "", rest)
@@ -71,7 +88,11 @@ if [ -d src ]; then
                         rest = substr(rest, RSTART + RLENGTH)
                         calls[file] = calls[file] "\n" call
                         split(call, words, /[ \t]+/)
-                        if (owner[file] != "") target[words[1] == "" ? words[2] : words[1]] = owner[file]
+                        name = words[1] == "" ? words[2] : words[1]
+                        if (owner[file] != "") target[name] = owner[file]
+                        # The payment module behind its adapter: features never link it.
+                        if (folder ~ /^src\/pay\// && folder !~ /^src\/pay\/adapter(\/|$)/)
+                            inner[name] = folder
                     }
                 }
                 for (file in calls) {
@@ -83,15 +104,25 @@ if [ -d src ]; then
                             if (words[w] ~ /^(SUBDIRS|FILES|EXCLUDE)$/) { linking = 0; continue }
                             if (linking && (words[w] in target) && target[words[w]] != owner[file])
                                 printf "%s links %s (src/%s)\n", file, words[w], target[words[w]]
+                            if (linking && (words[w] in inner) && owner[file] != "")
+                                printf "pay: %s links %s (%s)\n", file, words[w], inner[words[w]]
                         }
                     }
                 }
-            }' | sort || true)
+            }' | sort || true)"
+    mapfile -t -O "${#sideways[@]}" sideways < <(grep -v '^pay: ' <<<"$links" | grep . || true)
+    mapfile -t -O "${#past_adapter[@]}" past_adapter < <(sed -n 's/^pay: //p' <<<"$links")
 fi
 if ((${#sideways[@]})); then
     echo "A folder reaches a feature folder not its own (move what both need down, to chat/core," >&2
     echo "framework/ or api/, or open the screen by its registered name):" >&2
     printf '  %s\n' "${sideways[@]}" >&2
+    status=1
+fi
+if ((${#past_adapter[@]})); then
+    echo "A feature reaches the payment module past its adapter (include pay/adapter/ and link" >&2
+    echo "payadapter; what a feature needs more goes into the adapter's interface):" >&2
+    printf '  %s\n' "${past_adapter[@]}" >&2
     status=1
 fi
 

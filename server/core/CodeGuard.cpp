@@ -2,8 +2,6 @@
 
 #include "sys/Crypto.h"
 
-#include <QDateTime>
-
 #include <algorithm>
 
 namespace platformserver {
@@ -14,15 +12,10 @@ constexpr qint64 kHour = 3600;
 
 }  // namespace
 
-qint64 CodeGuard::now() const
-{
-    return _clock ? _clock() : QDateTime::currentSecsSinceEpoch();
-}
-
 void CodeGuard::rememberCaptcha(const QString &device, const QString &text)
 {
     std::lock_guard lock(_mutex);
-    const qint64 at = now();
+    const qint64 at = _clock.now();
     if (_captchas.size() >= kMaxCaptchas && !_captchas.count(device)) {
         std::erase_if(_captchas, [at](const auto &entry) { return entry.second.expires < at; });
         if (_captchas.size() >= kMaxCaptchas) {
@@ -42,7 +35,7 @@ bool CodeGuard::takeCaptcha(const QString &device, const QString &text)
         return false;
     const Captcha captcha = found->second;
     _captchas.erase(found);
-    return !text.isEmpty() && captcha.expires >= now()
+    return !text.isEmpty() && captcha.expires >= _clock.now()
         && captcha.digest == sys::Crypto::sha256Hex(text.trimmed());
 }
 
@@ -56,7 +49,7 @@ bool CodeGuard::prune(std::deque<qint64> &sends, qint64 now)
 bool CodeGuard::allowSend(const QString &mobile, const QString &channel, const QString &address)
 {
     std::lock_guard lock(_mutex);
-    const qint64 at = now();
+    const qint64 at = _clock.now();
     // Old entries go first, so the maps hold at most an hour of clients.
     for (auto *sends : {&_byMobile, &_byAddress}) {
         for (auto it = sends->begin(); it != sends->end();)

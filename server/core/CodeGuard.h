@@ -3,6 +3,8 @@
 // (a restart forgets it), bounded in size, safe from the server's worker threads.
 #pragma once
 
+#include "server/core/ServerClock.h"
+
 #include <QString>
 
 #include <deque>
@@ -32,7 +34,10 @@ public:
     bool allowSend(const QString &mobile, const QString &channel, const QString &address);
 
     // The clock, in seconds; tests move it.
-    void setClockForTesting(std::function<qint64()> clock) { _clock = std::move(clock); }
+    void setClockForTesting(std::function<qint64()> clock)
+    {
+        _clock.setForTesting(std::move(clock));
+    }
 
 private:
     struct Captcha {
@@ -40,12 +45,11 @@ private:
         qint64 expires = 0;
         quint64 order = 0;
     };
-    qint64 now() const;
     // Drops the sends older than an hour; false when nothing is left.
     static bool prune(std::deque<qint64> &sends, qint64 now);
 
     std::mutex _mutex;
-    std::function<qint64()> _clock;
+    ServerClock _clock;
     std::map<QString, Captcha> _captchas;
     quint64 _captchaOrder = 0;
     std::map<QString, std::deque<qint64>> _byMobile;  // "mobile|channel"

@@ -6,12 +6,11 @@
 
 #include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
+#include "server/core/ServerClock.h"
 #include "server/core/Wallet.h"
 
 #include "sys/Crypto.h"
 #include "sys/Decimal.h"
-
-#include <QDateTime>
 
 namespace platformserver {
 
@@ -23,15 +22,10 @@ constexpr qint64 kOrderInfoAllStatuses = 200;
 constexpr qint64 kOrderInfoNoRefundRule = 100;
 constexpr qint64 kOrderInfoMaxPageSize = 50;
 
-std::function<qint64()> &orderInfoClock()
+ServerClock &orderInfoClock()
 {
-    static std::function<qint64()> clock;
+    static ServerClock clock;
     return clock;
-}
-
-qint64 orderInfoNow()
-{
-    return orderInfoClock() ? orderInfoClock()() : QDateTime::currentSecsSinceEpoch();
 }
 
 // The amounts of an order as money goes out: exact, with at least two decimals ("1260.00"), so
@@ -137,7 +131,7 @@ bool orderInfoTakePasswordPass(Store &store, const ApiRequest &r)
     if (!pass)
         return false;
     store.setSetting(r.account->id, kOrderInfoPassKey, sys::Value());
-    const qint64 age = orderInfoNow() - pass->value("at").toInt();
+    const qint64 age = orderInfoClock().now() - pass->value("at").toInt();
     return pass->value("token").toString() == sys::Crypto::sha256Hex(r.text("auth_token"))
         && age >= 0 && age <= kOrderInfoPasswordWindowSeconds;
 }
@@ -170,12 +164,12 @@ void orderInfoPasswordPassed(Store &store, qint64 accountId, const QString &toke
 {
     store.setSetting(accountId, kOrderInfoPassKey,
         sys::Dictionary::create(
-            {{"token", sys::Crypto::sha256Hex(token)}, {"at", orderInfoNow()}}));
+            {{"token", sys::Crypto::sha256Hex(token)}, {"at", orderInfoClock().now()}}));
 }
 
 void setOrderInfoClockForTesting(std::function<qint64()> clock)
 {
-    orderInfoClock() = std::move(clock);
+    orderInfoClock().setForTesting(std::move(clock));
 }
 
 void registerOrderInfoRoutes(PlatformServer &server)

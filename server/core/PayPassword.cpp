@@ -1,8 +1,8 @@
 #include "server/core/PayPassword.h"
 
+#include "server/core/ServerClock.h"
 #include "sys/Crypto.h"
 
-#include <QDateTime>
 #include <QRegularExpression>
 
 #include <openssl/crypto.h>
@@ -18,15 +18,10 @@ namespace {
 const QString kPayPasswordTriesSetting = QStringLiteral("payPasswordTries");
 constexpr int kPayPasswordIterations = 100000;
 
-std::function<qint64()> &payPasswordClock()
+ServerClock &payPasswordClock()
 {
-    static std::function<qint64()> clock;
+    static ServerClock clock;
     return clock;
-}
-
-qint64 payPasswordNow()
-{
-    return payPasswordClock() ? payPasswordClock()() : QDateTime::currentSecsSinceEpoch();
 }
 
 QByteArray payPasswordHash(const QString &password, const QByteArray &salt)
@@ -98,7 +93,7 @@ PayPasswordCheck checkPayPassword(Store &store, const Account &account, const QS
         = store.institutionSetting(account.institution, kPayPasswordSetting).dictionary();
     if (!stored)
         return check;
-    const qint64 now = payPasswordNow();
+    const qint64 now = payPasswordClock().now();
     const sys::DictionaryPtr tries
         = store.setting(account.id, kPayPasswordTriesSetting).dictionary();
     const qint64 lockedUntil = tries ? tries->value("locked_until").toInt() : 0;
@@ -132,7 +127,7 @@ PayPasswordCheck checkPayPassword(Store &store, const Account &account, const QS
 
 void setPayPasswordClockForTesting(std::function<qint64()> clock)
 {
-    payPasswordClock() = std::move(clock);
+    payPasswordClock().setForTesting(std::move(clock));
 }
 
 }  // namespace platformserver

@@ -1,34 +1,16 @@
-// A collection view that keeps the text input being edited visible above the keyboard (through its
-// ZQCKKeyBoardHelper) and ends editing on a touch on its own background.
+// A collection view that keeps the text input being edited visible above the keyboard and ends
+// editing on a touch that reaches it.
 #pragma once
 
 #include "framework/nibLoader.h"
-#include "kit/ZQCKKeyBoardHelper.h"
+#include "kit/ZQCKKeyboardContainer.h"
 #include "ui/CollectionView.h"
 
-#include <memory>
-
-class ZQCKKeyBoardCollectionView : public ui::CollectionView, public NibLoadable {
+class ZQCKKeyBoardCollectionView : public ZQCKKeyboardContainer<ui::CollectionView>,
+                                   public NibLoadable {
     Q_OBJECT
 public:
-    explicit ZQCKKeyBoardCollectionView(const ui::Rect &frame = ui::Rect(),
-        const ui::CollectionViewFlowLayout &layout = ui::CollectionViewFlowLayout(),
-        ui::View *superview = nullptr);
-    ~ZQCKKeyBoardCollectionView() override;
+    using ZQCKKeyboardContainer::ZQCKKeyboardContainer;
 
-    // Made on first use, serving this view.
-    ZQCKKeyBoardHelper *keyBoard();
-    void setKeyBoard(std::unique_ptr<ZQCKKeyBoardHelper> helper);
-
-    // A view made by a layout loader observes the keyboard at once.
-    void awakeFromNib();
-    void viewLoadFromNib(const sys::Value &params) override;
-
-    void touchesBegan(const ui::Touch &touch) override;
-
-protected:
-    void willMoveToSuperview(ui::View *newSuperview) override;
-
-private:
-    std::unique_ptr<ZQCKKeyBoardHelper> _keyBoard;
+    void viewLoadFromNib(const sys::Value &) override { awakeFromNib(); }
 };

@@ -7,8 +7,7 @@
 #include "framework/UIImageViewcache.h"
 #include "framework/UIViewBorders.h"
 
-#include "pay/core/ZQPAPIUrlDeploy.h"
-#include "pay/screens/ZQPaySdk.h"
+#include "pay/adapter/ZQPayTool.h"
 #include "sys/Format.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -60,9 +59,8 @@ void SelectContactViewController::viewDidLoad()
 
 void SelectContactViewController::requestTeachers()
 {
-    const QString url = sys::format("%@/%@", ZQPAPIUrlDeploy::hostApiStr(), kTeachersPath);
-    ZQPaySdk::payWithPath(
-        url, sys::Dictionary::create(),
+    ZQPayTool::requestWithPath(
+        kTeachersPath, sys::Dictionary::create(),
         [this](const sys::Value &data, const std::optional<ZQPError> &error) {
             _listLoaded = true;
             if (error) {

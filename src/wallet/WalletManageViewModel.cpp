@@ -1,8 +1,7 @@
 #include "wallet/WalletManageViewModel.h"
 
 #include "api/ZQCache.h"
-#include "pay/core/ZQPAPIUrlDeploy.h"
-#include "pay/screens/ZQPaySdk.h"
+#include "pay/adapter/ZQPayTool.h"
 
 WalletManageViewModel::WalletManageViewModel(QObject *parent) : BaseViewModel(parent)
 {
@@ -36,9 +35,8 @@ void WalletManageViewModel::loadData()
 {
     setError(std::nullopt);
     setRequestState(kRequestStarted);
-    const QString url = ZQPAPIUrlDeploy::hostApiStr() + QLatin1Char('/') + kPath;
-    ZQPaySdk::payWithPath(
-        url, sys::Dictionary::create(),
+    ZQPayTool::requestWithPath(
+        kPath, sys::Dictionary::create(),
         [this](const sys::Value &data, const std::optional<ZQPError> &error) {
             if (error) {
                 setError(sys::Error(kErrorDomain, error->code(), error->reason(), error->reason()));

@@ -1,7 +1,6 @@
 #include "wallet/WalletQueryViewModel.h"
 
-#include "pay/core/ZQPAPIUrlDeploy.h"
-#include "pay/screens/ZQPaySdk.h"
+#include "pay/adapter/ZQPayTool.h"
 #include "sys/Format.h"
 
 WalletQueryViewModel::WalletQueryViewModel(QObject *parent) : BaseViewModel(parent) { }
@@ -64,13 +63,12 @@ sys::DictionaryPtr WalletQueryViewModel::queryParameters(quint64 page) const
 void WalletQueryViewModel::send(quint64 page)
 {
     const sys::DictionaryPtr params = queryParameters(page);
-    const QString url = sys::format("%@/%@", ZQPAPIUrlDeploy::hostApiStr(),
-        _queryType == kBalanceQuery ? kBalanceRecordPath : kTradeRecordPath);
+    const QString path = _queryType == kBalanceQuery ? kBalanceRecordPath : kTradeRecordPath;
     setRequestState(kRequestStarted);
     setError(std::nullopt);
     const quint64 generation = _generation;
-    ZQPaySdk::payWithPath(
-        url, params,
+    ZQPayTool::requestWithPath(
+        path, params,
         [this, generation, page](const sys::Value &data, const std::optional<ZQPError> &error) {
             if (generation != _generation)
                 return;

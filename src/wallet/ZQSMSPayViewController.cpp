@@ -8,7 +8,6 @@
 #include "framework/UIColorQMConstant.h"
 #include "framework/UIImageutils.h"
 #include "pay/adapter/ZQPayTool.h"
-#include "pay/screens/ZQPaySdk.h"
 #include "shell/WebPageViewController.h"
 #include "sys/Decimal.h"
 #include "sys/Format.h"
@@ -183,9 +182,8 @@ void ZQSMSPayViewController::purchaseCreated(const sys::Value &data)
 
 void ZQSMSPayViewController::openCheckout(const QString &purchaseId)
 {
-    ZQPayTool::configEnvironment();
     QPointer<ZQSMSPayViewController> self(this);
-    ui::ViewController *checkout = ZQPaySdk::payViewControllerWithOrderId(purchaseId, true,
+    ui::ViewController *checkout = ZQPayTool::payViewControllerWithOrderId(purchaseId, true,
         [self](qint64, const std::optional<ZQPError> &error, const QString &action) {
             if (error) {
                 ProgressHUDSimple::showWindowErrorThenHide(error->reason());

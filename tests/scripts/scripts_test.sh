@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The scripts' behaviour, on copies in a temporary folder (nothing is planted in the tree):
-#  - lint.sh refuses an include or a link into another feature's folder and a badly formatted
-#    file, and its stamp checks again only what changed, or everything without a stamp;
+#  - lint.sh refuses an include or a link into another feature's folder, a feature's include or
+#    link of the payment module past its adapter, and a badly formatted file, and its stamp
+#    checks again only what changed, or everything without a stamp;
 #  - test.sh after run.sh (and after a folder configured without tests) builds and runs the
 #    tests, and a run that finds no test fails;
 #  - repeat.sh runs the tests round after round and names a test that failed in one of them.
@@ -34,13 +35,18 @@ contains() {
 
 # --- lint.sh --------------------------------------------------------------------------------
 LINT="$WORK/lint"
-mkdir -p "$LINT/scripts" "$LINT/src/chat/core" "$LINT/src/leads"
+mkdir -p "$LINT/scripts" "$LINT/src/chat/core" "$LINT/src/leads" "$LINT/src/pay/adapter" \
+    "$LINT/src/pay/screens" "$LINT/src/pay/core"
 cp "$SOURCE/scripts/lint.sh" "$LINT/scripts/"
 cp "$SOURCE/.clang-format" "$LINT/"
 # Enough of the tree to hold both kinds of reach: a feature, another one and chat/core.
 cp "$SOURCE"/src/leads/{CMakeLists.txt,LeadsSetup.cpp,LeadsSetup.h} "$LINT/src/leads/"
 cp "$SOURCE"/src/chat/{CMakeLists.txt,ChatSetup.h} "$LINT/src/chat/"
 cp "$SOURCE"/src/chat/core/{CMakeLists.txt,StudentSourceListInterface.h} "$LINT/src/chat/core/"
+# The payment module: its adapter includes and links its screens, which a feature may not.
+cp "$SOURCE"/src/pay/adapter/{CMakeLists.txt,ZQPayTool.h} "$LINT/src/pay/adapter/"
+cp "$SOURCE"/src/pay/screens/{CMakeLists.txt,PayScreensSetup.h} "$LINT/src/pay/screens/"
+cp "$SOURCE"/src/pay/core/CMakeLists.txt "$LINT/src/pay/core/"
 files=$(find "$LINT/src" -name '*.cpp' -o -name '*.h' | wc -l)
 lint() { ORBILO_BUILD_DIR="$LINT/build" "$LINT/scripts/lint.sh"; }
 
@@ -70,6 +76,26 @@ sed -i 's/LINKS chatcore/LINKS chat chatcore/' "$lists"
 expect 1 "a sideways link fails" lint
 contains "the link is named" "src/leads/CMakeLists.txt links chat (src/chat)"
 cp "$WORK/CMakeLists.txt" "$lists"
+
+# A feature reaches the payment module through its adapter only: <exit>|<case>|<include>|<link>.
+cp "$setup" "$WORK/LeadsSetup.cpp"
+while IFS='|' read -r want what header library; do
+    sed -i "1a #include \"$header\"" "$setup"
+    sed -i "s/LINKS chatcore/LINKS $library chatcore/" "$lists"
+    expect "$want" "$what" lint
+    if [ "$want" = 1 ]; then
+        contains "$what: the rule is said" "reaches the payment module past its adapter"
+        contains "$what: the include is named" "src/leads/LeadsSetup.cpp includes \"$header\""
+        contains "$what: the link is named" "src/leads/CMakeLists.txt links $library (src/pay/"
+    fi
+    cp "$WORK/LeadsSetup.cpp" "$setup"
+    cp "$WORK/CMakeLists.txt" "$lists"
+done <<'CASES'
+1|the payment module's screens from a feature fail|pay/screens/PayScreensSetup.h|payscreens
+1|the payment module's core from a feature fails|pay/core/ZQPError.h|paycore
+0|the payment adapter from a feature passes|pay/adapter/ZQPayTool.h|payadapter
+CASES
+expect 0 "the tree is clean after the payment cases" lint
 
 printf 'int  badlyFormatted ;\n' >"$LINT/src/leads/Badly.cpp"
 expect 1 "a badly formatted file fails" lint

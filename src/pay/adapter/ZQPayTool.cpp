@@ -9,6 +9,7 @@
 #include "pay/core/ZQPCustomData.h"
 #include "pay/screens/ZQPUIApperance.h"
 #include "pay/screens/ZQPaySdk.h"
+#include "sys/Format.h"
 #include "sys/Logger.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -70,6 +71,20 @@ void ZQPayTool::configEnvironment()
     title.color = ui::Color::rgb(60, 61, 61);
     title.font = ui::Font::system(kNaviTitleFontSize);
     look->setNaviTitleAttributes(title);
+}
+
+void ZQPayTool::requestWithPath(
+    const QString &path, const sys::DictionaryPtr &param, PayCallback callback, QObject *context)
+{
+    ZQPaySdk::payWithPath(sys::format("%@/%@", ZQPAPIUrlDeploy::hostApiStr(), path), param,
+        std::move(callback), context);
+}
+
+ui::ViewController *ZQPayTool::payViewControllerWithOrderId(
+    const QString &orderId, bool notShowResultSuc, PayResultCallback callback)
+{
+    configEnvironment();
+    return ZQPaySdk::payViewControllerWithOrderId(orderId, notShowResultSuc, std::move(callback));
 }
 
 void ZQPayTool::clearUserRegistration()

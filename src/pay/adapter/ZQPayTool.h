@@ -1,7 +1,8 @@
 // The app's one bridge to the payment module: registers the server environment, the app, the
-// device and the signed-in user with it (before any of its requests or screens), and opens its
+// device and the signed-in user with it (before any of its requests or screens), sends the
+// app's signed requests to the payment API, hands out the module's checkout and opens its
 // pay-password setting screen over a screen of the app. No state of its own: everything lives
-// in the module.
+// in the module. Features reach the module only through this class.
 #pragma once
 
 #include "pay/core/ZQPError.h"
@@ -9,6 +10,8 @@
 #include "sys/Value.h"
 
 #include <QString>
+
+class QObject;
 
 #include <functional>
 #include <optional>
@@ -39,6 +42,13 @@ public:
     using SetPwdScreenMaker
         = std::function<ui::ViewController *(ZQPPayActionManager::PayResultCallback)>;
 
+    // A request's answer: the envelope's data, or the module's error (its code and reason).
+    using PayCallback
+        = std::function<void(const sys::Value &data, const std::optional<ZQPError> &error)>;
+    // How a checkout ended: back type (0 paid; 1 and 2 left without), the error and the action
+    // ("toResultSuc", "toOrderDetail" or a null string).
+    using PayResultCallback = ZQPPayActionManager::PayResultCallback;
+
     static ZQPayTool *shareInstance();
 
     // Environment, sandbox off, the app's type and payment key with the device, the Alipay
@@ -48,6 +58,18 @@ public:
     // Forgets the registered user id, role and token, so that the module answers as before any
     // sign-in (1003013013) until the next configEnvironment of a signed-in account.
     static void clearUserRegistration();
+
+    // A signed POST of `param` to the payment API's `path` ("wallet/orgAccountInfo"), joined to
+    // the environment's base address as "%@/%@". The callback runs once on the main thread,
+    // and not at all once `context` has gone; before registration is complete it hears
+    // 1003013013 and nothing is sent.
+    static void requestWithPath(const QString &path, const sys::DictionaryPtr &param,
+        PayCallback callback, QObject *context);
+    // Registers, then asks the module for the checkout of an order, for the caller to push;
+    // the success screen is skipped when asked. None before registration is complete (the
+    // block has then heard back type 1 and 1003013013 once).
+    [[nodiscard]] static ui::ViewController *payViewControllerWithOrderId(
+        const QString &orderId, bool notShowResultSuc, PayResultCallback callback);
 
     // configEnvironment as the account layer reaches it.
     static ZQPayToolInterface *accountInterface();

@@ -6,8 +6,7 @@
 #pragma once
 
 #include "kit/ZQCKKeyBoardHelper.h"
-
-#include <memory>
+#include "kit/ZQCKKeyboardContainer.h"
 
 class ZQPKeyBoardHelper final : public ZQCKKeyBoardHelper {
     Q_OBJECT
@@ -16,17 +15,5 @@ public:
     explicit ZQPKeyBoardHelper(ui::ScrollView *scrollView, QObject *parent = nullptr);
 };
 
-// What the module's three keyboard-aware containers share: a helper made on first read, which
-// listens while the container has a superview and stops when it goes.
-class ZQPKeyBoardHolder {
-public:
-    explicit ZQPKeyBoardHolder(ui::ScrollView *owner) : _owner(owner) { }
-    ~ZQPKeyBoardHolder();
-    ZQPKeyBoardHelper *keyBoard();
-    void setKeyBoard(std::unique_ptr<ZQPKeyBoardHelper> helper);
-    void willMoveToSuperview(ui::View *newSuperview);
-
-private:
-    ui::ScrollView *_owner;
-    std::unique_ptr<ZQPKeyBoardHelper> _keyBoard;
-};
+// The module's keyboard-aware containers: the kit's, serving with the module's helper.
+template <class Base> using ZQPKeyboardContainer = ZQCKKeyboardContainer<Base, ZQPKeyBoardHelper>;

@@ -5,26 +5,8 @@
 #include "pay/screens/ZQPKeyBoardHelper.h"
 #include "ui/ScrollView.h"
 
-class ZQPKeyboardScrollView final : public ui::ScrollView {
+class ZQPKeyboardScrollView final : public ZQPKeyboardContainer<ui::ScrollView> {
     Q_OBJECT
 public:
-    explicit ZQPKeyboardScrollView(
-        const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
-
-    // Made on first read, serving this view.
-    ZQPKeyBoardHelper *keyBoard() { return _holder.keyBoard(); }
-    void setKeyBoard(std::unique_ptr<ZQPKeyBoardHelper> helper)
-    {
-        _holder.setKeyBoard(std::move(helper));
-    }
-    // A view made by a layout loader listens at once.
-    void awakeFromNib() { keyBoard()->addKeyBoardObserver(); }
-
-    void touchesBegan(const ui::Touch &touch) override;
-
-protected:
-    void willMoveToSuperview(ui::View *newSuperview) override;
-
-private:
-    ZQPKeyBoardHolder _holder;
+    using ZQCKKeyboardContainer::ZQCKKeyboardContainer;
 };

@@ -7,6 +7,7 @@
 
 #include "ui/Label.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,13 +1,8 @@
 #include "pay/screens/ZQPPayFailViewController.h"
 
-#include "kit/UIColorZQCKUtil.h"
 #include "kit/UIImageZQCKUitls.h"
 #include "pay/core/ZQPOrderInfoModel.h"
 #include "pay/core/ZQPPayResultModel.h"
-#include "pay/screens/UIImagezqp.h"
-#include "pay/screens/UIViewControllerzqp.h"
-#include "pay/screens/ZQPKeyboardTableView.h"
-#include "pay/screens/ZQPPayResultTableViewCell.h"
 #include "pay/screens/ZQPTableViewButtonFooterView.h"
 #include "pay/screens/ZQPTwoButtonTableViewFooterView.h"
 #include "pay/screens/ZQPUIApperance.h"
@@ -16,87 +11,32 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 
-#include <QPointer>
-
 namespace {
 
-const QString kFailResultCellId = QStringLiteral("payResultCell");
-const QString kFailReasonCellId = QStringLiteral("reasonCell");
-
-}  // namespace
-
-ZQPPayFailViewController::ZQPPayFailViewController(std::shared_ptr<ZQPPayResultModel> result)
-    : ZQPTableViewController(ui::TableView::Style::Plain), _resultModel(std::move(result))
-{ }
-
-ZQPPayFailViewController::~ZQPPayFailViewController() = default;
-
-void ZQPPayFailViewController::viewDidLoad()
+QString failedOrderDescription(const ZQPPayResultModel &result)
 {
-    ZQPTableViewController::viewDidLoad();
-    setEdgesForExtendedLayout(kEdgeNone);
-    setTitle(QStringLiteral("支付失败"));
-    UIViewControllerzqp::zqp_setBack(this);
-    tableView()->registerClass<ZQPPayResultTableViewCell>(kFailResultCellId);
-    tableView()->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
+    return QStringLiteral("订单号：%1")
+        .arg(result.orderInfo ? result.orderInfo->orderId() : QString());
 }
 
-void ZQPPayFailViewController::zqp_onBack()
+void fillFailureReason(const ZQPPayResultModel &result, ui::TableViewCell *cell)
 {
-    ZQPViewControllerManager::finishPayWithNavi(navigationController(), 2, _resultModel->error());
-}
-
-int ZQPPayFailViewController::numberOfRowsInSection(ui::TableView *, int section)
-{
-    return section == 0 || section == 1 ? 1 : 0;
-}
-
-void ZQPPayFailViewController::fillResultCell(ZQPPayResultTableViewCell *cell) const
-{
-    const std::shared_ptr<ZQPOrderInfoModel> &order = _resultModel->orderInfo;
-    cell->setResult(UIImagezqp::zqp_imageNamed(QStringLiteral("zqp_ic_app_error")),
-        QStringLiteral("支付失败"),
-        UIColorZQCKUtil::zqck_colorWithHexString(QStringLiteral("#ff5850")),
-        QStringLiteral("订单号：%1").arg(order ? order->orderId() : QString()));
-}
-
-ui::TableViewCell *ZQPPayFailViewController::cellForRowAtIndexPath(
-    ui::TableView *table, const ui::IndexPath &ip)
-{
-    if (ip.section == 0) {
-        auto *cell = static_cast<ZQPPayResultTableViewCell *>(
-            table->dequeueReusableCell(kFailResultCellId, ip));
-        fillResultCell(cell);
-        return cell;
-    }
     const ZQPUIApperance *look = ZQPUIApperance::shareInstance();
-    ui::TableViewCell *cell = ZQPPayResultTableViewCell::plainRowCell(table, kFailReasonCellId);
-    const std::optional<ZQPError> &error = _resultModel->error();
+    const std::optional<ZQPError> &error = result.error();
     cell->textLabel()->setText(
         QStringLiteral("支付失败：%1").arg(error ? error->reason() : QString()));
     cell->textLabel()->setFont(look->midFont());
     cell->textLabel()->setTextColor(look->darkTextColor());
-    return cell;
 }
 
-double ZQPPayFailViewController::heightForRowAtIndexPath(
-    ui::TableView *table, const ui::IndexPath &ip)
+double failureFooterHeight(const ZQPPayResultModel &)
 {
-    if (ip.section != 0)
-        return 44;
-    return ZQPPayResultTableViewCell::measuredRowHeight(_sizingCell, table->width(),
-        [this](ZQPPayResultTableViewCell *cell) { fillResultCell(cell); });
+    return ZQPTableViewButtonFooterView::kZQPFooterHeight;
 }
 
-double ZQPPayFailViewController::heightForFooterInSection(ui::TableView *, int section)
+// "取消支付" (white, framed) beside "重新支付" (the main colour).
+ui::View *failureFooter(ZQPPayResultViewController *screen, ui::TableView *)
 {
-    return section == 0 ? 1 : ZQPTableViewButtonFooterView::kZQPFooterHeight;
-}
-
-ui::View *ZQPPayFailViewController::viewForFooterInSection(ui::TableView *, int section)
-{
-    if (section == 0)
-        return ZQPPayResultTableViewCell::resultSectionFooter();
     const ZQPUIApperance *look = ZQPUIApperance::shareInstance();
     const ui::Size swatch(10, 10);
     auto *footer = new ZQPTwoButtonTableViewFooterView();
@@ -117,20 +57,21 @@ ui::View *ZQPPayFailViewController::viewForFooterInSection(ui::TableView *, int 
     retry->setTitleColor(ui::Color::whiteColor(), ui::Control::kNormal);
     retry->setBackgroundImage(UIImageZQCKUitls::zqck_imageWithColor(look->mainColor(), swatch));
 
-    QPointer<ZQPPayFailViewController> self(this);
-    cancel->addTarget(
-        this,
-        [self](ui::Control *) {
-            if (self)
-                ZQPViewControllerManager::cancelPayWithNavi(self->navigationController());
-        },
-        ui::Control::kTouchUpInside);
-    retry->addTarget(
-        this,
-        [self](ui::Control *) {
-            if (self)
-                ZQPViewControllerManager::toPayHomeViewWithNavi(self->navigationController());
-        },
-        ui::Control::kTouchUpInside);
+    screen->onTapOpen(cancel, &ZQPViewControllerManager::cancelPayWithNavi);
+    screen->onTapOpen(retry, &ZQPViewControllerManager::toPayHomeViewWithNavi);
     return footer;
+}
+
+}  // namespace
+
+ZQPPayFailViewController::ZQPPayFailViewController(std::shared_ptr<ZQPPayResultModel> result)
+    : ZQPPayResultViewController(std::move(result),
+        {QStringLiteral("支付失败"), QStringLiteral("zqp_ic_app_error"), QStringLiteral("支付失败"),
+            QStringLiteral("#ff5850"), failedOrderDescription, fillFailureReason,
+            failureFooterHeight, failureFooter})
+{ }
+
+void ZQPPayFailViewController::zqp_onBack()
+{
+    ZQPViewControllerManager::finishPayWithNavi(navigationController(), 2, resultModel()->error());
 }

@@ -4,7 +4,6 @@
 
 #include "ui/ImageView.h"
 #include "ui/Label.h"
-#include "ui/TableView.h"
 
 namespace {
 
@@ -81,35 +80,4 @@ void ZQPPayResultTableViewCell::setResult(const ui::Image &icon, const QString &
     attributes.font = _describeLabel->font();
     attributes.color = ZQPUIApperance::shareInstance()->darkTextColor();
     _describeLabel->setAttributedText(ui::AttributedString(description, attributes));
-}
-
-double ZQPPayResultTableViewCell::measuredRowHeight(
-    std::unique_ptr<ZQPPayResultTableViewCell> &sizingCell, double width,
-    const std::function<void(ZQPPayResultTableViewCell *)> &fill)
-{
-    if (sizingCell == nullptr)
-        sizingCell = std::make_unique<ZQPPayResultTableViewCell>(
-            Style::Default, QStringLiteral("heightPayResult"));
-    sizingCell->setFrame(ui::Rect(0, 0, width, sizingCell->height()));
-    fill(sizingCell.get());
-    sizingCell->layoutIfNeeded();
-    return sizingCell->fittingHeight(width) + 1;
-}
-
-ui::TableViewCell *ZQPPayResultTableViewCell::plainRowCell(
-    ui::TableView *table, const QString &identifier)
-{
-    ui::TableViewCell *cell = table->dequeueReusableCellWithIdentifier(identifier);
-    if (cell == nullptr) {
-        cell = new ui::TableViewCell(Style::Default, identifier);
-        cell->setSelectionStyle(SelectionStyle::None);
-    }
-    return cell;
-}
-
-ui::View *ZQPPayResultTableViewCell::resultSectionFooter()
-{
-    auto *footer = new ui::View(ui::Rect(0, 0, 1, 1));
-    footer->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
-    return footer;
 }

@@ -6,7 +6,6 @@
 #include "ui/Image.h"
 #include "ui/TableViewCell.h"
 
-#include <functional>
 #include <memory>
 
 namespace ui {
@@ -31,14 +30,6 @@ public:
     // description with a 5-point line spacing in the dark text colour.
     void setResult(const ui::Image &icon, const QString &result, const ui::Color &resultColor,
         const QString &description);
-
-    // What both result screens share around the cell: the height of the first row, measured on
-    // a sizing cell the screen keeps (made on first use) and filled as the visible one, plus 1;
-    // the plain second-row cell without selection; the 1-point footer under the first section.
-    static double measuredRowHeight(std::unique_ptr<ZQPPayResultTableViewCell> &sizingCell,
-        double width, const std::function<void(ZQPPayResultTableViewCell *)> &fill);
-    static ui::TableViewCell *plainRowCell(ui::TableView *table, const QString &identifier);
-    static ui::View *resultSectionFooter();
 
 private:
     ui::ImageView *_iconImageView = nullptr;

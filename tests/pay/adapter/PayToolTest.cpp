@@ -350,4 +350,38 @@ TEST_F(PayToolTest, TheModulesOwnScreenRefusesAnIncompleteRegistrationAndPushesN
     delete nav;
 }
 
+TEST_F(PayToolTest, TheCheckoutEntryRegistersTheSignedInAccountBeforeAskingTheModule)
+{
+    const struct {
+        const char *name;
+        bool signedIn;
+    } cases[] = {{"signed out", false}, {"signed in, registration cleared", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.signedIn)
+            account()->loginWithPerson(
+                5, QStringLiteral("tok-5"), 1, nullptr, QStringLiteral("S"), 1);
+        // Whatever registered before (a sign-in, the start-up step) is gone: only the entry's
+        // own registration can let the module make its screen.
+        ZQPayTool::clearUserRegistration();
+        int calls = 0;
+        std::optional<ZQPError> error;
+        ui::ViewController *checkout
+            = ZQPayTool::payViewControllerWithOrderId(QStringLiteral("P2026120001"), true,
+                [&](qint64 backType, const std::optional<ZQPError> &e, const QString &) {
+                    ++calls;
+                    EXPECT_EQ(backType, 1);
+                    error = e;
+                });
+        EXPECT_EQ(checkout != nullptr, c.signedIn);
+        EXPECT_EQ(module()->userId(), c.signedIn ? QStringLiteral("5") : QString());
+        EXPECT_EQ(calls, c.signedIn ? 0 : 1);
+        if (!c.signedIn) {
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->code(), ZQPError::kCodeCustomInfoIncomplete);
+        }
+        delete checkout;
+    }
+}
+
 }  // namespace
