@@ -201,7 +201,10 @@ TEST_F(PayHuabaiTest, APlanPaidBeforeTheCheckoutHasItsOrderGoesAheadOnceItArrive
     EXPECT_FALSE(checkout->payInfo());
     EXPECT_TRUE(_vendor->queries.isEmpty());
 
-    EXPECT_GE(_host->releaseHeld(), 1);
+    // Both loads wait at the host (the second, as the checkout came back on top, dropped the
+    // first); both answers go out now.
+    ASSERT_TRUE(waitFor([this] { return _host->heldCount() == 2; }));
+    EXPECT_EQ(_host->releaseHeld(), 2);
     ASSERT_TRUE(waitFor([this] { return !_vendor->queries.isEmpty(); }));
     EXPECT_EQ(_vendor->queries.size(), 1);
     EXPECT_TRUE(_vendor->queries.front().contains("hb_fq_num=6"));
