@@ -110,10 +110,14 @@ class SearchListScreen : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Each test under a name of its own: its histories start empty.
+        // Each test under a name of its own.
         static int run = 0;
         NSUserDefaultsnuvo::setLoginUserName(
-            QStringLiteral("1391111%1").arg(++run, 4, 10, QLatin1Char('0')));
+            QStringLiteral("1377777%1").arg(++run, 4, 10, QLatin1Char('0')));
+        // An account an earlier test left signed in keeps its words: none are wanted here.
+        for (const unsigned int kind :
+            {SearchListFakeScreen::kBarType, SearchListFakeScreen::kHistoryType})
+            SearchHistoryManager::shareInstance()->clearWithStyle(kind);
         screen = new SearchListFakeScreen(&calls);
         nav = new ui::NavigationController(screen);
         nav->installAsRootOf(&window);
