@@ -6,42 +6,29 @@
 #include "courses/SelCourseTypeViewController.h"
 #include "courses/SelCourseViewController.h"
 
-#include "framework/ProgressHUDSimple.h"
-#include "framework/TableRowEdits.h"
-#include "framework/UIViewBorders.h"
-#include "framework/UIViewControllerHUD.h"
 #include "framework/ZQClassRegistry.h"
 #include "framework/ZQObjectButton.h"
 #include "kit/CustomActionSheet.h"
-#include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "api/NSDictionaryJsonObject.h"
-#include "api/NSErrorAPIResponse.h"
-#include "ui/Application.h"
-#include "ui/Button.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/ProgressHud.h"
-#include "ui/Window.h"
-
-namespace {
-
-const ui::Color kCourseRecommendLight = ui::Color::rgb(204, 204, 204);
-const ui::Color kCourseRecommendDark = ui::Color::rgb(61, 61, 61);
-
-// Ids come as numbers or as texts.
-QString courseRecommendText(const sys::Value &row, const QString &key)
-{
-    return row[key].toString(QString(""));
-}
-
-}  // namespace
 
 CourseRecommendViewController::CourseRecommendViewController(QObject *parent)
-    : ReorderableListViewController(parent)
+    : RecommendListViewController(
+        Setup{.addTitle = kAddButtonTitle,
+            .emptyText = kEmptyText,
+            .emptyButtonTitle = kEmptyButtonTitle,
+            .emptyButtonImage = QString(),
+            // Removal names the recommendation ("recommendId") under "recommendIds"; the order
+            // call uses the same key for course ids.
+            .removalKey = QStringLiteral("recommendId"),
+            .removal = &APIInstitutionWrapper::delRecommendCourseWithRecommendId,
+            .removingText = kDeletingText,
+            .order = &APIInstitutionWrapper::sortRecommendCourseWithIds,
+            .maxCount = &CourseBaseViewController::recommendMaxCount,
+            .savesEachMove = false},
+        parent)
 {
     if (!ZQClassRegistry::hasListData(CourseRecommendList::kClassName))
         ZQClassRegistry::registerListData(
@@ -67,132 +54,43 @@ QString CourseRecommendViewController::listDataClassName() const
 
 void CourseRecommendViewController::viewDidLoad()
 {
-    ReorderableListViewController::viewDidLoad();
-    setBackArrow();
+    RecommendListViewController::viewDidLoad();
     setTitle(kTitle);
     tableView()->registerCell(
         CourseCell::kNibName, [] { return static_cast<ui::TableViewCell *>(new CourseCell()); });
-    tableView()->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
-    auto *button = new ui::Button(ui::Button::Type::Custom, view());
-    button->setBackgroundColor(ui::Color::whiteColor());
-    button->setTitle(kAddButtonTitle);
-    button->setTitleColor(ui::Color::rgb(252, 126, 35));
-    button->titleLabel()->setFont(ui::Font::system(16));
-    button->setImage(ui::Image::named(kAddImage));
-    button->setTitleEdgeInsets(ui::EdgeInsets{0, 8, 0, 0});
-    UIViewBorders::addTopBorderWithHeight(button, 0.5, ui::Color::rgb(221, 221, 221));
-    button->addTarget(
-        this, [this](ui::Control *) { recommendCourse(); }, ui::Control::kTouchUpInside);
-    _recommendButton = button;
-}
-
-void CourseRecommendViewController::viewDidLayoutSubviews()
-{
-    ReorderableListViewController::viewDidLayoutSubviews();
-    const ui::Rect bounds = view()->bounds();
-    if (_recommendButton)
-        _recommendButton->setFrame(
-            ui::Rect(0, bounds.height() - kAddButtonHeight, bounds.width(), kAddButtonHeight));
-    if (_noDataView)
-        _noDataView->setFrame(bounds);
 }
 
 void CourseRecommendViewController::viewDidAppear(bool animated)
 {
-    ReorderableListViewController::viewDidAppear(animated);
+    RecommendListViewController::viewDidAppear(animated);
     // Only the return from a course's page skips the reload.
     setNeedRefresh(true);
-}
-
-sys::ArrayPtr CourseRecommendViewController::rows()
-{
-    return listData()->list();
-}
-
-void CourseRecommendViewController::finishLoading()
-{
-    const qint64 count = listData()->status() == ZQListData::kStatusHasItems ? rows()->count() : 0;
-    if (count > 0) {
-        if (_noDataView) {
-            _noDataView->removeFromSuperview();
-            _noDataView->deleteLater();
-            _noDataView = nullptr;
-        }
-        hideRecommondBtn(count >= CourseBaseViewController::recommendMaxCount());
-        return;
-    }
-    if (_noDataView || !isViewLoaded() || listData()->status() != ZQListData::kStatusEmpty)
-        return;
-    auto *empty = new NoDataView(view()->bounds());
-    empty->textLbl()->setText(kEmptyText);
-    empty->bottomButton()->setTitle(kEmptyButtonTitle);
-    empty->bottomButton()->addTarget(
-        this, [this](ui::Control *) { recommendCourse(); }, ui::Control::kTouchUpInside);
-    view()->addSubview(empty);
-    _noDataView = empty;
-}
-
-void CourseRecommendViewController::hideRecommondBtn(bool hide)
-{
-    if (!_recommendButton || !tableView())
-        return;
-    _recommendButton->setHidden(hide);
-    // Only the bottom is this screen's: the pull-down control adds to the top while it
-    // refreshes and takes that back when it ends.
-    ui::EdgeInsets inset = tableView()->contentInset();
-    inset.bottom = hide ? 0 : _recommendButton->height() + 10;
-    tableView()->setContentInset(inset);
-}
-
-double CourseRecommendViewController::heightForHeaderInSection(ui::TableView *, int)
-{
-    return 1;
 }
 
 ui::TableViewCell *CourseRecommendViewController::cellForRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ui::TableViewCell *cell = ReorderableListViewController::cellForRowAtIndexPath(table, ip);
+    ui::TableViewCell *cell = RecommendListViewController::cellForRowAtIndexPath(table, ip);
     auto *row = qobject_cast<CourseCell *>(cell);
-    const qint64 count = rows()->count();
-    if (!row || listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
-        || ip.row >= count)
+    const sys::Value item = rowAt(ip);
+    if (!row || item.isNil())
         return cell;
-    const sys::Value item = rows()->at(ip.row);
     row->showDelete();
     row->setCellInfo(item);
-    const bool first = ip.row == 0;
-    const bool last = ip.row == count - 1;
     row->leftButton()->setTitle(kRemoveTitle);
     row->midButton()->setTitle(kUpTitle);
-    row->midButton()->setEnabled(!first);
-    row->midButton()->setTitleColor(first ? kCourseRecommendLight : kCourseRecommendDark);
+    row->midButton()->setEnabled(ip.row > 0);
     row->rightButton()->setTitle(kDownTitle);
-    row->rightButton()->setEnabled(!last);
-    row->rightButton()->setTitleColor(last ? kCourseRecommendLight : kCourseRecommendDark);
-    TableRowEdits::showMoveButtons(row->midButton(), row->rightButton(), first, last);
-    ZQObjectButton *buttons[3] = {row->leftButton(), row->midButton(), row->rightButton()};
-    const ZQObjectButton::TapAction actions[3] = {
-        [this](ZQObjectButton *sender) { delAction(sender); },
-        [this](ZQObjectButton *sender) { moveUpAction(sender); },
-        [this](ZQObjectButton *sender) { moveDownAction(sender); },
-    };
-    for (int i = 0; i < 3; ++i) {
-        buttons[i]->setObject(item);
-        buttons[i]->setTag(ip.row);
-        buttons[i]->setTapAction(this, actions[i]);
-    }
+    row->rightButton()->setEnabled(ip.row < listData()->list()->count() - 1);
+    armRow(ip, row->leftButton(), row->midButton(), row->rightButton());
     return cell;
 }
 
 void CourseRecommendViewController::didSelectRowAtIndexPath(
     ui::TableView *table, const ui::IndexPath &ip)
 {
-    ReorderableListViewController::didSelectRowAtIndexPath(table, ip);
-    if (listData()->status() != ZQListData::kStatusHasItems || ip.row < 0
-        || ip.row >= rows()->count())
-        return;
-    const QString url = courseRecommendText(rows()->at(ip.row), QStringLiteral("url"));
+    RecommendListViewController::didSelectRowAtIndexPath(table, ip);
+    const QString url = rowAt(ip)[QStringLiteral("url")].toString(QString(""));
     ui::NavigationController *nav = navigationController();
     if (url.isEmpty() || !nav)
         return;
@@ -208,17 +106,7 @@ void CourseRecommendViewController::recommendCourse()
     ui::TableView *table = tableView();
     if (!table || _typeSheet)
         return;
-    _selectedCourses = nullptr;
-    const sys::ArrayPtr list = rows();
-    if (listData()->status() == ZQListData::kStatusHasItems && list->count() > 0) {
-        _selectedCourses = sys::Dictionary::create(true);
-        const sys::Value selected(_selectedCourses);
-        for (qint64 i = 0; i < list->count(); ++i) {
-            const sys::Value row = list->at(i);
-            NSDictionaryJsonObject::addObject(
-                selected, row, courseRecommendText(row, QStringLiteral("id")));
-        }
-    }
+    _selectedCourses = recommendedRows(kIdKey);
     QPointer<CourseRecommendViewController> screen(this);
     SelCourseTypeViewController::showSheet(
         this, 0, table->frame(), kTypeSheetHeight,
@@ -237,68 +125,4 @@ void CourseRecommendViewController::courseTypeSelected(qint64 row)
         return;
     nav->pushViewController(
         SelCourseViewController::initWithSelectedCourseDic(_selectedCourses, type), true);
-}
-
-void CourseRecommendViewController::delAction(ZQObjectButton *sender)
-{
-    const sys::Value row = ZQObjectButton::valueObject(sender);
-    if (row.isNil())
-        return;
-    const QString courseId = courseRecommendText(row, QStringLiteral("id"));
-    UIViewControllerHUD::showHudInView(this, view(), kDeletingText);
-    QPointer<CourseRecommendViewController> screen(this);
-    // Removal names the recommendation ("recommendId") under "recommendIds"; the order call
-    // uses the same key for course ids.
-    APIInstitutionWrapper::delRecommendCourseWithRecommendId(
-        courseRecommendText(row, QStringLiteral("recommendId")),
-        [screen, courseId](const HTTPRequestPtr &, const sys::Value &) {
-            if (!screen)
-                return;
-            UIViewControllerHUD::hideHud(screen);
-            // The row that goes is the course whose recommendation was removed.
-            const bool removed = TableRowEdits::removeRow(
-                screen->tableView(), screen->rows(),
-                [&courseId](const sys::Value &row) {
-                    return courseRecommendText(row, QStringLiteral("id")) == courseId;
-                },
-                [&screen] { screen->listData()->setStatus(ZQListData::kStatusEmpty); });
-            if (removed)
-                screen->finishLoading();
-        },
-        [screen](const HTTPRequestPtr &, const sys::Error &error) {
-            if (!screen)
-                return;
-            UIViewControllerHUD::hideHud(screen);
-            ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), screen->view());
-        },
-        this);
-}
-
-void CourseRecommendViewController::finishAction()
-{
-    const sys::ArrayPtr list = rows();
-    if (listData()->status() == ZQListData::kStatusHasItems && list->count() > 0) {
-        QStringList ids;
-        for (qint64 i = 0; i < list->count(); ++i)
-            ids << courseRecommendText(list->at(i), QStringLiteral("id"));
-        // The screen closes at once, so the answer is shown on the window, which outlives it:
-        // a failed order must not go unseen.
-        ui::ApplicationDelegate *delegate = ui::Application::shared().delegate();
-        QPointer<ui::Window> window = delegate ? delegate->window() : nullptr;
-        QObject *context = window ? static_cast<QObject *>(window.data())
-                                  : static_cast<QObject *>(&ui::Application::shared());
-        // Here "recommendIds" carries course ids, in their new order.
-        APIInstitutionWrapper::sortRecommendCourseWithIds(
-            ids.join(QLatin1Char(',')),
-            [](const HTTPRequestPtr &, const sys::Value &) {
-                UIViewControllerHUD::showHint(nullptr, kSortedText, kHintYOffset);
-            },
-            [window](const HTTPRequestPtr &, const sys::Error &error) {
-                if (window)
-                    ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), window);
-            },
-            context);
-    }
-    if (ui::NavigationController *nav = navigationController())
-        nav->popViewController(true);
 }

@@ -3,21 +3,14 @@
 // courses of a chosen type through the pick list up to the limit.
 #pragma once
 
-#include "courses/ReorderableListViewController.h"
 #include "courses/SelCourseTypeViewController.h"
 
-#include "framework/ErrorCell.h"
-#include "framework/NoDataCell.h"
-#include "framework/NoDataView.h"
+#include "framework/RecommendListViewController.h"
 #include "kit/CustomActionSheet.h"
-
-#include "ui/Button.h"
 
 #include <QPointer>
 
-class ZQObjectButton;
-
-class CourseRecommendViewController : public ReorderableListViewController {
+class CourseRecommendViewController : public RecommendListViewController {
     Q_OBJECT
 public:
     static inline const QString kClassName = QStringLiteral("CourseRecommendViewController");
@@ -31,12 +24,7 @@ public:
     static inline const QString kUpTitle = QStringLiteral("上移");
     static inline const QString kDownTitle = QStringLiteral("下移");
     static inline const QString kDeletingText = QStringLiteral("删除中");
-    static inline const QString kSortedText = QStringLiteral("排序成功");
-    static inline const QString kAddImage = QStringLiteral("ic_add_orange.png");
-    static constexpr double kAddButtonHeight = 45;
     static constexpr qint64 kTypeSheetHeight = 271;
-    // The hints of this screen sit this much higher than the usual hint position.
-    static constexpr double kHintYOffset = -150;
 
     explicit CourseRecommendViewController(QObject *parent = nullptr);
     ~CourseRecommendViewController() override;
@@ -46,34 +34,23 @@ public:
 
     QString listDataClassName() const override;
     QString viewSettingsPlistName() const override { return kSettingsName; }
-    void finishLoading() override;
-    double heightForHeaderInSection(ui::TableView *table, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(
         ui::TableView *table, const ui::IndexPath &ip) override;
     void didSelectRowAtIndexPath(ui::TableView *table, const ui::IndexPath &ip) override;
 
     void recommendCourse();
+    void addRecommendation() override { recommendCourse(); }
     // The type sheet's row: the pick list of that type's courses.
     void courseTypeSelected(qint64 row);
-    void delAction(ZQObjectButton *sender);
-    void finishAction() override;
-    void hideRecommondBtn(bool hide);
+    void hideRecommondBtn(bool hide) { hideRecommendButton(hide); }
 
-    ui::Button *recommendButton() const { return _recommendButton; }
-    NoDataView *noDataView() const { return _noDataView; }
     SelCourseTypeViewController *vcSelectCourseType() const { return _vcSelectCourseType; }
 
 protected:
     void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
     void viewDidAppear(bool animated) override;
 
 private:
-    // The rows as they stand, editable in place.
-    sys::ArrayPtr rows();
-
-    QPointer<ui::Button> _recommendButton;
-    QPointer<NoDataView> _noDataView;
     QPointer<SelCourseTypeViewController> _vcSelectCourseType;
     QPointer<CustomActionSheet> _typeSheet;
     // The selected courses captured when the type sheet opened.

@@ -2,7 +2,7 @@
 // A delete is sent at once; moves are kept until "完成" sends the whole order.
 #pragma once
 
-#include "courses/ReorderableListViewController.h"
+#include "framework/ReorderableListViewController.h"
 
 #include <QPointer>
 

@@ -11,14 +11,9 @@
 #include "courses/ZQEditCourseStudentPopupView.h"
 
 #include "api/ZQCourseModel.h"
-#include "framework/BaseViewController.h"
 #include "framework/QRCodeView.h"
-#include "framework/SearchBar.h"
+#include "framework/SearchListViewController.h"
 #include "sys/Error.h"
-#include "sys/Value.h"
-#include "ui/Button.h"
-#include "ui/RefreshView.h"
-#include "ui/TableView.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,11 +21,8 @@
 
 #include <functional>
 
-class ZQSearchCourceViewController final : public BaseViewController,
-                                           public ui::TableViewDataSource,
-                                           public ui::TableViewDelegate,
+class ZQSearchCourceViewController final : public SearchListViewController,
                                            public ZQCourseListTableViewCellDelegate,
-                                           public SearchBarDelegate,
                                            public PopMenuViewDelegate {
     Q_OBJECT
 public:
@@ -58,62 +50,34 @@ public:
     static inline const QString kQRTip = QStringLiteral("扫一扫上面的二维码，查看课程详情");
     static inline const QString kMaxTipFormat = QStringLiteral("直播课人数不能超过%ld人");
     static inline const QString kMinTipFormat = QStringLiteral("人数不能低于%ld人");
-    static constexpr qint64 kPageSize = 20;
     static constexpr qint64 kSearchType = 1;
     static constexpr qint64 kSeatMaximum = 3000;
     static constexpr qint64 kWideSeatMaximum = 9000;
     static constexpr qint64 kWideSeatLessonWay = 4;
-    static constexpr double kHeaderHeight = 44;
-    static constexpr double kSearchBarLeftInset = 30;
     static constexpr double kErrorSeconds = 1.5;
     static constexpr double kDetailToastSeconds = 1;
     static constexpr double kQRFadeSeconds = 0.3;
     // The confirmation types of alterWithTitle.
     enum AlertType : int { DeleteAlert = 1, PauseAlert = 2 };
 
-    struct Tab {
-        QString title;
-        qint64 queryStatus;
-    };
-
     explicit ZQSearchCourceViewController(QObject *parent = nullptr);
     ~ZQSearchCourceViewController() override;
 
-    static const QList<Tab> &tabs();
+    // The status tabs and what each asks for.
+    static QList<Tab> statusTabs();
     // The "more" menu of a record in that state.
     static QStringList menuTitles(qint64 status, qint64 auditStatus);
     // The seat editor's highest count, and its message (none but for live lessons).
     static qint64 seatMaximum(qint64 lessonWay);
     static QString seatMaximumTip(qint64 lessonWay);
 
-    int selectedTab() const { return _selectIndex; }
-    qint64 nextPage() const { return _nextPage; }
     const QList<ZQCourseModelPtr> &courseList() const { return _courseList; }
-    sys::Value result() const { return _result; }
     // The record whose "more" was tapped last, as captured then, and its menu.
     ZQCourseModelPtr currentModel() const { return _currentModel; }
     QStringList popTitles() const { return _popTitles; }
     QRCodeView *QRView() const { return _QRView; }
     PopMenuView *popMenu() const { return _popMenu; }
     ZQEditCourseStudentPopupView *seatEditor() const { return _seatEditor; }
-
-    QString keyword() const;
-    void setKeyword(const QString &keyword);
-    // Sets the keyword only; nothing is asked.
-    void searchForKeyword(const QString &keyword);
-    unsigned int searchStyle() const;
-    void setSearchStyle(unsigned int searchStyle);
-
-    SearchBar *searchBar() const { return _searchBar; }
-    ui::View *headerView();
-    ui::TableView *tableView() const { return _tableView; }
-    ui::RefreshFooter *footer() const { return _footer; }
-    ui::RefreshHeader *refreshHeader() const { return _refreshHeader; }
-    QList<ui::Button *> tabButtons() const;
-
-    // Asks for `nextPage`; with `showLoading` under the loading overlay.
-    void requestServer(bool showLoading);
-    void buttonAction(ui::Button *sender);
 
     // The menu's actions on the captured record.
     void sendToEdit();
@@ -130,48 +94,27 @@ public:
     void clickMoreWithCell(ZQCourseListTableViewCell *cell, const ZQCourseModelPtr &model) override;
     // PopMenuViewDelegate
     void didSelectedRowAtIndex(qint64 index) override;
-    // SearchBarDelegate
-    bool searchBarShouldBeginEditing(SearchBar *searchBar) override;
-    void selectedScopeDidChange(SearchBar *searchBar, unsigned int searchStyle) override;
-
     // ui::TableViewDataSource, ui::TableViewDelegate
-    int numberOfRowsInSection(ui::TableView *, int section) override;
     ui::TableViewCell *cellForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
     double heightForRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
     void didSelectRowAtIndexPath(ui::TableView *, const ui::IndexPath &ip) override;
 
 protected:
-    void viewDidLoad() override;
-    void viewDidLayoutSubviews() override;
-    void viewWillAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
+    void registerRows(ui::TableView *table) override;
+    void takeRows(const sys::Value &result, bool replace) override;
+    int rowCount() const override { return int(_courseList.size()); }
+    ui::ViewController *historyNavigation(ui::ViewController *history) override;
+    // Also the menu actions' failures: the reason as a plain message.
+    void showFailure(const sys::Error &error) override;
 
 private:
-    void setUpSearchBar();
-    void selectTab(int index);
-    void endRefreshing();
-    void updateServerDataInfo(qint64 requestedPage);
-    void showFailure(const sys::Error &error);
     // Applies a change to the record and to every listed record of the same class course.
     void mirror(const ZQCourseModelPtr &model, const std::function<void(ZQCourseModel &)> &change);
 
-    int _selectIndex = 0;
-    qint64 _nextPage = 1;
-    // The turn of the search in flight: an answer of an earlier turn (a load-more overtaken by
-    // a new search) is dropped.
-    quint64 _requestTurn = 0;
     QList<ZQCourseModelPtr> _courseList;
-    sys::Value _result;
     ZQCourseModelPtr _currentModel;
     QStringList _popTitles;
     QPointer<QRCodeView> _QRView;
     QPointer<PopMenuView> _popMenu;
     QPointer<ZQEditCourseStudentPopupView> _seatEditor;
-    QPointer<SearchBar> _searchBar;
-    QPointer<ui::View> _headerView;
-    QList<QPointer<ui::Button>> _tabButtons;
-    QList<QPointer<ui::View>> _tabBars;
-    QPointer<ui::TableView> _tableView;
-    QPointer<ui::RefreshHeader> _refreshHeader;
-    QPointer<ui::RefreshFooter> _footer;
 };

@@ -137,7 +137,7 @@ void ZQSearchCourceViewController::requestEditWithCount(qint64 count)
         [this, model, count](const HTTPRequestPtr &, const sys::Value &) {
             ProgressHUDSimple::closeLoadingView(view());
             mirror(model, [count](ZQCourseModel &m) { m.planStudent = count; });
-            _tableView->reloadData();
+            tableView()->reloadData();
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showFailure(error); }, this);
 }
@@ -167,7 +167,7 @@ void ZQSearchCourceViewController::deleteCourse()
                     || (!model->courseNumber.isEmpty()
                         && listed->courseNumber == model->courseNumber);
             });
-            _tableView->reloadData();
+            tableView()->reloadData();
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showFailure(error); }, this);
 }
@@ -223,7 +223,7 @@ void ZQSearchCourceViewController::pauseCourse()
         [this, model](const HTTPRequestPtr &, const sys::Value &) {
             ProgressHUDSimple::showSuccessThenHide(kPauseDone, view(), this);
             mirror(model, [](ZQCourseModel &m) { m.status = 3; });
-            _tableView->reloadData();
+            tableView()->reloadData();
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showFailure(error); }, this);
 }
@@ -239,7 +239,7 @@ void ZQSearchCourceViewController::RestoreTheAdmissions()
         [this, model](const HTTPRequestPtr &, const sys::Value &) {
             ProgressHUDSimple::showSuccessThenHide(kResumeDone, view(), this);
             mirror(model, [](ZQCourseModel &m) { m.status = 2; });
-            _tableView->reloadData();
+            tableView()->reloadData();
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) { showFailure(error); }, this);
 }

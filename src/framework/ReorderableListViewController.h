@@ -1,7 +1,7 @@
-// The base of the course lists reordered with up/down buttons (the categories and the
-// recommended courses): a move swaps the row with its neighbour in the loaded list only, and
-// the first move shows "完成", which sends the whole order in the screen's own way. Leaving
-// with an order not sent asks first, as the other editors do.
+// The base of the lists reordered with up/down buttons (the course categories, the recommended
+// courses and teachers): a move swaps the row with its neighbour in the loaded list. Either the
+// first move shows "完成", which sends the whole order in the screen's own way, and leaving with
+// an order not sent asks first, as the other editors do; or every move sends it at once.
 #pragma once
 
 #include "framework/ZQListDataViewController.h"
@@ -29,8 +29,14 @@ public:
     // The back arrow: with an unsent order, "是否放弃编辑？" first.
     void onBack(QObject *sender) override;
 
+    // Every move sends the order (`finishAction`) at once; nothing is ever left unsent.
+    bool savesEachMove() const { return _savesEachMove; }
+
 protected:
     explicit ReorderableListViewController(QObject *parent = nullptr);
+    void setSavesEachMove(bool on) { _savesEachMove = on; }
+    // The loaded rows, made editable in place.
+    sys::ArrayPtr editableRows();
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
@@ -40,6 +46,7 @@ private:
     void holdSwipeBack(bool hold);
 
     bool _finishEnable = false;
+    bool _savesEachMove = false;
     // The list moved in and its rows as they came, taken at its first move.
     sys::ArrayPtr _movedList;
     QList<sys::Value> _orderBefore;

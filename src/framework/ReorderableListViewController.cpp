@@ -1,4 +1,4 @@
-#include "courses/ReorderableListViewController.h"
+#include "framework/ReorderableListViewController.h"
 
 #include "framework/CusAlertView.h"
 #include "framework/TableRowEdits.h"
@@ -24,12 +24,25 @@ void ReorderableListViewController::moveDownAction(ZQObjectButton *sender)
         moveRow(sender->tag(), sender->tag() + 1);
 }
 
+sys::ArrayPtr ReorderableListViewController::editableRows()
+{
+    ZQListData *list = listData();
+    if (!list->list()->isMutable())
+        list->setList(list->list()->mutableCopy());
+    return list->list();
+}
+
 void ReorderableListViewController::moveRow(qint64 from, qint64 to)
 {
     // Only the rows of a loaded list carry move buttons.
     if (listData()->status() != ZQListData::kStatusHasItems)
         return;
-    const sys::ArrayPtr list = listData()->list();
+    const sys::ArrayPtr list = editableRows();
+    if (_savesEachMove) {
+        if (TableRowEdits::swapRows(tableView(), list, from, to))
+            finishAction();
+        return;
+    }
     // A reload brings a new list: its order is the one to compare with.
     if (list != _movedList) {
         _movedList = list;
