@@ -5,6 +5,8 @@
 #pragma once
 
 #include "framework/BaseViewController.h"
+#include "framework/ErrorCell.h"
+#include "framework/NoDataCell.h"
 #include "framework/ZQListDataCellProtocol.h"
 
 #include "api/ZQListData.h"
@@ -13,8 +15,6 @@
 
 #include <QPointer>
 
-class ErrorCell;
-class NoDataCell;
 // The list object handed to an opened screen under "list_data".
 class ZQListDataRef final : public sys::Object {
 public:

@@ -445,8 +445,8 @@ TEST_F(PayCheckoutScreenTest, StudyCoinsWithoutAPasswordAskForConfirmation)
     ASSERT_NE(checkout, nullptr);
     EXPECT_FALSE(ZQPAccountManager::shareInstance()->needPayPwd());
     tapRow("立即支付");
-    settle();
-    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1);
+    ASSERT_TRUE(waitFor([] { return ui::AlertView::visibleAlerts().size() == 1; }))
+        << ui::AlertView::visibleAlerts().size() << " alerts";
     ui::AlertView *confirm = ui::AlertView::visibleAlerts().first();
     EXPECT_EQ(confirm->message(), "你确定支付吗");
     ui::test::tap(ui::test::findByText("立即支付", confirm));
