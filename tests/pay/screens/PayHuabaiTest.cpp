@@ -201,11 +201,13 @@ TEST_F(PayHuabaiTest, APlanPaidBeforeTheCheckoutHasItsOrderGoesAheadOnceItArrive
     EXPECT_FALSE(checkout->payInfo());
     EXPECT_TRUE(_vendor->queries.isEmpty());
 
-    // Both loads wait at the host (the second, as the checkout came back on top, dropped the
-    // first); both answers go out now.
-    ASSERT_TRUE(waitFor([this] { return _host->heldCount() == 2; }));
-    EXPECT_EQ(_host->releaseHeld(), 2);
-    ASSERT_TRUE(waitFor([this] { return !_vendor->queries.isEmpty(); }));
+    // The held loads go now, and any still on its way as it arrives: the newer load, sent as
+    // the checkout came back on top, dropped the older one, which may have been cut off before
+    // it reached the host.
+    ASSERT_TRUE(waitFor([this] {
+        _host->releaseHeld();
+        return !_vendor->queries.isEmpty();
+    }));
     EXPECT_EQ(_vendor->queries.size(), 1);
     EXPECT_TRUE(_vendor->queries.front().contains("hb_fq_num=6"));
     EXPECT_TRUE(_vendor->queries.front().contains("13.06")) << qPrintable(_vendor->queries.front());
