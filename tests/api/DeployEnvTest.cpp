@@ -4,6 +4,7 @@
 #include "api/DeployConfig.h"
 #include "api/ZQDeployEnv.h"
 #include "api/ZQUserAccount.h"
+#include "server/core/Certificates.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/PropertyList.h"
@@ -16,6 +17,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +123,36 @@ TEST_F(DeployEnvTest, TestsCanPointTheHostsAtALocalServer)
     EXPECT_EQ(env->hostIApi(), "http://127.0.0.1:4567/app");
     EXPECT_EQ(env->hostOrgApi(), "http://127.0.0.1:4567");
     EXPECT_EQ(Common::shareInstance()->mainAccount()->hostUrl(), "http://127.0.0.1:4567/app");
+}
+
+TEST_F(DeployEnvTest, TrustingADeploymentsAuthorityKeepsEverySystemRootOnce)
+{
+    // Two deployments in turn (each authority made in a folder of its own): after each, the
+    // trusted list holds every root the system trusts, the authorities installed so far, and
+    // no certificate twice (the system's folders name most roots twice).
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> authorities;
+    for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        platformserver::TlsFiles files;
+        QString error;
+        ASSERT_TRUE(platformserver::ensureCertificates(folder.filePath(name), &files, &error))
+            << qPrintable(error);
+        authorities += QSslCertificate::fromPath(files.caCertificate, QSsl::Pem);
+        DeployConfig::setOverridesForTesting(sys::Dictionary::create(
+            {{QString::fromLatin1(DeployConfig::kTrustedCAFileKey), files.caCertificate}}));
+        DeployConfig::installTrustedCertificates();
+        const QList<QSslCertificate> trusted
+            = QSslConfiguration::defaultConfiguration().caCertificates();
+        const QSet<QSslCertificate> distinct(trusted.begin(), trusted.end());
+        EXPECT_EQ(qsizetype(distinct.size()), trusted.size()) << "after " << qPrintable(name);
+        for (const QSslCertificate &root : roots)
+            EXPECT_TRUE(distinct.contains(root)) << qPrintable(root.subjectDisplayName());
+        for (const QSslCertificate &authority : authorities)
+            EXPECT_TRUE(distinct.contains(authority)) << "after " << qPrintable(name);
+    }
+    DeployConfig::setOverridesForTesting(nullptr);
 }
 
 TEST(DeployConfigTest, OnlyEightLettersAndDigitsAreASigningKey)
