@@ -70,6 +70,8 @@ public:
     bool isSourceListShown();
     // Reads applied (whole list or changed rows), for tests of the background read.
     quint64 appliedFetch() const { return _appliedFetch; }
+    // A read is running or asked for: a read asked for while another runs starts after it.
+    bool readsPending() const { return _reading || _wantAll || !_wantRows.empty(); }
 
     // Reads every conversation again (after any read still running).
     void reloadConversation();

@@ -224,7 +224,10 @@ protected:
     // Waits for the background read that the last change or appearance started.
     static bool waitForList(MessageListViewController *screen, quint64 fetches)
     {
-        return testsupport::waitUntil([&] { return screen->appliedFetch() >= fetches; });
+        // And none still to come: a read that was running when another was asked for applies
+        // first, with what it read before the change the test then looks for.
+        return testsupport::waitUntil(
+            [&] { return screen->appliedFetch() >= fetches && !screen->readsPending(); });
     }
 
     testsupport::HttpTestServer http;
