@@ -145,6 +145,9 @@ TEST_F(ConversationList, SecretaryAndServiceCannotBeDeletedOthersCanAndComeBackW
         table, ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(3, 0));
     EXPECT_EQ(rowPeers(), (QList<qint64>{200002, 100000100, 100000110}));
     EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    // The unread reset the deletion queued has written the deleted copy before the message
+    // below is stored behind the service's back.
+    ASSERT_TRUE(testsupport::waitUntil([this] { return imServiceIdle(); }));
     const ConversationPtr stored
         = storage().conversationDao()->loadWithOwnerId(kListOwner, kListOwnerRole, 200001, 2, 0);
     ASSERT_TRUE(stored);

@@ -24,6 +24,7 @@
 #include "im/core/UserDao.h"
 #include "im/core/ZQIMStorage.h"
 #include "im/service/ZQIMManager.h"
+#include "im/service/ZQIMService.h"
 #include "shell/ZQNavigationController.h"
 #include "sys/AppHome.h"
 #include "sys/ConcurrentQueue.h"
@@ -31,6 +32,7 @@
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
+#include "sys/OperationQueue.h"
 #include "sys/Singleton.h"
 #include "sys/SystemLogSink.h"
 #include "sys/UserDefaults.h"
@@ -219,6 +221,21 @@ protected:
         nav->installAsRootOf(window.get());
         ui::test::layoutAll();
         testsupport::processEvents();
+    }
+
+    // Until the IM service has no operation queued or running: a deletion's unread reset
+    // writes its copy of the conversation from an operation, after the test's next steps
+    // unless waited for.
+    bool imServiceIdle() const
+    {
+        const std::shared_ptr<ZQIMService> service = facade->imService();
+        using Kind = ZQIMService::OperationQueueKind;
+        for (const Kind kind :
+            {Kind::Read, Kind::Write, Kind::Send, Kind::Receive, Kind::ContactSync}) {
+            if (service->operationQueue(kind)->operationCount() != 0)
+                return false;
+        }
+        return true;
     }
 
     // Waits for the background read that the last change or appearance started.
