@@ -7,6 +7,7 @@
 #include "sys/SingleInstance.h"
 #include "sys/SystemTranslations.h"
 #include "ui/Application.h"
+#include "ui/FirstFrameExit.h"
 #include "ui/Window.h"
 #include "ui/web/WebView.h"
 #include "vendor/PushInbox.h"
@@ -20,41 +21,20 @@
 #endif
 
 #include <QApplication>
-#include <QEvent>
 #include <QStringList>
-#include <QWidget>
-
-namespace {
-
-// For measuring start-up only (bench/startup_bench.sh): quits as soon as the first top-level
-// window has been shown and painted, once control is back in the event loop.
-class FirstFrameExit final : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!_done && event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->isWindow()) {
-            _done = true;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    bool _done = false;
-};
 
 #ifdef ORBILO_TEST_PANEL
+namespace {
+
 // Debug builds only: `--test-panel` opens the environment panel on the screen in front.
 void openTestPanel()
 {
     if (ui::NavigationController *nav = ViewControllerManager::defaultManager()->currentNavgation())
         nav->pushViewController(new TestPanelViewController, false);
 }
-#endif
 
 }  // namespace
+#endif
 
 int main(int argc, char **argv)
 {
@@ -82,7 +62,7 @@ int main(int argc, char **argv)
     if (!instance.listen(&instanceError))
         sys::logWarning("app", "links of later starts will not arrive: %@", instanceError);
 
-    FirstFrameExit firstFrameExit;
+    ui::FirstFrameExit firstFrameExit;
     if (arguments.contains(QStringLiteral("--exit-after-first-frame")))
         app.installEventFilter(&firstFrameExit);
     vendor::SystemUrls::installSettingsWindow();

@@ -4,10 +4,11 @@
 # platform server (started here as scripts/run.sh starts it) in two app homes of its own: one
 # signed out (started once before, so the introduction is behind it) and one signed in with the
 # demo owner (bench/startup_sign_in). Every program runs with --exit-after-first-frame (quit
-# once the first window has been shown and painted), alternating, RUNS times each (default 20);
-# the medians and their ratios are printed: wall time, CPU time (user and system; on a machine
-# busy with other work the wall time swells with the waiting, the CPU time far less), peak
-# memory, and the shared libraries each one maps.
+# once the first window has been shown and painted, reporting its figures at that frame),
+# alternating, RUNS times each (default 20); the medians and their ratios are printed: wall time,
+# CPU time (user and system; on a machine busy with other work the wall time swells with the
+# waiting, the CPU time far less), peak memory, the shared libraries each one maps, and the wall
+# time until the process has ended.
 #   bench/startup_bench.sh [RUNS]
 #   ORBILO_BUILD_DIR=build-rel ORBILO_BUILD_TYPE=Release bench/startup_bench.sh 9
 set -euo pipefail
@@ -62,15 +63,22 @@ ORBILO_HOME="$out/signed-in" "$BUILD/bench/startup_sign_in" >/dev/null 2>&1 || {
     exit 1
 }
 
-# One timed run: appends "wall-microseconds kilobytes cpu-microseconds" to $out/<name>.
+# One timed run: appends "wall-µs kilobytes cpu-µs exit-wall-µs" to $out/<name>. The first
+# three are at the first frame, as the program reports it (ui/FirstFrameExit.h): the wall time
+# from just before the start, the CPU time of all its threads, its peak memory. The last is the
+# wall time until the process has ended, tear-down and work let go after the frame included.
 run() {
     local name="$1" home="$2" binary="$3" t0 t1
     t0=$(date +%s%N)
-    ORBILO_HOME="$home" /usr/bin/time -f '%M %U %S' -o "$out/usage" "$binary" \
-        --exit-after-first-frame >/dev/null 2>&1
+    ORBILO_HOME="$home" "$binary" --exit-after-first-frame 2>/dev/null >"$out/report"
     t1=$(date +%s%N)
-    awk -v wall="$(((t1 - t0) / 1000))" '{ printf "%d %d %d\n", wall, $1, ($2 + $3) * 1000000 }' \
-        "$out/usage" >>"$out/$name"
+    if ! grep -q '^first-frame ' "$out/report"; then
+        echo "$binary reported no first frame." >&2
+        exit 1
+    fi
+    awk -v t0="$((t0 / 1000))" -v exitWall="$(((t1 - t0) / 1000))" \
+        '$1 == "first-frame" { printf "%d %d %d %d\n", $2 - t0, $4, $3, exitWall }' \
+        "$out/report" >>"$out/$name"
 }
 
 # Shared libraries a program has mapped once its first frame is up.
@@ -99,15 +107,16 @@ field() { cut -d' ' -f"$2" "$out/$1" | median; }
 awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" -v bc="$(field bare 3)" \
     -v ot="$(field out 1)" -v om="$(field out 2)" -v oc="$(field out 3)" \
     -v it="$(field in 1)" -v im="$(field in 2)" -v ic="$(field in 3)" \
+    -v bx="$(field bare 4)" -v ox="$(field out 4)" -v ix="$(field in 4)" \
     -v bl="$(libraries "$out/bare" "$BARE")" -v ol="$(libraries "$out/signed-out" "$APP")" \
     -v il="$(libraries "$out/signed-in" "$APP")" 'BEGIN {
     printf "start-up to the first frame, median of %d alternating runs each\n", n
-    printf "               wall time    CPU time  peak memory  libraries\n"
-    printf "  bare        %8.1f ms %8.1f ms %9d KB %10d\n", bt / 1000, bc / 1000, bm, bl
-    printf "  signed out  %8.1f ms %8.1f ms %9d KB %10d\n", ot / 1000, oc / 1000, om, ol
-    printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d\n", it / 1000, ic / 1000, im, il
-    printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory\n", ot / bt, oc / bc, om / bm
-    printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory\n", it / bt, ic / bc, im / bm
+    printf "               wall time    CPU time  peak memory  libraries  until exit\n"
+    printf "  bare        %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", bt / 1000, bc / 1000, bm, bl, bx / 1000
+    printf "  signed out  %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", ot / 1000, oc / 1000, om, ol, ox / 1000
+    printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", it / 1000, ic / 1000, im, il, ix / 1000
+    printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory (%.2f x until exit)\n", ot / bt, oc / bc, om / bm, ox / bx
+    printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory (%.2f x until exit)\n", it / bt, ic / bc, im / bm, ix / bx
     printf "goal: at most 2.00 x in wall time and memory, signed out and signed in: %s\n", \
         (ot / bt <= 2 && om / bm <= 2 && it / bt <= 2 && im / bm <= 2) ? "met" : "NOT met"
 }'
