@@ -315,6 +315,26 @@ TEST_F(Tables, ATapTouchesTheRowFoundBeforeWhatIsWaitingComesIn)
     EXPECT_EQ(visibleTexts(), QStringList({"x", "y", "z"}));
 }
 
+// A view found under a cover (a list's loading overlay) is aimed at again once the loop has
+// run. When the answer that lifted the cover also reloaded the list, the found label's cell
+// now shows another row: the tap touches nothing, and the row found again is the one touched.
+TEST_F(Tables, ATapUnderALiftingCoverNeverTouchesTheRowTheFoundCellWentTo)
+{
+    rows.sections = {{"a", "b", "c"}};
+    show();
+    Label *b = table->cellForRowAtIndexPath({0, 1})->textLabel();
+    auto *cover = new View(Rect(0, 0, 375, 667), &window);
+    QTimer::singleShot(0, table, [this, cover] {
+        delete cover;
+        rows.sections = {{"x", "y", "z"}};
+        table->reloadData();
+    });
+    EXPECT_FALSE(test::tap(b));
+    EXPECT_TRUE(rows.log.isEmpty()) << rows.log.join(", ").toStdString();
+    ASSERT_TRUE(test::tap(test::findByText("y")));
+    EXPECT_EQ(rows.log, QStringList({"select y"}));
+}
+
 TEST_F(Tables, SwipeOpensDeleteButtonsOneRowAtATime)
 {
     rows.sections = {{"a", "b", "c"}};

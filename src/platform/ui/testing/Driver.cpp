@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTextEdit>
 #include <QThread>
 #include <QWindow>
@@ -186,14 +187,21 @@ void tapAt(const Point &screen)
 
 // The screen point of `local` in the view where a touch there reaches the view. The view is
 // aimed at as it stands; only when something lies over it does the loop run once (a cover on
-// its way out, a window leaving) before it is aimed at again.
+// its way out, a window leaving) before it is aimed at again. What came in during that turn
+// may have made the view another one: a list's answer that lifts its loading cover and reloads
+// hands the found row's cell to another row, whose text it then shows. Such a view is not
+// touched (the caller finds it again) rather than touched as a row the test never found.
 static std::optional<Point> aim(View *view, std::optional<Point> local)
 {
     layoutWindows();
     Point p = screenPoint(view, local);
     if (reaches(view, p))
         return p;
+    const QString shown = shownText(view);
+    const QPointer<View> found(view);
     layoutAll();
+    if (!found || shownText(view) != shown)
+        return std::nullopt;
     p = screenPoint(view, local);
     if (reaches(view, p))
         return p;
