@@ -32,7 +32,6 @@
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/Logger.h"
-#include "sys/OperationQueue.h"
 #include "sys/Singleton.h"
 #include "sys/SystemLogSink.h"
 #include "sys/UserDefaults.h"
@@ -43,6 +42,7 @@
 
 #include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
+#include "support/IMServiceQueues.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -226,17 +226,7 @@ protected:
     // Until the IM service has no operation queued or running: a deletion's unread reset
     // writes its copy of the conversation from an operation, after the test's next steps
     // unless waited for.
-    bool imServiceIdle() const
-    {
-        const std::shared_ptr<ZQIMService> service = facade->imService();
-        using Kind = ZQIMService::OperationQueueKind;
-        for (const Kind kind :
-            {Kind::Read, Kind::Write, Kind::Send, Kind::Receive, Kind::ContactSync}) {
-            if (service->operationQueue(kind)->operationCount() != 0)
-                return false;
-        }
-        return true;
-    }
+    bool imServiceIdle() const { return !testsupport::imServiceBusy(*facade->imService()); }
 
     // Waits for the background read that the last change or appearance started.
     static bool waitForList(MessageListViewController *screen, quint64 fetches)

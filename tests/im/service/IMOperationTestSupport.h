@@ -22,6 +22,7 @@
 #include "im/core/IMCoreTestSupport.h"
 #include "im/core/IMStorageTestSupport.h"
 #include "im/core/TransportTestSupport.h"
+#include "support/IMServiceQueues.h"
 
 #include "common/IMJSONAdapter.h"
 #include "sys/Clock.h"
@@ -161,17 +162,7 @@ protected:
         operation->start();
         testsupport::processEvents();
     }
-    bool anyQueueBusy() const
-    {
-        for (auto kind :
-            {ZQIMService::OperationQueueKind::Read, ZQIMService::OperationQueueKind::Write,
-                ZQIMService::OperationQueueKind::Send, ZQIMService::OperationQueueKind::Receive,
-                ZQIMService::OperationQueueKind::ContactSync}) {
-            if (service->operationQueue(kind)->operationCount() > 0)
-                return true;
-        }
-        return false;
-    }
+    bool anyQueueBusy() const { return testsupport::imServiceBusy(*service); }
     // Every queue idle and every main step handed over has run. In virtual time the clock
     // moves on meanwhile, since the pull's pause follows it.
     void settle()
