@@ -151,7 +151,7 @@ private:
     {
         const size_t n = utf8.size();
         if (n > kMaxCached)
-            return stringFromUtf8(utf8.data(), n);
+            return isKey ? stringFromUtf8(utf8.data(), n) : longText(utf8);
         const uint32_t h = hash(utf8);
         Slot &slot = isKey ? _keySlots[h & (kKeySlots - 1)] : _textSlots[h & (kTextSlots - 1)];
         if (slot.hash == h && slot.lengthPlusOne == n + 1 && sameBytes(slot.bytes, utf8))
@@ -162,6 +162,25 @@ private:
         slot.hash = h;
         slot.lengthPlusOne = uint32_t(n + 1);
         memcpy(slot.bytes, utf8.data(), n);
+        return slot.text;
+    }
+
+    // Longer texts (a course's description, a fixed remark) repeat too, and each one decoded
+    // cost a conversion and an allocation; they have a small table of their own whose slots keep
+    // the bytes on the heap. A text too long for it is decoded every time: hashing and comparing
+    // a long text costs about as much as decoding it.
+    QString longText(std::string_view utf8)
+    {
+        const size_t n = utf8.size();
+        if (n > kMaxLongCached)
+            return stringFromUtf8(utf8.data(), n);
+        const uint32_t h = hash(utf8);
+        LongSlot &slot = _longSlots[h & (kLongSlots - 1)];
+        if (slot.hash == h && std::string_view(slot.bytes) == utf8)
+            return slot.text;
+        slot.text = stringFromUtf8(utf8.data(), n);
+        slot.hash = h;
+        slot.bytes.assign(utf8);
         return slot.text;
     }
 
@@ -255,35 +274,104 @@ private:
         char bytes[kMaxCached];
     };
     static_assert(sizeof(Slot) == 64, "one slot, one cache line");
+    static constexpr size_t kLongSlots = 64;
+    static constexpr size_t kMaxLongCached = 256;
+    struct LongSlot {
+        QString text;
+        uint32_t hash = 0;
+        std::string bytes;  // empty: an empty slot, as no text this long is empty
+    };
     std::unique_ptr<Slot[]> _textSlots;
     std::unique_ptr<Slot[]> _keySlots;
+    std::unique_ptr<LongSlot[]> _longSlots = std::make_unique<LongSlot[]>(kLongSlots);
+};
+
+// Members and items of the open containers while the fast reader builds, innermost last. They
+// wait in raw storage: a closing bracket relocates them into their container's block (see
+// Dictionary::createRelocatingFrom) and forgets them, where a vector would move each one and
+// then destroy what the move left, a dispatch over the value's kinds twice per scalar. Kept by
+// the thread between parses (a parse leaves it empty), so a reply allocates no stack of its own.
+template <class T> class PendingStack {
+public:
+    PendingStack() = default;
+    ~PendingStack()
+    {
+        dropFrom(0);
+        ::operator delete(_data);
+    }
+    PendingStack(const PendingStack &) = delete;
+    PendingStack &operator=(const PendingStack &) = delete;
+
+    size_t size() const { return _size; }
+    template <class... A> void emplace(A &&...args)
+    {
+        if (_size == _capacity)
+            grow();
+        new (_data + _size) T(std::forward<A>(args)...);
+        ++_size;
+    }
+    // The elements from `base` on, for a container to relocate.
+    std::span<T> from(size_t base) { return {_data + base, _size - base}; }
+    // Forgets the elements from `base` on, which a container has taken.
+    void forgetFrom(size_t base) { _size = base; }
+    // Destroys the elements from `base` on (a refused text leaves some behind).
+    void dropFrom(size_t base)
+    {
+        std::destroy(_data + base, _data + _size);
+        _size = base;
+    }
+
+private:
+    void grow()
+    {
+        const size_t capacity = std::max<size_t>(256, _capacity * 2);
+        T *data = static_cast<T *>(::operator new(capacity * sizeof(T)));
+        if (_size > 0)
+            memcpy(static_cast<void *>(data), static_cast<const void *>(_data), _size * sizeof(T));
+        ::operator delete(_data);
+        _data = data;
+        _capacity = capacity;
+    }
+
+    T *_data = nullptr;
+    size_t _size = 0;
+    size_t _capacity = 0;
 };
 
 // The fast reader: simdjson checks the whole text (UTF-8, grammar, numbers read correctly
-// rounded) into its compact tape, and the tree is built from the tape with every container's
-// size known. It refuses what the exact reader below refuses, and more (integers beyond 64
-// bits, unpaired surrogates); anything it refuses goes to the exact reader, which decides and
-// names the fault.
+// rounded) into its compact tape, and the tree is built by walking the tape's words directly,
+// each container's extent known from its opening word. It refuses what the exact reader below
+// refuses, and more (integers beyond 64 bits, unpaired surrogates); anything it refuses goes to
+// the exact reader, which decides and names the fault.
 //
-// Every value is made once, in the place it waits in: a member or item on the shared stacks,
+// Every value is made once, in the place it waits in: a member or item on the pending stacks,
 // the root in the answer. Made elsewhere and moved there, a value cost a move and a
 // destruction more (each a dispatch over the value's kinds) for every scalar of a reply.
 class JsonTapeBuilder {
 public:
-    explicit JsonTapeBuilder(bool mutableContainers) : _mutable(mutableContainers) { }
+    JsonTapeBuilder(const simdjson::dom::document &document, bool mutableContainers)
+        : _tape(document.tape.get()),
+          _strings(document.string_buf.get()),
+          _mutable(mutableContainers),
+          _entriesBase(_entries.size()),
+          _itemsBase(_items.size())
+    { }
     // A refused text leaves members and items behind.
     ~JsonTapeBuilder()
     {
-        _entries.clear();
-        _items.clear();
+        _entries.dropFrom(_entriesBase);
+        _items.dropFrom(_itemsBase);
     }
     JsonTapeBuilder(const JsonTapeBuilder &) = delete;
     JsonTapeBuilder &operator=(const JsonTapeBuilder &) = delete;
 
-    // False when nesting goes past the limit.
-    bool buildRoot(simdjson::dom::element e, Value &out) { return build(e, 0, IntoRoot{&out}); }
+    // False when nesting goes past the limit. The tape's first word opens the root; its value
+    // is the second.
+    bool buildRoot(Value &out) { return build(1, 0, IntoRoot{&out}) != 0; }
 
 private:
+    using Tape = simdjson::internal::tape_type;
+
     // Where build() makes the value it reads: a value made from the arguments given.
     struct IntoRoot {
         Value *out;
@@ -293,126 +381,134 @@ private:
         }
     };
     struct AsMember {
-        std::vector<Dictionary::Entry> *entries;
+        PendingStack<Dictionary::Entry> *entries;
         QString *key;
         template <class... A> void operator()(A &&...args) const
         {
-            entries->emplace_back(std::piecewise_construct, std::forward_as_tuple(std::move(*key)),
+            entries->emplace(std::piecewise_construct, std::forward_as_tuple(std::move(*key)),
                 std::forward_as_tuple(std::forward<A>(args)...));
         }
     };
     struct AsItem {
-        std::vector<Value> *items;
+        PendingStack<Value> *items;
         template <class... A> void operator()(A &&...args) const
         {
-            items->emplace_back(std::forward<A>(args)...);
+            items->emplace(std::forward<A>(args)...);
         }
     };
 
-    template <class Place> bool build(simdjson::dom::element e, int depth, const Place &place)
+    static Tape kindOf(uint64_t word) { return Tape(word >> 56); }
+    // A container's opening word holds the index of the word after its closing one.
+    static size_t afterContainer(uint64_t word) { return uint32_t(word); }
+    // A string's word holds where its length (32 bits) and bytes start in the string buffer.
+    std::string_view stringOf(uint64_t word) const
     {
-        using simdjson::dom::element_type;
-        switch (e.type()) {
-        case element_type::OBJECT: {
+        const uint8_t *at = _strings + (word & simdjson::internal::JSON_VALUE_MASK);
+        uint32_t length = 0;
+        memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char *>(at + sizeof length), length};
+    }
+    template <class T> T payloadAfter(size_t at) const
+    {
+        static_assert(sizeof(T) == sizeof(uint64_t));
+        T x;
+        memcpy(&x, &_tape[at + 1], sizeof x);
+        return x;
+    }
+
+    // Builds the value whose word is at `at`; the index of the word after it, 0 when the text
+    // is refused.
+    template <class Place> size_t build(size_t at, int depth, const Place &place)
+    {
+        const uint64_t word = _tape[at];
+        switch (kindOf(word)) {
+        case Tape::START_OBJECT: {
             if (depth >= kMaxJsonDepth)
-                return false;
+                return 0;
             // Members wait on one shared stack, so an object costs one allocation for its
             // entries, made exactly once they are sorted.
             const size_t base = _entries.size();
-            simdjson::dom::object object;
-            if (e.get(object) != simdjson::SUCCESS)
-                return false;
-            for (const simdjson::dom::key_value_pair field : object) {
-                QString key = _texts.key(field.key);
-                if (!build(field.value, depth + 1, AsMember{&_entries, &key}))
-                    return false;
+            const size_t close = afterContainer(word) - 1;
+            size_t i = at + 1;
+            while (i < close) {
+                QString key = _texts.key(stringOf(_tape[i]));
+                i = build(i + 1, depth + 1, AsMember{&_entries, &key});
+                if (i == 0)
+                    return 0;
             }
-            const std::span<Dictionary::Entry> members(_entries.begin() + base, _entries.end());
-            DictionaryPtr made = Dictionary::createMovingFrom(members, _mutable);
-            _entries.resize(base);
+            DictionaryPtr made = Dictionary::createRelocatingFrom(_entries.from(base), _mutable);
+            _entries.forgetFrom(base);
             place(std::move(made));
-            return true;
+            return close + 1;
         }
-        case element_type::ARRAY: {
+        case Tape::START_ARRAY: {
             if (depth >= kMaxJsonDepth)
-                return false;
-            simdjson::dom::array array;
-            if (e.get(array) != simdjson::SUCCESS)
-                return false;
+                return 0;
             // Items wait on a shared stack too: an array is one allocation, sized exactly.
             const size_t base = _items.size();
-            for (const simdjson::dom::element child : array) {
-                if (!build(child, depth + 1, AsItem{&_items}))
-                    return false;
+            const size_t close = afterContainer(word) - 1;
+            size_t i = at + 1;
+            while (i < close) {
+                i = build(i, depth + 1, AsItem{&_items});
+                if (i == 0)
+                    return 0;
             }
-            const std::span<Value> items(_items.begin() + base, _items.end());
-            ArrayPtr made = Array::createMovingFrom(items, _mutable);
-            _items.resize(base);
+            ArrayPtr made = Array::createRelocatingFrom(_items.from(base), _mutable);
+            _items.forgetFrom(base);
             place(std::move(made));
-            return true;
+            return close + 1;
         }
-        case element_type::STRING: {
-            std::string_view s;
-            if (e.get(s) != simdjson::SUCCESS)
-                return false;
-            place(_texts.text(s));
-            return true;
-        }
-        case element_type::INT64: {
-            int64_t i = 0;
-            if (e.get(i) != simdjson::SUCCESS)
-                return false;
-            place(qint64(i));
-            return true;
-        }
-        case element_type::UINT64: {
+        case Tape::STRING:
+            place(_texts.text(stringOf(word)));
+            return at + 1;
+        case Tape::INT64:
+            place(qint64(payloadAfter<int64_t>(at)));
+            return at + 2;
+        case Tape::UINT64:
             // Only integers beyond the signed range come as unsigned: a double, as the exact
             // reader gives them.
-            uint64_t u = 0;
-            if (e.get(u) != simdjson::SUCCESS)
-                return false;
-            place(double(u));
-            return true;
-        }
-        case element_type::DOUBLE: {
-            double d = 0;
-            if (e.get(d) != simdjson::SUCCESS)
-                return false;
-            place(d);
-            return true;
-        }
-        case element_type::BOOL: {
-            bool b = false;
-            if (e.get(b) != simdjson::SUCCESS)
-                return false;
-            place(b);
-            return true;
-        }
-        case element_type::NULL_VALUE:
+            place(double(payloadAfter<uint64_t>(at)));
+            return at + 2;
+        case Tape::DOUBLE:
+            place(payloadAfter<double>(at));
+            return at + 2;
+        case Tape::TRUE_VALUE:
+            place(true);
+            return at + 1;
+        case Tape::FALSE_VALUE:
+            place(false);
+            return at + 1;
+        case Tape::NULL_VALUE:
             place(Value::null());
-            return true;
+            return at + 1;
+        case Tape::ROOT:
+        case Tape::END_ARRAY:
+        case Tape::END_OBJECT:
+            break;
         }
-        return false;
+        return 0;
     }
 
-    JsonTextCache &_texts = JsonTextCache::forThisThread();
-    // Members of the open objects, innermost last; kept by the thread between parses (a parse
-    // leaves it empty), so a reply allocates no stack of its own.
-    std::vector<Dictionary::Entry> &_entries = threadEntries();
-    // Items of the open arrays, the same way.
-    std::vector<Value> &_items = threadItems();
-    bool _mutable;
-
-    static std::vector<Dictionary::Entry> &threadEntries()
+    static PendingStack<Dictionary::Entry> &threadEntries()
     {
-        thread_local std::vector<Dictionary::Entry> entries;
+        thread_local PendingStack<Dictionary::Entry> entries;
         return entries;
     }
-    static std::vector<Value> &threadItems()
+    static PendingStack<Value> &threadItems()
     {
-        thread_local std::vector<Value> items;
+        thread_local PendingStack<Value> items;
         return items;
     }
+
+    const uint64_t *_tape;
+    const uint8_t *_strings;
+    JsonTextCache &_texts = JsonTextCache::forThisThread();
+    PendingStack<Dictionary::Entry> &_entries = threadEntries();
+    PendingStack<Value> &_items = threadItems();
+    bool _mutable;
+    // Where this parse's pending elements start on the thread's stacks.
+    size_t _entriesBase;
+    size_t _itemsBase;
 };
 
 // Nil when the fast reader refuses the text.
@@ -427,9 +523,9 @@ Value parseFast(const char *data, size_t size, bool mutableContainers)
     simdjson::dom::element root;
     if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS)
         return {};
-    JsonTapeBuilder builder(mutableContainers);
+    JsonTapeBuilder builder(parser.doc, mutableContainers);
     Value out;
-    if (!builder.buildRoot(root, out))
+    if (!builder.buildRoot(out))
         return {};
     return out;
 }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -476,7 +477,28 @@ void sortPositions(std::span<const Dictionary::Entry> entries, uint32_t *order)
 
 }  // namespace
 
-DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
+namespace {
+
+// How the entries reach the new container: moved (the sources stay, emptied, for their owner to
+// destroy) or relocated (the bytes taken as they are and the sources left as raw storage, so the
+// ones not taken are destroyed here). A key, a value and what they hold (Qt's implicitly shared
+// data, shared pointers) keep no pointer into themselves, so their bytes can move as they are.
+struct MoveInto {
+    template <class T> static void take(T *to, T &from) { new (to) T(std::move(from)); }
+    template <class T> static void drop(T &) { }
+};
+struct RelocateInto {
+    template <class T> static void take(T *to, T &from)
+    {
+        memcpy(static_cast<void *>(to), static_cast<const void *>(&from), sizeof(T));
+    }
+    template <class T> static void drop(T &from) { std::destroy_at(&from); }
+};
+
+}  // namespace
+
+template <class Transfer>
+DictionaryPtr Dictionary::createTaking(std::span<Entry> entries, bool isMutable)
 {
     const size_t n = entries.size();
     if (n == 0)
@@ -485,6 +507,12 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
     DictionaryPtr d = makeWithRoomFor<Dictionary>(n, &room);
     d->_mutable = isMutable;
     d->_inline = room;
+    const auto take = [&d, room](Entry &e) {
+        if (e.second.isNil())
+            Transfer::drop(e);
+        else
+            Transfer::take(room + d->_inlineCount++, e);
+    };
     OrderMemo *memo = nullptr;
     const uint32_t *order = nullptr;
     if (n >= kMinMemoKeys && n <= kMaxMemoKeys) {
@@ -499,10 +527,8 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
         for (size_t i = 1; i < n && ascending; ++i)
             ascending = keysLess(entries[i - 1].first, entries[i].first);
         if (ascending) {
-            for (Entry &e : entries) {
-                if (!e.second.isNil())
-                    new (room + d->_inlineCount++) Entry(std::move(e));
-            }
+            for (Entry &e : entries)
+                take(e);
             return d;
         }
     }
@@ -527,14 +553,24 @@ DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMuta
         order = positions;
     }
     for (size_t i = 0; i < n; ++i) {
-        // Of equal keys (adjacent, in input order) the last one wins.
-        if (i + 1 < n && entries[order[i]].first == entries[order[i + 1]].first)
-            continue;
         Entry &e = entries[order[i]];
-        if (!e.second.isNil())
-            new (room + d->_inlineCount++) Entry(std::move(e));
+        // Of equal keys (adjacent, in input order) the last one wins.
+        if (i + 1 < n && e.first == entries[order[i + 1]].first)
+            Transfer::drop(e);
+        else
+            take(e);
     }
     return d;
+}
+
+DictionaryPtr Dictionary::createMovingFrom(std::span<Entry> entries, bool isMutable)
+{
+    return createTaking<MoveInto>(entries, isMutable);
+}
+
+DictionaryPtr Dictionary::createRelocatingFrom(std::span<Entry> entries, bool isMutable)
+{
+    return createTaking<RelocateInto>(entries, isMutable);
 }
 
 const Value *Dictionary::find(const QString &key) const
@@ -696,7 +732,7 @@ ArrayPtr Array::createFrom(std::vector<Value> &&items, bool isMutable)
     return a;
 }
 
-ArrayPtr Array::createMovingFrom(std::span<Value> items, bool isMutable)
+template <class Transfer> ArrayPtr Array::createTaking(std::span<Value> items, bool isMutable)
 {
     const size_t n = size_t(
         std::count_if(items.begin(), items.end(), [](const Value &v) { return !v.isNil(); }));
@@ -707,10 +743,22 @@ ArrayPtr Array::createMovingFrom(std::span<Value> items, bool isMutable)
     a->_mutable = isMutable;
     a->_inline = room;
     for (Value &v : items) {
-        if (!v.isNil())
-            new (room + a->_inlineCount++) Value(std::move(v));
+        if (v.isNil())
+            Transfer::drop(v);
+        else
+            Transfer::take(room + a->_inlineCount++, v);
     }
     return a;
+}
+
+ArrayPtr Array::createMovingFrom(std::span<Value> items, bool isMutable)
+{
+    return createTaking<MoveInto>(items, isMutable);
+}
+
+ArrayPtr Array::createRelocatingFrom(std::span<Value> items, bool isMutable)
+{
+    return createTaking<RelocateInto>(items, isMutable);
 }
 
 Value Array::at(qsizetype i) const

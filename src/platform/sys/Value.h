@@ -199,6 +199,10 @@ public:
     // Takes the entries (moved out of `entries`) in any order; a repeated key keeps its last
     // value and a nil value is left out, as a run of set() calls would.
     static DictionaryPtr createMovingFrom(std::span<Entry> entries, bool isMutable = true);
+    // The same, relocating: the entries' bytes are taken as they are and the ones left out are
+    // destroyed, so afterwards `entries` is raw storage its owner must not destroy again. For
+    // readers that keep their pending entries in raw storage.
+    static DictionaryPtr createRelocatingFrom(std::span<Entry> entries, bool isMutable = true);
 
     bool isMutable() const { return _mutable; }
     // Freezes the container (parsers build mutable, then freeze). Cannot be undone.
@@ -222,6 +226,8 @@ public:
     DictionaryPtr copy() const;
 
 private:
+    template <class Transfer>
+    static DictionaryPtr createTaking(std::span<Entry> entries, bool isMutable);
     const Entry *data() const { return _inline ? _inline : _items.data(); }
     size_t size() const { return _inline ? _inlineCount : _items.size(); }
     const Value *find(const QString &key) const;
@@ -258,6 +264,9 @@ public:
     static ArrayPtr createFrom(std::vector<Value> &&items, bool isMutable = true);
     // The same, moving the items out of `items` into one allocation with the array.
     static ArrayPtr createMovingFrom(std::span<Value> items, bool isMutable = true);
+    // The same, relocating the items' bytes: afterwards `items` is raw storage (see
+    // Dictionary::createRelocatingFrom).
+    static ArrayPtr createRelocatingFrom(std::span<Value> items, bool isMutable = true);
 
     bool isMutable() const { return _mutable; }
     void freeze() { _mutable = false; }
@@ -280,6 +289,7 @@ public:
 
 private:
     static ArrayPtr createEmpty(bool isMutable);
+    template <class Transfer> static ArrayPtr createTaking(std::span<Value> items, bool isMutable);
     const Value *data() const { return _inline ? _inline : _items.data(); }
     size_t size() const { return _inline ? _inlineCount : _items.size(); }
     // The items as a vector of their own, for an edit.

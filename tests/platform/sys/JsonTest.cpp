@@ -158,6 +158,22 @@ TEST(Json, DeepNestingIsRefusedWithoutExhaustingTheStack)
 
     const QByteArray fine = QByteArray(400, '[') + QByteArray(400, ']');
     EXPECT_TRUE(Json::parse(fine, {}, &error).isArray()) << error.toStdString();
+
+    // Refused part-way down, with members and items of every level still pending: they are
+    // let go, and the next text on the thread reads as it should.
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += R"({"text":"a text long enough to be kept on the heap, level )"
+            + QByteArray::number(i) + R"(","list":[1,"two",)";
+    mixed += "null";
+    for (int i = 0; i < 300; ++i)
+        mixed += "]}";
+    EXPECT_TRUE(Json::parse(mixed, {}, &error).isNil());
+    EXPECT_TRUE(error.contains("nesting")) << error.toStdString();
+    EXPECT_EQ(Json::parse(R"({"b":[1,{"c":"d"}],"a":"x"})"),
+        Value(Dictionary::create(
+            {{"a", "x"}, {"b", Array::create({1, Dictionary::create({{"c", "d"}}, false)}, false)}},
+            false)));
 }
 
 TEST(Json, ByteOrderMarkIsSkipped)
@@ -381,18 +397,19 @@ TEST(Json, DuplicateKeysKeepTheLastValueInLargeObjects)
     EXPECT_EQ(v["k0"].toInt(), 99);
 }
 
-// Short texts and keys are shared through per-thread tables of the ones read last: texts that
-// land on the same slot, a thousand more than a table holds, texts that differ only in their
-// last byte, texts just past the size kept, and texts that are also keys (read as a key here
-// and as a text there) must all read back as written, parse after parse.
-TEST(Json, RepeatedAndCollidingShortTextsReadBackExactly)
+// Texts and keys are shared through per-thread tables of the ones read last: texts that land
+// on the same slot, a thousand more than a table holds, texts that differ only in their last
+// byte or only in length, texts just past each size kept (short ones in the slot, longer ones
+// on the heap), and texts that are also keys (read as a key here and as a text there) must all
+// read back as written, parse after parse.
+TEST(Json, RepeatedAndCollidingTextsReadBackExactly)
 {
     QByteArray text = "{";
     QList<QPair<QString, QString>> expected;
     for (int i = 0; i < 1500; ++i) {
         const QString key = QStringLiteral("键%1").arg(i);
         const QString value = i % 5 == 1 ? QStringLiteral("键%1").arg((i * 7) % 1500)
-            : i % 3 == 0                 ? QStringLiteral("v") + QString(i % 60, QChar(u'x'))
+            : i % 3 == 0                 ? QStringLiteral("v") + QString(i % 300, QChar(u'x'))
                                          : QStringLiteral("值-%1").arg(i % 700);
         text += "\"" + key.toUtf8() + "\":\"" + value.toUtf8() + "\",";
         expected.append({key, value});
