@@ -736,8 +736,11 @@ template <class Transfer> ArrayPtr Array::createTaking(std::span<Value> items, b
 {
     const size_t n = size_t(
         std::count_if(items.begin(), items.end(), [](const Value &v) { return !v.isNil(); }));
-    if (n == 0)
+    if (n == 0) {
+        for (Value &v : items)
+            Transfer::drop(v);
         return createEmpty(isMutable);
+    }
     Value *room = nullptr;
     ArrayPtr a = makeWithRoomFor<Array>(n, &room);
     a->_mutable = isMutable;
