@@ -140,7 +140,8 @@ class JsonTextCache {
 public:
     JsonTextCache()
         : _textSlots(std::make_unique<Slot[]>(kTextSlots)),
-          _keySlots(std::make_unique<Slot[]>(kKeySlots))
+          _keySlots(std::make_unique<Slot[]>(kKeySlots)),
+          _longSlots(std::make_unique<LongSlot[]>(kLongSlots))
     { }
 
     QString text(std::string_view utf8) { return lookUp(utf8, false); }
@@ -283,7 +284,7 @@ private:
     };
     std::unique_ptr<Slot[]> _textSlots;
     std::unique_ptr<Slot[]> _keySlots;
-    std::unique_ptr<LongSlot[]> _longSlots = std::make_unique<LongSlot[]>(kLongSlots);
+    std::unique_ptr<LongSlot[]> _longSlots;
 };
 
 // Members and items of the open containers while the fast reader builds, innermost last. They
@@ -520,8 +521,8 @@ Value parseFast(const char *data, size_t size, bool mutableContainers)
     thread_local simdjson::dom::parser kept;
     std::optional<simdjson::dom::parser> own;
     simdjson::dom::parser &parser = size <= kKeptParserBytes ? kept : own.emplace();
-    simdjson::dom::element root;
-    if (parser.parse(data, size, true).get(root) != simdjson::SUCCESS)
+    // The tree is built from the parser's document (its tape), not through the element API.
+    if (parser.parse(data, size, true).error() != simdjson::SUCCESS)
         return {};
     JsonTapeBuilder builder(parser.doc, mutableContainers);
     Value out;
