@@ -9,12 +9,20 @@ AdViewCell::AdViewCell(ui::View *superview) : ui::ImageView(ui::Image(), supervi
     setUserInteractionEnabled(true);
 }
 
-void AdViewCell::setData(const sys::DictionaryPtr &item)
+void AdViewCell::setData(const sys::DictionaryPtr &item, Ready ready)
 {
     if (!item)
         return;
     _data = item;
+    setImage(ui::Image());
+    const quint64 reading = ++_reading;
     sys::ImageLoader &loader = sys::ImageLoader::shared();
-    const QString key = loader.cacheKeyForUrl(HomeAdManager::pictureUrl(item));
-    setImage(ui::ImageView::imageFromDecoded(loader.imageFromDiskCache(key), ui::Screen::scale()));
+    loader.queryDiskAsync(loader.cacheKeyForUrl(HomeAdManager::pictureUrl(item)), this,
+        [this, reading, ready = std::move(ready)](const sys::DecodedImagePtr &decoded, auto) {
+            if (reading != _reading)
+                return;
+            setImage(ui::ImageView::imageFromDecoded(decoded, ui::Screen::scale()));
+            if (ready)
+                ready(!image().isNull());
+        });
 }

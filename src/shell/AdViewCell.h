@@ -1,20 +1,28 @@
 // The launch advertisement's picture: an image view that takes touches and keeps the item it
-// shows, whose picture it reads straight from the image disk cache.
+// shows, whose picture it reads from the image disk cache.
 #pragma once
 
 #include "sys/Value.h"
 #include "ui/ImageView.h"
 
+#include <functional>
+
 class AdViewCell final : public ui::ImageView {
     Q_OBJECT
 public:
+    // Whether the cached picture could be read.
+    using Ready = std::function<void(bool hasPicture)>;
+
     explicit AdViewCell(ui::View *superview = nullptr);
 
     sys::DictionaryPtr data() const { return _data; }
-    // Keeps the item and shows its cached picture (read on this thread: no network on the
-    // launch path). A null item is ignored.
-    void setData(const sys::DictionaryPtr &item);
+    // Keeps the item at once and shows its cached picture once the image loader has read and
+    // decoded it off the main thread (a launch's first frame never waits for the picture; no
+    // network either), then calls `ready` on the main thread. A later call supersedes one still
+    // reading. A null item is ignored.
+    void setData(const sys::DictionaryPtr &item, Ready ready = nullptr);
 
 private:
     sys::DictionaryPtr _data;
+    quint64 _reading = 0;
 };

@@ -156,16 +156,40 @@ void HomeAdView::showOverlay(
     ui::View *view, const sys::ArrayPtr &items, DismissAction dismissAction)
 {
     _isShow = true;
-    _shownIn = view ? view : cusWindow();
+    _showInOwnWindow = !view;
+    _shownIn = view;
     _dismissAction = std::move(dismissAction);
     const sys::DictionaryPtr item = setDisplayImage(items);
-    _cell->setData(item);
     _time = std::max(item ? item->value(kSecondsKey).toDouble() : 0.0, kMinimumSeconds);
-    setAlpha(1);
-    setFrame(_shownIn->bounds());
-    _shownIn->addSubview(this);
     stopTimer();
     showRemaining();
+    // The overlay goes up, and its time starts, once the picture is decoded: the launch's first
+    // frame shows the screen beneath without waiting for it.
+    _cell->setData(item, [this](bool hasPicture) { pictureReady(hasPicture); });
+}
+
+void HomeAdView::pictureReady(bool hasPicture)
+{
+    // Dismissed while the picture was read: it ended there.
+    if (!_isShow || superview())
+        return;
+    ui::View *in = _showInOwnWindow ? cusWindow() : _shownIn.data();
+    if (!hasPicture || !in) {
+        // A cached file that is no picture (or a view gone meanwhile): nothing was shown.
+        if (!hasPicture)
+            sys::logWarning("ad", "the cached launch picture could not be read");
+        _isShow = false;
+        releaseWindow();
+        const DismissAction action = std::move(_dismissAction);
+        _dismissAction = nullptr;
+        if (action)
+            action(false, false, nullptr);
+        return;
+    }
+    _shownIn = in;
+    setAlpha(1);
+    setFrame(in->bounds());
+    in->addSubview(this);
     _timer = sys::Timer::scheduled(
         1.0, true, this, [this] { timerAction(); }, sys::Timer::Mode::Common);
 }

@@ -1,7 +1,8 @@
 // The launch advertisement's overlay: a cached picture over the whole screen (above a logo
-// strip on tall screens) in a window of its own, with a countdown and a skip button; it fades
-// out when the time is up, when skipped or when the picture is tapped, and then tells its
-// dismiss action what happened.
+// strip on tall screens) in a window of its own, with a countdown and a skip button. It goes up
+// once its picture is decoded off the main thread and counts down from then; it fades out when
+// the time is up, when skipped or when the picture is tapped, and then tells its dismiss action
+// what happened.
 #pragma once
 
 #include "sys/Singleton.h"
@@ -44,9 +45,9 @@ public:
     static HomeAdView *shareInstance();
     ~HomeAdView() override;
 
-    // Shows one of `items` in `view` (null: the overlay's own window). Answers the overlay when
-    // it shows or already showed; else calls `dismissAction` with (false, false, null) at once
-    // and answers null.
+    // Shows one of `items` in `view` (null: the overlay's own window) once its picture is
+    // decoded. Answers the overlay when it shows or already showed; else calls `dismissAction`
+    // with (false, false, null) at once and answers null.
     static HomeAdView *showInView(
         ui::View *view, const sys::ArrayPtr &items, DismissAction dismissAction);
     // True when an item of `items` is in its time window and its picture is in the disk cache.
@@ -82,6 +83,9 @@ private:
     HomeAdView();
     void setUpView();
     void showOverlay(ui::View *view, const sys::ArrayPtr &items, DismissAction dismissAction);
+    // Puts the overlay up with the decoded picture and starts its countdown; a picture that
+    // cannot be read ends the showing as if none was cached.
+    void pictureReady(bool hasPicture);
     void stopTimer();
     void showRemaining();
     void releaseWindow();
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<ui::Window> _cusWindow;
     std::unique_ptr<ui::ViewController> _rootScreen;
     QPointer<ui::View> _shownIn;
+    bool _showInOwnWindow = false;
     AdViewCell *_cell = nullptr;
     ui::ImageView *_logoView = nullptr;
     ui::Button *_skipButton = nullptr;

@@ -13,6 +13,7 @@
 #include "support/DeployHosts.h"
 #include "support/HttpTestServer.h"
 #include "sys/Clock.h"
+#include "sys/DiskCache.h"
 #include "sys/ImageLoader.h"
 #include "sys/Json.h"
 #include "sys/NotificationCenter.h"
@@ -108,6 +109,12 @@ protected:
         HomeAdManager::sharedManager()->showHomeADViewHandleNotification([this] { ++handled; });
         settle();
     }
+    // The overlay goes up once its picture is decoded off the main thread.
+    static bool overlayUp()
+    {
+        HomeAdView *overlay = HomeAdView::shareInstance();
+        return testsupport::waitUntil([overlay] { return overlay->superview() != nullptr; });
+    }
     QString countdown() const { return HomeAdView::shareInstance()->countdownButton()->title(); }
 
     testsupport::HttpTestServer server;
@@ -187,6 +194,7 @@ TEST_F(LaunchAd, CountdownClosesWhenTheTimeIsUp)
         showStored(sys::Array::create({item}));
         HomeAdView *overlay = HomeAdView::shareInstance();
         ASSERT_TRUE(overlay->isShow());
+        ASSERT_TRUE(overlayUp());
         ui::Window *adWindow = overlay->cusWindow();
         EXPECT_EQ(overlay->window(), adWindow);
         EXPECT_EQ(adWindow->windowLevel(), ui::Window::kLevelAlert - 1);
@@ -210,6 +218,64 @@ TEST_F(LaunchAd, CountdownClosesWhenTheTimeIsUp)
     }
 }
 
+TEST_F(LaunchAd, TheLaunchGoesOnWhileThePictureIsDecoded)
+{
+    const sys::DictionaryPtr item = launchAdItem(material("slow"), now - 60, now + 3600);
+    cache(item);
+    HomeAdManager::sharedManager()->setAdArray(sys::Array::create({item}));
+    HomeAdManager::sharedManager()->showHomeADViewHandleNotification([this] { ++handled; });
+    // Back from the launch's call: nothing covers the screen yet, and no time runs: ten seconds
+    // pass on the clock before the picture arrives.
+    HomeAdView *overlay = HomeAdView::shareInstance();
+    EXPECT_TRUE(overlay->isShow());
+    EXPECT_FALSE(overlay->superview());
+    ui::test::advance(10);
+    ASSERT_TRUE(overlayUp());
+    EXPECT_TRUE(overlay->isShow());
+    EXPECT_FALSE(overlay->cell()->image().isNull());
+    // The picture stays its five seconds from when it went up.
+    EXPECT_EQ(countdown(), QStringLiteral("5秒"));
+    ui::test::advance(4.0);
+    EXPECT_TRUE(overlay->isShow());
+    EXPECT_EQ(countdown(), QStringLiteral("1秒"));
+    ui::test::advance(1.0);
+    EXPECT_FALSE(overlay->isShow());
+    ui::test::advance(HomeAdView::kFadeDelay + HomeAdView::kFadeDuration + 0.02);
+    settle();
+    EXPECT_EQ(handled, 1);
+    EXPECT_FALSE(overlay->superview());
+}
+
+TEST_F(LaunchAd, NoOverlayWhenThePictureCannotBeReadOrIsSkippedFirst)
+{
+    // A cached file that is no picture: the launch goes on and nothing covers the screen.
+    const sys::DictionaryPtr broken = launchAdItem(material("broken"), now - 60, now + 60);
+    sys::ImageLoader &loader = sys::ImageLoader::shared();
+    ASSERT_TRUE(loader.diskCache().setData(
+        loader.cacheKeyForUrl(HomeAdManager::pictureUrl(broken)), QByteArray("not a picture")));
+    showStored(sys::Array::create({broken}));
+    HomeAdView *overlay = HomeAdView::shareInstance();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return handled == 1; }));
+    EXPECT_FALSE(overlay->isShow());
+    EXPECT_FALSE(overlay->superview());
+
+    // Dismissed while its picture is read: the launch goes on once, and the picture arriving
+    // later puts nothing up.
+    handled = 0;
+    const sys::DictionaryPtr item = launchAdItem(material("early"), now - 60, now + 60);
+    cache(item);
+    HomeAdManager::sharedManager()->setAdArray(sys::Array::create({item}));
+    HomeAdManager::sharedManager()->showHomeADViewHandleNotification([this] { ++handled; });
+    HomeAdView::dismiss();
+    ui::test::advance(HomeAdView::kFadeDelay + HomeAdView::kFadeDuration + 0.02);
+    settle();
+    EXPECT_EQ(handled, 1);
+    ASSERT_TRUE(testsupport::waitUntil([overlay] { return !overlay->cell()->image().isNull(); }));
+    settle();
+    EXPECT_FALSE(overlay->superview());
+    EXPECT_EQ(handled, 1);
+}
+
 TEST_F(LaunchAd, TapsSkipAndClickThrough)
 {
     const QString page = QStringLiteral("https://m.orbilo.example/summer");
@@ -218,6 +284,7 @@ TEST_F(LaunchAd, TapsSkipAndClickThrough)
     cache(plain);
     showStored(sys::Array::create({plain}));
     HomeAdView *overlay = HomeAdView::shareInstance();
+    ASSERT_TRUE(overlayUp());
     ui::test::tap(overlay->cell());
     settle();
     EXPECT_TRUE(overlay->isShow());
@@ -236,6 +303,7 @@ TEST_F(LaunchAd, TapsSkipAndClickThrough)
     cache(linked);
     showStored(sys::Array::create({linked}));
     ASSERT_TRUE(overlay->isShow());
+    ASSERT_TRUE(overlayUp());
     ASSERT_TRUE(ui::test::tap(overlay->cell()));
     EXPECT_FALSE(overlay->isShow());
     ui::test::advance(HomeAdView::kFadeDelay + HomeAdView::kFadeDuration + 0.02);
@@ -257,6 +325,8 @@ TEST_F(LaunchAd, OverlayScreenshot)
     showStored(sys::Array::create({item}));
     HomeAdView *overlay = HomeAdView::shareInstance();
     ASSERT_TRUE(overlay->isShow());
+    ASSERT_TRUE(overlayUp());
+    EXPECT_FALSE(overlay->cell()->image().isNull());
     EXPECT_FALSE(overlay->logoView()->image().isNull());
     EXPECT_EQ(overlay->cell()->frame(), ui::Rect(0, 0, 375, 557));
     EXPECT_EQ(overlay->skipButton()->frame(), ui::Rect(315, 20, 60, 35));
