@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Start-up time to the first painted frame and peak memory of the app against a bare Qt Widgets
-# program of the same window size, signed out and signed in. The app runs against the local
-# platform server (started here as scripts/run.sh starts it) in two app homes of its own: one
-# signed out (started once before, so the introduction is behind it) and one signed in with the
-# demo owner (bench/startup_sign_in). Every program runs with --exit-after-first-frame (quit
-# once the first window has been shown and painted, reporting its figures at that frame),
-# alternating, RUNS times each (default 20); the medians and their ratios are printed: wall time,
-# CPU time (user and system; on a machine busy with other work the wall time swells with the
-# waiting, the CPU time far less), peak memory, the shared libraries each one maps, and the wall
-# time until the process has ended.
+# program of the same window size: signed out, signed in and as a returning user. The app runs
+# against the local platform server (started here as scripts/run.sh starts it) in three app
+# homes of its own: one signed out (started once before, so the introduction is behind it), one
+# just signed in with the demo owner (bench/startup_sign_in), and one of a returning user: signed
+# in the same way, then synced by the app itself (bench/startup_returning: its IM store holds
+# the conversations, the launch advertisement list is stored and its pictures cached, so that
+# its start reads them). Every program runs with --exit-after-first-frame (quit once the first
+# window has been shown and painted, reporting its figures at that frame), alternating, RUNS
+# times each (default 20); the medians and their ratios are printed: wall time, CPU time (user
+# and system; on a machine busy with other work the wall time swells with the waiting, the CPU
+# time far less), peak memory, the shared libraries each one maps, and the wall time until the
+# process has ended. With valgrind installed, the instructions each one's main thread runs until
+# its first frame follow (callgrind, one run each), which unlike the times do not depend on the
+# machine's load.
 #   bench/startup_bench.sh [RUNS]
 #   ORBILO_BUILD_DIR=build-rel ORBILO_BUILD_TYPE=Release bench/startup_bench.sh 9
 set -euo pipefail
@@ -25,7 +30,7 @@ elif [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake -S "$ROOT" -B "$BUILD" "${configure[@]}" >/dev/null
 cmake --build "$BUILD" --parallel "${ORBILO_JOBS:-$(nproc)}" \
-    --target orbilo startup_bare startup_sign_in orbilo-platform uiwebengine >/dev/null
+    --target orbilo startup_bare startup_sign_in startup_returning orbilo-platform uiwebengine >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen
@@ -58,8 +63,15 @@ if [ ! -s "$out/port" ]; then
     exit 1
 fi
 export ORBILO_DEPLOY_CONFIG="$out/DeployConfig.plist"
-ORBILO_HOME="$out/signed-in" "$BUILD/bench/startup_sign_in" >/dev/null 2>&1 || {
-    echo "The demo owner could not be signed in." >&2
+for home in signed-in returning; do
+    ORBILO_HOME="$out/$home" "$BUILD/bench/startup_sign_in" >/dev/null 2>&1 || {
+        echo "The demo owner could not be signed in." >&2
+        exit 1
+    }
+done
+ORBILO_HOME="$out/returning" "$BUILD/bench/startup_returning" >"$out/returning.log" 2>&1 || {
+    echo "The returning user's home did not sync; its log:" >&2
+    cat "$out/returning.log" >&2
     exit 1
 }
 
@@ -88,37 +100,79 @@ libraries() {
         grep -c 'calling init:' || true
 }
 
+# The cases: name, home, program.
+cases=("bare $out/bare $BARE" "out $out/signed-out $APP" "in $out/signed-in $APP"
+    "ret $out/returning $APP")
+
 # One start each first (the signed-out home passes the introduction, every file is in the
 # file cache), then the timed runs.
-run out "$out/signed-out" "$APP"
-run in "$out/signed-in" "$APP"
-run bare "$out/bare" "$BARE"
-: >"$out/out"
-: >"$out/in"
-: >"$out/bare"
+for c in "${cases[@]}"; do
+    read -r name home binary <<<"$c"
+    run "$name" "$home" "$binary"
+    : >"$out/$name"
+done
 for ((i = 0; i < RUNS; ++i)); do
-    run out "$out/signed-out" "$APP"
-    run bare "$out/bare" "$BARE"
-    run in "$out/signed-in" "$APP"
+    for c in "${cases[@]}"; do
+        read -r name home binary <<<"$c"
+        run "$name" "$home" "$binary"
+    done
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 field() { cut -d' ' -f"$2" "$out/$1" | median; }
-awk -v n="$RUNS" -v bt="$(field bare 1)" -v bm="$(field bare 2)" -v bc="$(field bare 3)" \
-    -v ot="$(field out 1)" -v om="$(field out 2)" -v oc="$(field out 3)" \
-    -v it="$(field in 1)" -v im="$(field in 2)" -v ic="$(field in 3)" \
-    -v bx="$(field bare 4)" -v ox="$(field out 4)" -v ix="$(field in 4)" \
-    -v bl="$(libraries "$out/bare" "$BARE")" -v ol="$(libraries "$out/signed-out" "$APP")" \
-    -v il="$(libraries "$out/signed-in" "$APP")" 'BEGIN {
-    printf "start-up to the first frame, median of %d alternating runs each\n", n
-    printf "               wall time    CPU time  peak memory  libraries  until exit\n"
-    printf "  bare        %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", bt / 1000, bc / 1000, bm, bl, bx / 1000
-    printf "  signed out  %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", ot / 1000, oc / 1000, om, ol, ox / 1000
-    printf "  signed in   %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", it / 1000, ic / 1000, im, il, ix / 1000
-    printf "ratios to bare: signed out %.2f x wall, %.2f x CPU, %.2f x memory (%.2f x until exit)\n", ot / bt, oc / bc, om / bm, ox / bx
-    printf "                signed in  %.2f x wall, %.2f x CPU, %.2f x memory (%.2f x until exit)\n", it / bt, ic / bc, im / bm, ix / bx
-    printf "goal: at most 2.00 x in wall time and memory, signed out and signed in: %s\n", \
-        (ot / bt <= 2 && om / bm <= 2 && it / bt <= 2 && im / bm <= 2) ? "met" : "NOT met"
-}'
+for c in "${cases[@]}"; do
+    read -r name home binary <<<"$c"
+    echo "$name $(field "$name" 1) $(field "$name" 3) $(field "$name" 2) $(libraries "$home" "$binary") $(field "$name" 4)"
+done | awk -v n="$RUNS" '
+    { wall[$1] = $2; cpu[$1] = $3; mem[$1] = $4; libs[$1] = $5; until[$1] = $6 }
+    END {
+        label["bare"] = "bare"; label["out"] = "signed out"; label["in"] = "signed in"
+        label["ret"] = "returning"
+        # The goals: signed out and just signed in at most 2 x, a returning user at most 2.5 x.
+        goal["out"] = 2; goal["in"] = 2; goal["ret"] = 2.5
+        printf "start-up to the first frame, median of %d alternating runs each\n", n
+        printf "               wall time    CPU time  peak memory  libraries  until exit\n"
+        split("bare out in ret", order, " ")
+        for (i = 1; i <= 4; ++i) {
+            c = order[i]
+            printf "  %-11s %8.1f ms %8.1f ms %9d KB %10d %8.1f ms\n", label[c], wall[c] / 1000,
+                cpu[c] / 1000, mem[c], libs[c], until[c] / 1000
+        }
+        for (i = 2; i <= 4; ++i) {
+            c = order[i]
+            w = wall[c] / wall["bare"]; m = mem[c] / mem["bare"]
+            printf "ratios to bare, %-10s %.2f x wall, %.2f x CPU, %.2f x memory (%.2f x until exit); goal <= %.2f x wall and memory: %s\n",
+                label[c] ":", w, cpu[c] / cpu["bare"], m, until[c] / until["bare"], goal[c],
+                (w <= goal[c] && m <= goal[c]) ? "met" : "NOT met"
+        }
+    }'
 # The wall time swells with other work on the machine: its load goes with the figures.
 echo "machine load (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"
+
+# Instructions of the main thread to the first frame, which the load does not change:
+# callgrind counts from the process's start (the loading and linking of its libraries
+# included) and stops as the program reports its frame (getrusage). Work let go off the main
+# thread (the certificate authorities' reading, the launch picture's decoding) is not in it.
+if command -v valgrind >/dev/null 2>&1; then
+    echo "main thread's instructions to the first frame (callgrind, one run each)"
+    for c in "${cases[@]}"; do
+        read -r name home binary <<<"$c"
+        rm -f "$out"/cg.*
+        ORBILO_HOME="$home" valgrind --tool=callgrind --separate-threads=yes \
+            --dump-before=getrusage --callgrind-out-file="$out/cg" \
+            "$binary" --exit-after-first-frame >/dev/null 2>&1 || true
+        # The part dumped at the frame, of thread 1: the main thread.
+        echo "$name $(awk '/^summary:/ { print $2 }' "$out/cg.1-01" 2>/dev/null || echo 0)"
+    done | awk '
+        { count[$1] = $2 }
+        END {
+            label["bare"] = "bare"; label["out"] = "signed out"; label["in"] = "signed in"
+            label["ret"] = "returning"
+            split("bare out in ret", order, " ")
+            for (i = 1; i <= 4; ++i) {
+                c = order[i]
+                printf "  %-11s %8.1f M (%.2f x bare)\n", label[c], count[c] / 1e6,
+                    count["bare"] ? count[c] / count["bare"] : 0
+            }
+        }'
+fi

@@ -11,7 +11,6 @@
 #include "sys/NotificationCenter.h"
 #include "sys/UserDefaults.h"
 #include "ui/Application.h"
-#include "ui/Image.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
@@ -102,7 +101,7 @@ void HomeAdManager::showHomeADViewHandleNotification(std::function<void()> handl
                 handler();
         });
     if (overlay)
-        overlay->setBackgroundImageView(ui::Image::named(kLogoImageName));
+        overlay->setBackgroundImageNamed(kLogoImageName);
 }
 
 ui::Size HomeAdManager::pictureAreaSize(const ui::Size &screen)

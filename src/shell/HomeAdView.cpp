@@ -13,6 +13,7 @@
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Gesture.h"
+#include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -22,6 +23,7 @@
 #include <QRandomGenerator>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -187,6 +189,8 @@ void HomeAdView::pictureReady(bool hasPicture)
         return;
     }
     _shownIn = in;
+    if (!_logoName.isEmpty())
+        setBackgroundImageView(ui::Image::named(std::exchange(_logoName, QString())));
     setAlpha(1);
     setFrame(in->bounds());
     in->addSubview(this);
@@ -273,6 +277,14 @@ void HomeAdView::setBackgroundImageView(const ui::Image &image)
     if (image.isNull() || !_logoView)
         return;
     _logoView->setImage(image);
+}
+
+void HomeAdView::setBackgroundImageNamed(const QString &name)
+{
+    if (superview())
+        setBackgroundImageView(ui::Image::named(name));
+    else
+        _logoName = name;
 }
 
 ui::Window *HomeAdView::cusWindow()

@@ -68,6 +68,9 @@ public:
     void timerAction();
     // The logo under the picture; a null image is ignored.
     void setBackgroundImageView(const ui::Image &image);
+    // The bundle image `name` becomes the logo as the overlay goes up (a drawing with text:
+    // reading it at the launch's call would hold up the first frame).
+    void setBackgroundImageNamed(const QString &name);
     // Made on first use: the screen's bounds, an empty root screen, just below the alert level.
     ui::Window *cusWindow();
 
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<ui::ViewController> _rootScreen;
     QPointer<ui::View> _shownIn;
     bool _showInOwnWindow = false;
+    QString _logoName;
     AdViewCell *_cell = nullptr;
     ui::ImageView *_logoView = nullptr;
     ui::Button *_skipButton = nullptr;
