@@ -207,6 +207,24 @@ function(orbilo_path_constant target name path)
         SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
+# orbilo_module(<target> <file name> USER <target> ENTRY <constant> LINKS <libraries...>
+#               SOURCES <files...>): a module of an outside library that only some screens need,
+# built into build/plugins as lib<file name>.so and loaded on first use (sys/Module.h) by the
+# target USER, which gets the module's path as `extern const char <constant>[]` and builds it
+# before itself. The module links only LINKS (the outside library, Qt), never a target of ours.
+function(orbilo_module target fileName)
+    cmake_parse_arguments(ARG "" "USER;ENTRY" "LINKS;SOURCES" ${ARGN})
+    add_library(${target} MODULE ${ARG_SOURCES})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/platform)
+    target_compile_options(${target} PRIVATE ${ORBILO_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS})
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${fileName}
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
+    add_dependencies(${ARG_USER} ${target})
+    orbilo_path_constant(${ARG_USER} ${ARG_ENTRY}
+        "${CMAKE_BINARY_DIR}/plugins/${CMAKE_SHARED_MODULE_PREFIX}${fileName}${CMAKE_SHARED_MODULE_SUFFIX}")
+endfunction()
+
 # orbilo_project_moc(): every AUTOMOC target of the project runs moc through cmake/moc.sh.in,
 # which keeps only the project's include folders (see there why). Called once, after every
 # folder is added. Each target gets a copy of its own that names a digest of the target's

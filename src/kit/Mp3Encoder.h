@@ -1,6 +1,7 @@
 // The LAME encoder as the voice recorders set it up: 16-bit mono input, joint-stereo mode
 // value, 128 kbit/s, a quality chosen by the device, no ID3 tag. One recording's worth: it is
-// used on one thread at a time and flushed into the file that it encoded.
+// used on one thread at a time and flushed into the file that it encoded. LAME is a module of its
+// own, loaded when the first encoder is made (sys/Module.h).
 #pragma once
 
 #include <QByteArray>
@@ -8,7 +9,9 @@
 
 #include <atomic>
 
-struct lame_global_struct;
+namespace kit::lame {
+struct Api;
+}
 
 class Mp3Encoder final {
 public:
@@ -47,6 +50,7 @@ private:
     void close();
 
     Settings _settings;
-    lame_global_struct *_lame = nullptr;
+    const kit::lame::Api *_api = nullptr;
+    void *_lame = nullptr;
     static std::atomic<int> s_failure;
 };

@@ -1,6 +1,7 @@
 // Reads QR codes and linear barcodes (EAN-13, EAN-8, Code 128) out of camera frames with
-// libzbar, optionally only inside a part of the frame. Each call makes its own zbar scanner, so
-// decoders may be used from any thread.
+// libzbar (a module loaded when the first frame is scanned, see sys/Module.h), optionally only
+// inside a part of the frame. Each call makes its own zbar scanner, so decoders may be used
+// from any thread.
 #pragma once
 
 #include <QByteArray>

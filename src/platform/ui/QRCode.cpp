@@ -1,59 +1,41 @@
 #include "ui/QRCode.h"
 
-#include <qrencode.h>
+#include "sys/Module.h"
+#include "ui/qrencode/QREncodeModule.h"
 
 #include <QImage>
 
-#include <memory>
+#include <algorithm>
+
+// Where the build put the QR encoder's module (generated).
+extern const char kOrbiloQREncodeModule[];
 
 namespace ui {
 
-namespace {
-
-struct QRcodeFree {
-    void operator()(QRcode *code) const { QRcode_free(code); }
-};
-using QRcodePtr = std::unique_ptr<QRcode, QRcodeFree>;
-
-QRcodePtr qrCodeEncode(const QString &text)
-{
-    if (text.isEmpty())
-        return nullptr;
-    const QByteArray bytes = text.toUtf8();
-    // Version 0 asks for the smallest version that holds the data; the mask is chosen by the
-    // library's penalty rules.
-    return QRcodePtr(QRcode_encodeData(int(bytes.size()),
-        reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QR_ECLEVEL_H));
-}
-
-}  // namespace
-
 int QRCode::moduleCount(const QString &text)
 {
-    const QRcodePtr code = qrCodeEncode(text);
-    return code ? code->width : 0;
+    return modules(text).side;
 }
 
 QRCode::Matrix QRCode::modules(const QString &text)
 {
     Matrix matrix;
-    const QRcodePtr code = qrCodeEncode(text);
-    if (!code)
+    if (text.isEmpty())
         return matrix;
-    matrix.side = code->width;
-    matrix.dark.resize(size_t(code->width) * size_t(code->width));
-    // Bit 0 of each byte is the module's colour; the other bits describe its role.
-    for (size_t i = 0; i < matrix.dark.size(); ++i)
-        matrix.dark[i] = (code->data[i] & 1) != 0;
+    static const qrencode::Encode encode
+        = sys::moduleEntry<qrencode::Encode>(kOrbiloQREncodeModule, qrencode::kEntryPointName);
+    if (!encode)
+        return matrix;
+    matrix.side = encode(text.toUtf8(), &matrix.dark);
     return matrix;
 }
 
 Image QRCode::image(const QString &text, int pixels)
 {
-    const QRcodePtr code = qrCodeEncode(text);
-    if (!code || pixels <= 0)
+    const Matrix code = modules(text);
+    if (code.side == 0 || pixels <= 0)
         return Image();
-    const int width = code->width;
+    const int width = code.side;
     const int module = pixels / width;
     if (module < 1)
         return Image();
@@ -62,10 +44,8 @@ Image QRCode::image(const QString &text, int pixels)
     out.fill(Qt::white);
     const QRgb black = qRgb(0, 0, 0);
     for (int y = 0; y < width; ++y) {
-        const unsigned char *row = code->data + y * width;
         for (int x = 0; x < width; ++x) {
-            // Bit 0 of each byte is the module's colour; the other bits describe its role.
-            if (!(row[x] & 1))
+            if (!code.isDark(x, y))
                 continue;
             for (int dy = 0; dy < module; ++dy) {
                 auto *line = reinterpret_cast<QRgb *>(out.scanLine(margin + y * module + dy));

@@ -1,4 +1,5 @@
-// QR codes of texts as black-on-white images, encoded by libqrencode.
+// QR codes of texts as black-on-white images, encoded by libqrencode (a module loaded when the
+// first code is made, see sys/Module.h).
 #pragma once
 
 #include "ui/Image.h"
