@@ -194,6 +194,27 @@ void HomeAdView::pictureReady(bool hasPicture)
     setAlpha(1);
     setFrame(in->bounds());
     in->addSubview(this);
+    // Its time runs from its first frame on screen (see paintEvent).
+    _countdownWaitsForFrame = true;
+    update();
+}
+
+void HomeAdView::paintEvent(QPaintEvent *event)
+{
+    ui::View::paintEvent(event);
+    if (!std::exchange(_countdownWaitsForFrame, false))
+        return;
+    // Once control is back in the event loop: the frame is on screen by then. A start that is
+    // still drawing its first frames (a window's first drawing through OpenGL can take a
+    // second) would otherwise eat into the picture's time before anyone sees it.
+    QMetaObject::invokeMethod(
+        this, [this] { startCountdown(); }, Qt::QueuedConnection);
+}
+
+void HomeAdView::startCountdown()
+{
+    if (!_isShow || _timer)
+        return;
     _timer = sys::Timer::scheduled(
         1.0, true, this, [this] { timerAction(); }, sys::Timer::Mode::Common);
 }
@@ -252,6 +273,7 @@ void HomeAdView::cellTapAction()
 void HomeAdView::dismissWitdHasCacheImages(bool hasCacheImages, bool isTap)
 {
     _isShow = false;
+    _countdownWaitsForFrame = false;
     stopTimer();
     QPointer<HomeAdView> self(this);
     sys::dispatchAfter(kFadeDelay, this, [self, hasCacheImages, isTap] {

@@ -1,8 +1,8 @@
 // The launch advertisement's overlay: a cached picture over the whole screen (above a logo
 // strip on tall screens) in a window of its own, with a countdown and a skip button. It goes up
-// once its picture is decoded off the main thread and counts down from then; it fades out when
-// the time is up, when skipped or when the picture is tapped, and then tells its dismiss action
-// what happened.
+// once its picture is decoded off the main thread and counts down from its first frame on
+// screen; it fades out when the time is up, when skipped or when the picture is tapped, and
+// then tells its dismiss action what happened.
 #pragma once
 
 #include "sys/Singleton.h"
@@ -75,11 +75,16 @@ public:
     ui::Window *cusWindow();
 
     bool isShow() const { return _isShow; }
+    // Whether the countdown runs: from the overlay's first frame on screen until it ends.
+    bool isCountingDown() const { return _timer != nullptr; }
     double remainingSeconds() const { return _time; }
     AdViewCell *cell() const { return _cell; }
     ui::Button *skipButton() const { return _skipButton; }
     ui::Button *countdownButton() const { return _countdownButton; }
     ui::ImageView *logoView() const { return _logoView; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     friend class sys::Singleton<HomeAdView>;
@@ -89,6 +94,7 @@ private:
     // Puts the overlay up with the decoded picture and starts its countdown; a picture that
     // cannot be read ends the showing as if none was cached.
     void pictureReady(bool hasPicture);
+    void startCountdown();
     void stopTimer();
     void showRemaining();
     void releaseWindow();
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<ui::ViewController> _rootScreen;
     QPointer<ui::View> _shownIn;
     bool _showInOwnWindow = false;
+    bool _countdownWaitsForFrame = false;
     QString _logoName;
     AdViewCell *_cell = nullptr;
     ui::ImageView *_logoView = nullptr;

@@ -109,11 +109,13 @@ protected:
         HomeAdManager::sharedManager()->showHomeADViewHandleNotification([this] { ++handled; });
         settle();
     }
-    // The overlay goes up once its picture is decoded off the main thread.
+    // The overlay goes up once its picture is decoded off the main thread, and its time runs
+    // from its first frame on screen.
     static bool overlayUp()
     {
         HomeAdView *overlay = HomeAdView::shareInstance();
-        return testsupport::waitUntil([overlay] { return overlay->superview() != nullptr; });
+        return testsupport::waitUntil(
+            [overlay] { return overlay->superview() != nullptr && overlay->isCountingDown(); });
     }
     QString countdown() const { return HomeAdView::shareInstance()->countdownButton()->title(); }
 
