@@ -22,7 +22,15 @@ public:
     // reading. A null item is ignored.
     void setData(const sys::DictionaryPtr &item, Ready ready = nullptr);
 
+    // While held, pictures are not read: the launch holds them until its first frame is on
+    // screen, so that neither the decoding nor the picture's memory comes before it. Releasing
+    // reads those asked for meanwhile. Main thread only.
+    static void holdReads();
+    static void releaseReads();
+
 private:
+    void read(quint64 reading, Ready ready);
+
     sys::DictionaryPtr _data;
     quint64 _reading = 0;
 };

@@ -16,6 +16,7 @@
 #include "im/service/IMServiceSetup.h"
 #include "im/service/ZQIMManager.h"
 #include "kit/VQNotificationPermission.h"
+#include "shell/AdViewCell.h"
 #include "shell/HomeAdManager.h"
 #include "shell/MeProfileViewController.h"
 #include "shell/SettingViewController.h"
@@ -133,8 +134,10 @@ AppDelegate::~AppDelegate()
 {
     ViewControllerManagerInterface::setProvider(nullptr);
     PushHelper::setDeviceTokenSource(nullptr);
-    if (_holdingConnections)
+    if (_holdingConnections) {
         sys::HttpClient::releaseConnectionPreparation();
+        AdViewCell::releaseReads();
+    }
 }
 
 void AppDelegate::releaseConnections()
@@ -142,6 +145,7 @@ void AppDelegate::releaseConnections()
     if (!std::exchange(_holdingConnections, false))
         return;
     sys::HttpClient::releaseConnectionPreparation();
+    AdViewCell::releaseReads();
 }
 
 QUrl AppDelegate::launchUrlFromArguments(const QStringList &arguments)
@@ -183,6 +187,8 @@ bool AppDelegate::didFinishLaunching(ui::Application *app, const sys::Value &opt
     // go a little later.
     sys::HttpClient::holdConnectionPreparation();
     _holdingConnections = true;
+    // The launch advertisement's picture too: its decoding and memory come after the frame.
+    AdViewCell::holdReads();
     QTimer::singleShot(kConnectionsHeldAtMost, this, &AppDelegate::afterFirstFrame);
 
     appDelegateStep("1 acceleration kit");

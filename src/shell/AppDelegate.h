@@ -50,7 +50,7 @@ public:
     // Once the main window has painted its first frame: the connections the launch held go
     // and the tabs not shown load (in the loop's next round).
     void didShowFirstFrame();
-    // Lets the connections held by the launch go (once).
+    // Lets the connections (and the launch picture's reading) held by the launch go (once).
     void releaseConnections();
     // What the launch left for after its first frame: the connections, the other tabs.
     void afterFirstFrame();

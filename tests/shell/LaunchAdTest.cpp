@@ -248,6 +248,30 @@ TEST_F(LaunchAd, TheLaunchGoesOnWhileThePictureIsDecoded)
     EXPECT_FALSE(overlay->superview());
 }
 
+TEST_F(LaunchAd, ThePictureIsReadOnceTheLaunchLetsItGo)
+{
+    // The launch holds the reading until its first frame is on screen.
+    const sys::DictionaryPtr item = launchAdItem(material("held"), now - 60, now + 3600);
+    cache(item);
+    AdViewCell::holdReads();
+    showStored(sys::Array::create({item}));
+    HomeAdView *overlay = HomeAdView::shareInstance();
+    ui::test::advance(10);
+    settle();
+    EXPECT_TRUE(overlay->isShow());
+    EXPECT_TRUE(overlay->cell()->image().isNull());
+    EXPECT_FALSE(overlay->superview());
+    EXPECT_EQ(handled, 0);
+    AdViewCell::releaseReads();
+    ASSERT_TRUE(overlayUp());
+    EXPECT_FALSE(overlay->cell()->image().isNull());
+    EXPECT_EQ(countdown(), QStringLiteral("5秒"));
+    HomeAdView::dismiss();
+    ui::test::advance(HomeAdView::kFadeDelay + HomeAdView::kFadeDuration + 0.02);
+    settle();
+    EXPECT_EQ(handled, 1);
+}
+
 TEST_F(LaunchAd, NoOverlayWhenThePictureCannotBeReadOrIsSkippedFirst)
 {
     // A cached file that is no picture: the launch goes on and nothing covers the screen.
