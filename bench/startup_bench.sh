@@ -153,6 +153,8 @@ echo "machine load (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"
 # callgrind counts from the process's start (the loading and linking of its libraries
 # included) and stops as the program reports its frame (getrusage). Work let go off the main
 # thread (the certificate authorities' reading, the launch picture's decoding) is not in it.
+# They compare two builds of the app; beside the bare window they say little, whose start goes
+# mostly to the kernel mapping its libraries, which callgrind does not count.
 if command -v valgrind >/dev/null 2>&1; then
     echo "main thread's instructions to the first frame (callgrind, one run each)"
     for c in "${cases[@]}"; do
@@ -169,10 +171,7 @@ if command -v valgrind >/dev/null 2>&1; then
             label["bare"] = "bare"; label["out"] = "signed out"; label["in"] = "signed in"
             label["ret"] = "returning"
             split("bare out in ret", order, " ")
-            for (i = 1; i <= 4; ++i) {
-                c = order[i]
-                printf "  %-11s %8.1f M (%.2f x bare)\n", label[c], count[c] / 1e6,
-                    count["bare"] ? count[c] / count["bare"] : 0
-            }
+            for (i = 1; i <= 4; ++i)
+                printf "  %-11s %8.1f M\n", label[order[i]], count[order[i]] / 1e6
         }'
 fi
