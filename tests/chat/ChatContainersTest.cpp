@@ -113,6 +113,16 @@ protected:
         ui::BarButtonItem *item = screen->navigationItem()->rightBarButtonItem();
         return item ? item->customView() : nullptr;
     }
+    // The peer as the facade has it stored, offline.
+    void storePeer(const QString &name)
+    {
+        User stored;
+        stored.userId = kPeerNumber;
+        stored.userRole = kPeerRole;
+        stored.name = name;
+        stored.onlineStatus = 0;
+        facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    }
     static QString noticeKey()
     {
         return sys::format(
@@ -160,12 +170,7 @@ TEST_F(ChatContainers, TheTitleShowsTheNameWithTheOnlineStateAndCutsLongNames)
         EXPECT_EQ(SingleChatViewController::titleName(c.name), c.shown) << c.name.size();
 
     // The stored state shows first; the server's answer replaces it. A long name is cut.
-    User stored;
-    stored.userId = kPeerNumber;
-    stored.userRole = kPeerRole;
-    stored.name = QStringLiteral("北京市朝阳区小星星钢琴培训学校学员家长");
-    stored.onlineStatus = 0;
-    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    storePeer(QStringLiteral("北京市朝阳区小星星钢琴培训学校学员家长"));
     server->store().addUser(
         {kPeerNumber, kPeerRole, QStringLiteral("学生"), QString(), QString(), 1});
     auto *screen = show(new SingleChatViewController(kPeerNumber, kPeerRole));
@@ -184,11 +189,7 @@ TEST_F(ChatContainers, TheTitleShowsTheNameWithTheOnlineStateAndCutsLongNames)
 
 TEST_F(ChatContainers, ARemarkGivenWhileTheChatIsCoveredIsItsTitleOnReturn)
 {
-    User stored;
-    stored.userId = kPeerNumber;
-    stored.userRole = kPeerRole;
-    stored.name = QStringLiteral("汤若曦");
-    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    storePeer(QStringLiteral("汤若曦"));
     server->store().addUser(
         {kPeerNumber, kPeerRole, QStringLiteral("汤若曦"), QString(), QString(), 1});
     auto *screen = show(new SingleChatViewController(kPeerNumber, kPeerRole));
@@ -423,11 +424,7 @@ protected:
 
 TEST_F(ChatContainersScreenshot, SingleChatWithTheWarningBar)
 {
-    User stored;
-    stored.userId = kPeerNumber;
-    stored.userRole = kPeerRole;
-    stored.name = QStringLiteral("许一诺家长");
-    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    storePeer(QStringLiteral("许一诺家长"));
     const qint64 now = qint64(sys::Clock::now());
     injectText(kPeerNumber, kPeerRole, kOwnerNumber, kOwnerRole,
         QStringLiteral("老师好，孩子这周的作业是哪几页？"), now - 600);

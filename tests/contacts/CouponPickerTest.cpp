@@ -95,6 +95,19 @@ protected:
         ui::test::tap(cell);
         settle();
     }
+    // A picker over `link` with its first student chosen and the confirmation sheet up.
+    SelContactViewController *sheetForFirstStudent(const QString &link, sys::Value *student)
+    {
+        SelContactViewController *picker = openPicker(5, 0, 50, link);
+        if (!picker)
+            return nullptr;
+        *student = picker->studentList().first();
+        EXPECT_TRUE(picker->toggleStudent(*student));
+        picker->onSendCouponAction();
+        settle();
+        EXPECT_NE(picker->sendView(), nullptr);
+        return picker->sendView() ? picker : nullptr;
+    }
     static ui::Button *rightButton(ui::ViewController *screen)
     {
         ui::BarButtonItem *item = screen->navigationItem()->rightBarButtonItem();
@@ -240,13 +253,9 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
 
 TEST_F(CouponPickerTest, SignedOutOfTheIMServiceTheSendSaysSoAndTheFlowStays)
 {
-    SelContactViewController *picker = openPicker(5, 0, 50, couponLink());
+    sys::Value student;
+    SelContactViewController *picker = sheetForFirstStudent(couponLink(), &student);
     ASSERT_NE(picker, nullptr);
-    const sys::Value student = picker->studentList().first();
-    ASSERT_TRUE(picker->toggleStudent(student));
-    picker->onSendCouponAction();
-    settle();
-    ASSERT_NE(picker->sendView(), nullptr);
     ContactListHelper::imManager()->logout();
     settle();
     ui::test::tap(picker->sendView()->sendButton());
@@ -259,14 +268,10 @@ TEST_F(CouponPickerTest, SignedOutOfTheIMServiceTheSendSaysSoAndTheFlowStays)
 
 TEST_F(CouponPickerTest, AForeignLinkIsNeverSent)
 {
+    sys::Value student;
     SelContactViewController *picker
-        = openPicker(5, 0, 50, QStringLiteral("https://evil.example.com/c/1"));
+        = sheetForFirstStudent(QStringLiteral("https://evil.example.com/c/1"), &student);
     ASSERT_NE(picker, nullptr);
-    const sys::Value student = picker->studentList().first();
-    ASSERT_TRUE(picker->toggleStudent(student));
-    picker->onSendCouponAction();
-    settle();
-    ASSERT_NE(picker->sendView(), nullptr);
     ui::test::tap(picker->sendView()->sendButton());
     settle();
     EXPECT_EQ(windowHint(), QStringLiteral("链接无效"));
