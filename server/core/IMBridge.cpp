@@ -87,11 +87,16 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
             withPlatformBase(account->avatar)};
     });
     seedFromStore();
+    _server->setCardMaker([this](const IMStoredMessage &m) { return couponCard(m); });
     QObject::connect(_server.get(), &IMServer::storeChanged, this, [this] {
         keepNewIMMessages();
         keepReplies();
         keepBlacklists();
     });
+    QObject::connect(_server.get(), &IMServer::groupNoticePublished, this,
+        [this](const IMNotice &notice) { keepPublishedNotice(notice); });
+    QObject::connect(_server.get(), &IMServer::groupNoticeRemoved, this,
+        [this](qint64 noticeId, qint64) { keepRemovedNotice(noticeId); });
     QObject::connect(&_server->store(), &IMStore::groupRead, this,
         [this](
             IMUserKey user, qint64 groupId, qint64 seen) { keepGroupRead(user, groupId, seen); });
@@ -318,6 +323,9 @@ void IMBridge::deliverNewStoreMessages()
             ? r->value("body").toString("")
             : imBridgeTextBody(r->value("text").toString(""));
         if (group && m.msgType == 7 && r->contains(QStringLiteral("notice"))) {
+            // Removed in the app: neither listed nor announced again.
+            if (r->value("removed").toBool())
+                continue;
             // A group notice: kept with the group and sent to its members as a command.
             IMNotice notice;
             notice.groupId = group;
@@ -326,8 +334,9 @@ void IMBridge::deliverNewStoreMessages()
             notice.creatorRole = m.senderRole;
             notice.createTime = r->value("time").toInt() / 1000;
             _copyingFromStore = true;
-            _server->store().addNotice(notice);
+            const IMNotice added = _server->store().addNotice(notice);
             _copyingFromStore = false;
+            _noticeRecords[added.id] = {record.institution, r->value("id").toInt()};
             // The record's id orders notices across restarts, which the app relies on.
             m.body = imBridgeNoticeBody(group, r->value("id").toInt(), notice.content);
         }
@@ -378,6 +387,58 @@ qint64 IMBridge::conversationFor(
             {"owner", owner},
             {"lastMessageId", 0},
         }));
+}
+
+void IMBridge::keepPublishedNotice(const IMNotice &notice)
+{
+    const qint64 institution = institutionOfGroup(notice.groupId);
+    const qint64 id = _store.of(institution)
+                          .addRecord(kMessages,
+                              sys::Dictionary::create({
+                                  {"conversationId", 0},
+                                  {"from", notice.creatorNumber},
+                                  {"groupId", notice.groupId},
+                                  {"msgType", 7},
+                                  {"notice", notice.content},
+                                  {"time", double(notice.createTime) * 1000},
+                              }));
+    if (!id) {
+        serverLog(QStringLiteral("notice %1 of group %2 could not be kept")
+                      .arg(notice.id)
+                      .arg(notice.groupId));
+        return;
+    }
+    // In the service already: the store's delivery leaves the record alone in this run.
+    _writtenRecords.insert(id);
+    _noticeRecords[notice.id] = {institution, id};
+    IMStoredMessage m;
+    m.sender = notice.creatorNumber;
+    m.senderRole = notice.creatorRole;
+    m.chatType = 1;
+    m.receiver = notice.groupId;
+    m.msgType = 7;
+    m.body = withPlatformBase(imBridgeNoticeBody(notice.groupId, id, notice.content));
+    m.createAt = notice.createTime;
+    _copyingFromStore = true;
+    _server->injectMessage(m);
+    _copyingFromStore = false;
+    _lastIMMessageId = _server->store().lastMessageId();
+}
+
+void IMBridge::keepRemovedNotice(qint64 noticeId)
+{
+    const auto it = _noticeRecords.find(noticeId);
+    if (it == _noticeRecords.end())
+        return;  // a seeded notice of the group's record: gone until the next start
+    const auto [institution, id] = it->second;
+    _noticeRecords.erase(it);
+    const InstitutionData data = _store.of(institution);
+    const sys::DictionaryPtr kept = data.record(kMessages, id);
+    if (!kept)
+        return;
+    const sys::DictionaryPtr removed = kept->mutableCopy();
+    removed->set(QStringLiteral("removed"), true);
+    data.saveRecord(kMessages, id, removed);
 }
 
 void IMBridge::keepNewIMMessages()

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -79,9 +80,18 @@ private:
     // see it.
     QByteArray blacklistSnapshot() const;
     void keepBlacklists();
+    // A notice published in the app: kept in the store as the group-notice command keeps one
+    // (so it comes back after a restart) and announced to the group's members by the same
+    // command, under the same kind of id, the record's: a member's app keeps the newest by it.
+    void keepPublishedNotice(const IMNotice &notice);
+    // A removed notice stays removed across a restart.
+    void keepRemovedNotice(qint64 noticeId);
     // The demo groups' files (IMBridgeGroupFiles.cpp), stored once the service listens, since
     // a file's address carries the service's port. Files and uploads live in memory only.
     void seedGroupFiles();
+    // The card a sent text becomes (IMBridgeCards.cpp): the coupon's, for one of the sender's
+    // institution's coupon links; nothing for any other text.
+    std::optional<QString> couponCard(const IMStoredMessage &message) const;
     qint64 conversationFor(qint64 institution, qint64 peerNumber, qint64 peerRole, qint64 owner);
     // The institution of an account (by user number) or of a group; the seed's when unknown.
     qint64 institutionOfAccount(qint64 userNumber) const;
@@ -97,6 +107,8 @@ private:
     std::map<qint64, qint64> _groupInstitutions;  // group id -> institution
     qint64 _lastStoreMessageId = 0;  // the newest platform record delivered
     std::set<qint64> _writtenRecords;  // records this run wrote, not delivered again
+    // The notices of this run by their IM id: the institution and record that keep them.
+    std::map<qint64, std::pair<qint64, qint64>> _noticeRecords;
     qint64 _lastIMMessageId = 0;  // the newest IM message kept or taken from the store
     // While IM messages are made from store records, they are not written back.
     bool _copyingFromStore = false;

@@ -472,11 +472,15 @@ sys::Value IMServer::routeGroup(const QString &path, IMUserKey me, const Params 
         n.content = content;
         n.creatorNumber = me.first;
         n.creatorRole = me.second;
-        return ok(sys::Dictionary::create({{QStringLiteral("id"), _store->addNotice(n).id}}));
+        const IMNotice added = _store->addNotice(n);
+        Q_EMIT groupNoticePublished(added);
+        return ok(sys::Dictionary::create({{QStringLiteral("id"), added.id}}));
     }
     if (path == QLatin1String("/tessel/removeGroupNotice")) {
-        if (!_store->removeNotice(number(params, QStringLiteral("notice_id")), g->id))
+        const qint64 noticeId = number(params, QStringLiteral("notice_id"));
+        if (!_store->removeNotice(noticeId, g->id))
             return refused(QStringLiteral("no such notice"));
+        Q_EMIT groupNoticeRemoved(noticeId, g->id);
         return ok();
     }
     if (path == QLatin1String("/tessel/setGroupName")

@@ -416,12 +416,16 @@ sys::Value IMServer::sendMessage(IMUserKey user, const Params &params, int excep
         if (_store->blacklists(to, user))
             return envelope(kBlacklistedCode, kReceiverBlacklistedMsg);
     }
-    const std::optional<QString> card = _cardBody;
+    std::optional<QString> card = _cardBody;
+    if (card) {
+        if (_cardOnce)
+            _cardBody.reset();
+    } else if (_cardMaker && m.msgType == 0) {
+        card = _cardMaker(m);
+    }
     if (card) {
         m.msgType = 5;
         m.body = *card;
-        if (_cardOnce)
-            _cardBody.reset();
     }
     const IMStoredMessage stored = _store->storeMessage(m);
     auto data = sys::Dictionary::create({

@@ -34,6 +34,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -152,6 +153,11 @@ public:
     // stored message becomes a card (msg_t 5) with that body. `once` false: until cleared.
     void scriptCardReply(const QString &cardBodyJson, bool once = true);
     void clearCardReply();
+    // The platform's own card answers: given a text message being sent (its body still the
+    // client's), the card body it becomes, or nothing to keep it a text. A scripted card reply
+    // comes first.
+    using CardMaker = std::function<std::optional<QString>(const IMStoredMessage &)>;
+    void setCardMaker(CardMaker maker) { _cardMaker = std::move(maker); }
 
     // Faults: a key is a REST path ("/tessel/polling") or a client frame type. Faults of one
     // key apply in the order given; a one-shot fault is used up by the first matching request
@@ -179,6 +185,10 @@ Q_SIGNALS:
     void requestHandled(const QString &path);
     void sessionOpened(int sessionId);
     void sessionClosed(int sessionId);
+    // A group notice published or removed through the REST side (the app's 群公告), once the
+    // store holds the change.
+    void groupNoticePublished(const platformserver::IMNotice &notice);
+    void groupNoticeRemoved(qint64 noticeId, qint64 groupId);
 
 private:
     using Params = std::map<QString, QString>;
@@ -224,6 +234,7 @@ private:
     std::map<QString, std::vector<IMFault>> _faults;
     std::optional<QString> _cardBody;
     bool _cardOnce = true;
+    CardMaker _cardMaker;
     std::map<int, IMSession> _sessions;
     std::map<int, QWebSocket *> _sockets;
     int _socketCount = 0;

@@ -76,6 +76,11 @@ void SingleChatViewController::updateContent()
 void SingleChatViewController::viewWillAppear(bool animated)
 {
     ChatBaseViewController::viewWillAppear(animated);
+    // The IM layer hands out copies and announces no remark change: one made meanwhile (in the
+    // contact settings opened from here) reaches this chat's user, and its title, only when the
+    // user is read again.
+    _contact->replaceUserIfPeer(
+        imManager()->getUser(_contact->getContactId(), _contact->getContactType()));
     setTitleWithOnlineStatus(_contact->getContactOnlineStatus());
     // The stored state shows until the server answers; a failed request changes nothing.
     imManager()->getUserOnlineStatus(

@@ -46,6 +46,10 @@ public:
     static inline const QString kTooLongFormat = QStringLiteral("消息超过%d字了");
     static inline const QString kBlankText = QStringLiteral("不能发送空白消息");
     static inline const QString kTooShortText = QStringLiteral("录制时间太短");
+    // A press that cannot record: the machine has no microphone, or the microphone would not
+    // start.
+    static inline const QString kNoMicrophoneText = QStringLiteral("没有可用的麦克风，无法录音");
+    static inline const QString kStartFailedText = QStringLiteral("开始录音失败");
     static inline const QString kRecordTitle = QStringLiteral("按住说话");
     static inline const QString kRecordHighlightedTitle = QStringLiteral("松开发送");
 
@@ -141,6 +145,8 @@ private:
     // reports go to the sending step; `stopRecorder` is false when the recorder stopped itself.
     void finishRecording(bool stopRecorder);
     void recorderReported(const QString &text, qint64 seconds, bool success, bool finished);
+    // The recorder could not start: the press ends at once and says why.
+    void recorderFailedToStart();
 
     // The views go with the chat screen's view, which its screen deletes before this bar.
     QPointer<ZQMessageTextView> _inputTextView;
@@ -160,4 +166,6 @@ private:
     ZQChatInputFastReplyViewController *_fastReplyViewController = nullptr;
     ZQRecordView *_recordView = nullptr;
     std::unique_ptr<ZQAudioBufferRecorder> _recorder;
+    // From a press's start request until the recorder answers it.
+    bool _recorderStarting = false;
 };

@@ -9,6 +9,7 @@
 #include "kit/ZQAudioBufferRecorder.h"
 #include "sys/Dispatch.h"
 #include "ui/Button.h"
+#include "vendor/Microphone.h"
 
 namespace {
 
@@ -76,9 +77,15 @@ void ZQChatInputBarViewController::recordButtonTouchDown()
     }
     overlay->recordButtonTouchDown();
     ZQAudioBufferRecorder *audio = recorder();
+    _recorderStarting = true;
     audio->startRecord([this](bool started) {
-        if (started && _recorder)
+        _recorderStarting = false;
+        if (!_recorder)
+            return;
+        if (started)
             _recorder->enableLevelMetering(true);
+        else
+            recorderFailedToStart();
     });
     // The limit ends the recording as a lift on the button would, and sends it.
     sys::dispatchAfter(kChatInputRecordFinishDelay, this, [this] {
@@ -124,9 +131,22 @@ void ZQChatInputBarViewController::finishRecording(bool stopRecorder)
         audio->stopRecord();
 }
 
+void ZQChatInputBarViewController::recorderFailedToStart()
+{
+    // Nothing was recorded, so the lift that follows ends nothing (the overlay no longer ticks).
+    zqrv_cancelTouchRecordView();
+    const bool noMicrophone = _recorder
+        && _recorder->lastStartError().is(
+            vendor::Microphone::kErrorDomain, vendor::Microphone::NoInputDevice);
+    showRecordError(noMicrophone ? kNoMicrophoneText : kStartFailedText);
+}
+
 void ZQChatInputBarViewController::recorderReported(
     const QString &text, qint64 seconds, bool success, bool finished)
 {
+    // A start that fails reports its code here first; the start's answer says what it means.
+    if (_recorderStarting && !success)
+        return;
     if (seconds < kMinRecordSeconds) {
         showRecordError(kTooShortText);
         return;

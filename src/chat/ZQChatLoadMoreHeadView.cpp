@@ -4,6 +4,8 @@
 #include "ui/ActivityIndicatorView.h"
 #include "ui/ScrollView.h"
 
+#include <algorithm>
+
 ZQChatLoadMoreHeadView::ZQChatLoadMoreHeadView(const ui::Rect &frame, View *superview)
     : View(frame, superview)
 {
@@ -37,9 +39,7 @@ void ZQChatLoadMoreHeadView::scrollViewDidScroll(ui::ScrollView *scrollView)
         || scrollView->contentOffset().y() >= 0)
         return;
     setState(kStatePulled);
-    ui::EdgeInsets inset = scrollView->contentInset();
-    inset.top = frame().height();
-    scrollView->setContentInset(inset);
+    setTopInsetShare(scrollView, frame().height());
     ui::Rect rect = frame();
     rect.moveTop(-rect.height());
     setFrame(rect);
@@ -61,16 +61,17 @@ void ZQChatLoadMoreHeadView::zqChatLoadMoreHeadViewScrollViewDataSourceDidFinish
     ui::ScrollView *scrollView)
 {
     if (scrollView) {
-        ui::EdgeInsets inset = scrollView->contentInset();
-        if (_canLoadMore) {
-            if (scrollView->contentSize().height() > scrollView->frame().height())
-                inset.top = frame().height();
-            else
-                _canLoadMore = false;
-        }
-        if (!_canLoadMore)
-            inset.top = 0;
-        scrollView->setContentInset(inset);
+        if (_canLoadMore && scrollView->contentSize().height() <= scrollView->frame().height())
+            _canLoadMore = false;
+        setTopInsetShare(scrollView, _canLoadMore ? frame().height() : 0);
     }
     sys::dispatchAfter(0, this, [this] { setState(kStateNormal); });
+}
+
+void ZQChatLoadMoreHeadView::setTopInsetShare(ui::ScrollView *scrollView, double share)
+{
+    ui::EdgeInsets inset = scrollView->contentInset();
+    inset.top = std::max(0.0, inset.top - _topInsetShare) + share;
+    _topInsetShare = share;
+    scrollView->setContentInset(inset);
 }

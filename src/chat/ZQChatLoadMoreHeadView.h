@@ -48,7 +48,12 @@ public:
     void layoutSubviews() override;
 
 private:
+    // Sets the head's own part of the table's top inset; what others added (the notice toast's
+    // room) stays.
+    void setTopInsetShare(ui::ScrollView *scrollView, double share);
+
     int _state = kStateNormal;
+    double _topInsetShare = 0;
     bool _canLoadMore = false;
     ui::WeakDelegate<ZQChatLoadMoreHeadViewDelegate> _delegate;
     ui::ActivityIndicatorView *_indicator = nullptr;

@@ -317,10 +317,26 @@ void ZQChatViewController::didChangeFrameToHeight(double height)
 {
     const double defaultHeight = ZQChatInputBarViewController::defaultHeight();
     const double bottom = std::ceil(height - defaultHeight);
-    tableView()->setContentInset(ui::EdgeInsets{0, 0, bottom, 0});
-    tableView()->setScrollIndicatorInsets(ui::EdgeInsets{0, 0, bottom, 0});
-    if (height > defaultHeight + 10)
+    ui::TableView *table = tableView();
+    // Only the bottom is the bar's: the top holds the load-more head's and the notice toast's
+    // room, which the keyboard coming or going must not take away.
+    ui::EdgeInsets inset = table->contentInset();
+    inset.bottom = bottom;
+    table->setContentInset(inset);
+    ui::EdgeInsets indicator = table->scrollIndicatorInsets();
+    indicator.bottom = bottom;
+    table->setScrollIndicatorInsets(indicator);
+    if (height > defaultHeight + 10) {
         scrollViewToBottom(false, false);
+        return;
+    }
+    // The bar went back down (the keyboard gone for the photo viewer, the voice mode, a tap on
+    // the list): the rows follow it instead of staying where the keyboard had pushed them, over
+    // an empty grey area.
+    const double lowest = std::max(
+        -inset.top, table->contentSize().height() + inset.bottom - table->frame().height());
+    if (table->contentOffset().y() > lowest)
+        table->setContentOffset(ui::Point(table->contentOffset().x(), lowest), true);
 }
 
 bool ZQChatViewController::isInInputArea(const ui::View *view) const

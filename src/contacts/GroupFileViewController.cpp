@@ -303,8 +303,8 @@ void GroupFileViewController::askName(
     const QByteArray &data, const QString &attachment, const QString &proposed)
 {
     _inputD = new IMInputDialog(this);
-    _inputD->showWithDefaultContent(
-        proposed,
+    _inputD->showWithTitle(
+        kNameTitle, proposed,
         [this, data, attachment, proposed](const QString &text) {
             // The name may not be empty: the box comes back with the proposal.
             if (text.trimmed().isEmpty()) {

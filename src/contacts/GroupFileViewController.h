@@ -39,6 +39,8 @@ public:
     static inline const QString kSourceTitle = QStringLiteral("请选择上传方式");
     static inline const QString kFromAlbum = QStringLiteral("从相册选择");
     static inline const QString kFromCamera = QStringLiteral("打开相机拍照");
+    // The name box's title: the field opens filled with the proposed name.
+    static inline const QString kNameTitle = QStringLiteral("请输入文件名称");
     static inline const QString kTooLargeText = QStringLiteral("文件大小不能超过20M");
     static inline const QString kNoCameraText = QStringLiteral("您的设备不支持摄像头");
     static inline const QString kDeleteQuestion = QStringLiteral("是否删除该文件");

@@ -4,6 +4,7 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
+#include "ui/Label.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
@@ -14,6 +15,9 @@ namespace {
 const ui::Color kBoxBackground = ui::Color::hex(QStringLiteral("#f7f9fa"));
 const ui::Color kBoxLine = ui::Color::hex(QStringLiteral("#dcddde"));
 constexpr double kBoxWidthShare = 0.75;
+constexpr double kTitleY = 12;
+constexpr double kTitleHeight = 20;
+constexpr double kTitleFontSize = 13;
 
 ui::Button *boxRowButton(
     ui::View *box, const ui::Rect &frame, const QString &title, const ui::Color &color)
@@ -88,6 +92,17 @@ ui::View *IMBoxPresenter::makeCentredBox(
     box->setCornerRadius(kCornerRadius);
     box->setClipsToBounds(true);
     return box;
+}
+
+ui::Label *IMBoxPresenter::addTitle(ui::View *box, const QString &title)
+{
+    auto *label = new ui::Label(ui::Rect(0, kTitleY, box->width(), kTitleHeight), box);
+    label->setFont(ui::Font::system(kTitleFontSize));
+    label->setTextColor(systemGray());
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setBackgroundColor(ui::Color::clear());
+    label->setText(title);
+    return label;
 }
 
 IMBoxPresenter::ButtonRow IMBoxPresenter::addButtonRow(ui::View *box, double rowHeight,

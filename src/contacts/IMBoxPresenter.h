@@ -7,12 +7,14 @@
 #include "ui/Geometry.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <functional>
 
 class QObject;
 namespace ui {
 class Button;
+class Label;
 class View;
 class ViewController;
 }  // namespace ui
@@ -48,6 +50,10 @@ public:
 
     // A centred box: rounded, clipped, "#f7f9fa", three quarters of the screen wide at x W/8.
     static ui::View *makeCentredBox(ui::View *parent, const ui::Size &screen, double y, double h);
+    // The title row of a centred box: 13-point gray text, centred, across the box at y 12,
+    // 20 high; what follows it starts at kTitleRowHeight.
+    static constexpr double kTitleRowHeight = 44;
+    static ui::Label *addTitle(ui::View *box, const QString &title);
     struct ButtonRow {
         ui::Button *cancel = nullptr;
         ui::Button *confirm = nullptr;

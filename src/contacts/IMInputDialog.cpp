@@ -17,16 +17,27 @@ IMInputDialog::~IMInputDialog() = default;
 void IMInputDialog::showWithDefaultContent(const QString &content,
     std::function<void(const QString &)> userComplete, std::function<void()> userCancel)
 {
+    showWithTitle(QString(), content, std::move(userComplete), std::move(userCancel));
+}
+
+void IMInputDialog::showWithTitle(const QString &title, const QString &content,
+    std::function<void(const QString &)> userComplete, std::function<void()> userCancel)
+{
     const ui::Size screen = IMBoxPresenter::screenSize();
     if (!_presenter.prepare(screen))
         return;
     _userComplete = std::move(userComplete);
     _userCancel = std::move(userCancel);
 
+    // The title row takes the field's top margin's place above it.
+    const double fieldTop = title.isEmpty() ? kInputFieldInset : IMBoxPresenter::kTitleRowHeight;
+    const double height = kBoxHeight + fieldTop - kInputFieldInset;
     _contentView = IMBoxPresenter::makeCentredBox(
-        view(), screen, (screen.height() - kBoxHeight) / 2 - kLift, kBoxHeight);
+        view(), screen, (screen.height() - height) / 2 - kLift, height);
+    if (!title.isEmpty())
+        _titleLabel = IMBoxPresenter::addTitle(_contentView, title);
     _textField
-        = new ui::TextField(ui::Rect(kInputFieldInset, kInputFieldInset,
+        = new ui::TextField(ui::Rect(kInputFieldInset, fieldTop,
                                 _contentView->width() - 2 * kInputFieldInset, kInputFieldHeight),
             _contentView);
     _textField->setCornerRadius(IMBoxPresenter::kCornerRadius);

@@ -1,19 +1,10 @@
 #include "contacts/IMSingleSelectDialog.h"
 
 #include "ui/Button.h"
-#include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/ScrollView.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr double kSingleSelectTitleY = 12;
-constexpr double kSingleSelectTitleHeight = 20;
-constexpr double kSingleSelectTitleFontSize = 13;
-
-}  // namespace
 
 IMSingleSelectDialog::IMSingleSelectDialog(QObject *parent) : ui::ViewController(parent) { }
 
@@ -44,13 +35,7 @@ void IMSingleSelectDialog::showWithTitle(const QString &title, const QStringList
     _contentView
         = IMBoxPresenter::makeCentredBox(view(), screen, (screen.height() - height) / 2, height);
 
-    _titleLabel = new ui::Label(
-        ui::Rect(0, kSingleSelectTitleY, boxWidth, kSingleSelectTitleHeight), _contentView);
-    _titleLabel->setFont(ui::Font::system(kSingleSelectTitleFontSize));
-    _titleLabel->setTextColor(IMBoxPresenter::systemGray());
-    _titleLabel->setTextAlignment(ui::TextAlignment::Center);
-    _titleLabel->setBackgroundColor(ui::Color::clear());
-    _titleLabel->setText(title);
+    _titleLabel = IMBoxPresenter::addTitle(_contentView, title);
 
     _scrollView = new ui::ScrollView(ui::Rect(0, kListTop, boxWidth, listHeight), _contentView);
     _scrollView->setBackgroundColor(ui::Color::clear());

@@ -26,7 +26,7 @@ public:
     static constexpr double kItemHeight = 20;
     // Title above and the button row below the list.
     static constexpr double kChrome = 88;
-    static constexpr double kListTop = 44;
+    static constexpr double kListTop = IMBoxPresenter::kTitleRowHeight;
     static constexpr double kButtonRowHeight = 44;
 
     explicit IMSingleSelectDialog(QObject *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "contacts/SelContactListSearchHelper.h"
 
+#include "framework/ProgressHUDSimple.h"
+
 #include "contacts/ContactListSearchHelper.h"
 
 #include "api/ZQContactInfoProtocol.h"
@@ -7,6 +9,7 @@
 #include "chat/core/ZQChatInfo.h"
 #include "chat/core/ZQSendMessageHelper.h"
 #include "framework/ContactsCell.h"
+#include "framework/ProgressHUDSimple.h"
 #include "framework/SendCouponView.h"
 #include "framework/UIImageViewAliyun.h"
 #include "framework/UIViewControllerHUD.h"
@@ -138,10 +141,25 @@ bool SelContactListHelper::sendCoupon(ui::ViewController *picker, const QString 
     }
     CardSimpleItem card;
     card.url = url;
+    int sent = 0;
+    QString refusal;
     for (const auto &contact : contacts) {
-        if (const auto chat = ZQChatInfo::initWithContact(contact))
-            ZQSendMessageHelper::sendCardMessage(card, chat);
+        if (const auto chat = ZQChatInfo::initWithContact(contact)) {
+            const ZQSendMessageHelper::Result result
+                = ZQSendMessageHelper::sendCardMessage(card, chat);
+            if (result.isSent())
+                ++sent;
+            else
+                refusal = result.error.message;
+        }
     }
+    // The chats are out of sight from here: the user learns that the coupon went, or why not
+    // (the IM session is signed out), and stays to try again when nothing went.
+    if (sent == 0) {
+        ProgressHUDSimple::showWindowErrorThenHide(refusal.isEmpty() ? kNotSentText : refusal);
+        return false;
+    }
+    ProgressHUDSimple::showWindowSuccessThenHide(kSentText);
     ui::NavigationController *nav = picker ? picker->navigationController() : nullptr;
     if (ui::ViewController *target = popTarget(nav))
         nav->popToViewController(target, true);

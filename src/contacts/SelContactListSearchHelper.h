@@ -28,6 +28,8 @@ public:
     static inline const QString kCellIdentifier = QStringLiteral("ContactsCell");
     static inline const QString kLimitHint = QStringLiteral("已达到可发送数量的上限");
     static inline const QString kInvalidLinkHint = QStringLiteral("链接无效");
+    static inline const QString kSentText = QStringLiteral("优惠券已发送");
+    static inline const QString kNotSentText = QStringLiteral("发送失败，请稍后重试");
     static inline const QString kMoreFormat = QStringLiteral("等%d人");
     static inline const QString kNameSeparator = QStringLiteral("、");
     // The pickers' window hints show this far above the usual place.
@@ -60,8 +62,10 @@ public:
     // pickers' ContactsCell rows.
     static ui::TableView *makePickerTable(SearchBaseViewController *screen,
         ui::TableViewDataSource *dataSource, ui::TableViewDelegate *delegate);
-    // Sends the link as a card to every contact, then returns to popTarget (staying when there
-    // is none). A link that may not be sent sends nothing and shows "链接无效". True when sent.
+    // Sends the link as a card to every contact, says "优惠券已发送" on the window and returns to
+    // popTarget (staying when there is none). A link that may not be sent sends nothing and
+    // shows "链接无效"; when the IM layer takes none of the messages, its reason shows and the
+    // picker stays. True when sent.
     static bool sendCoupon(ui::ViewController *picker, const QString &url,
         const QList<std::shared_ptr<ZQContactInfoProtocol>> &contacts);
     // Replaces the picker's confirmation sheet `previous` with a new one showing `parValue` and

@@ -102,6 +102,8 @@ void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
 {
     // A second start leaves the recording that runs alone.
     if (_isActive) {
+        _lastStartError = sys::Error(vendor::Microphone::kErrorDomain,
+            vendor::Microphone::AlreadyRunning, QStringLiteral("already recording"));
         if (callback)
             callback(false);
         return;
@@ -121,6 +123,7 @@ void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
     // The file is created here and nowhere else: an existing one (another recording's, or a
     // link planted in its place) is never opened.
     int status = 0;
+    _lastStartError = sys::Error();
     _lameQueue->sync([this, state = _state, &path, &status] {
         _isLameFinish = false;
         state->closeFile();
@@ -142,6 +145,8 @@ void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
     if (status == 0) {
         if (microphone.isRunning()) {
             status = vendor::Microphone::AlreadyRunning;
+            _lastStartError = sys::Error(
+                vendor::Microphone::kErrorDomain, status, QStringLiteral("already recording"));
         } else {
             microphone.setFormat({int(_aqc.mDataFormat.mSampleRate), 1});
             microphone.setBufferSize(int(_aqc.frameSize));
@@ -158,6 +163,7 @@ void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
             if (const sys::Error error = microphone.start()) {
                 microphone.setBufferHandler(nullptr);
                 status = int(error.code);
+                _lastStartError = error;
             } else {
                 _microphoneOwned = true;
             }
@@ -165,6 +171,9 @@ void ZQAudioBufferRecorder::_startRecord(StartCallback callback)
     }
 
     if (status != 0) {
+        if (!_lastStartError)
+            _lastStartError = sys::Error(
+                kFileErrorDomain, status, QString::fromLocal8Bit(std::strerror(status)));
         // Undo the start: nothing runs, the session goes back off and the empty file goes.
         _aqc.run = 0;
         _isActive = false;

@@ -5,6 +5,7 @@
 
 #include "kit/AudioRecord.h"
 #include "kit/ZQRecordAudio.h"
+#include "sys/Error.h"
 
 #include <QByteArray>
 
@@ -20,6 +21,8 @@ class ZQAudioBufferRecorder final : public ZQRecordAudio {
     Q_OBJECT
 public:
     using StartCallback = std::function<void(bool started)>;
+    // A start whose MP3 file could not be made fails with the file's errno in this domain.
+    static inline const QString kFileErrorDomain = QStringLiteral("kit.recorder.file");
 
     // The input queue's state.
     struct AQCallbackStruct {
@@ -48,6 +51,9 @@ public:
     [[nodiscard]] const AQCallbackStruct &aqc() const { return _aqc; }
     [[nodiscard]] qint64 recordTime() const { return _recordTime.load(); }
     [[nodiscard]] bool isLameFinish() const { return _isLameFinish.load(); }
+    // Why the last start that had the permission failed (the microphone's error, such as no
+    // input device, or the file's errno); null after one that succeeded.
+    [[nodiscard]] const sys::Error &lastStartError() const { return _lastStartError; }
     // The encoder's quality as the library took it (read on the encoding queue).
     [[nodiscard]] int lameQuality() const;
 
@@ -72,6 +78,7 @@ private:
     std::atomic<quint64> _recordingNumber{0};
     // The recording whose level could not be read was logged once (main thread only).
     mutable std::optional<quint64> _meterFailureLoggedFor;
+    sys::Error _lastStartError;
     QPointer<QObject> _guard;
     // Last, so it is joined before the members its work touches go.
     std::unique_ptr<sys::SerialQueue> _lameQueue;

@@ -231,7 +231,8 @@ void SendVoiceOrMessageViewController::uploadVoice(const QString &note)
 {
     _sending = true;
     QPointer<ui::ProgressHud> hud = ProgressHUDSimple::showLoading(QString(), view());
-    ZQHTTPClient::clearCookie();
+    // Only the upload host's cookies: the web pages' sessions on other hosts stay signed in.
+    ZQHTTPClient::shareInstance()->clearOwnCookies();
     const sys::DictionaryPtr fields = sys::Dictionary::create({
         {"number", _teacherNumber},
         {"type", QStringLiteral("file")},

@@ -105,6 +105,66 @@ TEST_F(IMBridgeChatCommands, AGroupNoticeReachesTheGroupAsANewerCommand)
     EXPECT_EQ(im().messages().size(), count);
 }
 
+TEST_F(IMBridgeChatCommands, ANoticePublishedInTheAppReachesTheGroupAndOutlivesARestart)
+{
+    const QString older = QStringLiteral("周五停课");
+    ASSERT_GT(groupNotice(_server->store(), QString::number(kChatCommandsPianoGroup), older), 0);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const testsupport::FakeIMMessage &last = im().messages().back();
+            return isNotice(last) && noticeOf(last)["content"].toString() == older;
+        },
+        5000));
+    const qint64 olderId = noticeOf(im().messages().back())["id"].toInt();
+
+    // Published through the app's 群公告: the members hear of it as of any newer notice.
+    const QString token = _server->store().issueToken(-kChatCommandsAccountId);
+    const auto groupRequest = [&](const char *path, httplib::Params extra) {
+        extra.insert({{"auth_token", token.toStdString()}, {"im_version", "1"},
+            {"group_id", std::to_string(kChatCommandsPianoGroup)}});
+        return post(QString::fromLatin1(path), extra);
+    };
+    const QString newest = QStringLiteral("下周一开始使用新教材");
+    const sys::Value published
+        = groupRequest("/tessel/createGroupNotice", {{"content", newest.toStdString()}});
+    ASSERT_EQ(published["code"].toInt(-1), 0);
+    const testsupport::FakeIMMessage &command = im().messages().back();
+    ASSERT_TRUE(isNotice(command));
+    EXPECT_EQ(command.sender, kChatCommandsMasterNumber);
+    EXPECT_EQ(command.receiver, kChatCommandsPianoGroup);
+    EXPECT_EQ(noticeOf(command)["content"].toString(), newest);
+    EXPECT_GT(noticeOf(command)["id"].toInt(), olderId) << "the app keeps only a newer notice";
+
+    // Kept across a restart, once, and still announced under the same id.
+    const size_t count = im().messages().size();
+    start();
+    EXPECT_EQ(im().messages().size(), count);
+    const auto listed = [this](const QString &content) {
+        return std::count_if(im().notices().begin(), im().notices().end(),
+            [&content](const testsupport::FakeIMNotice &n) {
+                return n.groupId == kChatCommandsPianoGroup && n.content == content;
+            });
+    };
+    EXPECT_EQ(listed(newest), 1);
+    const auto again = std::find_if(im().messages().rbegin(), im().messages().rend(),
+        [](const testsupport::FakeIMMessage &m) { return isNotice(m); });
+    ASSERT_NE(again, im().messages().rend());
+    EXPECT_EQ(noticeOf(*again)["content"].toString(), newest);
+
+    // Removed in the app, it stays removed after the next restart.
+    const auto kept = std::find_if(im().notices().begin(), im().notices().end(),
+        [&newest](const testsupport::FakeIMNotice &n) { return n.content == newest; });
+    ASSERT_NE(kept, im().notices().end());
+    ASSERT_EQ(
+        groupRequest("/tessel/removeGroupNotice", {{"notice_id", std::to_string(kept->id)}})["code"]
+            .toInt(-1),
+        0);
+    start();
+    EXPECT_EQ(listed(newest), 0);
+    EXPECT_EQ(listed(older), 1);
+    EXPECT_EQ(im().messages().size(), count - 1) << "nor announced again";
+}
+
 TEST_F(IMBridgeChatCommands, OffLineRefusesSendsUntilSwitchedBack)
 {
     ASSERT_EQ(sendText(QStringLiteral("在线时发出"))["code"].toInt(-1), 0);

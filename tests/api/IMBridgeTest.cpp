@@ -135,6 +135,38 @@ TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
         count);
 }
 
+TEST_F(IMBridgeTest, AnInstitutionsCouponLinkGoesOutAndIsKeptAsTheCouponsCard)
+{
+    _im->setPlatformBaseUrl(_server->baseUrl());
+    const QString token = _server->store().issueToken(-kMasterAccountId);
+    const QString link = _server->baseUrl() + QStringLiteral("/c/1");
+    const sys::Value answer = sendText(token, link);
+    ASSERT_EQ(answer["code"].toInt(-1), 0);
+    const sys::Value card = sys::Json::parse(answer["data"]["body"].toString().toUtf8());
+    EXPECT_EQ(card["title"].toString(), QStringLiteral("新生立减100"));
+    EXPECT_EQ(card["content"].toString(), QStringLiteral("有效期至2027-03-31"));
+    EXPECT_EQ(card["url"].toString(), link);
+    EXPECT_EQ(card["thumb"].toString(), _server->baseUrl() + "/images/discover-coupon.png");
+    EXPECT_EQ(card["type"].toInt(), 1);
+    EXPECT_EQ(im().messages().back().msgType, 5);
+    const sys::DictionaryPtr kept = _server->store()
+                                        .of(Store::kSeedInstitution)
+                                        .recordsAfter(QStringLiteral("messages"))
+                                        .back();
+    EXPECT_EQ(kept->value("msgType").toInt(), 5);
+    EXPECT_EQ(sys::Json::parse(kept->value("body").toString().toUtf8())["url"].toString(), link);
+
+    // Anything but exactly one of the institution's coupon links stays a text.
+    for (const QString &text :
+        {_server->baseUrl() + QStringLiteral("/c/999"), link + QStringLiteral("?from=chat"),
+            QStringLiteral("https://example.com/c/1"), QStringLiteral("看看这张券 ") + link}) {
+        const sys::Value plain = sendText(token, text);
+        ASSERT_EQ(plain["code"].toInt(-1), 0) << qPrintable(text);
+        EXPECT_TRUE(plain["data"]["body"].isNil()) << qPrintable(text);
+        EXPECT_EQ(im().messages().back().msgType, 0) << qPrintable(text);
+    }
+}
+
 TEST_F(IMBridgeTest, WhatAnAccountHasReadOfAGroupSurvivesARestart)
 {
     constexpr qint64 kGroupId = 300001;

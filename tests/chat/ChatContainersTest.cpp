@@ -8,7 +8,10 @@
 #include "chat/IMToast.h"
 #include "chat/MyChatViewController.h"
 #include "chat/SingleChatViewController.h"
+#include "chat/ZQChatInputBarViewController.h"
+#include "chat/ZQChatLoadMoreHeadView.h"
 #include "chat/ZQChatViewController.h"
+#include "chat/ZQMessageTextView.h"
 #include "chat/ZQMsgPlaySound.h"
 #include "chat/core/ZQSendMessageHelper.h"
 #include "im/core/Group.h"
@@ -32,6 +35,7 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -109,6 +113,16 @@ protected:
         ui::BarButtonItem *item = screen->navigationItem()->rightBarButtonItem();
         return item ? item->customView() : nullptr;
     }
+    // The peer as the facade has it stored, offline.
+    void storePeer(const QString &name)
+    {
+        User stored;
+        stored.userId = kPeerNumber;
+        stored.userRole = kPeerRole;
+        stored.name = name;
+        stored.onlineStatus = 0;
+        facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    }
     static QString noticeKey()
     {
         return sys::format(
@@ -156,12 +170,7 @@ TEST_F(ChatContainers, TheTitleShowsTheNameWithTheOnlineStateAndCutsLongNames)
         EXPECT_EQ(SingleChatViewController::titleName(c.name), c.shown) << c.name.size();
 
     // The stored state shows first; the server's answer replaces it. A long name is cut.
-    User stored;
-    stored.userId = kPeerNumber;
-    stored.userRole = kPeerRole;
-    stored.name = QStringLiteral("北京市朝阳区小星星钢琴培训学校学员家长");
-    stored.onlineStatus = 0;
-    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    storePeer(QStringLiteral("北京市朝阳区小星星钢琴培训学校学员家长"));
     server->store().addUser(
         {kPeerNumber, kPeerRole, QStringLiteral("学生"), QString(), QString(), 1});
     auto *screen = show(new SingleChatViewController(kPeerNumber, kPeerRole));
@@ -176,6 +185,29 @@ TEST_F(ChatContainers, TheTitleShowsTheNameWithTheOnlineStateAndCutsLongNames)
         label->attributedText()->attributesAt(label->text().size() - 1).font, ui::Font::system(10));
     server->store().addUser(
         {kPeerNumber, kPeerRole, QStringLiteral("学生"), QString(), QString(), 0});
+}
+
+TEST_F(ChatContainers, ARemarkGivenWhileTheChatIsCoveredIsItsTitleOnReturn)
+{
+    storePeer(QStringLiteral("汤若曦"));
+    server->store().addUser(
+        {kPeerNumber, kPeerRole, QStringLiteral("汤若曦"), QString(), QString(), 1});
+    auto *screen = show(new SingleChatViewController(kPeerNumber, kPeerRole));
+    ASSERT_TRUE(titleText(screen).startsWith(QStringLiteral("汤若曦\n")))
+        << qPrintable(titleText(screen));
+
+    // The contact settings, pushed over the chat, save a remark.
+    containerNav->pushViewController(new PlaceholderViewController(QStringLiteral("Other")), false);
+    ui::test::finishAnimations();
+    bool saved = false;
+    facade->setRemarkName(QStringLiteral("若曦妈妈"), facade->getUser(kPeerNumber, kPeerRole),
+        nullptr, [&saved](const QString &, qint64 code, const QString &) { saved = code == 0; });
+    ASSERT_TRUE(testsupport::waitUntil([&saved] { return saved; }));
+    containerNav->popViewController(false);
+    ui::test::finishAnimations();
+    EXPECT_TRUE(titleText(screen).startsWith(QStringLiteral("若曦妈妈\n")))
+        << qPrintable(titleText(screen));
+    EXPECT_EQ(screen->contact()->getContactName(), QStringLiteral("若曦妈妈"));
 }
 
 TEST_F(ChatContainers, TheWarningBarStaysClosedForLaterChatsExceptTheCustomerService)
@@ -254,6 +286,47 @@ TEST_F(ChatContainers, AGroupNoticeShowsOnceAndWaitsWhileTheChatIsCovered)
     show(new GroupChatViewController(kGroupId));
     testsupport::processEvents();
     EXPECT_FALSE(IMToast::shareInstance()->superview());
+}
+
+TEST_F(ChatContainers, TheKeyboardAndThePulledHeadKeepTheNoticeToastsRoomAboveTheList)
+{
+    auto *screen = show(new GroupChatViewController(kGroupId));
+    ZQChatViewController *chat = screen->chatViewController();
+    ui::TableView *list = chat->tableView();
+    const double bare = list->contentInset().top;
+    // A notice comes while the chat is on screen, its list laid out.
+    storeNotice(QStringLiteral("周六照常上课"));
+    chat->didNewGroupNotice();
+    ASSERT_TRUE(toastShows(QStringLiteral("周六照常上课")));
+    const double room = IMToast::shareInstance()->frame().bottom() - list->frame().top();
+    ASSERT_GT(room, 0);
+    const double before = list->contentInset().top;
+    ASSERT_DOUBLE_EQ(before, bare + room);
+
+    // The keyboard comes and goes: only the bottom follows the bar.
+    ZQChatInputBarViewController *bar = chat->inputController();
+    ASSERT_TRUE(bar->inputTextView()->becomeFirstResponder());
+    ui::test::finishAnimations();
+    EXPECT_DOUBLE_EQ(list->contentInset().bottom, ui::Screen::keyboardHeight());
+    EXPECT_DOUBLE_EQ(list->contentInset().top, before);
+    bar->endEditing(true);
+    ui::test::finishAnimations();
+    EXPECT_DOUBLE_EQ(list->contentInset().bottom, 0);
+    EXPECT_DOUBLE_EQ(list->contentInset().top, before);
+
+    // The head view pulled and done adds and takes back only its own room.
+    ZQChatLoadMoreHeadView *head = chat->chatHeadView();
+    head->setCanLoadMore(true);
+    list->setContentOffset(ui::Point(0, -before - 10));
+    head->scrollViewDidScroll(list);
+    EXPECT_DOUBLE_EQ(list->contentInset().top, before + ZQChatLoadMoreHeadView::kHeight);
+    head->setCanLoadMore(false);
+    head->zqChatLoadMoreHeadViewScrollViewDataSourceDidFinishedLoading(list);
+    EXPECT_DOUBLE_EQ(list->contentInset().top, before);
+
+    // The toast gone, its room goes with it.
+    IMToast::shareInstance()->hidden();
+    EXPECT_DOUBLE_EQ(list->contentInset().top, bare);
 }
 
 TEST_F(ChatContainers, TheShellsOpenersPushTheChatsOnlyWithTheChatPermission)
@@ -351,11 +424,7 @@ protected:
 
 TEST_F(ChatContainersScreenshot, SingleChatWithTheWarningBar)
 {
-    User stored;
-    stored.userId = kPeerNumber;
-    stored.userRole = kPeerRole;
-    stored.name = QStringLiteral("许一诺家长");
-    facade->imService()->imStorage()->userDao()->insertOrUpdateUser(stored);
+    storePeer(QStringLiteral("许一诺家长"));
     const qint64 now = qint64(sys::Clock::now());
     injectText(kPeerNumber, kPeerRole, kOwnerNumber, kOwnerRole,
         QStringLiteral("老师好，孩子这周的作业是哪几页？"), now - 600);

@@ -201,3 +201,50 @@ TEST_F(ChatInputRecord, GoingToTheBackgroundCancelsTheRecordingForGood)
     EXPECT_TRUE(sent.messages.isEmpty());
     EXPECT_EQ(toast(), QString());
 }
+
+TEST_F(ChatInputRecord, APressThatCannotRecordSaysWhyAndTheNextOneRecords)
+{
+    // A recording first: its sending step stays the recorder's callback, and the failed starts
+    // below must not end in "too short" through it.
+    pressButton();
+    hold(2.3);
+    releaseOn(buttonCentre());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !sent.messages.isEmpty(); }, 10000));
+    sent.messages.clear();
+
+    const struct {
+        vendor::Microphone::ErrorCode code;
+        QString toast;
+    } cases[] = {
+        {vendor::Microphone::NoInputDevice, ZQChatInputBarViewController::kNoMicrophoneText},
+        {vendor::Microphone::StartFailed, ZQChatInputBarViewController::kStartFailedText},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.toast.toStdString());
+        microphone->setStartError(
+            sys::Error(vendor::Microphone::kErrorDomain, c.code, QStringLiteral("refused")));
+        ui::test::press(buttonCentre());
+        ui::test::advance(0);
+        EXPECT_FALSE(overlayShown()) << "nothing records: the overlay goes at once";
+        EXPECT_FALSE(bar()->recorder()->isRecording());
+        EXPECT_EQ(toast(), c.toast);
+        // Held on, then lifted: the lift ends nothing and the message stays.
+        sys::Clock::advance(1);
+        testsupport::processEvents();
+        releaseOn(buttonCentre());
+        sys::Clock::advance(0.5);
+        testsupport::processEvents();
+        EXPECT_EQ(toast(), c.toast);
+        EXPECT_TRUE(sent.messages.isEmpty());
+        ui::test::advance(5);
+    }
+
+    // With the microphone back, the next press records and sends as ever.
+    microphone->setStartError(sys::Error());
+    pressButton();
+    EXPECT_TRUE(overlayShown());
+    hold(2.3);
+    releaseOn(buttonCentre());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !sent.messages.isEmpty(); }, 10000));
+    EXPECT_EQ(sent.messages.front()->msg_t, 2);
+}

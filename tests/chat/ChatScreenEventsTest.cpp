@@ -2,6 +2,8 @@
 // reports and the taps the rows raise.
 #include "chat/ChatScreenTestSupport.h"
 #include "chat/ZQChatBaseCell.h"
+#include "chat/ZQChatInputBarViewController.h"
+#include "chat/ZQMessageTextView.h"
 
 #include "chat/core/IMMessageChatDisplay.h"
 #include "im/service/IMInnerCMDMessageProcessor.h"
@@ -11,6 +13,8 @@
 #include "sys/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Popup.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,38 @@ TEST_F(ChatScreenEvents, LiveMessagesFollowOnlyNearTheBottom)
     ASSERT_TRUE(elsewhere.isSent());
     for (const ZQChatRow &row : chat->messageList())
         EXPECT_NE(row.message, elsewhere.message);
+}
+
+TEST_F(ChatScreenEvents, TheRowsComeBackDownWithTheBarWhenTheKeyboardGoes)
+{
+    testsupport::VirtualClockScope clock;
+    ASSERT_NO_FATAL_FAILURE(openWithHistory(40));
+    ZQChatInputBarViewController *bar = chat->inputController();
+    ui::TableView *table = chat->tableView();
+    const auto lowest = [table] {
+        return table->contentSize().height() + table->contentInset().bottom
+            - table->frame().height();
+    };
+    // The keyboard goes as a tap on a picture ends editing, and as the voice switch sends it.
+    const std::function<void()> closings[] = {
+        [this] { chat->keyBoardHidden(); },
+        [bar] { bar->styleChangeButton()->sendActions(ui::Control::kTouchUpInside); },
+    };
+    for (const auto &close : closings) {
+        if (bar->styleChangeButton()->isSelected())
+            bar->styleChangeButton()->sendActions(ui::Control::kTouchUpInside);
+        ASSERT_TRUE(bar->inputTextView()->becomeFirstResponder());
+        ui::test::finishAnimations();
+        ASSERT_DOUBLE_EQ(table->contentInset().bottom, ui::Screen::keyboardHeight());
+        ASSERT_DOUBLE_EQ(table->contentOffset().y(), lowest()) << "the last row over the keyboard";
+
+        close();
+        ui::test::advance(1);
+        ui::test::finishAnimations();
+        EXPECT_DOUBLE_EQ(table->contentInset().bottom, 0);
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), lowest()) << "no empty area under the rows";
+        EXPECT_TRUE(chatEventsLastRowVisible(chat));
+    }
 }
 
 TEST_F(ChatScreenEvents, DeliveryRedrawsTheRowAndShowsOnlyReportableErrors)

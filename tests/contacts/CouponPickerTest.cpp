@@ -31,6 +31,22 @@ constexpr qint64 kPianoGroup = 300001;
 class CouponPickerTest : public ContactSettingsFixture {
 protected:
     QString couponLink() const { return platform->baseUrl() + QStringLiteral("/c/1"); }
+    // The platform answers a sent coupon link with the coupon's card once it knows its own
+    // address, as the server the app walks does.
+    void answerLinksWithCards() { bridge->setPlatformBaseUrl(platform->baseUrl()); }
+    // Cards (type 5) from the demo account whose body holds `text`; role -1: to a group.
+    int cardsTo(qint64 number, qint64 role, const QString &text) const
+    {
+        int count = 0;
+        for (const auto &m : bridge->server().store().messages()) {
+            const bool to = role < 0
+                ? (m.chatType == 1 && m.receiver == number)
+                : (m.chatType == 0 && m.receiver == number && m.receiverRole == role);
+            if (m.sender == kDemo && to && m.msgType == 5 && m.body.contains(text))
+                ++count;
+        }
+        return count;
+    }
 
     // The picker as the web page's "toSendCouponPage" makes it, above the screen it returns to.
     SelContactViewController *openPicker(qint64 total, qint64 received, qint64 money,
@@ -78,6 +94,19 @@ protected:
         ASSERT_NE(cell, nullptr);
         ui::test::tap(cell);
         settle();
+    }
+    // A picker over `link` with its first student chosen and the confirmation sheet up.
+    SelContactViewController *sheetForFirstStudent(const QString &link, sys::Value *student)
+    {
+        SelContactViewController *picker = openPicker(5, 0, 50, link);
+        if (!picker)
+            return nullptr;
+        *student = picker->studentList().first();
+        EXPECT_TRUE(picker->toggleStudent(*student));
+        picker->onSendCouponAction();
+        settle();
+        EXPECT_NE(picker->sendView(), nullptr);
+        return picker->sendView() ? picker : nullptr;
     }
     static ui::Button *rightButton(ui::ViewController *screen)
     {
@@ -210,25 +239,39 @@ TEST_F(CouponPickerTest, TwoStudentsGetTheCardAndTheFlowReturns)
     ASSERT_TRUE(
         ui::test::savePng(nullptr, testsupport::screenshotPath("coupon-picker-sheet@2x.png")));
 
+    answerLinksWithCards();
     ui::test::tap(sheet->sendButton());
     settle();
+    EXPECT_EQ(windowHint(), SelContactListHelper::kSentText);
     EXPECT_TRUE(until([&] {
-        return messagesTo(idOf(students.at(0)), 2, couponLink()) == 1
-            && messagesTo(idOf(students.at(1)), 2, couponLink()) == 1;
+        return cardsTo(idOf(students.at(0)), 2, couponLink()) == 1
+            && cardsTo(idOf(students.at(1)), 2, couponLink()) == 1;
     }));
+    EXPECT_EQ(messagesTo(idOf(students.at(0)), 2, couponLink()), 1) << "one message each";
     EXPECT_TRUE(until([&] { return nav->topViewController() == coupons; }));
+}
+
+TEST_F(CouponPickerTest, SignedOutOfTheIMServiceTheSendSaysSoAndTheFlowStays)
+{
+    sys::Value student;
+    SelContactViewController *picker = sheetForFirstStudent(couponLink(), &student);
+    ASSERT_NE(picker, nullptr);
+    ContactListHelper::imManager()->logout();
+    settle();
+    ui::test::tap(picker->sendView()->sendButton());
+    settle();
+    EXPECT_EQ(windowHint(), QStringLiteral("未登录"));
+    passTime(1);
+    EXPECT_EQ(messagesTo(idOf(student), 2, couponLink()), 0);
+    EXPECT_EQ(nav->topViewController(), picker);
 }
 
 TEST_F(CouponPickerTest, AForeignLinkIsNeverSent)
 {
+    sys::Value student;
     SelContactViewController *picker
-        = openPicker(5, 0, 50, QStringLiteral("https://evil.example.com/c/1"));
+        = sheetForFirstStudent(QStringLiteral("https://evil.example.com/c/1"), &student);
     ASSERT_NE(picker, nullptr);
-    const sys::Value student = picker->studentList().first();
-    ASSERT_TRUE(picker->toggleStudent(student));
-    picker->onSendCouponAction();
-    settle();
-    ASSERT_NE(picker->sendView(), nullptr);
     ui::test::tap(picker->sendView()->sendButton());
     settle();
     EXPECT_EQ(windowHint(), QStringLiteral("链接无效"));
@@ -332,9 +375,11 @@ TEST_F(CouponPickerTest, GroupPickerChoosesOneAndSendsIntoItsChat)
     settle();
     ASSERT_NE(groups->sendView(), nullptr);
     EXPECT_EQ(groups->sendView()->moneyLbl()->text(), QStringLiteral("￥60"));
+    answerLinksWithCards();
     ui::test::tap(groups->sendView()->sendButton());
     settle();
-    EXPECT_TRUE(until([&] { return messagesTo(kPianoGroup, -1, couponLink()) == 1; }));
+    EXPECT_EQ(windowHint(), SelContactListHelper::kSentText);
+    EXPECT_TRUE(until([&] { return cardsTo(kPianoGroup, -1, couponLink()) == 1; }));
     EXPECT_TRUE(until([&] { return nav->topViewController() == coupons; }));
 }
 

@@ -170,7 +170,20 @@ TEST_F(GroupBoxTest, GeometryFollowsTheScreen)
         EXPECT_EQ(input->contentView()->frame(), ui::Rect(w / 8, (h - 100) / 2 - 100, b, 100));
         EXPECT_EQ(input->textField()->frame(), ui::Rect(10, 10, b - 20, 30));
         EXPECT_EQ(input->comfireBtn()->frame(), ui::Rect(b / 2, 50, b / 2, 50));
+        EXPECT_FALSE(input->titleLabel());
         input->cancelBtnAction();
+
+        // With a title the box grows by the title row above the field.
+        auto *titled = new IMInputDialog(asker);
+        titled->showWithTitle(
+            QStringLiteral("请输入文件名称"), QStringLiteral("照片.jpg"), nullptr, nullptr);
+        EXPECT_EQ(titled->contentView()->frame(), ui::Rect(w / 8, (h - 134) / 2 - 100, b, 134));
+        ASSERT_TRUE(titled->titleLabel());
+        EXPECT_EQ(titled->titleLabel()->frame(), ui::Rect(0, 12, b, 20));
+        EXPECT_EQ(titled->titleLabel()->text(), QStringLiteral("请输入文件名称"));
+        EXPECT_EQ(titled->textField()->frame(), ui::Rect(10, 44, b - 20, 30));
+        EXPECT_EQ(titled->comfireBtn()->frame(), ui::Rect(b / 2, 84, b / 2, 50));
+        titled->cancelBtnAction();
     }
 }
 
@@ -368,7 +381,8 @@ TEST_F(GroupBoxTest, Screenshots)
     }
     {
         auto *d = new IMInputDialog(asker);
-        d->showWithDefaultContent(QStringLiteral("IMG_20261215.jpg"), nullptr, nullptr);
+        d->showWithTitle(
+            QStringLiteral("请输入文件名称"), QStringLiteral("IMG_20261215.jpg"), nullptr, nullptr);
         shoot(QStringLiteral("im_input_dialog"));
         d->cancelBtnAction();
     }

@@ -164,6 +164,8 @@ TEST_F(FileListTest, TheSizeLimitAndTheProposedName)
     screen->addNewUploadFileMode(QByteArray(20971520, 'x'), QStringLiteral("jpg"));
     ASSERT_TRUE(screen->inputD());
     EXPECT_EQ(screen->inputD()->textField()->text(), QStringLiteral("obx_170000000013"));
+    ASSERT_TRUE(screen->inputD()->titleLabel());
+    EXPECT_EQ(screen->inputD()->titleLabel()->text(), QStringLiteral("请输入文件名称"));
 
     // A movie is measured before it is read.
     QTemporaryDir dir;

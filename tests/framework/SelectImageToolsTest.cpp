@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -371,10 +372,12 @@ TEST_F(SelectImages, ScreenshotsOfTheSheetAndTheMultiImagePicker)
     ui::test::finishAnimations();
     ASSERT_TRUE(ui::test::grab().savePng(testsupport::screenshotPath("select-image-sheet@2x.png")));
 
-    // The desktop picker itself, over a library of one photo.
+    // The desktop picker itself, over a library of one photo: the library is the test home's,
+    // which other tests of this binary save photos into (the QR card's 保存).
     vendor::testing::uninstallFakes();
     vendor::testing::installFakePermissions()->setStatus(
         PermissionKind::Photos, PermissionStatus::Authorized);
+    QDir(vendor::PhotoLibrary::folder()).removeRecursively();
     ASSERT_TRUE(quadrants(300, 200).save(vendor::PhotoLibrary::folder() + "/ABC-1.JPG"));
     ASSERT_TRUE(tapSheet(QStringLiteral("相册")));
     vendor::PhotoFileDialog *dialog = nullptr;
@@ -396,4 +399,5 @@ TEST_F(SelectImages, ScreenshotsOfTheSheetAndTheMultiImagePicker)
     dialog->reject();
     ui::test::advance(0);
     EXPECT_EQ(delivery.calls, 0);
+    QDir(vendor::PhotoLibrary::folder()).removeRecursively();
 }

@@ -31,6 +31,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QPointer>
 
 using leadstest::errorAnswer;
@@ -442,6 +445,10 @@ TEST_F(GrabMessage, ConfirmFlows)
             true, true},
         {"bid without result", 0, {}, okAnswer(), okAnswer(), S::kGrabFailedText, true, true},
     };
+    // A web page's session on another host survives the voice upload's cookie clearing.
+    const QUrl pageHost(QStringLiteral("https://pages.example/"));
+    sys::HttpClient::networkManager()->cookieJar()->setCookiesFromUrl(
+        {QNetworkCookie("page", "kept")}, pageHost);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         server.clearRequests();
@@ -507,6 +514,10 @@ TEST_F(GrabMessage, ConfirmFlows)
             EXPECT_EQ(screen->hasAudioFile(), c.voice > 0) << "the voice note survives";
         }
     }
+    const QList<QNetworkCookie> kept
+        = sys::HttpClient::networkManager()->cookieJar()->cookiesForUrl(pageHost);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept.first().value(), QByteArray("kept"));
 }
 
 TEST_F(GrabMessage, AfterAFailedBidConfirmOnlyBidsAgain)
