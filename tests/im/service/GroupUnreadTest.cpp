@@ -98,4 +98,48 @@ TEST_F(GroupUnreadTest, AGroupsCountStaysUntilItIsReadAcrossPullsAndARestart)
     EXPECT_EQ(groupUnread(), 1);
 }
 
+TEST_F(GroupUnreadTest, TheFirstStartBringsTheGroupsConversationWithoutAnotherPull)
+{
+    // A group of its own: the server keeps what the suite's other tests left in theirs.
+    testsupport::FakeIMGroup group;
+    group.id = kUnreadGroup + 1;
+    group.name = QStringLiteral("周日书法班");
+    group.ownerNumber = kOwnerNumber;
+    group.ownerRole = kOwnerRole;
+    group.members
+        = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
+    server->store().addGroup(group);
+    for (int i = 0; i < 2; ++i) {
+        testsupport::FakeIMMessage m;
+        m.sender = kPeerNumber;
+        m.senderRole = kPeerRole;
+        m.receiver = group.id;
+        m.chatType = 1;
+        m.body = QStringLiteral(R"({"content":"周日上午上课"})");
+        server->injectMessage(m);
+    }
+    // The contacts arrive after the first pull, as on a sign-in: that pull names no group.
+    ASSERT_TRUE(server->scriptFault(
+        QStringLiteral("/tessel/getMyContacts"), testsupport::FakeIMFault::delay(300)));
+    startService();
+    // No message is announced and no heartbeat is due: the start alone brings the group.
+    const auto conversation = [&] { return conversationWith(group.id, 0, 1); };
+    ASSERT_TRUE(advanceUntil([&] { return conversation() && conversation()->unReadNum == 2; }, 10));
+    EXPECT_EQ(
+        storage->messageDao()->loadChatMessagesInConversation(conversation()->rowid).size(), 2u);
+    EXPECT_EQ(conversation()->status, 0);
+
+    // Contacts that bring no new group ask for no pull.
+    settle();
+    const qsizetype before = pulls();
+    const auto contactRequests
+        = [&] { return server->requestsTo(QStringLiteral("/tessel/getMyContacts")).size(); };
+    const size_t contactsBefore = contactRequests();
+    service->refreshMyContacts();
+    ASSERT_TRUE(
+        advanceUntil([&] { return contactRequests() == contactsBefore + 1 && !anyQueueBusy(); }));
+    settle();
+    EXPECT_EQ(pulls(), before);
+}
+
 }  // namespace
