@@ -553,11 +553,14 @@ QSet<QString> IMMessageDao::storedMessageIds(
                 args.push_back(ownerRole);
                 // Another account's copy (a group's message stored when it was signed in on
                 // this device) is not the owner's. A row without its conversation is left to
-                // the repair of interrupted pulls, so it counts as stored.
+                // the repair of interrupted pulls, so it counts as stored. The conversation
+                // terms are kept off the indexes ("+"): otherwise SQLite probes the
+                // (conversationId, msgId) index once per conversation and id, 25,000 probes
+                // for 500 ids and 50 conversations, instead of once per id by msgId.
                 const std::shared_ptr<sys::Statement> stmt = connection.cachedStatement(
                     QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1) AND "
-                                   "(conversationId=0 OR conversationId IS NULL OR "
-                                   "conversationId IN (SELECT rowid FROM CONVERSATION WHERE "
+                                   "(+conversationId=0 OR +conversationId IS NULL OR "
+                                   "+conversationId IN (SELECT rowid FROM CONVERSATION WHERE "
                                    "ownerId=? AND ownerRole=?))")
                         .arg(marks.join(QLatin1Char(','))));
                 if (!stmt || !stmt->bindAll(args))
