@@ -18,19 +18,8 @@ protected:
     void SetUp() override
     {
         RunningServiceTest::SetUp();
-        testsupport::FakeIMGroup group;
-        group.id = kUnreadGroup;
-        group.name = QStringLiteral("周六钢琴班");
-        group.ownerNumber = kOwnerNumber;
-        group.ownerRole = kOwnerRole;
-        for (const auto &[number, role] :
-            {std::pair{kOwnerNumber, kOwnerRole}, std::pair{kPeerNumber, kPeerRole}}) {
-            testsupport::FakeIMMember member;
-            member.number = number;
-            member.role = role;
-            group.members.push_back(member);
-        }
-        server->store().addGroup(group);
+        server->store().addGroup(
+            imtest::ownersGroupWithPeer(kUnreadGroup, QStringLiteral("周六钢琴班")));
     }
     void TearDown() override
     {
@@ -101,13 +90,8 @@ TEST_F(GroupUnreadTest, AGroupsCountStaysUntilItIsReadAcrossPullsAndARestart)
 TEST_F(GroupUnreadTest, TheFirstStartBringsTheGroupsConversationWithoutAnotherPull)
 {
     // A group of its own: the server keeps what the suite's other tests left in theirs.
-    testsupport::FakeIMGroup group;
-    group.id = kUnreadGroup + 1;
-    group.name = QStringLiteral("周日书法班");
-    group.ownerNumber = kOwnerNumber;
-    group.ownerRole = kOwnerRole;
-    group.members
-        = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
+    const testsupport::FakeIMGroup group
+        = imtest::ownersGroupWithPeer(kUnreadGroup + 1, QStringLiteral("周日书法班"));
     server->store().addGroup(group);
     for (int i = 0; i < 2; ++i) {
         testsupport::FakeIMMessage m;

@@ -24,14 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         OperationTest::SetUpTestSuite();
-        testsupport::FakeIMGroup group;
-        group.id = 300;
-        group.name = QStringLiteral("三班");
-        group.ownerNumber = kOwnerNumber;
-        group.ownerRole = kOwnerRole;
-        group.members
-            = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
-        server->store().addGroup(group);
+        server->store().addGroup(imtest::ownersGroupWithPeer(300, QStringLiteral("三班")));
         const QString path = ZQCFFileManagerTool::libraryDir() + kSendImageFile;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
