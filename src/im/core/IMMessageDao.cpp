@@ -26,8 +26,6 @@ const QString kCreateCommitMark
 
 }  // namespace
 
-const QString IMMessageDao::kCommitMarkTable = QStringLiteral("IMCOMMITMARK");
-
 IMMessageDao::IMMessageDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
     : IMBaseDao(dbHelper)
 {
@@ -290,9 +288,10 @@ void IMMessageDao::update(IMMessage &message)
     onQueueWithBodies([&](sys::ModelDatabase &db) {
         const auto write = [&] {
             bool leaves = false;
-            db.exclusive([&](sys::Database &connection) {
-                leaves = replacesBody && refersToBody(connection, record->rowid);
-            });
+            if (replacesBody)
+                db.exclusive([&](sys::Database &connection) {
+                    leaves = refersToBody(connection, record->rowid);
+                });
             if (!db.update(*record))
                 return false;
             if (leaves)

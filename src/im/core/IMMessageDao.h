@@ -47,7 +47,6 @@ public:
     // given new bodies (their old bodies stay): the bodies no message refers to are due to be
     // swept. Once they differ nothing but the sweep makes them equal again. A file without
     // its mark (a store of an earlier build) counts as due as well.
-    static const QString kCommitMarkTable;  // "IMCOMMITMARK"
     // Both files' marks, read with both queues held; none where a file has no mark.
     std::pair<std::optional<qint64>, std::optional<qint64>> commitMarks();
     // After a sweep, holding both queues: the marks of both files made equal again (the
