@@ -5,8 +5,13 @@
 //   body rows into copies of the same files; printed as the operation's rate over the raw rate
 //   at each size, and as how much slower the 100k store is than the 10k one;
 // - the memory the message identity cache holds after 100,000 messages went through the DAO,
-//   bounded as the app runs it and, for comparison, unbounded.
+//   bounded as the app runs it and, for comparison, unbounded;
+// - the start-up repair over stores of 10,000 and 100,000 messages that the last run left clean
+//   (its cost must not grow with the store: it reads no message row), and, for comparison, the
+//   same repair when the commit marks call for the sweep of unreferenced bodies (after a pull
+//   cut off between its commits, or a store of an earlier build), which reads them all.
 #include "im/service/HandlePollingResultOperation.h"
+#include "im/service/InterruptedPullRepairOperation.h"
 #include "im/service/ZQIMService.h"
 
 #include "im/core/Conversation.h"
@@ -55,6 +60,12 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
 // Wall and processor seconds of one run of `work`.
@@ -183,10 +194,6 @@ void BM_PullAgainstRaw(benchmark::State &state)
         service.reset();
         state.ResumeTiming();
     }
-    const auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
     g_median[{"pull", size}] = median(pullRates);
     g_median[{"raw", size}] = median(rawRates);
     g_median[{"wall ratio", size}] = median(wallRatios);
@@ -195,6 +202,41 @@ void BM_PullAgainstRaw(benchmark::State &state)
     state.counters["rawPerSecond"] = median(rawRates);
     state.counters["ratio"] = median(wallRatios);
     state.counters["cpuRatio"] = median(cpuRatios);
+}
+
+// The start-up repair as a start runs it, on a fresh copy of the store: after a clean run
+// (range 1: the marks were set by an earlier start's sweep) or with the sweep due (range 0: the
+// marks missing, as an earlier build leaves the store).
+void BM_StartUpRepair(benchmark::State &state)
+{
+    const qint64 size = state.range(0);
+    const bool clean = state.range(1) != 0;
+    const QString prefilled = prefilledStore(size);
+    std::vector<double> millis;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto service = ZQIMService::create(workingCopy(prefilled, "repair"));
+        const auto repair = [&] {
+            auto operation = std::make_shared<InterruptedPullRepairOperation>();
+            operation->setImService(service);
+            operation->start();
+            return operation;
+        };
+        if (clean)
+            repair();
+        state.ResumeTiming();
+        std::shared_ptr<InterruptedPullRepairOperation> operation;
+        const double seconds = timed([&] { operation = repair(); }).first;
+        state.PauseTiming();
+        if (operation->sweptBodies == clean)
+            state.SkipWithError(clean ? "a clean start read every message" : "no sweep was made");
+        millis.push_back(seconds * 1000);
+        QCoreApplication::processEvents();
+        service.reset();
+        state.ResumeTiming();
+    }
+    g_median[{clean ? "clean start" : "sweep", size}] = median(millis);
+    state.counters["ms"] = median(millis);
 }
 
 // Heap in use, as the allocator counts it.
@@ -237,6 +279,13 @@ void BM_IdentityCacheAfter100kMessages(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_PullAgainstRaw)->Arg(10000)->Arg(100000)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpRepair)
+    ->Args({10000, 1})
+    ->Args({100000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdentityCacheAfter100kMessages)
     ->Arg(1)
     ->Arg(0)
@@ -256,8 +305,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    // Goals: the pull at least 0.5 of raw, and into 100k messages at most 1.5 times slower than
-    // into 10k.
+    // Goals: the pull at least 0.6 of raw at both sizes, and into 100k messages about as fast as
+    // into 10k. On a busy machine the wall clock moves too much to tell; instruction counts under
+    // callgrind (the same pull and raw insert, each alone) tell it then.
     for (qint64 size : {10000, 100000})
         std::printf("pull into %lld messages: %.0f messages/s, raw %.0f/s, ratio %.2f "
                     "(processor time %.2f)\n",
@@ -266,5 +316,12 @@ int main(int argc, char **argv)
     if (g_median[{"pull", 100000}] > 0)
         std::printf("100k store against 10k: %.2f times as slow\n",
             g_median[{"pull", 10000}] / g_median[{"pull", 100000}]);
+    // Goal: the clean start's repair as fast on 100k messages as on 10k (ratio near 1).
+    if (g_median[{"clean start", 10000}] > 0)
+        std::printf("start-up repair of a clean store: 10k %.2f ms, 100k %.2f ms (%.2f times); "
+                    "with the sweep due: 10k %.1f ms, 100k %.1f ms\n",
+            g_median[{"clean start", 10000}], g_median[{"clean start", 100000}],
+            g_median[{"clean start", 100000}] / g_median[{"clean start", 10000}],
+            g_median[{"sweep", 10000}], g_median[{"sweep", 100000}]);
     return 0;
 }

@@ -76,6 +76,40 @@ void ConversationDao::update(Conversation &conversation)
     });
 }
 
+void ConversationDao::updateColumns(qint64 rowId, const QString &setText,
+    const sys::SqlArgs &values, const std::function<void(Conversation &)> &apply)
+{
+    if (rowId <= 0)
+        return;
+    sys::SqlArgs args = values;
+    args.push_back(rowId);
+    onQueue([&](sys::ModelDatabase &db) {
+        if (!db.updateTable(Conversation::fields(), setText, QStringLiteral("rowid=?"), args))
+            return;
+        if (const ConversationPtr kept = cached<Conversation>(rowId))
+            apply(*kept);
+        logOperation(QStringLiteral("update"), Conversation::fields());
+    });
+}
+
+void ConversationDao::updateUnReadNum(const Conversation &conversation)
+{
+    const qint64 unread = conversation.unReadNum;
+    updateColumns(conversation.rowid, QStringLiteral("unReadNum=?"), {unread},
+        [unread](Conversation &kept) { kept.unReadNum = unread; });
+}
+
+void ConversationDao::updateStatusAndUnReadNum(const Conversation &conversation)
+{
+    const qint64 status = conversation.status;
+    const qint64 unread = conversation.unReadNum;
+    updateColumns(conversation.rowid, QStringLiteral("status=?, unReadNum=?"), {status, unread},
+        [status, unread](Conversation &kept) {
+            kept.status = status;
+            kept.unReadNum = unread;
+        });
+}
+
 std::vector<ConversationPtr> ConversationDao::loadAllWithOwnerId(qint64 ownerId, qint64 userRole)
 {
     std::vector<ConversationPtr> out;

@@ -30,6 +30,11 @@ public:
     void insert(Conversation &conversation);
     // Writes it into the row of its row id; one whose row is gone is not cached.
     void update(Conversation &conversation);
+    // Write only the unread count, or the status and the unread count (a deletion), into the
+    // row of the conversation's row id and its cached record: a copy taken earlier (the one an
+    // open chat holds) must not put back what was written since, such as a newer last message.
+    void updateUnReadNum(const Conversation &conversation);
+    void updateStatusAndUnReadNum(const Conversation &conversation);
     // The owner's shown conversations, newest last message first.
     std::vector<ConversationPtr> loadAllWithOwnerId(qint64 ownerId, qint64 userRole);
     // Deleted ones included; not cached.
@@ -52,5 +57,9 @@ private:
     static QString peerKey(
         qint64 ownerId, qint64 ownerRole, qint64 peerId, qint64 peerRole, qint64 chatType);
     void attachConversation(const ConversationPtr &conversation, bool lock = true);
+    // Sets the columns of `setText` with `values` in the row, and has `apply` make the same
+    // change to the cached record.
+    void updateColumns(qint64 rowId, const QString &setText, const sys::SqlArgs &values,
+        const std::function<void(Conversation &)> &apply);
     std::vector<ConversationPtr> loadUncached(const sys::ModelQuery &query);
 };

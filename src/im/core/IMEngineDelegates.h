@@ -43,14 +43,17 @@ class IMEnginePollingDelegate {
 public:
     virtual ~IMEnginePollingDelegate() = default;
     virtual void onShouldStartPolling() = 0;
-    virtual void onPollingFinish(const std::shared_ptr<PollingResultModel> &result) = 0;
+    // The result is handed over: the engine keeps no reference to it, so the receiving side
+    // may change it on another thread.
+    virtual void onPollingFinish(std::shared_ptr<PollingResultModel> result) = 0;
 };
 
 class IMEngineGetMessageDelegate {
 public:
     virtual ~IMEngineGetMessageDelegate() = default;
+    // The page is handed over as a pull's result is.
     virtual void onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
-        qint64 groupId, const std::shared_ptr<PollingResultModel> &result, bool isFirstGetMsg)
+        qint64 groupId, std::shared_ptr<PollingResultModel> result, bool isFirstGetMsg)
         = 0;
     virtual void onGetMsgFailMinMsgId(
         const QString &minMsgId, qint64 userId, qint64 userRole, qint64 groupId, bool isFirstGetMsg)

@@ -20,14 +20,22 @@ void imMessageDaoAdoptRowIds(IMMessage &message, const IMMessage &stored)
         message.messageBody->rowid = stored.messageBody->rowid;
 }
 
+const QString kCreateCommitMark
+    = QStringLiteral("CREATE TABLE IF NOT EXISTS IMCOMMITMARK (id INTEGER PRIMARY KEY, generation "
+                     "INTEGER NOT NULL)");
+
 }  // namespace
 
 IMMessageDao::IMMessageDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
     : IMBaseDao(dbHelper)
 {
-    if (dbHelper)
+    if (dbHelper) {
         _bodyStore = sys::ModelDatabase::open(
             QFileInfo(dbHelper->path()).absolutePath(), sys::ModelDatabase::kDefaultDatabaseName);
+        // The tables only: a file without its mark's row has not been swept yet.
+        dbHelper->execute(kCreateCommitMark);
+        _bodyStore->execute(kCreateCommitMark);
+    }
     IdentityScope &scope = identityScope();
     scope.setIndexText(
         [](const sys::Model &record) { return static_cast<const IMMessage &>(record).msgId; });
@@ -99,17 +107,110 @@ bool IMMessageDao::transaction(const std::function<bool()> &work)
         if (const sys::FieldTable *bodyClass = IMMessageBody::bodyClassForType(type))
             _bodyStore->ensureTable(*bodyClass);
     bool committed = false;
-    onQueueWithBodies([&](sys::ModelDatabase &messages) {
-        // The bodies commit first: a message row committed without its body would point at
-        // nothing, while a body left without its message is never read.
-        committed = messages.transaction([&](sys::Database &) {
-            return _bodyStore->transaction([&work](sys::Database &) { return work(); });
-        });
+    onQueueWithBodies([&](sys::ModelDatabase &) {
+        committed = jointTransaction(work);
         // Records stored in a rolled-back batch have row ids that no longer exist.
         if (!committed)
             clear();
     });
     return committed;
+}
+
+bool IMMessageDao::jointTransaction(
+    const std::function<bool()> &work, const std::function<void()> &bodiesCommitted)
+{
+    if (!dbHelper() || !_bodyStore)
+        return false;
+    bool committed = false;
+    onQueueWithBodies([&](sys::ModelDatabase &messages) {
+        committed = messages.transaction([&](sys::Database &messageDb) {
+            const bool bodies = _bodyStore->transaction([&](sys::Database &bodyDb) {
+                ++_jointDepth;
+                const bool done = work();
+                --_jointDepth;
+                if (done)
+                    advanceCommitMarks(messageDb, bodyDb);
+                return done;
+            });
+            if (bodies && bodiesCommitted)
+                bodiesCommitted();
+            return bodies;
+        });
+    });
+    return committed;
+}
+
+std::optional<qint64> IMMessageDao::commitMark(sys::Database &db)
+{
+    const std::shared_ptr<sys::Statement> stmt
+        = db.cachedStatement(QStringLiteral("SELECT generation FROM IMCOMMITMARK WHERE id=1"));
+    if (!stmt || stmt->step() != sys::Statement::Step::Row)
+        return std::nullopt;
+    return stmt->int64At(0);
+}
+
+bool IMMessageDao::setCommitMark(sys::Database &db, qint64 generation)
+{
+    const std::shared_ptr<sys::Statement> stmt = db.cachedStatement(
+        QStringLiteral("INSERT OR REPLACE INTO IMCOMMITMARK (id, generation) VALUES (1, ?)"));
+    return stmt && stmt->bindAll({generation}) && stmt->step() == sys::Statement::Step::Done;
+}
+
+void IMMessageDao::advanceCommitMarks(sys::Database &messages, sys::Database &bodies)
+{
+    const std::optional<qint64> messagesMark = commitMark(messages);
+    const std::optional<qint64> bodiesMark = commitMark(bodies);
+    if (!messagesMark || !bodiesMark || *messagesMark != *bodiesMark)
+        return;
+    // Should only one of the two commits land, the marks differ from then on.
+    setCommitMark(messages, *messagesMark + 1);
+    setCommitMark(bodies, *bodiesMark + 1);
+}
+
+void IMMessageDao::leaveBodiesUnreferenced(sys::Database &messages)
+{
+    // The sweep never sets a mark below 1, so this one differs from the bodies' for good.
+    const std::shared_ptr<sys::Statement> stmt = messages.cachedStatement(
+        QStringLiteral("UPDATE IMCOMMITMARK SET generation=-1 WHERE id=1"));
+    if (stmt)
+        (void)stmt->step();
+}
+
+bool IMMessageDao::refersToBody(sys::Database &messages, qint64 rowId)
+{
+    const std::shared_ptr<sys::Statement> stmt = messages.cachedStatement(QStringLiteral(
+        "SELECT messageBody IS NOT NULL AND messageBody<>'' FROM IMMESSAGE WHERE rowid=?"));
+    return stmt && stmt->bindAll({rowId}) && stmt->step() == sys::Statement::Step::Row
+        && stmt->boolAt(0);
+}
+
+std::pair<std::optional<qint64>, std::optional<qint64>> IMMessageDao::commitMarks()
+{
+    std::pair<std::optional<qint64>, std::optional<qint64>> marks;
+    onQueueWithBodies([&](sys::ModelDatabase &messages) {
+        messages.exclusive([&](sys::Database &db) { marks.first = commitMark(db); });
+        if (_bodyStore)
+            _bodyStore->queue().sync([&](sys::Database &db) { marks.second = commitMark(db); });
+    });
+    return marks;
+}
+
+bool IMMessageDao::setCommitMarksEqual()
+{
+    bool set = false;
+    onQueueWithBodies([&](sys::ModelDatabase &messages) {
+        if (!_bodyStore)
+            return;
+        messages.exclusive([&](sys::Database &messageDb) {
+            _bodyStore->queue().sync([&](sys::Database &bodyDb) {
+                const qint64 next = std::max({commitMark(messageDb).value_or(0),
+                                        commitMark(bodyDb).value_or(0), qint64(0)})
+                    + 1;
+                set = setCommitMark(bodyDb, next) && setCommitMark(messageDb, next);
+            });
+        });
+    });
+    return set;
 }
 
 IMMessagePtr IMMessageDao::messageWithIdOnQueue(sys::ModelDatabase &db, const QString &msgId)
@@ -167,7 +268,9 @@ void IMMessageDao::insert(IMMessage &message)
     (void)message.sign();
     auto record = std::make_shared<IMMessage>(message);
     onQueueWithBodies([&](sys::ModelDatabase &db) {
-        if (!db.insert(*record))
+        const auto write = [&] { return db.insert(*record); };
+        // The body and the message commit together (see jointTransaction).
+        if (!(_jointDepth > 0 ? write() : jointTransaction(write)))
             record->rowid = 0;
         attachMessage(record);
         logOperation(QStringLiteral("insert"), IMMessage::fields());
@@ -179,8 +282,24 @@ void IMMessageDao::update(IMMessage &message)
 {
     (void)message.sign();
     auto record = std::make_shared<IMMessage>(message);
+    // A body without a row of its own (a new one, or none) leaves the row's earlier body to
+    // no message.
+    const bool replacesBody = !record->messageBody || record->messageBody->rowid <= 0;
     onQueueWithBodies([&](sys::ModelDatabase &db) {
-        if (db.update(*record))
+        const auto write = [&] {
+            bool leaves = false;
+            if (replacesBody)
+                db.exclusive([&](sys::Database &connection) {
+                    leaves = refersToBody(connection, record->rowid);
+                });
+            if (!db.update(*record))
+                return false;
+            if (leaves)
+                db.exclusive(
+                    [](sys::Database &connection) { leaveBodiesUnreferenced(connection); });
+            return true;
+        };
+        if (_jointDepth > 0 ? write() : jointTransaction(write))
             attachMessage(record);
         logOperation(QStringLiteral("update"), IMMessage::fields());
     });
@@ -322,23 +441,26 @@ std::vector<IMMessagePtr> IMMessageDao::loadMoreMessageWithConversationId(
 
 void IMMessageDao::deleteMessage(const IMMessage &message)
 {
-    if (message.rowid <= 0)
-        return;
-    onQueue([&](sys::ModelDatabase &db) {
-        if (!db.removeWhere(IMMessage::fields(), QStringLiteral("rowid=?"), {message.rowid}))
-            return;
-        detach(message.rowid);
-        logOperation(QStringLiteral("delete"), IMMessage::fields());
-    });
+    if (message.rowid > 0)
+        deleteMessagesWhere(QStringLiteral("rowid=?"), {message.rowid});
 }
 
 void IMMessageDao::deleteAllMessageInConversation(qint64 conversationId)
 {
+    deleteMessagesWhere(QStringLiteral("conversationId=?"), {conversationId});
+}
+
+void IMMessageDao::deleteMessagesWhere(const QString &condition, const sys::SqlArgs &args)
+{
     onQueue([&](sys::ModelDatabase &db) {
-        const QString condition = QStringLiteral("conversationId=?");
-        const std::vector<qint64> rowIds
-            = rowIdsWhere(db, IMMessage::fields(), condition, {conversationId});
-        if (!db.removeWhere(IMMessage::fields(), condition, {conversationId}))
+        const std::vector<qint64> rowIds = rowIdsWhere(db, IMMessage::fields(), condition, args);
+        if (rowIds.empty())
+            return;
+        const bool deleted = db.transaction([&](sys::Database &connection) {
+            leaveBodiesUnreferenced(connection);
+            return db.removeWhere(IMMessage::fields(), condition, args);
+        });
+        if (!deleted)
             return;
         // A cached record of a deleted row would let a later write address a row that is gone.
         identityScope().lock();
@@ -430,11 +552,14 @@ QSet<QString> IMMessageDao::storedMessageIds(
                 args.push_back(ownerRole);
                 // Another account's copy (a group's message stored when it was signed in on
                 // this device) is not the owner's. A row without its conversation is left to
-                // the repair of interrupted pulls, so it counts as stored.
+                // the repair of interrupted pulls, so it counts as stored. The conversation
+                // terms are kept off the indexes ("+"): otherwise SQLite probes the
+                // (conversationId, msgId) index once per conversation and id, 25,000 probes
+                // for 500 ids and 50 conversations, instead of once per id by msgId.
                 const std::shared_ptr<sys::Statement> stmt = connection.cachedStatement(
                     QStringLiteral("SELECT msgId FROM IMMESSAGE WHERE msgId IN (%1) AND "
-                                   "(conversationId=0 OR conversationId IS NULL OR "
-                                   "conversationId IN (SELECT rowid FROM CONVERSATION WHERE "
+                                   "(+conversationId=0 OR +conversationId IS NULL OR "
+                                   "+conversationId IN (SELECT rowid FROM CONVERSATION WHERE "
                                    "ownerId=? AND ownerRole=?))")
                         .arg(marks.join(QLatin1Char(','))));
                 if (!stmt || !stmt->bindAll(args))

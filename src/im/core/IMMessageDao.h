@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class Group;
@@ -30,6 +32,26 @@ public:
     // the message cache is emptied. The work runs with both files' queues held, so its
     // message and body writes need no further hand-off between threads.
     bool transaction(const std::function<bool()> &work) override;
+    // The same without emptying the cache, and with `bodiesCommitted` called between the two
+    // commits (the bodies' file commits first: a message row committed without its body would
+    // point at nothing, while a body left without its message is never read). Every write of
+    // a message with its body goes through it (insert and update open one of their own when
+    // called outside it), and it advances the commit marks.
+    bool jointTransaction(
+        const std::function<bool()> &work, const std::function<void()> &bodiesCommitted = nullptr);
+
+    // Commit marks: one row in each of the two files (table IMCOMMITMARK), advanced together
+    // by every joint transaction, inside both transactions. Equal marks say that every body
+    // row belongs to a message, as far as this module wrote them; marks that differ say that a
+    // joint transaction was cut off between its two commits, or that messages were deleted or
+    // given new bodies (their old bodies stay): the bodies no message refers to are due to be
+    // swept. Once they differ nothing but the sweep makes them equal again. A file without
+    // its mark (a store of an earlier build) counts as due as well.
+    // Both files' marks, read with both queues held; none where a file has no mark.
+    std::pair<std::optional<qint64>, std::optional<qint64>> commitMarks();
+    // After a sweep, holding both queues: the marks of both files made equal again (the
+    // bodies' file first, so a cut between the two leaves them differing).
+    bool setCommitMarksEqual();
     // Runs `work` holding the message database's queue and then the bodies' file's, so every
     // message read or written in it reaches its body without a hand-off of its own. Call it
     // holding no other IM database.
@@ -69,6 +91,9 @@ public:
         qint64 conversationId, const QString &minMsgId);
     // Deletes the conversation's messages and drops them from the cache.
     void deleteAllMessageInConversation(qint64 conversationId);
+    // Deletes the messages the condition names and drops them from the cache; their bodies
+    // are left to the sweep (another message may share a body row).
+    void deleteMessagesWhere(const QString &condition, const sys::SqlArgs &args);
     std::vector<IMMessagePtr> loadChatMessagesInConversation(qint64 conversationId);
     // The newest page between the group's endMessageId and lastMessageId.
     std::vector<IMMessagePtr> loadGroupChatMessages(const Group &group, qint64 conversationId);
@@ -103,6 +128,21 @@ private:
     std::vector<IMMessagePtr> attachAll(std::vector<IMMessagePtr> records, bool oldestFirst);
     void attachMessage(const IMMessagePtr &message, bool lock = true);
 
+    // The marks of a file; none without its row.
+    static std::optional<qint64> commitMark(sys::Database &db);
+    static bool setCommitMark(sys::Database &db, qint64 generation);
+    // At the end of a joint transaction's work, inside both transactions: both marks one
+    // further, when they were equal.
+    void advanceCommitMarks(sys::Database &messages, sys::Database &bodies);
+    // The message file's mark set apart from the bodies' one: bodies may now belong to no
+    // message. Call on the message database's queue.
+    static void leaveBodiesUnreferenced(sys::Database &messages);
+    // Whether the row of `rowId` refers to a body now (before an update that replaces it).
+    static bool refersToBody(sys::Database &messages, qint64 rowId);
+
     // The mapper's default file of the same folder, where the bodies are stored.
     std::shared_ptr<sys::ModelDatabase> _bodyStore;
+    // Joint transactions running (on the thread holding both queues): their message writes
+    // need none of their own.
+    int _jointDepth = 0;
 };

@@ -184,10 +184,12 @@ void ZQIMHttpEngine::postPullRequest(qint64 lastUserMsgId, const QString &exclud
                 self->nextPollingAt();
                 self->callbackErrorCode(reply.filterCode(), reply.filterMsg());
             } else {
-                const auto result = modelFromData<PollingResultModel>(reply.dictionaryData());
+                auto result = modelFromData<PollingResultModel>(reply.dictionaryData());
+                // Read before the result is handed over.
+                const bool brought = result && !result->msgs.empty();
                 if (IMEnginePollingDelegate *delegate = self->pollingDelegate())
-                    delegate->onPollingFinish(result);
-                if (result && !result->msgs.empty())
+                    delegate->onPollingFinish(std::move(result));
+                if (brought)
                     self->resetPollingIndex();
                 const IMEnvironment *environment = IMEnvironment::shareInstance();
                 if (environment->isCurrentChatToGroup() || environment->isCurrentChatToUser())

@@ -109,18 +109,15 @@ bool ZQIMStorage::transaction(const std::function<bool()> &work)
     // Queues in the one order every IM caller takes them: messages, bodies, info.
     _messageDao->withBodies([&] {
         _dbHelperInfo->queue().sync([&](sys::Database &) {
-            committed = _dbHelper->transaction([&](sys::Database &) {
-                const bool bodies = _bodyStore->transaction([&](sys::Database &) {
+            committed = _messageDao->jointTransaction(
+                [&] {
                     const bool info
                         = _dbHelperInfo->transaction([&](sys::Database &) { return work(); });
                     if (info)
                         zqimStorageCommitted(CommitStage::Info);
                     return info;
-                });
-                if (bodies)
-                    zqimStorageCommitted(CommitStage::Bodies);
-                return bodies;
-            });
+                },
+                [] { zqimStorageCommitted(CommitStage::Bodies); });
             if (committed)
                 zqimStorageCommitted(CommitStage::Messages);
             else
@@ -198,10 +195,17 @@ qint64 ZQIMStorage::deleteUnreferencedBodies()
             }
             return true;
         });
-        if (committed)
+        // Every body row now belongs to a message: the next start need not look again.
+        if (committed && _messageDao->setCommitMarksEqual())
             removed = count;
     });
     return removed;
+}
+
+bool ZQIMStorage::bodiesSweepDue()
+{
+    const auto [messages, bodies] = _messageDao->commitMarks();
+    return !messages || !bodies || *messages != *bodies;
 }
 
 bool ZQIMStorage::saveCommandFloor(const QString &key, const QString &msgId)
@@ -293,16 +297,7 @@ void ZQIMStorage::updateGroupErrorMsgId(const QString &oldMsgId, const QString &
 
 void ZQIMStorage::deleteDirtyMessages()
 {
-    _dbHelper->exclusive([&](sys::Database &) {
-        const QString condition = QStringLiteral("msgId LIKE '%.%' AND msg_t=?");
-        const sys::SqlArgs args{qint64(4)};
-        const std::vector<qint64> rowIds
-            = IMBaseDao::rowIdsWhere(*_dbHelper, IMMessage::fields(), condition, args);
-        if (!_dbHelper->removeWhere(IMMessage::fields(), condition, args))
-            return;
-        for (qint64 rowId : rowIds)
-            _messageDao->detach(rowId);
-    });
+    _messageDao->deleteMessagesWhere(QStringLiteral("msgId LIKE '%.%' AND msg_t=?"), {qint64(4)});
 }
 
 QString ZQIMStorage::nextFakeMessageId()

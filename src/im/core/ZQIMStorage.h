@@ -59,9 +59,10 @@ public:
     // their queues held, so the DAO calls it makes run inline on one thread. Commits when it
     // answers true: the info file first, then the bodies, then the messages, so that a crash
     // between the commits leaves no message without its body or its sender (bodies whose
-    // messages did not commit are left to deleteUnreferencedBodies). When it answers false, or
-    // a commit fails, the message file keeps nothing of it and the six caches are emptied
-    // (they may hold records of rows rolled back). Call it holding no IM database.
+    // messages did not commit are left to deleteUnreferencedBodies, which the commit marks
+    // then call for: IMMessageDao::jointTransaction). When it answers false, or a commit
+    // fails, the message file keeps nothing of it and the six caches are emptied (they may
+    // hold records of rows rolled back). Call it holding no IM database.
     bool transaction(const std::function<bool()> &work);
     // The three commits of a transaction, in their order.
     enum class CommitStage { Info, Bodies, Messages };
@@ -71,10 +72,15 @@ public:
     static void setCommitHookForTesting(CommitHook hook);
     // Deletes the rows of the bodies' file that no stored message refers to: what a process
     // killed between a transaction's bodies commit and its messages commit leaves, and what
-    // deleted messages leave. Holds the message and bodies queues throughout, so no message is
-    // stored meanwhile. Answers how many rows went, or -1 when the references could not be
-    // read (nothing is deleted then).
+    // deleted messages leave. Reads every message row. Holds the message and bodies queues
+    // throughout, so no message is stored meanwhile, and then makes the commit marks equal.
+    // Answers how many rows went, or -1 when the references could not be read or the marks
+    // not written (the marks then still call for a sweep).
     qint64 deleteUnreferencedBodies();
+    // Whether the commit marks call for deleteUnreferencedBodies: a joint write of messages
+    // and bodies was cut off between its commits, messages were deleted or given new bodies,
+    // or the store was written by a build that kept no marks. Two one-row reads.
+    bool bodiesSweepDue();
     // Inside transaction: the command-id floor under the user-default key.
     bool saveCommandFloor(const QString &key, const QString &msgId);
     // Every stored command-id floor whose key starts with `prefix`.

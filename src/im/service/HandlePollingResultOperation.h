@@ -29,6 +29,15 @@ public:
     { }
     // A deep copy: the result's records become this operation's own.
     void setModel(const PollingResultModel &result) { model = result.deepCopy(); }
+    // The result itself when no one else holds it (an engine hands its result over), else a
+    // deep copy: either way the records are this operation's alone.
+    void takeModel(std::shared_ptr<PollingResultModel> result)
+    {
+        if (result && result.use_count() == 1)
+            model = std::move(result);
+        else if (result)
+            setModel(*result);
+    }
     std::shared_ptr<PollingResultModel> model;
 
     // Made at the first command message of the result: those the module did not take.

@@ -129,8 +129,10 @@ void InterruptedPullRepairOperation::doOperationOnBackground()
         return;
     floorsChanged = restoreCommandFloors(*storage, *owner);
     attachedMessages = attachOrphanMessages(*storage, *owner, [this] { return !isStopped(); });
-    // Last, so that the bodies of the duplicates deleted above go too.
-    if (!isStopped())
+    // Last, so that the bodies of the duplicates deleted above go too (their deletion set the
+    // marks apart).
+    sweptBodies = !isStopped() && storage->bodiesSweepDue();
+    if (sweptBodies)
         deletedBodies = storage->deleteUnreferencedBodies();
 }
 

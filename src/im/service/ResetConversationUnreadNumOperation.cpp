@@ -15,7 +15,9 @@ void ResetConversationUnreadNumOperation::doOperationOnBackground()
     const std::shared_ptr<ZQIMStorage> storage = service->imStorage();
     unReadNum = conversation->unReadNum;
     conversation->unReadNum = 0;
-    storage->conversationDao()->update(*conversation);
+    // The caller's copy may be older than the row (an open chat keeps the one it opened with
+    // while its own sends move the row on): only the count is written.
+    storage->conversationDao()->updateUnReadNum(*conversation);
     _reset = true;
     if (unReadNum <= 0)
         return;

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -96,8 +97,14 @@ void SyncContactOperation::doOperationOnBackground()
         const StorageWrites writing = beginStorageWrites();
         if (!writing)
             return;
-        writeGroups(*storage, *owner);
+        const bool joined = writeGroups(*storage, *owner);
         restoreHiddenGroupConversations(*storage, *owner);
+        // A pull names only the groups stored when it is prepared, and the first one after a
+        // sign-in is prepared before the contacts arrive: a group new to the store gets its
+        // messages and conversation from a pull asked for now.
+        if (joined)
+            if (const std::shared_ptr<ZQIMService> service = imService())
+                service->onShouldStartPolling();
     }
     batchWriteContacts(model.organizationList, kSyncContactInstitutionRole, false);
     batchWriteContacts(model.teacherList, kSyncContactTeacherRole, false);
@@ -125,8 +132,23 @@ void SyncContactOperation::doAfterOperationOnMain()
         service->notifyContactChanged();
 }
 
-void SyncContactOperation::writeGroups(ZQIMStorage &storage, const User &owner)
+bool SyncContactOperation::writeGroups(ZQIMStorage &storage, const User &owner)
 {
+    const std::shared_ptr<sys::ModelDatabase> &info = storage.dbHelperInfo();
+    (void)info->ensureTable(GroupMember::fields());
+    // The owner's groups before: the first group's membership is stored ahead of the others.
+    std::set<qint64> before;
+    info->exclusive([&](sys::Database &db) {
+        if (const auto rows
+            = db.query(QStringLiteral("select groupId from %1 where userId=? and userRole=?")
+                           .arg(GroupMember::getTableName()),
+                {owner.userId, owner.userRole}))
+            for (const sys::DictionaryPtr &row : *rows)
+                before.insert(row->value(QStringLiteral("groupId")).toInt());
+    });
+    bool joined = false;
+    for (const GroupPtr &group : model.groupList)
+        joined = joined || (group && !before.count(group->groupId));
     std::vector<QString> statements;
     std::vector<sys::SqlArgs> values;
     for (size_t i = 0; i < model.groupList.size(); ++i) {
@@ -155,10 +177,8 @@ void SyncContactOperation::writeGroups(ZQIMStorage &storage, const User &owner)
             syncContactText(group.remarkName), group.groupId, joinTime});
     }
 
-    const std::shared_ptr<sys::ModelDatabase> &info = storage.dbHelperInfo();
     GroupMemberDao *members = storage.groupMemberDao();
-    (void)info->ensureTable(GroupMember::fields());
-    info->transaction([&](sys::Database &db) {
+    const bool stored = info->transaction([&](sys::Database &db) {
         // Only this owner's memberships: the file holds every account of the device.
         (void)db.execute(QStringLiteral("delete from %1 where userId=? and userRole=?")
                              .arg(GroupMember::getTableName()),
@@ -174,6 +194,7 @@ void SyncContactOperation::writeGroups(ZQIMStorage &storage, const User &owner)
             (void)db.execute(statements[i], values[i]);
         return true;
     });
+    return stored && joined;
 }
 
 void SyncContactOperation::restoreHiddenGroupConversations(ZQIMStorage &storage, const User &owner)

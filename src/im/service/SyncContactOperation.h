@@ -50,8 +50,9 @@ protected:
     void doAfterOperationOnMain() override;
 
 private:
-    // Stores the groups and makes the owner a member of exactly these.
-    void writeGroups(ZQIMStorage &storage, const User &owner);
+    // Stores the groups and makes the owner a member of exactly these. Answers whether the
+    // owner is now in a group it was not in before.
+    bool writeGroups(ZQIMStorage &storage, const User &owner);
     // Puts relation 2 on the group conversations whose pushes the owner switched off, 0 on
     // the others, from the fresh memberships.
     void restoreHiddenGroupConversations(ZQIMStorage &storage, const User &owner);

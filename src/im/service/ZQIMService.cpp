@@ -509,14 +509,15 @@ bool ZQIMService::deleteConversation(Conversation &conversation, const User &own
     Q_UNUSED(owner);
     conversation.status = 1;
     conversation.unReadNum = 0;
+    // The list's copy may be older than the row: only what a deletion changes is written.
     if (!sys::isMainThread()) {
-        imStorage()->conversationDao()->update(conversation);
+        imStorage()->conversationDao()->updateStatusAndUnReadNum(conversation);
         return true;
     }
     const quint64 ticket = _pendingWrites->add(conversation);
     writeOnQueue(false,
         [pending = _pendingWrites, deleted = conversation, ticket](ZQIMStorage &storage) mutable {
-            storage.conversationDao()->update(deleted);
+            storage.conversationDao()->updateStatusAndUnReadNum(deleted);
             pending->doneConversation(deleted.rowid, ticket);
         });
     return true;

@@ -344,10 +344,9 @@ public:
         const std::shared_ptr<PostAchiveModel> &result) override;
     void didSyncContacts(const std::shared_ptr<MyContactsModel> &contacts) override;
     void onShouldStartPolling() override;
-    void onPollingFinish(const std::shared_ptr<PollingResultModel> &result) override;
+    void onPollingFinish(std::shared_ptr<PollingResultModel> result) override;
     void onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
-        qint64 groupId, const std::shared_ptr<PollingResultModel> &result,
-        bool isFirstGetMsg) override;
+        qint64 groupId, std::shared_ptr<PollingResultModel> result, bool isFirstGetMsg) override;
     void onGetMsgFailMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
         qint64 groupId, bool isFirstGetMsg) override;
     void onSyncConfig(const std::shared_ptr<SyncConfigModel> &config) override;

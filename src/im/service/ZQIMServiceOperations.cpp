@@ -88,12 +88,13 @@ void ZQIMService::onShouldStartPolling()
     addOperation(operation);
 }
 
-void ZQIMService::onPollingFinish(const std::shared_ptr<PollingResultModel> &result)
+void ZQIMService::onPollingFinish(std::shared_ptr<PollingResultModel> result)
 {
     if (!bIsServiceActive() || !result)
         return;
     auto operation = std::make_shared<HandlePollingResultOperation>();
-    operation->setModel(*result);
+    // Handed over, not copied: a large pull would otherwise be copied on the main thread.
+    operation->takeModel(std::move(result));
     operation->setImService(shared_from_this());
     addOperation(operation);
 }
@@ -101,12 +102,10 @@ void ZQIMService::onPollingFinish(const std::shared_ptr<PollingResultModel> &res
 namespace {
 
 void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint64 userId,
-    qint64 userRole, qint64 groupId, const std::shared_ptr<PollingResultModel> &result,
-    bool isFirstGetMsg)
+    qint64 userRole, qint64 groupId, std::shared_ptr<PollingResultModel> result, bool isFirstGetMsg)
 {
     auto operation = std::make_shared<HandleGetMsgOperation>();
-    if (result)
-        operation->setModel(*result);
+    operation->takeModel(std::move(result));
     operation->minMsgId = minMsgId;
     operation->userId = userId;
     operation->userRole = userRole;
@@ -119,10 +118,11 @@ void zqimServiceQueueGetMsg(ZQIMService &service, const QString &minMsgId, qint6
 }  // namespace
 
 void ZQIMService::onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
-    qint64 groupId, const std::shared_ptr<PollingResultModel> &result, bool isFirstGetMsg)
+    qint64 groupId, std::shared_ptr<PollingResultModel> result, bool isFirstGetMsg)
 {
     if (bIsServiceActive())
-        zqimServiceQueueGetMsg(*this, minMsgId, userId, userRole, groupId, result, isFirstGetMsg);
+        zqimServiceQueueGetMsg(
+            *this, minMsgId, userId, userRole, groupId, std::move(result), isFirstGetMsg);
 }
 
 void ZQIMService::onGetMsgFailMinMsgId(

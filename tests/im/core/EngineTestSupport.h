@@ -102,13 +102,12 @@ public:
         events << (c ? QStringLiteral("contacts") : QStringLiteral("contacts null"));
     }
     void onShouldStartPolling() override { events << QStringLiteral("poll"); }
-    void onPollingFinish(const std::shared_ptr<PollingResultModel> &) override
+    void onPollingFinish(std::shared_ptr<PollingResultModel>) override
     {
         events << QStringLiteral("polled");
     }
     void onGetMsgSuccMinMsgId(const QString &minMsgId, qint64 userId, qint64 userRole,
-        qint64 groupId, const std::shared_ptr<PollingResultModel> &result,
-        bool isFirstGetMsg) override
+        qint64 groupId, std::shared_ptr<PollingResultModel> result, bool isFirstGetMsg) override
     {
         events << QStringLiteral("msgs %1 %2 %3 %4 %5 %6")
                       .arg(minMsgId)

@@ -25,11 +25,11 @@ public:
         pollTimes << double(qRound64((sys::Clock::now() - start) * 1000)) / 1000;
         engine->postPullRequest(lastId, QString(), QString(), 0);
     }
-    void onPollingFinish(const std::shared_ptr<PollingResultModel> &result) override
+    void onPollingFinish(std::shared_ptr<PollingResultModel> result) override
     {
         for (const auto &message : result->msgs)
             lastId = qMax(lastId, ZQIMAbstractEngine::numericMessageId(message->msgId));
-        TransportProbe::onPollingFinish(result);
+        TransportProbe::onPollingFinish(std::move(result));
     }
 };
 

@@ -28,6 +28,18 @@ inline const QString kSocketTokenWord = QStringLiteral("test-word-51c8");
 inline constexpr qint64 kPeerNumber = 200;
 inline constexpr qint64 kPeerRole = 2;
 
+// A group of the owner's with the peer as its other member.
+inline testsupport::FakeIMGroup ownersGroupWithPeer(qint64 id, const QString &name)
+{
+    testsupport::FakeIMGroup group;
+    group.id = id;
+    group.name = name;
+    group.ownerNumber = kOwnerNumber;
+    group.ownerRole = kOwnerRole;
+    group.members = {member(kOwnerNumber, kOwnerRole), member(kPeerNumber, kPeerRole)};
+    return group;
+}
+
 class TransportProbe : public EngineProbe {
 public:
     void onPostMessageFail(const std::shared_ptr<IMMessage> &, const sys::Error &e) override

@@ -18,19 +18,8 @@ protected:
     void SetUp() override
     {
         RunningServiceTest::SetUp();
-        testsupport::FakeIMGroup group;
-        group.id = kUnreadGroup;
-        group.name = QStringLiteral("周六钢琴班");
-        group.ownerNumber = kOwnerNumber;
-        group.ownerRole = kOwnerRole;
-        for (const auto &[number, role] :
-            {std::pair{kOwnerNumber, kOwnerRole}, std::pair{kPeerNumber, kPeerRole}}) {
-            testsupport::FakeIMMember member;
-            member.number = number;
-            member.role = role;
-            group.members.push_back(member);
-        }
-        server->store().addGroup(group);
+        server->store().addGroup(
+            imtest::ownersGroupWithPeer(kUnreadGroup, QStringLiteral("周六钢琴班")));
     }
     void TearDown() override
     {
@@ -96,6 +85,45 @@ TEST_F(GroupUnreadTest, AGroupsCountStaysUntilItIsReadAcrossPullsAndARestart)
     killService();
     newStart();
     EXPECT_EQ(groupUnread(), 1);
+}
+
+TEST_F(GroupUnreadTest, TheFirstStartBringsTheGroupsConversationWithoutAnotherPull)
+{
+    // A group of its own: the server keeps what the suite's other tests left in theirs.
+    const testsupport::FakeIMGroup group
+        = imtest::ownersGroupWithPeer(kUnreadGroup + 1, QStringLiteral("周日书法班"));
+    server->store().addGroup(group);
+    for (int i = 0; i < 2; ++i) {
+        testsupport::FakeIMMessage m;
+        m.sender = kPeerNumber;
+        m.senderRole = kPeerRole;
+        m.receiver = group.id;
+        m.chatType = 1;
+        m.body = QStringLiteral(R"({"content":"周日上午上课"})");
+        server->injectMessage(m);
+    }
+    // The contacts arrive after the first pull, as on a sign-in: that pull names no group.
+    ASSERT_TRUE(server->scriptFault(
+        QStringLiteral("/tessel/getMyContacts"), testsupport::FakeIMFault::delay(300)));
+    startService();
+    // No message is announced and no heartbeat is due: the start alone brings the group.
+    const auto conversation = [&] { return conversationWith(group.id, 0, 1); };
+    ASSERT_TRUE(advanceUntil([&] { return conversation() && conversation()->unReadNum == 2; }, 10));
+    EXPECT_EQ(
+        storage->messageDao()->loadChatMessagesInConversation(conversation()->rowid).size(), 2u);
+    EXPECT_EQ(conversation()->status, 0);
+
+    // Contacts that bring no new group ask for no pull.
+    settle();
+    const qsizetype before = pulls();
+    const auto contactRequests
+        = [&] { return server->requestsTo(QStringLiteral("/tessel/getMyContacts")).size(); };
+    const size_t contactsBefore = contactRequests();
+    service->refreshMyContacts();
+    ASSERT_TRUE(
+        advanceUntil([&] { return contactRequests() == contactsBefore + 1 && !anyQueueBusy(); }));
+    settle();
+    EXPECT_EQ(pulls(), before);
 }
 
 }  // namespace

@@ -53,6 +53,39 @@ QString pullMessage(qint64 id, qint64 sender, qint64 senderRole, qint64 receiver
 const QString kPeerUser
     = QStringLiteral(R"({"user_number":200,"user_role":2,"user_name":"学生","avatar":"a.png"})");
 
+TEST_F(ReceivingTest, AnEnginesResultIsTakenAsItIsAndOneHeldElsewhereIsCopied)
+{
+    service->startServiceWithOwner(*owner);
+    sys::OperationQueue *receive = service->receiveMessageOperationQueue();
+    receive->setSuspended(true);
+    const auto result = [](qint64 id) {
+        return imtest::pollingResult(
+            QStringLiteral(R"({"msgs":[%1],"users":[%2]})")
+                .arg(pullMessage(id, 200, 2, kOwnerNumber, kOwnerRole), kPeerUser)
+                .toUtf8()
+                .constData());
+    };
+    // Handed over by an engine, which keeps nothing of it: no copy on the main thread.
+    std::shared_ptr<PollingResultModel> handed = result(80);
+    const PollingResultModel *const handedRecord = handed.get();
+    service->onPollingFinish(std::move(handed));
+    // Still held by its caller: the operation works on records of its own.
+    const std::shared_ptr<PollingResultModel> kept = result(81);
+    service->onPollingFinish(kept);
+    std::vector<const PollingResultModel *> models;
+    for (const auto &operation : receive->operations())
+        if (const auto pull = std::dynamic_pointer_cast<HandlePollingResultOperation>(operation))
+            models.push_back(pull->model.get());
+    EXPECT_NE(std::find(models.begin(), models.end(), handedRecord), models.end());
+    EXPECT_EQ(std::find(models.begin(), models.end(), kept.get()), models.end());
+    receive->setSuspended(false);
+    settle();
+    ASSERT_TRUE(stored(serverId(81)));
+    EXPECT_GT(stored(serverId(81))->conversationId, 0);
+    EXPECT_EQ(kept->msgs.front()->conversationId, 0);
+    EXPECT_TRUE(stored(serverId(80)));
+}
+
 TEST_F(ReceivingTest, AResultWithoutMessagesStoresUsersAndGroupsAndReportsOnlyTheTotals)
 {
     applyPull(

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 using imtest::kOwnerNumber;
@@ -238,6 +239,77 @@ TEST_F(InterruptedPullTest, BodiesNoMessageRefersToAreDeletedAtStart)
     EXPECT_EQ(again->deletedBodies, 0);
     Q_UNUSED(text);
     Q_UNUSED(garbled);
+}
+
+TEST_F(InterruptedPullTest, BodiesAreSweptOnlyWhenSomethingMayHaveLeftOne)
+{
+    const std::shared_ptr<sys::ModelDatabase> bodies
+        = sys::ModelDatabase::open(directory, sys::ModelDatabase::kDefaultDatabaseName);
+    const auto start = [&] {
+        auto op = std::make_shared<InterruptedPullRepairOperation>();
+        run(op);
+        return op;
+    };
+    const auto conversation = storeConversation(200, 2, serverId(60));
+    storeMessage(serverId(60), 200, 2, kOwnerNumber, kOwnerRole, conversation->rowid);
+    // A store an earlier build wrote carries no marks: swept once.
+    EXPECT_TRUE(start()->sweptBodies);
+    EXPECT_FALSE(start()->sweptBodies);
+
+    // Messages stored one by one and by a pull: nothing for the next start to read.
+    auto kept = storeMessage(serverId(61), 200, 2, kOwnerNumber, kOwnerRole, conversation->rowid);
+    auto pull = std::make_shared<HandlePollingResultOperation>();
+    pull->setModel(*imtest::pollingResult(
+        QStringLiteral(R"({"msgs":[%1],"users":[{"user_number":200,"user_role":2,)"
+                       R"("user_name":"学生","avatar":"a.png"}]})")
+            .arg(interruptedPullMessage(62))
+            .toUtf8()
+            .constData()));
+    run(pull);
+    ASSERT_TRUE(stored(serverId(62)));
+    EXPECT_FALSE(start()->sweptBodies);
+
+    const struct {
+        const char *what;
+        std::function<void()> leave;
+    } cases[] = {
+        {"a message deleted",
+            [&] {
+                storage->messageDao()->deleteMessage(*storeMessage(
+                    serverId(63), 200, 2, kOwnerNumber, kOwnerRole, conversation->rowid));
+            }},
+        {"a message given a body of its own",
+            [&] {
+                auto picture = std::make_shared<IMImgMessageBody>();
+                picture->url = QStringLiteral("https://img.example/61.png");
+                kept->msg_t = 1;
+                kept->messageBody = picture;
+                storage->messageDao()->update(*kept);
+            }},
+        {"a pull cut off between its two commits",
+            [&] {
+                // What the bodies' commit leaves when the messages' one never comes.
+                IMTxtMessageBody cutOff;
+                cutOff.content = QStringLiteral("cut off");
+                ASSERT_TRUE(bodies->insert(cutOff));
+                ASSERT_TRUE(bodies->execute(
+                    QStringLiteral("UPDATE IMCOMMITMARK SET generation=generation+1 WHERE id=1")));
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        const auto swept = start();
+        EXPECT_TRUE(swept->sweptBodies);
+        EXPECT_EQ(swept->deletedBodies, 1);
+        EXPECT_FALSE(start()->sweptBodies);
+    }
+    storage->clearSession();
+    const auto picture
+        = std::dynamic_pointer_cast<IMImgMessageBody>(stored(serverId(61))->messageBody);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->url, QStringLiteral("https://img.example/61.png"));
+    EXPECT_TRUE(stored(serverId(62))->messageBody);
 }
 
 TEST_F(InterruptedPullTest, CommandFloorsAtStartAreThoseStoredWithTheMessages)

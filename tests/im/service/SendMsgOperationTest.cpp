@@ -24,14 +24,7 @@ protected:
     static void SetUpTestSuite()
     {
         OperationTest::SetUpTestSuite();
-        testsupport::FakeIMGroup group;
-        group.id = 300;
-        group.name = QStringLiteral("三班");
-        group.ownerNumber = kOwnerNumber;
-        group.ownerRole = kOwnerRole;
-        group.members
-            = {imtest::member(kOwnerNumber, kOwnerRole), imtest::member(kPeerNumber, kPeerRole)};
-        server->store().addGroup(group);
+        server->store().addGroup(imtest::ownersGroupWithPeer(300, QStringLiteral("三班")));
         const QString path = ZQCFFileManagerTool::libraryDir() + kSendImageFile;
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -42,7 +35,11 @@ protected:
     {
         OperationTest::SetUp();
         service->startServiceWithOwner(*owner);
-        ASSERT_TRUE(testsupport::waitUntil([&] { return pulls() >= 1; }));
+        // The start's contacts, told twice, may come after its first pull.
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return pulls() >= 1 && probe.count(QStringLiteral("contacts")) >= 2
+                && service->syncContactsOperationQueue()->operationCount() == 0;
+        }));
         settle();
         probe.events.clear();
     }
@@ -126,6 +123,42 @@ TEST_F(SendingTest, ADeletedConversationShowsAgain)
     service->sendMessage(imtest::textMessage(QStringLiteral("again")));
     ASSERT_TRUE(delivered());
     EXPECT_EQ(conversationWith(kPeerNumber, kPeerRole)->status, 0);
+}
+
+TEST_F(SendingTest, AnOpenChatsOlderCopyOfItsConversationPutsNothingBack)
+{
+    // The start's pull made it when the suite's earlier tests sent to the peer.
+    ConversationPtr stored = conversationWith(kPeerNumber, kPeerRole);
+    if (!stored)
+        stored = storeConversation(kPeerNumber, kPeerRole, serverId(0));
+    stored->unReadNum = 2;
+    storage->conversationDao()->update(*stored);
+    // The copy a chat holds from its opening, which resets the count whenever it appears.
+    const ConversationPtr chats = conversationWith(kPeerNumber, kPeerRole);
+    service->resetConversationUnreadnum(*chats);
+    service->sendMessage(imtest::textMessage(QStringLiteral("周六见")));
+    ASSERT_TRUE(delivered());
+    const QString sent = serverId(server->store().messages().back().id);
+    ASSERT_EQ(conversationWith(kPeerNumber, kPeerRole)->lastMessageId, sent);
+
+    // Back from a screen the chat opened: the same copy, still with its count, resets again.
+    service->resetConversationUnreadnum(*chats);
+    settle();
+    ConversationPtr now = conversationWith(kPeerNumber, kPeerRole);
+    EXPECT_EQ(now->lastMessageId, sent);
+    EXPECT_EQ(now->unReadNum, 0);
+    EXPECT_EQ(now->status, 0);
+    storage->clearSession();
+    EXPECT_EQ(conversationWith(kPeerNumber, kPeerRole)->lastMessageId, sent);
+
+    // Deleted through a copy as old: deleted, and the newest message still its last.
+    service->deleteConversation(*chats, *owner);
+    settle();
+    storage->clearSession();
+    now = conversationWith(kPeerNumber, kPeerRole);
+    EXPECT_EQ(now->status, 1);
+    EXPECT_EQ(now->unReadNum, 0);
+    EXPECT_EQ(now->lastMessageId, sent);
 }
 
 TEST_F(SendingTest, ImagesAndVoiceAreUploadedFirstUnlessARetryHasTheirUrl)
