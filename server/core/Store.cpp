@@ -732,10 +732,18 @@ bool Store::updateRecord(
 bool Store::removeRecord(qint64 institution, const QString &kind, qint64 id)
 {
     std::lock_guard lock(_mutex);
-    if (!_db.execute(QStringLiteral("DELETE FROM records WHERE institution_id = ? AND kind = ?"
-                                    " AND id = ?"),
-            {institution, kind, id})
-        || _db.changes() != 1)
+    // The removed id becomes the kind's high-water mark when it is above it: a seeded record
+    // never went through addRecord, so without this its id would be given again.
+    const bool removed = _db.transaction([&](sys::Database &db) {
+        return db.execute(QStringLiteral("DELETE FROM records WHERE institution_id = ? AND"
+                                         " kind = ? AND id = ?"),
+                   {institution, kind, id})
+            && db.changes() == 1
+            && db.execute(QStringLiteral("INSERT INTO id_sequences (kind, last) VALUES (?1, ?2)"
+                                         " ON CONFLICT (kind) DO UPDATE SET last = MAX(last, ?2)"),
+                {kind, id});
+    });
+    if (!removed)
         return false;
     afterWrite(kind);
     return true;

@@ -639,6 +639,17 @@ TEST_F(PlatformServerMoneyTest, IdsComeFromTheStoreAndAreNeverGivenTwice)
     const qint64 first = seed().addRecord(QStringLiteral("pay_cards"), sys::Dictionary::create());
     ASSERT_TRUE(seed().removeRecord(QStringLiteral("pay_cards"), first));
     EXPECT_GT(seed().addRecord(QStringLiteral("pay_cards"), sys::Dictionary::create()), first);
+    // A seeded record never went through addRecord: removing it (the seed's withdrawal card,
+    // unbound) still keeps its id from a card bound after it.
+    const QString cards = QStringLiteral("withdraw_cards");
+    const std::vector<sys::DictionaryPtr> seeded = seed().recordsAfter(cards);
+    ASSERT_FALSE(seeded.empty());
+    const qint64 highest = seeded.back()->value("id").toInt();
+    ASSERT_TRUE(seed().removeRecord(cards, highest));
+    EXPECT_GT(seed().addRecord(cards, sys::Dictionary::create()), highest);
+    // A failed removal moves no mark.
+    EXPECT_FALSE(seed().removeRecord(cards, 900));
+    EXPECT_EQ(seed().addRecord(cards, sys::Dictionary::create()), highest + 2);
 
     // Sign-ups made on every worker at once each get their own number.
     const QString owner = ownerToken();
