@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QUrlQuery>
 
 namespace platformserver {
 
@@ -84,45 +85,64 @@ struct CouponDraft {
     QString expire;
 };
 
-// Stores a new batch within the platform's limits; its id, or 0 with the reason in `refusal`.
-qint64 couponRoutesCreate(const ApiRequest &r, const CouponDraft &d, QString *refusal)
+// Why the platform refuses the batch; empty when it is within the limits. A condition must ask
+// for more than the coupon takes off, or the coupon would give more than is spent.
+QString couponRoutesRefusal(const CouponDraft &d)
 {
-    if (d.value < kCouponMinValue || d.value > kCouponMaxValue) {
-        *refusal = QStringLiteral("面值范围在%1~%2").arg(kCouponMinValue).arg(kCouponMaxValue);
+    if (d.value < kCouponMinValue || d.value > kCouponMaxValue)
+        return QStringLiteral("面值范围在%1~%2").arg(kCouponMinValue).arg(kCouponMaxValue);
+    if (d.total < 1 || d.total > kCouponMaxCount)
+        return QStringLiteral("张数最多%1张").arg(kCouponMaxCount);
+    if (d.require < kCouponNoCondition || d.maxRecv < 1)
+        return QStringLiteral("参数错误");
+    if (d.require != kCouponNoCondition && d.require <= d.value)
+        return QStringLiteral("使用条件须大于面值：满%1元不能减%2元").arg(d.require).arg(d.value);
+    if (!couponRoutesIsDate(d.effect) || !couponRoutesIsDate(d.expire) || d.effect > d.expire)
+        return QStringLiteral("有效期错误");
+    return QString();
+}
+
+// Stores a new batch within the platform's limits; its id, or 0 with the reason in `refusal`.
+// A form's token is kept with the batch it made: the same form sent again (a double tap, a
+// resent page) answers that batch and makes none.
+qint64 couponRoutesCreate(
+    const ApiRequest &r, const CouponDraft &d, QString *refusal, const QString &formToken = {})
+{
+    *refusal = couponRoutesRefusal(d);
+    if (!refusal->isEmpty())
         return 0;
-    }
-    if (d.total < 1 || d.total > kCouponMaxCount) {
-        *refusal = QStringLiteral("张数最多%1张").arg(kCouponMaxCount);
-        return 0;
-    }
-    if (d.require < kCouponNoCondition || d.maxRecv < 1) {
-        *refusal = QStringLiteral("参数错误");
-        return 0;
-    }
-    if (!couponRoutesIsDate(d.effect) || !couponRoutesIsDate(d.expire) || d.effect > d.expire) {
-        *refusal = QStringLiteral("有效期错误");
-        return 0;
-    }
     const QString name = d.require == kCouponNoCondition
         ? QStringLiteral("%1元无门槛券").arg(d.value)
         : QStringLiteral("满%1元减%2元").arg(d.require).arg(d.value);
     // The chat's coupon page reads "name", "total", "used" and "endTime" of the same record.
-    const qint64 id = r.data.addRecord(kCoupons,
-        sys::Dictionary::create({
-            {"name", name},
-            {"status", 1},
-            {"value", d.value},
-            {"discount", 0},
-            {"total", d.total},
-            {"used", 0},
-            {"endTime", d.expire},
-            {"totalCount", d.total},
-            {"recvCount", 0},
-            {"requireVal", d.require},
-            {"maxRecvCount", d.maxRecv},
-            {"effectTime", d.effect},
-            {"expireTime", d.expire},
-        }));
+    const sys::DictionaryPtr batch = sys::Dictionary::create({
+        {"name", name},
+        {"status", 1},
+        {"value", d.value},
+        {"discount", 0},
+        {"total", d.total},
+        {"used", 0},
+        {"endTime", d.expire},
+        {"totalCount", d.total},
+        {"recvCount", 0},
+        {"requireVal", d.require},
+        {"maxRecvCount", d.maxRecv},
+        {"effectTime", d.effect},
+        {"expireTime", d.expire},
+    });
+    qint64 id = 0;
+    if (formToken.isEmpty()) {
+        id = r.data.addRecord(kCoupons, batch);
+    } else {
+        batch->set(QStringLiteral("formToken"), formToken);
+        // One transaction: two sends of one form at once still make one batch.
+        r.data.store().transaction([&]() {
+            const sys::DictionaryPtr made
+                = r.data.recordWhere(kCoupons, QStringLiteral("formToken"), formToken);
+            id = made ? made->value("id").toInt() : r.data.addRecord(kCoupons, batch);
+            return id > 0;
+        });
+    }
     if (id <= 0)
         *refusal = QStringLiteral("服务器开小差了，请稍后重试");
     return id;
@@ -278,61 +298,24 @@ ApiReply couponRoutesListPage(const ApiRequest &r)
         fromList ? QStringLiteral("优惠券") : QStringLiteral("选择优惠券"), body);
 }
 
+// A form's token: made for each blank form, it names the batch that form makes.
+QString couponRoutesFormToken(const ApiRequest &r)
+{
+    static const QRegularExpression hex(QStringLiteral("\\A[0-9a-f]{32}\\z"));
+    const QString token = r.text("token");
+    return hex.match(token).hasMatch() ? token : QString();
+}
+
 // The form's proof that it was served to this session: a form posted from another site carries
 // the cookie too, but not this value.
-QString couponRoutesFormProof(const ApiRequest &r)
+QString couponRoutesFormProof(const ApiRequest &r, const QString &token)
 {
-    return sys::Crypto::sha256Hex(QStringLiteral("coupon-form:") + r.pageSession);
+    return sys::Crypto::sha256Hex(QStringLiteral("coupon-form:%1:%2").arg(r.pageSession, token));
 }
 
-QString couponRoutesForm(const ApiRequest &r, const QString &error)
+// The form's fields as typed; a text that is not a number reads -2, which every check refuses.
+CouponDraft couponRoutesPageDraft(const ApiRequest &r)
 {
-    const QDate today = QDate::currentDate();
-    // Typed values come back in double-quoted attributes: toHtmlEscaped leaves "'" as it is.
-    const auto field = [&r](const char *key, const QString &fallback) {
-        const QString typed = r.text(key);
-        return (typed.isEmpty() ? fallback : typed).toHtmlEscaped();
-    };
-    QString body;
-    if (!error.isEmpty())
-        body += QStringLiteral("<p class='error' id='error'>%1</p>").arg(error.toHtmlEscaped());
-    body += QStringLiteral(
-        "<form method='post' action='/coupon-m/couponCreate.html'>"
-        "<input type='hidden' name='proof' value='%1'>"
-        "<label><span>面值</span><input name='value' inputmode='numeric' maxlength='6' "
-        "placeholder='填写金额' value=\"%2\">元</label>"
-        "<label><span>张数</span><input name='totalCount' inputmode='numeric' maxlength='6' "
-        "placeholder='填写数量' value=\"%3\">张</label>"
-        "<label><span>满</span><input name='requireVal' inputmode='numeric' maxlength='6' "
-        "placeholder='不填则无条件使用' value=\"%4\">元</label>"
-        "<label><span>生效日期</span><input name='effectTime' type='date' value=\"%5\"></label>"
-        "<label><span>失效日期</span><input name='expireTime' type='date' value=\"%6\"></label>"
-        "</form><p class='hint'>填写%7-%8整数金额的面额，最多%9张</p>"
-        "<div class='bar'><button class='main' id='submit' "
-        "onclick='document.forms[0].submit()'>生成优惠券</button></div>"
-        "<p class='hint'>生成优惠券后可以发给学生</p>")
-                .arg(couponRoutesFormProof(r), field("value", QString()),
-                    field("totalCount", QString()), field("requireVal", QString()),
-                    field("effectTime", today.toString(QStringLiteral("yyyy-MM-dd"))),
-                    field("expireTime", today.addDays(7).toString(QStringLiteral("yyyy-MM-dd"))))
-                .arg(kCouponMinValue)
-                .arg(kCouponMaxValue)
-                .arg(kCouponMaxCount);
-    return body;
-}
-
-// A new batch from the browser: the form, and on its post the batch made as "add.do" makes it,
-// followed to its own page.
-ApiReply couponRoutesCreatePage(const ApiRequest &r)
-{
-    const QString title = QStringLiteral("新的优惠券");
-    if (!r.account)
-        return couponRoutesHtml(title, QStringLiteral("<p class='empty'>请先登录</p>"));
-    if (!r.http || r.http->method != "POST")
-        return couponRoutesHtml(title, couponRoutesForm(r, QString()));
-    if (r.text("proof") != couponRoutesFormProof(r))
-        return couponRoutesHtml(
-            title, couponRoutesForm(r, QStringLiteral("页面已过期，请重新提交")));
     const auto number = [&r](const char *key, qint64 fallback) {
         const QString typed = r.text(key).trimmed();
         bool ok = false;
@@ -345,21 +328,161 @@ ApiReply couponRoutesCreatePage(const ApiRequest &r)
     d.require = number("requireVal", kCouponNoCondition);
     d.effect = r.text("effectTime").trimmed();
     d.expire = r.text("expireTime").trimmed();
-    QString refusal;
+    return d;
+}
+
+QString couponRoutesPageRefusal(const CouponDraft &d)
+{
     if (d.value <= 0)
-        refusal = QStringLiteral("请输入面值");
-    else if (d.total <= 0)
-        refusal = QStringLiteral("请输入张数");
-    const qint64 id = refusal.isEmpty() ? couponRoutesCreate(r, d, &refusal) : 0;
-    if (!id)
-        return couponRoutesHtml(title, couponRoutesForm(r, refusal));
-    // After the post the browser shows the batch's page; going back does not post again.
+        return QStringLiteral("请输入面值");
+    if (d.total <= 0)
+        return QStringLiteral("请输入张数");
+    return couponRoutesRefusal(d);
+}
+
+// The form checks what the server checks, in the same order and words, before it is sent; a
+// form is sent once (the button is spent), and the server makes one batch per form anyway.
+QString couponRoutesFormScript()
+{
+    return QStringLiteral(
+        "<script>"
+        "function couponRefusal(f) {"
+        " var v = f.value.value.trim(), n = f.totalCount.value.trim(),"
+        " q = f.requireVal.value.trim(), whole = /^[0-9]+$/;"
+        " if (!whole.test(v) || Number(v) <= 0) return '请输入面值';"
+        " if (!whole.test(n) || Number(n) <= 0) return '请输入张数';"
+        " if (Number(v) < %1 || Number(v) > %2) return '面值范围在%1~%2';"
+        " if (Number(n) > %3) return '张数最多%3张';"
+        " if (q !== '' && q !== '-1') {"
+        "  if (!whole.test(q)) return '参数错误';"
+        "  if (Number(q) <= Number(v)) return '使用条件须大于面值：满' + Number(q) + '元不能减' +"
+        " Number(v) + '元'; }"
+        " var a = f.effectTime.value, b = f.expireTime.value;"
+        " if (!a || !b || a > b) return '有效期错误';"
+        " return ''; }"
+        "function sendCoupon() {"
+        " var f = document.forms[0], error = document.getElementById('error');"
+        " var refusal = couponRefusal(f);"
+        " error.textContent = refusal;"
+        " if (refusal || f.dataset.sent) return false;"
+        " f.dataset.sent = '1'; document.getElementById('submit').disabled = true;"
+        " f.submit(); return false; }"
+        "window.addEventListener('pageshow', function () {"
+        " delete document.forms[0].dataset.sent;"
+        " document.getElementById('submit').disabled = false; });"
+        "</script>")
+        .arg(kCouponMinValue)
+        .arg(kCouponMaxValue)
+        .arg(kCouponMaxCount);
+}
+
+// The form of a new batch under `token`, with what was typed and why it was refused.
+QString couponRoutesForm(
+    const ApiRequest &r, const QString &token, bool typed, const QString &error)
+{
+    const QDate today = QDate::currentDate();
+    // Typed values come back in double-quoted attributes: toHtmlEscaped leaves "'" as it is.
+    const auto field = [&r, typed](const char *key, const QString &fallback) {
+        const QString text = typed ? r.text(key) : QString();
+        return (text.isEmpty() ? fallback : text).toHtmlEscaped();
+    };
+    QString body = QStringLiteral("<p class='error' id='error'>%1</p>").arg(error.toHtmlEscaped());
+    // Nothing typed is restored from the history: a page shown again is the server's.
+    body += QStringLiteral(
+        "<form method='post' action='/coupon-m/couponCreate.html' autocomplete='off' "
+        "onsubmit='return sendCoupon()'>"
+        "<input type='hidden' name='token' value='%1'>"
+        "<input type='hidden' name='proof' value='%2'>"
+        "<label><span>面值</span><input name='value' inputmode='numeric' maxlength='6' "
+        "placeholder='填写金额' value=\"%3\">元</label>"
+        "<label><span>张数</span><input name='totalCount' inputmode='numeric' maxlength='6' "
+        "placeholder='填写数量' value=\"%4\">张</label>"
+        "<label><span>满</span><input name='requireVal' inputmode='numeric' maxlength='6' "
+        "placeholder='不填则无条件使用' value=\"%5\">元</label>"
+        "<label><span>生效日期</span><input name='effectTime' type='date' value=\"%6\"></label>"
+        "<label><span>失效日期</span><input name='expireTime' type='date' value=\"%7\"></label>"
+        "</form><p class='hint'>填写%8-%9整数金额的面额，最多%10张；使用条件须大于面值</p>"
+        "<div class='bar'><button class='main' id='submit' type='button' "
+        "onclick='sendCoupon()'>生成优惠券</button></div>"
+        "<p class='hint'>生成优惠券后可以发给学生</p>")
+                // One pass: a typed "%8" stays text.
+                .arg(token, couponRoutesFormProof(r, token), field("value", QString()),
+                    field("totalCount", QString()), field("requireVal", QString()),
+                    field("effectTime", today.toString(QStringLiteral("yyyy-MM-dd"))),
+                    field("expireTime", today.addDays(7).toString(QStringLiteral("yyyy-MM-dd"))),
+                    QString::number(kCouponMinValue), QString::number(kCouponMaxValue),
+                    QString::number(kCouponMaxCount));
+    return body + couponRoutesFormScript();
+}
+
+ApiReply couponRoutesRedirect(const QString &location)
+{
     ApiReply reply;
     reply.status = 303;
     reply.contentType = QStringLiteral("text/plain; charset=utf-8");
-    reply.headers.push_back(
-        {QByteArrayLiteral("Location"), QStringLiteral("/c/%1?created=1").arg(id).toUtf8()});
+    reply.headers.push_back({QByteArrayLiteral("Location"), location.toUtf8()});
     return reply;
+}
+
+// A refused post goes back to the form as a page of its own (its address holds what was typed
+// and the form's token), so the history never holds a post to send again.
+ApiReply couponRoutesRefusedPost(const ApiRequest &r, const QString &token, const char *reason)
+{
+    QUrlQuery query;
+    if (!token.isEmpty())
+        query.addQueryItem(QStringLiteral("token"), token);
+    for (const char *key : {"value", "totalCount", "requireVal", "effectTime", "expireTime"})
+        query.addQueryItem(QString::fromLatin1(key), r.text(key));
+    query.addQueryItem(QString::fromLatin1(reason), QStringLiteral("1"));
+    return couponRoutesRedirect(
+        QStringLiteral("/coupon-m/couponCreate.html?") + query.toString(QUrl::FullyEncoded));
+}
+
+// The form of a new batch. A blank form gets a token of its own; a form shown again after a
+// refusal keeps its token and what was typed, with the reason worked out again from the typed
+// values (the address never carries a message). A form whose token has made its batch is shown
+// blank with a new token, so going back after a batch was made never offers it again.
+ApiReply couponRoutesFormPage(const ApiRequest &r)
+{
+    QString token = couponRoutesFormToken(r);
+    const bool used
+        = !token.isEmpty() && r.data.recordWhere(kCoupons, QStringLiteral("formToken"), token);
+    const bool typed = !used;
+    QString error;
+    if (used || token.isEmpty())
+        token = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    if (typed && r.text("expired") == QLatin1String("1"))
+        error = QStringLiteral("页面已过期，请重新提交");
+    else if (typed && r.text("failed") == QLatin1String("1"))
+        error = QStringLiteral("服务器开小差了，请稍后重试");
+    else if (typed && r.text("check") == QLatin1String("1"))
+        error = couponRoutesPageRefusal(couponRoutesPageDraft(r));
+    ApiReply reply
+        = couponRoutesHtml(QStringLiteral("新的优惠券"), couponRoutesForm(r, token, typed, error));
+    reply.headers.push_back({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")});
+    return reply;
+}
+
+// A new batch from the browser: the form, and on its post the batch made as "add.do" makes it.
+// Every post is answered with a redirect (to the batch's page, or back to the form), so going
+// back never sends a form again.
+ApiReply couponRoutesCreatePage(const ApiRequest &r)
+{
+    if (!r.account)
+        return couponRoutesHtml(
+            QStringLiteral("新的优惠券"), QStringLiteral("<p class='empty'>请先登录</p>"));
+    if (!r.http || r.http->method != "POST")
+        return couponRoutesFormPage(r);
+    const QString token = couponRoutesFormToken(r);
+    if (token.isEmpty() || r.text("proof") != couponRoutesFormProof(r, token))
+        return couponRoutesRefusedPost(r, QString(), "expired");
+    const CouponDraft d = couponRoutesPageDraft(r);
+    QString refusal = couponRoutesPageRefusal(d);
+    const bool valid = refusal.isEmpty();
+    const qint64 id = valid ? couponRoutesCreate(r, d, &refusal, token) : 0;
+    if (!id)
+        return couponRoutesRefusedPost(r, token, valid ? "failed" : "check");
+    return couponRoutesRedirect(QStringLiteral("/c/%1?created=1").arg(id));
 }
 
 ApiReply couponRoutesRulePage(const ApiRequest &)
