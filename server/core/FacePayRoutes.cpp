@@ -159,22 +159,16 @@ ApiReply facePayValidatePassword(Store &store, ApiRequest &r)
     return ApiReply::ok();
 }
 
+// The charge as the student sees it: the teacher, the course and its hours, the fee.
 QString facePayPageText(const sys::DictionaryPtr &order, const QString &body)
 {
-    return QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset='utf-8'>"
-        "<meta name='viewport' content='width=device-width,initial-scale=1'>"
-        "<title>一对一收费</title><style>body{font-family:sans-serif;margin:16px;color:#333}"
-        "button{background:#fc7e23;color:#fff;border:0;border-radius:3px;width:100%%;"
-        "height:44px;font-size:16px}</style></head><body>"
-        "<h1>%1</h1><p>%2 · %3小时</p><p>学费：￥%4</p>%5</body></html>")
-        .arg(order->value("teacherName").toString().toHtmlEscaped(),
+    const QString fee = sys::Decimal::fromString(order->value("payMoney").toString())
+                            .value_or(sys::Decimal())
+                            .toFixed(2);
+    return QStringLiteral("<div class='card'><p>%1</p><b>￥%2</b><p>%3 · %4小时</p></div>%5")
+        .arg(order->value("teacherName").toString().toHtmlEscaped(), fee,
             order->value("courseName").toString().toHtmlEscaped(),
-            order->value("hours").toString().toHtmlEscaped(),
-            sys::Decimal::fromString(order->value("payMoney").toString())
-                .value_or(sys::Decimal())
-                .toFixed(2),
-            body);
+            order->value("hours").toString().toHtmlEscaped(), body);
 }
 
 // The student's page: the charge and a pay button. The payment URL follows "url=" as it was
@@ -187,19 +181,16 @@ ApiReply facePayPage(Store &store, ApiRequest &r)
         ? QString()
         : QString::fromUtf8(QByteArray::fromPercentEncoding(target.mid(at + 5)));
     const std::optional<InstitutionRecord> found = facePayOrder(store, url);
-    ApiReply reply;
-    reply.contentType = QStringLiteral("text/html; charset=utf-8");
+    const QString title = QStringLiteral("一对一收费");
     if (!found) {
-        reply.status = 404;
-        reply.body = QStringLiteral("<!DOCTYPE html><html><head><meta charset='utf-8'></head>"
-                                    "<body><p>订单不存在</p></body></html>")
-                         .toUtf8();
-        return reply;
+        ApiReply missing = platformPage(title, QStringLiteral("<p class='empty'>订单不存在</p>"));
+        missing.status = 404;
+        return missing;
     }
     QString body;
     if (r.http && r.http->method == "POST" && r.text("pay") == QLatin1String("1")) {
         payFacePayOrder(store, url, false);
-        body = QStringLiteral("<p>支付成功</p>");
+        body = QStringLiteral("<p class='done'>支付成功</p>");
     } else {
         // Opening the page makes one payer "paying" until someone pays.
         const sys::ArrayPtr payers = facePayPayers(found->data);
@@ -210,11 +201,11 @@ ApiReply facePayPage(Store &store, ApiRequest &r)
             payers->append(facePayNewPayer(payers));
             facePaySavePayers(store, *found, payers);
         }
-        body = QStringLiteral("<form method='post'><input type='hidden' name='pay' value='1'>"
-                              "<button type='submit'>支付</button></form>");
+        body = QStringLiteral("<form method='post' class='bar'>"
+                              "<input type='hidden' name='pay' value='1'>"
+                              "<button type='submit' class='main'>支付</button></form>");
     }
-    reply.body = facePayPageText(found->data, body).toUtf8();
-    return reply;
+    return platformPage(title, facePayPageText(found->data, body));
 }
 
 // A student's payment is the institution's income still held by the platform until the lessons

@@ -90,6 +90,43 @@ ApiReply plainPage(const QString &title, const QString &bodyHtml)
     return reply;
 }
 
+ApiReply platformPage(const QString &title, const QString &bodyHtml)
+{
+    ApiReply reply;
+    reply.contentType = QStringLiteral("text/html; charset=utf-8");
+    reply.body = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset='utf-8'>"
+        "<meta name='viewport' content='width=device-width,initial-scale=1'>"
+        "<title>%1</title><style>"
+        "body{font-family:sans-serif;margin:0;background:#f4f4f6;color:#333;font-size:14px}"
+        ".card{background:#fff;margin:12px;border-radius:6px;padding:20px;text-align:center}"
+        ".card b{display:block;color:#ff9100;font-size:36px;margin:6px 0}"
+        ".card p{margin:8px 0;color:#6d6d6d}"
+        "table{width:calc(100% - 24px);margin:0 12px;background:#fff;border-radius:6px;"
+        "border-collapse:collapse}"
+        "th{text-align:left;font-weight:normal;color:#9d9d9d;padding:12px 15px;width:90px}"
+        "td{padding:12px 15px 12px 0;text-align:right;word-break:break-all}"
+        "tr+tr th,tr+tr td{border-top:1px solid #ebebed}"
+        ".bar{padding:16px 12px}.main{display:block;width:100%;height:44px;border:0;"
+        "border-radius:4px;background:#fc7e23;color:#fff;font-size:16px}"
+        ".done{color:#58b858;font-size:16px;text-align:center;margin:16px}"
+        ".empty{text-align:center;color:#9d9d9d;padding:40px}"
+        "</style></head><body>%2</body></html>")
+                     .arg(title.toHtmlEscaped(), bodyHtml)
+                     .toUtf8();
+    return reply;
+}
+
+QString platformPageRows(const QList<std::pair<QString, QString>> &rows)
+{
+    QString html;
+    for (const auto &[title, value] : rows) {
+        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>")
+                    .arg(title.toHtmlEscaped(), value.toHtmlEscaped());
+    }
+    return QStringLiteral("<table>%1</table>").arg(html);
+}
+
 namespace {
 
 // Seconds between 1970-01-01 and 2001-01-01: the upload client counts from the later one.

@@ -268,6 +268,12 @@ bool keepUploadPrivate(Store &store, const ApiRequest &r, const QString &storage
 QString fileAddressFor(Store &store, const ApiRequest &r, const QString &address);
 // A plain page in the platform's style: the title as its heading over `bodyHtml`.
 ApiReply plainPage(const QString &title, const QString &bodyHtml);
+// A page in the look of the platform's pages the app opens (a grey ground, white cards, the
+// orange main button): "card" for the amount ("<b>") and its lines, platformPageRows for
+// captioned values, "bar" holding a "main" button, "done" and "empty" for outcomes.
+ApiReply platformPage(const QString &title, const QString &bodyHtml);
+// Captioned values as the page's table; both escaped.
+QString platformPageRows(const QList<std::pair<QString, QString>> &rows);
 // A page of records as the cursor lists answer it: "list", "has_more", the cursor that was asked
 // for as "next_cursor" (the app raises it itself) and "total_number".
 ApiReply cursorPageReply(const Page &page, qint64 cursor);

@@ -15,9 +15,6 @@ const QString kSignUpKind = QStringLiteral("signups");
 constexpr qint64 kSignUpMaxCount = 999;
 constexpr qint64 kSignUpMaxDiscount = 100;
 constexpr qint64 kSignUpMaxLines = 100;
-constexpr qint64 kSignUpStatusDone = 1;
-constexpr qint64 kSignUpStatusAwaitingPayment = 2;
-constexpr qint64 kSignUpStatusAwaitingSignUp = 3;
 
 // A count or discount as the form sends it: an integer, or a text of digits (empty is 0).
 std::optional<qint64> signUpWhole(const sys::Value &value, qint64 absent)
@@ -123,6 +120,52 @@ SignUpCourseCheck checkSignUpCourses(const QByteArray &courseInfosJson, const QS
     return check;
 }
 
+qint64 signUpStatus(const sys::DictionaryPtr &record)
+{
+    return record->contains(QStringLiteral("status")) ? record->value("status").toInt()
+                                                      : kSignUpStatusDone;
+}
+
+qint64 signUpPaymentTime(const sys::DictionaryPtr &record)
+{
+    const qint64 status = signUpStatus(record);
+    if (status == kSignUpStatusAwaitingPayment)
+        return 0;
+    const qint64 kept = record->value("payTime").toInt();
+    if (kept > 0)
+        return kept;
+    if (status == kSignUpStatusAwaitingSignUp)
+        return record->value("createTime").toInt();
+    return std::max(record->value("signUpTime").toInt(), record->value("updateTime").toInt());
+}
+
+qint64 signUpShownTime(const sys::DictionaryPtr &record)
+{
+    switch (signUpStatus(record)) {
+    case kSignUpStatusDone:
+        return signUpPaymentTime(record);
+    case kSignUpStatusAwaitingPayment:
+        return record->value("signUpTime").toInt();
+    case kSignUpStatusAwaitingSignUp:
+        return record->value("createTime").toInt();
+    default:
+        return 0;
+    }
+}
+
+sys::DictionaryPtr signUpAnswer(const sys::DictionaryPtr &record)
+{
+    const sys::DictionaryPtr answer = record->mutableCopy();
+    const qint64 paid = signUpPaymentTime(record);
+    if (paid > 0)
+        answer->set(QStringLiteral("payTime"), paid);
+    if (paid > 0 && signUpStatus(record) == kSignUpStatusDone) {
+        answer->set(QStringLiteral("signUpTime"), paid);
+        answer->set(QStringLiteral("updateTime"), paid);
+    }
+    return answer;
+}
+
 namespace {
 
 sys::DictionaryPtr signUpCourseByNumber(const ApiRequest &r, const QString &number)
@@ -173,11 +216,14 @@ ApiReply signUpCreate(ApiRequest &r)
         if (!received || signUpDiffers(*received, check.total))
             return ApiReply::error(kCodeBadRequest, QStringLiteral("课程总金额必须和已收费用一致"));
         record = found->mutableCopy();
+        // The fee was taken before the form: its time stays the payment's, and the student
+        // signs up now.
+        record->set(QStringLiteral("payTime"), signUpPaymentTime(found));
+        if (record->value("payTime").toInt() <= 0)
+            record->set(QStringLiteral("payTime"), now);
         record->set(QStringLiteral("status"), kSignUpStatusDone);
-        // The voucher's 支付时间 reads "signUpTime": for a fee taken before its form, that is
-        // when the fee was taken.
         if (record->value("signUpTime").toInt() <= 0)
-            record->set(QStringLiteral("signUpTime"), record->value("createTime").toInt(now));
+            record->set(QStringLiteral("signUpTime"), now);
     } else {
         record = sys::Dictionary::create({
             {"status", kSignUpStatusAwaitingPayment},
@@ -207,7 +253,7 @@ ApiReply signUpCreate(ApiRequest &r)
                   .arg(record->value("signupPurchaseId").toString())
                   .arg(check.lines->count())
                   .arg(check.total.toFixed(2)));
-    return ApiReply::ok(record);
+    return ApiReply::ok(signUpAnswer(record));
 }
 
 // The sign-up awaiting payment under the form's "signupPurchaseId"; a refusal otherwise.
@@ -232,7 +278,8 @@ bool signUpMarkPaid(const ApiRequest &r, const sys::DictionaryPtr &found, const 
     if (paid->value("tradeNo").toString(QString("")).isEmpty())
         paid->set(QStringLiteral("tradeNo"), signUpNewNumber("T", found->value("id").toInt()));
     paid->set(QStringLiteral("payTypeStr"), payType);
-    paid->set(QStringLiteral("signUpTime"), now);
+    // Beside the student's own sign-up time, which stays as it was.
+    paid->set(QStringLiteral("payTime"), now);
     paid->set(QStringLiteral("updateTime"), now);
     return r.data.saveRecord(kSignUpKind, found->value("id").toInt(), paid);
 }
@@ -271,30 +318,48 @@ ApiReply signUpSendSms(ApiRequest &r)
     return ApiReply::ok();
 }
 
-QString signUpHtml(const QString &text)
+// A sign-up awaiting payment shows its payment number before it is paid: the number is given
+// when the charge page first opens (as a payment gives it) and kept.
+sys::DictionaryPtr signUpWithPaymentNumber(const ApiRequest &r, const sys::DictionaryPtr &found)
 {
-    return text.toHtmlEscaped();
+    if (!found->value("tradeNo").toString(QString("")).isEmpty())
+        return found;
+    const qint64 id = found->value("id").toInt();
+    const sys::DictionaryPtr number
+        = sys::Dictionary::create({{"tradeNo", signUpNewNumber("T", found->value("id").toInt())}});
+    if (!r.data.updateRecord(kSignUpKind, id, number))
+        return found;
+    const sys::DictionaryPtr stored = r.data.record(kSignUpKind, id);
+    return stored ? stored : found;
 }
 
 // The quick-charge page (POS terminal or WeChat scan, here one button): the amount and the
 // numbers; "完成收款" marks the sign-up paid and tells the app through its page bridge.
 ApiReply signUpQuickChargePage(ApiRequest &r)
 {
+    const QString title = QStringLiteral("当面收款");
     const QString id = r.text("purchase_id").trimmed();
-    const sys::DictionaryPtr found = id.isEmpty()
+    sys::DictionaryPtr found = id.isEmpty()
         ? nullptr
         : r.data.recordWhere(kSignUpKind, QStringLiteral("signupPurchaseId"), id);
     if (!found)
-        return plainPage(QStringLiteral("当面收款"), QStringLiteral("<p>报名记录不存在</p>"));
+        return platformPage(title, QStringLiteral("<p class='empty'>报名记录不存在</p>"));
+    found = signUpWithPaymentNumber(r, found);
     const sys::Decimal total
         = sys::Decimal::fromValue(found->value("totalPrice")).value_or(sys::Decimal());
-    QString body = QStringLiteral("<p>收款金额：￥%1</p><p>报名编号：%2</p><p>缴费单号：%3</p>")
-                       .arg(total.toFixed(2), signUpHtml(id),
-                           signUpHtml(found->value("tradeNo").toString(QString(""))));
+    const QString student = found->value("studentName").toString(QString(""));
+    QString body = QStringLiteral("<div class='card'><p>收款金额</p><b>￥%1</b>%2</div>")
+                       .arg(total.toFixed(2),
+                           student.isEmpty()
+                               ? QString()
+                               : QStringLiteral("<p>学生：%1</p>").arg(student.toHtmlEscaped()))
+        + platformPageRows({{QStringLiteral("报名编号："), id},
+            {QStringLiteral("缴费单号："), found->value("tradeNo").toString(QString(""))}});
     const bool finish = r.http && r.http->method == "POST" && r.text("finish") == u"1";
     if (finish && found->value("status").toInt() == kSignUpStatusAwaitingPayment
         && !signUpMarkPaid(r, found, QStringLiteral("当面收款")))
-        return plainPage(QStringLiteral("当面收款"), QStringLiteral("<p>保存失败，请稍后重试</p>"));
+        return platformPage(
+            title, body + QStringLiteral("<p class='empty'>保存失败，请稍后重试</p>"));
     if (finish || found->value("status").toInt() != kSignUpStatusAwaitingPayment) {
         // The payload is JSON inside a script: "<" is escaped so no text can close the tag.
         const QByteArray payload = sys::Json::serialize(
@@ -302,16 +367,18 @@ ApiReply signUpQuickChargePage(ApiRequest &r)
                 {{"signupPurchaseId", id}, {"receivedMoney", total.toString()}})))
                                        .replace("<", "\\u003c");
         body += QStringLiteral(
-            "<p>收款完成</p><script>(function(){var f=document.createElement('iframe');"
+            "<p class='done'>收款完成</p><script>(function(){var "
+            "f=document.createElement('iframe');"
             "f.style.display='none';f.src='courier://event/finishCharge?'+encodeURIComponent("
             "JSON.stringify({id:Date.now(),type:'finishCharge',payload:%1}));"
             "document.body.appendChild(f);})();</script>")
                     .arg(QString::fromUtf8(payload));
     } else {
-        body += QStringLiteral("<form method='post'><input type='hidden' name='finish' value='1'>"
-                               "<button type='submit'>完成收款</button></form>");
+        body += QStringLiteral("<form method='post' class='bar'>"
+                               "<input type='hidden' name='finish' value='1'>"
+                               "<button type='submit' class='main'>完成收款</button></form>");
     }
-    return plainPage(QStringLiteral("当面收款"), body);
+    return platformPage(title, body);
 }
 
 }  // namespace

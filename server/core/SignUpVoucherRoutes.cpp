@@ -1,6 +1,7 @@
 // A sign-up's voucher (its detail as kept) and its receipts: up to six photos, each an upload of
 // "/fupload.do" or a seeded picture, and a remark of at most 100 characters.
 #include "server/core/PlatformServer.h"
+#include "server/core/SignUpFormRoutes.h"
 
 #include <QRegularExpression>
 
@@ -43,7 +44,7 @@ ApiReply voucherDetail(ApiRequest &r)
     if (!found)
         return voucherNotFound();
     // Amounts go out as they are kept (numbers or exact decimal texts).
-    return ApiReply::ok(found);
+    return ApiReply::ok(signUpAnswer(found));
 }
 
 ApiReply voucherPictures(Store &store, ApiRequest &r)

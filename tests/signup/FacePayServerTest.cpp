@@ -111,6 +111,9 @@ TEST_F(FacePayServerTest, PayersOpenPayAndReview)
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("支付"));
     EXPECT_TRUE(page.body.contains("49.95"));
+    // The platform's look, whose rules are written out as CSS (no format escape left in them).
+    EXPECT_TRUE(page.body.contains("width:100%;"));
+    EXPECT_FALSE(page.body.contains("%%"));
     CallOutcome o = payers(url);
     ASSERT_EQ(o.data["list"].array()->count(), 1);
     EXPECT_FALSE(o.data["list"].array()->at(0)["status"].toBool());

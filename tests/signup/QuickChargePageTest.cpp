@@ -6,6 +6,7 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/Common.h"
 #include "api/ZQUserAccount.h"
+#include "server/core/Store.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -45,10 +46,25 @@ protected:
 TEST_F(QuickChargePageTest, FinishingTheChargeMarksItPaidAndTellsTheApp)
 {
     const QString query = QStringLiteral("&amount=1500.50&purchase_id=SP700002&tradeNo=");
+    const platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    const auto stored = [&demo] {
+        return demo.recordWhere(QStringLiteral("signups"), QStringLiteral("signupPurchaseId"),
+            QStringLiteral("SP700002"));
+    };
+    ASSERT_TRUE(stored()->value("tradeNo").toString().isEmpty());
     const QString open = fetch(query);
-    EXPECT_TRUE(open.contains(QStringLiteral("收款金额：￥1500.50"))) << qPrintable(open);
+    EXPECT_TRUE(open.contains(QStringLiteral("<b>￥1500.50</b>"))) << qPrintable(open);
     EXPECT_TRUE(open.contains(QStringLiteral("完成收款")));
     EXPECT_FALSE(open.contains(QStringLiteral("courier://")));
+    // The payment number is given when the page opens, shown, and kept for the payment.
+    const QString number = stored()->value("tradeNo").toString();
+    EXPECT_TRUE(number.startsWith(u'T')) << qPrintable(number);
+    EXPECT_TRUE(open.contains(QStringLiteral("<th>缴费单号：</th><td>%1</td>").arg(number)));
+    EXPECT_EQ(fetch(query), open);
+    // Styled as the platform's other pages.
+    EXPECT_TRUE(open.contains(QStringLiteral("background:#f4f4f6")));
+    EXPECT_FALSE(open.contains(QStringLiteral("%%")));
 
     const QString finished = fetch(query, true, "finish=1");
     EXPECT_TRUE(finished.contains(QStringLiteral("courier://event/finishCharge")));
@@ -61,6 +77,9 @@ TEST_F(QuickChargePageTest, FinishingTheChargeMarksItPaidAndTellsTheApp)
             QStringLiteral("SP700002"), s, f, nullptr);
     });
     EXPECT_FALSE(cash.succeeded);
+    EXPECT_EQ(stored()->value("tradeNo").toString(), number);
+    EXPECT_EQ(stored()->value("signUpTime").toInt(), 1765025200000);
+    EXPECT_GT(stored()->value("payTime").toInt(), 1765025200000);
 
     // Without the session the institution's sign-ups are not there; a number is only text.
     EXPECT_TRUE(fetch(query, false).contains(QStringLiteral("报名记录不存在")));

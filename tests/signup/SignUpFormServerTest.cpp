@@ -11,7 +11,10 @@
 #include "signup/SignUpList.h"
 #include "sys/Json.h"
 
+#include <QDateTime>
 #include <QNetworkAccessManager>
+
+#include <limits>
 
 namespace {
 
@@ -147,6 +150,14 @@ TEST_F(SignUpFormServerTest, ACollectedFeeSignsUpOnlyForItsOwnAmount)
     // The voucher's way and time of payment: those of the fee taken before the form.
     EXPECT_EQ(done.data["payTypeStr"].toString(), QStringLiteral("当面收款"));
     EXPECT_EQ(done.data["signUpTime"].toInt(), 1765050400000);
+    // The student signs up now; the fee keeps its own time.
+    const sys::DictionaryPtr kept
+        = platform.store()
+              .of(platformserver::Store::kSeedInstitution)
+              .recordWhere(QStringLiteral("signups"), QStringLiteral("signupPurchaseId"),
+                  QStringLiteral("SP700003"));
+    EXPECT_EQ(kept->value("payTime").toInt(), 1765050400000);
+    EXPECT_GT(kept->value("signUpTime").toInt(), 1765050400000);
     // Signed up once: the same fee cannot be used again, nor a fee awaiting payment.
     for (const char *id : {"SP700003", "SP700002", "nope"}) {
         param->set(QStringLiteral("signupPurchaseId"), sys::Array::create({sys::Value(id)}));
@@ -238,6 +249,86 @@ TEST_F(SignUpFormServerTest, ANewSignUpAwaitsItsFeeThenCashOrTextPaysIt)
     EXPECT_TRUE(paid["tradeNo"].toString().startsWith(u'T'))
         << qPrintable(paid["tradeNo"].toString());
     EXPECT_EQ(paid["payTypeStr"].toString(), QStringLiteral("现金"));
+}
+
+TEST_F(SignUpFormServerTest, CashKeepsTheSignUpTimeAndShowsOnePaymentTimeFirst)
+{
+    // SP700012 signed up on 2025-12-09 and waits for its fee.
+    const platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    const auto stored = [&demo](const char *id) {
+        return demo.recordWhere(
+            QStringLiteral("signups"), QStringLiteral("signupPurchaseId"), QString::fromLatin1(id));
+    };
+    const qint64 signedUp = stored("SP700012")->value("signUpTime").toInt();
+    ASSERT_EQ(signedUp, 1765277200000);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const CallOutcome cash = call([](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(
+            QStringLiteral("SP700012"), s, f, nullptr);
+    });
+    ASSERT_TRUE(cash.succeeded);
+    // Kept: the student's own sign-up time, and the payment's time beside it.
+    const sys::DictionaryPtr kept = stored("SP700012");
+    EXPECT_EQ(kept->value("signUpTime").toInt(), signedUp);
+    const qint64 paid = kept->value("payTime").toInt();
+    EXPECT_GE(paid, before);
+    EXPECT_LE(paid, QDateTime::currentMSecsSinceEpoch());
+
+    // The list's row (the later of its two times) and the voucher (its "signUpTime") show that
+    // one payment time.
+    const sys::Value row = recordOf(QStringLiteral("SP700012"));
+    EXPECT_EQ(std::max(row["signUpTime"].toInt(), row["updateTime"].toInt()), paid);
+    const CallOutcome voucher = call([](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(
+            QStringLiteral("SP700012"), s, f, nullptr);
+    });
+    ASSERT_TRUE(voucher.succeeded);
+    EXPECT_EQ(voucher.data["signUpTime"].toInt(), paid);
+    EXPECT_EQ(voucher.data["payTime"].toInt(), paid);
+
+    // Paid today, it heads the completed tab, above records paid long before with higher ids.
+    SignUpList done;
+    done.setType(QStringLiteral("1"));
+    done.setSearchKey(QString());
+    bool loaded = false;
+    done.refresh(
+        &done, [&loaded](ZQListData *, qint64, qint64, const sys::Value &) { loaded = true; });
+    ASSERT_TRUE(until([&loaded] { return loaded; }));
+    ASSERT_GE(done.list()->count(), 3);
+    EXPECT_EQ(done.list()->at(0)["signupPurchaseId"].toString(), QStringLiteral("SP700012"));
+    qint64 previous = std::numeric_limits<qint64>::max();
+    for (const sys::Value &record : done.list()->items()) {
+        const qint64 shown = std::max(record["signUpTime"].toInt(), record["updateTime"].toInt());
+        EXPECT_LE(shown, previous) << qPrintable(record["signupPurchaseId"].toString());
+        previous = shown;
+    }
+}
+
+TEST_F(SignUpFormServerTest, ARecordKeptBeforePaymentTimesReadsTheTimeItsRowShowed)
+{
+    // A data folder from before: SP700001 has no "payTime"; its row showed the later of its
+    // two times (07:16), and now its voucher shows that one too.
+    const platformserver::InstitutionData demo
+        = platform.store().of(platformserver::Store::kSeedInstitution);
+    const sys::DictionaryPtr old = demo.recordWhere(
+        QStringLiteral("signups"), QStringLiteral("signupPurchaseId"), QStringLiteral("SP700001"));
+    ASSERT_TRUE(old);
+    const sys::DictionaryPtr before = old->mutableCopy();
+    before->remove(QStringLiteral("payTime"));
+    ASSERT_TRUE(demo.saveRecord(QStringLiteral("signups"), old->value("id").toInt(), before));
+
+    const CallOutcome voucher = call([](APISuccessBlock s, APIFailureBlock f) {
+        APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(
+            QStringLiteral("SP700001"), s, f, nullptr);
+    });
+    ASSERT_TRUE(voucher.succeeded);
+    EXPECT_EQ(voucher.data["signUpTime"].toInt(), 1765005400000);
+    const sys::Value row = recordOf(QStringLiteral("SP700001"));
+    EXPECT_EQ(std::max(row["signUpTime"].toInt(), row["updateTime"].toInt()), 1765005400000);
+    // Nothing kept was rewritten by reading it.
+    EXPECT_FALSE(demo.record(QStringLiteral("signups"), old->value("id").toInt())
+                     ->contains(QStringLiteral("payTime")));
 }
 
 TEST_F(SignUpFormServerTest, TheFormsOwnFieldsAreChecked)
