@@ -2,6 +2,7 @@
 // recommended on the public home page (listed, added up to the limit, removed), the share
 // texts of a course, and the plain pages a course row opens.
 #include "server/core/PlatformServer.h"
+#include "server/core/PublicPages.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -139,13 +140,16 @@ ApiReply courseRoutesShare(const ApiRequest &r)
         course->value("name").toString(QString("")), course->value("url"), course->value("photo"));
 }
 
-// "/web/course/<id>" is the course's page, ".../edit" its edit page and ".../students" its
-// students; only the signed-in institution's own courses are shown.
+// "/web/course/<id>" is the course's public page (its link and QR code are handed to students),
+// ".../edit" its edit page and ".../students" its students, which only the signed-in
+// institution sees of its own courses.
 ApiReply courseRoutesPage(const ApiRequest &r)
 {
     static const QRegularExpression pattern(
         QStringLiteral("\\A/web/course/([0-9]{1,12})(/edit|/students)?\\z"));
     const auto match = pattern.match(r.path);
+    if (match.hasMatch() && match.captured(2).isEmpty())
+        return publicCoursePage(r, match.captured(1).toLongLong());
     const sys::DictionaryPtr course = match.hasMatch() && r.account
         ? r.data.record(kCourses, match.captured(1).toLongLong())
         : nullptr;
@@ -156,12 +160,10 @@ ApiReply courseRoutesPage(const ApiRequest &r)
     if (match.captured(2) == QLatin1String("/edit"))
         return plainPage(QStringLiteral("编辑课程：%1").arg(name),
             QStringLiteral("<p>老师：%1</p>").arg(teacher));
-    if (match.captured(2) == QLatin1String("/students"))
-        return plainPage(QStringLiteral("报名学员：%1").arg(name),
-            QStringLiteral("<p>已报%1人，共%2个名额</p>")
-                .arg(course->value("purchaseStudent").toInt())
-                .arg(course->value("maxStudent").toInt()));
-    return plainPage(name, QStringLiteral("<p>老师：%1</p>").arg(teacher));
+    return plainPage(QStringLiteral("报名学员：%1").arg(name),
+        QStringLiteral("<p>已报%1人，共%2个名额</p>")
+            .arg(course->value("purchaseStudent").toInt())
+            .arg(course->value("maxStudent").toInt()));
 }
 
 }  // namespace

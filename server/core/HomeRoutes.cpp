@@ -7,6 +7,7 @@
 #include "server/core/FacePayRoutes.h"
 #include "server/core/PayPassword.h"
 #include "server/core/PlatformServer.h"
+#include "server/core/PublicPages.h"
 #include "sys/Json.h"
 
 #include <QDateTime>
@@ -103,7 +104,8 @@ ApiReply homeShareInfo(const ApiRequest &r)
         return ApiReply::error(kCodeBadRequest, QStringLiteral("不支持的分享类型"));
     const sys::DictionaryPtr profile = r.data.profile();
     const QString name = profile ? profile->value("short_name").toString("") : QString("");
-    const QString url = QStringLiteral("orbilo-base:/web/org/home");
+    // The page is public: its link names the institution, for a student who is not signed in.
+    const QString url = QStringLiteral("orbilo-base:/web/org/home?org=%1").arg(r.data.id());
     const QString pic = QStringLiteral("orbilo-base:/images/logo.png");
     const QString title = QStringLiteral("%1的机构主页").arg(name);
     const QString content
@@ -251,6 +253,7 @@ void registerHomeRoutes(PlatformServer &server)
     server.route(QStringLiteral("/service/getCommentNum.do"), A::SignedIn, &homeCommentCount);
     server.route(QStringLiteral("/service/getOffLineContent.do"), A::SignedIn, &homeNoticeContent);
     server.route(QStringLiteral("/home/lumen-qr.png"), A::Public, &homeNoticeQRPicture, S::None);
+    server.route(QStringLiteral("/web/org/home"), A::Page, &publicOrgHomePage, S::None);
 }
 
 }  // namespace platformserver

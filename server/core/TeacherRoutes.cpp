@@ -2,6 +2,7 @@
 // the recommended list page by page in home-page order, adding, removing and reordering, and
 // the plain web pages the app opens for a teacher and for the rules of recommendation.
 #include "server/core/PlatformServer.h"
+#include "server/core/PublicPages.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -150,13 +151,16 @@ ApiReply teacherRoutesOrder(const ApiRequest &r)
     return ApiReply::ok();
 }
 
-// "/web/teacher/<id>" is the teacher's home page, ".../edit" the institution's edit page; only
-// the signed-in institution's own teachers are shown.
+// "/web/teacher/<id>" is the teacher's public home page (its QR code is handed to students),
+// ".../edit" the institution's edit page, which only the signed-in institution sees of its own
+// teachers.
 ApiReply teacherRoutesPage(const ApiRequest &r)
 {
     static const QRegularExpression pattern(
         QStringLiteral("\\A/web/teacher/([0-9]{1,12})(/edit)?\\z"));
     const auto match = pattern.match(r.path);
+    if (match.hasMatch() && match.captured(2).isEmpty())
+        return publicTeacherPage(r, match.captured(1).toLongLong());
     const sys::DictionaryPtr teacher = match.hasMatch() && r.account
         ? r.data.record(kTeachers, match.captured(1).toLongLong())
         : nullptr;
@@ -164,10 +168,8 @@ ApiReply teacherRoutesPage(const ApiRequest &r)
         return ApiReply::error(kCodeNotFound, QStringLiteral("页面不存在"), 404);
     const QString name = teacher->value("teacherName").toString();
     const QString summary = teacher->value("summary").toString().toHtmlEscaped();
-    if (match.hasMatch() && !match.captured(2).isEmpty())
-        return plainPage(QStringLiteral("编辑老师：%1").arg(name),
-            QStringLiteral("<p>简介：%1</p>").arg(summary));
-    return plainPage(name, QStringLiteral("<p>%1</p>").arg(summary));
+    return plainPage(
+        QStringLiteral("编辑老师：%1").arg(name), QStringLiteral("<p>简介：%1</p>").arg(summary));
 }
 
 }  // namespace

@@ -99,9 +99,13 @@ int requestedSide(const QString &suffix)
 }
 
 // Our own artwork for a picture name, drawn at `side`; a null image for a name without any.
+// The payment pictures ("pay/alipay") live in their own folder, where the withdrawal's bank
+// marks ("bank-icbc") are found too.
 QImage artwork(const QString &name, int side)
 {
-    const QString path = builtInImagesFolder() + u'/' + name + QStringLiteral(".svg");
+    QString path = builtInImagesFolder() + u'/' + name + QStringLiteral(".svg");
+    if (!QFile::exists(path))
+        path = builtInImagesFolder() + QStringLiteral("/pay/") + name + QStringLiteral(".svg");
     if (!QFile::exists(path))
         return {};
     QSvgRenderer renderer(path);
@@ -121,8 +125,8 @@ QImage artwork(const QString &name, int side)
 // square serves them all. Only the checked name reaches the file system, inside the fixed folder.
 ApiReply servePicture(const ApiRequest &r)
 {
-    static const QRegularExpression namePattern(
-        QStringLiteral("\\A/images/([a-z0-9-]{1,40})\\.png(?:@([0-9A-Za-z_]{1,40})\\.png)?\\z"));
+    static const QRegularExpression namePattern(QStringLiteral(
+        "\\A/images/((?:pay/)?[a-z0-9-]{1,40})\\.png(?:@([0-9A-Za-z_]{1,40})\\.png)?\\z"));
     const auto match = namePattern.match(r.path);
     if (!match.hasMatch())
         return ApiReply::error(kCodeNotFound, QStringLiteral("文件不存在"), 404);
