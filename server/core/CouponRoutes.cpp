@@ -178,42 +178,33 @@ ApiReply couponRoutesAdd(const ApiRequest &r)
     }));
 }
 
-// The frame of the coupon pages: the platform's look and the page bridge's event raiser.
+// The frame of the coupon pages: the platform's look with the coupon rows and the form, and the
+// page bridge's event raiser.
 ApiReply couponRoutesHtml(const QString &title, const QString &body)
 {
-    ApiReply reply;
-    reply.contentType = QStringLiteral("text/html; charset=utf-8");
-    reply.body = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset='utf-8'>"
-        "<meta name='viewport' content='width=device-width,initial-scale=1'>"
-        "<title>%1</title><style>"
-        "body{font-family:sans-serif;margin:0;background:#f4f4f6;color:#333;font-size:14px}"
-        "ul{list-style:none;margin:0;padding:12px}a{color:inherit;text-decoration:none}"
-        ".coupon{display:flex;align-items:center;background:#fff;border-radius:6px;"
-        "margin-bottom:10px;padding:14px}"
-        ".coupon b{color:#ff9100;font-size:22px;min-width:80px}"
-        ".coupon.off b{color:#9d9d9d}.coupon div{flex:1;display:flex;flex-direction:column}"
-        ".coupon small{color:#9d9d9d}.coupon em{font-style:normal;color:#9d9d9d;font-size:12px}"
-        ".empty{text-align:center;color:#9d9d9d;padding:40px}"
-        ".bar{padding:12px 12px 0}.main{display:block;width:100%;height:44px;border:0;"
-        "border-radius:4px;background:#fc7e23;color:#fff;font-size:16px;text-align:center;"
-        "line-height:44px}"
-        ".card{background:#fff;margin:12px;border-radius:6px;padding:20px;text-align:center}"
-        ".card b{display:block;color:#ff9100;font-size:36px}.card p{margin:8px 0;color:#6d6d6d}"
-        "form{background:#fff;margin:12px;border-radius:6px;padding:4px 15px}"
-        "label{display:flex;align-items:center;height:45px;border-bottom:1px solid #ebebed}"
-        "label span{width:80px}label input{flex:1;border:0;font-size:15px;text-align:right}"
-        ".hint{color:#9d9d9d;font-size:12px;margin:6px 15px}.error{color:#e64340;margin:12px 15px}"
-        "</style><script>"
-        "function raise(type, payload) {"
-        " var f = document.createElement('iframe'); f.style.display = 'none';"
-        " f.src = 'courier://event/' + type + '?' + encodeURIComponent("
-        "JSON.stringify({id: Date.now(), type: type, payload: payload || {}}));"
-        " document.body.appendChild(f); }"
-        "</script></head><body>%2</body></html>")
-                     .arg(title.toHtmlEscaped(), body)
-                     .toUtf8();
-    return reply;
+    return platformPage(title, body,
+        QStringLiteral(
+            "<style>"
+            "ul{list-style:none;margin:0;padding:12px}a{color:inherit;text-decoration:none}"
+            ".coupon{display:flex;align-items:center;background:#fff;border-radius:6px;"
+            "margin-bottom:10px;padding:14px}"
+            ".coupon b{color:#ff9100;font-size:22px;min-width:80px}"
+            ".coupon.off b{color:#9d9d9d}.coupon div{flex:1;display:flex;flex-direction:column}"
+            ".coupon small{color:#9d9d9d}"
+            ".coupon em{font-style:normal;color:#9d9d9d;font-size:12px}"
+            ".bar{padding:12px 12px 0}.main{text-align:center;line-height:44px}"
+            "form{background:#fff;margin:12px;border-radius:6px;padding:4px 15px}"
+            "label{display:flex;align-items:center;height:45px;border-bottom:1px solid #ebebed}"
+            "label span{width:80px}label input{flex:1;border:0;font-size:15px;text-align:right}"
+            ".hint{color:#9d9d9d;font-size:12px;margin:6px 15px}"
+            ".error{color:#e64340;margin:12px 15px}.error:empty{display:none}"
+            "</style><script>"
+            "function raise(type, payload) {"
+            " var f = document.createElement('iframe'); f.style.display = 'none';"
+            " f.src = 'courier://event/' + type + '?' + encodeURIComponent("
+            "JSON.stringify({id: Date.now(), type: type, payload: payload || {}}));"
+            " document.body.appendChild(f); }"
+            "</script>"));
 }
 
 // A batch's face: its amount in yuan, or its discount ("9折") when it has no amount.
@@ -401,7 +392,8 @@ QString couponRoutesForm(
         "placeholder='不填则无条件使用' value=\"%5\">元</label>"
         "<label><span>生效日期</span><input name='effectTime' type='date' value=\"%6\"></label>"
         "<label><span>失效日期</span><input name='expireTime' type='date' value=\"%7\"></label>"
-        "</form><p class='hint'>填写%8-%9整数金额的面额，最多%10张；使用条件须大于面值</p>"
+        "</form><p class='hint'>填写%8-%9整数金额的面额，最多%10张</p>"
+        "<p class='hint'>设置使用条件时，满减金额须大于面值</p>"
         "<div class='bar'><button class='main' id='submit' type='button' "
         "onclick='sendCoupon()'>生成优惠券</button></div>"
         "<p class='hint'>生成优惠券后可以发给学生</p>")

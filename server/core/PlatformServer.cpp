@@ -90,7 +90,7 @@ ApiReply plainPage(const QString &title, const QString &bodyHtml)
     return reply;
 }
 
-ApiReply platformPage(const QString &title, const QString &bodyHtml)
+ApiReply platformPage(const QString &title, const QString &bodyHtml, const QString &head)
 {
     ApiReply reply;
     reply.contentType = QStringLiteral("text/html; charset=utf-8");
@@ -111,8 +111,8 @@ ApiReply platformPage(const QString &title, const QString &bodyHtml)
         "border-radius:4px;background:#fc7e23;color:#fff;font-size:16px}"
         ".done{color:#58b858;font-size:16px;text-align:center;margin:16px}"
         ".empty{text-align:center;color:#9d9d9d;padding:40px}"
-        "</style></head><body>%2</body></html>")
-                     .arg(title.toHtmlEscaped(), bodyHtml)
+        "</style>%2</head><body>%3</body></html>")
+                     .arg(title.toHtmlEscaped(), head, bodyHtml)
                      .toUtf8();
     return reply;
 }

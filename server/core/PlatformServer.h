@@ -270,8 +270,10 @@ QString fileAddressFor(Store &store, const ApiRequest &r, const QString &address
 ApiReply plainPage(const QString &title, const QString &bodyHtml);
 // A page in the look of the platform's pages the app opens (a grey ground, white cards, the
 // orange main button): "card" for the amount ("<b>") and its lines, platformPageRows for
-// captioned values, "bar" holding a "main" button, "done" and "empty" for outcomes.
-ApiReply platformPage(const QString &title, const QString &bodyHtml);
+// captioned values, "bar" holding a "main" button, "done" and "empty" for outcomes. `head`
+// (a page's own style and script) follows the platform's style, so its rules win.
+ApiReply platformPage(
+    const QString &title, const QString &bodyHtml, const QString &head = QString());
 // Captioned values as the page's table; both escaped.
 QString platformPageRows(const QList<std::pair<QString, QString>> &rows);
 // A page of records as the cursor lists answer it: "list", "has_more", the cursor that was asked

@@ -110,12 +110,11 @@ ApiReply publicCoursePage(const ApiRequest &r, qint64 id)
         if (!row.second.isEmpty())
             shown.append(row);
     }
-    const QString body = QString::fromLatin1(kPublicStyle)
-        + publicPicture(r, course->value("photo"), "photo")
+    const QString body = publicPicture(r, course->value("photo"), "photo")
         + QStringLiteral("<div class='card'><h1>%1</h1><b>%2</b></div>")
               .arg(name.toHtmlEscaped(), publicPrice(course->value("price")))
         + platformPageRows(shown) + publicOrgLink(r, found->institution);
-    return platformPage(name, body);
+    return platformPage(name, body, QString::fromLatin1(kPublicStyle));
 }
 
 ApiReply publicTeacherPage(const ApiRequest &r, qint64 id)
@@ -139,8 +138,8 @@ ApiReply publicTeacherPage(const ApiRequest &r, qint64 id)
                    .arg(course->value("name").toString(QString("")).toHtmlEscaped(),
                        publicPrice(course->value("price")));
     }
-    QString body = QString::fromLatin1(kPublicStyle)
-        + QStringLiteral("<div class='card'>%1<h1>%2</h1><p>%3</p><p>授课%4门 · 评价%5条</p></div>")
+    QString body
+        = QStringLiteral("<div class='card'>%1<h1>%2</h1><p>%3</p><p>授课%4门 · 评价%5条</p></div>")
               .arg(publicPicture(r, teacher->value("avatar"), "face"), name.toHtmlEscaped(),
                   teacher->value("summary").toString(QString("")).toHtmlEscaped(),
                   QString::number(teacher->value("deliverCoursesCount").toInt()),
@@ -148,7 +147,7 @@ ApiReply publicTeacherPage(const ApiRequest &r, qint64 id)
     if (!courses.isEmpty())
         body += QStringLiteral("<h2>主讲课程</h2><ul>%1</ul>").arg(courses);
     body += publicOrgLink(r, found->institution);
-    return platformPage(name, body);
+    return platformPage(name, body, QString::fromLatin1(kPublicStyle));
 }
 
 ApiReply publicOrgHomePage(const ApiRequest &r)
@@ -167,14 +166,13 @@ ApiReply publicOrgHomePage(const ApiRequest &r)
         ? summary->value("content").toString(QString(""))
         : QString();
     const sys::DictionaryPtr logo = profile->value("logo").dictionary();
-    QString body = QString::fromLatin1(kPublicStyle)
-        + QStringLiteral("<div class='card'>%1<h1>%2</h1>%3</div>")
-              .arg(logo && logo->value("reason").toString(QString("")).isEmpty()
-                      ? publicPicture(r, logo->value("url"), "face")
-                      : QString(),
-                  name.toHtmlEscaped(),
-                  intro.isEmpty() ? QString()
-                                  : QStringLiteral("<p>%1</p>").arg(intro.toHtmlEscaped()))
+    QString body = QStringLiteral("<div class='card'>%1<h1>%2</h1>%3</div>")
+                       .arg(logo && logo->value("reason").toString(QString("")).isEmpty()
+                               ? publicPicture(r, logo->value("url"), "face")
+                               : QString(),
+                           name.toHtmlEscaped(),
+                           intro.isEmpty() ? QString()
+                                           : QStringLiteral("<p>%1</p>").arg(intro.toHtmlEscaped()))
         + platformPageRows({
             {QStringLiteral("科目"),
                 profile->value("subject")["subjectName"].toString(QString(""))},
@@ -208,7 +206,7 @@ ApiReply publicOrgHomePage(const ApiRequest &r)
     }
     if (!teachers.isEmpty())
         body += QStringLiteral("<h2>老师</h2><ul>%1</ul>").arg(teachers);
-    return platformPage(name, body);
+    return platformPage(name, body, QString::fromLatin1(kPublicStyle));
 }
 
 }  // namespace platformserver

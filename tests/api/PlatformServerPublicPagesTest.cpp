@@ -3,6 +3,8 @@
 // pictures its checkout answers name.
 #include "api/PlatformServerTestSupport.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QSet>
 
@@ -138,6 +140,18 @@ TEST_F(PlatformServerPublicPagesTest, EveryPaymentPictureTheServerNamesIsDrawnAr
         EXPECT_GT(colours.size(), 2);
         drawn.insert(QByteArray::fromStdString(answer->body));
     }
+    // The server program has no fonts (no GUI application): its artwork is drawn of shapes only,
+    // as text would need them.
+    int files = 0;
+    for (QDirIterator it(builtInImagesFolder(), {QStringLiteral("*.svg")}, QDir::Files,
+             QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("<text")) << qPrintable(file.fileName());
+        ++files;
+    }
+    EXPECT_GE(files, 13);
     // The withdrawal's bank marks are the checkout's: every other picture is its own.
     EXPECT_EQ(drawn.size(), paths.size() - 5);
     // Only the payment folder is reached beside the pictures' own.
