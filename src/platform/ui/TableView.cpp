@@ -5,6 +5,7 @@
 #include "ui/TableViewPrivate.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -279,7 +280,12 @@ void TableView::recycle(TableViewCell *cell, const IndexPath &ip)
     }
     if (_openCell == cell)
         cell->closeSwipe(false);
-    cell->setHidden(true);
+    // While tiling, a cell leaving at one edge is mostly the one coming in at the other: it is
+    // hidden at the end of the pass only if no row took it.
+    if (_tiling && !cell->reuseIdentifier().isEmpty())
+        _leaving << cell;
+    else
+        cell->setHidden(true);
     if (cell->reuseIdentifier().isEmpty()) {
         cell->removeFromSuperview();
         cell->deleteLater();
@@ -303,14 +309,17 @@ void TableView::tile()
     if (!_loaded || _tiling || !dataSource())
         return;
     _tiling = true;
+    // In order of sections and rows, so membership is a binary search; the rows leaving are
+    // gathered first, as the delegate hears of each one.
     const QList<IndexPath> wanted = indexPathsForRowsInRect(bounds());
-    QSet<IndexPath> want(wanted.cbegin(), wanted.cend());
-    const auto current = _visible;
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        if (!want.contains(it.key())) {
-            _visible.remove(it.key());
-            recycle(it.value(), it.key());
-        }
+    QVarLengthArray<std::pair<IndexPath, TableViewCell *>, 16> leaving;
+    for (auto it = _visible.cbegin(); it != _visible.cend(); ++it)
+        if (!std::binary_search(wanted.cbegin(), wanted.cend(), it.key()))
+            leaving.append({it.key(), it.value()});
+    for (const auto &[ip, cell] : leaving) {
+        _visible.remove(ip);
+        recycle(cell, ip);
+    }
     for (const IndexPath &ip : wanted) {
         if (_visible.contains(ip))
             continue;
@@ -333,6 +342,10 @@ void TableView::tile()
         if (auto *d = delegate())
             d->willDisplayCell(this, cell, ip);
     }
+    for (TableViewCell *cell : std::as_const(_leaving))
+        if (!_visible.key(cell).isValid())
+            cell->setHidden(true);
+    _leaving.clear();
     tileHeaders();
     placeTableViews();
     _tiling = false;

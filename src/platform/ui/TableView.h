@@ -357,6 +357,8 @@ private:
     int _updateDepth = 0;
     bool _consistent = true;
     bool _tiling = false;
+    // Cells recycled during the tiling pass under way, hidden at its end unless taken again.
+    QList<TableViewCell *> _leaving;
 
     TableIndexView *_indexView = nullptr;
     Color _indexColor = Color::rgb(0, 122, 255);
