@@ -2,6 +2,8 @@
 
 #include "im/core/User.h"
 
+#include <cstdio>
+
 ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
     : IMBaseDao(dbHelper)
 {
@@ -14,9 +16,16 @@ ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHe
 QString ConversationDao::peerKey(
     qint64 ownerId, qint64 ownerRole, qint64 peerId, qint64 peerRole, qint64 chatType)
 {
-    return chatType == 0
-        ? QStringLiteral("%1/%2:%3/%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(peerRole)
-        : QStringLiteral("%1/%2:%3:%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(chatType);
+    // Every conversation a list read attaches is keyed again: printed into one buffer, not
+    // through the locale-aware QString::arg, which cost most of a 5,000-row read.
+    char text[96];
+    // A single chat ends in the peer's role after "/", a group in the chat type after ":".
+    const bool single = chatType == 0;
+    const int length
+        = std::snprintf(text, sizeof(text), "%lld/%lld:%lld%c%lld", static_cast<long long>(ownerId),
+            static_cast<long long>(ownerRole), static_cast<long long>(peerId), single ? '/' : ':',
+            static_cast<long long>(single ? peerRole : chatType));
+    return QString::fromLatin1(text, length);
 }
 
 void ConversationDao::attachConversation(const ConversationPtr &conversation, bool lock)
