@@ -8,6 +8,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -74,7 +75,15 @@ TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &ident
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &ip)
 {
-    Q_UNUSED(ip);
+    // Through a reload a row gets the cell that showed it, which may find it shows the same.
+    if (TableViewCell *before = _shownBeforeReload.value(ip)) {
+        auto pool = _cellPool.find(identifier);
+        if (before->reuseIdentifier() == identifier && pool != _cellPool.end()
+            && pool->removeOne(before)) {
+            before->prepareForReuse();
+            return before;
+        }
+    }
     if (TableViewCell *cell = dequeueReusableCellWithIdentifier(identifier))
         return cell;
     auto f = _cellFactories.find(identifier);
@@ -214,9 +223,10 @@ void TableView::rebuildGeometry()
 void TableView::reloadData()
 {
     closeOpenSwipe(false);
-    const auto visible = _visible;
-    _visible.clear();
-    for (auto it = visible.cbegin(); it != visible.cend(); ++it)
+    // The cells leave and come back within this call: hidden only if no row took them again.
+    const bool deferring = std::exchange(_deferHiding, true);
+    _shownBeforeReload = std::exchange(_visible, {});
+    for (auto it = _shownBeforeReload.cbegin(); it != _shownBeforeReload.cend(); ++it)
         recycle(it.value(), it.key());
     dropHeaderFooterViews();
     _selected.clear();
@@ -234,6 +244,18 @@ void TableView::reloadData()
     if (!isDragging() && clampedOffset != contentOffset())
         setContentOffset(clampedOffset);
     tile();
+    _shownBeforeReload.clear();
+    _deferHiding = deferring;
+    if (!_deferHiding)
+        hideLeavingCells();
+}
+
+void TableView::hideLeavingCells()
+{
+    const QList<TableViewCell *> leaving = std::exchange(_leaving, {});
+    for (TableViewCell *cell : leaving)
+        if (!_visible.key(cell).isValid())
+            cell->setHidden(true);
 }
 
 void TableView::layoutSubviews()
@@ -282,7 +304,7 @@ void TableView::recycle(TableViewCell *cell, const IndexPath &ip)
         cell->closeSwipe(false);
     // While tiling, a cell leaving at one edge is mostly the one coming in at the other: it is
     // hidden at the end of the pass only if no row took it.
-    if (_tiling && !cell->reuseIdentifier().isEmpty())
+    if (_deferHiding && !cell->reuseIdentifier().isEmpty())
         _leaving << cell;
     else
         cell->setHidden(true);
@@ -309,6 +331,7 @@ void TableView::tile()
     if (!_loaded || _tiling || !dataSource())
         return;
     _tiling = true;
+    const bool deferring = std::exchange(_deferHiding, true);
     // In order of sections and rows, so membership is a binary search; the rows leaving are
     // gathered first, as the delegate hears of each one.
     const QList<IndexPath> wanted = indexPathsForRowsInRect(bounds());
@@ -342,10 +365,9 @@ void TableView::tile()
         if (auto *d = delegate())
             d->willDisplayCell(this, cell, ip);
     }
-    for (TableViewCell *cell : std::as_const(_leaving))
-        if (!_visible.key(cell).isValid())
-            cell->setHidden(true);
-    _leaving.clear();
+    _deferHiding = deferring;
+    if (!_deferHiding)
+        hideLeavingCells();
     tileHeaders();
     placeTableViews();
     _tiling = false;
