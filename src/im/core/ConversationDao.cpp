@@ -2,7 +2,9 @@
 
 #include "im/core/User.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
     : IMBaseDao(dbHelper)
@@ -123,13 +125,53 @@ std::vector<ConversationPtr> ConversationDao::loadAllWithOwnerId(qint64 ownerId,
 {
     std::vector<ConversationPtr> out;
     onQueue([&](sys::ModelDatabase &db) {
-        const std::vector<ConversationPtr> records = db.searchOf<Conversation>(
-            {QStringLiteral("ownerId=? AND ownerRole=? AND status=0 ORDER BY lastMessageId DESC"),
-                {ownerId, userRole}});
+        const QString condition
+            = QStringLiteral("ownerId=? AND ownerRole=? AND status=0 ORDER BY lastMessageId DESC");
+        const sys::SqlArgs args = {ownerId, userRole};
+        // The rows in the list's order, then only the ones not kept are read: every write
+        // through this object keeps its record current, and repairs that rewrite rows in SQL
+        // drop theirs, so a list read again (the screen appearing) decodes only what is new.
+        const std::vector<qint64> ids = rowIdsWhere(db, Conversation::fields(), condition, args);
+        std::vector<ConversationPtr> records(ids.size());
+        std::vector<size_t> missing;
         identityScope().lock();
-        for (const ConversationPtr &record : records)
-            attachConversation(record, false);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            records[i] = cached<Conversation>(ids[i], false);
+            if (!records[i])
+                missing.push_back(i);
+        }
         identityScope().unlock();
+        if (!missing.empty()) {
+            std::unordered_map<qint64, ConversationPtr> read;
+            // Past half the list one read of all of it costs less than looking rows up.
+            if (missing.size() * 2 > ids.size()) {
+                for (ConversationPtr &record : db.searchOf<Conversation>({condition, args}))
+                    read.emplace(record->rowid, std::move(record));
+            } else {
+                constexpr size_t kRowsPerRead = 500;
+                for (size_t from = 0; from < missing.size(); from += kRowsPerRead) {
+                    QStringList marks;
+                    sys::SqlArgs rowIds;
+                    for (size_t k = from; k < std::min(missing.size(), from + kRowsPerRead); ++k) {
+                        marks << QStringLiteral("?");
+                        rowIds.push_back(ids[missing[k]]);
+                    }
+                    const QString in
+                        = QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(',')));
+                    for (ConversationPtr &record : db.searchOf<Conversation>({in, rowIds}))
+                        read.emplace(record->rowid, std::move(record));
+                }
+            }
+            identityScope().lock();
+            for (size_t i : missing) {
+                if (const auto found = read.find(ids[i]); found != read.end()) {
+                    records[i] = found->second;
+                    attachConversation(records[i], false);
+                }
+            }
+            identityScope().unlock();
+            std::erase(records, nullptr);
+        }
         out = copiesOf(records);
         logOperation(QStringLiteral("loadAll"), Conversation::fields());
     });

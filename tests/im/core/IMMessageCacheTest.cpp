@@ -209,3 +209,40 @@ TEST_F(IMMessageCacheTest, ConversationsAreFoundByTheirOwnPeerThroughTheIndex)
         }
     }
 }
+
+TEST_F(IMMessageCacheTest, TheWholeListReadsOnlyTheConversationsNotKept)
+{
+    // In the order of their last messages, kept records and read rows alike; a write through
+    // the store shows in the next read, whether the record was kept or not.
+    ConversationDao *dao = storage->conversationDao();
+    std::vector<ConversationPtr> made;
+    for (qint64 peer : {11, 12, 13, 14}) {
+        made.push_back(makeConversation(1001, 6, peer, 2, serverId(peer % 2 ? peer + 10 : peer)));
+        dao->insert(*made.back());
+    }
+    const auto peers = [&] {
+        QList<qint64> out;
+        for (const ConversationPtr &c : dao->loadAllWithOwnerId(1001, 6))
+            out << c->toId * 100 + c->unReadNum;
+        return out;
+    };
+    EXPECT_EQ(peers(), (QList<qint64>{1300, 1100, 1400, 1200}));
+    made[0]->unReadNum = 5;
+    dao->update(*made[0]);
+    made[3]->status = 1;
+    dao->update(*made[3]);
+    struct Step {
+        const char *name;
+        std::function<void()> before;
+    };
+    for (const Step &step :
+        {Step{"all kept", [] {}}, Step{"none kept", [&] { storage->clearSession(); }},
+            Step{"some kept", [&] {
+                     storage->clearSession();
+                     ASSERT_TRUE(dao->loadWithOwnerId(1001, 6, 12, 2, 0));
+                     ASSERT_TRUE(dao->loadWithOwnerId(1001, 6, 11, 2, 0));
+                 }}}) {
+        step.before();
+        EXPECT_EQ(peers(), (QList<qint64>{1300, 1105, 1200})) << step.name;
+    }
+}
