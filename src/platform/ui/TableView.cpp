@@ -302,8 +302,8 @@ void TableView::recycle(TableViewCell *cell, const IndexPath &ip)
     }
     if (_openCell == cell)
         cell->closeSwipe(false);
-    // While tiling, a cell leaving at one edge is mostly the one coming in at the other: it is
-    // hidden at the end of the pass only if no row took it.
+    // While tiling or reloading, a cell leaving (at one edge, or all of them) is mostly the one
+    // that comes in again: it is hidden at the end of the pass only if no row took it.
     if (_deferHiding && !cell->reuseIdentifier().isEmpty())
         _leaving << cell;
     else
