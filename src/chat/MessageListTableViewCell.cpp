@@ -86,6 +86,7 @@ void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversatio
 {
     if (!conversation) {
         _conversation = nullptr;
+        _shown.reset();
         _greyed = false;
         return;
     }
@@ -96,11 +97,22 @@ void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversatio
 void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversation> &conversation,
     const ConversationContactInfo::RowSummary &row)
 {
+    // A list read again mostly shows each row as it was (its cell comes back to it): the row
+    // takes the new copy of its conversation and keeps its texts, picture and badge.
+    const auto shows = [&row](const Conversation &c) {
+        return Shown{c.rowid, c.unReadNum, c.toRole, c.chat_t, row};
+    };
+    if (conversation && _conversation && _shown && *_shown == shows(*conversation)) {
+        _conversation = conversation;
+        return;
+    }
+    _shown.reset();
     _conversation = conversation;
     _greyed = false;
     if (!conversation)
         return;
     const Conversation &c = *conversation;
+    _shown = shows(c);
     setBadgeNumber(badgeTextForUnread(c.unReadNum));
     _lastMessageLabel->setAttributedText(row.content);
     _lastMessageLabel->setTextColor(UIColorQMConstant::zq_gray_500());
@@ -122,13 +134,15 @@ void MessageListTableViewCell::setConversation(const std::shared_ptr<Conversatio
             showAvatarLoaded(placeholder, row.onlineStatus);
         } else {
             QPointer<MessageListTableViewCell> weakSelf(this);
-            const std::weak_ptr<Conversation> shown = conversation;
+            const qint64 shown = c.rowid;
             UIImageViewcache::loadImageIntoView(_photoImageView, QUrl(row.avatar), placeholder,
                 sys::ImageLoader::RetryFailed,
                 [weakSelf, shown](const ui::Image &image, const sys::Error &, sys::ImageSource,
                     const QUrl &, ui::ImageView *) {
-                    // A reused row shows another conversation by now.
-                    if (!weakSelf || weakSelf->_conversation != shown.lock())
+                    // A reused row shows another conversation by now (a newer copy of the same
+                    // one, read again, still takes the picture).
+                    if (!weakSelf || !weakSelf->_conversation
+                        || weakSelf->_conversation->rowid != shown)
                         return;
                     weakSelf->avatarLoaded(image);
                 });

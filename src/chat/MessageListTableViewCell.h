@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class Conversation;
 
@@ -52,7 +53,17 @@ private:
     void avatarLoaded(const ui::Image &image);
     void showAvatarLoaded(const ui::Image &image, qint64 onlineStatus);
 
+    // What the row shows, from which conversation, as last set.
+    struct Shown {
+        qint64 rowid = 0;
+        qint64 unread = 0;
+        qint64 toRole = 0;
+        qint64 chatType = 0;
+        ConversationContactInfo::RowSummary row;
+        bool operator==(const Shown &) const = default;
+    };
     std::shared_ptr<Conversation> _conversation;
+    std::optional<Shown> _shown;
     QPointer<ui::ImageView> _photoImageView;
     QPointer<ui::Label> _nameLabel;
     QPointer<ui::Label> _lastMessageLabel;

@@ -366,8 +366,8 @@ void MessageListViewController::startRead()
             if (!weakSelf)
                 return;
             if (all || !*conversations) {
-                if (weakSelf->applyConversations(fetch, std::move(*conversations)))
-                    weakSelf->_rowsRead = std::move(*summaries);
+                weakSelf->applyConversations(
+                    fetch, std::move(*conversations), std::move(*summaries));
             } else {
                 weakSelf->applyChangedConversations(
                     fetch, rowIds, std::move(**conversations), std::move(*summaries));
@@ -394,16 +394,17 @@ void MessageListViewController::readDone()
     startRead();
 }
 
-bool MessageListViewController::applyConversations(
-    quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations)
+bool MessageListViewController::applyConversations(quint64 fetch,
+    std::optional<std::vector<std::shared_ptr<Conversation>>> conversations, RowsRead summaries)
 {
     // A slow read never replaces a newer list.
     if (fetch <= _appliedFetch)
         return false;
     _appliedFetch = fetch;
     _listRead = true;
-    // What was read for the rows shown so far belongs to them.
-    _rowsRead.clear();
+    // What was read for the rows shown so far belongs to them; what this read gave its rows is
+    // in place before they are shown, so that showing them reads nothing again.
+    _rowsRead = std::move(summaries);
     auto shown = std::make_shared<std::vector<std::shared_ptr<Conversation>>>(std::exchange(
         _sortConversations,
         conversations ? std::move(*conversations) : std::vector<std::shared_ptr<Conversation>>()));

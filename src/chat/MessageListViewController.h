@@ -106,10 +106,12 @@ public:
     // What the background read gave rows to show, by conversation, without drafts.
     using RowsRead = std::unordered_map<const Conversation *, ConversationContactInfo::RowSummary>;
 
-    // The conversations as the background read gives them, for fetch number `fetch`: applied
-    // unless a later fetch has been applied already (answers whether it was).
-    bool applyConversations(
-        quint64 fetch, std::optional<std::vector<std::shared_ptr<Conversation>>> conversations);
+    // The conversations as the background read gives them, for fetch number `fetch`, with what
+    // the read gave rows to show: applied unless a later fetch has been applied already
+    // (answers whether it was).
+    bool applyConversations(quint64 fetch,
+        std::optional<std::vector<std::shared_ptr<Conversation>>> conversations,
+        RowsRead summaries = {});
     // The same for a read of the rows `rowIds`: `found` holds those still shown, `summaries`
     // what was read for them.
     void applyChangedConversations(quint64 fetch, const std::vector<qint64> &rowIds,

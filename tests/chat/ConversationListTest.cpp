@@ -299,6 +299,44 @@ TEST_F(ConversationList, AChangeEventReadsOnlyTheConversationsItNames)
 // again reads nothing more (a peer renamed behind the list's back shows once an event says the
 // peers changed), a change event brings the new rows their own, and rows scrolled to beyond
 // the ones read ahead are read as they come on show.
+TEST_F(ConversationList, EveryConversationReadAgainKeepsEachRowsCellAndShowsWhatChanged)
+{
+    for (int i = 0; i < 5; ++i) {
+        addUser(200200 + i, 2, QStringLiteral("学员%1").arg(i));
+        addMessage(200200 + i, 2, QStringLiteral("消息%1").arg(i));
+    }
+    open();
+    ui::test::layoutAll();
+    QList<MessageListTableViewCell *> cells;
+    for (int r = 0; r < 5; ++r)
+        cells << row(r);
+    const std::shared_ptr<Conversation> firstCopy = row(0)->conversation();
+
+    // Nothing changed: every row keeps its cell, which holds the new copy of its conversation.
+    changed();
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(row(r), cells[r]) << r;
+        EXPECT_EQ(row(r)->conversation(), list->sortConversations()[size_t(r)]) << r;
+        EXPECT_FALSE(row(r)->isHidden()) << r;
+        EXPECT_EQ(row(r)->nameLabel()->text(), QStringLiteral("学员%1").arg(4 - r)) << r;
+    }
+    EXPECT_NE(row(0)->conversation(), firstCopy);
+
+    // A new message moves its conversation to the top: the rows show what they hold now.
+    addMessage(200201, 2, "新的", 3);
+    changed();
+    const QStringList names = {"学员1", "学员4", "学员3", "学员2", "学员0"};
+    const QStringList texts = {"新的", "消息4", "消息3", "消息2", "消息0"};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(row(r)->nameLabel()->text(), names[r]) << r;
+        EXPECT_EQ(row(r)->lastMessageLabel()->text(), texts[r]) << r;
+        EXPECT_EQ(row(r)->conversation()->toId, list->sortConversations()[size_t(r)]->toId) << r;
+    }
+    ASSERT_NE(row(0)->badgeView(), nullptr);
+    EXPECT_FALSE(row(0)->badgeView()->isHidden());
+    EXPECT_EQ(row(0)->badgeView()->value(), "3");
+}
+
 TEST_F(ConversationList, RowsShowWhatTheBackgroundReadGaveThemUntilAnEventSaysOtherwise)
 {
     for (int i = 0; i < 40; ++i) {

@@ -37,6 +37,7 @@ struct RowSummary {
     qint64 onlineStatus = 0;
     qint64 time = 0;
     ui::AttributedString content;
+    bool operator==(const RowSummary &) const = default;
 };
 RowSummary rowSummary(const Conversation &conversation);
 // The same for several conversations, in their order: the peers and the last messages of all

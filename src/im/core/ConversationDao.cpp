@@ -2,6 +2,10 @@
 
 #include "im/core/User.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
 ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHelper)
     : IMBaseDao(dbHelper)
 {
@@ -14,9 +18,16 @@ ConversationDao::ConversationDao(const std::shared_ptr<sys::ModelDatabase> &dbHe
 QString ConversationDao::peerKey(
     qint64 ownerId, qint64 ownerRole, qint64 peerId, qint64 peerRole, qint64 chatType)
 {
-    return chatType == 0
-        ? QStringLiteral("%1/%2:%3/%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(peerRole)
-        : QStringLiteral("%1/%2:%3:%4").arg(ownerId).arg(ownerRole).arg(peerId).arg(chatType);
+    // Every conversation a list read attaches is keyed again: printed into one buffer, not
+    // through the locale-aware QString::arg, which cost most of a 5,000-row read.
+    char text[96];
+    // A single chat ends in the peer's role after "/", a group in the chat type after ":".
+    const bool single = chatType == 0;
+    const int length
+        = std::snprintf(text, sizeof(text), "%lld/%lld:%lld%c%lld", static_cast<long long>(ownerId),
+            static_cast<long long>(ownerRole), static_cast<long long>(peerId), single ? '/' : ':',
+            static_cast<long long>(single ? peerRole : chatType));
+    return QString::fromLatin1(text, length);
 }
 
 void ConversationDao::attachConversation(const ConversationPtr &conversation, bool lock)
@@ -114,13 +125,53 @@ std::vector<ConversationPtr> ConversationDao::loadAllWithOwnerId(qint64 ownerId,
 {
     std::vector<ConversationPtr> out;
     onQueue([&](sys::ModelDatabase &db) {
-        const std::vector<ConversationPtr> records = db.searchOf<Conversation>(
-            {QStringLiteral("ownerId=? AND ownerRole=? AND status=0 ORDER BY lastMessageId DESC"),
-                {ownerId, userRole}});
+        const QString condition
+            = QStringLiteral("ownerId=? AND ownerRole=? AND status=0 ORDER BY lastMessageId DESC");
+        const sys::SqlArgs args = {ownerId, userRole};
+        // The rows in the list's order, then only the ones not kept are read: every write
+        // through this object keeps its record current, and repairs that rewrite rows in SQL
+        // drop theirs, so a list read again (the screen appearing) decodes only what is new.
+        const std::vector<qint64> ids = rowIdsWhere(db, Conversation::fields(), condition, args);
+        std::vector<ConversationPtr> records(ids.size());
+        std::vector<size_t> missing;
         identityScope().lock();
-        for (const ConversationPtr &record : records)
-            attachConversation(record, false);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            records[i] = cached<Conversation>(ids[i], false);
+            if (!records[i])
+                missing.push_back(i);
+        }
         identityScope().unlock();
+        if (!missing.empty()) {
+            std::unordered_map<qint64, ConversationPtr> read;
+            // Past half the list one read of all of it costs less than looking rows up.
+            if (missing.size() * 2 > ids.size()) {
+                for (ConversationPtr &record : db.searchOf<Conversation>({condition, args}))
+                    read.emplace(record->rowid, std::move(record));
+            } else {
+                constexpr size_t kRowsPerRead = 500;
+                for (size_t from = 0; from < missing.size(); from += kRowsPerRead) {
+                    QStringList marks;
+                    sys::SqlArgs rowIds;
+                    for (size_t k = from; k < std::min(missing.size(), from + kRowsPerRead); ++k) {
+                        marks << QStringLiteral("?");
+                        rowIds.push_back(ids[missing[k]]);
+                    }
+                    const QString in
+                        = QStringLiteral("rowid IN (%1)").arg(marks.join(QLatin1Char(',')));
+                    for (ConversationPtr &record : db.searchOf<Conversation>({in, rowIds}))
+                        read.emplace(record->rowid, std::move(record));
+                }
+            }
+            identityScope().lock();
+            for (size_t i : missing) {
+                if (const auto found = read.find(ids[i]); found != read.end()) {
+                    records[i] = found->second;
+                    attachConversation(records[i], false);
+                }
+            }
+            identityScope().unlock();
+            std::erase(records, nullptr);
+        }
         out = copiesOf(records);
         logOperation(QStringLiteral("loadAll"), Conversation::fields());
     });

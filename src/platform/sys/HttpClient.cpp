@@ -79,6 +79,14 @@ QNetworkAccessManager *HttpClient::networkManager()
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     if (!g_manager) {
         g_manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Gone before the application is (with the tasks that hold its replies): as the
+        // application's child it would go after the application has let go of its instance,
+        // and its connection thread, closing its TLS sockets on the way out, would look up the
+        // TLS backends against no application.
+        qAddPostRoutine([] {
+            delete g_sharedClient.data();
+            delete g_manager.data();
+        });
         // Redirects are judged per request (see HttpTask); the manager's own policy stays off.
         g_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }

@@ -5,8 +5,10 @@
 #include "ui/TableViewPrivate.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -73,7 +75,15 @@ TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &ident
 
 TableViewCell *TableView::dequeueReusableCell(const QString &identifier, const IndexPath &ip)
 {
-    Q_UNUSED(ip);
+    // Through a reload a row gets the cell that showed it, which may find it shows the same.
+    if (TableViewCell *before = _shownBeforeReload.value(ip)) {
+        auto pool = _cellPool.find(identifier);
+        if (before->reuseIdentifier() == identifier && pool != _cellPool.end()
+            && pool->removeOne(before)) {
+            before->prepareForReuse();
+            return before;
+        }
+    }
     if (TableViewCell *cell = dequeueReusableCellWithIdentifier(identifier))
         return cell;
     auto f = _cellFactories.find(identifier);
@@ -213,9 +223,10 @@ void TableView::rebuildGeometry()
 void TableView::reloadData()
 {
     closeOpenSwipe(false);
-    const auto visible = _visible;
-    _visible.clear();
-    for (auto it = visible.cbegin(); it != visible.cend(); ++it)
+    // The cells leave and come back within this call: hidden only if no row took them again.
+    const bool deferring = std::exchange(_deferHiding, true);
+    _shownBeforeReload = std::exchange(_visible, {});
+    for (auto it = _shownBeforeReload.cbegin(); it != _shownBeforeReload.cend(); ++it)
         recycle(it.value(), it.key());
     dropHeaderFooterViews();
     _selected.clear();
@@ -233,6 +244,18 @@ void TableView::reloadData()
     if (!isDragging() && clampedOffset != contentOffset())
         setContentOffset(clampedOffset);
     tile();
+    _shownBeforeReload.clear();
+    _deferHiding = deferring;
+    if (!_deferHiding)
+        hideLeavingCells();
+}
+
+void TableView::hideLeavingCells()
+{
+    const QList<TableViewCell *> leaving = std::exchange(_leaving, {});
+    for (TableViewCell *cell : leaving)
+        if (!_visible.key(cell).isValid())
+            cell->setHidden(true);
 }
 
 void TableView::layoutSubviews()
@@ -279,7 +302,12 @@ void TableView::recycle(TableViewCell *cell, const IndexPath &ip)
     }
     if (_openCell == cell)
         cell->closeSwipe(false);
-    cell->setHidden(true);
+    // While tiling or reloading, a cell leaving (at one edge, or all of them) is mostly the one
+    // that comes in again: it is hidden at the end of the pass only if no row took it.
+    if (_deferHiding && !cell->reuseIdentifier().isEmpty())
+        _leaving << cell;
+    else
+        cell->setHidden(true);
     if (cell->reuseIdentifier().isEmpty()) {
         cell->removeFromSuperview();
         cell->deleteLater();
@@ -303,14 +331,18 @@ void TableView::tile()
     if (!_loaded || _tiling || !dataSource())
         return;
     _tiling = true;
+    const bool deferring = std::exchange(_deferHiding, true);
+    // In order of sections and rows, so membership is a binary search; the rows leaving are
+    // gathered first, as the delegate hears of each one.
     const QList<IndexPath> wanted = indexPathsForRowsInRect(bounds());
-    QSet<IndexPath> want(wanted.cbegin(), wanted.cend());
-    const auto current = _visible;
-    for (auto it = current.cbegin(); it != current.cend(); ++it)
-        if (!want.contains(it.key())) {
-            _visible.remove(it.key());
-            recycle(it.value(), it.key());
-        }
+    QVarLengthArray<std::pair<IndexPath, TableViewCell *>, 16> leaving;
+    for (auto it = _visible.cbegin(); it != _visible.cend(); ++it)
+        if (!std::binary_search(wanted.cbegin(), wanted.cend(), it.key()))
+            leaving.append({it.key(), it.value()});
+    for (const auto &[ip, cell] : leaving) {
+        _visible.remove(ip);
+        recycle(cell, ip);
+    }
     for (const IndexPath &ip : wanted) {
         if (_visible.contains(ip))
             continue;
@@ -333,6 +365,9 @@ void TableView::tile()
         if (auto *d = delegate())
             d->willDisplayCell(this, cell, ip);
     }
+    _deferHiding = deferring;
+    if (!_deferHiding)
+        hideLeavingCells();
     tileHeaders();
     placeTableViews();
     _tiling = false;

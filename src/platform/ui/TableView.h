@@ -357,6 +357,12 @@ private:
     int _updateDepth = 0;
     bool _consistent = true;
     bool _tiling = false;
+    // Cells recycled during a tiling pass or a reload, hidden at its end unless taken again.
+    bool _deferHiding = false;
+    QList<TableViewCell *> _leaving;
+    void hideLeavingCells();
+    // While reloading: the cells that showed each row before.
+    QHash<IndexPath, TableViewCell *> _shownBeforeReload;
 
     TableIndexView *_indexView = nullptr;
     Color _indexColor = Color::rgb(0, 122, 255);

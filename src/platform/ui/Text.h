@@ -49,6 +49,7 @@ struct TextAttributes {
     Rect attachmentBounds;
 
     void mergeFrom(const TextAttributes &over);
+    bool operator==(const TextAttributes &) const = default;
 };
 
 // A string with runs of attributes; later runs override earlier ones where they overlap.
@@ -58,6 +59,7 @@ public:
         int start = 0;
         int length = 0;
         TextAttributes attributes;
+        bool operator==(const Run &) const = default;
     };
 
     AttributedString() = default;
@@ -80,6 +82,7 @@ public:
     AttributedString mid(int start, int length = -1) const;
     // Every font scaled by `factor` (what shrinking to fit draws with).
     AttributedString scaledFonts(double factor, const Font &defaultFont) const;
+    bool operator==(const AttributedString &) const = default;
 
 private:
     QString _text;

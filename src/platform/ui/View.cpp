@@ -128,7 +128,7 @@ void View::setBounds(const Rect &bounds)
         boundsSizeChanged(old.size());
     }
     if (old.topLeft() != bounds.topLeft()) {
-        placeSubviewWidgets();
+        scrollSubviewWidgets();
         update();
     }
 }
@@ -489,6 +489,37 @@ void View::placeWidget()
     const QRect px = pixelRect(r.translated(-origin));
     if (geometry() != px)
         setGeometry(px);
+}
+
+void View::scrollSubviewWidgets()
+{
+    // A new bounds origin (a scroll) moves every subview by the same whole pixels: Qt moves the
+    // child widgets together (QWidget::scroll), far cheaper than placing each one, which makes
+    // Qt work out for each what it uncovers. Only when every child widget is a subview (nothing
+    // else may move) and the view is on screen (else Qt moves nothing).
+    View *reference = nullptr;
+    for (View *v : std::as_const(_subviews))
+        if (!v->_hidden) {
+            reference = v;
+            break;
+        }
+    bool onlySubviews = reference && isVisible();
+    for (QObject *child : children()) {
+        if (!onlySubviews)
+            break;
+        if (auto *w = qobject_cast<QWidget *>(child))
+            onlySubviews = qobject_cast<View *>(w) && static_cast<View *>(w)->_superview == this;
+    }
+    if (onlySubviews) {
+        const QPoint delta
+            = pixelRect(reference->presentationFrame().translated(-_bounds.topLeft())).topLeft()
+            - reference->geometry().topLeft();
+        if (!delta.isNull())
+            scroll(delta.x(), delta.y());
+    }
+    // What the whole-pixel move did not put in place (rounding, a frame in flight) is placed
+    // one by one; the rest compare equal.
+    placeSubviewWidgets();
 }
 
 void View::placeSubviewWidgets()

@@ -268,6 +268,7 @@ private:
     void setFrameInternal(const Rect &frame, bool animatable);
     void placeWidget();
     void placeSubviewWidgets();
+    void scrollSubviewWidgets();
     void restack();
     void boundsSizeChanged(const Size &old);
     void autoresize(const Size &oldSuper, const Size &newSuper);

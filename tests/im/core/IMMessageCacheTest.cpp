@@ -7,6 +7,8 @@
 
 #include "sys/Database.h"
 
+#include <limits>
+
 namespace {
 
 using namespace imtest;
@@ -176,3 +178,71 @@ TEST_F(IMMessageCacheTest, ATransactionKeepsAllThreeFilesOrNone)
 }
 
 }  // namespace
+
+TEST_F(IMMessageCacheTest, ConversationsAreFoundByTheirOwnPeerThroughTheIndex)
+{
+    // Peers whose numbers run into each other, a group with a single chat's numbers, and the
+    // widest ids: each look-up finds its own conversation, kept or read.
+    struct Peer {
+        qint64 owner, ownerRole, peer, peerRole, chatType;
+    };
+    const std::vector<Peer> peers = {{1001, 6, 23, 4, 0}, {1001, 62, 3, 4, 0}, {1001, 6, 234, 0, 0},
+        {1001, 6, 23, 4, 1}, {1001, 6, 23, 40, 0},
+        {std::numeric_limits<qint64>::max(), 6, std::numeric_limits<qint64>::min(), 2, 0}};
+    std::vector<qint64> rowIds;
+    for (const Peer &p : peers) {
+        auto c = Conversation::initWithOwnerId(
+            p.owner, p.ownerRole, p.peer, p.peerRole, QString(), p.chatType);
+        storage->conversationDao()->insert(*c);
+        ASSERT_GT(c->rowid, 0);
+        rowIds.push_back(c->rowid);
+    }
+    for (bool kept : {true, false}) {
+        if (!kept)
+            storage->clearSession();
+        for (size_t i = 0; i < peers.size(); ++i) {
+            const Peer &p = peers[i];
+            const ConversationPtr found = storage->conversationDao()->loadWithOwnerId(
+                p.owner, p.ownerRole, p.peer, p.peerRole, p.chatType);
+            ASSERT_TRUE(found) << i << (kept ? " kept" : " read");
+            EXPECT_EQ(found->rowid, rowIds[i]) << i << (kept ? " kept" : " read");
+        }
+    }
+}
+
+TEST_F(IMMessageCacheTest, TheWholeListReadsOnlyTheConversationsNotKept)
+{
+    // In the order of their last messages, kept records and read rows alike; a write through
+    // the store shows in the next read, whether the record was kept or not.
+    ConversationDao *dao = storage->conversationDao();
+    std::vector<ConversationPtr> made;
+    for (qint64 peer : {11, 12, 13, 14}) {
+        made.push_back(makeConversation(1001, 6, peer, 2, serverId(peer % 2 ? peer + 10 : peer)));
+        dao->insert(*made.back());
+    }
+    const auto peers = [&] {
+        QList<qint64> out;
+        for (const ConversationPtr &c : dao->loadAllWithOwnerId(1001, 6))
+            out << c->toId * 100 + c->unReadNum;
+        return out;
+    };
+    EXPECT_EQ(peers(), (QList<qint64>{1300, 1100, 1400, 1200}));
+    made[0]->unReadNum = 5;
+    dao->update(*made[0]);
+    made[3]->status = 1;
+    dao->update(*made[3]);
+    struct Step {
+        const char *name;
+        std::function<void()> before;
+    };
+    for (const Step &step :
+        {Step{"all kept", [] {}}, Step{"none kept", [&] { storage->clearSession(); }},
+            Step{"some kept", [&] {
+                     storage->clearSession();
+                     ASSERT_TRUE(dao->loadWithOwnerId(1001, 6, 12, 2, 0));
+                     ASSERT_TRUE(dao->loadWithOwnerId(1001, 6, 11, 2, 0));
+                 }}}) {
+        step.before();
+        EXPECT_EQ(peers(), (QList<qint64>{1300, 1105, 1200})) << step.name;
+    }
+}

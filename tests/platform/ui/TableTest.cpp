@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace ui;
 
 namespace {
@@ -156,6 +159,39 @@ TEST_F(Tables, OnlyVisibleRowsHaveCellsAndCellsAreReused)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->reuseIdentifier(), "made");
     delete made;
+}
+
+TEST_F(Tables, StepByStepScrollsKeepEveryShownRowOnItsPixelsAndHideTheRest)
+{
+    // Rows of uneven heights and steps off the whole pixel: each step moves the shown rows
+    // together, takes leaving cells for the rows coming in, and places what rounding moves.
+    rows.sections = {Rows::numbered("r", 300)};
+    for (int i = 0; i < 300; ++i)
+        rows.heights.insert("r" + QString::number(i), 44 + (i % 5) * 9.5);
+    show();
+    const QList<double> steps = {37.3, 0.4, 120.75, -15.5, 666.5, -300.25, 1.0};
+    double y = 0;
+    for (int pass = 0; pass < 12; ++pass) {
+        for (double step : steps) {
+            y = std::clamp(y + step, 0.0, table->maximumContentOffset().y());
+            table->setContentOffset(Point(0, y));
+            QSet<TableViewCell *> shown;
+            for (TableViewCell *c : table->visibleCells()) {
+                shown.insert(c);
+                const Rect row = table->rectForRowAtIndexPath(table->indexPathForCell(c));
+                ASSERT_EQ(c->frame(), row) << "at " << y;
+                ASSERT_FALSE(c->isHidden()) << "at " << y;
+                ASSERT_EQ(c->geometry().top(), int(std::lround(row.top() - y))) << "at " << y;
+                ASSERT_EQ(c->textLabel()->text(), rows.sections[0][table->indexPathForCell(c).row]);
+            }
+            for (View *v : table->subviews()) {
+                if (auto *c = qobject_cast<TableViewCell *>(v); c && !shown.contains(c)) {
+                    ASSERT_TRUE(c->isHidden()) << "a waiting cell shows at " << y;
+                }
+            }
+        }
+    }
+    EXPECT_LE(table->liveCellCount(), int(table->visibleCells().size()) + 3);
 }
 
 TEST_F(Tables, HeightsFixedPerRowAndMeasuredFromSizingCells)

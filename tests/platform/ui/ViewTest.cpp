@@ -254,6 +254,40 @@ TEST(ViewCoordinates, ConvertBetweenViewsAndTheWindow)
     EXPECT_EQ(b->convertPointFrom(p, nullptr), Point(0, 0));
 }
 
+TEST(ViewCoordinates, ANewBoundsOriginPlacesEveryShownSubviewOnItsPixels)
+{
+    // The subviews move together by whole pixels; a fractional origin, a subview on a half
+    // point, a hidden subview and a child widget that is no subview each end where the views'
+    // own geometry puts them.
+    struct Case {
+        const char *name;
+        bool foreignChild;
+    };
+    for (const Case &c : {Case{"only subviews", false}, Case{"a foreign child widget", true}}) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.makeKeyAndVisible();
+        auto *scroller = new View(Rect(0, 0, 200, 300), &w);
+        auto *a = new View(Rect(0, 10, 200, 40), scroller);
+        auto *b = new View(Rect(0, 50.5, 200, 40), scroller);
+        auto *hidden = new View(Rect(0, 90, 200, 40), scroller);
+        hidden->setHidden(true);
+        QWidget *foreign = c.foreignChild ? new QWidget(scroller) : nullptr;
+        if (foreign)
+            foreign->setGeometry(3, 4, 5, 6);
+        for (double y : {37.0, 37.4, 120.5, 0.0, -12.25}) {
+            scroller->setBounds(Rect(0, y, 200, 300));
+            EXPECT_EQ(a->geometry(), QRect(0, int(std::lround(10 - y)), 200, 40)) << y;
+            EXPECT_EQ(b->geometry().top(), int(std::lround(50.5 - y))) << y;
+            if (foreign) {
+                EXPECT_EQ(foreign->geometry(), QRect(3, 4, 5, 6)) << y;
+            }
+        }
+        hidden->setHidden(false);
+        EXPECT_EQ(hidden->geometry().top(), int(std::lround(90 + 12.25)));
+    }
+}
+
 TEST(ViewLooks, SnapshotDrawsBackgroundCornersBordersAndChildren)
 {
     View v(Rect(0, 0, 40, 20));
