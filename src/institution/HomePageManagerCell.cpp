@@ -41,6 +41,11 @@ HomePageManagerCell::HomePageManagerCell(Style style, const QString &reuseIdenti
     _redPoint->setHidden(true);
 }
 
+bool HomePageManagerCell::showsRedPoint() const
+{
+    return !_redPoint->isHidden();
+}
+
 void HomePageManagerCell::setShowsRedPoint(bool show)
 {
     _redPoint->setHidden(!show);

@@ -29,7 +29,7 @@ public:
     bool isOrangeColorCell() const { return _isOrangeColorCell; }
     void setIsOrangeColorCell(bool isOrangeColorCell);
     // A red dot after the title: something new waits behind the row.
-    bool showsRedPoint() const { return !_redPoint->isHidden(); }
+    bool showsRedPoint() const;
     void setShowsRedPoint(bool show);
 
     void setHighlighted(bool highlighted, bool animated = false) override;
