@@ -208,10 +208,16 @@ void KTXAxisView::thinLabels(QList<ui::Rect> &frames, QList<bool> &hidden, int &
         }
         return true;
     };
-    int intervals = lastIndex;
-    while (intervals > 1 && !fits(kept(intervals)))
-        --intervals;
-    const QList<int> shown = kept(intervals);
+    // Equal steps when some number of them fits and keeps at least half the labels that
+    // nearly equal steps would (a week: every second day); else steps one day apart at most.
+    int nearly = lastIndex;
+    while (nearly > 1 && !fits(kept(nearly)))
+        --nearly;
+    int equal = nearly;
+    while (equal > 1 && lastIndex % equal != 0)
+        --equal;
+    const bool useEqual = 2 * equal >= nearly && fits(kept(equal));
+    const QList<int> shown = kept(useEqual ? equal : nearly);
     for (int i = 1; i < lastIndex; ++i)
         hidden[i] = !shown.contains(i);
     first = shown.size() > 1 ? shown.at(shown.size() - 2) : 0;

@@ -232,6 +232,9 @@ TEST(KTAxisGeometry, AWeekAndAMonthOfDatesAreSpreadWithClearGaps)
             longest = std::max(longest, shown.at(k) - shown.at(k - 1));
         }
         EXPECT_LE(longest - shortest, 1) << days;
+        // Six days between the first and the last date divide evenly.
+        if (days == 7)
+            EXPECT_EQ(longest, shortest);
         EXPECT_LE(labels.last()->frame().right(), width) << days;
     }
 }
