@@ -84,6 +84,7 @@ void registerMeRoutes(PlatformServer &server)
                            {"opType", QStringLiteral("每日签到")},
                            {"opTime", now.toMSecsSinceEpoch()},
                            {"opIntegral", QStringLiteral("+1")},
+                           {"userNumber", r.account->userNumber},
                        }))
                 != 0;
         });

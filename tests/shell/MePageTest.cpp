@@ -492,6 +492,7 @@ TEST_F(MeSignIn, ASignInStoresTheDayCelebratesAndOffersItAgainAfterMidnight)
         MeProfileViewController::kIntegralScreen);
     nav->popViewController(false);
     settle();
+    drain();
     ViewControllerManager::setScreenFactory(MeProfileViewController::kIntegralScreen, nullptr);
 
     // After midnight the row offers the sign-in again at the next refresh, not before.
