@@ -283,6 +283,10 @@ std::optional<QString> auditCertification(Store &store, bool pass, const QString
     profile->set(kAuditStatusKey, pass ? kAuditCertified : kAuditFailed);
     if (!data.setSetting(kCertificationSetting, documents) || !data.saveProfile(profile))
         return std::nullopt;
+    // The app on show learns of the decision as it learns of new leads and reviews.
+    if (waiting->institution == Store::kSeedInstitution)
+        tellMasters(store, R"({"type": 1, "payload": {"action": "org_certificate"}})",
+            QDateTime::currentMSecsSinceEpoch());
     return QStringLiteral("%1 (institution %2): %3")
         .arg(profile->value("short_name").toString(""))
         .arg(waiting->institution)

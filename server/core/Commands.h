@@ -66,8 +66,9 @@ inline const QString kFailNextUploadSetting = QStringLiteral("failNextUpload");
 bool setFailNextUpload(Store &store, bool fail);
 bool takeFailNextUpload(Store &store);
 // Ends the review of the certification that has waited longest: certified, or failed with the
-// reason the institution is shown. Answers a line naming the institution, nothing when no
-// certification is in review or a failure has no reason.
+// reason the institution is shown; the seed institution's masters hear of it by the IM command
+// "org_certificate". Answers a line naming the institution, nothing when no certification is in
+// review or a failure has no reason.
 std::optional<QString> auditCertification(Store &store, bool pass, const QString &reason);
 
 // The demo institution's platform membership, over what its statistics seed says: the member

@@ -1,8 +1,9 @@
 // The 我 tab: the member fields of the account data, the daily sign-in for points, the customer
 // manager card and the small web pages its rows open.
 #include "server/core/PlatformServer.h"
+#include "server/core/WalletRecordRoutes.h"
 
-#include <QDate>
+#include <QDateTime>
 
 namespace platformserver {
 
@@ -63,14 +64,33 @@ void registerMeRoutes(PlatformServer &server)
     using A = PlatformServer::Access;
     using S = PlatformServer::Signing;
     Store &store = server.store();
-    // One sign-in a day (the server's day), one point each.
+    // One sign-in a day (the server's day), one point each, written into the points history
+    // with the total: the history adds up to what the me tab shows.
     server.route(QStringLiteral("/app/integral/sign_in.do"), A::SignedIn, [&store](ApiRequest &r) {
-        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        if (store.setting(r.account->id, kMeRoutesSignInDayKey).toString("") == today)
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
+        bool already = false;
+        qint64 integral = 0;
+        const bool stored = store.transaction([&] {
+            if (store.setting(r.account->id, kMeRoutesSignInDayKey).toString("") == today) {
+                already = true;
+                return false;
+            }
+            integral = meRoutesIntegral(store, *r.account) + 1;
+            return store.setSetting(r.account->id, kMeRoutesIntegralKey, integral)
+                && store.setSetting(r.account->id, kMeRoutesSignInDayKey, today)
+                && r.data.addRecord(kIntegralRecordKind,
+                       sys::Dictionary::create({
+                           {"opType", QStringLiteral("每日签到")},
+                           {"opTime", now.toMSecsSinceEpoch()},
+                           {"opIntegral", QStringLiteral("+1")},
+                           {"userNumber", r.account->userNumber},
+                       }))
+                != 0;
+        });
+        if (already)
             return ApiReply::error(kCodeBadRequest, QStringLiteral("今天已经签到过了"));
-        const qint64 integral = meRoutesIntegral(store, *r.account) + 1;
-        if (!store.setSetting(r.account->id, kMeRoutesIntegralKey, integral)
-            || !store.setSetting(r.account->id, kMeRoutesSignInDayKey, today))
+        if (!stored)
             return ApiReply::error(kCodeServerError, QStringLiteral("签到失败，请稍后重试"));
         return ApiReply::ok(sys::Dictionary::create({{"integral", QString::number(integral)}}));
     });

@@ -19,11 +19,16 @@ public:
     static constexpr const char *kShowHomeOrderBadgeNoti = "ShowHomeOrderBadgeNoti";
     static constexpr const char *kStudentSourceChangedNoti = "ZQStudentSourceChangedNoti";
     static constexpr const char *kStudentCommentChangedNoti = "ZQStudentCommentChangedNoti";
+    // The platform decided the institution's certification: the management screen on show asks
+    // for the state again.
+    static constexpr const char *kCertificateChangedNoti = "ZQCertificateChangedNoti";
     // Command "action" values.
     static constexpr const char *kNewLeadDispatchAction = "new_lead_dispatch";
     static constexpr const char *kNewOrderAction = "new_order_action";
     static constexpr const char *kNewOpportunityAction = "new_opportunity_action";
     static constexpr const char *kNewCommentAction = "new_comment";
+    // The same name as the push action that opens the certification.
+    static constexpr const char *kCertificateAction = "org_certificate";
 
     static QMIMCmdMessageDelegate *shareInstance();
 
@@ -38,6 +43,7 @@ public:
     void handleHomeOrder();
     void handleStudentSourceChangedNoti();
     void handleCommentChangedNoti();
+    void handleCertificateChangedNoti();
 
     QMIMCmdMessageDelegate();
     ~QMIMCmdMessageDelegate() override;

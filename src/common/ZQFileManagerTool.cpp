@@ -127,10 +127,13 @@ QStringList ZQFileManagerTool::filePathsWithDirPath(const QString &dirPath)
     if (dirPath.isEmpty())
         return {};
     const QFileInfo info(dirPath);
+    // A folder not made yet (the log folder before any log was written) holds nothing: that
+    // is no error worth a user's log.
+    if (!info.exists() && !info.isSymLink())
+        return {};
     if (!info.isDir() || !info.isReadable()) {
         sys::logError(kFileLog, "获取目录下的所有文件：%@",
-            info.exists() ? QStringLiteral("not a readable folder: ") + dirPath
-                          : QStringLiteral("no such folder: ") + dirPath);
+            QStringLiteral("not a readable folder: ") + dirPath);
         return {};
     }
     const QDir dir(dirPath);

@@ -38,6 +38,8 @@ void ClassCourseViewController::viewDidLoad()
     _enroll = addSortItem(kEnrollTitle, kSortImage, [this] { enrollSortAction(); });
     _remaining = addSortItem(kRemainingTitle, kSortImage, [this] { remainingPlacesSortAction(); });
     _filter = addSortItem(kFilterTitle, kFilterImage, [this] { filterAction(); });
+    // The list starts in start-time order ("orderBy" "0").
+    markActiveSort(_startTime);
 }
 
 void ClassCourseViewController::sorted()
@@ -54,6 +56,7 @@ void ClassCourseViewController::startTimeSortAction()
     _ascendOrderStartTime = !_ascendOrderStartTime;
     courseList()->setOrderBy(QStringLiteral("0"));
     courseList()->setOrder(classCourseFlag(_ascendOrderStartTime));
+    markActiveSort(_startTime);
     sorted();
 }
 
@@ -62,6 +65,7 @@ void ClassCourseViewController::enrollSortAction()
     courseList()->setOrderBy(QStringLiteral("1"));
     courseList()->setOrder(classCourseFlag(_ascendOrderEnroll));
     _ascendOrderEnroll = !_ascendOrderEnroll;
+    markActiveSort(_enroll);
     sorted();
 }
 
@@ -70,6 +74,7 @@ void ClassCourseViewController::remainingPlacesSortAction()
     courseList()->setOrderBy(QStringLiteral("2"));
     courseList()->setOrder(classCourseFlag(_ascendOrderRemainingPlaces));
     _ascendOrderRemainingPlaces = !_ascendOrderRemainingPlaces;
+    markActiveSort(_remaining);
     sorted();
 }
 
@@ -92,6 +97,25 @@ void ClassCourseViewController::filterAction()
     content->setFrame(table->frame());
     _filterSheet = CustomActionSheet::showAnimationWithActionView(
         content, qint64(std::floor(table->frame().height())), nullptr);
+}
+
+void ClassCourseViewController::searchShown(bool shown)
+{
+    // A name is looked for among all the class courses: the filter, out of sight under the
+    // search, would hide a course of another subject as if it did not exist. It is back when
+    // the search ends.
+    CourseAllList *list = courseList();
+    if (shown) {
+        _filterBeforeSearch = {list->courseStatus(), list->subjectId(), list->lessonWay()};
+        list->setCourseStatus(QStringLiteral("0"));
+        list->setSubjectId(QStringLiteral("0"));
+        list->setLessonWay(QStringLiteral("0"));
+    } else if (_filterBeforeSearch.size() == 3) {
+        list->setCourseStatus(_filterBeforeSearch.at(0));
+        list->setSubjectId(_filterBeforeSearch.at(1));
+        list->setLessonWay(_filterBeforeSearch.at(2));
+        _filterBeforeSearch.clear();
+    }
 }
 
 void ClassCourseViewController::filterConfirmed(

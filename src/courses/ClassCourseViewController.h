@@ -8,6 +8,7 @@
 #include "kit/CustomActionSheet.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class ClassCourseViewController : public SortedCourseListViewController {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
 protected:
     void viewDidLoad() override;
     bool endsSearchBeforeLeftAction() const override { return false; }
+    void searchShown(bool shown) override;
 
 private:
     void sorted();
@@ -57,4 +59,6 @@ private:
     SortItem _enroll;
     SortItem _remaining;
     SortItem _filter;
+    // Status, subject and way of teaching while the search looks among all courses.
+    QStringList _filterBeforeSearch;
 };

@@ -167,7 +167,14 @@ void EditCategoryViewController::editAction(ZQObjectButton *sender)
     const auto *category = std::any_cast<sys::Value>(&object);
     if (!category)
         return;
-    nav->pushViewController(EditCategoryNameViewController::initWithCategoryInfo(*category), true);
+    // The list reloads when the rename returns, which drops moves not sent with "完成".
+    QPointer<EditCategoryViewController> self(this);
+    askBeforeDroppingOrder([self, info = *category] {
+        ui::NavigationController *stack = self ? self->navigationController() : nullptr;
+        if (stack)
+            stack->pushViewController(
+                EditCategoryNameViewController::initWithCategoryInfo(info), true);
+    });
 }
 
 QString EditCategoryViewController::orderedIds()

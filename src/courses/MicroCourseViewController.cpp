@@ -45,6 +45,8 @@ void MicroCourseViewController::viewDidLoad()
     courseList()->setCourseType(QStringLiteral("4"));
     _startTime = addSortItem(kStartTimeTitle, kStartTimeImage, [this] { startTimeSortAction(); });
     _enroll = addSortItem(kEnrollTitle, kSortImage, [this] { enrollSortAction(); });
+    // The list starts in start-time order ("orderBy" "0").
+    markActiveSort(_startTime);
     ui::View *bar = bottomBar();
     _addCourseButton = microBarButton(bar, kAddCourseTitle);
     _addCourseButton->addTarget(
@@ -101,6 +103,7 @@ void MicroCourseViewController::startTimeSortAction()
         if (image)
             image->setImage(ui::Image::named(kSortImage));
     }
+    markActiveSort(_startTime);
     reloadList();
 }
 
@@ -111,6 +114,7 @@ void MicroCourseViewController::enrollSortAction()
     courseList()->setOrder(QStringLiteral("0"));
     if (_startTime.imageView)
         _startTime.imageView->setImage(ui::Image::named(kSortImage));
+    markActiveSort(_enroll);
     reloadList();
 }
 

@@ -3,6 +3,7 @@
 #include "courses/CourseAllList.h"
 #include "courses/SearchCourseHelper.h"
 
+#include "framework/UIColorQMConstant.h"
 #include "framework/ZQClassRegistry.h"
 #include "kit/ZQSearchDisplayController.h"
 
@@ -157,6 +158,15 @@ SortedCourseListViewController::SortItem SortedCourseListViewController::addSort
     return item;
 }
 
+void SortedCourseListViewController::markActiveSort(const SortItem &item)
+{
+    for (const QPointer<ui::View> &view : std::as_const(_sortItems)) {
+        if (auto *holder = dynamic_cast<SortItemView *>(view.data()); holder && holder->label)
+            holder->label->setTextColor(
+                holder == item.view ? UIColorQMConstant::zq_orange() : kSortCaptionColor);
+    }
+}
+
 ui::View *SortedCourseListViewController::bottomBar()
 {
     if (!_bottomBar) {
@@ -196,6 +206,8 @@ ZQSearchDisplayController *SortedCourseListViewController::makeSearchController(
 
 void SortedCourseListViewController::searchCourseAction()
 {
+    if (!_isShowSearchBar)
+        searchShown(true);
     _isShowSearchBar = true;
     ZQSearchDisplayController *controller = makeSearchController();
     controller->showSearchBar();
@@ -250,5 +262,6 @@ void SortedCourseListViewController::searchDisplayControllerDidEndSearch(
         controller->deleteLater();
     }
     courseList()->setSearchKey(QStringLiteral(""));
+    searchShown(false);
     reloadList();
 }

@@ -64,6 +64,8 @@ protected:
     // The type-4 list ends the search before its left button acts; the class-course list
     // keeps it open.
     virtual bool endsSearchBeforeLeftAction() const = 0;
+    // The search bar opens (true) or closes (false), before the list reloads for it.
+    virtual void searchShown(bool) { }
 
     // A sort-bar item: its caption and indicator, the whole item taking the tap.
     struct SortItem {
@@ -72,6 +74,9 @@ protected:
         ui::ImageView *imageView = nullptr;
     };
     SortItem addSortItem(const QString &title, const QString &imageName, std::function<void()> tap);
+    // The item's caption in orange, every other item's in the usual colour: the order the
+    // list is in.
+    void markActiveSort(const SortItem &item);
     ui::View *sortBar() const { return _sortBar; }
     // Made on first use; the table then stops above it.
     ui::View *bottomBar();

@@ -71,15 +71,23 @@ bool ReorderableListViewController::hasUnsentOrder()
 
 void ReorderableListViewController::onBack(QObject *sender)
 {
+    QPointer<ReorderableListViewController> self(this);
+    askBeforeDroppingOrder([self, sender] {
+        if (self)
+            self->ZQListDataViewController::onBack(sender);
+    });
+}
+
+void ReorderableListViewController::askBeforeDroppingOrder(std::function<void()> proceed)
+{
     if (!hasUnsentOrder()) {
-        ZQListDataViewController::onBack(sender);
+        proceed();
         return;
     }
-    QPointer<ReorderableListViewController> self(this);
     CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion, kCancelTitle,
-        {kDiscardTitle}, [self, sender](bool, qint64 index) {
-            if (self && index == 1)
-                self->ZQListDataViewController::onBack(sender);
+        {kDiscardTitle}, [proceed = std::move(proceed)](bool, qint64 index) {
+            if (index == 1)
+                proceed();
         });
 }
 

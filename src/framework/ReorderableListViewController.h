@@ -6,6 +6,8 @@
 
 #include "framework/ZQListDataViewController.h"
 
+#include <functional>
+
 class ZQObjectButton;
 
 class ReorderableListViewController : public ZQListDataViewController {
@@ -28,6 +30,9 @@ public:
 
     // The back arrow: with an unsent order, "是否放弃编辑？" first.
     void onBack(QObject *sender) override;
+    // Runs `proceed` at once, or, with an unsent order, once "放弃编辑" answers "是否放弃编辑？".
+    // For whatever reloads the list (and so drops the order) as well as for leaving it.
+    void askBeforeDroppingOrder(std::function<void()> proceed);
 
     // Every move sends the order (`finishAction`) at once; nothing is ever left unsent.
     bool savesEachMove() const { return _savesEachMove; }

@@ -214,7 +214,8 @@ void DiscoverViewController::openUrlParameter(const QString &value)
     const QString decoded = QUrl::fromPercentEncoding(value.toUtf8());
     const QUrl url(decoded, QUrl::StrictMode);
     if (isAppStoreLink(url)) {
-        sys::UrlOpener::shared().openURL(url);
+        if (!sys::UrlOpener::shared().openURL(url))
+            ProgressHUDSimple::showErrorThenHide(kNoBrowserText, view(), this);
         return;
     }
     openWebPage(decoded);

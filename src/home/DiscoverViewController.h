@@ -21,6 +21,8 @@ public:
     static inline const QString kNoTeacherFormat
         = QStringLiteral("您当前还没有生效老师，无法抢生源，请登录网站（%@）完成初始任务！");
     static inline const QString kRecommendFlag = QStringLiteral("rst");
+    // A store link opens outside the app; said when nothing on the machine could take it.
+    static inline const QString kNoBrowserText = QStringLiteral("未找到浏览器，无法打开链接");
     // The deployment setting (DeployConfig) naming the app store's web host: links to it, or
     // to a host under it, open outside the app.
     static constexpr const char *kAppStoreHostSetting = "appStoreHost";

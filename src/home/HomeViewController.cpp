@@ -430,12 +430,14 @@ ui::CollectionViewCell *HomeViewController::cellForItemAtIndexPath(
         auto *cell
             = static_cast<CollCell *>(cv->dequeueReusableCell(CollCell::kReuseIdentifier, ip));
         const sys::DictionaryPtr row = profileRow(kModuleEntry, ip.item());
-        cell->setInfo(row, isAuthorized(row));
+        const bool enabled = isAuthorized(row);
+        cell->setInfo(row, enabled);
+        // A module the account may not open leads nowhere, so it carries no mark.
         const QString text = sys::Value(row)["text"].toString();
         if (text == kOrderCaption)
-            cell->showRed(_hasOrder);
+            cell->showRed(_hasOrder && enabled);
         else if (text == kManageCaption)
-            cell->showRed(_hasComment);
+            cell->showRed(_hasComment && enabled);
         return cell;
     }
     }

@@ -37,6 +37,18 @@ HomePageManagerCell::HomePageManagerCell(Style style, const QString &reuseIdenti
     _turnView->setContentMode(ui::View::ContentMode::Center);
     _line = new ui::Label(ui::Rect(), _backView);
     _line->setBackgroundColor(zq_gray_200());
+    _redPoint = new ui::ImageView(ui::Image::named(kRedPointImageName), _backView);
+    _redPoint->setHidden(true);
+}
+
+bool HomePageManagerCell::showsRedPoint() const
+{
+    return !_redPoint->isHidden();
+}
+
+void HomePageManagerCell::setShowsRedPoint(bool show)
+{
+    _redPoint->setHidden(!show);
 }
 
 void HomePageManagerCell::setData(const sys::Value &data)
@@ -98,6 +110,10 @@ void HomePageManagerCell::layoutSubviews()
     const double titleX = _iconImageView->frame().right() + (_isFirstCell ? 23 : 15);
     _titleLabel->setFrame(ui::Rect(
         titleX, h / 2 - 8, NSStringutils::stringLengthWithFont(name, _titleLabel->font()), 16));
+
+    const ui::Size dot = _redPoint->image().size();
+    _redPoint->setFrame(ui::Rect(_titleLabel->frame().right() + 3,
+        _titleLabel->frame().y() - dot.height() / 2, dot.width(), dot.height()));
 
     const double arrowX = w - 23;
     _turnView->setFrame(ui::Rect(arrowX, h / 2 - 7, 14, 14));

@@ -13,6 +13,7 @@ public:
     static inline const QString kNameKey = QStringLiteral("name");
     static inline const QString kInfoKey = QStringLiteral("info");
     static inline const QString kArrowImageName = QStringLiteral("ic_list_arrow");
+    static inline const QString kRedPointImageName = QStringLiteral("ic_red_point");
 
     explicit HomePageManagerCell(
         Style style = Style::Default, const QString &reuseIdentifier = kReuseIdentifier);
@@ -27,6 +28,9 @@ public:
     void setIsFirstCell(bool isFirstCell);
     bool isOrangeColorCell() const { return _isOrangeColorCell; }
     void setIsOrangeColorCell(bool isOrangeColorCell);
+    // A red dot after the title: something new waits behind the row.
+    bool showsRedPoint() const;
+    void setShowsRedPoint(bool show);
 
     void setHighlighted(bool highlighted, bool animated = false) override;
     void layoutSubviews() override;
@@ -36,6 +40,7 @@ public:
     ui::Label *titleLabel() const { return _titleLabel; }
     ui::Label *infoLabel() const { return _infoLabel; }
     ui::ImageView *turnView() const { return _turnView; }
+    ui::ImageView *redPoint() const { return _redPoint; }
     ui::Label *line() const { return _line; }
 
 private:
@@ -50,5 +55,6 @@ private:
     ui::Label *_titleLabel;
     ui::Label *_infoLabel;
     ui::ImageView *_turnView;
+    ui::ImageView *_redPoint;
     ui::Label *_line;
 };

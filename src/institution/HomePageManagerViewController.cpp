@@ -1,8 +1,10 @@
 #include "institution/HomePageManagerViewController.h"
 
+#include "account/QMIMCmdMessageDelegate.h"
 #include "api/APIInstitutionWrapper.h"
 #include "api/Common.h"
 #include "api/NSErrorAPIResponse.h"
+#include "api/NSUserDefaultsnuvo.h"
 #include "api/ZQPerson.h"
 #include "api/ZQUserAccount.h"
 #include "framework/ProgressHUD.h"
@@ -91,13 +93,22 @@ void HomePageManagerViewController::viewDidLoad()
     _meData = new ZQPerson(account ? account->personId() : 0, this);
     // The certification is decided on the platform's side while the hub may stay in view:
     // coming back to the app, the hub asks again, as it does each time it appears.
-    sys::NotificationCenter::defaultCenter().addObserver(this,
-        QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr,
-        [this](const sys::Notification &) {
-            if (isViewLoaded() && view()->window() && navigationController()
-                && navigationController()->topViewController() == this)
+    // So does a word from the platform (an IM command) while the hub is on show: a decided
+    // certification, or a new review for the review row's mark.
+    sys::NotificationCenter &center = sys::NotificationCenter::defaultCenter();
+    center.addObserver(this, QString::fromLatin1(ui::Application::kDidBecomeActiveNotification),
+        nullptr, [this](const sys::Notification &) {
+            if (isOnShow())
                 refreshFromPlatform();
         });
+    center.addObserver(this, QString::fromLatin1(QMIMCmdMessageDelegate::kCertificateChangedNoti),
+        nullptr, [this](const sys::Notification &) {
+            if (isOnShow())
+                requestServer();
+        });
+    center.addObserver(this,
+        QString::fromLatin1(QMIMCmdMessageDelegate::kStudentCommentChangedNoti), nullptr,
+        [this](const sys::Notification &) { requestCommentMark(); });
     _dataArr = {
         {baseInfoRow()},
         {hubRow(kCertificationName, QStringLiteral("ic_identity")),
@@ -164,6 +175,34 @@ void HomePageManagerViewController::refreshFromPlatform()
     _meData->refresh(
         this, [this](ZQSimpleData *, qint64, qint64, const sys::Value &) { updateInfo(); });
     requestServer();
+    requestCommentMark();
+}
+
+bool HomePageManagerViewController::isOnShow()
+{
+    return isViewLoaded() && view()->window() && navigationController()
+        && navigationController()->topViewController() == this;
+}
+
+void HomePageManagerViewController::requestCommentMark()
+{
+    // The reviews after the account's mark, which only the review list moves on: the count
+    // that lights 首页's dot of this screen lights the row it leads to.
+    APIInstitutionWrapper::getOrgCommentWithPre_time(
+        NSUserDefaultsnuvo::getPreTime(),
+        [this](const HTTPRequestPtr &, const sys::Value &data) {
+            setHasNewComment(data["count"].toInt() > 0);
+        },
+        [](const HTTPRequestPtr &, const sys::Error &) {}, this);
+}
+
+void HomePageManagerViewController::setHasNewComment(bool hasNewComment)
+{
+    if (_hasNewComment == hasNewComment)
+        return;
+    _hasNewComment = hasNewComment;
+    if (_tableView)
+        _tableView->reloadData();
 }
 
 void HomePageManagerViewController::viewWillDisappear(bool animated)
@@ -347,6 +386,8 @@ ui::TableViewCell *HomePageManagerViewController::cellForRowAtIndexPath(
     cell->setData(rows[indexPath.row]);
     cell->setIsFirstCell(indexPath.section == 0 && indexPath.row == 0);
     cell->setIsOrangeColorCell(indexPath.section == 1 && indexPath.row == 0);
+    cell->setShowsRedPoint(_hasNewComment
+        && rows[indexPath.row]->value(HomePageManagerCell::kNameKey).toString() == kCommentsName);
     return cell;
 }
 

@@ -84,6 +84,9 @@ public:
     void refreshFromPlatform();
     void updateDataSoure(const sys::Value &data);
     void updateInfo();
+    // Asks for the number of reviews after the account's mark; any lights the review row.
+    void requestCommentMark();
+    bool hasNewComment() const { return _hasNewComment; }
 
     int numberOfSectionsInTableView(ui::TableView *tableView) override;
     int numberOfRowsInSection(ui::TableView *tableView, int section) override;
@@ -105,6 +108,9 @@ private:
     sys::DictionaryPtr baseInfoRow() const;
     void buildBottomView();
     void pushScreen(ui::ViewController *screen);
+    // Loaded, in a window and the top of its navigation stack.
+    bool isOnShow();
+    void setHasNewComment(bool hasNewComment);
 
     QList<QList<sys::DictionaryPtr>> _dataArr;
     QPointer<ui::TableView> _tableView;
@@ -114,4 +120,5 @@ private:
     qint64 _type = 0;
     sys::DictionaryPtr _dicShareInfo;
     ui::IndexPath _selectedIndexPath;
+    bool _hasNewComment = false;
 };

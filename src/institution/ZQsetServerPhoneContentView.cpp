@@ -25,7 +25,8 @@ void ZQsetServerPhoneContentView::setupSubView()
         caption->setText(kCaptions.at(i));
         auto *field = new ui::TextField(ui::Rect(0, caption->frame().bottom() + 5, w, 44), this);
         field->setFont(ui::Font::system(15));
-        field->setTextColor(zq_gray_400());
+        // Typed digits read as text, not as the grey of a placeholder.
+        field->setTextColor(zq_gray_600());
         field->setBackgroundColor(ui::Color::whiteColor());
         field->setKeyboardType(ui::KeyboardType::NumberPad);
         field->setLeftView(new ui::View(ui::Rect(0, 0, 10, 44)));

@@ -25,7 +25,7 @@ void ZQsetPhoneJieDanContentView::setupSubView()
     auto *phone = new ui::TextField(ui::Rect(0, kJieDanFieldTop, w, kJieDanFieldHeight), this);
     phone->setObjectName(QStringLiteral("phone"));
     phone->setBackgroundColor(ui::Color::whiteColor());
-    phone->setTextColor(UIColorQMConstant::zq_gray_400());
+    phone->setTextColor(UIColorQMConstant::zq_gray_600());
     phone->setFont(ui::Font::system(15));
     phone->setKeyboardType(ui::KeyboardType::NumberPad);
     phone->setLeftView(new ui::View(ui::Rect(0, 0, 10, kJieDanFieldHeight)));

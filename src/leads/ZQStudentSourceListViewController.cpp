@@ -5,10 +5,12 @@
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/NSErrorAPIResponse.h"
+#include "api/ZQStudentSourceManager.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIColorQMConstant.h"
 #include "shell/ViewControllerManager.h"
 #include "sys/Error.h"
+#include "sys/NotificationCenter.h"
 #include "sys/UserDefaults.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -61,6 +63,22 @@ void ZQStudentSourceListViewController::viewDidLoad()
         requestSerV(false);
     });
     _footer = ui::RefreshFooter::attach(table, this, [this] { requestSerV(false); });
+
+    // The platform announces a new lead over IM: the list on show takes it in at once, one
+    // out of sight at its next appearance.
+    sys::NotificationCenter::defaultCenter().addObserver(this,
+        ZQStudentSourceManager::kStudentSourceChangedNoti, nullptr,
+        [this](const sys::Notification &) { leadsChangedOnPlatform(); });
+}
+
+void ZQStudentSourceListViewController::leadsChangedOnPlatform()
+{
+    if (!view()->isVisible()) {
+        _isNeedRefresh = true;
+        return;
+    }
+    _page = 1;
+    requestSerV(false);
 }
 
 void ZQStudentSourceListViewController::viewWillAppear(bool animated)

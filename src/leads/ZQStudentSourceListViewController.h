@@ -75,6 +75,8 @@ protected:
     void viewWillAppear(bool animated) override;
 
 private:
+    // A lead added on the platform's side: the first page again, now or at the next appearance.
+    void leadsChangedOnPlatform();
     void removeNoDataView();
     void stopPullControls();
 

@@ -216,10 +216,18 @@ void MeProfileViewController::setSignCellStyle(ZQBaseTableViewCell *cell)
     cell->setSubTitle(sys::format(kIntegralFormat, _myIntegral));
 }
 
+void MeProfileViewController::toMyIntegral()
+{
+    pushScreen(ViewControllerManager::makeScreen(kIntegralScreen));
+}
+
 void MeProfileViewController::toSignIn()
 {
-    if (isSignIn())
+    // The signed-in row keeps its arrow: it leads to the points it counts.
+    if (isSignIn()) {
+        toMyIntegral();
         return;
+    }
     QPointer<MeProfileViewController> self(this);
     // No context: a success still counts (and celebrates) once the page is gone.
     APIInstitutionWrapper::signInSuccess(

@@ -46,6 +46,7 @@ public:
     static inline const QString kSignInImage = QStringLiteral("ic_spentclasstime.png");
     static inline const QString kQRImage = QStringLiteral("ic_qrode.png");
     static inline const QString kMyIntegralKeyPath = QStringLiteral("myIntegral");
+    static inline const QString kIntegralScreen = QStringLiteral("IntegralViewController");
     static constexpr qint64 kSchedulePermission = 13;
     static constexpr int kNewBadgeTag = 111;
     static constexpr double kRowHeight = 44;
@@ -90,7 +91,10 @@ public:
     static bool isSignIn();
     void setSignCellStyle(ZQBaseTableViewCell *cell);
     void observeValueForKeyPath(const QString &keyPath);
+    // Signs in for today's point; once signed in, the row opens the points with their history.
     void toSignIn();
+    // "我的积分": the points total and every change to it.
+    void toMyIntegral();
     // The popup of the latest successful sign-in while it lives.
     SignInSuccessView *signInPopup() const { return _signInPopup; }
 

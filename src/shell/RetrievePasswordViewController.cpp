@@ -15,6 +15,8 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kRetrieveRowHeight = 44;
@@ -108,11 +110,11 @@ void RetrievePasswordViewController::viewDidLayoutSubviews()
     const double width = view()->bounds().width();
     const double top = topLayoutGuide();
     const double cardWidth = width - 30;
+    const double countdownWidth
+        = std::max(kRetrieveCountdownWidth, _CountdownButton->fittingWidth());
     _basicView->setFrame(ui::Rect(15, top + 15, cardWidth, 2 * kRetrieveRowHeight + 0.5));
-    _verifyCodefield->setFrame(
-        ui::Rect(0, 0, cardWidth - kRetrieveCountdownWidth - 20, kRetrieveRowHeight));
-    _CountdownButton->setFrame(
-        ui::Rect(cardWidth - kRetrieveCountdownWidth - 10, 7, kRetrieveCountdownWidth, 30));
+    _verifyCodefield->setFrame(ui::Rect(0, 0, cardWidth - countdownWidth - 20, kRetrieveRowHeight));
+    _CountdownButton->setFrame(ui::Rect(cardWidth - countdownWidth - 10, 7, countdownWidth, 30));
     _separator->setFrame(ui::Rect(15, kRetrieveRowHeight, cardWidth - 15, 0.5));
     _NewPasswordfield->setFrame(
         ui::Rect(0, kRetrieveRowHeight + 0.5, cardWidth, kRetrieveRowHeight));

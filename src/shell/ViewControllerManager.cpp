@@ -60,7 +60,8 @@ const char *const kShellOpenedScreens[] = {
     "CreatInstitutionSuccessViewController", "ForgetpasswordViewController",
     "CreateOrganizationViewController", "ScheduleViewController", "ZQSaveQRCodeViewController",
     "ZQMyAccountManagerViewController", "ZQFeedBackViewController", "EditTelphoneViewController",
-    "ContactsBlackListViewController", "ZQAutoReplyViewController", "ZQFastReplyViewController"};
+    "ContactsBlackListViewController", "ZQAutoReplyViewController", "ZQFastReplyViewController",
+    "IntegralViewController"};
 
 struct ViewControllerManagerScreens {
     QStringList opened;

@@ -5,6 +5,10 @@
 #include "sys/Timer.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
 
 ZQCountdownButton::ZQCountdownButton(const ui::Rect &frame, ui::View *superview)
     : ui::Button(ui::Button::Type::Custom, superview)
@@ -30,6 +34,15 @@ void ZQCountdownButton::layoutSubviews()
         setBackgroundImage(ui::Image::solid(UIColorQMConstant::zq_orange_800(), size));
     }
     ui::Button::layoutSubviews();
+}
+
+double ZQCountdownButton::fittingWidth() const
+{
+    const ui::Font font = titleLabel()->font();
+    double widest = 0;
+    for (const QString &title : {kTitle, kAgainTitle, sys::format(kCountingFormat, kSeconds)})
+        widest = std::max(widest, ui::singleLineSize(title, font).width());
+    return std::ceil(widest) + 2 * kTitleMargin;
 }
 
 void ZQCountdownButton::countdownClick(std::function<void()> block)

@@ -20,6 +20,7 @@ public:
     static inline const QString kAgainTitle = QStringLiteral("重新获取");
     static inline const QString kCountingFormat = QStringLiteral("%ld秒后重新获取");
     static constexpr qint64 kSeconds = 60;
+    static constexpr double kTitleMargin = 8;
 
     explicit ZQCountdownButton(const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
     ~ZQCountdownButton() override;
@@ -33,6 +34,10 @@ public:
     void countdown();
     // Ends a running countdown at once.
     void end();
+
+    // As wide as the widest of its titles needs ("60秒后重新获取"), with a margin each side, so
+    // that no title is cut short.
+    double fittingWidth() const;
 
     std::shared_ptr<sys::Timer> timer() const { return _timer; }
     qint64 remainingSeconds() const { return _remaining; }

@@ -36,8 +36,8 @@ void WalletSetup::install()
     ViewControllerManager::addOpenedScreens({WalletManageViewController::kQueryScreen});
     ViewControllerManager::setScreenFactory(WalletQueryViewController::kClassName,
         [](const Arguments &) { return new WalletQueryViewController; });
-    // No page of the app opens the money centre or the points (the me page has no points
-    // element); debug builds reach both from the test panel.
+    // No page of the app opens the money centre; the points open from the me page's signed-in
+    // row by name. Debug builds reach both from the test panel.
     CashQueryViewController::registerClasses();
     ViewControllerManager::setScreenFactory(CashQueryViewController::kClassName,
         [](const Arguments &) { return new CashQueryViewController; });

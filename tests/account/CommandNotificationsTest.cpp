@@ -30,7 +30,8 @@ protected:
         for (const char *name : {QMIMCmdMessageDelegate::kShowStudentRecommendingNotification,
                  QMIMCmdMessageDelegate::kShowHomeOrderBadgeNoti,
                  QMIMCmdMessageDelegate::kStudentSourceChangedNoti,
-                 QMIMCmdMessageDelegate::kStudentCommentChangedNoti}) {
+                 QMIMCmdMessageDelegate::kStudentCommentChangedNoti,
+                 QMIMCmdMessageDelegate::kCertificateChangedNoti}) {
             sys::NotificationCenter::defaultCenter().addObserver(&_context, QLatin1String(name),
                 nullptr, [this](const sys::Notification &n) { _posted << n.name; });
         }
@@ -49,10 +50,10 @@ protected:
 TEST_F(CommandNotificationsTest, EveryCommandOfABatchPostsInOrder)
 {
     receive({command("new_order_action"), command("new_comment"), command("unknown"),
-        command("new_opportunity_action")});
+        command("new_opportunity_action"), command("org_certificate")});
     EXPECT_EQ(_posted,
         (QStringList{"ShowHomeOrderBadgeNoti", "ZQStudentCommentChangedNoti",
-            "ZQStudentSourceChangedNoti"}));
+            "ZQStudentSourceChangedNoti", "ZQCertificateChangedNoti"}));
 }
 
 TEST_F(CommandNotificationsTest, WhatIsNoCommandPostsNothing)

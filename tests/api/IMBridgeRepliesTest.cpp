@@ -64,9 +64,10 @@ protected:
 
 TEST_F(IMBridgeRepliesTest, SeededRepliesAndChangesSurviveARestart)
 {
-    EXPECT_EQ(quickReplies(),
-        (QStringList{"您好，请问有什么可以帮您？", "课程表已发送给您，请查收。",
-            "本周六上午的试听课照常进行，请提前十分钟到达。"}));
+    // As many as an ordinary account may keep (2), so that the list never shows more than the
+    // limit its alert states.
+    EXPECT_EQ(
+        quickReplies(), (QStringList{"您好，请问有什么可以帮您？", "课程表已发送给您，请查收。"}));
     bool enabled = false;
     EXPECT_EQ(autoReplies(&enabled),
         (QStringList{"*您好，老师正在上课，下课后第一时间回复您。",
@@ -79,9 +80,9 @@ TEST_F(IMBridgeRepliesTest, SeededRepliesAndChangesSurviveARestart)
     ASSERT_GT(added, 0);
     const sys::ArrayPtr list
         = post(QStringLiteral("/tessel/getQuickResponseList"))["data"]["list"].array();
-    ASSERT_TRUE(list && list->count() == 4);
+    ASSERT_TRUE(list && list->count() == 3);
     const QString second = list->at(1)["id"].toString();
-    const QString last = list->at(3)["id"].toString();
+    const QString last = list->at(2)["id"].toString();
     EXPECT_EQ(post(QStringLiteral("/tessel/updateQuickResponse"),
                   {{"id", second.toStdString()}, {"content", "改过的回复"}})["code"]
                   .toInt(-1),
@@ -99,8 +100,7 @@ TEST_F(IMBridgeRepliesTest, SeededRepliesAndChangesSurviveARestart)
         {{"user_number", "100001"}, {"user_role", "6"}, {"enable", "0"}});
 
     const QStringList quickBefore = quickReplies();
-    EXPECT_EQ(
-        quickBefore, (QStringList{" 新的快捷回复", "改过的回复", "课程表已发送给您，请查收。"}));
+    EXPECT_EQ(quickBefore, (QStringList{" 新的快捷回复", "改过的回复"}));
     const QStringList autoBefore = autoReplies(&enabled);
     start();
     signIn();

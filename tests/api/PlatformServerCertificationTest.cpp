@@ -146,6 +146,29 @@ TEST_F(PlatformServerCertificationTest, StoresTheDocumentsAndTheAuditMovesTheirS
     EXPECT_EQ(again->value("data")["short_name"].toString(), QStringLiteral("晓林钢琴"));
 }
 
+// The demo institution's masters hear of a decision by IM, as of new leads and reviews, so the
+// app's open 机构管理 shows it without being left.
+TEST_F(PlatformServerCertificationTest, ADecisionOnTheDemoInstitutionIsAnnouncedToItsMasters)
+{
+    Store &store = _server->store();
+    const InstitutionData demo = store.of(Store::kSeedInstitution);
+    const sys::DictionaryPtr profile = demo.profile()->mutableCopy();
+    profile->set(QStringLiteral("audit_status"), 0);
+    ASSERT_TRUE(demo.saveProfile(profile));
+    ASSERT_TRUE(demo.setSetting(QStringLiteral("certification"),
+        sys::Dictionary::create({{"orgType", 2}, {"submitTime", 1797500000.0}})));
+    const qint64 before = qint64(demo.recordsAfter(QStringLiteral("messages")).size());
+    ASSERT_TRUE(auditCertification(store, true, QString()));
+    const std::vector<sys::DictionaryPtr> messages = demo.recordsAfter(QStringLiteral("messages"));
+    ASSERT_EQ(qint64(messages.size()), before + 1);
+    const sys::DictionaryPtr told = messages.back();
+    EXPECT_EQ(told->value("msgType").toInt(), 7);
+    EXPECT_EQ(told->value("from").toInt(-1), 0);
+    EXPECT_EQ(told->value("to").toInt(), 100001) << "the demo owner";
+    EXPECT_TRUE(told->value("body").toString().contains(QStringLiteral("\"org_certificate\"")));
+    EXPECT_EQ(demo.profile()->value("audit_status").toInt(-1), 1);
+}
+
 TEST_F(PlatformServerCertificationTest, TheDocumentsPicturesAreServedToTheirInstitutionOnly)
 {
     const QString token = newOwner();

@@ -585,6 +585,28 @@ TEST_F(PlatformServerTest, TheMeTabsCallsSignInOnceADayAndReadTheManagerCard)
     ASSERT_TRUE(wait(first));
     ASSERT_TRUE(first.succeeded) << qPrintable(first.error.message);
     EXPECT_EQ(first.data["integral"].toString(), QStringLiteral("121"));
+    // The day's point is in the history, which adds up to the total the me tab shows.
+    qint64 historyTotal = 0;
+    for (int cursor = 1; cursor < 10; ++cursor) {
+        ServerOutcome page;
+        APIInstitutionWrapper::POSTHttp(QStringLiteral("app/integral/detail.do"),
+            sys::Dictionary::create({{"next_cursor", QString::number(cursor)}}),
+            serverSucceedInto(&page), serverFailInto(&page), &_context);
+        ASSERT_TRUE(wait(page));
+        ASSERT_TRUE(page.succeeded) << qPrintable(page.error.message);
+        const sys::ArrayPtr changes = page.data["list"].array();
+        if (cursor == 1) {
+            ASSERT_TRUE(changes && changes->count() > 0);
+            EXPECT_EQ(changes->at(0)["opType"].toString(), QStringLiteral("每日签到"));
+            EXPECT_EQ(changes->at(0)["opIntegral"].toString(), QStringLiteral("+1"));
+            EXPECT_EQ(page.data["additional"]["orgIntegral"].toString(), QStringLiteral("121"));
+        }
+        for (const sys::Value &change : changes ? changes->items() : sys::ElementView<sys::Value>())
+            historyTotal += change["opIntegral"].toString().toLongLong();
+        if (!page.data["has_more"].toInt())
+            break;
+    }
+    EXPECT_EQ(historyTotal, 121);
     ServerOutcome again;
     APIInstitutionWrapper::signInSuccess(
         serverSucceedInto(&again), serverFailInto(&again), &_context);

@@ -1,9 +1,11 @@
 #include "common/ZQCFFileManagerTool.h"
 #include "common/ZQFileManagerTool.h"
 
+#include "support/LogCapture.h"
 #include "support/TestSupport.h"
 #include "sys/AppHome.h"
 #include "sys/Bundle.h"
+#include "sys/Logger.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,6 +153,24 @@ TEST_F(FileManagerToolTest, ListsDirectEntriesOnly)
     EXPECT_TRUE(ZQFileManagerTool::filePathsWithDirPath(QString()).isEmpty());
     EXPECT_TRUE(ZQFileManagerTool::filePathsWithDirPath(path("missing")).isEmpty());
     EXPECT_TRUE(ZQFileManagerTool::filePathsWithDirPath(path("one")).isEmpty());
+}
+
+// A folder not made yet is an empty one (the log folder at 清除缓存 and at sign-out): the log
+// stays quiet; a path that is a file is still worth an error line.
+TEST_F(FileManagerToolTest, ListingAMissingFolderLogsNothingButAFileIsReported)
+{
+    writeFile(path("one"), 1);
+    auto sink = std::make_shared<testsupport::LogCapture>();
+    sys::Logger::shared().addSink(sink);
+    EXPECT_TRUE(ZQFileManagerTool::filePathsWithDirPath(path("Library/Caches/Logs")).isEmpty());
+    EXPECT_TRUE(ZQFileManagerTool::deleteFilesWithDirPath(path("missing")));
+    sys::Logger::shared().flush();
+    EXPECT_EQ(sink->lines(), QStringList());
+    EXPECT_TRUE(ZQFileManagerTool::filePathsWithDirPath(path("one")).isEmpty());
+    sys::Logger::shared().flush();
+    sys::Logger::shared().removeSink(sink);
+    ASSERT_EQ(sink->lines().size(), 1);
+    EXPECT_TRUE(sink->lines().first().contains(QStringLiteral("not a readable folder")));
 }
 
 TEST_F(FileManagerToolTest, DeleteFilesWithDirPathEmptiesTheFolderAndReportsFailures)

@@ -13,6 +13,7 @@
 #include "courses/EditCategoryViewController.h"
 #include "courses/SelCategoryViewController.h"
 
+#include "framework/CusAlertView.h"
 #include "framework/ErrorCell.h"
 #include "framework/NoDataCell.h"
 #include "framework/SimpleSelectCell.h"
@@ -20,6 +21,7 @@
 #include "kit/CustomActionSheet.h"
 #include "shell/ViewControllerManager.h"
 
+#include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -327,6 +329,66 @@ TEST_F(CourseCategories, EditingListMovesDeletesAndSendsTheOrderOnlyWithDone)
     EXPECT_EQ(sent(kGroupDel, QStringLiteral("groupId")), QStringList{"5"});
     EXPECT_EQ(deleting->orderedIds(), QStringLiteral("3,7"));
     EXPECT_EQ(deleting->tableView()->numberOfRowsInSection(0), 2);
+}
+
+// Renaming reloads the list on the way back, which would drop a move not sent with 完成: the
+// rename asks "是否放弃编辑？" first, as leaving does; without a move it opens at once.
+TEST_F(CourseCategories, RenamingAfterAnUnsentMoveAsksBeforeDroppingIt)
+{
+    const auto question = [] {
+        const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
+        return alerts.isEmpty() ? QString() : alerts.last()->messageLabel()->text();
+    };
+    const auto answer = [](const QString &title) {
+        const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
+        if (alerts.isEmpty())
+            return false;
+        for (ui::Button *button : alerts.last()->buttons()) {
+            if (button->title() == title)
+                return ui::test::tap(button);
+        }
+        return false;
+    };
+    auto *screen = push(new EditCategoryViewController);
+    ASSERT_TRUE(loaded(screen));
+    const auto cell = [screen](int row) {
+        return qobject_cast<EditCategoryCell *>(
+            screen->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, row}));
+    };
+    ASSERT_TRUE(cell(0) && cell(1));
+    ASSERT_TRUE(ui::test::tap(cell(0)->moveDownButton()));
+    settle();
+    const QString moved = screen->orderedIds();
+    ASSERT_TRUE(screen->hasUnsentOrder());
+
+    ASSERT_TRUE(ui::test::tap(cell(0)->editButton()));
+    settle();
+    EXPECT_EQ(question(), QStringLiteral("是否放弃编辑？"));
+    EXPECT_EQ(nav->topViewController(), screen);
+    screenshot(QStringLiteral("courses_category_rename_asks"));
+    ASSERT_TRUE(answer(QStringLiteral("取消")));
+    ui::test::advance(0.5);
+    settle();
+    EXPECT_EQ(nav->topViewController(), screen);
+    EXPECT_EQ(screen->orderedIds(), moved) << "the move stays";
+
+    ASSERT_TRUE(ui::test::tap(cell(0)->editButton()));
+    settle();
+    ASSERT_TRUE(answer(QStringLiteral("放弃编辑")));
+    ui::test::advance(0.5);
+    settle();
+    EXPECT_TRUE(qobject_cast<EditCategoryNameViewController *>(nav->topViewController()));
+    EXPECT_EQ(server.requestCount(kGroupOrder), 0);
+
+    // Back on the list (reloaded) with nothing moved, a rename opens without a question.
+    nav->popViewController(false);
+    settle();
+    waitForQuiet();
+    ASSERT_FALSE(screen->hasUnsentOrder());
+    ASSERT_TRUE(ui::test::tap(cell(1)->editButton()));
+    settle();
+    EXPECT_TRUE(CusAlertViewStack::sharedInstance().alertViews().isEmpty());
+    EXPECT_TRUE(qobject_cast<EditCategoryNameViewController *>(nav->topViewController()));
 }
 
 TEST_F(CourseCategories, CategoryListShowsCountsOpensACategoryAndOffersTheFirstOne)

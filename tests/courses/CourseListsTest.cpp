@@ -10,12 +10,14 @@
 #include "courses/SearchCourseHelper.h"
 #include "courses/SelCourseTypeViewController.h"
 
+#include "framework/UIColorQMConstant.h"
 #include "kit/ZQSegmentedControl.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
 
 #include "api/ModelManager.h"
 #include "api/TeacherCourseInfoModel.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/TabBarController.h"
@@ -201,6 +203,14 @@ TEST_F(CourseLists, EachStepSendsTheListFieldsOfItsScreen)
             {type("钢"), type(""), type("钢琴"), endSearch},
             {ListFields{{"key", "钢"}}, std::nullopt, ListFields{{"key", "钢琴"}},
                 ListFields{{"key", ""}}}},
+        // The search looks among all class courses; the filter is back once it ends.
+        {"class filter kept out of a search", ListKind::Class,
+            {filter("2", "12", "4"), type("钢琴"), endSearch},
+            {ListFields{{"courseStatus", "2"}, {"subjectId", "12"}, {"lessonWay", "4"}},
+                ListFields{
+                    {"courseStatus", "0"}, {"subjectId", "0"}, {"lessonWay", "0"}, {"key", "钢琴"}},
+                ListFields{
+                    {"courseStatus", "2"}, {"subjectId", "12"}, {"lessonWay", "4"}, {"key", ""}}}},
         {"micro start time twice, then taken down", ListKind::Micro,
             {microTap(&MicroCourseViewController::startTimeView),
                 microTap(&MicroCourseViewController::startTimeView), segment},
@@ -242,6 +252,38 @@ TEST_F(CourseLists, EachStepSendsTheListFieldsOfItsScreen)
         window->setRootViewController(nullptr);
         settle();
     }
+}
+
+// The order the list is in shows on the sort bar: its caption in orange, start time at first.
+TEST_F(CourseLists, TheActiveSortIsMarked)
+{
+    const auto captionColour = [](ui::View *item) {
+        for (ui::Label *label : item->findChildren<ui::Label *>())
+            return label->textColor();
+        return ui::Color();
+    };
+    const ui::Color active = UIColorQMConstant::zq_orange();
+    CourseBaseViewController *screen = open(ListKind::Class);
+    ClassCourseViewController *list = asClass(screen);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(captionColour(list->startTimeView()), active);
+    EXPECT_NE(captionColour(list->enrollView()), active);
+    for (ui::View *tapped :
+        {list->enrollView(), list->remainingPlacesView(), list->startTimeView()}) {
+        ASSERT_TRUE(ui::test::tap(tapped));
+        settle();
+        waitLoaded(screen);
+        int marked = 0;
+        for (ui::View *item : {list->startTimeView(), list->enrollView(),
+                 list->remainingPlacesView(), list->filterView()})
+            marked += captionColour(item) == active ? 1 : 0;
+        EXPECT_EQ(marked, 1);
+        EXPECT_EQ(captionColour(tapped), active);
+    }
+    ASSERT_TRUE(ui::test::tap(list->enrollView()));
+    settle();
+    waitLoaded(screen);
+    screenshot(QStringLiteral("courses_class_sorted_by_enrolment"));
 }
 
 TEST_F(CourseLists, ACategorysTypeSheetOpensThePickerOfTheChosenType)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -176,9 +177,9 @@ TEST(KTAxisGeometry, DateLabelsThinOutAndKeepTheLastInside)
         double lastX;
     };
     const Case cases[] = {
-        // 1, 2 start before label 0's right edge + 3; 3 and 5 fit; 7 and 8 would leave no room
-        // for another label; 9 is always shown, pulled to the right edge.
-        {false, {0, 3, 5, 9}, width - w},
+        // Spread evenly, first and last always: every second label would start where label 0
+        // (moved to x 0) ends, every third leaves a clear gap; 9 is pulled to the right edge.
+        {false, {0, 3, 6, 9}, width - w},
         {true, {0, 9}, width - w - 3},
     };
     for (const Case &c : cases) {
@@ -196,6 +197,45 @@ TEST(KTAxisGeometry, DateLabelsThinOutAndKeepTheLastInside)
         EXPECT_EQ(shown, c.shown) << c.tailAndHead;
         EXPECT_DOUBLE_EQ(labels.first()->x(), 0);
         EXPECT_NEAR(labels.last()->x(), c.lastX, 1e-9);
+    }
+}
+
+// The trend screen's week and month (its plotting view 315 points wide, one point gap per
+// day): shown labels never come closer than the label gap, and the kept ones are spread evenly,
+// so no stretch of the axis goes without a date while another is crowded.
+TEST(KTAxisGeometry, AWeekAndAMonthOfDatesAreSpreadWithClearGaps)
+{
+    const double width = 315;
+    for (const int days : {7, 14, 30, 31}) {
+        QStringList titles;
+        for (int d = 0; d < days; ++d)
+            titles << QStringLiteral("2026-11-%1").arg(d + 1, 2, 10, QLatin1Char('0'));
+        KTXAxisView x(ui::Rect(0, 0, width, 100));
+        x.setIsShowxAxisView(true);
+        x.setXAxisTitleArray(titles);
+        x.setPointGap(width / days);
+        const QList<ui::Label *> labels = x.titleLabelArray();
+        QList<int> shown;
+        for (int i = 0; i < labels.size(); ++i)
+            if (!labels.at(i)->isHidden())
+                shown << i;
+        ASSERT_GE(shown.size(), 2) << days;
+        EXPECT_EQ(shown.first(), 0) << days;
+        EXPECT_EQ(shown.last(), days - 1) << days;
+        int shortest = days;
+        int longest = 0;
+        for (qsizetype k = 1; k < shown.size(); ++k) {
+            const ui::Label *before = labels.at(shown.at(k - 1));
+            EXPECT_GE(labels.at(shown.at(k))->x(), before->frame().right() + KTXAxisView::kLabelGap)
+                << days << " days, label " << shown.at(k);
+            shortest = std::min(shortest, shown.at(k) - shown.at(k - 1));
+            longest = std::max(longest, shown.at(k) - shown.at(k - 1));
+        }
+        EXPECT_LE(longest - shortest, 1) << days;
+        // Six days between the first and the last date divide evenly.
+        if (days == 7)
+            EXPECT_EQ(longest, shortest);
+        EXPECT_LE(labels.last()->frame().right(), width) << days;
     }
 }
 

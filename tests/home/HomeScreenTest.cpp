@@ -149,6 +149,26 @@ TEST_F(HomeScreenTest, ModulesFollowThePermissionCodesOfTheirRows)
     settle();
 }
 
+// A module the account may not open (greyed, "暂无权限") carries no dot, though the review
+// count and the order notice would light it for an account that may.
+TEST_F(HomeScreenTest, AGreyedModuleCarriesNoDot)
+{
+    server.routeReply("POST", kCommentPath,
+        testsupport::Reply::json(okAnswer(R"({"count": 2, "pre_time": ""})")));
+    signInAsEmployee({2, 3});
+    openHome();
+    ASSERT_TRUE(until([&] { return home->hasComment(); }));
+    sys::NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(QMIMCmdMessageDelegate::kShowHomeOrderBadgeNoti));
+    settle();
+    ASSERT_TRUE(module(0) && module(2));
+    EXPECT_FALSE(module(0)->isEnable());
+    EXPECT_FALSE(module(0)->imageViewTip()) << "机构管理, greyed";
+    EXPECT_TRUE(module(2)->isEnable());
+    EXPECT_TRUE(module(2)->imageViewTip()) << "订单管理, open to the employee";
+    screenshot(QStringLiteral("home_employee_no_review_dot"));
+}
+
 TEST_F(HomeScreenTest, AMasterOpensEveryModuleByRow)
 {
     openHome();

@@ -185,6 +185,68 @@ TEST_F(ManagementHubTest, ComingBackToTheAppShowsTheCertificationAsDecidedMeanwh
     backToHub();
 }
 
+// The platform's word over IM (the command handler's notifications): a decided certification
+// is asked for again while the hub is on top, and a new review marks the review row with the
+// dot that 首页's mark of 机构管理 leads to, until the review list has moved the mark on.
+TEST_F(ManagementHubTest, ThePlatformsWordChangesTheCertificationAndMarksTheReviewRow)
+{
+    const QString commentPath = QStringLiteral("/service/getCommentNum.do");
+    const auto answerReviews = [this, &commentPath](int count) {
+        server.routeReply("POST", commentPath,
+            testsupport::Reply::json(
+                okAnswer(QStringLiteral(R"({"count": %1, "pre_time": ""})").arg(count).toUtf8())));
+    };
+    const auto reviewRowMarked = [this] {
+        auto *cell = qobject_cast<HomePageManagerCell *>(
+            hub->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(2, 1)));
+        return cell && cell->showsRedPoint();
+    };
+    const auto markedRows = [this] {
+        int marked = 0;
+        for (int section = 0; section < 3; ++section) {
+            for (int row = 0; row < hub->dataArr()[section].size(); ++row) {
+                auto *cell = qobject_cast<HomePageManagerCell *>(
+                    hub->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, section)));
+                marked += cell && cell->showsRedPoint() ? 1 : 0;
+            }
+        }
+        return marked;
+    };
+    answerReviews(0);
+    answerAuditStatus("0");
+    openHub();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.requestCount(commentPath) > 0; }));
+    settle();
+    EXPECT_FALSE(reviewRowMarked());
+
+    answerReviews(2);
+    sys::NotificationCenter::defaultCenter().post(QStringLiteral("ZQStudentCommentChangedNoti"));
+    EXPECT_TRUE(testsupport::waitUntil(reviewRowMarked));
+    EXPECT_EQ(markedRows(), 1) << "only the review row";
+    EXPECT_TRUE(ui::test::savePng(
+        window.get(), testsupport::screenshotPath("management_hub_review_mark.png")));
+
+    answerAuditStatus("1");
+    const int before = server.requestCount(kIdInfoPath);
+    sys::NotificationCenter::defaultCenter().post(QStringLiteral("ZQCertificateChangedNoti"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return certificationInfo() == "已认证"; }))
+        << qPrintable(certificationInfo());
+    EXPECT_EQ(server.requestCount(kIdInfoPath), before + 1);
+
+    // Under another screen the word waits for the hub's own appearance, which asks anyway.
+    nav->pushViewController(new ui::ViewController(), false);
+    settle();
+    const int covered = server.requestCount(kIdInfoPath);
+    sys::NotificationCenter::defaultCenter().post(QStringLiteral("ZQCertificateChangedNoti"));
+    settle();
+    EXPECT_EQ(server.requestCount(kIdInfoPath), covered);
+    // Back from the review list, which moved the mark on: the row is plain again.
+    answerReviews(0);
+    backToHub();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !reviewRowMarked(); }));
+}
+
 TEST_F(ManagementHubTest, RowsAndBarButtonsOpenTheirScreens)
 {
     openHub();

@@ -8,6 +8,7 @@
 
 #include "api/Common.h"
 #include "api/ObjectGraphStore.h"
+#include "api/ZQStudentSourceManager.h"
 #include "api/ZQUserAccount.h"
 #include "chat/MessageListViewController.h"
 #include "chat/MessageSourceSelectView.h"
@@ -17,6 +18,7 @@
 #include "shell/ZQNavigationController.h"
 #include "sys/Database.h"
 #include "sys/Json.h"
+#include "sys/NotificationCenter.h"
 #include "sys/UserDefaults.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -306,6 +308,44 @@ TEST_F(StudentSourceListTest, OpeningALeadMarksItReadWithoutAnotherRequest)
             screenshot("leads_list");  // one read, one unread, one history lead
     }
     EXPECT_EQ(askedPages(), QStringList{"1"});
+}
+
+// A lead announced over IM ("new_opportunity_action" becomes ZQStudentSourceChangedNoti): the
+// list on show takes it in at once; behind a lead's detail it reloads when it shows again.
+TEST_F(StudentSourceListTest, ALeadAnnouncedByThePlatformShowsWithoutAPull)
+{
+    setPage(1, leadPage({lead("L1", "王小明", 1, "400电话")}, 2, false));
+    LeadsSetup::install();
+    show();
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+
+    setPage(1,
+        leadPage(
+            {lead("N1", "贺雨桐", 3, "黄金商机"), lead("L1", "王小明", 1, "400电话")}, 2, false));
+    sys::NotificationCenter::defaultCenter().post(
+        ZQStudentSourceManager::kStudentSourceChangedNoti);
+    waitForRequests();
+    settle();
+    EXPECT_EQ(askedPages(), (QStringList{"1", "1"}));
+    ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list->dataSource().first()->key, QStringLiteral("N1"));
+
+    tapRow(1);
+    ASSERT_NE(nav->topViewController(), host.data());
+    setPage(1,
+        leadPage({lead("N2", "周子涵", 2, "预约试听"), lead("N1", "贺雨桐", 3, "黄金商机"),
+                     lead("L1", "王小明", 1, "400电话")},
+            2, false));
+    sys::NotificationCenter::defaultCenter().post(
+        ZQStudentSourceManager::kStudentSourceChangedNoti);
+    settle();
+    EXPECT_EQ(askedPages().size(), 2) << "nothing is asked for out of sight";
+    EXPECT_TRUE(list->isNeedRefresh());
+    nav->popViewController(false);
+    waitForRequests();
+    settle();
+    EXPECT_EQ(askedPages().size(), 3);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(StudentSourceListTest, TheNoticeBlockRunsAfterTheFlagIsStored)

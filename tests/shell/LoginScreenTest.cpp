@@ -1,7 +1,9 @@
 // The login screen as the login root against a local server: the input checks and their
 // toasts, where each kind of sign-in lands, the registration switch, the modes and the hint,
 // and the country list.
+#include "api/Common.h"
 #include "api/NSUserDefaultsnuvo.h"
+#include "api/ZQUserAccount.h"
 #include "framework/NoRecordView.h"
 #include "framework/TextPopTipView.h"
 #include "shell/CountryMobileViewController.h"
@@ -338,6 +340,37 @@ TEST_F(LoginScreen, EmployeeModeHidesRegistrationAndForgottenPasswordShowsAHint)
         manager->currentNavgation()->topViewController());
     ASSERT_TRUE(recovery);
     EXPECT_EQ(recovery->phone(), QStringLiteral("13800000001"));
+}
+
+// Whoever signed out signs in again: after an employee's sign-out the form opens in employee
+// mode with the employee's user name, not on the owner's number; after the owner's, as before.
+TEST_F(LoginScreen, TheFormOpensInTheModeOfTheAccountThatSignedOut)
+{
+    NSUserDefaultsnuvo::setLoginSuccessRemeberPhone(
+        sys::Dictionary::create({{"mobile", "13800000001"}, {"countryCode", "+86"}}));
+    NSUserDefaultsnuvo::setEmployeeLoginUserName(QStringLiteral("100000002#01"));
+    ZQUserAccount *account = Common::shareInstance()->mainAccount();
+    const struct {
+        int type;
+        qint32 mode;
+        bool phoneShown;
+    } cases[] = {
+        {ZQUserAccount::kAccountTypeEmployee, LoginViewController::kAccountTypeEmployee, false},
+        {ZQUserAccount::kAccountTypeMaster, LoginViewController::kAccountTypeMaster, true},
+    };
+    for (const auto &c : cases) {
+        account->loginWithPerson(100002, QStringLiteral("token-e"), c.type,
+            sys::Array::create({sys::Value(1)}), QStringLiteral("晓林"), 1);
+        account->logout();
+        ASSERT_TRUE(open());
+        EXPECT_EQ(login->accountType(), c.mode) << c.type;
+        EXPECT_EQ(!login->phoneTextField()->isHidden(), c.phoneShown) << c.type;
+        EXPECT_EQ(login->employeePhoneTextField()->isHidden(), c.phoneShown) << c.type;
+        EXPECT_EQ(login->registeBtn()->isHidden(), !c.phoneShown) << c.type;
+        EXPECT_EQ(login->employeePhoneTextField()->text(), QStringLiteral("100000002#01"));
+    }
+    EXPECT_TRUE(ui::test::savePng(
+        window.get(), testsupport::screenshotPath("login_after_owner_sign_out.png")));
 }
 
 TEST_F(LoginScreen, TheCountryListIsSortedIndexedAndHandsTheChoiceBack)

@@ -8,7 +8,9 @@
 #include "shell/RegistrationTestSupport.h"
 #include "shell/RetrievePasswordViewController.h"
 #include "shell/ZQCountdownButton.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Text.h"
 #include "ui/TextField.h"
 #include "ui/testing/Driver.h"
 
@@ -113,6 +115,17 @@ TEST_F(PasswordRecovery, CodeRequestsCarryThePickedCountryAndEndAsTheirKindSays)
         EXPECT_TRUE(toasts().contains(QString::fromUtf8(c.toast)))
             << toasts().join('|').toStdString();
         EXPECT_EQ(second->CountdownButton()->timer() != nullptr, c.counting);
+        // The whole countdown text fits the button (it was cut to "58秒…获取"), and the button
+        // stays inside the card beside the code field.
+        ZQCountdownButton *button = second->CountdownButton();
+        const QString title = button->titleLabel()->text();
+        EXPECT_GE(button->width(), ui::singleLineSize(title, button->titleLabel()->font()).width())
+            << title.toStdString();
+        EXPECT_LE(button->frame().right(), button->superview()->width());
+        if (c.counting) {
+            EXPECT_TRUE(ui::test::savePng(
+                window.get(), testsupport::screenshotPath("password_recovery_countdown.png")));
+        }
         advance(2.0);
         EXPECT_EQ(second->zqAlertVC() != nullptr, c.alertStays);
         if (second->zqAlertVC())

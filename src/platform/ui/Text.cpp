@@ -328,6 +328,35 @@ AttributedString elide(
     return build(lo);
 }
 
+// Punctuation that closes what comes before it (a full stop, a comma, a closing bracket or
+// quote): wrapping by character never lets it begin a line.
+bool closesPreviousText(QChar c)
+{
+    static const QString kClosing = QStringLiteral("。，、．：；！？,.:;!?%…‥·ー々ゝゞヽヾ");
+    const QChar::Category category = c.category();
+    return category == QChar::Punctuation_Close || category == QChar::Punctuation_FinalQuote
+        || kClosing.contains(c);
+}
+
+// A line of a character-wrapped paragraph that would leave closing punctuation to begin the
+// next line gives up its own last character(s), which go down with it.
+void keepClosingPunctuation(QTextLine &line, const QString &paragraph, double width)
+{
+    const int length = line.textLength();
+    const int start = line.textStart();
+    const int end = start + length;
+    if (end >= paragraph.size() || !closesPreviousText(paragraph.at(end)))
+        return;
+    int shortened = length;
+    while (shortened > 1 && closesPreviousText(paragraph.at(start + shortened - 1)))
+        --shortened;
+    // The character before the punctuation goes down with it; a line that would keep nothing
+    // stays as it is.
+    --shortened;
+    if (shortened >= 1 && shortened < length)
+        line.setNumColumns(shortened, width);
+}
+
 }  // namespace
 
 TextLayout::TextLayout(const AttributedString &text, const Options &options) : _options(options)
@@ -391,6 +420,8 @@ void TextLayout::build(const AttributedString &text)
                 break;
             const double indent = first ? style.firstLineHeadIndent : 0;
             line.setLineWidth(std::max(0.0, o.width - indent));
+            if (mode == LineBreak::CharWrap)
+                keepClosingPunctuation(line, para.text(), std::max(0.0, o.width - indent));
             line.setLeadingIncluded(o.fontLeading);
             double h = std::max(line.height(), attachmentHeight(*piece, line) + line.descent());
             if (style.minimumLineHeight > 0)

@@ -133,6 +133,46 @@ TEST(TextMeasure, TruncationModesKeepTheRightEnd)
     EXPECT_LE(two.usedSize().width(), width);
 }
 
+// Wrapping by character breaks anywhere but before closing punctuation: the character before
+// it goes down to the next line with it, and text that needs no break stays as it is.
+TEST(TextMeasure, CharacterWrappingNeverBeginsALineWithClosingPunctuation)
+{
+    const Font f = Font::system(14);
+    // Room for exactly five ideographs.
+    const double width = lineWidth(QStringLiteral("一二三四五"), f) + 0.5;
+    struct Case {
+        QString text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {QStringLiteral("一二三四五。"), {QStringLiteral("一二三四"), QStringLiteral("五。")}},
+        {QStringLiteral("一二三四五，六"), {QStringLiteral("一二三四"), QStringLiteral("五，六")}},
+        {QStringLiteral("一二三四。」五"), {QStringLiteral("一二三"), QStringLiteral("四。」五")}},
+        {QStringLiteral("一二三四五）"), {QStringLiteral("一二三四"), QStringLiteral("五）")}},
+        {QStringLiteral("一二三。四五六"), {QStringLiteral("一二三。四"), QStringLiteral("五六")}},
+        {QStringLiteral("一二三四五六"), {QStringLiteral("一二三四五"), QStringLiteral("六")}},
+        {QStringLiteral("一二三四"), {QStringLiteral("一二三四")}},
+    };
+    for (const Case &c : cases) {
+        TextLayout::Options o;
+        o.font = f;
+        o.width = width;
+        o.lineBreak = LineBreak::CharWrap;
+        TextLayout layout{AttributedString(c.text), o};
+        QStringList lines;
+        for (const TextLine &line : layout.lines())
+            lines << line.text;
+        EXPECT_EQ(lines, c.lines) << c.text.toStdString();
+    }
+    // A line that is nothing but punctuation keeps it rather than showing an empty line.
+    TextLayout::Options narrow;
+    narrow.font = f;
+    narrow.width = lineWidth(QStringLiteral("。"), f) + 0.5;
+    narrow.lineBreak = LineBreak::CharWrap;
+    TextLayout punctuation{AttributedString(QStringLiteral("。。")), narrow};
+    EXPECT_EQ(punctuation.lines().size(), 2u);
+}
+
 TEST(TextMeasure, AttributedRunsChangeTheMeasure)
 {
     TextAttributes big;
