@@ -211,6 +211,9 @@ Image Image::fromFile(const QString &path)
 
 Image Image::fromData(const QByteArray &data, double scale)
 {
+    // A picture whose header claims more than a decoded picture may cost is not read at all.
+    if (sys::DecodedImage::isRefused(data))
+        return Image();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);

@@ -162,15 +162,19 @@ TEST(DecodedImage, DecodesStillFormatsAndEveryGifFrame)
 
 TEST(DecodedImage, APictureCostsNoMoreThanItsBudgetWhateverItsHeaderClaims)
 {
-    // All frames together may hold 32 Mi pixels; an animation beyond that shows its first frame
-    // as a still, one within it keeps every frame.
+    // All frames together may hold 32 Mi pixels: an animation beyond that shows its first frame
+    // as a still, one within it keeps every frame. An animation whose frames would each be
+    // larger than 2048 x 2048 is refused (kept: 0); a still may be as large as Qt reads.
     const struct {
         int side;
         int frames;
         int kept;
     } cases[] = {
-        {4096, 3, 1},  // 108 bytes asking for 200 M pixels
-        {4096, 40, 1},
+        {4096, 3, 0},  // 108 bytes asking for 48 Mi pixels
+        {4096, 40, 0},
+        {2049, 2, 0},
+        {4096, 1, 1},
+        {2048, 3, 3},
         {1024, 32, 32},  // exactly the budget
         {1024, 33, 1},
         {1, 2001, 1},  // more frames than any animation is played with
@@ -179,13 +183,18 @@ TEST(DecodedImage, APictureCostsNoMoreThanItsBudgetWhateverItsHeaderClaims)
     for (const auto &c : cases) {
         const QByteArray bytes = screenGif(c.side, c.side, c.frames);
         const DecodedImagePtr image = DecodedImage::decode(bytes);
+        EXPECT_EQ(DecodedImage::isRefused(bytes), c.kept == 0);
+        if (c.kept == 0) {
+            EXPECT_FALSE(image) << c.side << " " << c.frames;
+            continue;
+        }
         ASSERT_TRUE(image) << c.side << " " << c.frames;
         EXPECT_EQ(image->frames().size(), c.kept) << c.side << " " << c.frames;
         EXPECT_EQ(image->frameDelays().size(), c.kept);
         EXPECT_EQ(image->isAnimated(), c.kept > 1);
         EXPECT_EQ(image->image().size(), QSize(c.side, c.side));
         EXPECT_LE(image->cost(), 32LL * 1024 * 1024 * 4);
-        if (c.kept == 1)
+        if (c.kept < c.frames)
             EXPECT_EQ(image->frameDelays(), QList<int>({0}));
         else
             EXPECT_EQ(image->frameDelays().last(), 100);
