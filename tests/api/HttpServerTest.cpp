@@ -17,7 +17,7 @@ using namespace platformserver;
 
 namespace {
 
-// Runs the event loop without deleting what waits for deleteLater, until `condition` holds.
+// Runs the event loop until `condition` holds.
 bool pumpUntil(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
@@ -29,6 +29,19 @@ bool pumpUntil(const std::function<bool()> &condition)
     }
     return true;
 }
+
+// Holds back every deferred deletion while installed: the connections that closed stay waiting
+// for theirs, as they do when the server goes in the same pass of its thread's event loop (the
+// payment host's stop).
+class HoldDeletes : public QObject {
+public:
+    HoldDeletes() { QCoreApplication::instance()->installEventFilter(this); }
+    ~HoldDeletes() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::DeferredDelete;
+    }
+};
 
 TEST(HttpServerTest, DestroyedRightAfterItsConnectionsCloseLeavesNoneBehind)
 {
@@ -58,12 +71,16 @@ TEST(HttpServerTest, DestroyedRightAfterItsConnectionsCloseLeavesNoneBehind)
         return server->openConnectionCount() == 2 && server->bodyBytesInFlight() == 1000
             && answers.size() == 1;
     }));
-    for (const auto &client : clients)
-        client->abort();
-    ASSERT_TRUE(pumpUntil([&] { return server->openConnectionCount() == 0; }));
-    EXPECT_EQ(server->bodyBytesInFlight(), 0);
-    EXPECT_EQ(server->abandonedCount(), 1);
-    server.reset();
+    {
+        const HoldDeletes hold;
+        for (const auto &client : clients)
+            client->abort();
+        ASSERT_TRUE(pumpUntil([&] { return server->openConnectionCount() == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(server->bodyBytesInFlight(), 0);
+        EXPECT_EQ(server->abandonedCount(), 1);
+        server.reset();
+    }
     answers.front().send(HttpReply::text("late"));
     testsupport::processEvents();
 }
