@@ -23,9 +23,13 @@ void checkAmount(const std::optional<sys::Decimal> &amount)
 void checkBank(const ZQPBankInfoModel &bank)
 {
     FUZZ_CHECK(bank.cardTypeName().isNull() == (bank.cardType != u"C" && bank.cardType != u"D"));
-    FUZZ_CHECK(ZQPPayUtils::canSupportPayWithEachPay(bank.payEach, bank.payEach));
+    // A limit that was read pays its own amount, no limit pays any amount (read or not), and a
+    // limit that could not be read pays nothing.
+    if (bank.payEach)
+        FUZZ_CHECK(ZQPPayUtils::canSupportPayWithEachPay(bank.payEach, bank.payEach));
     const sys::Decimal noLimit = *sys::Decimal::fromInteger(-1);
     FUZZ_CHECK(ZQPPayUtils::canSupportPayWithEachPay(noLimit, bank.payDay));
+    FUZZ_CHECK(!ZQPPayUtils::canSupportPayWithEachPay(std::nullopt, bank.payDay));
 }
 
 }  // namespace

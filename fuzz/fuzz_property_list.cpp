@@ -3,6 +3,45 @@
 #include "fuzz/FuzzSupport.h"
 #include "sys/PropertyList.h"
 
+#include <cmath>
+
+namespace {
+
+// The same tree as far as the binary form keeps it: dates to the microsecond (the writer rounds
+// to the nearest one), a NaN equal to a NaN, everything else exactly.
+bool sameTree(const sys::Value &a, const sys::Value &b)
+{
+    if (a.isDate() && b.isDate())
+        return std::abs(a.toDate() - b.toDate()) <= 1e-6;
+    if (a.isDouble() && b.isDouble() && std::isnan(a.toDouble()) && std::isnan(b.toDouble()))
+        return true;
+    if (a.isArray() && b.isArray()) {
+        const auto x = a.array()->items();
+        const auto y = b.array()->items();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!sameTree(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    if (a.isDictionary() && b.isDictionary()) {
+        const auto x = a.dictionary()->items();
+        const auto y = b.dictionary()->items();
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (x[i].first != y[i].first || !sameTree(x[i].second, y[i].second))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace sys::PropertyList;
@@ -22,13 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString readError;
         const sys::Value again = read(written, &readError);
         FUZZ_CHECK(!again.isNil());
-        // XML is compared as written lists (a NaN read back is never equal to itself). libplist
-        // hands binary dates over as whole seconds and truncated microseconds, so a binary
-        // date may move by a microsecond each time: compared by description (milliseconds).
-        if (format == Format::Xml)
+        // XML is compared as written lists (a NaN read back is never equal to itself); the
+        // binary form keeps dates to the microsecond, and what it wrote once it writes again
+        // the same.
+        if (format == Format::Xml) {
             FUZZ_CHECK(write(again, nullptr, format) == written);
-        else
-            FUZZ_CHECK(again.description() == value.description());
+        } else {
+            FUZZ_CHECK(sameTree(again, value));
+            FUZZ_CHECK(write(again, nullptr, format) == written);
+        }
     }
     return 0;
 }

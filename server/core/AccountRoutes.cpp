@@ -193,9 +193,12 @@ void registerAccountRoutes(PlatformServer &server)
             return ApiReply::ok(sys::Dictionary::create({{"has_update", false}}));
         },
         PlatformServer::Signing::None);
-    // The sign-out report: the device no longer receives this account's pushes.
+    // The sign-out: the device no longer receives this account's pushes, and the session ends
+    // here, with the file grants and pay sessions made under it; the token is refused from now
+    // on, not only once the account signs in again.
     server.route(QStringLiteral("/app/user/loginOut.do"), A::SignedIn, [&store](ApiRequest &r) {
         store.setSetting(r.account->id, QStringLiteral("pushInfo"), sys::Value::null());
+        store.endToken(r.text("auth_token"));
         return ApiReply::ok();
     });
 }

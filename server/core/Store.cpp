@@ -516,6 +516,16 @@ QString Store::activeTokenDigest(qint64 accountId)
         .toString("");
 }
 
+bool Store::endToken(const QString &token)
+{
+    if (token.isEmpty())
+        return false;
+    std::lock_guard lock(_mutex);
+    return _db.execute(QStringLiteral("DELETE FROM tokens WHERE digest = ? AND replaced = 0"),
+               {digest(token)})
+        && _db.changes() == 1;
+}
+
 Store::TokenState Store::tokenStateOfDigest(const QString &tokenDigest, qint64 *accountId)
 {
     if (tokenDigest.isEmpty())

@@ -100,6 +100,9 @@ public:
     static QString tokenDigest(const QString &token);
     // The digest of the account's active token; empty when it has none.
     QString activeTokenDigest(qint64 accountId);
+    // Ends a session at its sign-out: the token answers Unknown from now on, and what was
+    // granted under it (file grants, pay sessions) ends with it. False when it was not live.
+    bool endToken(const QString &token);
 
     // A six-digit code for the mobile number and purpose, valid for ten minutes; it replaces
     // the one before.

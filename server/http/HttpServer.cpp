@@ -280,6 +280,14 @@ HttpServer::HttpServer(QObject *parent) : QObject(parent) { }
 HttpServer::~HttpServer()
 {
     close();
+    // Connections that closed earlier are still children waiting for their deleteLater; they
+    // go now, while this is still an HttpServer, since a connection's destructor gives its body
+    // budget back to the server.
+    const QObjectList children = this->children();
+    for (QObject *child : children) {
+        if (auto *connection = dynamic_cast<Connection *>(child))
+            delete connection;
+    }
 }
 
 HttpReply HttpServer::errorReply(int status, const QString &reason) const

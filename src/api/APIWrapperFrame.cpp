@@ -1,8 +1,12 @@
 #include "api/APIWrapperFrame.h"
 
+#include "api/APIAccount.h"
 #include "api/APIManager.h"
 #include "api/NSDictionaryQueryString.h"
 #include "sys/Logger.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <mutex>
 
@@ -18,6 +22,23 @@ AuthorityChangedHandler authorityChangedHandler()
 {
     std::lock_guard lock(g_handlerMutex);
     return g_authorityChangedHandler;
+}
+
+// Whether a request was signed with a session the account has left since (signed out, or in
+// again): its code 11 speaks of that ended session, not of the account's rights now.
+bool signedWithAnEndedSession(const HTTPRequestPtr &request)
+{
+    if (!request)
+        return false;
+    QString session = request->parameters()[QStringLiteral("auth_token")].toString();
+    if (session.isEmpty()) {
+        session = QUrlQuery(QUrl(request->url()))
+                      .queryItemValue(QStringLiteral("auth_token"), QUrl::FullyDecoded);
+    }
+    if (session.isEmpty())
+        return false;
+    const std::shared_ptr<APIAccount> account = APIAccountSource::curAccount();
+    return !account || account->authToken() != session;
 }
 
 }  // namespace
@@ -92,7 +113,9 @@ void deliver(const Catalogue &catalogue, const HTTPRequestPtr &request, const HT
     }
     const QString reason = teacher ? result.teacher_reason() : result.institution_reason();
     const sys::Error error = errorWithCode(catalogue.domain, code, reason);
-    if (catalogue.authorityChangeSignsOut && code == 11) {
+    // A request that was on its way when the account signed out is answered 11 (the server
+    // ended that session): it fails for its caller, and the sign-out is not done twice.
+    if (catalogue.authorityChangeSignsOut && code == 11 && !signedWithAnEndedSession(request)) {
         if (AuthorityChangedHandler handler = authorityChangedHandler()) {
             handler(error);
             return;

@@ -168,6 +168,38 @@ TEST_F(EndpointFrameTest, CodeElevenSignsOutOnlyOnTheInstitutionFormPost)
     EXPECT_EQ(unhandled.error.code, 11);
 }
 
+TEST_F(EndpointFrameTest, CodeElevenForASessionEndedMeanwhileIsOnlyItsCallersFailure)
+{
+    // The server ends a session at its sign-out, so a request that left with it and is answered
+    // afterwards gets code 11: the account signed out (or in again) already, and nothing is
+    // signed out a second time. The same answer to the session of the moment still is.
+    Reply late = Reply::json(R"({"code": 11, "msg": "登录已失效，请重新登录"})");
+    late.delayMs = 300;
+    reply("/service/advise.do", late);
+    std::vector<sys::Error> handled;
+    APIInstitutionWrapper::setAuthorityChangedHandler(
+        [&handled](const sys::Error &error) { handled.push_back(error); });
+    for (const QString &sessionAfter : {QString(), QStringLiteral("tok-2")}) {
+        _account->token = QStringLiteral("tok");
+        BlockRecord post;
+        APIInstitutionWrapper::feedBackWithContent(
+            "x", successInto(&post), failureInto(&post), &_context);
+        ASSERT_TRUE(testsupport::waitUntil([this] { return _server.requestCount() > 0; }));
+        _account->token = sessionAfter;
+        ASSERT_TRUE(waitFor(post));
+        EXPECT_EQ(post.failures, 1);
+        EXPECT_EQ(post.error.code, 11);
+        EXPECT_TRUE(handled.empty()) << qPrintable(sessionAfter);
+        _server.clearRequests();
+    }
+    _account->token = QStringLiteral("tok");
+    BlockRecord current;
+    APIInstitutionWrapper::feedBackWithContent(
+        "x", successInto(&current), failureInto(&current), &_context);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !handled.empty(); }));
+    EXPECT_EQ(current.calls(), 0);
+}
+
 TEST_F(EndpointFrameTest, CancelledOrAbandonedCallsReachNeitherBlock)
 {
     Reply slow = Reply::json(R"({"code": 0, "data": {}})");

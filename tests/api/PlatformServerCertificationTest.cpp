@@ -211,4 +211,46 @@ TEST_F(PlatformServerCertificationTest, TheDocumentsPicturesAreServedToTheirInst
     EXPECT_EQ(status(renewed), 200);
 }
 
+TEST_F(PlatformServerCertificationTest, SigningOutEndsTheSessionAndWhatItGranted)
+{
+    const QString token = newOwner();
+    const QString scan = uploadPicture();
+    ASSERT_FALSE(scan.isEmpty());
+    dataOf(kSaveInfo, token,
+        {{"orgType", "2"}, {"name", "杭州晓林钢琴有限公司"}, {"contacts", "林晓"},
+            {"bizLicense", "91330106MA2B"}, {"bizLicenseStorageId", scan.toStdString()}});
+    const QString granted = QUrl(dataOf(kGetInfo, token)["bizLicenseUrl"].toString())
+                                .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    httplib::SSLClient client("127.0.0.1", _port);
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    const auto status = [&client](const QString &path) {
+        const httplib::Result got = client.Get(path.toStdString().c_str());
+        return got ? got->status : 0;
+    };
+    ASSERT_EQ(status(granted), 200);
+    // Another account's session is its own.
+    const QString other = signInAs(platformtest::kMasterMobile, platformtest::kPassword);
+
+    const QString kLoginOut = QStringLiteral("/app/user/loginOut.do");
+    const QString kAccountData = QStringLiteral("/service/getAccountData.do");
+    dataOf(kLoginOut, token);
+    for (const QString &path : {kAccountData, kGetInfo, kLoginOut}) {
+        const sys::DictionaryPtr answer = signedPost(path, token);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->value("code").toInt(), 11) << qPrintable(path);
+        EXPECT_EQ(answer->value("msg").toString(), QStringLiteral("登录已失效，请重新登录"));
+    }
+    EXPECT_EQ(status(granted), 404) << "the grant outlives the session it was made for";
+    EXPECT_EQ(_server->store().tokenState(token, nullptr), Store::TokenState::Unknown);
+    dataOf(kAccountData, other);
+
+    // Signing in again opens a new session with grants of its own.
+    const QString again = signInAs(QStringLiteral("13700003333"), QStringLiteral("abc123"));
+    dataOf(kAccountData, again);
+    const QString renewed = QUrl(dataOf(kGetInfo, again)["bizLicenseUrl"].toString())
+                                .toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    EXPECT_EQ(status(renewed), 200);
+    EXPECT_EQ(status(granted), 404);
+}
+
 }  // namespace

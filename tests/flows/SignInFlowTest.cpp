@@ -71,8 +71,19 @@ TEST_F(AccountSwitchFlow, TheNextAccountSeesNoneOfTheFirstAccountsData)
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(waitForText(kOwnersUnread, tabs->tabBar()));
 
-    // The sign-out ends the owner's session on the device and at the IM service.
+    // The sign-out ends the owner's session on the device, on the platform and at the IM
+    // service; nothing the app still had on its way with the old session brings a second
+    // sign-out or its alert.
+    const QString ownersSession = Common::shareInstance()->mainAccount()->authToken();
+    ASSERT_FALSE(ownersSession.isEmpty());
     ASSERT_TRUE(signOut()) << qPrintable(topScreenName());
+    EXPECT_TRUE(waitFor([this, &ownersSession] {
+        return platform.store().tokenState(ownersSession, nullptr)
+            == platformserver::Store::TokenState::Unknown;
+    })) << "the platform still takes the signed-out session";
+    ASSERT_TRUE(waitForRequestsIdle());
+    EXPECT_EQ(ui::test::findByText(QStringLiteral("登录已失效，请重新登录")), nullptr);
+    EXPECT_EQ(topScreenName(), QStringLiteral("LoginViewController"));
     EXPECT_FALSE(Common::shareInstance()->mainAccount()->isLogin());
     EXPECT_EQ(NSUserDefaultsnuvo::loginUserInfo(), nullptr) << "the login answer stays stored";
     EXPECT_EQ(IMEnvironment::shareInstance()->owner(), nullptr);

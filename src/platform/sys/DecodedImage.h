@@ -18,7 +18,13 @@ class DecodedImage : public Object {
 public:
     // PNG, JPEG, GIF (all frames) and whatever else Qt's image plug-ins read (WebP when the
     // plug-in is present). Nullptr when the bytes are no picture.
+    // Every frame is kept while all of them together stay within a budget of pixels, known
+    // from the header before decoding; an animation beyond it comes back as its first frame,
+    // and one whose every frame would be huge is refused (nullptr), as isRefused() tells.
     static DecodedImagePtr decode(const QByteArray &bytes);
+    // Whether decode() refuses these bytes for what their header claims (no pixel decoded):
+    // other readers of outside pictures refuse them too.
+    static bool isRefused(const QByteArray &bytes);
     static DecodedImagePtr fromImage(const QImage &image);
 
     QString className() const override { return QStringLiteral("DecodedImage"); }

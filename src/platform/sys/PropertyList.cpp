@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -483,6 +484,38 @@ struct CFree {
 };
 using CText = std::unique_ptr<char, CFree>;
 
+// A date node's seconds since 2001 as the file holds them (a double). libplist hands them over
+// only as whole seconds and a fraction cut to the microsecond below, so a date written at an
+// exact microsecond could come back one lower; the node's own binary form keeps the double.
+double dateSince2001(plist_t node)
+{
+    char *bytes = nullptr;
+    uint32_t length = 0;
+    plist_to_bin(node, &bytes, &length);
+    const CText owned(bytes);
+    // "bplist00", then the node itself: the date marker and a big-endian double.
+    constexpr uint32_t kAt = 8;
+    if (bytes && length >= kAt + 9 && quint8(bytes[kAt]) == 0x33) {
+        quint64 raw = 0;
+        for (uint32_t i = 1; i <= 8; ++i)
+            raw = (raw << 8) | quint8(bytes[kAt + i]);
+        double since2001 = 0;
+        std::memcpy(&since2001, &raw, sizeof since2001);
+        // Beyond what the seconds below can hold, the old reading stands.
+        if (since2001 >= std::numeric_limits<int32_t>::min()
+            && since2001 < std::numeric_limits<int32_t>::max())
+            return since2001;
+    }
+    int32_t seconds = 0;
+    int32_t micros = 0;
+    plist_get_date_val(node, &seconds, &micros);
+    // libplist cuts the seconds toward zero but hands the fraction over without its sign, so a
+    // date before 2001 would move forward by up to two seconds.
+    if (seconds < 0 && micros > 0)
+        micros = -micros;
+    return seconds + micros / 1e6;
+}
+
 class BinaryReader {
 public:
     explicit BinaryReader(bool mutableContainers) : _mutable(mutableContainers) { }
@@ -514,16 +547,8 @@ public:
             plist_get_real_val(node, &d);
             return Value(d);
         }
-        case PLIST_DATE: {
-            int32_t seconds = 0;
-            int32_t micros = 0;
-            plist_get_date_val(node, &seconds, &micros);
-            // libplist cuts the seconds toward zero but hands the fraction over without its
-            // sign, so a date before 2001 would move forward by up to two seconds.
-            if (seconds < 0 && micros > 0)
-                micros = -micros;
-            return Value::date(kSecondsFrom1970To2001 + seconds + micros / 1e6);
-        }
+        case PLIST_DATE:
+            return Value::date(kSecondsFrom1970To2001 + dateSince2001(node));
         case PLIST_DATA: {
             char *bytes = nullptr;
             uint64_t length = 0;

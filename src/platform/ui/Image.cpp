@@ -1,6 +1,7 @@
 #include "ui/Image.h"
 
 #include "sys/Bundle.h"
+#include "sys/DecodedImage.h"
 #include "sys/Device.h"
 
 #include <QBuffer>
@@ -210,6 +211,9 @@ Image Image::fromFile(const QString &path)
 
 Image Image::fromData(const QByteArray &data, double scale)
 {
+    // A picture whose header claims more than a decoded picture may cost is not read at all.
+    if (sys::DecodedImage::isRefused(data))
+        return Image();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -229,25 +233,19 @@ Image Image::animated(const QList<Image> &frames, double duration)
 
 Image Image::animatedFromData(const QByteArray &data, double scale)
 {
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Decoded as every fetched picture is, within what one picture may cost: an animation beyond
+    // that budget comes back as its first frame.
+    const sys::DecodedImagePtr decoded = sys::DecodedImage::decode(data);
+    if (!decoded)
+        return Image();
     QList<Image> frames;
     double duration = 0;
-    while (true) {
-        QImage frame = reader.read();
-        if (frame.isNull())
-            break;
-        const int delay = reader.nextImageDelay();
+    for (qsizetype i = 0; i < decoded->frames().size(); ++i) {
+        const int delay = decoded->frameDelays().at(i);
         // Browsers and the platform treat very short GIF delays as 0.1 s.
         duration += (delay <= 10 ? 100 : delay) / 1000.0;
-        frames << Image(frame, scale);
-        if (!reader.jumpToNextImage() && reader.imageCount() <= frames.size())
-            break;
+        frames << Image(decoded->frames().at(i), scale);
     }
-    if (frames.isEmpty())
-        return Image();
     if (frames.size() == 1)
         return frames.first();
     return animated(frames, duration);

@@ -272,7 +272,9 @@ TEST(ZQPPayUtils, APerPaymentLimitPaysExactAmounts)
         {"0", "0.01", false},
         {"-2", "1", false},
         {nullptr, "1", false},
-        {"-1", nullptr, false},
+        {nullptr, nullptr, false},
+        {"-1", nullptr, true},
+        {"100", nullptr, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ZQPPayUtils::canSupportPayWithEachPay(amount(c.limit), amount(c.amount)), c.pays)

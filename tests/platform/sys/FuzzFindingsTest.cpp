@@ -90,3 +90,33 @@ TEST(FuzzFindings, BinaryDatesBefore2001KeepTheirFraction)
         = PropertyList::read(PropertyList::write(v, nullptr, PropertyList::Format::Binary), &error);
     EXPECT_NEAR(again[QStringLiteral("d")].toDate(), 631152000.25, 1e-6);
 }
+
+// A binary date at a whole microsecond came back a microsecond lower: libplist hands a date over
+// as whole seconds and a fraction cut toward zero, and the double it keeps for 100.0015 s is a
+// hair below. A fraction between microseconds is written to the nearest one.
+TEST(FuzzFindings, BinaryDatesComeBackAtTheMicrosecondTheyWereWrittenWith)
+{
+    constexpr double k2001 = 978307200;
+    const struct {
+        double since2001;
+        double expected;
+    } cases[] = {
+        {100.0015, 100.0015},
+        {100.0015004, 100.0015},
+        {100.0014996, 100.0015},
+        {-5.25, -5.25},
+        {820000000.000001, 820000000.000001},
+    };
+    for (const auto &c : cases) {
+        const Value original = Value::date(k2001 + c.since2001);
+        QString error;
+        const QByteArray written
+            = PropertyList::write(original, &error, PropertyList::Format::Binary);
+        ASSERT_FALSE(written.isEmpty()) << qPrintable(error);
+        const Value back = PropertyList::read(written, &error);
+        ASSERT_TRUE(back.isDate()) << qPrintable(error);
+        EXPECT_NEAR(back.toDate() - k2001, c.expected, 3e-7) << c.since2001;
+        EXPECT_EQ(PropertyList::write(back, nullptr, PropertyList::Format::Binary), written)
+            << c.since2001;
+    }
+}

@@ -49,6 +49,35 @@ QByteArray twoFrameGif()
     return QByteArray(reinterpret_cast<const char *>(bytes), sizeof bytes);
 }
 
+// A GIF whose logical screen is width x height with `frames` frames of one pixel each: a few
+// bytes a frame, while a reader hands every frame back at the whole screen's size.
+QByteArray screenGif(int width, int height, int frames)
+{
+    QByteArray out("GIF89a");
+    const auto le16 = [&out](int v) {
+        out += char(v & 0xFF);
+        out += char((v >> 8) & 0xFF);
+    };
+    le16(width);
+    le16(height);
+    out += QByteArray::fromHex("800000"
+                               "000000ffffff");  // two colours, black and white
+    out += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0"
+        + QByteArray::fromHex("030100"
+                              "0000");
+    for (int i = 0; i < frames; ++i) {
+        out += QByteArray::fromHex("21f904000a000000"
+                                   "2c");
+        le16(i % 4);
+        le16(0);
+        le16(1);
+        le16(1);
+        out += QByteArray::fromHex("00"
+                                   "0202440100");
+    }
+    return out + ';';
+}
+
 // Pictures by path on a real local HTTP server: other paths answer 404, and "/hang" answers
 // only after a minute, long after any test is over.
 struct PictureServer {
@@ -129,6 +158,47 @@ TEST(DecodedImage, DecodesStillFormatsAndEveryGifFrame)
     auto webp = DecodedImage::decode(encoded(filled(Qt::blue, 5, 5), "WEBP"));
     ASSERT_TRUE(webp);
     EXPECT_EQ(webp->image().size(), QSize(5, 5));
+}
+
+TEST(DecodedImage, APictureCostsNoMoreThanItsBudgetWhateverItsHeaderClaims)
+{
+    // All frames together may hold 32 Mi pixels: an animation beyond that shows its first frame
+    // as a still, one within it keeps every frame. An animation whose frames would each be
+    // larger than 2048 x 2048 is refused (kept: 0); a still may be as large as Qt reads.
+    const struct {
+        int side;
+        int frames;
+        int kept;
+    } cases[] = {
+        {4096, 3, 0},  // 108 bytes asking for 48 Mi pixels
+        {4096, 40, 0},
+        {2049, 2, 0},
+        {4096, 1, 1},
+        {2048, 3, 3},
+        {1024, 32, 32},  // exactly the budget
+        {1024, 33, 1},
+        {1, 2001, 1},  // more frames than any animation is played with
+        {16, 2000, 2000},
+    };
+    for (const auto &c : cases) {
+        const QByteArray bytes = screenGif(c.side, c.side, c.frames);
+        const DecodedImagePtr image = DecodedImage::decode(bytes);
+        EXPECT_EQ(DecodedImage::isRefused(bytes), c.kept == 0);
+        if (c.kept == 0) {
+            EXPECT_FALSE(image) << c.side << " " << c.frames;
+            continue;
+        }
+        ASSERT_TRUE(image) << c.side << " " << c.frames;
+        EXPECT_EQ(image->frames().size(), c.kept) << c.side << " " << c.frames;
+        EXPECT_EQ(image->frameDelays().size(), c.kept);
+        EXPECT_EQ(image->isAnimated(), c.kept > 1);
+        EXPECT_EQ(image->image().size(), QSize(c.side, c.side));
+        EXPECT_LE(image->cost(), 32LL * 1024 * 1024 * 4);
+        if (c.kept < c.frames)
+            EXPECT_EQ(image->frameDelays(), QList<int>({0}));
+        else
+            EXPECT_EQ(image->frameDelays().last(), 100);
+    }
 }
 
 TEST(ImageLoader, NetworkThenMemoryThenDisk)

@@ -302,6 +302,19 @@ TEST(ImageViewTest, FrameListAndGifAnimateOnTheClock)
     EXPECT_TRUE(still.frames().isEmpty());
 }
 
+TEST(ImageTest, PicturesClaimingAHugeAnimationAreNotRead)
+{
+    // 108 bytes: a GIF whose logical screen is 4096 x 4096 with three frames of one pixel. Each
+    // frame would come back at the whole screen's size; both readers refuse it from its header.
+    const QByteArray hostile = QByteArray::fromHex(
+        "47494638396100100010800000000000ffffff21ff0b4e45545343415045322e3003010000002"
+        "1f904000a0000002c000000000100010000020244010021f904000a0000002c0100000001000100"
+        "00020244010021f904000a0000002c02000000010001000002024401003b");
+    ASSERT_EQ(hostile.size(), 108);
+    EXPECT_TRUE(Image::fromData(hostile).isNull());
+    EXPECT_TRUE(Image::animatedFromData(hostile).isNull());
+}
+
 TEST(ImageViewTest, AnimatedImagePlaysFrames)
 {
     testsupport::VirtualClockScope clock;
