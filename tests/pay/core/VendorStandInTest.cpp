@@ -119,6 +119,7 @@ protected:
             vendor::WeChatPayRequest request;
             request.prepayId = wx->prepayid;
             request.partnerId = wx->partnerid;
+            request.amount = wx->money;
             EXPECT_TRUE(kit.sendReq(request));
             EXPECT_TRUE(testsupport::waitUntil([&url] { return !url.isEmpty(); }, 15000));
             EXPECT_EQ(url.scheme(), "wxorbilodesktop");
