@@ -404,7 +404,8 @@ TEST_F(SignUpFormTest, TheGivenStudentShowsAndBackAsksBeforeInputIsLost)
         std::function<void(SignUpViewController *)> change;  // none: nothing typed
     } cases[] = {
         {"untouched", nullptr},
-        {"name typed", [](SignUpViewController *f) { edit(field(f, 0), QStringLiteral("学生二")); }},
+        {"name typed",
+            [](SignUpViewController *f) { edit(field(f, 0), QStringLiteral("学生二")); }},
         {"mobile cleared", [](SignUpViewController *f) { edit(field(f, 1), QString()); }},
         {"course chosen", [](SignUpViewController *f) { choose(f, {course("A1", 99.9)}); }},
     };
@@ -429,7 +430,8 @@ TEST_F(SignUpFormTest, TheGivenStudentShowsAndBackAsksBeforeInputIsLost)
             ASSERT_TRUE(until([this] { return top() == back.data(); }));
         } else {
             ASSERT_TRUE(discardAlert());
-            EXPECT_EQ(discardAlert()->messageLabel()->text(), SignUpViewController::kDiscardQuestion);
+            EXPECT_EQ(
+                discardAlert()->messageLabel()->text(), SignUpViewController::kDiscardQuestion);
             ASSERT_TRUE(tapAlert(QStringLiteral("取消")));
             EXPECT_EQ(top(), form) << "取消 keeps the form";
             EXPECT_TRUE(form->hasUnsavedInput());

@@ -47,7 +47,8 @@ TEST_F(SMSLostOrder, ALostAnswerIsAskedAgainBeforeTheUserHearsOfIt)
         ASSERT_TRUE(waitForRequests(kOrderPath, before + c.requests));
         settle();
         if (c.toast.isEmpty()) {
-            EXPECT_TRUE(toastOn(purchase->view()).isEmpty()) << qPrintable(toastOn(purchase->view()));
+            EXPECT_TRUE(toastOn(purchase->view()).isEmpty())
+                << qPrintable(toastOn(purchase->view()));
         } else {
             ASSERT_TRUE(testsupport::waitUntil(
                 [purchase] { return !toastOn(purchase->view()).isEmpty(); }, 15000));

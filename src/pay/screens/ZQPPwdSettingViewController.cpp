@@ -230,8 +230,8 @@ void ZQPPwdSettingViewController::nextStep()
         return;
     view()->endEditing(true);
     if (field->text().size() <= kShortestCodeLength) {
-        ProgressHUDzqp::zqp_showErrorThenHide(field->text().isEmpty() ? kNoCodeText : kCodePlaceholder,
-            view(), kHudOffset, nullptr);
+        ProgressHUDzqp::zqp_showErrorThenHide(
+            field->text().isEmpty() ? kNoCodeText : kCodePlaceholder, view(), kHudOffset, nullptr);
         return;
     }
     ProgressHUDzqp::zqp_showLoading(QStringLiteral("正在验证"), view(), kHudOffset);

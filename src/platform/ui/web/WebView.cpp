@@ -92,7 +92,8 @@ webengine::Engine *webViewLoadEngine()
     // engine's too, before it starts.
     QList<QSslCertificate> own;
     const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    for (const QSslCertificate &authority : QSslConfiguration::defaultConfiguration().caCertificates())
+    for (const QSslCertificate &authority :
+        QSslConfiguration::defaultConfiguration().caCertificates())
         if (!system.contains(authority))
             own.append(authority);
     QString problem;
