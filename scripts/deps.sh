@@ -7,6 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-svg-dev qt6-multimedia-dev qt6-positioning-dev
     qt6-webengine-dev qt6-image-formats-plugins libqt6opengl6-dev qt6-translations-l10n
     libsqlite3-dev libmp3lame-dev libzbar-dev libqrencode-dev libssl-dev libicu-dev zlib1g-dev
+    libnss3-dev
     rapidjson-dev libsimdjson-dev libplist-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-wqy-microhei

@@ -155,20 +155,47 @@ void ChargeViewController::payByCash()
             APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(
                 self->_signupPurchaseId,
                 [self](const HTTPRequestPtr &, const sys::Value &) {
-                    SignUpChange::post();
-                    ProgressHUDSimple::showMessageThenHide(kPaidToast, self->view(), self, [self] {
-                        ui::NavigationController *nav = self->navigationController();
-                        if (nav && nav->topViewController() == self.data())
-                            nav->popViewController(true);
-                    });
+                    if (self)
+                        self->cashCharged();
                 },
                 [self](const HTTPRequestPtr &, const sys::Error &error) {
-                    ProgressHUDSimple::showErrorThenHide(
-                        sys::format(kPayFailed, NSErrorAPIResponse::reason(error)), self->view(),
-                        self);
+                    if (self)
+                        self->confirmCashCharge(NSErrorAPIResponse::reason(error));
                 },
                 self);
         });
+}
+
+void ChargeViewController::confirmCashCharge(const QString &failure)
+{
+    // A lost answer, or a refusal of a try after one, says nothing of whether the fee was
+    // booked: the sign-up's own state does.
+    APIInstitutionWrapper::baoMingDetailWithSignUpPurchaseId(
+        _signupPurchaseId,
+        [this, failure](const HTTPRequestPtr &, const sys::Value &data) {
+            const sys::DictionaryPtr signUp = data.dictionary();
+            if (signUp && signUp->contains(QStringLiteral("status"))
+                && signUp->value("status").toInt() != kUnpaidStatus) {
+                cashCharged();
+                return;
+            }
+            ProgressHUDSimple::showErrorThenHide(sys::format(kPayFailed, failure), view(), this);
+        },
+        [this](const HTTPRequestPtr &, const sys::Error &) {
+            ProgressHUDSimple::showErrorThenHide(kCashOutcomeUnknown, view(), this);
+        },
+        this);
+}
+
+void ChargeViewController::cashCharged()
+{
+    SignUpChange::post();
+    QPointer<ChargeViewController> self(this);
+    ProgressHUDSimple::showMessageThenHide(kPaidToast, view(), this, [self] {
+        ui::NavigationController *nav = self ? self->navigationController() : nullptr;
+        if (nav && nav->topViewController() == self.data())
+            nav->popViewController(true);
+    });
 }
 
 void ChargeViewController::chargeFaceToFace()
@@ -204,5 +231,6 @@ void ChargeViewController::chargeOnline()
     online->setController(_controller);
     online->setFinishAction(_finishAction);
     online->setSignupPurchaseId(_signupPurchaseId);
+    online->setMobile(_studentMobile);
     navigationController()->pushViewController(online, true);
 }

@@ -26,6 +26,11 @@ public:
         = QStringLiteral("确认已收取用户现金？确认后将无法更改");
     static inline const QString kPaidToast = QStringLiteral("付款成功");
     static inline const QString kPayFailed = QStringLiteral("付款失败: %@");
+    // The cash charge failed and the sign-up could not be asked whether it was booked.
+    static inline const QString kCashOutcomeUnknown
+        = QStringLiteral("网络异常，收款结果请以报名记录为准");
+    // The sign-up's "status" while its fee waits.
+    static constexpr qint64 kUnpaidStatus = 2;
     static inline const QString kFastPayQuery
         = QStringLiteral("&amount=%.2f&purchase_id=%@&tradeNo=%@");
     static inline const QString kStudentLine = QStringLiteral("学生姓名：%@");
@@ -51,6 +56,9 @@ public:
     // right person and for the right amount.
     QString studentName() const { return _studentName; }
     void setStudentName(const QString &name) { _studentName = name; }
+    // Handed to the text-message screen as the number to send to.
+    QString studentMobile() const { return _studentMobile; }
+    void setStudentMobile(const QString &mobile) { _studentMobile = mobile; }
     QString tradeNo() const { return _tradeNo; }
     void setTradeNo(const QString &tradeNo) { _tradeNo = tradeNo; }
     // None when the opener's amount could not be read: the face-to-face charge is then refused.
@@ -89,6 +97,9 @@ protected:
 
 private:
     void payByCash();
+    // After a failed cash charge: the sign-up's state decides what the user is told.
+    void confirmCashCharge(const QString &failure);
+    void cashCharged();
     void showSummary();
     void chargeFaceToFace();
     void chargeOnline();
@@ -98,6 +109,7 @@ private:
     QString _signupPurchaseId;
     QString _tradeNo;
     QString _studentName;
+    QString _studentMobile;
     std::optional<sys::Decimal> _totalPrice = sys::Decimal();
     QString _fastPayUrl;
     QPointer<ui::TableView> _tableView;

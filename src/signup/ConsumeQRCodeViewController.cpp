@@ -132,7 +132,8 @@ void ConsumeQRCodeViewController::viewDidLayoutSubviews()
 void ConsumeQRCodeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    setNetworkActivity(true);
+    // Back from the result, nothing is waited for any more.
+    setNetworkActivity(_following);
 }
 
 void ConsumeQRCodeViewController::viewWillDisappear(bool animated)
@@ -182,6 +183,7 @@ void ConsumeQRCodeViewController::checkStatus()
                 self->fillStudent();
             if (data["status"].toInt()) {
                 self->_following = false;
+                self->showConfirmed();
                 self->openResult();
                 return;
             }
@@ -213,6 +215,15 @@ void ConsumeQRCodeViewController::fillStudent()
     _studentNameLabel->setText(detail["user_name"].toString(QString("")));
     _statusLabel->setText(_usePlatEnsure ? kConfirmingFee : kConfirmingLesson);
     _studentView->setHidden(false);
+}
+
+void ConsumeQRCodeViewController::showConfirmed()
+{
+    // The screen stays below the result: going back, it shows the lesson as confirmed.
+    if (_studentView->isHidden())
+        fillStudent();
+    _statusLabel->setText(_usePlatEnsure ? kFeeConfirmed : kLessonConfirmed);
+    setNetworkActivity(false);
 }
 
 void ConsumeQRCodeViewController::openResult()

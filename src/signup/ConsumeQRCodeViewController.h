@@ -72,6 +72,7 @@ protected:
 private:
     void scheduleCheck(double seconds);
     void fillStudent();
+    void showConfirmed();
     void openResult();
     void setNetworkActivity(bool on);
 

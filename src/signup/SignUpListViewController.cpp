@@ -180,6 +180,8 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
             {"signupPurchaseId", signUpListText(record, "signupPurchaseId")},
             {"receivedMoney", signUpListTotal(record)},
             {"fastPayUrl", _fastPayUrl},
+            {"studentName", signUpListText(record, "studentName")},
+            {"studentMobile", signUpListText(record, "studentMobile")},
         });
     } else if (status == SignUpTableViewCell::kStatusAwaitingPayment) {
         screen = kChargeScreen;
@@ -188,6 +190,7 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
             {"totalPrice", signUpListTotal(record)},
             {"tradeNo", signUpListText(record, "tradeNo")},
             {"studentName", signUpListText(record, "studentName")},
+            {"studentMobile", signUpListText(record, "studentMobile")},
             {"fastPayUrl", _fastPayUrl},
         });
     } else {

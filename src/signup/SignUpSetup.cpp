@@ -84,6 +84,10 @@ void SignUpSetup::install()
                 options, QStringLiteral("receivedMoney"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));
+            screen->setStudent(NSDictionaryJsonObject::stringValueForKey(
+                                   options, QStringLiteral("studentName"), QString("")),
+                NSDictionaryJsonObject::stringValueForKey(
+                    options, QStringLiteral("studentMobile"), QString("")));
             screen->setFinishAction(arguments.finishAction);
             return screen;
         });
@@ -98,6 +102,8 @@ void SignUpSetup::install()
                 options, QStringLiteral("tradeNo"), QString("")));
             screen->setStudentName(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("studentName"), QString("")));
+            screen->setStudentMobile(NSDictionaryJsonObject::stringValueForKey(
+                options, QStringLiteral("studentMobile"), QString("")));
             screen->setTotalPrice(Amount::strict(
                 NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("totalPrice"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(

@@ -6,6 +6,7 @@
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/SignUpChange.h"
+#include "framework/CusAlertView.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UITextFieldCategory.h"
 #include "framework/UIViewBorders.h"
@@ -51,6 +52,38 @@ SignUpViewController::~SignUpViewController()
         _tableView->setDataSource(nullptr);
         _tableView->setDelegate(nullptr);
     }
+}
+
+void SignUpViewController::setStudent(const QString &name, const QString &mobile)
+{
+    // As typed into the fields, which hold no more than these.
+    _givenName = _studentName = name.left(kNameLength);
+    _givenMobile = _studentMobile = mobile.left(kMobileLength);
+    if (_tableView)
+        _tableView->reloadData();
+}
+
+bool SignUpViewController::hasUnsavedInput() const
+{
+    if (_signedUp)
+        return false;
+    return _studentName != _givenName || _studentMobile != _givenMobile
+        || (_courseArray && !_courseArray->isEmpty());
+}
+
+void SignUpViewController::onBack(QObject *sender)
+{
+    if (!hasUnsavedInput()) {
+        BaseViewController::onBack(sender);
+        return;
+    }
+    hiddenKeyboard();
+    QPointer<SignUpViewController> self(this);
+    CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion,
+        QStringLiteral("取消"), {kDiscardTitle}, [self, sender](bool, qint64 index) {
+            if (self && index == 1)
+                self->BaseViewController::onBack(sender);
+        });
 }
 
 sys::ArrayPtr SignUpViewController::courseArray()
@@ -114,8 +147,6 @@ void SignUpViewController::viewDidLoad()
                 self->accountReceivableChanged();
         });
     receivedMoneyLabel()->setHidden(!_chargingCompleted);
-    _studentName = QString("");
-    _studentMobile = QString("");
     auto *tap = new ui::TapGesture(view());
     tap->setCancelsTouchesInView(false);
     tap->addTarget(this, [self](ui::GestureRecognizer *) {
@@ -495,6 +526,8 @@ void SignUpViewController::sendSignUp()
 
 void SignUpViewController::signUpSucceeded(const sys::Value &answer)
 {
+    // Made on the server: nothing on the form is lost by leaving it any more.
+    _signedUp = true;
     SignUpChange::post();
     _signupPurchaseId = NSDictionaryJsonObject::stringValueForKey(
         answer, QStringLiteral("signupPurchaseId"), QString(""));
@@ -534,6 +567,8 @@ void SignUpViewController::voucherFinished(const sys::Value &answer)
         NSDictionaryJsonObject::stringValueForKey(answer, QStringLiteral("tradeNo"), QString("")));
     charge->setStudentName(NSDictionaryJsonObject::stringValueForKey(
         answer, QStringLiteral("studentName"), QString("")));
+    charge->setStudentMobile(NSDictionaryJsonObject::stringValueForKey(
+        answer, QStringLiteral("studentMobile"), _studentMobile));
     charge->setTotalPrice(Amount::strict(
         NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
     charge->setFastPayUrl(_fastPayUrl);

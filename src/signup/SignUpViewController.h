@@ -40,6 +40,8 @@ public:
     static inline const QString kConfirmMessage
         = QStringLiteral("生成报名表后将无法修改，是否继续？");
     static inline const QString kSignUpFailed = QStringLiteral("报名失败：%@");
+    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
+    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
     // The field tags of the form.
     enum FieldTag { kNameTag = 1, kMobileTag, kCountTag, kDiscountTag, kReductionTag, kPayTag };
     static constexpr qint64 kNameLength = 10;
@@ -70,6 +72,13 @@ public:
 
     QString studentName() const { return _studentName; }
     QString studentMobile() const { return _studentMobile; }
+    // What the opener knows of the student (a record's name and mobile), shown to be checked
+    // instead of typed again.
+    void setStudent(const QString &name, const QString &mobile);
+    // Anything typed or chosen beyond what the opener gave: leaving then asks first.
+    [[nodiscard]] bool hasUnsavedInput() const;
+    // With unsaved input, "是否放弃编辑？" first.
+    void onBack(QObject *sender) override;
     sys::ArrayPtr courseArray();
     // None while a line's amount could not be read.
     std::optional<sys::Decimal> totalMoney() const { return _totalMoney; }
@@ -123,8 +132,11 @@ private:
     QString _signupPurchaseId;
     std::optional<sys::Decimal> _receivedMoney = sys::Decimal();
     QString _fastPayUrl;
-    QString _studentName;
-    QString _studentMobile;
+    QString _studentName = QString("");
+    QString _studentMobile = QString("");
+    QString _givenName = QString("");
+    QString _givenMobile = QString("");
+    bool _signedUp = false;
     sys::ArrayPtr _courseArray;
     std::optional<sys::Decimal> _totalMoney = sys::Decimal();
     QPointer<ui::Label> _totalMoneyLabel;

@@ -84,10 +84,11 @@ void UnBindBankCodeViewController::getCodeAction(QObject *)
 {
     APIInstitutionWrapper::getCode(
         kCodeCategory, _codeType,
-        [this](const HTTPRequestPtr &, const sys::Value &) {
+        [this, type = _codeType](const HTTPRequestPtr &, const sys::Value &) {
             _codeButton->startTimeDown(CashViewController::kCountdownSeconds);
             _codeButton->setEnabled(false);
-            ProgressHUDSimple::showMessageThenHide(CashViewController::kCodeSent, view(), this);
+            ProgressHUDSimple::showMessageThenHide(
+                CashViewController::codeSentText(type), view(), this);
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);

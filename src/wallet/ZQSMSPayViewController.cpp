@@ -2,6 +2,7 @@
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/Amount.h"
+#include "api/HTTPResult.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/ZQDeployEnv.h"
 #include "framework/ProgressHUDSimple.h"
@@ -161,13 +162,26 @@ void ZQSMSPayViewController::payAction()
     if (count <= 0 || !totalFor(_unitPirce, count))
         return;
     ProgressHUDSimple::showLoading(QString(), view());
+    requestPurchase(count, true);
+}
+
+void ZQSMSPayViewController::requestPurchase(qint64 count, bool askAgainWhenLost)
+{
     APIInstitutionWrapper::messageCreatePurchaseWithSMSCount(
         count,
         [this](const HTTPRequestPtr &, const sys::Value &data) {
             ProgressHUDSimple::closeLoadingView(view());
             purchaseCreated(data);
         },
-        [this](const HTTPRequestPtr &, const sys::Error &error) {
+        [this, count, askAgainWhenLost](const HTTPRequestPtr &, const sys::Error &error) {
+            // A lost answer may hide an order made on the server, which nobody can find
+            // without its id. Such an order is unpaid and stays so (only the order whose id
+            // reaches the checkout is ever paid), so the server is asked for the order once
+            // more before the user hears of a failure.
+            if (askAgainWhenLost && error.code == HTTPResult::kTransportFailureCode) {
+                requestPurchase(count, false);
+                return;
+            }
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);
         },
         this);

@@ -63,6 +63,8 @@ public:
 
     void countChangeAction();
     void payAction();
+    // Asks for the order of `count` messages; a lost answer is asked again once when allowed.
+    void requestPurchase(qint64 count, bool askAgainWhenLost);
     // The created order: the checkout for its "purchaseId"; an answer without one does nothing.
     void purchaseCreated(const sys::Value &data);
     void helpAction();

@@ -27,6 +27,7 @@ using testsupport::Reply;
 
 const QString kCashPath = QStringLiteral("/app/baoming/payByCash.do");
 const QString kSmsPath = QStringLiteral("/app/baoming/sendSms.do");
+const QString kSignUpDetailPath = QStringLiteral("/app/baoming/getCourseInfo.do");
 
 TEST(ChargeAddressTest, TheAmountHasTwoDecimalsAndTheNumbersCannotAddParameters)
 {
@@ -162,6 +163,9 @@ TEST_F(ChargeTest, CashAsksFirstAndPopsOnceThePaymentIsRecorded)
         return Reply::json(
             cashFails ? failAnswer(400, QStringLiteral("该报名已付款")) : okAnswer("{}"));
     });
+    // A refusal is checked on the sign-up, which still waits for its fee.
+    server.route("POST", kSignUpDetailPath,
+        [](const RecordedRequest &) { return Reply::json(okAnswer(R"({"status": 2})")); });
     ChargeViewController *charge = openCharge(QString());
     ui::test::tap(row(charge, 0));
     settle();
@@ -199,6 +203,57 @@ TEST_F(ChargeTest, CashAsksFirstAndPopsOnceThePaymentIsRecorded)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(top(), charge);
     ASSERT_TRUE(until([this] { return top() == back.data(); }));
+}
+
+// The cash charge's answer is lost: the sign-up's state says whether the fee was booked before
+// anything is shown, and only an unanswered question says that the outcome is unknown.
+TEST_F(ChargeTest, ALostCashAnswerIsCheckedOnTheSignUp)
+{
+    server.route("POST", kCashPath, [](const RecordedRequest &) { return Reply::drop(); });
+    const struct {
+        const char *name;
+        std::optional<int> status;  // none: the question is lost as well
+        QString toast;
+        bool pops;
+    } cases[] = {
+        {"booked", 1, ChargeViewController::kPaidToast, true},
+        {"not booked", 2, QString(), false},
+        {"unknown", std::nullopt, ChargeViewController::kCashOutcomeUnknown, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.status) {
+            server.route("POST", kSignUpDetailPath, [status = *c.status](const RecordedRequest &) {
+                return Reply::json(okAnswer("{\"status\": " + QByteArray::number(status) + "}"));
+            });
+        } else {
+            server.route(
+                "POST", kSignUpDetailPath, [](const RecordedRequest &) { return Reply::drop(); });
+        }
+        int changes = 0;
+        ChargeViewController *charge = openCharge(QString());
+        sys::NotificationCenter::defaultCenter().addObserver(charge, SignUpChange::kNotification,
+            nullptr, [&changes](const sys::Notification &) { ++changes; });
+        const int asked = server.requestCount(kSignUpDetailPath);
+        ui::test::tap(row(charge, 0));
+        settle();
+        ASSERT_TRUE(frontAlert());
+        ui::test::tap(frontAlert()->buttonAtIndex(1));
+        ASSERT_TRUE(until([charge] { return !toastOn(charge->view()).isEmpty(); }));
+        EXPECT_GT(server.requestCount(kSignUpDetailPath), asked) << "asked before telling";
+        if (c.toast.isEmpty()) {
+            EXPECT_TRUE(toastOn(charge->view()).startsWith(QStringLiteral("付款失败")))
+                << qPrintable(toastOn(charge->view()));
+        } else {
+            EXPECT_EQ(toastOn(charge->view()), c.toast);
+        }
+        EXPECT_EQ(changes, c.pops ? 1 : 0);
+        if (c.pops) {
+            ASSERT_TRUE(until([this] { return top() == back.data(); }));
+        }
+        nav->popToRootViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ChargeTest, TheTextMessageSendsAsTypedAndReturnsToTheController)

@@ -129,6 +129,8 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     EXPECT_FALSE(screen->isFollowing());
     EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
     EXPECT_EQ(result->tipText(), QStringLiteral("确认课酬成功"));
+    // The screen below follows the confirmation.
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬成功"));
     EXPECT_EQ(result->payInfo(), screen->payInfo());
     ui::test::advance(6);
     EXPECT_EQ(checks(), 4);
@@ -170,6 +172,13 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     const QString logged = capture->lines().join(u'\n');
     EXPECT_TRUE(logged.contains(QStringLiteral("jumpOrderCenter.do"))) << qPrintable(logged);
     EXPECT_FALSE(logged.contains(QStringLiteral("token-1001"))) << qPrintable(logged);
+
+    // Back on the code: confirmed, and nothing is waited for.
+    nav->popViewController(false);
+    settle();
+    EXPECT_EQ(top(), screen);
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬成功"));
+    EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
 TEST_F(ConsumeQRCodeTest, BothFlagsInOneAnswerAndTheLessonTexts)
@@ -179,7 +188,7 @@ TEST_F(ConsumeQRCodeTest, BothFlagsInOneAnswerAndTheLessonTexts)
     EXPECT_EQ(screen->tipLabel()->text(), QString("")) << "no tip for a scheduled lesson";
     passAndAnswer(3.1);
     EXPECT_FALSE(screen->studentView()->isHidden());
-    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认上课中..."));
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认上课成功"));
     auto *result = qobject_cast<ConsumeResultViewController *>(top());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->tipText(), QStringLiteral("确认上课成功"));

@@ -4,6 +4,7 @@
 #include "signup/SignUpTestSupport.h"
 
 #include "api/JsonUtils.h"
+#include "framework/CusAlertView.h"
 #include "framework/UIViewzqpObject.h"
 #include "shell/ViewControllerManager.h"
 #include "signup/ChargeViewController.h"
@@ -13,6 +14,7 @@
 #include "signup/SignUpViewController.h"
 #include "sys/Json.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
@@ -374,6 +376,73 @@ TEST_F(SignUpFormTest, TheSignUpSendsTheFormAndOpensTheVoucher)
     EXPECT_EQ(top(), form);
     EXPECT_EQ(field(form, 0)->text(), QStringLiteral("失败"));
     EXPECT_EQ(form->courseArray()->count(), 1);
+}
+
+// The opener's student is shown to be checked, not typed again; leaving asks only when something
+// beyond it was typed or chosen, and "取消" keeps the form as it was.
+TEST_F(SignUpFormTest, TheGivenStudentShowsAndBackAsksBeforeInputIsLost)
+{
+    const auto discardAlert = [] {
+        const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
+        return alerts.isEmpty() ? nullptr : alerts.last();
+    };
+    const auto tapAlert = [&discardAlert](const QString &title) {
+        CusAlertView *alert = discardAlert();
+        if (!alert)
+            return false;
+        for (ui::Button *button : alert->buttons()) {
+            if (button->title() == title) {
+                ui::test::tap(button);
+                ui::test::advance(0.5);
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char *name;
+        std::function<void(SignUpViewController *)> change;  // none: nothing typed
+    } cases[] = {
+        {"untouched", nullptr},
+        {"name typed",
+            [](SignUpViewController *f) { edit(field(f, 0), QStringLiteral("学生二")); }},
+        {"mobile cleared", [](SignUpViewController *f) { edit(field(f, 1), QString()); }},
+        {"course chosen", [](SignUpViewController *f) { choose(f, {course("A1", 99.9)}); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        back = new ui::ViewController;
+        open(back);
+        auto *form = new SignUpViewController;
+        form->setController(back);
+        form->setChargingCompleted(true);
+        form->setStudent(QStringLiteral("学生2"), QStringLiteral("13812340002"));
+        open(form);
+        EXPECT_EQ(field(form, 0)->text(), QStringLiteral("学生2"));
+        EXPECT_EQ(field(form, 1)->text(), QStringLiteral("13812340002"));
+        if (c.change)
+            c.change(form);
+        EXPECT_EQ(form->hasUnsavedInput(), c.change != nullptr);
+        form->onBack(nullptr);
+        settle();
+        if (!c.change) {
+            EXPECT_EQ(discardAlert(), nullptr);
+            ASSERT_TRUE(until([this] { return top() == back.data(); }));
+        } else {
+            ASSERT_TRUE(discardAlert());
+            EXPECT_EQ(
+                discardAlert()->messageLabel()->text(), SignUpViewController::kDiscardQuestion);
+            ASSERT_TRUE(tapAlert(QStringLiteral("取消")));
+            EXPECT_EQ(top(), form) << "取消 keeps the form";
+            EXPECT_TRUE(form->hasUnsavedInput());
+            form->onBack(nullptr);
+            settle();
+            ASSERT_TRUE(tapAlert(SignUpViewController::kDiscardTitle));
+            ASSERT_TRUE(until([this] { return top() == back.data(); }));
+        }
+        nav->popToRootViewController(false);
+        settle();
+    }
 }
 
 TEST_F(SignUpFormTest, AnAnswerAfterTheFormHasGoneChangesNothing)

@@ -1,5 +1,5 @@
-// A throwaway self-signed certificate for TLS test servers, made with OpenSSL at run time so no
-// key material lives in the repository.
+// Throwaway certificates for TLS test servers (self-signed, or an authority and what it
+// issued), made with OpenSSL at run time so no key material lives in the repository.
 #pragma once
 
 #include <QSslCertificate>
@@ -15,5 +15,11 @@ struct TestCertificate {
 
 // Self-signed for `commonName` (also its only subject alternative name), valid for a day.
 TestCertificate makeSelfSignedCertificate(const QString &commonName = QStringLiteral("127.0.0.1"));
+// A throwaway certificate authority, valid for a day.
+TestCertificate makeAuthority(const QString &commonName);
+// A server certificate for `commonName` (its only subject alternative name) issued by the
+// authority, valid for a day.
+TestCertificate makeServerCertificate(
+    const TestCertificate &authority, const QString &commonName = QStringLiteral("127.0.0.1"));
 
 }  // namespace testsupport

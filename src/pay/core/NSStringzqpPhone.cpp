@@ -6,9 +6,10 @@ namespace NSStringzqpPhone {
 
 QString zqp_maintainPhoneStr(const QString &text)
 {
+    // Four digits hidden, every other kept: the number's length stays readable.
     if (text.size() < 11)
         return QString("");
-    return text.left(3) + QStringLiteral("****") + text.mid(8);
+    return text.left(3) + QStringLiteral("****") + text.mid(7);
 }
 
 bool zqp_isLegalPhone(const QString &text)

@@ -141,8 +141,8 @@ ZQPLocationHelper *ZQPCustomData::locationHelper()
 
 QString ZQPCustomData::appAuthToken() const
 {
-    if (_appAuthToken.isEmpty())
-        ZQPLog::error("appAuthToken不允许为空 %s", "appAuthToken");
+    // Not logged when missing: before the first sign-in there is none, and the start-up and
+    // every sign-in ask for it then. A request refused for want of it logs the refusal.
     return _appAuthToken;
 }
 

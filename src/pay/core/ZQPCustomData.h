@@ -50,7 +50,7 @@ public:
     void setUserId(const QString &userId) { _userId = userId; }
     qint64 userRole() const { return _userRole; }
     void setUserRole(qint64 role) { _userRole = role; }
-    // Logged when missing; the value is returned all the same.
+    // Empty until a user is registered (normal before sign-in, so not logged).
     QString appAuthToken() const;
     void setAppAuthToken(const QString &token);
     bool sandBox() const { return _sandBox; }

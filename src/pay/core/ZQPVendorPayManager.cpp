@@ -213,6 +213,7 @@ void ZQPVendorPayManager::startVendor(vendor::UPPayPresenter *viewController)
         request.prepayId = weChat->prepayid;
         request.timeStamp = weChat->timeStamp;
         request.sign = weChat->sign;
+        request.amount = weChat->money;
         if (!api->sendReq(request))
             finishVendorPay(kOutcomeFailed,
                 vendorPayError(ZQPError::kCodeWeixinRequestRefused, kWeChatRefusedReason));
@@ -238,7 +239,8 @@ void ZQPVendorPayManager::startVendor(vendor::UPPayPresenter *viewController)
     }
     if (const auto unionPay = std::dynamic_pointer_cast<ZQPVendorPayUPModel>(_vendorModel)) {
         if (!vendor::UPPayPlugin::shared().startPay(unionPay->tn,
-                ZQPCustomData::shareInstance()->UPPayMode(), viewController, this, this))
+                ZQPCustomData::shareInstance()->UPPayMode(), viewController, this, this,
+                unionPay->money))
             finishVendorPay(kOutcomeFailed,
                 vendorPayError(ZQPError::kCodeVendorStartFailed, kUnionStartReason));
         return;

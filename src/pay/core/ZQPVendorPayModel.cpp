@@ -15,6 +15,7 @@ const sys::FieldTable &ZQPVendorPayWXModel::fields()
             sys::field(QStringLiteral("prepayid"), &M::prepayid).json("query_weixin.prepayid"),
             sys::field(QStringLiteral("sign"), &M::sign).json("query_weixin.sign"),
             sys::field(QStringLiteral("timeStamp"), &M::timeStamp).json("query_weixin.timestamp"),
+            sys::field(QStringLiteral("money"), &M::money).json("query_weixin.money"),
         },
         {.parent = &ZQPDataModel::fields()});
     return table;
@@ -59,6 +60,7 @@ const sys::FieldTable &ZQPVendorPayUPModel::fields()
                     .json("query_unionpays.orderTime"),
                 sys::field(QStringLiteral("orderNumber"), &M::orderNumber)
                     .json("query_unionpays.orderNumber"),
+                sys::field(QStringLiteral("money"), &M::money).json("query_unionpays.money"),
             },
             {.parent = &ZQPDataModel::fields()});
     return table;

@@ -18,6 +18,8 @@ public:
     QString prepayid;
     QString sign;
     quint32 timeStamp = 0;
+    // The order's amount as the server gives it, for the desktop stand-in's window only.
+    QString money;
 };
 
 class ZQPVendorPayAliModel final : public sys::ModelOf<ZQPVendorPayAliModel, ZQPDataModel> {
@@ -46,6 +48,8 @@ public:
     QString tn;
     QString orderTime;
     QString orderNumber;
+    // The order's amount as the server gives it, for the desktop stand-in's window only.
+    QString money;
 };
 
 class ZQPVendorPayPosModel final : public sys::ModelOf<ZQPVendorPayPosModel, ZQPDataModel> {

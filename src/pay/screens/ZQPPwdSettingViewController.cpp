@@ -113,7 +113,8 @@ void ZQPPwdSettingViewController::makeFooter()
     auto *footer = new ZQPTableViewButtonFooterView();
     footer->contentView()->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
     footer->button()->setTitle(kNextTitle, ui::Control::kNormal);
-    footer->button()->setEnabled(false);
+    // Always takes the tap: a code too short to check is answered with a toast, where a
+    // disabled button said nothing.
     footer->button()->addTarget(
         this, [this](ui::Control *) { nextStep(); }, ui::Control::kTouchUpInside);
     _footer = footer;
@@ -176,8 +177,7 @@ ui::TableViewCell *ZQPPwdSettingViewController::cellForRowAtIndexPath(
     auto *cell = static_cast<ZQPTextFieldTableViewCell *>(table->dequeueReusableCell(kCellId, ip));
     if (cell != _codeCell) {
         cell->textField()->setTextAlignment(ui::TextAlignment::Left);
-        cell->textField()->addTarget(
-            this, [this](ui::Control *) { codeChanged(); }, ui::Control::kEditingChanged);
+        cell->textField()->setPlaceholder(kCodePlaceholder);
         cell->setRightView(timeButton());
         _codeCell = cell;
     }
@@ -213,20 +213,14 @@ void ZQPPwdSettingViewController::sendCode()
                 return;
             }
             self->timeButton()->startTimeDown();
-            // The full number goes to its owner only: the header keeps it masked.
+            // Masked as in the header: the screen may be seen by others than the number's owner.
             ProgressHUDzqp::zqp_showSuccessThenHide(
-                sys::format(
-                    "验证码已发送至%@， 5分钟内有效", ZQPAccountManager::shareInstance()->mobile()),
+                sys::format("验证码已发送至%@， 5分钟内有效",
+                    NSStringzqpPhone::zqp_maintainPhoneStr(
+                        ZQPAccountManager::shareInstance()->mobile())),
                 self->view(), kHudOffset, nullptr);
         },
         this);
-}
-
-void ZQPPwdSettingViewController::codeChanged()
-{
-    const ui::TextField *field = codeField();
-    if (ui::Button *next = nextButton())
-        next->setEnabled(field != nullptr && field->text().size() > kShortestCodeLength);
 }
 
 void ZQPPwdSettingViewController::nextStep()
@@ -235,6 +229,11 @@ void ZQPPwdSettingViewController::nextStep()
     if (field == nullptr)
         return;
     view()->endEditing(true);
+    if (field->text().size() <= kShortestCodeLength) {
+        ProgressHUDzqp::zqp_showErrorThenHide(
+            field->text().isEmpty() ? kNoCodeText : kCodePlaceholder, view(), kHudOffset, nullptr);
+        return;
+    }
     ProgressHUDzqp::zqp_showLoading(QStringLiteral("正在验证"), view(), kHudOffset);
     const QString code = field->text();
     QPointer<ZQPPwdSettingViewController> self(this);
@@ -252,7 +251,6 @@ void ZQPPwdSettingViewController::nextStep()
             // The verified code now lives only in the save step's block.
             if (ui::TextField *typed = self->codeField())
                 typed->setText(QString());
-            self->codeChanged();
             auto *next = new ZQPPwdInputCodeViewController(
                 [self, code](ZQPPwdInputCodeViewController *screen, const QString &password) {
                     if (self)

@@ -183,6 +183,19 @@ void TextField::setSecureTextEntry(bool on)
     _editor->setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
 }
 
+void TextField::stateDidChange()
+{
+    Control::stateDidChange();
+    // A disabled field only shows its text: the keyboard focus never lands on it, not even
+    // passed on by a field that went away, which would select the whole text.
+    _editor->setFocusPolicy(isEnabled() ? Qt::StrongFocus : Qt::NoFocus);
+    if (!isEnabled()) {
+        _editor->deselect();
+        if (_editor->hasFocus())
+            _editor->clearFocus();
+    }
+}
+
 void TextField::applyLooks()
 {
     _editor->setFont(_font.qfont());

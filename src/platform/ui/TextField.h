@@ -168,6 +168,7 @@ public:
 
 protected:
     void draw(QPainter &painter, const Rect &rect) override;
+    void stateDidChange() override;
 
 private:
     friend class FieldEditor;

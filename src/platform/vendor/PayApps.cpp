@@ -251,7 +251,7 @@ void DesktopAlipayService::processOrderWithPaymentResult(
 // ---- UnionPay ------------------------------------------------------------------------------
 
 bool DesktopUPPayPlugin::startPay(const QString &tn, const QString &mode, UPPayPresenter *presenter,
-    UPPayPluginDelegate *delegate, QObject *context)
+    UPPayPluginDelegate *delegate, QObject *context, const QString &amount)
 {
     if (tn.isEmpty() || !presenter || !delegate || !isPayAppInstalled(PayAppVendor::UnionPay)) {
         sys::logWarning("pay", "UnionPay plug-in not started");
@@ -262,6 +262,7 @@ bool DesktopUPPayPlugin::startPay(const QString &tn, const QString &mode, UPPayP
     PayPrompt prompt;
     prompt.vendor = PayAppVendor::UnionPay;
     prompt.orderNo = tn;
+    prompt.amount = amount;
     prompt.parent = presenter->presentingWidget();
     runDesktopPayment(prompt, tn, context, [delegate](bool cancelled, PayNoticeAnswer answer) {
         if (cancelled)

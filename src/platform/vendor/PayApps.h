@@ -27,6 +27,9 @@ struct WeChatPayRequest {
     QString nonceStr;
     quint32 timeStamp = 0;
     QString sign;
+    // Not part of WeChat's own request (WeChat learns the amount from its prepay order): what
+    // the desktop stand-in's window shows; empty when the order gave none.
+    QString amount;
 };
 
 // errCode: 0 success, -1 failure (errStr says why), -2 cancelled by the user.
@@ -114,9 +117,10 @@ public:
 
     // False when the plug-in cannot start (no tn, no presenter); else the result reaches the
     // delegate later, once, unless `context` is gone by then. The presenter is used during the
-    // call only.
+    // call only. `amount` is what the desktop stand-in shows, as the real plug-in shows the
+    // amount it learns from the tn's order (empty: none).
     virtual bool startPay(const QString &tn, const QString &mode, UPPayPresenter *presenter,
-        UPPayPluginDelegate *delegate, QObject *context)
+        UPPayPluginDelegate *delegate, QObject *context, const QString &amount)
         = 0;
 };
 
@@ -179,7 +183,7 @@ public:
 class DesktopUPPayPlugin final : public UPPayPlugin {
 public:
     bool startPay(const QString &tn, const QString &mode, UPPayPresenter *presenter,
-        UPPayPluginDelegate *delegate, QObject *context) override;
+        UPPayPluginDelegate *delegate, QObject *context, const QString &amount) override;
 };
 
 }  // namespace vendor

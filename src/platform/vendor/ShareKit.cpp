@@ -261,16 +261,28 @@ bool DesktopShareKit::isWXAppSupportApi() const
     return isPayAppInstalled(PayAppVendor::WeChat);
 }
 
+QString DesktopShareKit::weChatAppId() const
+{
+    // One WeChat serves both: the id registered for paying, else the share set-up's.
+    return _payAppId.isEmpty() ? returnScheme(SharePlatform::WeChat) : _payAppId;
+}
+
 bool DesktopShareKit::sendReq(const WeChatPayRequest &request)
 {
-    if (_payAppId.isEmpty() || request.prepayId.isEmpty() || !isWXAppInstalled())
+    if (request.prepayId.isEmpty() || !isWXAppInstalled())
         return false;
     PayPrompt prompt;
     prompt.vendor = PayAppVendor::WeChat;
     prompt.orderNo = request.prepayId;
-    const QString appId = _payAppId.toLower();
+    prompt.amount = request.amount;
+    // A deployment without WeChat keys registers no id: the stand-in still pays, and then has
+    // no scheme to return on. The payment module learns the outcome from the payment server
+    // when the app is active again, as it does for every WeChat payment.
+    const QString appId = weChatAppId().toLower();
     runDesktopPayment(
         prompt, request.prepayId, &_payContext, [appId](bool cancelled, PayNoticeAnswer answer) {
+            if (appId.isEmpty())
+                return;
             int code = WeChatApi::kErrorCommon;
             if (cancelled)
                 code = WeChatApi::kErrorUserCancel;
@@ -288,7 +300,8 @@ bool DesktopShareKit::sendReq(const WeChatPayRequest &request)
 
 bool DesktopShareKit::handleOpenURL(const QUrl &url, WeChatApiDelegate *delegate)
 {
-    if (_payAppId.isEmpty() || url.scheme().compare(_payAppId, Qt::CaseInsensitive) != 0
+    const QString appId = weChatAppId();
+    if (appId.isEmpty() || url.scheme().compare(appId, Qt::CaseInsensitive) != 0
         || url.host() != u"pay")
         return false;
     if (delegate)

@@ -110,9 +110,10 @@ public:
     static sys::Error failure(const QString &message);
 };
 
-// Also the desktop's WeChat for payments: the app id registered for paying names its return
-// scheme, and a pay request shows the WeChat window, then returns "<app id>://pay/?ret=<code>"
-// through sys::UrlOpener once the payment server heard of it.
+// Also the desktop's WeChat for payments: the app id registered for paying (else the WeChat id
+// of the share set-up) names its return scheme, and a pay request shows the WeChat window, then
+// returns "<app id>://pay/?ret=<code>" through sys::UrlOpener once the payment server heard of
+// it (nothing returns when no id was registered anywhere).
 class DesktopShareKit final : public ShareKit, public WeChatApi {
 public:
     // The vendor app's scheme of a social platform ("weixin", "mqq", "sinaweibo"); empty for the
@@ -137,6 +138,8 @@ public:
     bool isWXAppSupportApi() const override;
     bool sendReq(const WeChatPayRequest &request) override;
     bool handleOpenURL(const QUrl &url, WeChatApiDelegate *delegate) override;
+    // The id WeChat knows the app by; empty when none was registered.
+    QString weChatAppId() const;
 
 private:
     struct Pending {

@@ -80,14 +80,16 @@ TEST_F(PayCoreTest, CompleteOnlyAfterBothRegistrationsInEitherOrder)
         ASSERT_TRUE(second());
         EXPECT_TRUE(customData()->checkCustomInfoComplete());
     }
-    // The getters name what is missing, in the order the check asks.
+    // A missing key is named; a missing user token is normal before sign-in (the start-up
+    // registers the application alone) and is not.
     sys::Singletons::resetAll();
     const qsizetype before = payLog().size();
     EXPECT_FALSE(customData()->checkCustomInfoComplete());
-    customData()->setPrivateKey("Pq7Lm2Xv9Rt4Kw8N");
+    EXPECT_EQ(payLog().mid(before), QStringList({"错误私钥不允许为空 privateKey"}));
+    ASSERT_TRUE(app());
     EXPECT_FALSE(customData()->checkCustomInfoComplete());
-    EXPECT_EQ(payLog().mid(before),
-        QStringList({"错误私钥不允许为空 privateKey", "错误appAuthToken不允许为空 appAuthToken"}));
+    EXPECT_TRUE(customData()->appAuthToken().isEmpty());
+    EXPECT_EQ(payLog().mid(before), QStringList({"错误私钥不允许为空 privateKey"}));
 
     const ZQPError incomplete = ZQPCustomData::customInfoNoCompleteError();
     EXPECT_EQ(incomplete.code(), 1003013013);

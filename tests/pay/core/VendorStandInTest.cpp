@@ -101,7 +101,7 @@ protected:
             } delegate;
             delegate.out = &answer;
             EXPECT_TRUE(vendor::DesktopUPPayPlugin().startPay(
-                up->tn, QStringLiteral("00"), &presenter, &delegate, &context));
+                up->tn, QStringLiteral("00"), &presenter, &delegate, &context, up->money));
             EXPECT_TRUE(testsupport::waitUntil([&answer] { return !answer.isEmpty(); }, 15000));
             return answer;
         } else if (const auto wx = std::dynamic_pointer_cast<ZQPVendorPayWXModel>(model)) {
@@ -119,6 +119,7 @@ protected:
             vendor::WeChatPayRequest request;
             request.prepayId = wx->prepayid;
             request.partnerId = wx->partnerid;
+            request.amount = wx->money;
             EXPECT_TRUE(kit.sendReq(request));
             EXPECT_TRUE(testsupport::waitUntil([&url] { return !url.isEmpty(); }, 15000));
             EXPECT_EQ(url.scheme(), "wxorbilodesktop");
@@ -190,7 +191,56 @@ TEST_F(VendorStandInTest, AConfirmedPaymentIsSettledByTheServerBeforeItSucceeds)
     }
     ASSERT_EQ(_prompts.size(), 3);
     EXPECT_EQ(_prompts.front().vendor, vendor::PayAppVendor::Alipay);
+    // Every vendor's window shows what is paid.
+    for (const vendor::PayPrompt &prompt : std::as_const(_prompts))
+        EXPECT_EQ(prompt.amount, "12.50") << int(prompt.vendor);
+}
+
+// A deployment without WeChat keys registers no WeChat id: the stand-in still opens and pays
+// (the module learns the outcome from the server), and returns only on a registered id, the
+// payment module's or the share set-up's.
+TEST_F(VendorStandInTest, WeChatPaysWithoutARegisteredIdAndReturnsOnTheShareSetUpsId)
+{
+    confirmWith(true);
+    QList<QUrl> returned;
+    QObject context;
+    sys::UrlOpener &opener = sys::UrlOpener::shared();
+    opener.setAppSchemes({QStringLiteral("wxshareid")});
+    opener.setAppHandler(&context, [&returned](const QUrl &opened) {
+        returned.append(opened);
+        return true;
+    });
+    vendor::DesktopShareKit kit;
+    const auto pay = [&]() {
+        const auto wx = std::dynamic_pointer_cast<ZQPVendorPayWXModel>(issue("weixinpay"));
+        EXPECT_TRUE(wx);
+        if (!wx)
+            return false;
+        vendor::WeChatPayRequest request;
+        request.prepayId = wx->prepayid;
+        request.amount = wx->money;
+        return kit.sendReq(request);
+    };
+    EXPECT_TRUE(kit.weChatAppId().isEmpty());
+    ASSERT_TRUE(pay());
+    EXPECT_TRUE(testsupport::waitUntil([this] { return orderStatus() == kPayOrderPaid; }, 15000));
+    ASSERT_EQ(_prompts.size(), 1);
+    EXPECT_EQ(_prompts.front().vendor, vendor::PayAppVendor::WeChat);
     EXPECT_EQ(_prompts.front().amount, "12.50");
+    EXPECT_TRUE(returned.isEmpty());
+    reopenOrder();
+
+    kit.registerApp(QStringLiteral("key"), {vendor::SharePlatform::WeChatSession}, nullptr,
+        [](int platform, const sys::DictionaryPtr &config) {
+            if (platform == vendor::SharePlatform::WeChat)
+                config->set(vendor::ShareKit::kAppIdKey, sys::Value(QStringLiteral("wxShareId")));
+        });
+    EXPECT_EQ(kit.weChatAppId(), QStringLiteral("wxshareid"));
+    ASSERT_TRUE(pay());
+    ASSERT_TRUE(testsupport::waitUntil([&returned] { return !returned.isEmpty(); }, 15000));
+    EXPECT_EQ(returned.front().toString(), QStringLiteral("wxshareid://pay/?ret=0"));
+    EXPECT_EQ(orderStatus(), kPayOrderPaid);
+    EXPECT_TRUE(kit.handleOpenUrl(returned.front()));
 }
 
 TEST_F(VendorStandInTest, InstalledStateIsASettingAndTheReturnUrlIsReadNarrowly)
@@ -200,7 +250,7 @@ TEST_F(VendorStandInTest, InstalledStateIsASettingAndTheReturnUrlIsReadNarrowly)
     EXPECT_TRUE(weChat.isWXAppInstalled());
     vendor::setPayAppInstalled(vendor::PayAppVendor::WeChat, false);
     EXPECT_FALSE(weChat.isWXAppInstalled());
-    EXPECT_FALSE(weChat.sendReq({QString(), QStringLiteral("prepay"), {}, {}, 0, {}}));
+    EXPECT_FALSE(weChat.sendReq({QString(), QStringLiteral("prepay"), {}, {}, 0, {}, {}}));
     vendor::setPayAppInstalled(vendor::PayAppVendor::WeChat, true);
 
     weChat.registerApp(QStringLiteral("wxapp"), QString());

@@ -242,23 +242,34 @@ TEST_F(PaySettingFlowTest, AppEntrySavesWithTheVerifiedCode)
     settle();
     const QString mobile = mobileA();
     ASSERT_EQ(mobile.size(), 11);
-    EXPECT_EQ(
-        setting->phoneLabel()->text(), mobile.left(3) + QStringLiteral("****") + mobile.mid(8));
+    // Four digits hidden, the other seven shown.
+    const QString masked = mobile.left(3) + QStringLiteral("****") + mobile.right(4);
+    EXPECT_EQ(setting->phoneLabel()->text(), masked);
     EXPECT_EQ(setting->timeButton()->currentTitle(), "获取验证码");
+    EXPECT_EQ(setting->codeField()->placeholder(), "请输入短信验证码");
     save(setting->view(), "pay_password_setting.png");
 
     ui::test::tap(setting->timeButton());
     ASSERT_TRUE(waitFor([setting] { return setting->timeButton()->isCounting(); }));
+    // The number stays masked in the toast too.
     EXPECT_EQ(
-        hudText(setting->view()), QStringLiteral("验证码已发送至%1， 5分钟内有效").arg(mobile));
+        hudText(setting->view()), QStringLiteral("验证码已发送至%1， 5分钟内有效").arg(masked));
     keepPasswordCode("482916");
 
+    // "下一步" answers a missing or short code, and checks nothing.
     ui::TextField *code = setting->codeField();
-    for (const auto &[typed, enabled] : {std::pair{"482", false}, std::pair{"4829", true}}) {
+    const int checks = received(QStringLiteral("auth/mobileVerify"));
+    for (const auto &[typed, toast] :
+        {std::pair{"", "验证码不能为空"}, std::pair{"482", "请输入短信验证码"}}) {
+        ui::test::advance(3);
         code->setText(QString());
-        code->insertText(typed);
-        EXPECT_EQ(setting->nextButton()->isEnabled(), enabled) << typed;
+        code->insertText(QString::fromLatin1(typed));
+        EXPECT_TRUE(setting->nextButton()->isEnabled());
+        ui::test::tap(setting->nextButton());
+        EXPECT_EQ(hudText(setting->view()), QString::fromUtf8(toast)) << typed;
     }
+    EXPECT_EQ(received(QStringLiteral("auth/mobileVerify")), checks);
+    EXPECT_EQ(_nav->topViewController(), setting);
     ui::test::advance(3);
     save(setting->view(), "pay_password_setting_code.png");
     code->setText(QString());

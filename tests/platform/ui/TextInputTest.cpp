@@ -168,6 +168,33 @@ TEST_F(TextInput, DelegateThatRewritesTheTextTakesOverAndTheCaretGoesToTheEnd)
     sys::NotificationCenter::defaultCenter().removeObserver(id);
 }
 
+// A disabled field only shows its text: the focus the window passes on when a focused field goes
+// away (a tab move, which would select the whole text) never lands on it; enabled again, it
+// takes the focus as before.
+TEST_F(TextInput, ADisabledFieldTakesNoFocusPassedOnAndSelectsNothing)
+{
+    auto *typing = new TextField(Rect(10, 40, 300, 40), &window);
+    auto *shown = new TextField(Rect(10, 100, 300, 40), &window);
+    shown->setText(QStringLiteral("学生姓名"));
+    QWidget *editor = shown->editorWidget();
+    // The focused field goes away: the window passes the focus on.
+    const auto passFocusOn = [typing] {
+        typing->setHidden(false);
+        EXPECT_TRUE(typing->becomeFirstResponder());
+        typing->setHidden(true);
+        QApplication::processEvents();
+    };
+    for (const bool enabled : {false, true}) {
+        SCOPED_TRACE(enabled);
+        shown->setEnabled(enabled);
+        passFocusOn();
+        EXPECT_EQ(editor->hasFocus(), enabled);
+        // Passed on as a tab move, the focus selects the whole text of a field it lands on.
+        EXPECT_EQ(shown->selectedRange().length, enabled ? 4 : 0);
+        editor->clearFocus();
+    }
+}
+
 TEST_F(TextInput, OneFirstResponderAndTheInputViewTakesTheKeyboardsPlace)
 {
     auto *a = new TextField(Rect(10, 100, 300, 40), &window);

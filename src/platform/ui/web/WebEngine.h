@@ -67,6 +67,13 @@ public:
     virtual void deleteAllCookies() = 0;
     // The engine's own user agent, before any custom one.
     virtual QString systemUserAgent() = 0;
+    // Authorities the engine's own check trusts besides the system's (the deployment's), as
+    // the app's network stack does; given before the first page or cookie, when the engine has
+    // not started. False (with the reason) when they could not be given to the engine: its
+    // pages then meet the refused-certificate event.
+    [[nodiscard]] virtual bool trustAuthorities(
+        const QList<QSslCertificate> &authorities, QString *problem)
+        = 0;
 };
 
 // The module's one exported function, resolved by this name: the process's engine, made on

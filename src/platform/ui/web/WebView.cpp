@@ -9,6 +9,7 @@
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslError>
 
 #include <algorithm>
@@ -86,7 +87,19 @@ webengine::Engine *webViewLoadEngine()
         return nullptr;
     }
     g_webViewEngineLoaded = true;
-    return entry(webViewSchemes());
+    webengine::Engine *engine = entry(webViewSchemes());
+    // The authorities the process trusts beyond the system's (the deployment's) are the
+    // engine's too, before it starts.
+    QList<QSslCertificate> own;
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate &authority :
+        QSslConfiguration::defaultConfiguration().caCertificates())
+        if (!system.contains(authority))
+            own.append(authority);
+    QString problem;
+    if (engine && !engine->trustAuthorities(own, &problem))
+        sys::logWarning("web", "the web engine does not trust the deployment: %@", problem);
+    return engine;
 }
 
 WebViewDelegate::NavigationType webViewNavigationType(webengine::Navigation type)

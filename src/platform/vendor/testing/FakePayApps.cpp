@@ -66,9 +66,9 @@ int FakeAlipayService::release(int status)
 }
 
 bool FakeUPPayPlugin::startPay(const QString &tn, const QString &mode, UPPayPresenter *presenter,
-    UPPayPluginDelegate *delegate, QObject *context)
+    UPPayPluginDelegate *delegate, QObject *context, const QString &amount)
 {
-    _startsMade.append({tn, mode, presenter ? presenter->presentingWidget() : nullptr});
+    _startsMade.append({tn, mode, presenter ? presenter->presentingWidget() : nullptr, amount});
     if (!_starts)
         return false;
     if (!_result) {

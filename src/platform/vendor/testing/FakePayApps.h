@@ -69,13 +69,14 @@ public:
         QString tn;
         QString mode;
         QWidget *presenting = nullptr;
+        QString amount;
     };
     void setStarts(bool starts) { _starts = starts; }
     // Every started payment answers this on a later turn; none: held.
     void setResult(std::optional<QString> result) { _result = std::move(result); }
 
     bool startPay(const QString &tn, const QString &mode, UPPayPresenter *presenter,
-        UPPayPluginDelegate *delegate, QObject *context) override;
+        UPPayPluginDelegate *delegate, QObject *context, const QString &amount) override;
 
     QList<Start> starts() const { return _startsMade; }
     // Tells every held delegate (whose context lives) the result, now.

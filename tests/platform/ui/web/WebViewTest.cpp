@@ -4,11 +4,14 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include "support/HttpTestServer.h"
+#include "support/TestCertificate.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QOpenGLContext>
+#include <QSslConfiguration>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,29 @@ const bool kSchemeRegistered = [] {
     WebView::registerAppScheme(QStringLiteral("orbilo"));
     return true;
 }();
+
+// The deployment's authority, trusted by the process (as the app's deployment settings make it)
+// before the engine starts: the engine takes it over when it is loaded.
+testsupport::TestCertificate &deploymentAuthority()
+{
+    static testsupport::TestCertificate authority
+        = testsupport::makeAuthority(QStringLiteral("Orbilo test deployment"));
+    return authority;
+}
+
+class DeploymentTrust final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        QList<QSslCertificate> trusted = QSslConfiguration::systemCaCertificates();
+        trusted.append(deploymentAuthority().certificate);
+        config.setCaCertificates(trusted);
+        QSslConfiguration::setDefaultConfiguration(config);
+    }
+};
+[[maybe_unused]] ::testing::Environment *const kDeploymentTrust
+    = ::testing::AddGlobalTestEnvironment(new DeploymentTrust);
 
 // Whether Qt WebEngine's library is mapped into this process.
 bool webEngineMapped()
@@ -88,6 +114,89 @@ TEST(WebView, LoadsHtmlEvaluatesScriptsAndCatchesTheAppScheme)
         10000));
     EXPECT_EQ(web->url(), QUrl(QStringLiteral("http://127.0.0.1/")));
     EXPECT_EQ(web->title(), QStringLiteral("本地页"));
+}
+
+// The pages are a Chinese user's: the server hears Chinese first, and the engine's own formats
+// (a date as a page's script writes it for the user) are Chinese.
+TEST(WebView, PagesRunInChinese)
+{
+    testsupport::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", QStringLiteral("/page"), [](const testsupport::RecordedRequest &) {
+        return testsupport::Reply::text(
+            "<html><body>页</body></html>", 200, "text/html; charset=utf-8");
+    });
+    Window window;
+    window.makeKeyAndVisible();
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    Recorder recorder;
+    web->setDelegate(&recorder);
+    web->loadRequest(server.url(QStringLiteral("/page")));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return recorder.finished == 1; }, 20000));
+    ASSERT_GE(server.requestCount(QStringLiteral("/page")), 1);
+    EXPECT_TRUE(server.requests().front().header("Accept-Language").startsWith("zh-CN"))
+        << server.requests().front().header("Accept-Language").constData();
+
+    const struct {
+        const char *script;
+        const char *expected;
+    } cases[] = {
+        {"navigator.language", "zh-CN"},
+        {"new Date(2026, 11, 17).toLocaleDateString()", "2026/12/17"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        QVariant result;
+        bool done = false;
+        web->evaluateJavaScript(QString::fromLatin1(c.script), &window, [&](const QVariant &r) {
+            result = r;
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 10000));
+        EXPECT_EQ(result.toString(), QString::fromLatin1(c.expected));
+    }
+}
+
+// The engine trusts the deployment's authority as the app's network stack does, by itself: its
+// page loads even where the app's own check would refuse the chain (the authority taken out of
+// the process's configuration again). A chain of any other authority still fails.
+TEST(WebView, TheEngineTrustsTheDeploymentsAuthorityAndNoOther)
+{
+    ASSERT_FALSE(deploymentAuthority().isNull());
+    const testsupport::TestCertificate stranger
+        = testsupport::makeAuthority(QStringLiteral("Somebody else"));
+    Window window;
+    window.makeKeyAndVisible();
+    auto *web = new WebView(Rect(0, 0, 320, 480), &window);
+    const QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration withoutIt = trusting;
+    withoutIt.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    QSslConfiguration::setDefaultConfiguration(withoutIt);
+    const struct {
+        const char *name;
+        const testsupport::TestCertificate *issuer;
+        bool loads;
+    } cases[] = {{"deployment", &deploymentAuthority(), true}, {"stranger", &stranger, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::TestCertificate server = testsupport::makeServerCertificate(*c.issuer);
+        ASSERT_FALSE(server.isNull());
+        testsupport::HttpTestServer host;
+        ASSERT_TRUE(host.startTls(server.certificate, server.key));
+        host.route("GET", QStringLiteral("/secure"), [](const testsupport::RecordedRequest &) {
+            return testsupport::Reply::text(
+                "<html><head><title>安全页</title></head></html>", 200, "text/html; charset=utf-8");
+        });
+        Recorder recorder;
+        web->setDelegate(&recorder);
+        web->loadRequest(host.url(QStringLiteral("/secure")));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return recorder.finished + recorder.failed == 1; }, 20000));
+        EXPECT_EQ(recorder.finished, c.loads ? 1 : 0);
+        EXPECT_EQ(host.requestCount(QStringLiteral("/secure")) > 0, c.loads);
+        web->setDelegate(nullptr);
+    }
+    QSslConfiguration::setDefaultConfiguration(trusting);
 }
 
 // Starting the engine and the page's process takes seconds: a load shows its progress from the

@@ -3,6 +3,8 @@
 #include "ui/web/WebEngine.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWebEngineCertificateError>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -13,9 +15,98 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+// NSS names a structure member "slots", which Qt's keyword macro would replace.
+#pragma push_macro("slots")
+#undef slots
+#include <cert.h>
+#include <certdb.h>
+#include <nss.h>
+#include <pk11pub.h>
+#include <secmod.h>
+#pragma pop_macro("slots")
+
 namespace {
 
 using ui::webengine::Navigation;
+
+// The pages are a Chinese user's: the engine's own texts (error pages, form controls) and its
+// date and number formats follow Chromium's language, which it reads once from its flags when it
+// starts; the servers learn the language from Accept-Language.
+constexpr char kChromiumFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+constexpr char kPageLanguageFlag[] = "--lang=zh-CN";
+const QString kAcceptLanguage = QStringLiteral("zh-CN,zh;q=0.9");
+
+// Chromium's certificate check reads its trust from NSS, which it starts itself, on the user's
+// own NSS database. NSS is started here first instead, on a database of the process's own in a
+// folder that goes with the process, holding the authorities trusted to issue server
+// certificates; Chromium's later start of NSS keeps it (a second start changes nothing) and
+// adds the system's roots as it always does. So the user's database is never written, and a
+// page of the deployment verifies as any other: the refused-certificate event stays for
+// chains nobody trusts. When NSS already runs, the database joins it as a further slot.
+bool trustInNss(const QList<QSslCertificate> &authorities, QString *problem)
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid()) {
+        *problem = QStringLiteral("no folder for the certificate database");
+        return false;
+    }
+    const QByteArray configDir = "sql:" + QFile::encodeName(folder.path());
+    PK11SlotInfo *slot = nullptr;
+    if (!NSS_IsInitialized()) {
+        if (NSS_InitReadWrite(configDir.constData()) != SECSuccess) {
+            *problem = QStringLiteral("NSS did not start (error %1)").arg(PORT_GetError());
+            return false;
+        }
+        slot = PK11_GetInternalKeySlot();
+    } else {
+        const QByteArray spec
+            = "configdir='" + configDir + "' tokenDescription='Orbilo deployment authorities'";
+        slot = SECMOD_OpenUserDB(spec.constData());
+    }
+    if (!slot) {
+        *problem = QStringLiteral("no NSS slot (error %1)").arg(PORT_GetError());
+        return false;
+    }
+    if (PK11_NeedUserInit(slot))
+        PK11_InitPin(slot, nullptr, "");
+    CERTCertTrust serverAuthority{};
+    CERT_DecodeTrustString(&serverAuthority, "C,,");
+    bool all = true;
+    int index = 0;
+    for (const QSslCertificate &authority : authorities) {
+        QByteArray der = authority.toDer();
+        SECItem item{siBuffer, reinterpret_cast<unsigned char *>(der.data()),
+            static_cast<unsigned int>(der.size())};
+        CERTCertificate *cert
+            = CERT_NewTempCertificate(CERT_GetDefaultCertDB(), &item, nullptr, PR_FALSE, PR_TRUE);
+        const QByteArray nickname = "orbilo-authority-" + QByteArray::number(++index);
+        const bool kept = cert
+            && PK11_ImportCert(slot, cert, CK_INVALID_HANDLE, nickname.constData(), PR_FALSE)
+                == SECSuccess
+            && CERT_ChangeCertTrust(CERT_GetDefaultCertDB(), cert, &serverAuthority) == SECSuccess;
+        if (!kept) {
+            all = false;
+            *problem = QStringLiteral("%1 not trusted (error %2)")
+                           .arg(authority.subjectDisplayName())
+                           .arg(PORT_GetError());
+        }
+        if (cert)
+            CERT_DestroyCertificate(cert);
+    }
+    PK11_FreeSlot(slot);
+    return all;
+}
+
+void runEngineInChinese()
+{
+    QByteArray flags = qgetenv(kChromiumFlagsVariable);
+    // A language set from outside (a developer's own flags) stays.
+    if (flags.contains("--lang="))
+        return;
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv(kChromiumFlagsVariable, flags + kPageLanguageFlag);
+}
 using ui::webengine::PageEvents;
 
 // Blocks sub-resource requests (images, scripts) to the app's schemes, which are no
@@ -168,6 +259,8 @@ public:
     explicit QtWebEngine(const QStringList &appSchemes)
         : _blocker(new AppSchemeBlocker(qApp)), _refuser(new AppSchemeRefuser(qApp))
     {
+        // Before any profile or page exists: that is when the engine starts.
+        runEngineInChinese();
         // WebEngine hands navigations to a scheme it does not know to the desktop instead of
         // the page; a scheme registered before the engine starts reaches the page's checks.
         for (const QString &scheme : appSchemes) {
@@ -192,6 +285,7 @@ public:
         QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
         if (!_profileReady) {
             profile->setUrlRequestInterceptor(_blocker);
+            profile->setHttpAcceptLanguage(kAcceptLanguage);
             _profileReady = true;
         }
         installSchemeHandlers();
@@ -209,6 +303,11 @@ public:
     void deleteAllCookies() override
     {
         QWebEngineProfile::defaultProfile()->cookieStore()->deleteAllCookies();
+    }
+    bool trustAuthorities(const QList<QSslCertificate> &authorities, QString *problem) override
+    {
+        QString ignored;
+        return authorities.isEmpty() || trustInNss(authorities, problem ? problem : &ignored);
     }
     QString systemUserAgent() override
     {
