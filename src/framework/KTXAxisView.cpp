@@ -192,8 +192,8 @@ void KTXAxisView::thinLabels(QList<ui::Rect> &frames, QList<bool> &hidden, int &
     if (lastIndex == 0)
         return;
     // The kept labels are spread evenly from the first to the last, as many as fit with a clear
-    // gap between neighbours: a week shows every date apart, a month every few days with no
-    // hole before the last date.
+    // gap between neighbours: no two touch, and a month shows every few days with no hole
+    // before the last date.
     const auto kept = [lastIndex](int intervals) {
         QList<int> indexes;
         for (int k = 0; k <= intervals; ++k)
