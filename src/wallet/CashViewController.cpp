@@ -89,11 +89,6 @@ QString CashViewController::checkCash(const QString &amountText, const sys::Deci
     return QString();
 }
 
-QString CashViewController::codeSentText(qint32 codeType)
-{
-    return codeType == kVoiceCode ? kVoiceCodeSent : kCodeSent;
-}
-
 qint32 CashViewController::switchCodeChannel(TimeDownButton *button, qint32 codeType)
 {
     const bool wasSms = codeType == kSmsCode;
@@ -241,10 +236,10 @@ void CashViewController::getCodeAction(QObject *)
 {
     APIInstitutionWrapper::getCode(
         kCodeCategory, _codeType,
-        [this, type = _codeType](const HTTPRequestPtr &, const sys::Value &) {
+        [this](const HTTPRequestPtr &, const sys::Value &) {
             _codeButton->startTimeDown(kCountdownSeconds);
             _codeButton->setEnabled(false);
-            ProgressHUDSimple::showMessageThenHide(codeSentText(type), view(), this);
+            ProgressHUDSimple::showMessageThenHide(kCodeSent, view(), this);
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);

@@ -30,9 +30,6 @@ public:
     static inline const QString kBankFormat = QStringLiteral("%@(%@)");
     static inline const QString kPlaceholderFormat = QStringLiteral("当前余额￥%@元");
     static inline const QString kCodeSent = QStringLiteral("已发送，请注意查收");
-    // A voice code comes as a call, which the user must be told to expect.
-    static inline const QString kVoiceCodeSent
-        = QStringLiteral("验证码将以电话形式通知您，请注意接听哦");
     static inline const QString kSmsCodeTitle = QStringLiteral("获取验证码");
     static inline const QString kVoiceCodeTitle = QStringLiteral("语音验证码");
     static inline const QString kNoBalance = QStringLiteral("余额不足");
@@ -62,8 +59,6 @@ public:
     // At the end of a countdown the code button offers the other channel (type 1 SMS, 10
     // voice); answers the new type.
     static qint32 switchCodeChannel(TimeDownButton *button, qint32 codeType);
-    // The toast once a code of the type was sent.
-    [[nodiscard]] static QString codeSentText(qint32 codeType);
 
     explicit CashViewController(QObject *parent = nullptr);
     ~CashViewController() override;

@@ -84,11 +84,10 @@ void UnBindBankCodeViewController::getCodeAction(QObject *)
 {
     APIInstitutionWrapper::getCode(
         kCodeCategory, _codeType,
-        [this, type = _codeType](const HTTPRequestPtr &, const sys::Value &) {
+        [this](const HTTPRequestPtr &, const sys::Value &) {
             _codeButton->startTimeDown(CashViewController::kCountdownSeconds);
             _codeButton->setEnabled(false);
-            ProgressHUDSimple::showMessageThenHide(
-                CashViewController::codeSentText(type), view(), this);
+            ProgressHUDSimple::showMessageThenHide(CashViewController::kCodeSent, view(), this);
         },
         [this](const HTTPRequestPtr &, const sys::Error &error) {
             ProgressHUDSimple::showErrorThenHide(NSErrorAPIResponse::reason(error), view(), this);

@@ -128,12 +128,11 @@ protected:
     }
     // Asks for a code on the screen's button and answers the code the server sent, once the
     // toast has gone.
-    QString requestCode(
-        ui::Button *button, ui::View *view, const QString &toast = CashViewController::kCodeSent)
+    QString requestCode(ui::Button *button, ui::View *view)
     {
         const QString before = codeFor(_master.mobile);
         EXPECT_TRUE(ui::test::tap(button));
-        EXPECT_TRUE(until([&] { return toastOn(view) == toast; })) << qPrintable(toastOn(view));
+        EXPECT_TRUE(until([&] { return toastOn(view) == CashViewController::kCodeSent; }));
         EXPECT_TRUE(until([&] { return !codeFor(_master.mobile).isEmpty(); }));
         EXPECT_NE(codeFor(_master.mobile), before);
         EXPECT_TRUE(noToastOn(view));
@@ -319,10 +318,7 @@ TEST_F(WalletScreens, TheCodeButtonOffersVoiceThenTextAfterEachCountdown)
     for (const auto &round : rounds) {
         SCOPED_TRACE(round.sent);
         EXPECT_EQ(screen->codeType(), round.sent);
-        // A voice code is announced as a call, an SMS code as a message.
-        requestCode(screen->codeButton(), screen->view(),
-            round.sent == CashViewController::kVoiceCode ? CashViewController::kVoiceCodeSent
-                                                         : CashViewController::kCodeSent);
+        requestCode(screen->codeButton(), screen->view());
         TimeDownButton *button = screen->codeButton();
         EXPECT_FALSE(button->isEnabled());
         // The rest of the minute as the button's own second steps, without the event loop in
