@@ -1,5 +1,7 @@
 #include "sys/DecodedImage.h"
 
+#include "sys/ImageFormat.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -13,7 +15,9 @@ DecodedImagePtr DecodedImage::decode(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    // Detection loads and asks every image plug-in: only for bytes that name no format.
+    if (!nameImageFormat(reader, bytes))
+        reader.setDecideFormatFromContent(true);
     auto out = std::make_shared<DecodedImage>();
     // Bound the frames so a hostile file cannot make us decode forever.
     constexpr int kMaxFrames = 2000;
