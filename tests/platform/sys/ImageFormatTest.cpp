@@ -3,11 +3,11 @@
 #include "sys/ImageFormat.h"
 #include "sys/DecodedImage.h"
 
+#include "support/TestSupport.h"
+
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -102,17 +102,10 @@ TEST(ImageFormat, ADecodeLoadsOnlyThePlugInItsFormatNeeds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(encoded(format));
     }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kPluginChildEnv), pictures.path());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=ImageFormatChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const testsupport::ChildTestRun run
+        = testsupport::runChildTest(QStringLiteral("ImageFormatChild.*"),
+            QString::fromLatin1(kPluginChildEnv), pictures.path());
+    EXPECT_TRUE(run.passedOne()) << run.output.toStdString();
 }
 
 }  // namespace

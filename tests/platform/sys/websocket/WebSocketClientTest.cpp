@@ -5,9 +5,7 @@
 #include "sys/HttpClient.h"
 #include "sys/UrlError.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
-#include <QProcess>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -246,15 +244,8 @@ TEST(WebSocketClientHeldChild, OpeningsEndOrStartOnceTheSetUpIsLetGo)
 
 TEST(WebSocketClientHeld, OpeningsWaitForTheConnectionsSetUp)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kHeldChildEnv), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=WebSocketClientHeldChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const testsupport::ChildTestRun run
+        = testsupport::runChildTest(QStringLiteral("WebSocketClientHeldChild.*"),
+            QString::fromLatin1(kHeldChildEnv), QStringLiteral("1"));
+    EXPECT_TRUE(run.passedOne()) << run.output.toStdString();
 }
