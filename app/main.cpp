@@ -3,6 +3,7 @@
 #include "app/AppSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/SystemTranslations.h"
@@ -75,6 +76,11 @@ int main(int argc, char **argv)
             sys::logWarning("app", "push socket: %@", error);
     }
 
+    // The start's network set-up waits for its first frame (the delegate's launch holds it and
+    // lets it go once that frame is up, or two seconds on): held from here already, so that the
+    // services installed next (the log report's network watch) ask the system for the
+    // network's state after that frame too.
+    sys::HttpClient::holdConnectionPreparation();
     AppSetup::install();
 #ifdef ORBILO_TEST_PANEL
     PlaceholderViewController::install();

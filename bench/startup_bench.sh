@@ -154,7 +154,10 @@ echo "machine load (1, 5, 15 minutes): $(cut -d' ' -f1-3 /proc/loadavg)"
 # included) and stops as the program reports its frame (getrusage). Work let go off the main
 # thread (the certificate authorities' reading, the launch picture's decoding) is not in it.
 # They compare two builds of the app; beside the bare window they say little, whose start goes
-# mostly to the kernel mapping its libraries, which callgrind does not count.
+# mostly to the kernel mapping its libraries, which callgrind does not count. Under callgrind the
+# start takes longer than the two seconds after which the launch lets go what it holds for its
+# first frame, so the returning user's count includes what that lets go early (the network's
+# state from the system, the launch picture's decoding on the main thread's side).
 if command -v valgrind >/dev/null 2>&1; then
     echo "main thread's instructions to the first frame (callgrind, one run each)"
     for c in "${cases[@]}"; do

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 extern const char kOrbiloBuildDir[];
@@ -80,6 +81,27 @@ RegionScope::~RegionScope()
 double localTime(int year, int month, int day, int hour, int minute, int second)
 {
     return sys::Calendar::gregorian().dateFromComponents(year, month, day, hour, minute, second);
+}
+
+bool ChildTestRun::passedOne() const
+{
+    return finished && exitCode == 0 && output.contains("[  PASSED  ] 1 test");
+}
+
+ChildTestRun runChildTest(const QString &filter, const QString &name, const QString &value)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(name, value);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    ChildTestRun run;
+    run.finished = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit;
+    run.exitCode = child.exitCode();
+    run.output = child.readAll();
+    return run;
 }
 
 }  // namespace testsupport

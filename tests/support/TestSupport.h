@@ -1,6 +1,7 @@
 // Shared helpers of every test binary: the app home of the run and waiting on the event loop.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -41,6 +42,20 @@ public:
     RegionScope(const RegionScope &) = delete;
     RegionScope &operator=(const RegionScope &) = delete;
 };
+
+// What one run of this test binary in a child process gave.
+struct ChildTestRun {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray output;
+    // Finished, exit code 0 and exactly one test passed.
+    [[nodiscard]] bool passedOne() const;
+};
+
+// Runs the tests of this binary that the gtest `filter` selects in a fresh process whose
+// environment has `name` set to `value` (a child test skips itself without it): for what a
+// process does only once (a one-time set-up, the plug-ins it loaded).
+ChildTestRun runChildTest(const QString &filter, const QString &name, const QString &value);
 
 // A moment given by its calendar fields in the device's current time zone.
 double localTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

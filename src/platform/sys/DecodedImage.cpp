@@ -1,5 +1,7 @@
 #include "sys/DecodedImage.h"
 
+#include "sys/ImageFormat.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -76,7 +78,9 @@ DecodedImagePtr DecodedImage::decode(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    // Detection loads and asks every image plug-in: only for bytes that name no format.
+    if (!nameImageFormat(reader, bytes))
+        reader.setDecideFormatFromContent(true);
     auto out = std::make_shared<DecodedImage>();
     // What the picture will cost is known before a frame is decoded: its frames' logical size
     // and their count come from the header.

@@ -37,6 +37,8 @@ std::mutex g_waitingMutex;
 std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForPreparation;
 bool g_preparationRunning = false;
 bool g_preparationHeld = false;
+// Callers waiting for the hold to be released (main thread only).
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>> g_waitingForRelease;
 
 // Runs the preparation on a worker, then hands the waiting callers back to the main thread.
 void startPreparationWorker()
@@ -164,12 +166,34 @@ void HttpClient::holdConnectionPreparation()
 
 void HttpClient::releaseConnectionPreparation()
 {
-    std::lock_guard lock(g_waitingMutex);
-    if (!std::exchange(g_preparationHeld, false) || g_waitingForPreparation.empty()
-        || g_preparationRunning || connectionsPrepared())
+    {
+        std::lock_guard lock(g_waitingMutex);
+        if (!std::exchange(g_preparationHeld, false))
+            return;
+        if (!g_waitingForPreparation.empty() && !g_preparationRunning && !connectionsPrepared()) {
+            g_preparationRunning = true;
+            startPreparationWorker();
+        }
+    }
+    // Outside the lock: a caller may hold the preparation again or wait for a connection.
+    for (auto &[guard, fn] : std::exchange(g_waitingForRelease, {})) {
+        if (guard)
+            fn();
+    }
+}
+
+void HttpClient::whenConnectionPreparationReleased(QObject *context, std::function<void()> then)
+{
+    if (!then)
         return;
-    g_preparationRunning = true;
-    startPreparationWorker();
+    {
+        std::lock_guard lock(g_waitingMutex);
+        if (g_preparationHeld) {
+            g_waitingForRelease.emplace_back(QPointer<QObject>(context), std::move(then));
+            return;
+        }
+    }
+    then();
 }
 
 void HttpClient::clearCookies()

@@ -89,6 +89,10 @@ public:
     // needs). Releasing starts it when a connection waits. Main thread only.
     static void holdConnectionPreparation();
     static void releaseConnectionPreparation();
+    // Runs `then` once the preparation is not held: at once when it is not, else when it is
+    // released (the rest of the network's set-up that the start defers past its first frame).
+    // Dropped when `context` is gone by then. Main thread only.
+    static void whenConnectionPreparationReleased(QObject *context, std::function<void()> then);
 
 private:
     friend class HttpTask;

@@ -14,8 +14,10 @@
 #include <QtEndian>
 
 #include <openssl/crypto.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace sys {
@@ -181,6 +183,90 @@ auto findItem(std::vector<Item> &items, const QString &service, const QString &a
         [&](const Item &item) { return item.service == service && item.account == account; });
 }
 
+// What tells one version of a file from another without reading it.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0;  // nanoseconds
+    qint64 changed = 0;
+
+    bool operator==(const FileStamp &) const = default;
+};
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const QString &path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {
+        true, st.st_dev, st.st_ino, st.st_size, nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+}
+
+qint64 nowNanoseconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// A file changed this shortly before it was read may change again without a new stamp: the
+// kernel stamps files from a clock that moves only every few milliseconds.
+constexpr qint64 kSettledAfter = 2000000000;  // nanoseconds
+
+// The store and key files of one folder as last read, so that the many reads of a start parse
+// the store, check a seal and decrypt once each. Used while both files keep their stamps; a file
+// read too soon after its last change is read again next time. Guarded by storeMutex().
+struct CachedFolder {
+    FileStamp storeStamp;
+    FileStamp keyStamp;
+    bool settled = false;
+    FileState storeState = FileState::Missing;
+    std::vector<Item> items;
+    FileState keyState = FileState::Missing;
+    QByteArray key;
+    // Values already opened, by service and account.
+    std::map<std::pair<QString, QString>, QByteArray> opened;
+};
+
+std::map<QString, CachedFolder> &cachedFolders()
+{
+    static std::map<QString, CachedFolder> folders;
+    return folders;
+}
+
+// The folder's files as they are now: from the cache while their stamps hold, else read.
+CachedFolder &currentFolder(const QString &storePath, const QString &keyPath)
+{
+    CachedFolder &cached = cachedFolders()[storePath];
+    const FileStamp store = stampOf(storePath);
+    const FileStamp key = stampOf(keyPath);
+    if (cached.settled && cached.storeStamp == store && cached.keyStamp == key)
+        return cached;
+    const qint64 readAt = nowNanoseconds();
+    cached = CachedFolder();
+    cached.storeState = readStore(storePath, &cached.items);
+    cached.keyState = readKey(keyPath, &cached.key);
+    // Stamped before the reads, so a change during them shows as a new stamp next time; and
+    // trusted only when neither file was written within the clock's step of the reading.
+    cached.storeStamp = store;
+    cached.keyStamp = key;
+    cached.settled = readAt - std::max(store.modified, key.modified) > kSettledAfter;
+    return cached;
+}
+
+// After a write through this process: the next read reads the files again.
+void forgetFolder(const QString &storePath)
+{
+    cachedFolders().erase(storePath);
+}
+
 }  // namespace
 
 Keychain::Keychain(const QString &folder) : _folder(folder) { }
@@ -211,23 +297,27 @@ std::optional<QByteArray> Keychain::get(
 {
     clear(error);
     QMutexLocker lock(&storeMutex());
-    std::vector<Item> items;
-    if (readStore(storePath(), &items) == FileState::Damaged) {
+    CachedFolder &files = currentFolder(storePath(), keyPath());
+    if (files.storeState == FileState::Damaged) {
         reportKeychainError(
             error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
         return std::nullopt;
     }
-    const auto it = findItem(items, service, account);
-    if (it == items.end())
+    const auto it = findItem(files.items, service, account);
+    if (it == files.items.end())
         return std::nullopt;
-    QByteArray key;
-    if (readKey(keyPath(), &key) != FileState::Ok) {
+    if (files.keyState != FileState::Ok) {
         reportKeychainError(error, ErrorCode::MissingKey, "the store's key is missing or damaged");
         return std::nullopt;
     }
-    std::optional<QByteArray> value = unseal(key, *it);
+    const auto opened = files.opened.find({service, account});
+    if (opened != files.opened.end())
+        return opened->second;
+    std::optional<QByteArray> value = unseal(files.key, *it);
     if (!value)
         reportKeychainError(error, ErrorCode::CorruptItem, "an item fails its integrity check");
+    else
+        files.opened.emplace(std::make_pair(service, account), *value);
     return value;
 }
 
@@ -245,6 +335,7 @@ bool Keychain::set(
 {
     clear(error);
     QMutexLocker lock(&storeMutex());
+    forgetFolder(storePath());
     if (!ensureFolder(folder())) {
         reportKeychainError(error, ErrorCode::WriteFailed, "cannot create the keychain folder");
         return false;
@@ -294,6 +385,7 @@ bool Keychain::remove(const QString &service, const QString &account, Error *err
 {
     clear(error);
     QMutexLocker lock(&storeMutex());
+    forgetFolder(storePath());
     std::vector<Item> items;
     if (readStore(storePath(), &items) == FileState::Damaged) {
         reportKeychainError(
@@ -315,14 +407,14 @@ QStringList Keychain::accounts(const QString &service, Error *error) const
 {
     clear(error);
     QMutexLocker lock(&storeMutex());
-    std::vector<Item> items;
-    if (readStore(storePath(), &items) == FileState::Damaged) {
+    const CachedFolder &files = currentFolder(storePath(), keyPath());
+    if (files.storeState == FileState::Damaged) {
         reportKeychainError(
             error, ErrorCode::CorruptStore, "store file is damaged; it reads as empty");
         return {};
     }
     QStringList out;
-    for (const Item &item : items) {
+    for (const Item &item : files.items) {
         if (item.service == service)
             out.append(item.account);
     }

@@ -1,5 +1,6 @@
 #include "sys/Reachability.h"
 
+#include "sys/HttpClient.h"
 #include "sys/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,17 @@ QPointer<Reachability> g_sharedReachability;
 
 Reachability::Reachability(QObject *parent) : QObject(parent)
 {
+    // The system's answer costs a plug-in and, on Linux, a conversation with the network
+    // manager over D-Bus: a start that holds its connections until its first frame asks once
+    // it lets them go. Until then the network counts as reachable, as without a backend, and
+    // nothing connects meanwhile anyway.
+    HttpClient::whenConnectionPreparationReleased(
+        this, [this] { loadSystemBackend(_constructed); });
+    _constructed = true;
+}
+
+void Reachability::loadSystemBackend(bool announceChange)
+{
     // Loading is idempotent and the instance is process-wide; every monitor listens to it.
     _hasBackend = QNetworkInformation::loadDefaultBackend()
         && QNetworkInformation::instance()->supports(QNetworkInformation::Feature::Reachability);
@@ -25,7 +37,10 @@ Reachability::Reachability(QObject *parent) : QObject(parent)
         connect(
             info, &QNetworkInformation::transportMediumChanged, this, &Reachability::reevaluate);
     }
-    _last = systemStatus();
+    if (announceChange)
+        reevaluate();
+    else
+        _last = systemStatus();
 }
 
 Reachability::~Reachability() = default;

@@ -29,7 +29,8 @@ public:
     bool isReachable() const { return currentStatus() != Status::NotReachable; }
     bool isReachableViaWiFi() const { return currentStatus() == Status::ReachableViaWiFi; }
     bool isReachableViaWWAN() const { return currentStatus() == Status::ReachableViaWWAN; }
-    // Whether a system backend reports the state; without one the network counts as Wi-Fi.
+    // Whether a system backend reports the state; without one (or before it is asked, see
+    // loadSystemBackend) the network counts as Wi-Fi.
     bool hasSystemBackend() const { return _hasBackend; }
 
     // Overrides the real state (tests, offline mode); nothing returns to the real one.
@@ -42,6 +43,9 @@ signals:
     void statusChanged(sys::Reachability::Status status);
 
 private:
+    // Asks the system's backend, once the start lets its connections go (sys::HttpClient's
+    // hold); a change from the assumed state is announced unless the monitor is being made.
+    void loadSystemBackend(bool announceChange);
     Status systemStatus() const;
     void reevaluate();
     void announce();
@@ -49,6 +53,7 @@ private:
     bool _hasBackend = false;
     std::optional<Status> _forced;
     Status _last = Status::ReachableViaWiFi;
+    bool _constructed = false;
 };
 
 }  // namespace sys

@@ -1,14 +1,9 @@
 #include "vendor/CameraSource.h"
 
 #include "sys/Timer.h"
+#include "sys/media/MediaModule.h"
 
-#include <QCamera>
-#include <QCameraDevice>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPainter>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 
@@ -16,14 +11,14 @@ namespace vendor {
 
 bool CameraSource::isCameraAvailable()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    return media && media->hasCamera();
 }
 
 bool CameraSource::isFrontCameraAvailable()
 {
-    const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    return std::any_of(inputs.cbegin(), inputs.cend(),
-        [](const QCameraDevice &d) { return d.position() == QCameraDevice::FrontFace; });
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    return media && media->hasFrontCamera();
 }
 
 namespace {
@@ -107,23 +102,10 @@ void StillImageSource::stop()
 
 QtCameraSource::QtCameraSource(bool frontCamera)
 {
-    QCameraDevice chosen = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
-        if (frontCamera && device.position() == QCameraDevice::FrontFace)
-            chosen = device;
-    }
-    if (chosen.isNull())
-        return;
-    _camera = new QCamera(chosen, this);
-    _session = new QMediaCaptureSession(this);
-    _sink = new QVideoSink(this);
-    _session->setCamera(_camera);
-    _session->setVideoSink(_sink);
-    connect(_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        const QImage image = frame.toImage();
-        if (!image.isNull())
-            Q_EMIT frameReady(image);
-    });
+    if (sys::media::MediaModule *media = sys::media::mediaModule())
+        _feed = media->openCamera(frontCamera);
+    if (_feed)
+        _feed->onFrame = [this](const QImage &image) { Q_EMIT frameReady(image); };
 }
 
 QtCameraSource::~QtCameraSource()
@@ -133,23 +115,23 @@ QtCameraSource::~QtCameraSource()
 
 sys::Error QtCameraSource::start()
 {
-    if (!_camera)
+    if (!_feed)
         return sys::Error(kErrorDomain, 1, QStringLiteral("no camera"));
-    _camera->start();
-    if (_camera->error() != QCamera::NoError)
-        return sys::Error(kErrorDomain, 2, _camera->errorString());
+    QString failure;
+    if (!_feed->start(&failure))
+        return sys::Error(kErrorDomain, 2, failure);
     return sys::Error();
 }
 
 void QtCameraSource::stop()
 {
-    if (_camera)
-        _camera->stop();
+    if (_feed)
+        _feed->stop();
 }
 
 bool QtCameraSource::isRunning() const
 {
-    return _camera && _camera->isActive();
+    return _feed && _feed->isActive();
 }
 
 }  // namespace vendor

@@ -1,5 +1,6 @@
-// A source of camera frames: a real camera through QCamera, QMediaCaptureSession and QVideoSink
-// where one exists, else (and in tests) a still picture repeated at a steady rate on sys::Clock.
+// A source of camera frames: a real camera through Qt Multimedia (the media module,
+// sys/media/MediaModule.h) where one exists, else (and in tests) a still picture repeated at a
+// steady rate on sys::Clock.
 #pragma once
 
 #include "sys/Error.h"
@@ -10,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
+namespace sys::media {
+class CameraFeed;
+}
 
 namespace sys {
 class Timer;
@@ -81,9 +82,7 @@ public:
     bool isRunning() const override;
 
 private:
-    QCamera *_camera = nullptr;
-    QMediaCaptureSession *_session = nullptr;
-    QVideoSink *_sink = nullptr;
+    std::unique_ptr<sys::media::CameraFeed> _feed;
 };
 
 }  // namespace vendor

@@ -1,9 +1,8 @@
 #include "vendor/Microphone.h"
 #include "vendor/ServiceSlot.h"
 
-#include <QAudioFormat>
-#include <QAudioSource>
-#include <QMediaDevices>
+#include "sys/media/MediaModule.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -92,36 +91,28 @@ class QtMicrophone::Reader : public QObject {
 public:
     using Deliver = std::function<void(const QByteArray &)>;
 
-    QString open(
-        const QAudioDevice &device, const AudioFormat &format, int bufferSize, Deliver deliver)
+    QString open(const AudioFormat &format, int bufferSize, Deliver deliver)
     {
-        QAudioFormat qtFormat;
-        qtFormat.setSampleRate(format.sampleRate);
-        qtFormat.setChannelCount(format.channels);
-        qtFormat.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(qtFormat))
-            return QStringLiteral("the input does not record 16-bit PCM at %1 Hz")
-                .arg(format.sampleRate);
+        sys::media::MediaModule *media = sys::media::mediaModule();
+        if (!media)
+            return QStringLiteral("no audio input support");
+        QString failure;
+        _capture = media->openAudioInput(format.sampleRate, format.channels, &failure);
+        if (!_capture)
+            return failure;
         _bufferSize = bufferSize;
         _deliver = std::move(deliver);
         _pending.clear();
-        _source = new QAudioSource(device, qtFormat, this);
-        _io = _source->start();
-        if (!_io || _source->error() != QAudio::NoError) {
-            close();
-            return QStringLiteral("the input did not start");
-        }
+        _io = _capture->device();
         connect(_io, &QIODevice::readyRead, this, [this] { readAvailable(); });
         return QString();
     }
 
     void close()
     {
-        if (_source) {
-            _source->stop();
-            delete _source;
-        }
-        _source = nullptr;
+        if (_capture)
+            _capture->stop();
+        _capture.reset();
         _io = nullptr;
         _pending.clear();
     }
@@ -148,16 +139,14 @@ private:
         }
     }
 
-    QAudioSource *_source = nullptr;
+    std::unique_ptr<sys::media::AudioCapture> _capture;
     QIODevice *_io = nullptr;
     QByteArray _pending;
     int _bufferSize = 0;
     Deliver _deliver;
 };
 
-QtMicrophone::QtMicrophone() : QtMicrophone(QMediaDevices::defaultAudioInput()) { }
-
-QtMicrophone::QtMicrophone(const QAudioDevice &device) : _device(device) { }
+QtMicrophone::QtMicrophone(Input input) : _input(input) { }
 
 QtMicrophone::~QtMicrophone()
 {
@@ -174,7 +163,8 @@ sys::Error QtMicrophone::start()
 {
     if (_running)
         return sys::Error(kErrorDomain, AlreadyRunning, QStringLiteral("already recording"));
-    if (_device.isNull())
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    if (_input == Input::None || !media || !media->hasAudioInput())
         return sys::Error(kErrorDomain, NoInputDevice, QStringLiteral("no audio input device"));
     if (!_thread) {
         _thread = new QThread();
@@ -188,7 +178,7 @@ sys::Error QtMicrophone::start()
     QMetaObject::invokeMethod(
         _reader,
         [this, current, &failure] {
-            failure = _reader->open(_device, format(), bufferSize(),
+            failure = _reader->open(format(), bufferSize(),
                 [this, current](const QByteArray &pcm) { deliver(current, pcm); });
         },
         Qt::BlockingQueuedConnection);

@@ -4,7 +4,6 @@
 
 #include "sys/Error.h"
 
-#include <QAudioDevice>
 #include <QByteArray>
 
 #include <atomic>
@@ -83,12 +82,13 @@ private:
     std::atomic<bool> _metering{false};
 };
 
-// The default input through QAudioSource, read on a thread of its own.
+// The default input through Qt Multimedia (the media module, sys/media/MediaModule.h), read on
+// a thread of its own.
 class QtMicrophone final : public Microphone {
 public:
-    // The default input device; a null device is a machine without one.
-    QtMicrophone();
-    explicit QtMicrophone(const QAudioDevice &device);
+    // None stands for a machine without an input.
+    enum class Input { Default, None };
+    explicit QtMicrophone(Input input = Input::Default);
     ~QtMicrophone() override;
 
     sys::Error start() override;
@@ -98,7 +98,7 @@ public:
 
 private:
     class Reader;
-    QAudioDevice _device;
+    Input _input;
     QThread *_thread = nullptr;
     Reader *_reader = nullptr;
     bool _running = false;

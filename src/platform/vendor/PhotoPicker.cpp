@@ -3,21 +3,17 @@
 #include "sys/Dispatch.h"
 #include "sys/Format.h"
 #include "sys/SystemTranslations.h"
+#include "sys/media/MediaModule.h"
 #include "vendor/PhotoLibrary.h"
 #include "vendor/ServiceSlot.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCamera>
-#include <QCameraDevice>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QImageCapture>
 #include <QItemSelectionModel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -328,16 +324,14 @@ void DesktopPhotoPicker::pickMediaWithMovies(
 
 bool DesktopPhotoPicker::isCameraAvailable() const
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    return media && media->hasCamera();
 }
 
 bool DesktopPhotoPicker::isFrontCameraAvailable() const
 {
-    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
-        if (device.position() == QCameraDevice::FrontFace)
-            return true;
-    }
-    return false;
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    return media && media->hasFrontCamera();
 }
 
 void DesktopPhotoPicker::takePhoto(
@@ -345,50 +339,24 @@ void DesktopPhotoPicker::takePhoto(
 {
     Q_UNUSED(parent);
     QPointer<QObject> guard(context);
-    QCameraDevice chosen = QMediaDevices::defaultVideoInput();
-    for (const QCameraDevice &device : QMediaDevices::videoInputs()) {
-        if (frontCamera == (device.position() == QCameraDevice::FrontFace))
-            chosen = device;
-    }
-    if (chosen.isNull()) {
+    sys::media::MediaModule *media = sys::media::mediaModule();
+    const bool started = media
+        && media->captureStill(
+            frontCamera, [guard, completion](const QImage &image, const QString &failure) {
+                PickResult result;
+                if (image.isNull())
+                    result.error = sys::Error(
+                        kErrorDomain, CaptureFailed, failure, QStringLiteral("拍照失败"));
+                else
+                    result.images.append(image);
+                complete(guard, completion, result);
+            });
+    if (!started) {
         PickResult result;
         result.error = sys::Error(kErrorDomain, CameraUnavailable, QStringLiteral("no camera"),
             QStringLiteral("相机不可用"));
         complete(guard, completion, result);
-        return;
     }
-    // One session per still; it deletes itself with the camera once the capture answered.
-    auto *camera = new QCamera(chosen);
-    auto *session = new QMediaCaptureSession(camera);
-    auto *capture = new QImageCapture(session);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(capture, &QImageCapture::imageCaptured, camera,
-        [camera, guard, completion, answered](int, const QImage &image) {
-            if (std::exchange(*answered, true))
-                return;
-            PickResult result;
-            result.images.append(image);
-            complete(guard, completion, result);
-            camera->deleteLater();
-        });
-    QObject::connect(capture, &QImageCapture::errorOccurred, camera,
-        [camera, guard, completion, answered](int, QImageCapture::Error, const QString &message) {
-            if (std::exchange(*answered, true))
-                return;
-            PickResult result;
-            result.error
-                = sys::Error(kErrorDomain, CaptureFailed, message, QStringLiteral("拍照失败"));
-            complete(guard, completion, result);
-            camera->deleteLater();
-        });
-    QObject::connect(capture, &QImageCapture::readyForCaptureChanged, camera,
-        [capture, asked = std::make_shared<bool>(false)](bool ready) {
-            if (ready && !std::exchange(*asked, true))
-                capture->capture();
-        });
-    camera->start();
 }
 
 }  // namespace vendor

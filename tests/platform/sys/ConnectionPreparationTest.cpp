@@ -8,8 +8,6 @@
 #include "support/HttpTestServer.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -76,15 +74,8 @@ TEST(ConnectionPreparationChild, RunsOnceOnAWorkerBeforeTheFirstRequestGoesOut)
 
 TEST(ConnectionPreparation, WaitsForTheFirstConnectionOfTheProcess)
 {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kConnectionPreparationChildEnv), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=ConnectionPreparationChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const testsupport::ChildTestRun run
+        = testsupport::runChildTest(QStringLiteral("ConnectionPreparationChild.*"),
+            QString::fromLatin1(kConnectionPreparationChildEnv), QStringLiteral("1"));
+    EXPECT_TRUE(run.passedOne()) << run.output.toStdString();
 }

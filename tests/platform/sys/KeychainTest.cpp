@@ -10,8 +10,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
 #include <thread>
 
 using namespace sys;
@@ -38,6 +41,16 @@ void overwrite(const QString &path, const QByteArray &bytes)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
+}
+
+// Dates the file's last write a minute back, as a store written in an earlier run would be.
+void age(const QString &path)
+{
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
 class KeychainTest : public ::testing::Test {
@@ -187,6 +200,63 @@ TEST_F(KeychainTest, TamperedOrMovedValuesFailTheirSealAlone)
         EXPECT_EQ(error.code, Code::CorruptItem) << account;
     }
     EXPECT_EQ(_keychain.getString("svc", "c"), QStringLiteral("value-c"));
+}
+
+// Reads of files that have not changed for a while are answered from memory: a change made
+// behind the store's back (another process, a restored backup) is still seen by the next read,
+// the same size and in place included.
+TEST_F(KeychainTest, ReadsFollowFilesChangedBehindTheStoresBack)
+{
+    Keychain elsewhere(_dir.path() + QStringLiteral("/Elsewhere"));
+    ASSERT_TRUE(elsewhere.setString("svc", "acct", "from-elsewhere"));
+    const QByteArray otherStore = readAll(elsewhere.storePath());
+    const QByteArray otherKey = readAll(elsewhere.keyPath());
+
+    struct Case {
+        const char *name;
+        std::function<void()> change;
+        std::optional<QString> value;
+        qint64 code;  // 0: no error
+    };
+    const Case cases[] = {
+        {"the store and key of another install copied over",
+            [&] {
+                overwrite(_keychain.storePath(), otherStore);
+                overwrite(_keychain.keyPath(), otherKey);
+            },
+            QStringLiteral("from-elsewhere"), 0},
+        {"the other install's store under this key",
+            [&] { overwrite(_keychain.storePath(), otherStore); }, std::nullopt, Code::CorruptItem},
+        {"one byte of the store changed in place, same size",
+            [&] {
+                QByteArray bytes = readAll(_keychain.storePath());
+                const qsizetype at = bytes.indexOf("\"data\":\"") + 10;
+                bytes[at] = bytes[at] == 'A' ? 'B' : 'A';
+                overwrite(_keychain.storePath(), bytes);
+            },
+            std::nullopt, Code::CorruptItem},
+        {"the key removed", [&] { QFile::remove(_keychain.keyPath()); }, std::nullopt,
+            Code::MissingKey},
+        {"the store removed", [&] { QFile::remove(_keychain.storePath()); }, std::nullopt, 0},
+        {"the store damaged", [&] { overwrite(_keychain.storePath(), "{"); }, std::nullopt,
+            Code::CorruptStore},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(_keychain.setString("svc", "acct", "mine")) << c.name;
+        age(_keychain.storePath());
+        age(_keychain.keyPath());
+        // Twice: the second read is the one a cache would answer.
+        for (int read = 0; read < 2; ++read)
+            EXPECT_EQ(_keychain.getString("svc", "acct"), QStringLiteral("mine")) << c.name;
+        EXPECT_EQ(_keychain.accounts("svc"), QStringList({"acct"})) << c.name;
+
+        c.change();
+        Error error;
+        EXPECT_EQ(_keychain.getString("svc", "acct", &error), c.value) << c.name;
+        EXPECT_EQ(error.code, c.code) << c.name;
+        QFile::remove(_keychain.storePath());
+        QFile::remove(_keychain.keyPath());
+    }
 }
 
 TEST_F(KeychainTest, LostKeyMakesOldValuesUnreadableAndANewKeyIsMadeOnWrite)

@@ -1,9 +1,12 @@
 // Reachability forced offline and back, with the change signal.
 #include "sys/Reachability.h"
 #include "support/TestSupport.h"
+#include "sys/HttpClient.h"
 #include "sys/NotificationCenter.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using sys::Reachability;
 
@@ -51,6 +54,31 @@ TEST(Reachability, WithoutASystemBackendTheNetworkCountsAsWiFi)
     if (reachability.hasSystemBackend())
         GTEST_SKIP() << "a system network backend answers on this machine";
     EXPECT_EQ(reachability.currentStatus(), Reachability::Status::ReachableViaWiFi);
+}
+
+// The start holds its connections until its first frame; a monitor made meanwhile asks the
+// system once they are let go, and tells of the answer when it is not the assumed one.
+TEST(Reachability, AMonitorMadeWhileTheStartHoldsItsConnectionsAsksTheSystemOnRelease)
+{
+    Reachability unheld;
+    sys::HttpClient::holdConnectionPreparation();
+    Reachability held;
+    auto gone = std::make_unique<Reachability>();
+    EXPECT_FALSE(held.hasSystemBackend());
+    EXPECT_EQ(held.currentStatus(), Reachability::Status::ReachableViaWiFi);
+    QObject context;
+    QList<Reachability::Status> seen;
+    QObject::connect(&held, &Reachability::statusChanged, &context,
+        [&seen](Reachability::Status s) { seen.append(s); });
+    gone.reset();
+
+    sys::HttpClient::releaseConnectionPreparation();
+    EXPECT_EQ(held.hasSystemBackend(), unheld.hasSystemBackend());
+    EXPECT_EQ(held.currentStatus(), unheld.currentStatus());
+    EXPECT_EQ(seen,
+        unheld.currentStatus() == Reachability::Status::ReachableViaWiFi
+            ? QList<Reachability::Status>()
+            : QList<Reachability::Status>{unheld.currentStatus()});
 }
 
 TEST(Reachability, StatusValuesAndNamesMatchWhatTheAppReads)

@@ -90,7 +90,7 @@ TEST(FakeMicrophoneTest, BuffersArePacedByVirtualTimeAndStopAtStop)
 
 TEST(QtMicrophoneTest, StartFailsWithoutAnInputDevice)
 {
-    QtMicrophone microphone{QAudioDevice()};
+    QtMicrophone microphone{QtMicrophone::Input::None};
     const sys::Error error = microphone.start();
     EXPECT_TRUE(error.is(Microphone::kErrorDomain, Microphone::NoInputDevice));
     EXPECT_FALSE(microphone.isRunning());

@@ -2,11 +2,9 @@
 
 #include "sys/Logger.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "sys/media/MediaModule.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QUrl>
 
 namespace sys {
@@ -25,31 +23,25 @@ std::function<bool()> &audioPlayerOutputProbe()
     return probe;
 }
 
-// The player over Qt Multimedia.
+// The player over Qt Multimedia (the media module).
 class QtAudioPlayer final : public AudioPlayer {
 public:
-    explicit QtAudioPlayer(const QString &path)
-        : AudioPlayer(path), _player(new QMediaPlayer(this)), _output(new QAudioOutput(this))
+    QtAudioPlayer(const QString &path, std::unique_ptr<media::Playback> playback)
+        : AudioPlayer(path), _playback(std::move(playback))
     {
-        _player->setAudioOutput(_output);
-        connect(
-            _player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::EndOfMedia)
-                    reportFinished(true);
-            });
-        connect(_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) {
-                reportDecodeError(Error(kErrorDomain, kDecodeFailed, text));
-            });
+        _playback->onEnd = [this] { reportFinished(true); };
+        _playback->onError = [this](const QString &text) {
+            reportDecodeError(Error(kErrorDomain, kDecodeFailed, text));
+        };
     }
 
     bool prepareToPlay() override
     {
         // The source is set once the delegate is in place: a file that cannot be decoded
         // reports so while it is being set.
-        if (_player->source().isEmpty())
-            _player->setSource(QUrl::fromLocalFile(filePath()));
-        return _player->error() == QMediaPlayer::NoError;
+        if (!_playback->hasSource())
+            _playback->setSource(QUrl::fromLocalFile(filePath()));
+        return !_playback->hasError();
     }
     void play() override
     {
@@ -62,25 +54,18 @@ public:
                 this, [this] { reportFinished(false); }, Qt::QueuedConnection);
             return;
         }
-        // The output took the default device when it was made, perhaps before there was one.
-        if (_output->device().isNull())
-            _output->setDevice(QMediaDevices::defaultAudioOutput());
         prepareToPlay();
-        _player->play();
+        _playback->play();
     }
-    void pause() override { _player->pause(); }
-    void stop() override { _player->stop(); }
-    bool isPlaying() const override
-    {
-        return _player->playbackState() == QMediaPlayer::PlayingState;
-    }
-    void setVolume(double volume) override { _output->setVolume(float(volume)); }
-    double currentTime() const override { return double(_player->position()) / 1000.0; }
-    double duration() const override { return double(_player->duration()) / 1000.0; }
+    void pause() override { _playback->pause(); }
+    void stop() override { _playback->stop(); }
+    bool isPlaying() const override { return _playback->isPlaying(); }
+    void setVolume(double volume) override { _playback->setVolume(float(volume)); }
+    double currentTime() const override { return double(_playback->position()) / 1000.0; }
+    double duration() const override { return double(_playback->duration()) / 1000.0; }
 
 private:
-    QMediaPlayer *_player;
-    QAudioOutput *_output;
+    std::unique_ptr<media::Playback> _playback;
 };
 
 }  // namespace
@@ -96,7 +81,13 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const QString &filePath, Error 
     }
     if (const Factory &factory = audioPlayerFactory())
         return factory(info.absoluteFilePath());
-    return std::make_unique<QtAudioPlayer>(info.absoluteFilePath());
+    media::MediaModule *module = media::mediaModule();
+    if (!module) {
+        if (error)
+            *error = Error(kErrorDomain, kDecodeFailed, QStringLiteral("No sound player."));
+        return nullptr;
+    }
+    return std::make_unique<QtAudioPlayer>(info.absoluteFilePath(), module->createPlayback());
 }
 
 void AudioPlayer::setFactory(Factory factory)
@@ -108,7 +99,8 @@ bool AudioPlayer::hasOutputDevice()
 {
     if (const std::function<bool()> &probe = audioPlayerOutputProbe())
         return probe();
-    return !QMediaDevices::defaultAudioOutput().isNull();
+    media::MediaModule *module = media::mediaModule();
+    return module && module->hasAudioOutput();
 }
 
 void AudioPlayer::setOutputDeviceProbe(std::function<bool()> probe)

@@ -5,15 +5,12 @@
 #include "sys/Logger.h"
 #include "sys/Timer.h"
 #include "sys/media/AudioPlayer.h"
+#include "sys/media/MediaModule.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 
 namespace sys {
 
@@ -29,25 +26,18 @@ StreamingAudioPlayer::Factory &streamingAudioPlayerFactory()
 // plays it from memory, so that Qt Multimedia's back end never opens the address itself.
 class QtStreamingAudioPlayer final : public StreamingAudioPlayer {
 public:
-    explicit QtStreamingAudioPlayer(const QUrl &url)
+    QtStreamingAudioPlayer(const QUrl &url, std::unique_ptr<media::Playback> playback)
         : StreamingAudioPlayer(url),
           _http(new HttpClient(this)),
-          _player(new QMediaPlayer(this)),
-          _output(new QAudioOutput(this)),
+          _playback(std::move(playback)),
           _buffer(new QBuffer(this))
     {
-        _player->setAudioOutput(_output);
-        connect(_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia) {
-                    playbackStopped();
-                    reportEnd();
-                } else if (status == QMediaPlayer::InvalidMedia) {
-                    fail(kDecodeFailed, _player->errorString());
-                }
-            });
-        connect(_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) { fail(kDecodeFailed, text); });
+        _playback->onEnd = [this] {
+            playbackStopped();
+            reportEnd();
+        };
+        _playback->onInvalidMedia = [this](const QString &text) { fail(kDecodeFailed, text); };
+        _playback->onError = [this](const QString &text) { fail(kDecodeFailed, text); };
     }
 
     void play() override
@@ -77,22 +67,16 @@ public:
     {
         _wantsPlay = false;
         if (_ready)
-            _player->pause();
+            _playback->pause();
         playbackStopped();
     }
-    bool isPlaying() const override
-    {
-        return _player->playbackState() == QMediaPlayer::PlayingState;
-    }
-    double currentTime() const override { return double(_player->position()) / 1000.0; }
+    bool isPlaying() const override { return _playback->isPlaying(); }
+    double currentTime() const override { return double(_playback->position()) / 1000.0; }
     bool isReadyToPlay() const override
     {
-        const QMediaPlayer::MediaStatus status = _player->mediaStatus();
-        return _ready && _player->duration() > 0
-            && (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferingMedia
-                || status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::EndOfMedia);
+        return _ready && _playback->duration() > 0 && _playback->isLoaded();
     }
-    double duration() const override { return double(_player->duration()) / 1000.0; }
+    double duration() const override { return double(_playback->duration()) / 1000.0; }
 
 private:
     void loaded(const HttpResponse &response)
@@ -132,7 +116,7 @@ private:
             return;
         _buffer->setData(bytes);
         _buffer->open(QIODevice::ReadOnly);
-        _player->setSourceDevice(_buffer, url());
+        _playback->setSourceDevice(_buffer, url());
         _ready = true;
         if (_wantsPlay && !_failed)
             startPlayback();
@@ -150,9 +134,7 @@ private:
     {
         if (failsWithoutOutputDevice())
             return;
-        if (_output->device().isNull())
-            _output->setDevice(QMediaDevices::defaultAudioOutput());
-        _player->play();
+        _playback->play();
         playbackStarted();
     }
     void fail(qint64 code, const QString &text)
@@ -165,8 +147,7 @@ private:
     }
 
     HttpClient *_http;
-    QMediaPlayer *_player;
-    QAudioOutput *_output;
+    std::unique_ptr<media::Playback> _playback;
     QBuffer *_buffer;
     quint64 _requestId = 0;
     bool _requested = false;
@@ -174,6 +155,15 @@ private:
     bool _failed = false;
     bool _wantsPlay = false;
 };
+
+// Nothing when the media module cannot be loaded.
+std::unique_ptr<StreamingAudioPlayer> makeQtStreamingAudioPlayer(const QUrl &url)
+{
+    media::MediaModule *module = media::mediaModule();
+    if (!module)
+        return nullptr;
+    return std::make_unique<QtStreamingAudioPlayer>(url, module->createPlayback());
+}
 
 }  // namespace
 
@@ -190,7 +180,7 @@ std::unique_ptr<StreamingAudioPlayer> StreamingAudioPlayer::create(const QUrl &u
         return nullptr;
     if (const Factory &factory = streamingAudioPlayerFactory())
         return factory(url);
-    return std::make_unique<QtStreamingAudioPlayer>(url);
+    return makeQtStreamingAudioPlayer(url);
 }
 
 std::unique_ptr<StreamingAudioPlayer> StreamingAudioPlayer::createForFile(const QString &path)
@@ -201,7 +191,7 @@ std::unique_ptr<StreamingAudioPlayer> StreamingAudioPlayer::createForFile(const 
     const QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
     if (const Factory &factory = streamingAudioPlayerFactory())
         return factory(url);
-    return std::make_unique<QtStreamingAudioPlayer>(url);
+    return makeQtStreamingAudioPlayer(url);
 }
 
 void StreamingAudioPlayer::setFactory(Factory factory)
@@ -295,26 +285,25 @@ AudioRouteMonitor *AudioRouteMonitor::shared()
 
 AudioRouteMonitor::AudioRouteMonitor(QObject *parent) : QObject(parent)
 {
-    auto *devices = new QMediaDevices(this);
-    _defaultOutputId = QMediaDevices::defaultAudioOutput().id();
-    _outputCount = int(QMediaDevices::audioOutputs().size());
-    connect(devices, &QMediaDevices::audioOutputsChanged, this, [this] { outputsChanged(); });
+    media::MediaModule *module = media::mediaModule();
+    if (!module)
+        return;
+    _defaultOutputId = module->defaultAudioOutputId();
+    _outputCount = int(module->audioOutputIds().size());
+    module->watchAudioOutputs(this, [this] { outputsChanged(); });
 }
 
 void AudioRouteMonitor::outputsChanged()
 {
-    const QList<QAudioDevice> outputs = QMediaDevices::audioOutputs();
-    bool oldStillThere = _defaultOutputId.isEmpty();
-    for (const QAudioDevice &device : outputs) {
-        if (device.id() == _defaultOutputId)
-            oldStillThere = true;
-    }
+    media::MediaModule *module = media::mediaModule();
+    const QList<QByteArray> outputs = module->audioOutputIds();
+    const bool oldStillThere = _defaultOutputId.isEmpty() || outputs.contains(_defaultOutputId);
     qint64 reason = StreamingAudioPlayer::kRouteChangeUnknown;
     if (!oldStillThere)
         reason = StreamingAudioPlayer::kRouteChangeOldDeviceUnavailable;
     else if (int(outputs.size()) > _outputCount)
         reason = StreamingAudioPlayer::kRouteChangeNewDeviceAvailable;
-    _defaultOutputId = QMediaDevices::defaultAudioOutput().id();
+    _defaultOutputId = module->defaultAudioOutputId();
     _outputCount = int(outputs.size());
     Q_EMIT routeChanged(reason);
 }

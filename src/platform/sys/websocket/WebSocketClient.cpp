@@ -40,13 +40,25 @@ WebSocketClient::WebSocketClient(QObject *parent) : QObject(parent) { }
 
 void WebSocketClient::openTimedOut()
 {
-    if (_state != State::Connecting || !_socket)
+    if (_state != State::Connecting)
         return;
     _timedOut = true;
     fail(UrlError::make(UrlError::kTimedOut, QStringLiteral("the connection timed out")));
+    if (!_socket) {
+        endUnstartedOpening(kAbnormalClosure, false);
+        return;
+    }
     _socket->abort();
     // An abort before the TCP connection exists emits no disconnect of its own.
     finish();
+}
+
+void WebSocketClient::endUnstartedOpening(int code, bool clean)
+{
+    ++_openAttempt;
+    stopOpenTimer();
+    _state = State::Closed;
+    emit closed(code, QString(), clean);
 }
 
 void WebSocketClient::stopOpenTimer()
@@ -67,8 +79,6 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
     _failed = false;
     _timedOut = false;
     _state = State::Connecting;
-    auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    attach(socket);
     QNetworkRequest request(url);
     for (const auto &h : headers)
         request.setRawHeader(h.first, h.second);
@@ -77,10 +87,16 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
         _openTimer = Timer::scheduled(
             timeoutSeconds, false, this, [this] { openTimedOut(); }, Timer::Mode::Common);
     // The process's first connection waits, off this thread, for the set-up of its
-    // connections; a socket closed or replaced meanwhile never opens.
-    HttpClient::whenConnectionsPrepared(this, [this, socket, request] {
-        if (_socket == socket)
-            socket->open(request);
+    // connections. The socket is made only then: making one sets up the TLS back end and copies
+    // the default TLS configuration, which that set-up completes (the trusted authorities).
+    // An opening closed or replaced meanwhile never starts.
+    const quint64 attempt = ++_openAttempt;
+    HttpClient::whenConnectionsPrepared(this, [this, attempt, request] {
+        if (_openAttempt != attempt || _state != State::Connecting)
+            return;
+        auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+        attach(socket);
+        socket->open(request);
     });
 }
 
@@ -114,8 +130,12 @@ void WebSocketClient::attach(QWebSocket *socket)
 void WebSocketClient::detach()
 {
     stopOpenTimer();
-    if (!_socket)
+    // An opening still waiting for its socket never starts.
+    ++_openAttempt;
+    if (!_socket) {
+        _state = State::Closed;
         return;
+    }
     QWebSocket *socket = _socket;
     _socket = nullptr;
     socket->disconnect(this);
@@ -160,8 +180,12 @@ void WebSocketClient::finish()
 
 void WebSocketClient::close(int code, const QString &reason)
 {
-    if (!_socket)
+    if (!_socket) {
+        // An opening still waiting for its socket ends as a close, as one in its handshake does.
+        if (_state == State::Connecting)
+            endUnstartedOpening(QWebSocketProtocol::CloseCodeNormal, true);
         return;
+    }
     if (_state == State::Connecting) {
         // No handshake yet, so no close frame can go out; end it here, as a close, not a
         // failure.

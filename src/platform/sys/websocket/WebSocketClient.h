@@ -64,6 +64,8 @@ private:
     void detach();
     void fail(const Error &error);
     void finish();
+    // Ends an opening whose socket is not made yet with a close event.
+    void endUnstartedOpening(int code, bool clean);
 
     QWebSocket *_socket = nullptr;
     State _state = State::Closed;
@@ -74,6 +76,8 @@ private:
     bool _allowInvalidCertificates = false;
     bool _failed = false;
     bool _timedOut = false;
+    // Counts openings, so that one replaced or closed before its socket is made never starts.
+    quint64 _openAttempt = 0;
 };
 
 }  // namespace sys

@@ -242,8 +242,12 @@ void WebView::prepareWindow(QWidget *window)
 #if QT_CONFIG(opengl)
     // Where no OpenGL context can be made (no GL library, an offscreen platform) pages draw in
     // software and the window never changes its surface; a GL surface there only breaks the
-    // window's later flushes.
+    // window's later flushes. The offscreen and minimal platforms have no OpenGL widgets even
+    // where they make a context (offscreen does over GLX when DISPLAY is set), and one crashes.
     static const bool canComposite = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+            return false;
         QOpenGLContext probe;
         return probe.create();
     }();

@@ -2,6 +2,7 @@
 #include "sys/websocket/WebSocketClient.h"
 #include "support/TestSupport.h"
 #include "support/WebSocketTestServer.h"
+#include "sys/HttpClient.h"
 #include "sys/UrlError.h"
 
 #include <QHostAddress>
@@ -186,4 +187,65 @@ TEST_F(WebSocketClientTest, EventsToADeletedContextAreDropped)
     EXPECT_FALSE(called);
 }
 
+constexpr const char *kHeldChildEnv = "ORBILO_WEBSOCKET_HELD_CHILD";
+
+// Runs only as the child of WebSocketClientHeld.OpeningsWaitForTheConnectionsSetUp: the
+// connections' set-up runs once per process, so a held one needs a fresh process.
+TEST(WebSocketClientHeldChild, OpeningsEndOrStartOnceTheSetUpIsLetGo)
+{
+    if (!qEnvironmentVariableIsSet(kHeldChildEnv))
+        GTEST_SKIP() << "run by WebSocketClientHeld.OpeningsWaitForTheConnectionsSetUp";
+    testsupport::WebSocketTestServer server;
+    ASSERT_TRUE(server.start());
+    // As the app's start holds it until its first frame.
+    sys::HttpClient::holdConnectionPreparation();
+    QObject context;
+    WebSocketClient timesOut, closed, replaced;
+    EventLog timesOutLog, closedLog, replacedLog;
+    timesOutLog.attach(timesOut, &context);
+    closedLog.attach(closed, &context);
+    replacedLog.attach(replaced, &context);
+
+    timesOut.open(server.url(QStringLiteral("/late")), {}, 0.2);
+    closed.open(server.url(QStringLiteral("/closed")));
+    replaced.open(server.url(QStringLiteral("/old")));
+    replaced.open(server.url(QStringLiteral("/im")));
+    EXPECT_EQ(replaced.state(), WebSocketClient::State::Connecting);
+
+    // Closed before its socket exists: a clean close, no failure.
+    closed.close();
+    EXPECT_EQ(closedLog.events, QStringList{QStringLiteral("close")});
+    EXPECT_EQ(closedLog.closeCode, 1000);
+    EXPECT_TRUE(closedLog.clean);
+    EXPECT_EQ(closed.state(), WebSocketClient::State::Closed);
+
+    // Its time-out runs while it waits: a failure, then an abnormal close.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return timesOutLog.closeCode != -1; }, 3000));
+    EXPECT_EQ(timesOutLog.events, (QStringList{QStringLiteral("error"), QStringLiteral("close")}));
+    ASSERT_TRUE(timesOutLog.error.has_value());
+    EXPECT_EQ(timesOutLog.error->code, sys::UrlError::kTimedOut);
+    EXPECT_EQ(timesOutLog.closeCode, WebSocketClient::kAbnormalClosure);
+    EXPECT_FALSE(timesOutLog.clean);
+    EXPECT_EQ(server.connectionCount(), 0);
+
+    // Let go: only the opening still wanted connects, to its latest address.
+    sys::HttpClient::releaseConnectionPreparation();
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return replaced.state() == WebSocketClient::State::Open; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return server.clientCount() == 1; }));
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(server.lastPath(), QStringLiteral("/im"));
+    EXPECT_EQ(replacedLog.events, QStringList{QStringLiteral("open")});
+    EXPECT_EQ(closedLog.events, QStringList{QStringLiteral("close")});
+    EXPECT_EQ(timesOutLog.events.size(), 2);
+}
+
 }  // namespace
+
+TEST(WebSocketClientHeld, OpeningsWaitForTheConnectionsSetUp)
+{
+    const testsupport::ChildTestRun run
+        = testsupport::runChildTest(QStringLiteral("WebSocketClientHeldChild.*"),
+            QString::fromLatin1(kHeldChildEnv), QStringLiteral("1"));
+    EXPECT_TRUE(run.passedOne()) << run.output.toStdString();
+}
