@@ -112,6 +112,7 @@ int serve(const QStringList &args)
     installPayWalletDesk(pay, server.store());
     PayHost::Options payOptions;
     payOptions.appKey = payAppKeyOfDeployment();
+    payOptions.picturesBaseUrl = server.baseUrl();
     const sys::DictionaryPtr deployEntries = im.deployEntries();
     if (pay.start(server.tlsFiles(), payOptions, &error))
         deployEntries->addEntries(*pay.deployEntries());

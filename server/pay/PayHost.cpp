@@ -129,6 +129,7 @@ bool PayHost::start(const TlsFiles &tls, const Options &options, QString *error)
         return false;
     }
     _appKey = options.appKey;
+    _picturesBaseUrl = options.picturesBaseUrl;
     _tokenLifetime = options.tokenLifetimeSeconds;
     setTimeWindowSeconds(options.timeWindowSeconds);
     _http = new HttpServer;
@@ -247,6 +248,9 @@ HttpReply PayHost::handle(const HttpRequest &http)
     for (const auto &[key, value] : http.form)
         request.params->set(key, value);
     HttpReply reply = envelopeReply(dispatch(request));
+    // Pictures (the methods' and the banks' marks) are the platform's: this host serves none.
+    if (!_picturesBaseUrl.isEmpty())
+        reply.body.replace("orbilo-base:/images/", (_picturesBaseUrl + "/images/").toUtf8());
     reply.body.replace("orbilo-base:", baseUrl().toUtf8());
     return reply;
 }

@@ -86,6 +86,9 @@ public:
         // The life of a pay token ("expire_time" of the login), in seconds.
         qint64 tokenLifetimeSeconds = 7200;
         HttpServer::Options http;
+        // The address of the platform that serves the pictures an answer names
+        // ("orbilo-base:/images/…"); empty: this host's own.
+        QString picturesBaseUrl;
     };
 
     explicit PayHost(Store &store);
@@ -159,6 +162,7 @@ private:
 
     Store &_store;
     QString _appKey;
+    QString _picturesBaseUrl;
     qint64 _tokenLifetime = 7200;
     quint16 _port = 0;
     QThread _ioThread;

@@ -20,11 +20,13 @@
 #include "sys/Json.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
 #include <atomic>
+#include <httplib.h>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -68,6 +70,7 @@ protected:
         });
         PayHost::Options options;
         options.appKey = testsupport::kPayVectorAppKey;
+        options.picturesBaseUrl = _server->baseUrl();
         QString error;
         ASSERT_TRUE(_pay->start(_server->tlsFiles(), options, &error)) << qPrintable(error);
     }
@@ -678,3 +681,32 @@ TEST_F(PlatformServerMoneyTest, IdsComeFromTheStoreAndAreNeverGivenTwice)
 }
 
 }  // namespace
+
+TEST_F(PlatformServerMoneyTest, TheCheckoutsPicturesComeFromThePlatformThatServesThem)
+{
+    const QString owner = ownerToken();
+    const RawPayClient pay = payClient();
+    const QString payToken = pay.login(owner);
+    addPayOrder(QStringLiteral("PICONS"), QStringLiteral("20.00"));
+    const QByteArray answer = sys::Json::serialize(pay.call(
+        owner, payToken, QStringLiteral("order/orderInfo"), {{"purchase_id", "PICONS"}}));
+    // Every picture the checkout names (the methods' marks and the cards' banks) is the
+    // platform's address; the payment host itself serves no pictures.
+    static const QRegularExpression picture(QStringLiteral("\"(https://[^\"]+/images/[^\"]+)\""));
+    httplib::SSLClient client("127.0.0.1", _server->port());
+    client.set_ca_cert_path(_server->tlsFiles().caCertificate.toStdString().c_str());
+    client.enable_server_certificate_verification(true);
+    int pictures = 0;
+    for (const auto &match : picture.globalMatch(QString::fromUtf8(answer))) {
+        const QUrl url(match.captured(1).replace(QStringLiteral("\\/"), QStringLiteral("/")));
+        SCOPED_TRACE(url.toString().toStdString());
+        EXPECT_EQ(url.port(), _server->port());
+        const auto result = client.Get(url.path().toStdString());
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 200);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "image/png");
+        ++pictures;
+    }
+    // The seed's two cards, the methods and the balance each name one.
+    EXPECT_GE(pictures, 5) << answer.constData();
+}

@@ -145,6 +145,7 @@ protected:
         platformserver::installPayWalletDesk(*payHost, platform.store());
         platformserver::PayHost::Options payOptions;
         payOptions.appKey = testsupport::kPayVectorAppKey;
+        payOptions.picturesBaseUrl = platform.baseUrl();
         QString error;
         ASSERT_TRUE(payHost->start(platform.tlsFiles(), payOptions, &error)) << qPrintable(error);
         // The IM service, so the chat screens and a chat's settings show the seeded talk.

@@ -92,6 +92,7 @@ void FlowApp::SetUp()
     platformserver::installPayWalletDesk(*pay, platform.store());
     platformserver::PayHost::Options payOptions;
     payOptions.appKey = testsupport::kPayVectorAppKey;
+    payOptions.picturesBaseUrl = platform.baseUrl();
     pay->setCodeListener(heard);
     ASSERT_TRUE(pay->start(platform.tlsFiles(), payOptions, &error)) << qPrintable(error);
     const sys::DictionaryPtr entries = im->deployEntries();
