@@ -20,10 +20,10 @@
 #include "sys/Json.h"
 
 #include <QDir>
-#include <QUrl>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <atomic>
 #include <httplib.h>
@@ -688,8 +688,8 @@ TEST_F(PlatformServerMoneyTest, TheCheckoutsPicturesComeFromThePlatformThatServe
     const RawPayClient pay = payClient();
     const QString payToken = pay.login(owner);
     addPayOrder(QStringLiteral("PICONS"), QStringLiteral("20.00"));
-    const QByteArray answer = sys::Json::serialize(pay.call(
-        owner, payToken, QStringLiteral("order/orderInfo"), {{"purchase_id", "PICONS"}}));
+    const QByteArray answer = sys::Json::serialize(
+        pay.call(owner, payToken, QStringLiteral("order/orderInfo"), {{"purchase_id", "PICONS"}}));
     // Every picture the checkout names (the methods' marks and the cards' banks) is the
     // platform's address; the payment host itself serves no pictures.
     static const QRegularExpression picture(QStringLiteral("\"(https://[^\"]+/images/[^\"]+)\""));
