@@ -397,7 +397,8 @@ TEST_P(ChatScreenMediaReliabilityTest, FailsOfflineStaysAndIsResentOnce)
     ASSERT_TRUE(tapResend(chat, message));
     EXPECT_EQ(chat->messageList().back().message, message) << "moved to the end";
     EXPECT_EQ(message->status, 1);
-    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30));
+    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30, 250))
+        << "delivered, not timed out: status " << message->status;
     settleUntil([] { return false; }, 2);
 
     const auto copies = serverCopies(param.kind);
@@ -458,7 +459,8 @@ TEST_P(ChatScreenMediaRestartTest, AMessageStillUploadingWhenTheAppStopsIsFailed
     expectFailedAndKept(chat, message);
 
     ASSERT_TRUE(tapResend(chat, message));
-    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30));
+    ASSERT_TRUE(settleUntil([&] { return message->status == 2; }, 30, 250))
+        << "delivered, not timed out: status " << message->status;
     settleUntil([] { return false; }, 2);
     EXPECT_EQ(serverCopies(param.kind).size(), 1u) << "the server holds one copy";
     EXPECT_EQ(storedUploads(param.kind) - uploadsBefore, 1u);

@@ -72,7 +72,9 @@ TEST_F(ChatScreenTest, ATextThatNeverReachedTheServerFailsAndIsResentOnce)
     chat->zqim_routerEventWithName(kZQResendButtonTapEventName,
         {{UIResponderZQIMChatRouter::kZQRouterEventUserInfoObject, QVariant::fromValue(failed)}});
     EXPECT_EQ(chat->messageList().back().message, failed) << "moved to the end";
-    ASSERT_TRUE(settleUntil([&] { return failed->status == 2; }, 30));
+    // Delivered, not timed out: the server's answer gets real time to arrive.
+    ASSERT_TRUE(settleUntil([&] { return failed->status == 2; }, 30, 250))
+        << "status " << failed->status;
     settleUntil([] { return false; }, 2);
     int copies = 0;
     for (const auto &m : server->store().messages())

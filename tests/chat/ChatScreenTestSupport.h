@@ -111,11 +111,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // Runs the event loop, and moves virtual time on when a test runs on it, until the
-    // condition holds (the IM layer's pauses run on the clock).
-    bool settleUntil(const std::function<bool()> &condition, double seconds = 10)
+    // condition holds (the IM layer's pauses run on the clock). Each tenth of a virtual second
+    // waits up to realMsPerStep of real time first: a wait for the server's answer, rather
+    // than for a time-out, gives it more, so that a loaded machine does not turn a slow answer
+    // into a time-out.
+    bool settleUntil(
+        const std::function<bool()> &condition, double seconds = 10, int realMsPerStep = 20)
     {
         for (double t = 0; t < seconds; t += 0.1) {
-            if (testsupport::waitUntil(condition, 20))
+            if (testsupport::waitUntil(condition, realMsPerStep))
                 return true;
             if (sys::Clock::isVirtual())
                 sys::Clock::advance(0.1);
