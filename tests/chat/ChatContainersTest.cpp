@@ -39,6 +39,8 @@
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
+#include <QScopeGuard>
+
 #include "im/service/IMFacadeTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -189,6 +191,15 @@ TEST_F(ChatContainers, TheTitleShowsTheNameWithTheOnlineStateAndCutsLongNames)
 
 TEST_F(ChatContainers, ARemarkGivenWhileTheChatIsCoveredIsItsTitleOnReturn)
 {
+    // The server keeps the remark for the rest of the suite: its contact row goes back to what
+    // it was, so that a later test's pull does not bring the remark with it.
+    const platformserver::IMUserKey owner{kOwnerNumber, kOwnerRole};
+    const platformserver::IMUserKey peer{kPeerNumber, kPeerRole};
+    const platformserver::IMContact *before = server->store().contact(owner, peer);
+    const platformserver::IMContact kept = before
+        ? *before
+        : platformserver::IMContact{kOwnerNumber, kOwnerRole, kPeerNumber, kPeerRole};
+    const auto restore = qScopeGuard([this, kept] { server->store().addContact(kept); });
     storePeer(QStringLiteral("汤若曦"));
     server->store().addUser(
         {kPeerNumber, kPeerRole, QStringLiteral("汤若曦"), QString(), QString(), 1});
