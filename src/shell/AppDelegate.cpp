@@ -71,6 +71,7 @@ public:
     {
         ZQIMManager::shareInstance()->applicationDidBecomeActive();
     }
+    void applicationWillTerminate() override { ZQIMManager::sharedApplicationWillTerminate(); }
 };
 
 AppDelegate::AppDelegate()
@@ -324,6 +325,10 @@ void AppDelegate::didBecomeActive(ui::Application *)
 
 void AppDelegate::willTerminate(ui::Application *)
 {
+    // Messages, read marks and pulls still being stored finish before the application object
+    // goes: after it, their main-thread steps could no longer run.
+    if (ZQIMManagerLifeCycleInterface *im = ZQIMManagerLifeCycleInterface::shared())
+        im->applicationWillTerminate();
     vendor::AccelerationKit::shared().stop();
     ObjectGraphStore::cleanUp();
 }

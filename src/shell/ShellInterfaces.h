@@ -52,12 +52,13 @@ public:
     static void setShared(URLActionRoutingInterface *routing);
 };
 
-// The IM facade's life-cycle half: background and foreground modes.
+// The IM facade's life-cycle half: background and foreground modes, and the quit.
 class ZQIMManagerLifeCycleInterface {
 public:
     virtual ~ZQIMManagerLifeCycleInterface();
     virtual void applicationDidEnterBackgroud() = 0;
     virtual void applicationDidBecomeActive() = 0;
+    virtual void applicationWillTerminate() = 0;
 
     static ZQIMManagerLifeCycleInterface *shared();
     static void setShared(ZQIMManagerLifeCycleInterface *facade);

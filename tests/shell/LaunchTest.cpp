@@ -118,8 +118,9 @@ TEST_F(Launch, RunsItsStepsInOrderWithTheVersionCheckHalfASecondLater)
     EXPECT_TRUE(testsupport::waitUntil([&] { return steps().size() > 23; }));
     EXPECT_EQ(steps().value(23), "12 after the first frame");
 
-    // Termination stops the kit and closes the store.
+    // Termination lets the IM work under way end, stops the kit and closes the store.
     ui::Application::shared().terminate();
+    EXPECT_EQ(_calls.list.back(), QStringLiteral("im:terminate"));
     EXPECT_EQ(vendor::AccelerationKit::shared().calls(), (QStringList{"start", "stop"}));
     EXPECT_FALSE(ObjectGraphStore::defaultDatabase());
 }

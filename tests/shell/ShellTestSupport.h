@@ -41,6 +41,7 @@ public:
     void addCmdMessageDelegate(QObject *, IMCmdMessageDelegate *) override { }
     void applicationDidEnterBackgroud() override { _calls.list << QStringLiteral("im:background"); }
     void applicationDidBecomeActive() override { _calls.list << QStringLiteral("im:active"); }
+    void applicationWillTerminate() override { _calls.list << QStringLiteral("im:terminate"); }
 
     qint64 unread = 0;
     IMReceiveNewMessageDelegate *newMessages = nullptr;

@@ -144,6 +144,20 @@ void ZQIMManager::applicationDidEnterBackgroud()
     _imService->applicationEnterBackground();
 }
 
+void ZQIMManager::applicationWillTerminate()
+{
+    // Long enough for a pull's pages to be stored on a slow disk; a quit never waits longer.
+    constexpr int kQuitWaitMilliseconds = 3000;
+    if (_imService)
+        _imService->finishWorkBeforeQuit(kQuitWaitMilliseconds);
+}
+
+void ZQIMManager::sharedApplicationWillTerminate()
+{
+    if (sys::Singleton<ZQIMManagerShared>::exists())
+        shareInstance()->applicationWillTerminate();
+}
+
 bool ZQIMManager::isLogin() const
 {
     return IMEnvironment::shareInstance()->isLogin();

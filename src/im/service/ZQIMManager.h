@@ -75,6 +75,11 @@ public:
     void setDebugMode(qint64 mode) override;
     void applicationDidBecomeActive();
     void applicationDidEnterBackgroud();
+    // The app quits: the service's work under way finishes while the application object is
+    // still there (see ZQIMService::finishWorkBeforeQuit).
+    void applicationWillTerminate();
+    // The same for the process-wide facade, when one was made; none is made for it.
+    static void sharedApplicationWillTerminate();
     [[nodiscard]] const std::shared_ptr<ZQIMService> &imService() const { return _imService; }
     [[nodiscard]] bool isLogin() const;
 

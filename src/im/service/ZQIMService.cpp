@@ -24,6 +24,7 @@
 #include "sys/OperationQueue.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QThread>
 
@@ -303,6 +304,45 @@ void ZQIMService::endOperations()
                 [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; }))
             return;
     }
+}
+
+void ZQIMService::finishWorkBeforeQuit(int milliseconds)
+{
+    // Sends and pulls under way end now (a send is stored failed, to be resent after the next
+    // start); nothing new arrives to be stored. A service that never started has no engine.
+    if (_serviceActive)
+        imEngine()->stop();
+    std::vector<sys::OperationQueue *> queues;
+    {
+        std::lock_guard lock(_partsMutex);
+        for (const auto &queue : _queues) {
+            if (queue)
+                queues.push_back(queue.get());
+        }
+    }
+    const auto idle = [&queues] {
+        return std::all_of(queues.begin(), queues.end(),
+            [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; });
+    };
+    // The main steps come to the application object as posted calls: they run here, and may
+    // add follow-ups, which run too.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents();
+        if (idle()) {
+            QCoreApplication::sendPostedEvents();
+            if (idle())
+                break;
+        }
+        if (waited.elapsed() >= milliseconds) {
+            sys::logWarning("im", "quitting with IM work still under way: it is cancelled");
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    endOperations();
+    QCoreApplication::sendPostedEvents();
 }
 
 void ZQIMService::startEngine()

@@ -98,6 +98,11 @@ public:
     // holds the service and reads the process's shared state (the environment, the defaults),
     // so whoever lets the service go before that state goes calls this first. Main thread.
     void endOperations();
+    // The app quits: the engine stops, and what the queues hold (store writes, their main
+    // steps, the follow-ups they add) runs to its end while the application object still
+    // exists, for up to `milliseconds`; what is left then is ended as endOperations() does.
+    // Afterwards no operation of the service posts anything to the main thread. Main thread.
+    void finishWorkBeforeQuit(int milliseconds);
     void startEngine();
     void stopEngine();
     void applicationEnterBackground();

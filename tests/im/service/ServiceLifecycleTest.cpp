@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
+#include <QThread>
 
 using namespace imservicetest;
 
@@ -242,6 +243,54 @@ TEST_F(ServiceLifecycleTest, BackgroundStopsTheEngineForegroundRestartsOnlyWhenA
     // No background before: a second foreground does nothing more.
     service->applicationEnterForeground();
     EXPECT_EQ(server->openSessionCount(), 1);
+}
+
+TEST_F(ServiceLifecycleTest, AQuitLetsTheWritesUnderWayEndWithTheirMainStepsAndPostsNothingAfter)
+{
+    start();
+    auto conversation = Conversation::initWithOwnerId(
+        kOwnerNumber, kOwnerRole, kPeerNumber, kPeerRole, QStringLiteral("50000000001"), 0);
+    conversation->unReadNum = 3;
+    service->imStorage()->conversationDao()->insert(*conversation);
+    // The write queue is busy when the app quits: the read mark waits behind a slow write.
+    QSemaphore entered;
+    service->writeOperationQueue()->addOperation([&entered] {
+        entered.release();
+        QThread::msleep(150);
+    });
+    entered.acquire();
+    service->resetConversationUnreadnum(*conversation);
+    service->sendMessage(imtest::textMessage(QStringLiteral("退出前发的消息")));
+    const qsizetype changesBefore = log.count(QStringLiteral("conversations"));
+
+    service->finishWorkBeforeQuit(3000);
+
+    for (auto *queue : {service->readOperationQueue(), service->writeOperationQueue(),
+             service->sendMessageOperationQueue(), service->receiveMessageOperationQueue(),
+             service->syncContactsOperationQueue()})
+        EXPECT_EQ(queue->operationCount(), 0);
+    service->imStorage()->clearSession();
+    const ConversationPtr stored = service->imStorage()->conversationDao()->loadWithOwnerId(
+        kOwnerNumber, kOwnerRole, kPeerNumber, kPeerRole, 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->unReadNum, 0) << "the read mark is stored";
+    EXPECT_GT(log.count(QStringLiteral("conversations")), changesBefore)
+        << "and its main step ran before the quit went on";
+    bool sentStored = false;
+    for (const auto &message :
+        service->imStorage()->messageDao()->loadChatMessagesInConversation(stored->rowid)) {
+        const auto body = std::dynamic_pointer_cast<IMTxtMessageBody>(message->messageBody);
+        sentStored = sentStored || (body && body->content == QStringLiteral("退出前发的消息"));
+    }
+    EXPECT_TRUE(sentStored) << "the message sent at the quit is kept";
+    EXPECT_FALSE(service->imEngine()->isEngineActive());
+
+    // Nothing of the service is left to reach the main thread once the application is gone.
+    const QStringList events = log.events;
+    testsupport::processEvents();
+    QThread::msleep(50);
+    testsupport::processEvents();
+    EXPECT_EQ(log.events, events);
 }
 
 TEST_F(ServiceLifecycleTest, ConfigurationRenumbersTheBuiltInUsers)
