@@ -78,7 +78,7 @@ class FrameProbe final : public QObject,
                          public IMEnginePostMessageDelegate {
 public:
     void onShouldStartPolling() override { }
-    void onPollingFinish(const std::shared_ptr<PollingResultModel> &result) override
+    void onPollingFinish(std::shared_ptr<PollingResultModel> result) override
     {
         readPull(result);
     }

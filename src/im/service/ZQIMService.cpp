@@ -308,8 +308,8 @@ void ZQIMService::endOperations()
 
 void ZQIMService::finishWorkBeforeQuit(int milliseconds)
 {
-    // Sends and pulls under way end now (a send is stored failed, to be resent after the next
-    // start); nothing new arrives to be stored. A service that never started has no engine.
+    // The connection closes now, so nothing new arrives to be stored while the queues empty. A
+    // service that never started has no engine to stop.
     if (_serviceActive)
         imEngine()->stop();
     std::vector<sys::OperationQueue *> queues;
