@@ -78,10 +78,7 @@ class FrameProbe final : public QObject,
                          public IMEnginePostMessageDelegate {
 public:
     void onShouldStartPolling() override { }
-    void onPollingFinish(std::shared_ptr<PollingResultModel> result) override
-    {
-        readPull(result);
-    }
+    void onPollingFinish(std::shared_ptr<PollingResultModel> result) override { readPull(result); }
     void onPostMessageSucc(
         const std::shared_ptr<IMMessage> &, const std::shared_ptr<SendMsgModel> &) override
     { }
