@@ -61,14 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString readError;
         const sys::Value again = read(written, &readError);
         FUZZ_CHECK(!again.isNil());
-        // XML is compared as written lists (a NaN read back is never equal to itself); the
-        // binary form keeps dates to the microsecond, and what it wrote once it writes again
-        // the same.
+        // XML is compared as written lists (a NaN read back is never equal to itself). The
+        // binary form keeps dates to the microsecond; what it writes again reads back as the
+        // same tree, but need not be the same bytes: libplist shares one object among equal
+        // data, arrays and dictionaries only when their addresses hash alike, so the layout
+        // depends on where the nodes were allocated.
         if (format == Format::Xml) {
             FUZZ_CHECK(write(again, nullptr, format) == written);
         } else {
             FUZZ_CHECK(sameTree(again, value));
-            FUZZ_CHECK(write(again, nullptr, format) == written);
+            const QByteArray rewritten = write(again, nullptr, format);
+            FUZZ_CHECK(!rewritten.isEmpty());
+            FUZZ_CHECK(sameTree(read(rewritten, nullptr), value));
         }
     }
     return 0;
