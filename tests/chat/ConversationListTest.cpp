@@ -301,10 +301,7 @@ TEST_F(ConversationList, AChangeEventReadsOnlyTheConversationsItNames)
 // the ones read ahead are read as they come on show.
 TEST_F(ConversationList, EveryConversationReadAgainKeepsEachRowsCellAndShowsWhatChanged)
 {
-    for (int i = 0; i < 5; ++i) {
-        addUser(200200 + i, 2, QStringLiteral("学员%1").arg(i));
-        addMessage(200200 + i, 2, QStringLiteral("消息%1").arg(i));
-    }
+    addStudents(200200, 5);
     open();
     ui::test::layoutAll();
     QList<MessageListTableViewCell *> cells;
@@ -339,10 +336,7 @@ TEST_F(ConversationList, EveryConversationReadAgainKeepsEachRowsCellAndShowsWhat
 
 TEST_F(ConversationList, RowsShowWhatTheBackgroundReadGaveThemUntilAnEventSaysOtherwise)
 {
-    for (int i = 0; i < 40; ++i) {
-        addUser(200100 + i, 2, QStringLiteral("学员%1").arg(i));
-        addMessage(200100 + i, 2, QStringLiteral("消息%1").arg(i));
-    }
+    addStudents(200100, 40);
     open();
     ui::test::layoutAll();
     ASSERT_EQ(row(0)->nameLabel()->text(), "学员39");

@@ -175,6 +175,16 @@ protected:
         storage().userDao()->insertOrUpdateUser(user);
     }
 
+    // Students firstId, firstId + 1, ... named 学员0, 学员1, ..., each with one message 消息0,
+    // 消息1, ..., the last one the newest.
+    void addStudents(qint64 firstId, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            addUser(firstId + i, 2, QStringLiteral("学员%1").arg(i));
+            addMessage(firstId + i, 2, QStringLiteral("消息%1").arg(i));
+        }
+    }
+
     // A text message in the conversation with the peer (or group), newer than every earlier
     // one; the conversation is made or brought back (status 0) with it as its last message.
     std::shared_ptr<Conversation> addMessage(

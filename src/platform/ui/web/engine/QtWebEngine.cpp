@@ -59,9 +59,9 @@ bool trustInNss(const QList<QSslCertificate> &authorities, QString *problem)
         }
         slot = PK11_GetInternalKeySlot();
     } else {
-        const QByteArray spec
+        const QByteArray userDb
             = "configdir='" + configDir + "' tokenDescription='Orbilo deployment authorities'";
-        slot = SECMOD_OpenUserDB(spec.constData());
+        slot = SECMOD_OpenUserDB(userDb.constData());
     }
     if (!slot) {
         *problem = QStringLiteral("no NSS slot (error %1)").arg(PORT_GetError());
