@@ -281,16 +281,26 @@ void ZQIMService::stopService()
     imStorage()->clearSession();
 }
 
-void ZQIMService::endOperations()
+std::vector<sys::OperationQueue *> ZQIMService::madeQueues()
 {
     std::vector<sys::OperationQueue *> queues;
-    {
-        std::lock_guard lock(_partsMutex);
-        for (const auto &queue : _queues) {
-            if (queue)
-                queues.push_back(queue.get());
-        }
+    std::lock_guard lock(_partsMutex);
+    for (const auto &queue : _queues) {
+        if (queue)
+            queues.push_back(queue.get());
     }
+    return queues;
+}
+
+bool ZQIMService::allIdle(const std::vector<sys::OperationQueue *> &queues)
+{
+    return std::all_of(queues.begin(), queues.end(),
+        [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; });
+}
+
+void ZQIMService::endOperations()
+{
+    const std::vector<sys::OperationQueue *> queues = madeQueues();
     // Rounds until every queue is empty: an operation that ends may still add a follow-up to
     // a queue already waited for, and that one is cancelled in the next round.
     for (;;) {
@@ -300,8 +310,7 @@ void ZQIMService::endOperations()
             queue->cancelAllOperations();
         for (sys::OperationQueue *queue : queues)
             queue->waitUntilAllOperationsAreFinished();
-        if (std::all_of(queues.begin(), queues.end(),
-                [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; }))
+        if (allIdle(queues))
             return;
     }
 }
@@ -312,34 +321,24 @@ void ZQIMService::finishWorkBeforeQuit(int milliseconds)
     // service that never started has no engine to stop.
     if (_serviceActive)
         imEngine()->stop();
-    std::vector<sys::OperationQueue *> queues;
-    {
-        std::lock_guard lock(_partsMutex);
-        for (const auto &queue : _queues) {
-            if (queue)
-                queues.push_back(queue.get());
-        }
-    }
-    const auto idle = [&queues] {
-        return std::all_of(queues.begin(), queues.end(),
-            [](const sys::OperationQueue *queue) { return queue->operationCount() == 0; });
-    };
+    const std::vector<sys::OperationQueue *> queues = madeQueues();
     // The main steps come to the application object as posted calls: they run here, and may
-    // add follow-ups, which run too.
+    // add follow-ups, which run too. Between rounds the thread sleeps rather than spins; no
+    // input or timer of the quitting app is delivered.
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         QCoreApplication::sendPostedEvents();
-        if (idle()) {
+        if (allIdle(queues)) {
             QCoreApplication::sendPostedEvents();
-            if (idle())
+            if (allIdle(queues))
                 break;
         }
         if (waited.elapsed() >= milliseconds) {
             sys::logWarning("im", "quitting with IM work still under way: it is cancelled");
             break;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
     }
     endOperations();
     QCoreApplication::sendPostedEvents();

@@ -362,6 +362,9 @@ public:
     static bool shouldCleanHistory(const QString &savedVersion);
 
 private:
+    // The queues made so far, and whether none of them holds an operation.
+    std::vector<sys::OperationQueue *> madeQueues();
+    static bool allIdle(const std::vector<sys::OperationQueue *> &queues);
     // Start steps 6 and 8: the start-up operations (the repair of an interrupted pull, history
     // clean when due, message-id reset).
     void queueStartUpOperations();
