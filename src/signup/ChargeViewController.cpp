@@ -8,6 +8,7 @@
 #include "framework/UIViewBorders.h"
 #include "shell/WebPageViewController.h"
 #include "signup/ChargeOnlineViewController.h"
+#include "signup/SignUpTableViewCell.h"
 #include "sys/Format.h"
 #include "ui/AlertView.h"
 #include "ui/Font.h"
@@ -175,7 +176,7 @@ void ChargeViewController::confirmCashCharge(const QString &failure)
         [this, failure](const HTTPRequestPtr &, const sys::Value &data) {
             const sys::DictionaryPtr signUp = data.dictionary();
             if (signUp && signUp->contains(QStringLiteral("status"))
-                && signUp->value("status").toInt() != kUnpaidStatus) {
+                && signUp->value("status").toInt() != SignUpTableViewCell::kStatusAwaitingPayment) {
                 cashCharged();
                 return;
             }

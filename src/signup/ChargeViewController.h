@@ -29,8 +29,6 @@ public:
     // The cash charge failed and the sign-up could not be asked whether it was booked.
     static inline const QString kCashOutcomeUnknown
         = QStringLiteral("网络异常，收款结果请以报名记录为准");
-    // The sign-up's "status" while its fee waits.
-    static constexpr qint64 kUnpaidStatus = 2;
     static inline const QString kFastPayQuery
         = QStringLiteral("&amount=%.2f&purchase_id=%@&tradeNo=%@");
     static inline const QString kStudentLine = QStringLiteral("学生姓名：%@");
