@@ -95,6 +95,15 @@ CusAlertView *CusAlertView::showSimpleAlertWithTitle(const QString &title, const
         title, message, cancelTitle, otherTitles, nullptr, std::move(completion));
 }
 
+CusAlertView *CusAlertView::confirmDiscardingEdits(std::function<void()> proceed)
+{
+    return showSimpleAlertWithTitle(QString(), kDiscardQuestion, kDiscardCancelTitle,
+        {kDiscardTitle}, [proceed = std::move(proceed)](bool, qint64 index) {
+            if (index == 1)
+                proceed();
+        });
+}
+
 CusAlertView *CusAlertView::showSimpleAlertNoDismissWithTitle(const QString &title,
     const QString &message, const QString &cancelTitle, const QStringList &otherTitles,
     ui::View *contentView, Completion completion)

@@ -45,6 +45,9 @@ public:
     static constexpr double kButtonHeight = 44;
     static constexpr double kKeyboardLift = 80;
     static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
+    static inline const QString kDiscardCancelTitle = QStringLiteral("取消");
+    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
 
     // Build, show through the stack and return the alert.
     static CusAlertView *showAlertWithTitle(const QString &title, const QString &message,
@@ -58,6 +61,9 @@ public:
         Completion completion);
     static CusAlertView *showSimpleAlertWithTitle(const QString &title, const QString &message,
         const QString &cancelTitle, const QStringList &otherTitles, Completion completion);
+    // A screen left with unsaved input asks "是否放弃编辑？" (取消, 放弃编辑) in the app look;
+    // `proceed` runs once 放弃编辑 answers.
+    static CusAlertView *confirmDiscardingEdits(std::function<void()> proceed);
     // The app look, and a tap outside the box does nothing.
     static CusAlertView *showSimpleAlertNoDismissWithTitle(const QString &title,
         const QString &message, const QString &cancelTitle, const QStringList &otherTitles,

@@ -84,11 +84,7 @@ void ReorderableListViewController::askBeforeDroppingOrder(std::function<void()>
         proceed();
         return;
     }
-    CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion, kCancelTitle,
-        {kDiscardTitle}, [proceed = std::move(proceed)](bool, qint64 index) {
-            if (index == 1)
-                proceed();
-        });
+    CusAlertView::confirmDiscardingEdits(std::move(proceed));
 }
 
 void ReorderableListViewController::viewDidAppear(bool animated)

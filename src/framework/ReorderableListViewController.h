@@ -14,9 +14,6 @@ class ReorderableListViewController : public ZQListDataViewController {
     Q_OBJECT
 public:
     static inline const QString kDoneTitle = QStringLiteral("完成");
-    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
-    static inline const QString kCancelTitle = QStringLiteral("取消");
-    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
 
     // The row is the button's tag.
     void moveUpAction(ZQObjectButton *sender);

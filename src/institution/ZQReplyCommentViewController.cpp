@@ -118,9 +118,8 @@ void ZQReplyCommentViewController::cancleAction()
         return;
     }
     QPointer<ZQReplyCommentViewController> self(this);
-    CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion, kCancelTitle,
-        {kDiscardTitle}, [self](bool, qint64 index) {
-            if (self && index == 1)
-                self->onBack(nullptr);
-        });
+    CusAlertView::confirmDiscardingEdits([self] {
+        if (self)
+            self->onBack(nullptr);
+    });
 }

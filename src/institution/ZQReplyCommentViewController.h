@@ -23,8 +23,6 @@ public:
         = QStringLiteral("请输入15-500字的评价回复，公开回应，回复成功后，将不能进行修改或删除，");
     static inline const QString kTooShortText = QStringLiteral("请输入15-500字的评价回复");
     static inline const QString kSentText = QStringLiteral("回复成功");
-    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
-    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
     static constexpr qint64 kMinLength = 15;
     static constexpr qint64 kMaxLength = 500;
     // Below this many characters nothing is lost by leaving without asking.

@@ -79,11 +79,10 @@ void SignUpViewController::onBack(QObject *sender)
     }
     hiddenKeyboard();
     QPointer<SignUpViewController> self(this);
-    CusAlertView::showSimpleAlertWithTitle(QStringLiteral(""), kDiscardQuestion,
-        QStringLiteral("取消"), {kDiscardTitle}, [self, sender](bool, qint64 index) {
-            if (self && index == 1)
-                self->BaseViewController::onBack(sender);
-        });
+    CusAlertView::confirmDiscardingEdits([self, sender] {
+        if (self)
+            self->BaseViewController::onBack(sender);
+    });
 }
 
 sys::ArrayPtr SignUpViewController::courseArray()

@@ -40,8 +40,6 @@ public:
     static inline const QString kConfirmMessage
         = QStringLiteral("生成报名表后将无法修改，是否继续？");
     static inline const QString kSignUpFailed = QStringLiteral("报名失败：%@");
-    static inline const QString kDiscardQuestion = QStringLiteral("是否放弃编辑？");
-    static inline const QString kDiscardTitle = QStringLiteral("放弃编辑");
     // The field tags of the form.
     enum FieldTag { kNameTag = 1, kMobileTag, kCountTag, kDiscountTag, kReductionTag, kPayTag };
     static constexpr qint64 kNameLength = 10;

@@ -277,13 +277,13 @@ TEST_F(RecommendListScreen, LeavingWithAnOrderNotSentAsksFirst)
     ASSERT_TRUE(tapRowButton(0, kDown));
     screen->onBack(nullptr);
     recommendListSettle();
-    ASSERT_TRUE(tapAlertButton(ReorderableListViewController::kCancelTitle));
+    ASSERT_TRUE(tapAlertButton(CusAlertView::kDiscardCancelTitle));
     EXPECT_EQ(nav->topViewController(), screen.data()) << "取消 keeps the screen";
     EXPECT_EQ(shownIds(), (QList<qint64>{2, 1, 3})) << "and its order";
 
     screen->onBack(nullptr);
     recommendListSettle();
-    ASSERT_TRUE(tapAlertButton(ReorderableListViewController::kDiscardTitle));
+    ASSERT_TRUE(tapAlertButton(CusAlertView::kDiscardTitle));
     EXPECT_NE(nav->topViewController(), screen.data());
     EXPECT_TRUE(orders.isEmpty()) << "a discarded order is never sent";
 }

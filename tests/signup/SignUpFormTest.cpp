@@ -430,14 +430,13 @@ TEST_F(SignUpFormTest, TheGivenStudentShowsAndBackAsksBeforeInputIsLost)
             ASSERT_TRUE(until([this] { return top() == back.data(); }));
         } else {
             ASSERT_TRUE(discardAlert());
-            EXPECT_EQ(
-                discardAlert()->messageLabel()->text(), SignUpViewController::kDiscardQuestion);
+            EXPECT_EQ(discardAlert()->messageLabel()->text(), CusAlertView::kDiscardQuestion);
             ASSERT_TRUE(tapAlert(QStringLiteral("取消")));
             EXPECT_EQ(top(), form) << "取消 keeps the form";
             EXPECT_TRUE(form->hasUnsavedInput());
             form->onBack(nullptr);
             settle();
-            ASSERT_TRUE(tapAlert(SignUpViewController::kDiscardTitle));
+            ASSERT_TRUE(tapAlert(CusAlertView::kDiscardTitle));
             ASSERT_TRUE(until([this] { return top() == back.data(); }));
         }
         nav->popToRootViewController(false);
