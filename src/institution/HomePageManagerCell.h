@@ -40,7 +40,6 @@ public:
     ui::Label *titleLabel() const { return _titleLabel; }
     ui::Label *infoLabel() const { return _infoLabel; }
     ui::ImageView *turnView() const { return _turnView; }
-    ui::ImageView *redPoint() const { return _redPoint; }
     ui::Label *line() const { return _line; }
 
 private:

@@ -108,7 +108,10 @@ void HomePageManagerViewController::viewDidLoad()
         });
     center.addObserver(this,
         QString::fromLatin1(QMIMCmdMessageDelegate::kStudentCommentChangedNoti), nullptr,
-        [this](const sys::Notification &) { requestCommentMark(); });
+        [this](const sys::Notification &) {
+            if (isOnShow())
+                requestCommentMark();
+        });
     _dataArr = {
         {baseInfoRow()},
         {hubRow(kCertificationName, QStringLiteral("ic_identity")),
