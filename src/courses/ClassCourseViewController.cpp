@@ -106,15 +106,15 @@ void ClassCourseViewController::searchShown(bool shown)
     // the search ends.
     CourseAllList *list = courseList();
     if (shown) {
-        _filterBeforeSearch = {list->courseStatus(), list->subjectId(), list->lessonWay()};
+        _filterBeforeSearch = Filter{list->courseStatus(), list->subjectId(), list->lessonWay()};
         list->setCourseStatus(QStringLiteral("0"));
         list->setSubjectId(QStringLiteral("0"));
         list->setLessonWay(QStringLiteral("0"));
-    } else if (_filterBeforeSearch.size() == 3) {
-        list->setCourseStatus(_filterBeforeSearch.at(0));
-        list->setSubjectId(_filterBeforeSearch.at(1));
-        list->setLessonWay(_filterBeforeSearch.at(2));
-        _filterBeforeSearch.clear();
+    } else if (_filterBeforeSearch) {
+        list->setCourseStatus(_filterBeforeSearch->status);
+        list->setSubjectId(_filterBeforeSearch->subject);
+        list->setLessonWay(_filterBeforeSearch->way);
+        _filterBeforeSearch.reset();
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 class ClassCourseViewController : public SortedCourseListViewController {
     Q_OBJECT
 public:
@@ -60,5 +62,10 @@ private:
     SortItem _remaining;
     SortItem _filter;
     // Status, subject and way of teaching while the search looks among all courses.
-    QStringList _filterBeforeSearch;
+    struct Filter {
+        QString status;
+        QString subject;
+        QString way;
+    };
+    std::optional<Filter> _filterBeforeSearch;
 };
