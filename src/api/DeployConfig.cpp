@@ -2,6 +2,7 @@
 
 #include "sys/AtomicWrite.h"
 #include "sys/Bundle.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 
 #include "sys/PropertyList.h"
@@ -194,6 +195,7 @@ void DeployConfig::installTrustedCertificates()
     }
     config.setCaCertificates(trusted);
     QSslConfiguration::setDefaultConfiguration(config);
+    sys::HttpClient::noteAddedAuthorities(authorities);
     installed.insert(path);
     sys::logInfo("app", "DeployConfig: trusting the certificate authority in %@", path);
 }

@@ -158,6 +158,27 @@ void HttpClient::whenConnectionsPrepared(QObject *context, std::function<void()>
     then();
 }
 
+namespace {
+
+std::mutex g_addedAuthoritiesMutex;
+QList<QSslCertificate> g_addedAuthorities;
+
+}  // namespace
+
+void HttpClient::noteAddedAuthorities(const QList<QSslCertificate> &authorities)
+{
+    std::lock_guard lock(g_addedAuthoritiesMutex);
+    for (const QSslCertificate &authority : authorities)
+        if (!g_addedAuthorities.contains(authority))
+            g_addedAuthorities.append(authority);
+}
+
+QList<QSslCertificate> HttpClient::addedAuthorities()
+{
+    std::lock_guard lock(g_addedAuthoritiesMutex);
+    return g_addedAuthorities;
+}
+
 void HttpClient::holdConnectionPreparation()
 {
     std::lock_guard lock(g_waitingMutex);

@@ -5,7 +5,9 @@
 
 #include "sys/HttpRequest.h"
 
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 
 #include <functional>
 #include <map>
@@ -88,6 +90,11 @@ public:
     // until its first frame is on screen, so the reading competes with nothing that frame
     // needs). Releasing starts it when a connection waits. Main thread only.
     static void holdConnectionPreparation();
+    // The authorities trusted beyond the system's (a deployment's own), as whoever added them to
+    // the default TLS configuration noted them; the web engine, which keeps its own trust,
+    // trusts them too. Any thread.
+    static void noteAddedAuthorities(const QList<QSslCertificate> &authorities);
+    static QList<QSslCertificate> addedAuthorities();
     static void releaseConnectionPreparation();
     // Runs `then` once the preparation is not held: at once when it is not, else when it is
     // released (the rest of the network's set-up that the start defers past its first frame).

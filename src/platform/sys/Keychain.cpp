@@ -221,7 +221,7 @@ qint64 nowNanoseconds()
 constexpr qint64 kSettledAfter = 2000000000;  // nanoseconds
 
 // The store and key files of one folder as last read, so that the many reads of a start parse
-// the store, check a seal and decrypt once each. Used while both files keep their stamps; a file
+// the store and read the key once. Used while both files keep their stamps; a file
 // read too soon after its last change is read again next time. Guarded by storeMutex().
 struct CachedFolder {
     FileStamp storeStamp;
@@ -231,8 +231,6 @@ struct CachedFolder {
     std::vector<Item> items;
     FileState keyState = FileState::Missing;
     QByteArray key;
-    // Values already opened, by service and account.
-    std::map<std::pair<QString, QString>, QByteArray> opened;
 };
 
 std::map<QString, CachedFolder> &cachedFolders()
@@ -310,14 +308,9 @@ std::optional<QByteArray> Keychain::get(
         reportKeychainError(error, ErrorCode::MissingKey, "the store's key is missing or damaged");
         return std::nullopt;
     }
-    const auto opened = files.opened.find({service, account});
-    if (opened != files.opened.end())
-        return opened->second;
     std::optional<QByteArray> value = unseal(files.key, *it);
     if (!value)
         reportKeychainError(error, ErrorCode::CorruptItem, "an item fails its integrity check");
-    else
-        files.opened.emplace(std::make_pair(service, account), *value);
     return value;
 }
 

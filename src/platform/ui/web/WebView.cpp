@@ -9,7 +9,6 @@
 #include <QLibrary>
 #include <QMouseEvent>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QSslError>
 
 #include <algorithm>
@@ -90,14 +89,8 @@ webengine::Engine *webViewLoadEngine()
     webengine::Engine *engine = entry(webViewSchemes());
     // The authorities the process trusts beyond the system's (the deployment's) are the
     // engine's too, before it starts.
-    QList<QSslCertificate> own;
-    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-    for (const QSslCertificate &authority :
-        QSslConfiguration::defaultConfiguration().caCertificates())
-        if (!system.contains(authority))
-            own.append(authority);
     QString problem;
-    if (engine && !engine->trustAuthorities(own, &problem))
+    if (engine && !engine->trustAuthorities(sys::HttpClient::addedAuthorities(), &problem))
         sys::logWarning("web", "the web engine does not trust the deployment: %@", problem);
     return engine;
 }

@@ -1,6 +1,8 @@
 // The web view on Qt WebEngine, offscreen: WebEngine loaded only with the first view, a local
 // page, script evaluation and the app's own URL scheme caught before it loads.
 #include "ui/web/WebView.h"
+
+#include "sys/HttpClient.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 
@@ -43,6 +45,8 @@ public:
         trusted.append(deploymentAuthority().certificate);
         config.setCaCertificates(trusted);
         QSslConfiguration::setDefaultConfiguration(config);
+        // As the deployment's configuration notes what it adds.
+        sys::HttpClient::noteAddedAuthorities({deploymentAuthority().certificate});
     }
 };
 [[maybe_unused]] ::testing::Environment *const kDeploymentTrust
