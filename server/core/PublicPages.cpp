@@ -73,12 +73,8 @@ QString publicOrgLink(const ApiRequest &r, qint64 institution)
 // A course's or a teacher's record for a public page.
 std::optional<InstitutionRecord> publicRecord(const ApiRequest &r, const QString &kind, qint64 id)
 {
-    // The signed-in institution's own first; any institution's for everyone else (ids of a
-    // kind are unique across institutions).
-    if (r.account) {
-        if (const sys::DictionaryPtr own = r.data.record(kind, id))
-            return InstitutionRecord{r.data.id(), own};
-    }
+    // Ids of a kind are unique across institutions: the id alone names the record, whoever
+    // asks.
     return r.data.store().anyRecordWhere(kind, QStringLiteral("id"), id);
 }
 
@@ -152,9 +148,9 @@ ApiReply publicTeacherPage(const ApiRequest &r, qint64 id)
 
 ApiReply publicOrgHomePage(const ApiRequest &r)
 {
-    // The signed-in institution's own page; for everyone else the one the link names (a link
-    // without one is the demo institution's, as the seed shares it).
-    const qint64 institution = r.account ? r.data.id() : r.integer("org", Store::kSeedInstitution);
+    // The institution the link names; a link without one is the signed-in institution's own
+    // page, or for everyone else the demo institution's, as the seed shares it.
+    const qint64 institution = r.integer("org", r.account ? r.data.id() : Store::kSeedInstitution);
     const InstitutionData data = r.data.store().of(institution);
     const sys::DictionaryPtr profile = institution > 0 ? data.profile() : nullptr;
     const QString name = profile ? profile->value("short_name").toString(QString("")) : QString();

@@ -618,10 +618,14 @@ Page Store::records(qint64 institution, const QString &kind, qint64 page, qint64
 std::vector<sys::DictionaryPtr> Store::recordsAfter(
     qint64 institution, const QString &kind, qint64 afterId)
 {
+    std::lock_guard lock(_mutex);
     std::vector<sys::DictionaryPtr> found;
-    for (const InstitutionRecord &r : everyRecordAfter(kind, afterId)) {
-        if (r.institution == institution)
-            found.push_back(r.data);
+    const auto rows = _db.query(QStringLiteral("SELECT data FROM records WHERE institution_id = ?"
+                                               " AND kind = ? AND id > ? ORDER BY id"),
+        {institution, kind, afterId});
+    for (const sys::DictionaryPtr &row : rows ? *rows : std::vector<sys::DictionaryPtr>{}) {
+        if (const sys::DictionaryPtr item = parseDictionary(row->value("data").toString("")))
+            found.push_back(item);
     }
     return found;
 }
