@@ -66,7 +66,8 @@ bool DecodedImage::isRefused(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    if (!nameImageFormat(reader, bytes))
+        reader.setDecideFormatFromContent(true);
     return refused(claimOf(reader, bytes));
 }
 

@@ -3,6 +3,7 @@
 #include "sys/Bundle.h"
 #include "sys/DecodedImage.h"
 #include "sys/Device.h"
+#include "sys/ImageFormat.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -218,6 +219,7 @@ Image Image::fromData(const QByteArray &data, double scale)
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    sys::nameImageFormat(reader, data);
     return readOriented(reader, scale);
 }
 
