@@ -326,6 +326,7 @@ void ScrollView::dragEnded(const Point &velocity)
         d->scrollViewDidEndDragging(this, decelerate);
     if (!decelerate) {
         hideIndicatorsLater();
+        cameToRest();
         return;
     }
     _decelerating = true;
@@ -413,6 +414,7 @@ void ScrollView::endMotion(bool finished)
             applyOffset(c);
     }
     hideIndicatorsLater();
+    cameToRest();
     if (kind == Motion::Decelerating) {
         _decelerating = false;
         if (!_dragging)

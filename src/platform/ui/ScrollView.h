@@ -136,6 +136,11 @@ public:
 protected:
     // Called after every change of the offset, before the delegate hears of it.
     virtual void contentOffsetChanged() { }
+    // Called where the content comes to rest: a drag's end without deceleration, the end of a
+    // deceleration or an animated scroll.
+    virtual void cameToRest() { }
+    // A finger drags the content, or it decelerates or animates to an offset.
+    bool isMoving() const { return _dragging || _motion != Motion::None; }
     void layoutSubviews() override;
     // Whether the content may move along each axis (bouncing included).
     bool canScrollHorizontally() const;

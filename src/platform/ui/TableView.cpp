@@ -5,6 +5,7 @@
 #include "ui/TableViewPrivate.h"
 
 #include <QPainter>
+#include <QTimerEvent>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -203,6 +204,8 @@ double TableView::contentTop() const
 
 void TableView::rebuildGeometry()
 {
+    // The rows move: a parked cell could come to lie over one of them.
+    hideParkedCells();
     const int n = dataSource() ? std::max(0, dataSource()->numberOfSectionsInTableView(this)) : 0;
     _sections.clear();
     _sections.reserve(size_t(n));
@@ -256,6 +259,54 @@ void TableView::hideLeavingCells()
     for (TableViewCell *cell : leaving)
         if (!_visible.key(cell).isValid())
             cell->setHidden(true);
+    hideParkedCells();
+}
+
+void TableView::hideParkedCells()
+{
+    _parkTimer.stop();
+    const QList<TableViewCell *> parked = std::exchange(_parked, {});
+    for (TableViewCell *cell : parked)
+        if (!_visible.key(cell).isValid())
+            cell->setHidden(true);
+}
+
+void TableView::parkLeavingCells()
+{
+    for (TableViewCell *cell : std::exchange(_leaving, {}))
+        if (!_parked.contains(cell))
+            _parked << cell;
+    // A parked cell shows nothing only while it lies outside the bounds: one that a scroll back
+    // brings in again is hidden, as the row there has a cell of its own.
+    const Rect shown = bounds();
+    _parked.removeIf([&](TableViewCell *cell) {
+        if (_visible.key(cell).isValid())
+            return true;
+        if (!cell->frame().intersects(shown))
+            return false;
+        cell->setHidden(true);
+        return true;
+    });
+    // While the content moves they wait for its rest; a jump hides them at the loop's next turn.
+    if (_parked.isEmpty() || isMoving())
+        _parkTimer.stop();
+    else if (!_parkTimer.isActive())
+        _parkTimer.start(0, this);
+}
+
+void TableView::cameToRest()
+{
+    ScrollView::cameToRest();
+    hideParkedCells();
+}
+
+void TableView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != _parkTimer.timerId()) {
+        ScrollView::timerEvent(event);
+        return;
+    }
+    hideParkedCells();
 }
 
 void TableView::layoutSubviews()
@@ -357,7 +408,9 @@ void TableView::tile()
             pool.removeAll(cell);
         if (cell->superview() != this)
             insertSubview(cell, _backgroundView ? 1 : 0);
-        cell->setHidden(false);
+        // A cell still shown from the pass before needs no showing again.
+        if (cell->isHidden() || cell->QWidget::isHidden())
+            cell->setHidden(false);
         cell->setSelected(_selected.contains(ip));
         cell->setEditing(_editing);
         placeCell(cell, ip);
@@ -367,7 +420,7 @@ void TableView::tile()
     }
     _deferHiding = deferring;
     if (!_deferHiding)
-        hideLeavingCells();
+        parkLeavingCells();
     tileHeaders();
     placeTableViews();
     _tiling = false;

@@ -7,6 +7,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TableViewCell.h"
 
+#include <QBasicTimer>
 #include <QHash>
 #include <QSet>
 
@@ -289,6 +290,8 @@ public:
 
 protected:
     void contentOffsetChanged() override;
+    void timerEvent(QTimerEvent *event) override;
+    void cameToRest() override;
 
 private:
     struct Section {
@@ -360,7 +363,14 @@ private:
     // Cells recycled during a tiling pass or a reload, hidden at its end unless taken again.
     bool _deferHiding = false;
     QList<TableViewCell *> _leaving;
+    // Cells that a scroll took out of the bounds stay shown there until the content comes to
+    // rest: a row coming in at the other edge mostly takes one of them, and showing a hidden
+    // cell again posts an event for every widget in it.
+    QList<TableViewCell *> _parked;
+    QBasicTimer _parkTimer;
     void hideLeavingCells();
+    void hideParkedCells();
+    void parkLeavingCells();
     // While reloading: the cells that showed each row before.
     QHash<IndexPath, TableViewCell *> _shownBeforeReload;
 

@@ -184,14 +184,61 @@ TEST_F(Tables, StepByStepScrollsKeepEveryShownRowOnItsPixelsAndHideTheRest)
                 ASSERT_EQ(c->geometry().top(), int(std::lround(row.top() - y))) << "at " << y;
                 ASSERT_EQ(c->textLabel()->text(), rows.sections[0][table->indexPathForCell(c).row]);
             }
+            // A cell that just left may stay shown for the next step to take, but only outside
+            // the table's bounds.
             for (View *v : table->subviews()) {
                 if (auto *c = qobject_cast<TableViewCell *>(v); c && !shown.contains(c)) {
-                    ASSERT_TRUE(c->isHidden()) << "a waiting cell shows at " << y;
+                    ASSERT_TRUE(c->isHidden() || !c->geometry().intersects(table->rect()))
+                        << "a waiting cell shows at " << y;
                 }
+            }
+        }
+        // By the event loop's next turn every waiting cell is hidden.
+        QCoreApplication::processEvents();
+        const QList<TableViewCell *> visible = table->visibleCells();
+        for (View *v : table->subviews()) {
+            if (auto *c = qobject_cast<TableViewCell *>(v); c && !visible.contains(c)) {
+                ASSERT_TRUE(c->isHidden()) << "a waiting cell still shows at " << y;
+                ASSERT_FALSE(c->QWidget::isVisible());
             }
         }
     }
     EXPECT_LE(table->liveCellCount(), int(table->visibleCells().size()) + 3);
+}
+
+// While a finger drags the list, the loop turns between moves: cells that leave wait out of
+// sight for the rows coming in, and are hidden once the content comes to rest.
+TEST_F(Tables, CellsADragTakesOutWaitOutOfSightUntilTheContentRests)
+{
+    rows.sections = {Rows::numbered("r", 200)};
+    show();
+    const Point start = test::screenPoint(table, Point(100, 560));
+    test::press(start);
+    int waitingShown = 0;
+    for (int i = 1; i <= 16; ++i) {
+        test::moveTo(start - Point(0, 30 * i));
+        test::advance(0.016);
+        const QList<TableViewCell *> visible = table->visibleCells();
+        for (View *v : table->subviews()) {
+            if (auto *c = qobject_cast<TableViewCell *>(v); c && !visible.contains(c)
+                && !c->isHidden()) {
+                ++waitingShown;
+                ASSERT_FALSE(c->geometry().intersects(table->rect())) << "step " << i;
+            }
+        }
+    }
+    ASSERT_TRUE(table->isDragging());
+    EXPECT_GT(table->contentOffset().y(), 300);
+    EXPECT_GT(waitingShown, 0);
+    EXPECT_LE(rows.made, int(table->visibleCells().size()) + 2);
+    test::release(start - Point(0, 30 * 16));
+    for (int i = 0; i < 200 && table->isDecelerating(); ++i)
+        test::advance(0.05);
+    ASSERT_FALSE(table->isDragging() || table->isDecelerating());
+    const QList<TableViewCell *> visible = table->visibleCells();
+    for (View *v : table->subviews())
+        if (auto *c = qobject_cast<TableViewCell *>(v); c && !visible.contains(c))
+            EXPECT_TRUE(c->isHidden() && !c->QWidget::isVisible());
 }
 
 TEST_F(Tables, HeightsFixedPerRowAndMeasuredFromSizingCells)
