@@ -3,12 +3,14 @@
 #include "app/AppSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
+#include "sys/Crypto.h"
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/SingleInstance.h"
 #include "sys/SystemTranslations.h"
 #include "ui/Application.h"
 #include "ui/FirstFrameExit.h"
+#include "ui/Font.h"
 #include "ui/Window.h"
 #include "ui/web/WebView.h"
 #include "vendor/PushInbox.h"
@@ -46,6 +48,10 @@ int main(int argc, char **argv)
     ui::WebView::registerAppScheme(QStringLiteral("courier"));
     ui::WebView::registerAppScheme(QStringLiteral("nuvoorg"));
     QApplication app(argc, argv);
+    // The first screen's text waits on the font database and the keychain's first read on the
+    // cipher library's algorithms, both long to load: they load on workers meanwhile.
+    ui::Font::prepareInBackground();
+    sys::Crypto::prepareInBackground();
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));

@@ -22,7 +22,6 @@ Common::Common()
     const sys::Device &device = sys::Device::current();
     _systemVersion = device.systemName() + device.systemVersion();
     _systemName = device.systemName() + device.machine();
-    _deviceUuid = UIDeviceIdentifierAddition::uniqueGlobalDeviceIdentifier();
     const sys::Value ex(sys::Bundle::propertyList(QString::fromLatin1(kExResourceName)));
     _apiVersion = NSDictionaryJsonObject::stringValueForKey(
         ex, QString::fromLatin1(kExApiVersionKey), QString(""));
@@ -36,6 +35,13 @@ Common::Common()
     _appBuildVersion
         = sys::Bundle::objectForInfoDictionaryKey(QString::fromLatin1(sys::Bundle::kVersionKey))
               .toString(QString(""));
+}
+
+const QString &Common::device_uuid() const
+{
+    std::call_once(_deviceUuidRead,
+        [this] { _deviceUuid = UIDeviceIdentifierAddition::uniqueGlobalDeviceIdentifier(); });
+    return _deviceUuid;
 }
 
 Common::~Common()

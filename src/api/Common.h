@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 class ZQUserAccount;
 
@@ -34,7 +35,8 @@ public:
     const QString &api_version() const { return _apiVersion; }
     const QString &system_name() const { return _systemName; }
     const QString &system_version() const { return _systemVersion; }
-    const QString &device_uuid() const { return _deviceUuid; }
+    // Read from the keychain on first use: a start that shows the sign-in screen asks nothing.
+    const QString &device_uuid() const;
 
     ~Common();
 
@@ -49,7 +51,8 @@ private:
     QString _apiVersion;
     QString _systemName;
     QString _systemVersion;
-    QString _deviceUuid;
+    mutable std::once_flag _deviceUuidRead;
+    mutable QString _deviceUuid;
     std::map<QString, std::unique_ptr<ZQUserAccount>> _accounts;
     // Domains whose account is being created (its creation reads the cached login).
     std::map<QString, bool> _creating;

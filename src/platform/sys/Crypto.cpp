@@ -1,7 +1,10 @@
 #include "sys/Crypto.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QThreadPool>
+
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <memory>
@@ -10,13 +13,12 @@ namespace sys::Crypto {
 
 namespace {
 
-QByteArray digest(const EVP_MD *md, const QByteArray &data)
+// Digests and HMAC are Qt's own: OpenSSL 3 fetches its algorithms from the providers on every
+// call (and loads them on the first), which costs far more than hashing a request's signature
+// or a keychain item.
+QByteArray digest(QCryptographicHash::Algorithm algorithm, const QByteArray &data)
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(data.constData(), size_t(data.size()), out, &length, md, nullptr) != 1)
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(out), int(length));
+    return QCryptographicHash::hash(data, algorithm);
 }
 
 QString hex(const QByteArray &bytes)
@@ -29,6 +31,20 @@ Result failure(ErrorCode code, const char *message)
     Result r;
     r.error = Error(kErrorDomain, code, QString::fromLatin1(message));
     return r;
+}
+
+// Fetched once: a cipher named by its legacy getter is fetched from the providers again at every
+// initialisation.
+const EVP_CIPHER *aes128Ecb()
+{
+    static const EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
+    return cipher ? cipher : EVP_aes_128_ecb();
+}
+
+const EVP_CIPHER *aes128Cbc()
+{
+    static const EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    return cipher ? cipher : EVP_aes_128_cbc();
 }
 
 struct CipherCtxFree {
@@ -86,7 +102,7 @@ bool isWhitespace(char c)
 
 QByteArray md5(const QByteArray &data)
 {
-    return digest(EVP_md5(), data);
+    return digest(QCryptographicHash::Md5, data);
 }
 
 QString md5Hex(const QByteArray &data)
@@ -101,7 +117,7 @@ QString md5Hex(const QString &text)
 
 QByteArray sha1(const QByteArray &data)
 {
-    return digest(EVP_sha1(), data);
+    return digest(QCryptographicHash::Sha1, data);
 }
 
 QString sha1Hex(const QByteArray &data)
@@ -116,7 +132,7 @@ QString sha1Hex(const QString &text)
 
 QByteArray sha256(const QByteArray &data)
 {
-    return digest(EVP_sha256(), data);
+    return digest(QCryptographicHash::Sha256, data);
 }
 
 QString sha256Hex(const QByteArray &data)
@@ -131,13 +147,7 @@ QString sha256Hex(const QString &text)
 
 QByteArray hmacSha256(const QByteArray &key, const QByteArray &data)
 {
-    unsigned char out[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), int(key.size()),
-            reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size()), out,
-            &length))
-        return {};
-    return QByteArray(reinterpret_cast<const char *>(out), int(length));
+    return QMessageAuthenticationCode::hash(data, key, QCryptographicHash::Sha256);
 }
 
 QByteArray base64Encode(const QByteArray &data, Base64Option options)
@@ -195,24 +205,24 @@ Result base64Decode(const QString &text, Base64Option options)
 
 Result aes128EcbEncrypt(const QByteArray &data, const QByteArray &key, Padding padding)
 {
-    return aes128(EVP_aes_128_ecb(), true, data, key, nullptr, padding);
+    return aes128(aes128Ecb(), true, data, key, nullptr, padding);
 }
 
 Result aes128EcbDecrypt(const QByteArray &data, const QByteArray &key, Padding padding)
 {
-    return aes128(EVP_aes_128_ecb(), false, data, key, nullptr, padding);
+    return aes128(aes128Ecb(), false, data, key, nullptr, padding);
 }
 
 Result aes128CbcEncrypt(
     const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
-    return aes128(EVP_aes_128_cbc(), true, data, key, &iv, padding);
+    return aes128(aes128Cbc(), true, data, key, &iv, padding);
 }
 
 Result aes128CbcDecrypt(
     const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
-    return aes128(EVP_aes_128_cbc(), false, data, key, &iv, padding);
+    return aes128(aes128Cbc(), false, data, key, &iv, padding);
 }
 
 QByteArray randomBytes(int count)
@@ -223,6 +233,14 @@ QByteArray randomBytes(int count)
     if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), count) != 1)
         return {};
     return out;
+}
+
+void prepareInBackground()
+{
+    QThreadPool::globalInstance()->start([] {
+        aes128Ecb();
+        aes128Cbc();
+    });
 }
 
 }  // namespace sys::Crypto

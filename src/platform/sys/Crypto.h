@@ -79,4 +79,8 @@ Result aes128CbcDecrypt(
 // Cryptographically strong random bytes; empty only when the system's generator fails.
 QByteArray randomBytes(int count);
 
+// Loads the cipher library's algorithms on a worker thread: the first cipher otherwise loads
+// them on its caller's thread (the keychain's first read, during the start). Once per process.
+void prepareInBackground();
+
 }  // namespace sys::Crypto

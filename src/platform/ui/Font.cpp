@@ -1,7 +1,9 @@
 #include "ui/Font.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QThreadPool>
 
 // Qt renders fonts with the default logical DPI of screens and images alike; points of the
 // phone map to logical pixels, so sizes are converted through it.
@@ -67,6 +69,16 @@ Font Font::named(const QString &name, double pointSize)
 QString Font::family()
 {
     return QStringLiteral("WenQuanYi Micro Hei");
+}
+
+void Font::prepareInBackground()
+{
+    // The database is shared by every thread, and so is a face once opened; the engines made
+    // from it are each thread's own, so the main thread still makes its own, cheaply.
+    QThreadPool::globalInstance()->start([] {
+        QFontDatabase::families();
+        QFontMetricsF(Font().qfont()).horizontalAdvance(QStringLiteral("登录"));
+    });
 }
 
 Font Font::withSize(double pointSize) const

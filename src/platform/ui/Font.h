@@ -18,6 +18,10 @@ public:
     static Font named(const QString &name, double pointSize);
     // The one family every font renders with.
     static QString family();
+    // Reads the system's font database and opens the family's face on a worker thread, so that
+    // the first text the start lays out finds them ready (or waits only for what is left).
+    // Needs the application object; once per process.
+    static void prepareInBackground();
 
     double pointSize() const { return _size; }
     Weight weight() const { return _weight; }

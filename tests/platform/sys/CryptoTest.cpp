@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QThreadPool>
+
+#include <future>
+#include <vector>
 
 using namespace sys;
 using Crypto::Base64Option;
@@ -72,6 +76,11 @@ TEST(CryptoDigest, ShaAndHmacMatchPublishedVectors)
     // RFC 4231, test case 2.
     EXPECT_EQ(Crypto::hmacSha256("Jefe", "what do ya want for nothing?").toHex(),
         QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
+    // Test case 6: a key longer than the hash's block is hashed first.
+    EXPECT_EQ(Crypto::hmacSha256(QByteArray(131, '\xaa'),
+                  "Test Using Larger Than Block-Size Key - Hash Key First")
+                  .toHex(),
+        QByteArray("60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"));
 }
 
 TEST(CryptoBase64, EncodesAndDecodesRfc4648Vectors)
@@ -149,6 +158,25 @@ TEST(CryptoAes, MatchesNistEcbAndCbcVectorsWithoutPadding)
         Crypto::aes128CbcEncrypt(kNistPlain, kNistKey, kNistIv, Padding::None).data, kNistCbc);
     EXPECT_EQ(
         Crypto::aes128CbcDecrypt(kNistCbc, kNistKey, kNistIv, Padding::None).data, kNistPlain);
+}
+
+// The start loads the ciphers on a worker while the keychain may already want them: callers on
+// other threads wait for that load and get the same results.
+TEST(CryptoAes, CiphersLoadingOnAWorkerServeCallersOnOtherThreadsMeanwhile)
+{
+    Crypto::prepareInBackground();
+    std::vector<std::future<bool>> callers;
+    for (int i = 0; i < 4; ++i) {
+        callers.push_back(std::async(std::launch::async, [] {
+            return Crypto::aes128CbcDecrypt(kNistCbc, kNistKey, kNistIv, Padding::None).data
+                == kNistPlain
+                && Crypto::aes128EcbEncrypt(kNistPlain, kNistKey, Padding::None).data == kNistEcb;
+        }));
+    }
+    EXPECT_EQ(Crypto::aes128CbcEncrypt(kNistPlain, kNistKey, kNistIv, Padding::None).data, kNistCbc);
+    for (auto &caller : callers)
+        EXPECT_TRUE(caller.get());
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(CryptoAes, Pkcs7AddsAFullBlockAfterWholeBlocks)

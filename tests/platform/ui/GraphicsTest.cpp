@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,36 @@ TEST(Font, SizesAreInPointsAndUseTheCjkFamily)
     EXPECT_EQ(Font::named("PingFangSC-Semibold", 14).weight(), Font::Weight::Semibold);
     EXPECT_EQ(Font::named("Helvetica", 14).weight(), Font::Weight::Regular);
     EXPECT_EQ(Font::bold(10).qfont().weight(), QFont::Bold);
+}
+
+namespace {
+const char kFontChildEnv[] = "ORBILO_FONT_CHILD_EXPECTED";
+
+QString measuredFonts()
+{
+    const Font f = Font::system(15);
+    return QString::number(f.lineHeight()) + u' '
+        + QString::number(lineWidth(QStringLiteral("机构版 · 教育机构管理 Orbilo"), f));
+}
+}  // namespace
+
+// Runs only as the child of Font.APreparationOnAWorkerLeavesTheSameMeasures: the font database
+// is read once a process.
+TEST(FontChild, MeasuresWhileTheDatabaseIsReadOnAWorker)
+{
+    if (!qEnvironmentVariableIsSet(kFontChildEnv))
+        GTEST_SKIP() << "run by Font.APreparationOnAWorkerLeavesTheSameMeasures";
+    Font::prepareInBackground();
+    EXPECT_EQ(measuredFonts(), qEnvironmentVariable(kFontChildEnv));
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(measuredFonts(), qEnvironmentVariable(kFontChildEnv));
+}
+
+TEST(Font, APreparationOnAWorkerLeavesTheSameMeasures)
+{
+    const testsupport::ChildTestRun run = testsupport::runChildTest(
+        QStringLiteral("FontChild.*"), QString::fromLatin1(kFontChildEnv), measuredFonts());
+    EXPECT_TRUE(run.passedOne()) << run.output.toStdString();
 }
 
 TEST(TextMeasure, ChineseGlyphsAreSquareAndWiderThanLatin)
