@@ -77,8 +77,8 @@ TEST(CryptoDigest, ShaAndHmacMatchPublishedVectors)
     EXPECT_EQ(Crypto::hmacSha256("Jefe", "what do ya want for nothing?").toHex(),
         QByteArray("5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"));
     // Test case 6: a key longer than the hash's block is hashed first.
-    EXPECT_EQ(Crypto::hmacSha256(QByteArray(131, '\xaa'),
-                  "Test Using Larger Than Block-Size Key - Hash Key First")
+    EXPECT_EQ(Crypto::hmacSha256(
+                  QByteArray(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")
                   .toHex(),
         QByteArray("60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"));
 }
@@ -173,7 +173,8 @@ TEST(CryptoAes, CiphersLoadingOnAWorkerServeCallersOnOtherThreadsMeanwhile)
                 && Crypto::aes128EcbEncrypt(kNistPlain, kNistKey, Padding::None).data == kNistEcb;
         }));
     }
-    EXPECT_EQ(Crypto::aes128CbcEncrypt(kNistPlain, kNistKey, kNistIv, Padding::None).data, kNistCbc);
+    EXPECT_EQ(
+        Crypto::aes128CbcEncrypt(kNistPlain, kNistKey, kNistIv, Padding::None).data, kNistCbc);
     for (auto &caller : callers)
         EXPECT_TRUE(caller.get());
     QThreadPool::globalInstance()->waitForDone();

@@ -220,8 +220,8 @@ TEST_F(Tables, CellsADragTakesOutWaitOutOfSightUntilTheContentRests)
         test::advance(0.016);
         const QList<TableViewCell *> visible = table->visibleCells();
         for (View *v : table->subviews()) {
-            if (auto *c = qobject_cast<TableViewCell *>(v); c && !visible.contains(c)
-                && !c->isHidden()) {
+            if (auto *c = qobject_cast<TableViewCell *>(v);
+                c && !visible.contains(c) && !c->isHidden()) {
                 ++waitingShown;
                 ASSERT_FALSE(c->geometry().intersects(table->rect())) << "step " << i;
             }
