@@ -4,11 +4,15 @@
 #include "framework/UIColorQMConstant.h"
 #include "home/BannerViewModelProtocol.h"
 #include "sys/Bundle.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/Dispatch.h"
 #include "sys/Format.h"
 #include "ui/Gesture.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
+
+#include <QPointer>
 
 BannerCellView::BannerCellView(
     const ui::Rect &frame, std::shared_ptr<BannerViewModelProtocol> model, ui::View *superview)
@@ -29,13 +33,19 @@ BannerCellView::BannerCellView(
     if (!url.isEmpty()) {
         _introImage->setImageWithURL(url, placeholder, false);
     } else {
-        // The loader reads only files of the app's home; the app's own pictures come directly.
+        // The loader reads only files of the app's home; the app's own pictures are decoded
+        // here, off the main thread (the home page's first frame does not wait for them), and
+        // the placeholder shows until then.
+        _introImage->setImageWithURL(QUrl(), placeholder, false);
         const QString path = resourcePath(imgUrl);
-        const ui::Image image = path.isEmpty() ? ui::Image() : ui::Image::fromFile(path);
-        if (image.isNull())
-            _introImage->setImageWithURL(QUrl(), placeholder, false);
-        else
-            _introImage->setImage(image, false);
+        if (!path.isEmpty()) {
+            QPointer<AsynImageView> view(_introImage);
+            sys::ConcurrentQueue::global().async([view, path] {
+                const ui::Image image = ui::Image::fromFile(path);
+                if (!image.isNull())
+                    sys::dispatchMain(view, [view, image] { view->setImage(image, false); });
+            });
+        }
     }
 
     auto *tap = new ui::TapGesture(this);

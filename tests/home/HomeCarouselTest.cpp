@@ -125,8 +125,9 @@ TEST(HomeBannerPicture, SizedUrlsAndTheAppsOwnPicture)
                     .endsWith(QLatin1String("banner_default@2x.jpg")));
     EXPECT_TRUE(BannerCellView::resourcePath(QString()).isEmpty());
 
+    // The app's own picture is decoded off the main thread; the placeholder shows meanwhile.
     BannerCellView page(ui::Rect(0, 0, 375, 140), BannerModel::defaultBanner());
-    EXPECT_FALSE(page.introImage()->image().isNull());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !page.introImage()->image().isNull(); }));
 }
 
 HomeFocusItemList homeTickerItems(int count)

@@ -1,8 +1,9 @@
 #include "sys/Crypto.h"
 
+#include "sys/ConcurrentQueue.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QThreadPool>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -237,7 +238,7 @@ QByteArray randomBytes(int count)
 
 void prepareInBackground()
 {
-    QThreadPool::globalInstance()->start([] {
+    ConcurrentQueue::global().async([] {
         aes128Ecb();
         aes128Cbc();
     });

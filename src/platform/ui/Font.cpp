@@ -1,9 +1,10 @@
 #include "ui/Font.h"
 
+#include "sys/ConcurrentQueue.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QThreadPool>
 
 // Qt renders fonts with the default logical DPI of screens and images alike; points of the
 // phone map to logical pixels, so sizes are converted through it.
@@ -75,7 +76,7 @@ void Font::prepareInBackground()
 {
     // The database is shared by every thread, and so is a face once opened; the engines made
     // from it are each thread's own, so the main thread still makes its own, cheaply.
-    QThreadPool::globalInstance()->start([] {
+    sys::ConcurrentQueue::global().async([] {
         QFontDatabase::families();
         QFontMetricsF(Font().qfont()).horizontalAdvance(QStringLiteral("登录"));
     });

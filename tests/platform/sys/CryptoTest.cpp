@@ -1,9 +1,9 @@
 #include "sys/Crypto.h"
+#include "sys/ConcurrentQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <QThreadPool>
 
 #include <future>
 #include <vector>
@@ -177,7 +177,7 @@ TEST(CryptoAes, CiphersLoadingOnAWorkerServeCallersOnOtherThreadsMeanwhile)
         Crypto::aes128CbcEncrypt(kNistPlain, kNistKey, kNistIv, Padding::None).data, kNistCbc);
     for (auto &caller : callers)
         EXPECT_TRUE(caller.get());
-    QThreadPool::globalInstance()->waitForDone();
+    ConcurrentQueue::global().waitForDone();
 }
 
 TEST(CryptoAes, Pkcs7AddsAFullBlockAfterWholeBlocks)

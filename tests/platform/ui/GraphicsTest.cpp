@@ -1,4 +1,5 @@
 // Colours, fonts and text measuring, images and the drawing context.
+#include "sys/ConcurrentQueue.h"
 #include "ui/Color.h"
 #include "ui/DrawingContext.h"
 #include "ui/Font.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(FontChild, MeasuresWhileTheDatabaseIsReadOnAWorker)
         GTEST_SKIP() << "run by Font.APreparationOnAWorkerLeavesTheSameMeasures";
     Font::prepareInBackground();
     EXPECT_EQ(measuredFonts(), qEnvironmentVariable(kFontChildEnv));
-    QThreadPool::globalInstance()->waitForDone();
+    sys::ConcurrentQueue::global().waitForDone();
     EXPECT_EQ(measuredFonts(), qEnvironmentVariable(kFontChildEnv));
 }
 
