@@ -2,14 +2,16 @@
 
 #include "sys/Bundle.h"
 #include "sys/Dispatch.h"
+#include "sys/Module.h"
 #include "sys/Value.h"
 #include "vendor/Permissions.h"
 #include "vendor/ServiceSlot.h"
 
-#include <QGeoPositionInfoSource>
-
 #include <cmath>
 #include <numbers>
+
+// Where the build put the positioning module (generated).
+extern const char kOrbiloPositionModule[];
 
 namespace vendor {
 
@@ -39,8 +41,11 @@ void LocationService::setShared(std::unique_ptr<LocationService> service)
 }
 
 DesktopLocationService::DesktopLocationService()
-    : DesktopLocationService(
-        [](QObject *parent) { return QGeoPositionInfoSource::createDefaultSource(parent); })
+    : DesktopLocationService([](QObject *parent, const positionmodule::Callbacks &callbacks) {
+          static const positionmodule::Create create = sys::moduleEntry<positionmodule::Create>(
+              kOrbiloPositionModule, positionmodule::kEntryPointName);
+          return create ? create(parent, callbacks) : nullptr;
+      })
 { }
 
 DesktopLocationService::DesktopLocationService(SourceFactory factory) : _factory(std::move(factory))
@@ -103,27 +108,28 @@ void DesktopLocationService::startUpdates()
         });
         return;
     }
-    if (!_source && _factory)
-        _source = _factory(this);
+    if (!_source && _factory) {
+        // The callbacks outlive no run: the source is this service's child, and reports of a
+        // run that was stopped are dropped.
+        positionmodule::Callbacks callbacks;
+        callbacks.position = [this](bool valid, double latitude, double longitude) {
+            if (!valid || !Coordinate{latitude, longitude}.isValid()) {
+                report([](LocationListener *l) { l->didUpdateWithoutLocation(); });
+                return;
+            }
+            const Coordinate c{latitude, longitude};
+            report([c](LocationListener *l) { l->didUpdateLocation(c); });
+        };
+        callbacks.error = [this](int error, bool denied) {
+            report([error, denied](LocationListener *l) {
+                l->didFailWithError(sys::Error(kErrorDomain, denied ? Denied : LocationUnknown,
+                    QStringLiteral("position source error %1").arg(error)));
+            });
+        };
+        _source = _factory(this, callbacks);
+    }
     if (_source) {
-        connect(_source, &QGeoPositionInfoSource::positionUpdated, this,
-            [this](const QGeoPositionInfo &info) {
-                if (!info.isValid() || !info.coordinate().isValid()) {
-                    report([](LocationListener *l) { l->didUpdateWithoutLocation(); });
-                    return;
-                }
-                const Coordinate c{info.coordinate().latitude(), info.coordinate().longitude()};
-                report([c](LocationListener *l) { l->didUpdateLocation(c); });
-            });
-        connect(_source, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error error) {
-                report([error](LocationListener *l) {
-                    l->didFailWithError(sys::Error(kErrorDomain,
-                        error == QGeoPositionInfoSource::AccessError ? Denied : LocationUnknown,
-                        QStringLiteral("position source error %1").arg(int(error))));
-                });
-            });
-        _source->startUpdates();
+        QMetaObject::invokeMethod(_source, "startUpdates", Qt::DirectConnection);
         return;
     }
     if (const std::optional<Coordinate> fixed = fixedLocation()) {
@@ -142,10 +148,8 @@ void DesktopLocationService::stopUpdates()
         return;
     _updating = false;
     ++_run;
-    if (_source) {
-        _source->stopUpdates();
-        disconnect(_source, nullptr, this, nullptr);
-    }
+    if (_source)
+        QMetaObject::invokeMethod(_source, "stopUpdates", Qt::DirectConnection);
 }
 
 }  // namespace vendor

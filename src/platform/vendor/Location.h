@@ -1,17 +1,17 @@
-// The device location: Qt Positioning's default source where one exists, else the fixed place
+// The device location: Qt Positioning's default source where one exists (a module loaded on
+// first use), else the fixed place
 // in the info key "VendorFixedLocation" ("latitude,longitude" or a dictionary with "latitude"
 // and "longitude"), else a failure. Never an invented place.
 #pragma once
 
 #include "sys/Error.h"
+#include "vendor/position/PositionModule.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
-
-class QGeoPositionInfoSource;
 
 namespace vendor {
 
@@ -58,9 +58,11 @@ public:
 class DesktopLocationService final : public QObject, public LocationService {
     Q_OBJECT
 public:
-    using SourceFactory = std::function<QGeoPositionInfoSource *(QObject *parent)>;
+    // Makes the source as a child of `parent`, reporting through the callbacks (null: none).
+    using SourceFactory
+        = std::function<QObject *(QObject *parent, const positionmodule::Callbacks &)>;
 
-    // By default Qt's default source.
+    // By default Qt's default source, from the positioning module.
     DesktopLocationService();
     explicit DesktopLocationService(SourceFactory factory);
     ~DesktopLocationService() override;
@@ -77,7 +79,7 @@ private:
     void report(const std::function<void(LocationListener *)> &call);
 
     SourceFactory _factory;
-    QGeoPositionInfoSource *_source = nullptr;
+    QObject *_source = nullptr;
     QPointer<QObject> _owner;
     LocationListener *_listener = nullptr;
     bool _updating = false;

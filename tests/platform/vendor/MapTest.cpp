@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "sys/Module.h"
 #include "ui/Window.h"
 #include "ui/testing/Driver.h"
 #include "vendor/Location.h"
@@ -7,6 +8,11 @@
 #include "vendor/testing/Fakes.h"
 
 #include <gtest/gtest.h>
+
+#include <QPointer>
+
+// Where the build put the positioning module (generated, in the vendor library).
+extern const char kOrbiloPositionModule[];
 
 using namespace vendor;
 
@@ -19,6 +25,7 @@ class Listener : public LocationListener,
 public:
     void didUpdateLocation(const Coordinate &c) override { locations.append(c); }
     void didFailWithError(const sys::Error &e) override { errors.append(e); }
+    void didUpdateWithoutLocation() override { ++withoutLocation; }
     void onGetGeoCodeResult(int code, const GeoCodeResult &r) override
     {
         codes.append(code);
@@ -39,6 +46,7 @@ public:
 
     QList<Coordinate> locations;
     QList<sys::Error> errors;
+    int withoutLocation = 0;
     QList<int> codes;
     QList<GeoCodeResult> forward;
     QList<ReverseGeoCodeResult> reverse;
@@ -47,12 +55,85 @@ public:
     int regionChanges = 0;
 };
 
+// A position source as the positioning module hands it over: updates start and stop through its
+// slots, and what it reports goes through the callbacks it was made with.
+class ScriptedSource : public QObject {
+    Q_OBJECT
+public:
+    ScriptedSource(QObject *parent, positionmodule::Callbacks callbacks)
+        : QObject(parent), callbacks(std::move(callbacks))
+    { }
+    positionmodule::Callbacks callbacks;
+    int starts = 0;
+    int stops = 0;
+public Q_SLOTS:
+    void startUpdates() { ++starts; }
+    void stopUpdates() { ++stops; }
+};
+
 }  // namespace
+
+// The system's source (here a scripted one, as the module would make it) is made once, started
+// and stopped through its slots; its places, places it could not fix and refusals reach the
+// listener only while updates run.
+TEST(LocationTest, TheSystemSourceReportsThroughItsCallbacksWhileUpdatesRun)
+{
+    vendor::testing::uninstallFakes();
+    QPointer<ScriptedSource> source;
+    int made = 0;
+    DesktopLocationService service(
+        [&](QObject *parent, const positionmodule::Callbacks &callbacks) {
+            ++made;
+            source = new ScriptedSource(parent, callbacks);
+            return source.data();
+        });
+    QObject owner;
+    Listener listener;
+    service.setListener(&owner, &listener);
+    service.startUpdates();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->starts, 1);
+    source->callbacks.position(true, 31.2397, 121.4998);
+    source->callbacks.position(false, 0, 0);
+    source->callbacks.error(1, true);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !listener.errors.isEmpty(); }));
+    EXPECT_EQ(listener.locations, QList<Coordinate>({{31.2397, 121.4998}}));
+    EXPECT_EQ(listener.withoutLocation, 1);
+    EXPECT_TRUE(listener.errors[0].is(LocationService::kErrorDomain, LocationService::Denied));
+    service.stopUpdates();
+    EXPECT_EQ(source->stops, 1);
+    source->callbacks.position(true, 30, 120);
+    testsupport::processEvents();
+    EXPECT_EQ(listener.locations.size(), 1);
+    service.startUpdates();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(source->starts, 2);
+    source->callbacks.error(0, false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return listener.errors.size() == 2; }));
+    EXPECT_TRUE(
+        listener.errors[1].is(LocationService::kErrorDomain, LocationService::LocationUnknown));
+}
+
+// The real module: it loads on first use and makes the system's source, or none where the system
+// has no position plug-in.
+TEST(LocationTest, ThePositioningModuleLoadsAndMakesTheSystemSourceOrNone)
+{
+    const auto create = sys::moduleEntry<positionmodule::Create>(
+        kOrbiloPositionModule, positionmodule::kEntryPointName);
+    ASSERT_TRUE(create);
+    QObject parent;
+    if (QObject *source = create(&parent, {})) {
+        EXPECT_EQ(source->parent(), &parent);
+        EXPECT_GE(source->metaObject()->indexOfSlot("startUpdates()"), 0);
+        EXPECT_GE(source->metaObject()->indexOfSlot("stopUpdates()"), 0);
+    }
+}
 
 TEST(LocationTest, FailsWithNeitherASourceNorAFixedPlace)
 {
     vendor::testing::uninstallFakes();
-    DesktopLocationService service([](QObject *) { return nullptr; });
+    DesktopLocationService service(
+        [](QObject *, const positionmodule::Callbacks &) { return nullptr; });
     QObject owner;
     Listener listener;
     service.setListener(&owner, &listener);
@@ -165,3 +246,5 @@ TEST(MapViewTest, OneRegionChangePerSetOrDragAndLoadsOnce)
     EXPECT_EQ(listener.regionChanges, 4);
     EXPECT_EQ(listener.loaded, 1);
 }
+
+#include "MapTest.moc"
