@@ -1,11 +1,17 @@
 #include "ui/Image.h"
 
+#include "sys/AppHome.h"
 #include "sys/Bundle.h"
 #include "sys/DecodedImage.h"
 #include "sys/Device.h"
+#include "sys/FileWriteQueue.h"
 #include "sys/ImageFormat.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -16,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
@@ -45,12 +52,71 @@ QString stripExtension(const QString &name, QString *ext)
     return name;
 }
 
+// A drawing's pixels at a scale are kept in the caches folder, under a name made of the file's
+// path, size, time of change and the scale, as a small header and the premultiplied ARGB rows:
+// reading them back costs a fraction of parsing and drawing the drawing again at every start.
+constexpr char kRenderedMagic[8] = {'O', 'R', 'B', 'S', 'V', 'G', '1', '\0'};
+
+QString renderedFolder()
+{
+    return sys::AppHome::caches() + QStringLiteral("/RenderedDrawings");
+}
+
+QString renderedPath(const QFileInfo &file, double scale)
+{
+    const QByteArray key = file.absoluteFilePath().toUtf8() + '\n' + QByteArray::number(file.size())
+        + '\n' + QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n'
+        + QByteArray::number(scale);
+    return renderedFolder() + u'/'
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex())
+        + QStringLiteral(".argb");
+}
+
+QImage readRendered(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    char magic[sizeof kRenderedMagic];
+    qint32 size[2];
+    if (file.read(magic, sizeof magic) != qint64(sizeof magic)
+        || std::memcmp(magic, kRenderedMagic, sizeof magic) != 0
+        || file.read(reinterpret_cast<char *>(size), sizeof size) != qint64(sizeof size))
+        return {};
+    // A file that does not hold exactly the rows its header names is not used.
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > 8192 || size[1] > 8192
+        || file.size() != qint64(sizeof magic + sizeof size) + qint64(size[0]) * size[1] * 4)
+        return {};
+    QImage pixels(size[0], size[1], QImage::Format_ARGB32_Premultiplied);
+    if (pixels.isNull() || pixels.bytesPerLine() != size[0] * 4)
+        return {};
+    const qint64 bytes = qint64(pixels.sizeInBytes());
+    if (file.read(reinterpret_cast<char *>(pixels.bits()), bytes) != bytes)
+        return {};
+    return pixels;
+}
+
+void keepRendered(const QString &path, const QImage &pixels)
+{
+    if (pixels.bytesPerLine() != pixels.width() * 4 || !QDir().mkpath(renderedFolder()))
+        return;
+    QByteArray bytes(kRenderedMagic, sizeof kRenderedMagic);
+    const qint32 size[2] = {pixels.width(), pixels.height()};
+    bytes.append(reinterpret_cast<const char *>(size), sizeof size);
+    bytes.append(reinterpret_cast<const char *>(pixels.constBits()), pixels.sizeInBytes());
+    sys::FileWriteQueue::shared().write(path, std::move(bytes));
+}
+
 Image loadSvg(const QString &path)
 {
+    const double scale = Image::deviceScale();
+    const QFileInfo file(path);
+    const QString rendered = renderedPath(file, scale);
+    if (const QImage kept = readRendered(rendered); !kept.isNull())
+        return Image(kept, scale);
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
         return Image();
-    const double scale = Image::deviceScale();
     QSize size = renderer.defaultSize();
     QImage pixels(
         QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
@@ -59,6 +125,7 @@ Image loadSvg(const QString &path)
     QPainter p(&pixels);
     renderer.render(&p, QRectF(QPointF(0, 0), pixels.size()));
     p.end();
+    keepRendered(rendered, pixels);
     return Image(pixels, scale);
 }
 

@@ -1,5 +1,7 @@
 // Colours, fonts and text measuring, images and the drawing context.
+#include "sys/AppHome.h"
 #include "sys/ConcurrentQueue.h"
+#include "sys/FileWriteQueue.h"
 #include "ui/Color.h"
 #include "ui/DrawingContext.h"
 #include "ui/Font.h"
@@ -10,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -299,6 +302,58 @@ TEST_F(ImageAssets, FallsBackToOtherScalesAndSvg)
     EXPECT_EQ(s.scale(), 2);
     EXPECT_EQ(s.pixels().size(), QSize(24, 16));
     EXPECT_EQ(s.pixels().pixelColor(12, 8), QColor(Qt::blue));
+}
+
+// A drawing is drawn once per file and scale and its pixels kept in the caches folder: a later
+// start reads them back; a changed file, another scale or a damaged kept file draws it again.
+TEST_F(ImageAssets, DrawingsAreKeptDrawnUntilTheirFileChanges)
+{
+    const QString path = _dir + "/kept.svg";
+    const auto writeSvg = [&](const char *colour, int width) {
+        QFile svg(path);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        svg.write(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='")
+            + QByteArray::number(width) + "' height='8'><rect width='40' height='8' fill='" + colour
+            + "'/></svg>");
+    };
+    const QString kept = sys::AppHome::caches() + "/RenderedDrawings";
+    const auto keptFiles = [&] {
+        sys::FileWriteQueue::shared().drain();
+        return QDir(kept).entryList({"*.argb"}, QDir::Files);
+    };
+    const QStringList before = keptFiles();
+    writeSvg("#0000ff", 12);
+    const Image drawn = Image::fromFile(path);
+    ASSERT_EQ(drawn.pixels().size(), QSize(24, 16));
+    const QStringList afterFirst = keptFiles();
+    ASSERT_EQ(afterFirst.size(), before.size() + 1);
+    QString file;
+    for (const QString &name : afterFirst)
+        if (!before.contains(name))
+            file = kept + '/' + name;
+    // Read back: the same pixels, and nothing drawn or kept anew.
+    const Image read = Image::fromFile(path);
+    EXPECT_EQ(read.pixels(), drawn.pixels());
+    EXPECT_EQ(read.scale(), 2);
+    EXPECT_EQ(keptFiles(), afterFirst);
+    // A damaged kept file is not used: the drawing is drawn again and kept again.
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        damaged.resize(damaged.size() - 5);
+    }
+    EXPECT_EQ(Image::fromFile(path).pixels(), drawn.pixels());
+    sys::FileWriteQueue::shared().drain();
+    EXPECT_EQ(QFileInfo(file).size(), 8 + 8 + 24 * 16 * 4);
+    // Another scale, and a changed file, each get their own.
+    Image::setDeviceScale(3);
+    EXPECT_EQ(Image::fromFile(path).pixels().size(), QSize(36, 24));
+    Image::setDeviceScale(2);
+    writeSvg("#ff0000", 14);
+    const Image changed = Image::fromFile(path);
+    EXPECT_EQ(changed.pixels().size(), QSize(28, 16));
+    EXPECT_EQ(changed.pixels().pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(keptFiles().size(), afterFirst.size() + 2);
 }
 
 TEST(ImageDefaults, AppPicturesAreFoundWithoutTheAssetsVariable)
