@@ -75,7 +75,7 @@ QString Font::family()
 void Font::prepareInBackground()
 {
     // The database is shared by every thread, and so is a face once opened; the engines made
-    // from it are each thread's own, so the main thread still makes its own, cheaply.
+    // from it are each thread's own, so the main thread still makes those it draws with.
     sys::ConcurrentQueue::global().async([] {
         QFontDatabase::families();
         QFontMetricsF(Font().qfont()).horizontalAdvance(QStringLiteral("登录"));

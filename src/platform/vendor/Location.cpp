@@ -109,8 +109,8 @@ void DesktopLocationService::startUpdates()
         return;
     }
     if (!_source && _factory) {
-        // The callbacks outlive no run: the source is this service's child, and reports of a
-        // run that was stopped are dropped.
+        // The callbacks never outlive this service (the source is its child); what they report
+        // for a run that was stopped since is dropped by report().
         positionmodule::Callbacks callbacks;
         callbacks.position = [this](bool valid, double latitude, double longitude) {
             if (!valid || !Coordinate{latitude, longitude}.isValid()) {
