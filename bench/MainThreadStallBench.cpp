@@ -32,6 +32,8 @@
 #include "im/service/ZQIMManager.h"
 #include "sys/AppHome.h"
 #include "sys/Clock.h"
+#include "sys/ConcurrentQueue.h"
+#include "sys/Crypto.h"
 #include "sys/Device.h"
 #include "sys/Logger.h"
 #include "sys/OperationQueue.h"
@@ -108,6 +110,10 @@ struct StallWorld {
     {
         sys::Device::current().useProfile(QStringLiteral("iPhone 6s"));
         sys::AppHome::setRoot(home.path());
+        // As the app's start does: by the time a pull lands, the cipher library (which the
+        // first connection's TLS set-up needs) has long been loaded on a worker.
+        sys::Crypto::prepareInBackground();
+        sys::ConcurrentQueue::global().waitForDone();
         ObjectGraphStore::setupCoreDataStackWithStoreNamed(ObjectGraphStore::kDefaultStoreName);
         // Every IM host on a closed local port: the service's own requests fail at once.
         const QString closed = QStringLiteral("127.0.0.1:1");

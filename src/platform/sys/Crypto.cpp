@@ -241,6 +241,8 @@ void prepareInBackground()
     ConcurrentQueue::global().async([] {
         aes128Ecb();
         aes128Cbc();
+        // The random generator too: the TLS back end seeds it when it first starts.
+        RAND_status();
     });
 }
 

@@ -79,8 +79,9 @@ Result aes128CbcDecrypt(
 // Cryptographically strong random bytes; empty only when the system's generator fails.
 QByteArray randomBytes(int count);
 
-// Loads the cipher library's algorithms on a worker thread: the first cipher otherwise loads
-// them on its caller's thread (the keychain's first read, during the start). Once per process.
+// Loads the cipher library's algorithms and seeds its random generator on a worker thread: the
+// first cipher or connection otherwise does so on its caller's thread (the keychain's first read
+// during the start, the first request's TLS set-up). Once per process.
 void prepareInBackground();
 
 }  // namespace sys::Crypto
