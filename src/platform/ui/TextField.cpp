@@ -83,9 +83,17 @@ private:
     TextField *_field;
 };
 
+FieldEditor *TextField::makeEditor(TextField *field)
+{
+    // The line edit lays its (empty) text out as it is made, in the font it inherits: given the
+    // field's font first, it makes no engine of the system's font family only to drop it.
+    field->QWidget::setFont(defaultFont().qfont());
+    return new FieldEditor(field);
+}
+
 TextField::TextField(const Rect &frame, View *superview)
     : Control(frame, superview),
-      _editor(new FieldEditor(this)),
+      _editor(makeEditor(this)),
       _input(this, *this,
           {kTextDidBeginEditingNotification, kTextDidChangeNotification,
               kTextDidEndEditingNotification})

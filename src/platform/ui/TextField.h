@@ -201,7 +201,10 @@ private:
     std::optional<AttributedString> _attributed;
     QString _placeholder;
     std::optional<AttributedString> _attributedPlaceholder;
-    Font _font = Font::system(17);
+    // The font until one is set; the line edit inside is made with it.
+    static Font defaultFont() { return Font::system(17); }
+    static FieldEditor *makeEditor(TextField *field);
+    Font _font = defaultFont();
     Color _textColor = Color::black();
     TextAlignment _alignment = TextAlignment::Natural;
     BorderStyle _border = BorderStyle::None;
