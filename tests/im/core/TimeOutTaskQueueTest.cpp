@@ -12,6 +12,7 @@
 
 #include <array>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -94,8 +95,19 @@ TEST_F(TimeOutTasks, AnEnabledQueueRunsAtOnceEvenWhenItsOwnerLetGo)
     queue->setExecEnable(true);
     std::weak_ptr<TimeOutTaskQueue> weak = queue;
     auto owner = std::move(queue);
-    owner->offerTask(task("a"));
+    // The task holds its worker until the owner has let go, so that the worker is the queue's
+    // last owner however the threads are scheduled (a worker done before the reset would leave
+    // the main thread to destroy the queue and join it directly).
+    std::promise<void> letGo;
+    std::shared_future<void> released = letGo.get_future().share();
+    owner->offerTask(TimeOutTask::initWithRun(
+        [this, released] {
+            released.wait();
+            note(QStringLiteral("run a"));
+        },
+        [this] { note(QStringLiteral("timeout a")); }));
     owner.reset();
+    letGo.set_value();
     ASSERT_TRUE(waitForLog(1));
     EXPECT_EQ(log(), QStringList{"run a at 0"});
     EXPECT_TRUE(testsupport::waitUntil([&] { return weak.expired(); }));
