@@ -48,10 +48,9 @@ int main(int argc, char **argv)
     ui::WebView::registerAppScheme(QStringLiteral("courier"));
     ui::WebView::registerAppScheme(QStringLiteral("nuvoorg"));
     QApplication app(argc, argv);
-    // The first screen's text waits on the font database and the keychain's first read on the
-    // cipher library's algorithms, both long to load: they load on workers meanwhile.
+    // The first screen's text waits on the font database, long to load: it loads on a worker
+    // meanwhile.
     ui::Font::prepareInBackground();
-    sys::Crypto::prepareInBackground();
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
@@ -87,6 +86,10 @@ int main(int argc, char **argv)
     // services installed next (the log report's network watch) ask the system for the
     // network's state after that frame too.
     sys::HttpClient::holdConnectionPreparation();
+    // So do the cipher library's algorithms, long to load, on a worker: nothing before the first
+    // frame needs them without a signed-in account (whose start reads the keychain, and loads
+    // them, before any worker could), and the first connections' TLS then finds them loaded.
+    sys::HttpClient::whenConnectionPreparationReleased(&app, &sys::Crypto::prepareInBackground);
     AppSetup::install();
 #ifdef ORBILO_TEST_PANEL
     PlaceholderViewController::install();

@@ -11,7 +11,7 @@ PACKAGES=(
     rapidjson-dev libsimdjson-dev libplist-dev libcpp-httplib-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-wqy-microhei
-    clang-format time mold
+    clang-format time mold lld
     clang libclang-rt-dev
 )
 

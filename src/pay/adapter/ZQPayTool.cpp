@@ -56,8 +56,10 @@ void ZQPayTool::configEnvironment()
     ZQPaySdk::setPayDeploy(payDeploy);
     ZQPaySdk::registerSandBox(false);
     Common *common = Common::shareInstance();
+    // No device identifier: the module reads the app's own from the same keychain item when a
+    // request first needs it, so no launch decrypts it (and loads the cipher library) for that.
     ZQPaySdk::registerAppType(
-        kAppType, DeployConfig::payAppKey(), common->device_uuid(), common->system_name());
+        kAppType, DeployConfig::payAppKey(), QString(), common->system_name());
     ZQPaySdk::registerAlipayScheme(kAlipayScheme);
     ZQPaySdk::registerUPPayMode(ZQPAPIUrlDeploy::upPayModeForDeployEnvType(payDeploy));
     const ZQUserAccount *account = common->curAccount();

@@ -59,11 +59,26 @@ ZQPCustomData *ZQPCustomData::shareInstance()
 ZQPCustomData::ZQPCustomData()
     : _platform(
         sys::format("%@%@", sys::Device::current().systemName(), sys::Device::current().machine())),
-      _deviceId(UIDeviceZQCFIdentifier::zqcf_uniqueGlobalDeviceIdentifier()),
       _appVersion(sys::Bundle::shortVersion())
 { }
 
 ZQPCustomData::~ZQPCustomData() = default;
+
+QString ZQPCustomData::deviceId() const
+{
+    // The pay module registers at every launch, long before a payment asks who the device is;
+    // the keychain read (and the cipher library it loads) waits for that first question.
+    std::call_once(_deviceIdKnown,
+        [this] { _deviceId = UIDeviceZQCFIdentifier::zqcf_uniqueGlobalDeviceIdentifier(); });
+    return _deviceId;
+}
+
+void ZQPCustomData::setDeviceId(const QString &deviceId)
+{
+    // A registered identifier is never replaced by the keychain's later.
+    std::call_once(_deviceIdKnown, [] {});
+    _deviceId = deviceId;
+}
 
 ZQPError ZQPCustomData::customInfoNoCompleteError()
 {
@@ -102,7 +117,7 @@ bool ZQPCustomData::registerAppType(
     _appType = sys::format("%ld", appType);
     setPrivateKey(appKey);
     if (!deviceId.isEmpty())
-        _deviceId = deviceId;
+        setDeviceId(deviceId);
     if (!platform.isEmpty())
         _platform = platform;
     return true;

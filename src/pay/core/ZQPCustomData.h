@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class ZQPLocationHelper;
@@ -62,8 +63,9 @@ public:
     void setAppType(const QString &appType) { _appType = appType; }
     QString platform() const { return _platform; }
     void setPlatform(const QString &platform) { _platform = platform; }
-    QString deviceId() const { return _deviceId; }
-    void setDeviceId(const QString &deviceId) { _deviceId = deviceId; }
+    // The device's identifier, read from the keychain on first use unless one was set.
+    QString deviceId() const;
+    void setDeviceId(const QString &deviceId);
     QString appVersion() const { return _appVersion; }
     void setAppVersion(const QString &version) { _appVersion = version; }
     double lng() const { return _lng; }
@@ -95,7 +97,8 @@ private:
     QString _privateKey;
     QString _appType;
     QString _platform;
-    QString _deviceId;
+    mutable std::once_flag _deviceIdKnown;
+    mutable QString _deviceId;
     QString _appVersion;
     double _lng = 0;
     double _lat = 0;

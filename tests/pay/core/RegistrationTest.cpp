@@ -67,6 +67,17 @@ TEST_F(PayCoreTest, RegistrationKeepsWhatAFailedCallWouldReplace)
     EXPECT_EQ(log.count("错误注册失败，appKey不能为空"), 1);
 }
 
+TEST_F(PayCoreTest, ADeviceIdentifierRegisteredBeforeAnyReadIsTheOneGiven)
+{
+    // Nothing read it yet: the keychain's identifier, read on first use, must not replace it.
+    sys::Singletons::resetAll();
+    ASSERT_TRUE(customData()->registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N", "device-7", ""));
+    EXPECT_EQ(customData()->deviceId(), "device-7");
+    ASSERT_NE(UIDeviceZQCFIdentifier::zqcf_uniqueGlobalDeviceIdentifier(), "device-7");
+    ASSERT_TRUE(customData()->registerAppType(4, "Pq7Lm2Xv9Rt4Kw8N", "", ""));
+    EXPECT_EQ(customData()->deviceId(), "device-7");
+}
+
 TEST_F(PayCoreTest, CompleteOnlyAfterBothRegistrationsInEitherOrder)
 {
     using Step = std::function<bool()>;
