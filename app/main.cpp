@@ -1,5 +1,6 @@
 // The application's entry point: the app's link schemes for the web view, the Qt application, one
 // running instance per home folder, the application delegate and its launch.
+#include "api/ZQUserAccount.h"
 #include "app/AppSetup.h"
 #include "shell/AppDelegate.h"
 #include "sys/AppHome.h"
@@ -54,6 +55,10 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
+    // So does the cipher library where an account is signed in, whose token the start reads
+    // from the keychain while it builds that screen (the home's place follows from the names).
+    if (ZQUserAccount::hasMainAccountCache())
+        sys::Crypto::prepareInBackground();
     // The dialogs Qt draws for the app (file pickers, message boxes) speak its language.
     sys::installSystemTranslations();
     const QStringList arguments = QApplication::arguments();
@@ -86,9 +91,8 @@ int main(int argc, char **argv)
     // services installed next (the log report's network watch) ask the system for the
     // network's state after that frame too.
     sys::HttpClient::holdConnectionPreparation();
-    // So do the cipher library's algorithms, long to load, on a worker: nothing before the first
-    // frame needs them without a signed-in account (whose start reads the keychain, and loads
-    // them, before any worker could), and the first connections' TLS then finds them loaded.
+    // So does the cipher library otherwise, on a worker: nothing before the first frame needs it
+    // without a signed-in account, and the first connections' TLS then finds it loaded.
     sys::HttpClient::whenConnectionPreparationReleased(&app, &sys::Crypto::prepareInBackground);
     AppSetup::install();
 #ifdef ORBILO_TEST_PANEL

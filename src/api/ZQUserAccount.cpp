@@ -12,6 +12,8 @@
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
 
+#include <QFileInfo>
+
 namespace {
 
 QString accountLatin(const char *text)
@@ -67,6 +69,11 @@ std::shared_ptr<APIAccount> ZQUserAccount::apiAccount()
 QString ZQUserAccount::getCacheKey() const
 {
     return _domain == QLatin1String("main") ? accountLatin(kMainCacheKey) : QString();
+}
+
+bool ZQUserAccount::hasMainAccountCache()
+{
+    return QFileInfo::exists(ZQFileManager::getCacheFilePath(accountLatin(kMainCacheKey)));
 }
 
 QString ZQUserAccount::getType() const

@@ -47,6 +47,9 @@ public:
     void logoutWithOperation(qint64 ope);
 
     bool isLogin() const;
+    // Whether the main account's cache is on disk, without reading it: a start with one restores
+    // its sign-in, the token read from the keychain while the first screen is built.
+    static bool hasMainAccountCache();
     bool isMasterLogin() const { return _accountType == kAccountTypeMaster; }
     bool isAuthorized(qint64 code) const;
 

@@ -194,6 +194,8 @@ TEST_F(AccountTest, LogoutClearsTheLoginAndItsFilesAndTellsTheObservers)
         sys::FileWriteQueue::shared().drain();  // cache files are written off the caller's thread
         ASSERT_TRUE(QFile::exists(personFile));
         ASSERT_TRUE(QFile::exists(cachePath()));
+        // What the start asks before it reads anything, to load the cipher library early.
+        EXPECT_TRUE(ZQUserAccount::hasMainAccountCache());
 
         EventRecorder recorder;
         a->addDelegate(&recorder);
@@ -209,6 +211,7 @@ TEST_F(AccountTest, LogoutClearsTheLoginAndItsFilesAndTellsTheObservers)
         EXPECT_FALSE(a->isLogin());
         sys::FileWriteQueue::shared().drain();
         EXPECT_FALSE(QFile::exists(cachePath()));
+        EXPECT_FALSE(ZQUserAccount::hasMainAccountCache());
         EXPECT_FALSE(QFile::exists(personFile)) << "the person's cached data goes too";
         EXPECT_EQ(a->person()->personID(), 0);
         EXPECT_EQ(a->person()->name(), "") << "no data of the signed-out person lingers";

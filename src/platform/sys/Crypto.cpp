@@ -5,10 +5,11 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "sys/Module.h"
+#include "sys/crypto/CryptoModule.h"
 
-#include <memory>
+// Where the build put the cipher library's module (generated).
+extern const char kOrbiloCryptoModule[];
 
 namespace sys::Crypto {
 
@@ -34,26 +35,20 @@ Result failure(ErrorCode code, const char *message)
     return r;
 }
 
-// Fetched once: a cipher named by its legacy getter is fetched from the providers again at every
-// initialisation.
-const EVP_CIPHER *aes128Ecb()
+// The cipher library's operations, the module loaded on the first call; null, and the reason
+// logged, when it cannot be loaded.
+const cryptomodule::Operations *cipherLibrary()
 {
-    static const EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr);
-    return cipher ? cipher : EVP_aes_128_ecb();
+    static const cryptomodule::Operations *operations = [] {
+        const auto entry
+            = moduleEntry<cryptomodule::Entry>(kOrbiloCryptoModule, cryptomodule::kEntryPointName);
+        return entry ? entry() : nullptr;
+    }();
+    return operations;
 }
 
-const EVP_CIPHER *aes128Cbc()
-{
-    static const EVP_CIPHER *cipher = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
-    return cipher ? cipher : EVP_aes_128_cbc();
-}
-
-struct CipherCtxFree {
-    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
-Result aes128(const EVP_CIPHER *cipher, bool encrypt, const QByteArray &data, const QByteArray &key,
-    const QByteArray *iv, Padding padding)
+Result aes128(bool encrypt, const QByteArray &data, const QByteArray &key, const QByteArray *iv,
+    Padding padding)
 {
     if (key.size() != kAesKeySize)
         return failure(ErrorCode::InvalidKeySize, "AES-128 needs a key of 16 bytes");
@@ -66,32 +61,27 @@ Result aes128(const EVP_CIPHER *cipher, bool encrypt, const QByteArray &data, co
     if (encrypt && !pad && data.size() % kAesBlockSize != 0)
         return failure(ErrorCode::InvalidLength, "unpadded input is not a whole number of blocks");
 
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx)
-        return failure(ErrorCode::Internal, "cannot create a cipher context");
+    const cryptomodule::Operations *library = cipherLibrary();
+    if (!library)
+        return failure(ErrorCode::Internal, "the cipher library could not be loaded");
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *ivBytes = iv ? reinterpret_cast<const unsigned char *>(iv->constData()) : nullptr;
-    if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1)
+    Result r;
+    switch (library->aes128(encrypt, keyBytes, ivBytes, pad, data, &r.data)) {
+    case cryptomodule::Done:
+        return r;
+    case cryptomodule::NoContext:
+        return failure(ErrorCode::Internal, "cannot create a cipher context");
+    case cryptomodule::InitFailed:
         return failure(ErrorCode::Internal, "cannot initialise the cipher");
-    EVP_CIPHER_CTX_set_padding(ctx.get(), pad ? 1 : 0);
-
-    QByteArray out(data.size() + kAesBlockSize, Qt::Uninitialized);
-    auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
-    int written = 0;
-    if (EVP_CipherUpdate(ctx.get(), outBytes, &written,
-            reinterpret_cast<const unsigned char *>(data.constData()), int(data.size()))
-        != 1)
+    case cryptomodule::UpdateFailed:
         return failure(ErrorCode::Internal, "cipher update failed");
-    int last = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), outBytes + written, &last) != 1) {
+    case cryptomodule::FinalFailed:
+    default:
         if (!encrypt && pad)
             return failure(ErrorCode::BadPadding, "bad padding: corrupt data or wrong key");
         return failure(ErrorCode::Internal, "cipher final step failed");
     }
-    out.truncate(written + last);
-    Result r;
-    r.data = std::move(out);
-    return r;
 }
 
 bool isWhitespace(char c)
@@ -206,43 +196,54 @@ Result base64Decode(const QString &text, Base64Option options)
 
 Result aes128EcbEncrypt(const QByteArray &data, const QByteArray &key, Padding padding)
 {
-    return aes128(aes128Ecb(), true, data, key, nullptr, padding);
+    return aes128(true, data, key, nullptr, padding);
 }
 
 Result aes128EcbDecrypt(const QByteArray &data, const QByteArray &key, Padding padding)
 {
-    return aes128(aes128Ecb(), false, data, key, nullptr, padding);
+    return aes128(false, data, key, nullptr, padding);
 }
 
 Result aes128CbcEncrypt(
     const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
-    return aes128(aes128Cbc(), true, data, key, &iv, padding);
+    return aes128(true, data, key, &iv, padding);
 }
 
 Result aes128CbcDecrypt(
     const QByteArray &data, const QByteArray &key, const QByteArray &iv, Padding padding)
 {
-    return aes128(aes128Cbc(), false, data, key, &iv, padding);
+    return aes128(false, data, key, &iv, padding);
 }
 
 QByteArray randomBytes(int count)
 {
     if (count <= 0)
         return {};
+    const cryptomodule::Operations *library = cipherLibrary();
     QByteArray out(count, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), count) != 1)
+    if (!library || !library->randomBytes(reinterpret_cast<unsigned char *>(out.data()), count))
         return {};
     return out;
+}
+
+bool equalInConstantTime(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Every byte is compared whatever the first difference, so the time tells nothing of where
+    // it lies.
+    volatile unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        difference = difference | static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
 }
 
 void prepareInBackground()
 {
     ConcurrentQueue::global().async([] {
-        aes128Ecb();
-        aes128Cbc();
-        // The random generator too: the TLS back end seeds it when it first starts.
-        RAND_status();
+        if (const cryptomodule::Operations *library = cipherLibrary())
+            library->prepare();
     });
 }
 

@@ -79,6 +79,10 @@ Result aes128CbcDecrypt(
 // Cryptographically strong random bytes; empty only when the system's generator fails.
 QByteArray randomBytes(int count);
 
+// Whether `a` and `b` hold the same bytes, in a time that depends only on their size: for
+// comparing a message authentication code with the one expected.
+bool equalInConstantTime(QByteArrayView a, QByteArrayView b);
+
 // Loads the cipher library's algorithms and seeds its random generator on a worker thread: the
 // first cipher or connection otherwise does so on its caller's thread (the keychain's first read
 // during the start, the first request's TLS set-up). Once per process.

@@ -13,7 +13,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <openssl/crypto.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -168,7 +167,7 @@ std::optional<QByteArray> unseal(const QByteArray &key, const Item &item)
     const QByteArray mac = Crypto::hmacSha256(
         key.mid(Crypto::kAesKeySize), macInput(body, item.service, item.account));
     if (mac.size() != kMacSize
-        || CRYPTO_memcmp(mac.constData(), item.sealed.constData() + bodySize, kMacSize) != 0)
+        || !Crypto::equalInConstantTime(mac, QByteArrayView(item.sealed).sliced(bodySize)))
         return std::nullopt;
     const Crypto::Result plain = Crypto::aes128CbcDecrypt(body.mid(Crypto::kAesBlockSize),
         key.left(Crypto::kAesKeySize), body.left(Crypto::kAesBlockSize));

@@ -286,3 +286,22 @@ TEST(CryptoRandom, GivesFreshBytesOfTheAskedLength)
     }
     EXPECT_EQ(seen.size(), 20);
 }
+
+TEST(CryptoCompare, EqualInConstantTimeOnlyForTheSameBytes)
+{
+    const QByteArray mac = QByteArray::fromHex("b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da7");
+    struct Case {
+        QByteArray other;
+        bool equal;
+    };
+    QByteArray firstDiffers = mac;
+    firstDiffers[0] = char(firstDiffers[0] ^ 0x01);
+    QByteArray lastDiffers = mac;
+    lastDiffers[mac.size() - 1] = char(lastDiffers[mac.size() - 1] ^ 0x80);
+    const Case cases[] = {{mac, true}, {firstDiffers, false}, {lastDiffers, false},
+        {mac.left(mac.size() - 1), false}, {mac + '\0', false}, {QByteArray(), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(Crypto::equalInConstantTime(mac, c.other), c.equal)
+            << c.other.toHex().constData();
+    EXPECT_TRUE(Crypto::equalInConstantTime(QByteArray(), QByteArray()));
+}
