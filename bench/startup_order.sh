@@ -6,7 +6,7 @@
 # The list comes from callgrind (valgrind) runs of the start signed out and as a returning user
 # against the local platform server (bench/startup_homes.sh): first what the main thread runs
 # until its first frame, then what the other threads run and what follows until the program
-# ends. Run it again when the start changes much; a name that no longer exists is passed over, a
+# ends, each part by name. Run it again when the start changes much; a name that no longer exists is passed over, a
 # function missing from the list only lies elsewhere.
 #   bench/startup_order.sh
 #   ORBILO_BUILD_DIR=build-rel bench/startup_order.sh
@@ -55,6 +55,10 @@ rest=()
 for f in "$out"/cg-signed-out-* "$out"/cg-returning-*; do
     case "$f" in *-01) ;; *) rest+=("$f") ;; esac
 done
-functions "${first[@]}" "${rest[@]}" "$out"/cg-signed-out-01 "$out"/cg-returning-01 \
-    >"$ROOT/app/startup.order"
+# Each part sorted by name, so that a run again changes the list only where the start did (the
+# threads' interleaving changes the order in which callgrind first meets each function).
+functions "${first[@]}" | LC_ALL=C sort >"$out/first"
+functions "${rest[@]}" "$out"/cg-signed-out-01 "$out"/cg-returning-01 |
+    awk 'NR == FNR { seen[$0] = 1; next } !($0 in seen)' "$out/first" - | LC_ALL=C sort >"$out/rest"
+cat "$out/first" "$out/rest" >"$ROOT/app/startup.order"
 echo "app/startup.order: $(wc -l <"$ROOT/app/startup.order") functions"
