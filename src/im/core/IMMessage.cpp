@@ -79,8 +79,37 @@ IMMessage &IMMessage::operator=(const IMMessage &other)
 
 void IMMessage::copyFrom(const IMMessage &other)
 {
-    for (const sys::Field &f : fields().fields())
-        f.set(*this, IMModelSupport::deepCopyValue(f.get(other)));
+    // Member by member, as the field table would copy them (texts as they are, the sign made
+    // first when the original has none, extension and body deep), without a value made per
+    // field: the store copies every message it writes. A field added to fields() needs its
+    // line here as well.
+    rowid = other.rowid;
+    msgId = other.msgId;
+    sender = other.sender;
+    senderRole = other.senderRole;
+    receiver = other.receiver;
+    receiverRole = other.receiverRole;
+    ext = IMModelSupport::deepCopyValue(sys::Value(other.ext)).dictionary();
+    createAt = other.createAt;
+    chat_t = other.chat_t;
+    msg_t = other.msg_t;
+    status = other.status;
+    read = other.read;
+    played = other.played;
+    _sign = other.sign();
+    conversationId = other.conversationId;
+    messageBody = nullptr;
+    if (other.messageBody) {
+        const sys::ModelPtr body = IMModelSupport::deepCopy(*other.messageBody);
+        // Made by the body's own class table, so of the body's class; a body that cannot be
+        // copied stays shared, as a deep copy of its value leaves it.
+        if (!body)
+            messageBody = other.messageBody;
+        else if (&body->fieldTable() == &other.messageBody->fieldTable())
+            messageBody = std::static_pointer_cast<IMMessageBody>(body);
+        else
+            messageBody = std::dynamic_pointer_cast<IMMessageBody>(body);
+    }
     other.copyExtrasTo(*this);
 }
 

@@ -295,6 +295,8 @@ bool HandlePollingResultOperation::applyMessages(const User &owner)
         if (message && message->msg_t != IMMessageIds::kCommandMessage)
             ids << message->msgId;
     _storedIds = _storage->messageDao()->storedMessageIds(ids, owner.userId, owner.userRole);
+    // Room for every id the result may add, made once rather than grown message by message.
+    _storedIds.reserve(_storedIds.size() + ids.size());
     for (const IMMessagePtr &message : model->msgs) {
         if (!message)
             continue;
@@ -320,8 +322,10 @@ bool HandlePollingResultOperation::applyMessages(const User &owner)
             conversation = m.chat_t == IMMessageIds::kGroupChat
                 ? dealReceiveGroupChatMessage(m, owner)
                 : dealReceiveChatMessage(m);
-            if (!receiveNewMessages)
+            if (!receiveNewMessages) {
                 receiveNewMessages.emplace();
+                receiveNewMessages->reserve(model->msgs.size());
+            }
             receiveNewMessages->push_back(message);
         }
         if (conversation && m.chat_t == IMMessageIds::kGroupChat) {

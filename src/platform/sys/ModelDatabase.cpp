@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <map>
 
@@ -38,25 +39,18 @@ qint64 rowIdOf(const TableMapping &mapping, const Model &record)
     return f ? f->get(record).toInt() : 0;
 }
 
-// One statement with its arguments, through the connection's kept statement for the text.
-bool executeKept(Database &db, const QString &sql, const SqlArgs &args)
-{
-    const std::shared_ptr<Statement> stmt = db.cachedStatement(sql);
-    if (!stmt || !stmt->bindAll(args))
-        return false;
-    Statement::Step s;
-    while ((s = stmt->step()) == Statement::Step::Row) { }
-    return s == Statement::Step::Done;
-}
-
 // A plain name needs no escaping in JSON.
 bool isPlainName(const QString &name)
 {
     if (name.isEmpty())
         return false;
-    for (const QChar c : name)
-        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_'))
+    // ASCII letters, digits and '_', compared as codes: it is asked twice per stored row.
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                || u == u'_'))
             return false;
+    }
     return true;
 }
 
@@ -68,10 +62,18 @@ QString referenceText(const QString &table, const QString &className, qint64 row
     if (!isPlainName(table) || !isPlainName(className))
         return {};
     const QString id = QString::number(rowId);
-    return QStringLiteral("{\"DB_Class\":\"") + className
-        + QStringLiteral("\",\"DB_PKeyValue\":{\"rowid\":\"") + id
-        + QStringLiteral("\"},\"DB_RowId\":") + id + QStringLiteral(",\"DB_TableName\":\"") + table
-        + QStringLiteral("\",\"DB_Type\":\"DB_Type_Model\"}");
+    const QStringView parts[] = {u"{\"DB_Class\":\"", className,
+        u"\",\"DB_PKeyValue\":{\"rowid\":\"", id, u"\"},\"DB_RowId\":", id, u",\"DB_TableName\":\"",
+        table, u"\",\"DB_Type\":\"DB_Type_Model\"}"};
+    qsizetype size = 0;
+    for (const QStringView part : parts)
+        size += part.size();
+    // Filled in one buffer of the final size: the text is made once per stored row.
+    QString text(size, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QStringView part : parts)
+        out = std::copy(part.begin(), part.end(), out);
+    return text;
 }
 
 }  // namespace
@@ -208,7 +210,8 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
     }
     case FieldKind::Model:
     case FieldKind::ModelArray: {
-        std::vector<ModelPtr> nested;
+        // Room for one in place: a single nested model is the common case, once per row.
+        QVarLengthArray<ModelPtr, 1> nested;
         if (auto m = v.objectAs<Model>())
             nested.push_back(m);
         else if (auto a = v.array())
@@ -218,7 +221,8 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
         if (nested.empty())
             return {};
         auto store = nestedStore();
-        auto refs = Array::create();
+        // Made when needed: a single model with a plain name has its text made directly.
+        std::shared_ptr<Array> refs;
         for (const ModelPtr &m : nested) {
             const TableMapping &mapping = TableMapping::of(m->fieldTable());
             if (!mapping.rowIdField() || !store->insert(*m)) {
@@ -233,6 +237,8 @@ Value ModelDatabase::columnValue(const Field &field, const Model &record, bool *
                 if (!reference.isEmpty())
                     return Value(std::move(reference));
             }
+            if (!refs)
+                refs = Array::create();
             refs->append(Value(Dictionary::create({
                 {kRefType, kRefTypeModel},
                 {kRefTable, mapping.tableName()},
@@ -379,10 +385,45 @@ ModelPtr ModelDatabase::recordFromRow(
 
 // ---- writing ----
 
-bool ModelDatabase::bindColumns(
-    Statement &statement, int first, const TableMapping &mapping, const Model &record)
+bool ModelDatabase::isPlainKind(FieldKind kind)
+{
+    switch (kind) {
+    case FieldKind::Bool:
+    case FieldKind::Int32:
+    case FieldKind::Int64:
+    case FieldKind::UInt32:
+    case FieldKind::UInt64:
+    case FieldKind::Float:
+    case FieldKind::Double:
+    case FieldKind::Date:
+    case FieldKind::String:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ModelDatabase::workedColumns(
+    const TableMapping &mapping, const Model &record, std::vector<Value> &out)
+{
+    out.clear();
+    out.reserve(mapping.columns().size());
+    for (const Field *f : mapping.columns()) {
+        if (isPlainKind(f->kind))
+            continue;
+        bool ok = true;
+        out.push_back(columnValue(*f, record, &ok));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool ModelDatabase::bindColumns(Statement &statement, int first, const TableMapping &mapping,
+    const Model &record, const std::vector<Value> *worked)
 {
     int index = first;
+    size_t next = 0;
     for (const Field *f : mapping.columns()) {
         const Value v = f->get(record);
         bool ok = true;
@@ -414,11 +455,14 @@ bool ModelDatabase::bindColumns(
             else
                 ok = statement.bindText(index, v.toString());
             break;
-        default: {
-            const Value column = columnValue(*f, record, &ok);
-            ok = ok && statement.bind(index, column);
+        default:
+            if (worked) {
+                ok = next < worked->size() && statement.bind(index, (*worked)[next++]);
+            } else {
+                const Value column = columnValue(*f, record, &ok);
+                ok = ok && statement.bind(index, column);
+            }
             break;
-        }
         }
         if (!ok)
             return false;
@@ -434,26 +478,17 @@ bool ModelDatabase::insertOn(Database &db, Model &record)
         return false;
     const qint64 rowId = rowIdOf(mapping, record);
     const bool withRowId = rowId > 0;
-    if (mapping.hasNestedModels()) {
-        SqlArgs args;
-        args.reserve(mapping.columns().size() + 1);
-        if (withRowId)
-            args.push_back(rowId);
-        bool ok = true;
-        for (const Field *f : mapping.columns()) {
-            args.push_back(columnValue(*f, record, &ok));
-            if (!ok)
-                return false;
-        }
-        // Nested models are stored above, before this statement is taken, so a nested insert
-        // of the same class never finds it bound halfway.
-        if (!executeKept(db, mapping.insertSql(withRowId), args))
-            return false;
-    } else {
+    // Nested models are stored here, in column order, before the statement is taken, so a
+    // nested insert of the same class never finds it bound halfway.
+    std::vector<Value> worked;
+    if (mapping.hasNestedModels() && !workedColumns(mapping, record, worked))
+        return false;
+    {
         StatementUse statement
             = db.keptStatement(mapping.insertShape(withRowId), mapping.insertSql(withRowId));
         if (!statement || (withRowId && !statement->bindInt64(1, rowId))
-            || !bindColumns(*statement, withRowId ? 2 : 1, mapping, record)
+            || !bindColumns(*statement, withRowId ? 2 : 1, mapping, record,
+                mapping.hasNestedModels() ? &worked : nullptr)
             || statement->step() != Statement::Step::Done)
             return false;
     }
@@ -464,9 +499,15 @@ bool ModelDatabase::insertOn(Database &db, Model &record)
 
 bool ModelDatabase::insert(Model &record)
 {
-    bool ok = false;
-    _queue->sync([&](Database &db) { ok = insertOn(db, record); });
-    return ok;
+    // One pointer captured, so the call needs no allocation of its own (it is made once per
+    // stored row, and once more per nested model).
+    struct Work {
+        ModelDatabase *self;
+        Model &record;
+        bool ok = false;
+    } work{this, record};
+    _queue->sync([w = &work](Database &db) { w->ok = w->self->insertOn(db, w->record); });
+    return work.ok;
 }
 
 bool ModelDatabase::insertAll(const std::vector<ModelPtr> &records)
@@ -485,18 +526,10 @@ bool ModelDatabase::updateOn(Database &db, const TableMapping &mapping, const Mo
     if (!ensureTableOn(db, mapping))
         return false;
     const int columns = int(mapping.columns().size());
-    if (mapping.hasNestedModels()) {
-        SqlArgs args;
-        args.reserve(size_t(columns) + whereArgs.size());
-        bool ok = true;
-        for (const Field *f : mapping.columns()) {
-            args.push_back(columnValue(*f, record, &ok));
-            if (!ok)
-                return false;
-        }
-        args.insert(args.end(), whereArgs.begin(), whereArgs.end());
-        return executeKept(db, sql, args);
-    }
+    // Nested models are stored first, as for an insert.
+    std::vector<Value> worked;
+    if (mapping.hasNestedModels() && !workedColumns(mapping, record, worked))
+        return false;
     StatementUse statement = db.keptStatement(shape, sql);
     if (!statement)
         return false;
@@ -504,7 +537,7 @@ bool ModelDatabase::updateOn(Database &db, const TableMapping &mapping, const Mo
     // arguments at once does, with its message.
     if (statement->parameterCount() != columns + int(whereArgs.size()))
         return statement->bindAll(SqlArgs(size_t(columns) + whereArgs.size()));
-    if (!bindColumns(*statement, 1, mapping, record))
+    if (!bindColumns(*statement, 1, mapping, record, mapping.hasNestedModels() ? &worked : nullptr))
         return false;
     for (size_t i = 0; i < whereArgs.size(); ++i)
         if (!statement->bind(columns + 1 + int(i), whereArgs[i]))

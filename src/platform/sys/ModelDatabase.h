@@ -149,9 +149,17 @@ private:
     ModelPtr recordFromRow(const TableMapping &mapping, Statement &row, const ColumnPlan &plan);
     bool ensureTableOn(Database &db, const TableMapping &mapping);
     bool insertOn(Database &db, Model &record);
+    // Kinds bound straight from the field's value, with no work before (no JSON text, no
+    // nested model to store).
+    static bool isPlainKind(FieldKind kind);
+    // The column forms of the record's other columns, in column order: JSON texts, and the
+    // references of nested models, which are stored on the way. False when one has none.
+    bool workedColumns(const TableMapping &mapping, const Model &record, std::vector<Value> &out);
     // Binds the record's columns from position `first` on; false when one has no column form.
-    bool bindColumns(
-        Statement &statement, int first, const TableMapping &mapping, const Model &record);
+    // `worked`, when given, holds the forms workedColumns() made of the columns that are not
+    // plain.
+    bool bindColumns(Statement &statement, int first, const TableMapping &mapping,
+        const Model &record, const std::vector<Value> *worked = nullptr);
     bool updateOn(Database &db, const TableMapping &mapping, const Model &record, quint64 shape,
         const QString &sql, const SqlArgs &whereArgs);
     void searchOn(

@@ -250,6 +250,62 @@ TEST(IMMessage, CopiesAreDeep)
     EXPECT_TRUE(plain.isEqualTo(*m));
 }
 
+// Every field of the table, each given a value of its own, comes through a copy: a field added
+// to the table but not to the copy fails here.
+TEST(IMMessage, ACopyCarriesEveryField)
+{
+    IMMessage original;
+    qint64 n = 0;
+    for (const sys::Field &f : IMMessage::fields().fields()) {
+        ++n;
+        switch (f.kind) {
+        case sys::FieldKind::Int32:
+        case sys::FieldKind::Int64:
+            f.set(original, sys::Value(1000 + n));
+            break;
+        case sys::FieldKind::String:
+            f.set(original, sys::Value(QStringLiteral("text %1").arg(n)));
+            break;
+        case sys::FieldKind::Dictionary:
+            f.set(original, sys::Value(sys::Dictionary::create({{QStringLiteral("n"), n}})));
+            break;
+        case sys::FieldKind::Model: {
+            auto body = std::make_shared<IMTxtMessageBody>();
+            body->rowid = 70 + n;
+            body->type = 1;
+            body->content = QStringLiteral("content %1").arg(n);
+            f.set(original, sys::Value(sys::ObjectPtr(body)));
+            break;
+        }
+        default:
+            ADD_FAILURE() << "no test value for the kind of " << f.name.toStdString();
+        }
+    }
+    const IMMessage copy(original);
+    for (const sys::Field &f : IMMessage::fields().fields()) {
+        SCOPED_TRACE(f.name.toStdString());
+        const sys::Value mine = f.get(original);
+        const sys::Value copied = f.get(copy);
+        EXPECT_FALSE(copied.isNothing());
+        if (const auto model = mine.objectAs<sys::Model>()) {
+            const auto copiedModel = copied.objectAs<sys::Model>();
+            ASSERT_TRUE(copiedModel);
+            EXPECT_NE(copiedModel, model);
+            EXPECT_TRUE(copiedModel->isEqualTo(*model));
+        } else {
+            EXPECT_EQ(copied, mine);
+        }
+    }
+    EXPECT_NE(copy.ext, original.ext);
+
+    // A message without a sign gets one as it is copied, the same on both.
+    IMMessage withoutSign;
+    withoutSign.sender = 5;
+    const IMMessage signedCopy(withoutSign);
+    EXPECT_FALSE(signedCopy.sign().isEmpty());
+    EXPECT_EQ(withoutSign.sign(), signedCopy.sign());
+}
+
 TEST(IMMessage, ServiceOperationsGoThroughTheAttachedService)
 {
     IMMessage m;

@@ -81,6 +81,27 @@ public:
     QString transientNote;
 };
 
+// A record that quotes another of its own class: its nested inserts use the statements its
+// own row is written with.
+class Reply : public ModelOf<Reply> {
+public:
+    static const FieldTable &fields()
+    {
+        static const FieldTable t = FieldTable::of<Reply>(QStringLiteral("MapReply"),
+            {
+                field(QStringLiteral("rowid"), &Reply::rowid),
+                field(QStringLiteral("text"), &Reply::text),
+                field(QStringLiteral("quoted"), &Reply::quoted),
+            });
+        static const bool mapped = TableMapping::declare(t);
+        Q_UNUSED(mapped);
+        return t;
+    }
+    qint64 rowid = 0;
+    QString text;
+    std::shared_ptr<Reply> quoted;
+};
+
 std::shared_ptr<Message> makeMessage(const QString &msgId, qint64 sender)
 {
     auto m = std::make_shared<Message>();
@@ -208,6 +229,82 @@ TEST_F(ModelDatabaseTest, InsertWithRowIdReplacesAndStoresTheBodyAgainInPlace)
     auto back = store->searchSingleOf<Message>();
     EXPECT_EQ(back->msgId, QStringLiteral("b"));
     EXPECT_EQ(std::dynamic_pointer_cast<TextBody>(back->messageBody)->text, QStringLiteral("two"));
+}
+
+// A record with a nested model: the nested one is stored first, and only when every column
+// before it has a column form, so a row that cannot be written leaves no body behind.
+TEST_F(ModelDatabaseTest, NestedModelsAreStoredWithTheirRowOrNotAtAll)
+{
+    auto bodies = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
+    auto bodyText = [this](qint64 rowId) {
+        const auto back = store->searchSingleOf<Message>({QStringLiteral("rowid=?"), {rowId}});
+        const auto body = back ? std::dynamic_pointer_cast<TextBody>(back->messageBody) : nullptr;
+        return body ? body->text : QStringLiteral("(none)");
+    };
+
+    // The extension comes before the body among the columns and has no JSON form.
+    auto unwritable = makeMessage(QStringLiteral("x"), 1);
+    unwritable->ext = Dictionary::create({{QStringLiteral("k"), Value::bytes("raw")}});
+    unwritable->messageBody = std::make_shared<TextBody>();
+    EXPECT_FALSE(store->insert(*unwritable));
+    EXPECT_EQ(store->count(Message::fields()), 0);
+    EXPECT_EQ(bodies->count(TextBody::fields()), 0);
+
+    auto m = makeMessage(QStringLiteral("a"), 1);
+    auto body = std::make_shared<TextBody>();
+    body->text = QStringLiteral("one");
+    m->messageBody = body;
+    ASSERT_TRUE(store->insert(*m));
+    const qint64 firstBody = body->rowid;
+
+    // An update writes the body's own row again; a new body gets a row of its own.
+    body->text = QStringLiteral("two");
+    m->sender = 2;
+    ASSERT_TRUE(store->update(*m));
+    EXPECT_EQ(body->rowid, firstBody);
+    EXPECT_EQ(bodyText(m->rowid), QStringLiteral("two"));
+    auto replacement = std::make_shared<TextBody>();
+    replacement->text = QStringLiteral("three");
+    m->messageBody = replacement;
+    ASSERT_TRUE(store->update(*m));
+    EXPECT_NE(replacement->rowid, firstBody);
+    EXPECT_EQ(bodyText(m->rowid), QStringLiteral("three"));
+    EXPECT_EQ(bodies->count(TextBody::fields()), 2);
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("sender=2")), 1);
+
+    // An update whose condition takes other arguments than given changes no row.
+    m->sender = 3;
+    EXPECT_FALSE(store->update(*m, QStringLiteral("msgId=? AND sender=?"), {QStringLiteral("a")}));
+    EXPECT_TRUE(store->lastError().message.contains(QStringLiteral("9 arguments, 8 given")))
+        << store->lastError().message.toStdString();
+    EXPECT_EQ(store->count(Message::fields(), QStringLiteral("sender=3")), 0);
+    EXPECT_EQ(bodyText(m->rowid), QStringLiteral("three"));
+}
+
+// Records nesting records of their own class, three deep, in the one file: each row is
+// written whole, with the reference to the row it quotes.
+TEST_F(ModelDatabaseTest, ARecordQuotingItsOwnClassStoresEveryLevel)
+{
+    auto replies = ModelDatabase::open(dir, ModelDatabase::kDefaultDatabaseName);
+    std::shared_ptr<Reply> chain;
+    for (const char *text : {"first", "second", "third"}) {
+        auto reply = std::make_shared<Reply>();
+        reply->text = QString::fromLatin1(text);
+        reply->quoted = chain;
+        chain = reply;
+    }
+    ASSERT_TRUE(replies->insert(*chain));
+    EXPECT_EQ(replies->count(Reply::fields()), 3);
+    QStringList texts;
+    auto back = replies->searchSingleOf<Reply>({QStringLiteral("rowid=?"), {chain->rowid}});
+    for (; back; back = back->quoted)
+        texts << back->text;
+    EXPECT_EQ(texts, (QStringList{"third", "second", "first"}));
+    // Stored again by row id, every level replaces its own row.
+    chain->quoted->text = QStringLiteral("second, edited");
+    ASSERT_TRUE(replies->insert(*chain));
+    EXPECT_EQ(replies->count(Reply::fields()), 3);
+    EXPECT_EQ(replies->count(Reply::fields(), QStringLiteral("text=?"), {"second, edited"}), 1);
 }
 
 TEST_F(ModelDatabaseTest, UpdatesByRowIdConditionAndSetText)
