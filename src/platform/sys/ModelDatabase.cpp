@@ -387,20 +387,7 @@ ModelPtr ModelDatabase::recordFromRow(
 
 bool ModelDatabase::isPlainKind(FieldKind kind)
 {
-    switch (kind) {
-    case FieldKind::Bool:
-    case FieldKind::Int32:
-    case FieldKind::Int64:
-    case FieldKind::UInt32:
-    case FieldKind::UInt64:
-    case FieldKind::Float:
-    case FieldKind::Double:
-    case FieldKind::Date:
-    case FieldKind::String:
-        return true;
-    default:
-        return false;
-    }
+    return isScalarKind(kind) || kind == FieldKind::Date || kind == FieldKind::String;
 }
 
 bool ModelDatabase::workedColumns(
