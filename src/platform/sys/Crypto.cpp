@@ -1,12 +1,13 @@
 #include "sys/Crypto.h"
 
 #include "sys/ConcurrentQueue.h"
+#include "sys/Module.h"
+#include "sys/crypto/CryptoModule.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
-#include "sys/Module.h"
-#include "sys/crypto/CryptoModule.h"
+#include <atomic>
 
 // Where the build put the cipher library's module (generated).
 extern const char kOrbiloCryptoModule[];
@@ -241,6 +242,10 @@ bool equalInConstantTime(QByteArrayView a, QByteArrayView b)
 
 void prepareInBackground()
 {
+    // The start may ask twice (early for a signed-in account, and once its connections go).
+    static std::atomic_bool asked{false};
+    if (asked.exchange(true))
+        return;
     ConcurrentQueue::global().async([] {
         if (const cryptomodule::Operations *library = cipherLibrary())
             library->prepare();

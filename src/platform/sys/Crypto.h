@@ -85,7 +85,7 @@ bool equalInConstantTime(QByteArrayView a, QByteArrayView b);
 
 // Loads the cipher library's algorithms and seeds its random generator on a worker thread: the
 // first cipher or connection otherwise does so on its caller's thread (the keychain's first read
-// during the start, the first request's TLS set-up). Once per process.
+// during the start, the first request's TLS set-up). Only the first call does anything.
 void prepareInBackground();
 
 }  // namespace sys::Crypto

@@ -1,7 +1,6 @@
 // The device location: Qt Positioning's default source where one exists (a module loaded on
-// first use), else the fixed place
-// in the info key "VendorFixedLocation" ("latitude,longitude" or a dictionary with "latitude"
-// and "longitude"), else a failure. Never an invented place.
+// first use), else the fixed place in the info key "VendorFixedLocation" ("latitude,longitude"
+// or a dictionary with "latitude" and "longitude"), else a failure. Never an invented place.
 #pragma once
 
 #include "sys/Error.h"
