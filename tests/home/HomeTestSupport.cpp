@@ -16,6 +16,7 @@
 #include "support/DeployHosts.h"
 #include "support/LocalPlatform.h"
 #include "sys/AppHome.h"
+#include "sys/ConcurrentQueue.h"
 #include "sys/Device.h"
 #include "sys/FileWriteQueue.h"
 #include "sys/Json.h"
@@ -138,6 +139,9 @@ HomeViewController *HomeFixture::openHome()
         return server.requestCount(kDataPath) > before && server.requestCount(kCommentPath) > 0
             && server.requestCount(kBannerPath) > 0 && requestsIdle();
     })) << qPrintable(requestPaths() + " top: " + topScreenClass());
+    // The banner's own picture is decoded on a worker: the home is shown once it is in place,
+    // not with the placeholder of its first frames.
+    sys::ConcurrentQueue::global().waitForDone();
     settle();
     return home;
 }
