@@ -19,6 +19,7 @@
 #include "common/UIAlertViewBlock.h"
 #include "framework/SystemAlertView.h"
 #include "sys/Dispatch.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
 #include "vendor/Analytics.h"
@@ -34,6 +35,14 @@ namespace {
 ZQUserAccount *userAccountManagerMainAccount()
 {
     return Common::shareInstance()->mainAccount();
+}
+
+// Signed in with the right to chat (code 23).
+bool userAccountManagerSignedInToChat()
+{
+    ZQUserAccount *account = userAccountManagerMainAccount();
+    return account && account->isLogin()
+        && account->isAuthorized(UserAccountManager::kIMPermissionCode);
 }
 
 // A success envelope whose "data" is no dictionary carries no account: signing in with it would
@@ -222,14 +231,31 @@ void UserAccountManager::configPayment()
         sys::logWarning("app", "no payment module installed: configEnvironment not done");
 }
 
-void UserAccountManager::application(const sys::DictionaryPtr &)
+void UserAccountManager::application(const sys::DictionaryPtr &launchOptions)
 {
-    ZQUserAccount *account = userAccountManagerMainAccount();
-    if (!account || !account->isLogin() || !account->isAuthorized(kIMPermissionCode))
+    if (!userAccountManagerSignedInToChat())
         return;
-    if (ZQPerson *person = account->person())
+    if (ZQPerson *person = userAccountManagerMainAccount()->person())
         person->refresh();
-    loginIM();
+    // A launch from a link or a notification may open a chat straight away: the IM signs in
+    // now. Otherwise the IM store opens, and the connection starts, once the first frame is up
+    // (the launch holds its connections until then), and the unread badge is read from it then.
+    const bool opensSomething = launchOptions
+        && (!launchOptions->value(ThirdLibLoadManager::kLaunchOptionsURLKey).isNothing()
+            || !launchOptions->value(ThirdLibLoadManager::kLaunchOptionsRemoteNotificationKey)
+                    .isNothing());
+    if (opensSomething) {
+        loginIM();
+        return;
+    }
+    sys::HttpClient::whenConnectionPreparationReleased(this, [this] {
+        if (!userAccountManagerSignedInToChat())
+            return;
+        loginIM();
+        if (ViewControllerManagerInterface *screens
+            = ViewControllerManagerInterface::defaultManager())
+            screens->updateMainUnreadMessageNum();
+    });
 }
 
 void UserAccountManager::addOwnSignOutStep(

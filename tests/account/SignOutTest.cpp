@@ -10,6 +10,7 @@
 #include "api/ZQUserAccount.h"
 #include "common/AlertView.h"
 #include "support/TestSupport.h"
+#include "sys/HttpClient.h"
 #include "ui/Application.h"
 #include "vendor/Analytics.h"
 #include "vendor/CrashReporter.h"
@@ -246,6 +247,46 @@ TEST_F(SignOutTest, LaunchSignsARestoredChatAccountInToIM)
     signIn(false);
     UserAccountManager::defaultManager()->application(nullptr);
     EXPECT_EQ(_steps.list, (QStringList{"im:mode 2", "im:login im-m 5000000001 孙老师 6"}));
+}
+
+// While the launch holds its connections (until its first frame), a plain launch signs in to IM
+// only once they are let go, and reads the unread badge then; a launch that opens a link or a
+// notification signs in at once, as it may go straight to a chat.
+TEST_F(SignOutTest, LaunchSignsInToIMOnceTheFirstFrameLetsConnectionsGo)
+{
+    const QStringList login{"im:mode 2", "im:login im-m 5000000001 孙老师 6"};
+    const struct {
+        const char *name;
+        QString key;
+    } launches[] = {
+        {"plain", QString()},
+        {"link", ThirdLibLoadManager::kLaunchOptionsURLKey},
+        {"notification", ThirdLibLoadManager::kLaunchOptionsRemoteNotificationKey},
+    };
+    signIn(false);
+    for (const auto &launch : launches) {
+        SCOPED_TRACE(launch.name);
+        _steps.list.clear();
+        _screens.unreadUpdates = 0;
+        sys::DictionaryPtr options = sys::Dictionary::create();
+        if (!launch.key.isNull())
+            options->set(launch.key, QStringLiteral("orbilo://x"));
+        sys::HttpClient::holdConnectionPreparation();
+        UserAccountManager::defaultManager()->application(options);
+        EXPECT_EQ(_steps.list, launch.key.isNull() ? QStringList() : login);
+        sys::HttpClient::releaseConnectionPreparation();
+        EXPECT_EQ(_steps.list, login);
+        EXPECT_EQ(_screens.unreadUpdates, launch.key.isNull() ? 1 : 0);
+    }
+
+    // Signed out before the frame: nothing is signed in when the connections go.
+    _steps.list.clear();
+    sys::HttpClient::holdConnectionPreparation();
+    UserAccountManager::defaultManager()->application(nullptr);
+    UserAccountManager::defaultManager()->logOutCallback();
+    _steps.list.clear();
+    sys::HttpClient::releaseConnectionPreparation();
+    EXPECT_TRUE(_steps.list.isEmpty());
 }
 
 }  // namespace
