@@ -367,9 +367,16 @@ void ZQChatViewController::didPreLoadMessages(
 {
     if (!named || !isOwnConversation(named))
         return;
-    applyFirstPage(messages, false);
-    scrollViewToBottom(false, false);
+    showFirstPage(messages, false);
     _hasPreparedMessages = true;
+}
+
+void ZQChatViewController::showFirstPage(const std::vector<IMMessagePtr> &messages, bool replace)
+{
+    // The page opens at its end: the rows there get their cells once, not the top ones first.
+    const ui::TableView::CellsHeld held(tableView());
+    applyFirstPage(messages, replace);
+    scrollViewToBottom(false, false);
 }
 
 void ZQChatViewController::applyFirstPage(const std::vector<IMMessagePtr> &messages, bool replace)
@@ -425,8 +432,7 @@ void ZQChatViewController::didLoadMessages(const std::vector<IMMessagePtr> &mess
         tableView()->scrollToRowAtIndexPath(
             ui::IndexPath::forRow(row, 0), ui::TableView::ScrollPosition::Top, false);
     } else {
-        applyFirstPage(messages, replacesPreLoad);
-        scrollViewToBottom(false, false);
+        showFirstPage(messages, replacesPreLoad);
     }
     chatHeadView()->setCanLoadMore(hasMore);
     chatHeadView()->zqChatLoadMoreHeadViewScrollViewDataSourceDidFinishedLoading(tableView());

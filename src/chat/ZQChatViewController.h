@@ -118,6 +118,8 @@ public:
     // The first page (pre-load or full load) into the rows; `replace` drops what a pre-load
     // showed.
     void applyFirstPage(const std::vector<IMMessagePtr> &messages, bool replace);
+    // The first page applied and shown at its end.
+    void showFirstPage(const std::vector<IMMessagePtr> &messages, bool replace);
     // The time row's text of a moment (seconds since 1970), against today on the clock.
     static QString customformattedTime(double date);
     // Whether a message at `time` needs a time row after the stamped message at `anchor`.

@@ -253,6 +253,26 @@ void TableView::reloadData()
         hideLeavingCells();
 }
 
+TableView::CellsHeld::CellsHeld(TableView *table) : _table(table)
+{
+    if (!_table)
+        return;
+    ++_table->_cellsHeld;
+    // The cells a reload lets go meanwhile stay shown until the rows take them again.
+    _deferring = std::exchange(_table->_deferHiding, true);
+}
+
+TableView::CellsHeld::~CellsHeld()
+{
+    if (!_table)
+        return;
+    if (--_table->_cellsHeld == 0)
+        _table->tile();
+    _table->_deferHiding = _deferring;
+    if (!_deferring)
+        _table->hideLeavingCells();
+}
+
 void TableView::hideLeavingCells()
 {
     const QList<TableViewCell *> leaving = std::exchange(_leaving, {});
@@ -379,7 +399,7 @@ int TableView::liveCellCount() const
 
 void TableView::tile()
 {
-    if (!_loaded || _tiling || !dataSource())
+    if (!_loaded || _tiling || _cellsHeld > 0 || !dataSource())
         return;
     _tiling = true;
     const bool deferring = std::exchange(_deferHiding, true);

@@ -9,6 +9,7 @@
 
 #include <QBasicTimer>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 
 #include <functional>
@@ -187,6 +188,20 @@ public:
 
     // Everything again from the data source; selection is cleared.
     void reloadData();
+    // While one lives, rows get no cells: a reload followed by a scroll (a chat's first page
+    // shown at its end) makes the cells of the place it ends at when the last one goes, rather
+    // than those of the old offset first. Holds nest.
+    class CellsHeld {
+    public:
+        explicit CellsHeld(TableView *table);
+        ~CellsHeld();
+        CellsHeld(const CellsHeld &) = delete;
+        CellsHeld &operator=(const CellsHeld &) = delete;
+
+    private:
+        QPointer<TableView> _table;
+        bool _deferring = false;
+    };
     void reloadRowsAtIndexPaths(const QList<IndexPath> &ips, RowAnimation a = RowAnimation::None);
     void reloadSections(const QList<int> &sections, RowAnimation a = RowAnimation::None);
     void beginUpdates();
@@ -360,6 +375,7 @@ private:
     int _updateDepth = 0;
     bool _consistent = true;
     bool _tiling = false;
+    int _cellsHeld = 0;
     // Cells recycled during a tiling pass or a reload, hidden at its end unless taken again.
     bool _deferHiding = false;
     QList<TableViewCell *> _leaving;

@@ -36,11 +36,13 @@ public:
     bool editable = true;
     QStringList index;
     int made = 0;
+    int asked = 0;
 
     int numberOfSectionsInTableView(TableView *) override { return int(sections.size()); }
     int numberOfRowsInSection(TableView *, int s) override { return int(sections.value(s).size()); }
     TableViewCell *cellForRowAtIndexPath(TableView *t, const IndexPath &ip) override
     {
+        ++asked;
         TableViewCell *c = t->dequeueReusableCellWithIdentifier("row");
         if (!c) {
             c = new TableViewCell(TableViewCell::Style::Value1, "row");
@@ -159,6 +161,39 @@ TEST_F(Tables, OnlyVisibleRowsHaveCellsAndCellsAreReused)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->reuseIdentifier(), "made");
     delete made;
+}
+
+// A reload and a scroll to the end under a hold ask for the cells of the end only, once the
+// last hold goes; the cells shown before that no row took again are hidden then.
+TEST_F(Tables, AReloadAndAScrollUnderAHoldMakeOnlyTheCellsWhereTheyEnd)
+{
+    rows.sections = {Rows::numbered("a", 5)};
+    show();
+    const QList<TableViewCell *> before = table->visibleCells();
+    ASSERT_EQ(before.size(), 5);
+    rows.sections = {Rows::numbered("r", 200)};
+    rows.asked = 0;
+    {
+        const TableView::CellsHeld outer(table);
+        {
+            const TableView::CellsHeld inner(table);
+            table->reloadData();
+        }
+        EXPECT_TRUE(table->visibleCells().isEmpty()) << "an inner hold's end makes no cells";
+        table->scrollToRowAtIndexPath({0, 199}, TableView::ScrollPosition::Bottom, false);
+        EXPECT_EQ(rows.asked, 0);
+        for (TableViewCell *c : before)
+            EXPECT_FALSE(c->isHidden()) << "shown until the rows may take it again";
+    }
+    const QStringList shown = visibleTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), "r199");
+    EXPECT_EQ(shown.first(), "r" + QString::number(200 - shown.size()));
+    EXPECT_EQ(rows.asked, shown.size());
+    for (TableViewCell *c : before)
+        EXPECT_TRUE(table->visibleCells().contains(c) || c->isHidden());
+    for (TableViewCell *c : table->visibleCells())
+        EXPECT_FALSE(c->isHidden());
 }
 
 TEST_F(Tables, StepByStepScrollsKeepEveryShownRowOnItsPixelsAndHideTheRest)
