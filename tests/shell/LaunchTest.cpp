@@ -25,6 +25,9 @@
 #include "vendor/CrashReporter.h"
 #include "vendor/testing/FakeDeviceServices.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -300,6 +303,37 @@ TEST_F(Launch, ASecondInstancesLinkReachesTheOpenUrlEntryPoint)
     // A running instance keeps its socket: another cannot take it over.
     sys::SingleInstance another(path);
     EXPECT_FALSE(another.listen());
+    // Only its user may connect to it.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(path).permissions() & others);
+}
+
+TEST_F(Launch, AStartTakesOverTheSocketACrashedRunLeftAndFindsNoneWhereNoneIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("instance.sock");
+    sys::SingleInstance nobody(path);
+    EXPECT_FALSE(nobody.sendToRunning("nuvoorg://open?a=org_msg_list", 200));
+    // A socket file nobody answers on, as a crashed run leaves it.
+    {
+        QLocalServer crashed;
+        ASSERT_TRUE(crashed.listen(path));
+        crashed.close();
+        QFile stale(path);
+        if (!stale.exists()) {
+            ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+            stale.close();
+        }
+    }
+    ASSERT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(nobody.sendToRunning("nuvoorg://open?a=org_msg_list", 200));
+    sys::SingleInstance next(path);
+    QString error;
+    EXPECT_TRUE(next.listen(&error)) << qPrintable(error);
+    EXPECT_TRUE(next.isListening());
 }
 
 }  // namespace

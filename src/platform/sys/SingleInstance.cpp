@@ -7,6 +7,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <sys/stat.h>
+
 namespace sys {
 
 SingleInstance::SingleInstance(const QString &socketPath, QObject *parent)
@@ -23,6 +25,9 @@ QString SingleInstance::defaultSocketPath()
 bool SingleInstance::sendToRunning(const QByteArray &message, int timeoutMs) const
 {
     if (message.size() > kMaxMessageBytes || message.contains('\n') || message.contains('\r'))
+        return false;
+    // No socket, no running instance: nothing to connect to.
+    if (!socketFileExists())
         return false;
     QLocalSocket socket;
     socket.connectToServer(_path);
@@ -43,7 +48,7 @@ bool SingleInstance::listen(QString *error)
 {
     if (isListening())
         return true;
-    {
+    if (socketFileExists()) {
         QLocalSocket probe;
         probe.connectToServer(_path);
         if (probe.waitForConnected(200)) {
@@ -54,8 +59,14 @@ bool SingleInstance::listen(QString *error)
     }
     QLocalServer::removeServer(_path);
     _server = new QLocalServer(this);
-    _server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!_server->listen(_path)) {
+    // The socket is user-only from the moment it is bound: made under a user-only file mode
+    // creation mask. (Qt's own option binds it in a fresh private folder and moves it, which
+    // costs every start a folder made and removed.) Files other threads make meanwhile only
+    // come out more private.
+    const mode_t previousMask = ::umask(S_IRWXG | S_IRWXO);
+    const bool listening = _server->listen(_path);
+    ::umask(previousMask);
+    if (!listening) {
         if (error)
             *error = _server->errorString();
         delete _server;
@@ -71,6 +82,13 @@ bool SingleInstance::listen(QString *error)
         }
     });
     return true;
+}
+
+bool SingleInstance::socketFileExists() const
+{
+    // The socket itself, not what a link there would name.
+    struct stat status { };
+    return ::lstat(QFile::encodeName(_path).constData(), &status) == 0;
 }
 
 bool SingleInstance::isListening() const

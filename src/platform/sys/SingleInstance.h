@@ -40,6 +40,7 @@ Q_SIGNALS:
 
 private:
     void read(QLocalSocket *socket);
+    bool socketFileExists() const;
 
     QString _path;
     QLocalServer *_server = nullptr;
