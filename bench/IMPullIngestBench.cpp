@@ -303,6 +303,12 @@ int main(int argc, char **argv)
     owner->userRole = kOwnerRole;
     IMEnvironment::shareInstance()->loginWithOauthToken(QStringLiteral("token"), owner);
     benchmark::Initialize(&argc, argv);
+    // Both stores are made before anything is measured: otherwise the first size measured runs
+    // in a process whose heap has not yet grown to what the making of the larger store leaves
+    // (as a running app's has), and its pulls pay that growth in page faults the raw inserts,
+    // which allocate nearly nothing, do not.
+    for (qint64 size : {10000, 100000})
+        prefilledStore(size);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // Goals: the pull at least 0.6 of raw at both sizes, and into 100k messages about as fast as
