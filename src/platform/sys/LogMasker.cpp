@@ -182,7 +182,9 @@ QString mask(const QString &text)
     const QString maskText = QString::fromUtf16(kMask);
     for (const QString &secret : secrets)
         out.replace(secret, maskText);
-    if (pattern.isEmpty())
+    // Every pair the expression finds has a ":" or an "=" between key and value: a text with
+    // neither holds none, and a thread whose lines have none never compiles the expression.
+    if (pattern.isEmpty() || (!out.contains(u':') && !out.contains(u'=')))
         return out;
 
     // Each thread keeps its own compiled expression, so masking never serialises the writers.
