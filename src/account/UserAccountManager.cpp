@@ -22,6 +22,7 @@
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
 #include "sys/Singleton.h"
+#include "ui/Application.h"
 #include "vendor/Analytics.h"
 #include "vendor/Notifications.h"
 
@@ -249,7 +250,9 @@ void UserAccountManager::application(const sys::DictionaryPtr &launchOptions)
         return;
     }
     sys::HttpClient::whenConnectionPreparationReleased(this, [this] {
-        if (!userAccountManagerSignedInToChat())
+        // A start that ends before its first frame lets the connections go as it tears down:
+        // nothing is signed in then.
+        if (ui::Application::shared().isTerminated() || !userAccountManagerSignedInToChat())
             return;
         loginIM();
         if (ViewControllerManagerInterface *screens

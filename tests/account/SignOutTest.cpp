@@ -279,6 +279,17 @@ TEST_F(SignOutTest, LaunchSignsInToIMOnceTheFirstFrameLetsConnectionsGo)
         EXPECT_EQ(_screens.unreadUpdates, launch.key.isNull() ? 1 : 0);
     }
 
+    // A start that ends before its frame lets the connections go as it tears down: nothing is
+    // signed in then.
+    _steps.list.clear();
+    sys::HttpClient::holdConnectionPreparation();
+    UserAccountManager::defaultManager()->application(nullptr);
+    ASSERT_TRUE(ui::Application::shared().launch());
+    ui::Application::shared().terminate();
+    sys::HttpClient::releaseConnectionPreparation();
+    EXPECT_TRUE(_steps.list.isEmpty());
+    ASSERT_TRUE(ui::Application::shared().launch());
+
     // Signed out before the frame: nothing is signed in when the connections go.
     _steps.list.clear();
     sys::HttpClient::holdConnectionPreparation();
