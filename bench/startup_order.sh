@@ -6,8 +6,8 @@
 # The list comes from callgrind (valgrind) runs of the start signed out and as a returning user
 # against the local platform server (bench/startup_homes.sh): first what the main thread runs
 # until its first frame, then what the other threads run and what follows until the program
-# ends, each part by name. Run it again when the start changes much; a name that no longer exists is passed over, a
-# function missing from the list only lies elsewhere.
+# ends, each part by name. Run it again when the start changes much; a name that no longer
+# exists is passed over, a function missing from the list only lies elsewhere.
 #   bench/startup_order.sh
 #   ORBILO_BUILD_DIR=build-rel bench/startup_order.sh
 set -euo pipefail
