@@ -50,11 +50,18 @@ protected:
                                  testsupport::FakeIMFrame::Direction::ToClient)
                              .size());
     }
+    // Delivered `times` times, and the conversation's change after the last delivery told; an
+    // unread count told meanwhile (a reset just before the send) may come after it.
     bool delivered(qsizetype times = 1)
     {
         return testsupport::waitUntil([&] {
-            return probe.countPrefix(QStringLiteral("delivered")) >= times
-                && probe.events.endsWith(QStringLiteral("conversation"));
+            if (probe.countPrefix(QStringLiteral("delivered")) < times)
+                return false;
+            qsizetype last = -1;
+            for (qsizetype i = 0; i < probe.events.size(); ++i)
+                if (probe.events[i].startsWith(QLatin1String("delivered")))
+                    last = i;
+            return probe.events.indexOf(QStringLiteral("conversation"), last + 1) >= 0;
         });
     }
     static IMMessagePtr media(qint64 msgType, const QString &url = {})
