@@ -142,6 +142,39 @@ TEST_F(BundleTest, PropertyListsReadAsDictionariesAndMissingOnesAsEmpty)
     }
 }
 
+// Lists are kept parsed between look-ups; one written anew in place reads as written, even
+// at once and at the same size (where its time stamp may not have moved), and one removed or
+// spoilt reads as empty.
+TEST_F(BundleTest, AListWrittenAnewReadsAsWrittenAtTheNextLookUp)
+{
+    const auto list = [](const char *channel) {
+        return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                          "<key>channel</key><string>")
+            + channel + "</string></dict></plist>";
+    };
+    const QString path = _assets + QStringLiteral("/ex.plist");
+    writeFile(path, list("AppStore"));
+    EXPECT_EQ(
+        Bundle::propertyList(QStringLiteral("ex"))->value(QStringLiteral("channel")).toString(),
+        QStringLiteral("AppStore"));
+    EXPECT_EQ(
+        Bundle::propertyList(QStringLiteral("ex")), Bundle::propertyList(QStringLiteral("ex")));
+
+    writeFile(path, list("Huawei01"));
+    EXPECT_EQ(
+        Bundle::propertyList(QStringLiteral("ex"))->value(QStringLiteral("channel")).toString(),
+        QStringLiteral("Huawei01"));
+
+    writeFile(path, "<plist><dict><key>channel</key>");
+    EXPECT_TRUE(Bundle::propertyList(QStringLiteral("ex"))->isEmpty());
+    writeFile(path, list("AppStore"));
+    EXPECT_EQ(
+        Bundle::propertyList(QStringLiteral("ex"))->value(QStringLiteral("channel")).toString(),
+        QStringLiteral("AppStore"));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(Bundle::propertyList(QStringLiteral("ex"))->isEmpty());
+}
+
 TEST_F(BundleTest, AnInfoListAmongTheResourcesAddsAndReplacesKeys)
 {
     writeFile(_assets + QStringLiteral("/Info.plist"),
