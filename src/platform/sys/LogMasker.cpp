@@ -103,6 +103,27 @@ QString maskedValue(QStringView value)
     return QString::fromUtf16(kMask);
 }
 
+// Whether the expression could find a pair in `text`: each pair it finds spells one of the keys.
+// Said of short texts of ASCII only, where matching without case is plain ASCII folding; of
+// any other text the expression alone can tell. So a record such as "channel=appstore", masked
+// before the first frame, needs no expression compiled.
+bool mayHoldKey(const QString &text, const QStringList &keys)
+{
+    constexpr qsizetype kLongest = 4096;
+    if (text.size() > kLongest)
+        return true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return true;
+    }
+    for (const QString &key : keys) {
+        const QStringView name = key.endsWith(u'=') ? QStringView(key).chopped(1) : key;
+        if (text.contains(name, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void addSecret(const QString &value)
@@ -167,6 +188,7 @@ QString mask(const QString &text)
 {
     MaskerState &s = maskerState();
     QStringList secrets;
+    QStringList keys;
     QString pattern;
     quint64 generation = 0;
     {
@@ -174,6 +196,7 @@ QString mask(const QString &text)
         if (s.pattern.isEmpty() && !s.keys.isEmpty())
             s.pattern = patternFor(s.keys);
         secrets = s.secrets;
+        keys = s.keys;
         pattern = s.pattern;
         generation = s.generation;
     }
@@ -184,7 +207,7 @@ QString mask(const QString &text)
         out.replace(secret, maskText);
     // Every pair the expression finds has a ":" or an "=" between key and value: a text with
     // neither holds none, and a thread whose lines have none never compiles the expression.
-    if (pattern.isEmpty() || (!out.contains(u':') && !out.contains(u'=')))
+    if (pattern.isEmpty() || (!out.contains(u':') && !out.contains(u'=')) || !mayHoldKey(out, keys))
         return out;
 
     // Each thread keeps its own compiled expression, so masking never serialises the writers.

@@ -75,9 +75,16 @@ TEST_F(LogMaskerTest, KeyValuePairsOfTheDefaultKeys)
         {"{\"cvv\" : \"123\"}", "{\"cvv\" : \"******\"}"},
         // Their neighbours stay readable.
         {"owner_idType=1 card_number_masked=6222", "owner_idType=1 card_number_masked=6222"},
+        // Keys in any case; pairs of no key at all.
+        {"PASSWORD=x&Code=12&CVV=1", "PASSWORD=******&Code=******&CVV=******"},
+        {"channel=appstore&version=1.0.0", "channel=appstore&version=1.0.0"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(mask(c.text), c.expected) << c.text;
+
+    // A long text is searched whole, its key however far in.
+    const std::string padding(5000, 'a');
+    EXPECT_EQ(mask((padding + " Token=abc").c_str()), padding + " Token=******");
 }
 
 TEST_F(LogMaskerTest, SecretsAnywhereAlsoPercentEncoded)
