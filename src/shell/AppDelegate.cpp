@@ -280,6 +280,10 @@ void AppDelegate::afterFirstFrame()
 {
     releaseConnections();
     ViewControllerManager::defaultManager()->loadTabViews();
+    // Its alert, built and drawn, would hold back the first frame, which it only covers.
+    if (!std::exchange(_notificationsAsked, true))
+        vendor::Permissions::shared().request(
+            vendor::PermissionKind::Notifications, this, [](bool) {});
 }
 
 void AppDelegate::ZQApplication(
@@ -382,8 +386,8 @@ int AppDelegate::supportedInterfaceOrientationsForWindow(ui::Window *window) con
 
 void AppDelegate::registerRemoteNotification()
 {
-    // Badge, sound and alert are the notification permission on the desktop: asked once.
-    vendor::Permissions::shared().request(vendor::PermissionKind::Notifications, this, [](bool) {});
+    // Badge, sound and alert are the notification permission on the desktop, asked for once the
+    // first frame is up (afterFirstFrame).
     vendor::Notifications::shared().registerForRemoteNotifications();
 }
 

@@ -52,7 +52,8 @@ public:
     void didShowFirstFrame();
     // Lets the connections (and the launch picture's reading) held by the launch go (once).
     void releaseConnections();
-    // What the launch left for after its first frame: the connections, the other tabs.
+    // What the launch left for after its first frame: the connections, the other tabs, the
+    // system's notification question.
     void afterFirstFrame();
     void willResignActive(ui::Application *) override { }
     void didEnterBackground(ui::Application *app) override;
@@ -71,6 +72,8 @@ public:
     void ZQApplication(const sys::Value &payload, const sys::Value &launchOptions, bool analysis);
     // Portrait only for alert-level windows, everything else for the others.
     int supportedInterfaceOrientationsForWindow(ui::Window *window) const;
+    // Registers for pushes; the system's question whether to allow notifications (asked once,
+    // until answered at every start) comes after the first frame, over the first screen.
     void registerRemoteNotification();
     // True when the allowed types share one with `types` (vendor::Notifications::Type bits).
     bool checkNotificationType(int types) const;
@@ -89,6 +92,7 @@ private:
     QByteArray _deviceToken;
     bool _firstFrameShown = false;
     bool _holdingConnections = false;
+    bool _notificationsAsked = false;
     // How long the launch holds its connections when no first frame comes (milliseconds).
     static constexpr int kConnectionsHeldAtMost = 2000;
 };
