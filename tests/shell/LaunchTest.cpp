@@ -24,6 +24,7 @@
 #include "ui/testing/Driver.h"
 #include "vendor/CrashReporter.h"
 #include "vendor/testing/FakeDeviceServices.h"
+#include "vendor/testing/Fakes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,31 @@ TEST_F(Launch, TheTabsNotShownLoadOnceTheFirstFrameIsPainted)
             tabs.begin(), tabs.end(), [](ui::ViewController *tab) { return tab->isViewLoaded(); });
     }));
     EXPECT_TRUE(steps().contains("12 after the first frame"));
+}
+
+// The system's notification question, unanswered so far, is put once the first frame is up: its
+// alert covers the first screen and must not hold back its frame. Registering for pushes does
+// not wait for it.
+TEST_F(Launch, TheNotificationQuestionComesOnceTheFirstFrameIsUp)
+{
+    auto *permissions
+        = dynamic_cast<vendor::testing::FakePermissions *>(&vendor::Permissions::shared());
+    ASSERT_TRUE(permissions);
+    permissions->setStatus(
+        vendor::PermissionKind::Notifications, vendor::PermissionStatus::NotDetermined);
+    permissions->setAnswer(
+        vendor::PermissionKind::Notifications, vendor::testing::FakePermissions::Answer::Never);
+    ASSERT_TRUE(ui::Application::shared().launch());
+    EXPECT_TRUE(permissions->requests().isEmpty());
+    auto *notifications
+        = dynamic_cast<vendor::testing::FakeNotifications *>(&vendor::Notifications::shared());
+    ASSERT_TRUE(notifications);
+    EXPECT_EQ(notifications->registrations(), 1);
+
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !permissions->requests().isEmpty(); }));
+    EXPECT_TRUE(steps().contains("12 after the first frame"));
+    testsupport::processEvents();
+    EXPECT_EQ(permissions->requests(), QList{vendor::PermissionKind::Notifications});
 }
 
 TEST_F(Launch, ALaunchLinkSkipsTheAdvertisementAndThePushWaitsForItsDismissal)
