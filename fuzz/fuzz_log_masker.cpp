@@ -1,5 +1,7 @@
 // The log masker: a registered secret never survives in what the sinks see, wherever it sits in
-// the text around it, plainly or percent-encoded.
+// the text around it, plainly or percent-encoded; and pairs are masked alike whether the
+// expression runs or the text is let through unsearched, as short ASCII texts that spell no
+// key are.
 #include "fuzz/FuzzSupport.h"
 #include "sys/HttpRequest.h"
 #include "sys/LogMasker.h"
@@ -26,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!masked.contains(kSecret));
         FUZZ_CHECK(!masked.contains(encodedSecret));
     }
+    // A tail that no pair's value can take in (";" ends a bare value, and it closes no quote)
+    // and that is not ASCII, so the expression searches the whole text: what comes before it
+    // is masked as the text alone is.
+    const QString tail = QStringLiteral(";\u00e9");
+    FUZZ_CHECK(sys::LogMasker::mask(text) + tail == sys::LogMasker::mask(text + tail));
     (void)sys::LogMasker::mask(fuzzsupport::rawUtf16(data, size));
     return 0;
 }
