@@ -72,8 +72,8 @@ public:
     void ZQApplication(const sys::Value &payload, const sys::Value &launchOptions, bool analysis);
     // Portrait only for alert-level windows, everything else for the others.
     int supportedInterfaceOrientationsForWindow(ui::Window *window) const;
-    // Registers for pushes; the system's question whether to allow notifications (asked once,
-    // until answered at every start) comes after the first frame, over the first screen.
+    // Registers for pushes; the system's question whether to allow notifications (put at every
+    // start until it is answered) comes after the first frame, over the first screen.
     void registerRemoteNotification();
     // True when the allowed types share one with `types` (vendor::Notifications::Type bits).
     bool checkNotificationType(int types) const;
