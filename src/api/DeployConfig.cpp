@@ -1,6 +1,5 @@
 #include "api/DeployConfig.h"
 
-#include "sys/AtomicWrite.h"
 #include "sys/Bundle.h"
 #include "sys/HttpClient.h"
 #include "sys/Logger.h"
@@ -25,16 +24,6 @@ QString externalConfigPath()
     return qEnvironmentVariable(DeployConfig::kExternalConfigEnvironment);
 }
 
-// The external file as last read: its path, its bytes and what they read as (frozen, so it is
-// shared as it is; an empty dictionary for bytes that are no property list).
-struct ParsedConfig {
-    QString path;
-    QByteArray bytes;
-    sys::DictionaryPtr config;
-};
-QMutex g_parsedMutex;
-ParsedConfig g_parsed;
-
 sys::DictionaryPtr configFile()
 {
     const QString external = externalConfigPath();
@@ -44,28 +33,15 @@ sys::DictionaryPtr configFile()
     // parsed (and an unreadable one reported) only when its bytes changed: the IM and payment
     // clients look their hosts up for every request.
     QString error;
-    QByteArray bytes;
-    if (!sys::readWholeFile(external, &bytes, &error)) {
+    bool changed = false;
+    const sys::DictionaryPtr config
+        = sys::PropertyList::readFileKeptParsed(external, &error, &changed).dictionary();
+    if (config)
+        return config;
+    if (changed)
         sys::logError(
             "app", "DeployConfig: %@ is not a readable property list: %@", external, error);
-        return sys::Dictionary::create(false);
-    }
-    {
-        QMutexLocker lock(&g_parsedMutex);
-        if (g_parsed.config && g_parsed.path == external && g_parsed.bytes == bytes)
-            return g_parsed.config;
-    }
-    sys::DictionaryPtr config
-        = sys::PropertyList::read(bytes, &error, sys::PropertyList::Containers::Frozen)
-              .dictionary();
-    if (!config) {
-        sys::logError(
-            "app", "DeployConfig: %@ is not a readable property list: %@", external, error);
-        config = sys::Dictionary::create(false);
-    }
-    QMutexLocker lock(&g_parsedMutex);
-    g_parsed = {external, bytes, config};
-    return config;
+    return sys::Dictionary::create(false);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "sys/Bundle.h"
 
-#include "sys/AtomicWrite.h"
 #include "sys/Logger.h"
 #include "sys/PropertyList.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QMutex>
 
 #ifndef ORBILO_VERSION
@@ -30,18 +28,6 @@ QString &overridePath()
 {
     static QString path;
     return path;
-}
-
-// A property list as last read: its bytes and the frozen dictionary parsed from them.
-struct ParsedList {
-    QByteArray bytes;
-    DictionaryPtr dictionary;
-};
-
-QHash<QString, ParsedList> &parsedLists()
-{
-    static QHash<QString, ParsedList> lists;
-    return lists;
 }
 
 const char *const kDefaultUrlScheme = "nuvoorg";
@@ -172,32 +158,15 @@ DictionaryPtr Bundle::propertyList(const QString &name)
     const QString path = pathForResource(name, QStringLiteral("plist"));
     if (path.isEmpty())
         return Dictionary::create(false);
-    // Read at every look-up, since a list may be written anew (an update, a test's folder), but
-    // parsed only when its bytes changed: the info dictionary and the deployment settings are
-    // looked up over and over, a start alone reads them some thirty times, and parsing is what
-    // costs.
+    // Kept parsed: the info dictionary and the deployment settings are looked up over and over,
+    // a start alone asks for them some thirty times.
     QString error;
-    QByteArray bytes;
-    DictionaryPtr dictionary;
-    if (readWholeFile(path, &bytes, &error)) {
-        {
-            QMutexLocker lock(&bundleMutex());
-            const auto parsed = parsedLists().constFind(path);
-            if (parsed != parsedLists().cend() && parsed->bytes == bytes)
-                return parsed->dictionary;
-        }
-        const Value list = PropertyList::read(bytes, &error, PropertyList::Containers::Frozen);
-        if (list.isNil())
-            error = path + QStringLiteral(": ") + error;
-        dictionary = list.dictionary();
-    }
+    const DictionaryPtr dictionary = PropertyList::readFileKeptParsed(path, &error).dictionary();
     if (!dictionary) {
         logWarning(
             "sys", "Bundle: the property list %@ is not a readable dictionary: %@", name, error);
         return Dictionary::create(false);
     }
-    QMutexLocker lock(&bundleMutex());
-    parsedLists().insert(path, {bytes, dictionary});
     return dictionary;
 }
 

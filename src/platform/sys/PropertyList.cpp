@@ -5,6 +5,8 @@
 #include "sys/AtomicWrite.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QMutex>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 
@@ -891,6 +893,46 @@ Value readFile(const QString &path, QString *error, Containers containers)
     if (v.isNil() && error)
         *error = path + QStringLiteral(": ") + *error;
     return v;
+}
+
+namespace {
+// A file as last read: its bytes and what they read as.
+struct KeptParsed {
+    QByteArray bytes;
+    Value value;
+    QString error;
+};
+}  // namespace
+
+Value readFileKeptParsed(const QString &path, QString *error, bool *changed)
+{
+    static QMutex mutex;
+    static QHash<QString, KeptParsed> kept;
+    if (changed)
+        *changed = true;
+    QByteArray bytes;
+    if (!readWholeFile(path, &bytes, error))
+        return {};
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = kept.constFind(path);
+        if (found != kept.cend() && found->bytes == bytes) {
+            if (changed)
+                *changed = false;
+            if (error)
+                *error = found->error;
+            return found->value;
+        }
+    }
+    QString reason;
+    const Value value = read(bytes, &reason, Containers::Frozen);
+    if (value.isNil())
+        reason = path + QStringLiteral(": ") + reason;
+    if (error)
+        *error = reason;
+    QMutexLocker lock(&mutex);
+    kept.insert(path, {bytes, value, reason});
+    return value;
 }
 
 QByteArray write(const Value &value, QString *error, Format format)

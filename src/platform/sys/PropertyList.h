@@ -28,6 +28,12 @@ Value read(
 // Reads a file; a missing or unreadable file is an error like bad content.
 Value readFile(
     const QString &path, QString *error = nullptr, Containers containers = Containers::Mutable);
+// For files looked up over and over (the app's bundled lists, the deployment settings): reads
+// the file at every call, as it may have been written anew, but parses it only when its bytes
+// differ from those the last call for that path read, and otherwise answers what was parsed
+// then (frozen; nil with the same error for bytes that are no property list). `changed`, when
+// given, tells whether this call parsed (a file that cannot be read counts as changed).
+Value readFileKeptParsed(const QString &path, QString *error = nullptr, bool *changed = nullptr);
 
 // Nil, null, objects, text holding characters the form cannot carry (XML: control characters
 // and unpaired surrogates; binary: NUL) and, in binary, dates out of range are refused: the

@@ -244,6 +244,47 @@ TEST(PropertyList, FilesRoundTripAndMissingFilesAreErrors)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A file kept parsed is parsed again only when its bytes change; its error stays with it, and a
+// file that cannot be read is an error at every call.
+TEST(PropertyList, AKeptFileIsParsedAgainOnlyWhenItsBytesChange)
+{
+    const QString path = tempPath("kept.plist");
+    QFile::remove(path);
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    QString error;
+    bool changed = false;
+    const struct {
+        QByteArray bytes;  // written before the call, unless empty
+        Value expected;
+        bool changed;
+        bool error;
+    } steps[] = {
+        {PropertyList::write(Value(1)), Value(1), true, false},
+        {{}, Value(1), false, false},
+        {PropertyList::write(Value(2)), Value(2), true, false},
+        {"<plist><dict>", Value(), true, true},
+        {{}, Value(), false, true},
+    };
+    for (const auto &step : steps) {
+        if (!step.bytes.isEmpty())
+            write(step.bytes);
+        EXPECT_EQ(PropertyList::readFileKeptParsed(path, &error, &changed), step.expected)
+            << step.bytes.constData();
+        EXPECT_EQ(changed, step.changed) << step.bytes.constData();
+        EXPECT_EQ(error.contains(path), step.error) << error.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_TRUE(PropertyList::readFileKeptParsed(path, &error, &changed).isNil());
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    }
+}
+
 TEST(PropertyList, AFailedWriteLeavesTheOldFileIntact)
 {
     const QString path = tempPath("atomic.plist");
