@@ -187,40 +187,19 @@ void KTXAxisView::thinLabels(QList<ui::Rect> &frames, QList<bool> &hidden, int &
             moveX(last, w - last.width() - 3);
         return;
     }
+    // Left to right: a label starting within the gap after the last one kept is hidden, and
+    // so is one that leaves no room for another after it; the last date always shows.
+    for (int i = 1; i <= lastIndex; ++i) {
+        const ui::Rect &kept = frames.at(first);
+        const ui::Rect &f = frames.at(i);
+        hidden[i]
+            = f.x() < kept.x() + kept.width() + kLabelGap || f.x() + 2 * f.width() + kLabelGap > w;
+        if (!hidden[i])
+            first = i;
+    }
+    hidden[lastIndex] = false;
     if (last.x() > w - last.width())
         moveX(last, w - last.width());
-    if (lastIndex == 0)
-        return;
-    // The kept labels are spread evenly from the first to the last, as many as fit with a clear
-    // gap between neighbours: no two touch, and a month shows every few days with no hole
-    // before the last date.
-    const auto kept = [lastIndex](int intervals) {
-        QList<int> indexes;
-        for (int k = 0; k <= intervals; ++k)
-            indexes << (k * lastIndex + intervals / 2) / intervals;
-        return indexes;
-    };
-    const auto fits = [&frames](const QList<int> &indexes) {
-        for (qsizetype k = 1; k < indexes.size(); ++k) {
-            const ui::Rect &before = frames.at(indexes.at(k - 1));
-            if (frames.at(indexes.at(k)).x() < before.x() + before.width() + kLabelGap)
-                return false;
-        }
-        return true;
-    };
-    // Equal steps when some number of them fits and keeps at least half the labels that
-    // nearly equal steps would (a week: every second day); else steps one day apart at most.
-    int nearly = lastIndex;
-    while (nearly > 1 && !fits(kept(nearly)))
-        --nearly;
-    int equal = nearly;
-    while (equal > 1 && lastIndex % equal != 0)
-        --equal;
-    const bool useEqual = 2 * equal >= nearly && fits(kept(equal));
-    const QList<int> shown = kept(useEqual ? equal : nearly);
-    for (int i = 1; i < lastIndex; ++i)
-        hidden[i] = !shown.contains(i);
-    first = shown.size() > 1 ? shown.at(shown.size() - 2) : 0;
 }
 
 ui::Point KTXAxisView::pointAt(int i, double value) const

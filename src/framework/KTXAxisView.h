@@ -41,8 +41,8 @@ class KTXAxisView final : public ui::View {
 public:
     // The dot that stands for a series of one value, which has no line to draw.
     static constexpr double kLoneDotRadius = 3;
-    // The least room between two date labels that both show.
-    static constexpr double kLabelGap = 8;
+    // The least room after a date label that shows before the next may show.
+    static constexpr double kLabelGap = 3;
 
     explicit KTXAxisView(const ui::Rect &frame = ui::Rect(), ui::View *superview = nullptr);
     ~KTXAxisView() override;

@@ -164,23 +164,25 @@ TEST(KTAxisGeometry, ValueColumnLabelsSitAtTheInnerLevelsOnly)
 
 TEST(KTAxisGeometry, DateLabelsThinOutAndKeepTheLastInside)
 {
-    // Ten equal labels w wide, a point gap of 3/4 w and a view 9 gaps wide (40, 30 and 270
-    // for w = 40): label i starts at (0.75 i − 0.5) w.
+    // Ten equal labels w wide, a point gap of 3/4 w and a view 6.75 w wide (40, 30 and 270
+    // for w = 40): label i starts at (0.75 i - 0.5) w.
     const QString title = QStringLiteral("05-12");
     const ui::Font font = ui::Font::system(10);
     const double w = ui::singleLineSize(title, font).width();
     const double gap = 0.75 * w;
-    const double width = 9 * gap;
+    const double width = 6.75 * w;
     struct Case {
         bool tailAndHead;
         QList<int> shown;
         double lastX;
+        int first;
     };
     const Case cases[] = {
-        // Spread evenly, first and last always: every second label would start where label 0
-        // (moved to x 0) ends, every third leaves a clear gap; 9 is pulled to the right edge.
-        {false, {0, 3, 6, 9}, width - w},
-        {true, {0, 9}, width - w - 3},
+        // 1 and 2 start before label 0's right edge + 3 (label 0 moved to x 0), 4 and 6 before
+        // the right edge of the one kept before them; 7 and 8 leave no room for a label after
+        // them; 9, hidden by that too, is shown all the same, pulled to the right edge.
+        {false, {0, 3, 5, 9}, width - w, 5},
+        {true, {0, 9}, width - w - 3, 0},
     };
     for (const Case &c : cases) {
         KTXAxisView x(ui::Rect(0, 0, width, 100));
@@ -197,13 +199,14 @@ TEST(KTAxisGeometry, DateLabelsThinOutAndKeepTheLastInside)
         EXPECT_EQ(shown, c.shown) << c.tailAndHead;
         EXPECT_DOUBLE_EQ(labels.first()->x(), 0);
         EXPECT_NEAR(labels.last()->x(), c.lastX, 1e-9);
+        EXPECT_EQ(labels.indexOf(x.firstLabel()), c.first) << c.tailAndHead;
     }
 }
 
 // The trend screen's week and month (its plotting view 315 points wide, one point gap per
-// day): shown labels never come closer than the label gap, and the kept ones are spread evenly,
-// so no stretch of the axis goes without a date while another is crowded.
-TEST(KTAxisGeometry, AWeekAndAMonthOfDatesAreSpreadWithClearGaps)
+// day): every label shown before the last starts at least 3 points after the one shown before
+// it and leaves room for another after it; the first and the last date always show.
+TEST(KTAxisGeometry, AWeekAndAMonthOfDatesKeepTheFirstAndTheLast)
 {
     const double width = 315;
     for (const int days : {7, 14, 30, 31}) {
@@ -222,19 +225,12 @@ TEST(KTAxisGeometry, AWeekAndAMonthOfDatesAreSpreadWithClearGaps)
         ASSERT_GE(shown.size(), 2) << days;
         EXPECT_EQ(shown.first(), 0) << days;
         EXPECT_EQ(shown.last(), days - 1) << days;
-        int shortest = days;
-        int longest = 0;
-        for (qsizetype k = 1; k < shown.size(); ++k) {
+        for (qsizetype k = 1; k + 1 < shown.size(); ++k) {
             const ui::Label *before = labels.at(shown.at(k - 1));
-            EXPECT_GE(labels.at(shown.at(k))->x(), before->frame().right() + KTXAxisView::kLabelGap)
-                << days << " days, label " << shown.at(k);
-            shortest = std::min(shortest, shown.at(k) - shown.at(k - 1));
-            longest = std::max(longest, shown.at(k) - shown.at(k - 1));
+            const ui::Label *label = labels.at(shown.at(k));
+            EXPECT_GE(label->x(), before->frame().right() + 3) << days << " days, " << shown.at(k);
+            EXPECT_LE(label->x() + 2 * label->width() + 3, width) << days << " days, " << k;
         }
-        EXPECT_LE(longest - shortest, 1) << days;
-        // Six days between the first and the last date divide evenly.
-        if (days == 7)
-            EXPECT_EQ(longest, shortest);
         EXPECT_LE(labels.last()->frame().right(), width) << days;
     }
 }
