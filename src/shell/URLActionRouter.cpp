@@ -161,18 +161,19 @@ void URLActionRouter::actionHandler(const sys::DictionaryPtr &action, Source sou
     if (ui::Application::shared().state() == ui::Application::State::Active)
         return;
     ViewControllerManager *screens = ViewControllerManager::defaultManager();
-    using Tab = ViewControllerManager::TabKind;
+    // Index 1 whatever tabs there are: without the customer tab, the discover tab.
+    const int tab = ViewControllerManager::kActionTabIndex;
     if (name == QLatin1String("org_msg_list") || name == QLatin1String("org_contact_list")) {
-        screens->selectTab(Tab::CustomerManagement);
+        screens->selectTabAtIndex(tab);
     } else if (name == QLatin1String("org_system_msg")) {
-        if (ui::NavigationController *nav = screens->selectTab(Tab::CustomerManagement))
+        if (ui::NavigationController *nav = screens->selectTabAtIndex(tab))
             screens->showAdminChatView(nav);
     } else if (name == QLatin1String("org_msg_detail")) {
         openChat(action);
     } else if (name == QLatin1String("url")) {
         openWebPage(action);
     } else if (name == QLatin1String("org_student_source")) {
-        if (ui::NavigationController *nav = screens->selectTab(Tab::CustomerManagement)) {
+        if (ui::NavigationController *nav = screens->selectTabAtIndex(tab)) {
             ViewControllerManager::ScreenArguments arguments;
             arguments.options = sys::Dictionary::create(
                 {{"key", stringValueForKey(dic, QStringLiteral("source_key"), QString(""))}});
@@ -184,7 +185,7 @@ void URLActionRouter::actionHandler(const sys::DictionaryPtr &action, Source sou
     } else if (name == QLatin1String("org_certificate")) {
         screens->showCerInfo(action);
     } else if (name == QLatin1String("comment_list")) {
-        if (ui::NavigationController *nav = screens->selectTab(Tab::CustomerManagement)) {
+        if (ui::NavigationController *nav = screens->selectTabAtIndex(tab)) {
             ViewControllerManager::ScreenArguments arguments;
             arguments.options = sys::Dictionary::create({{"refreshTheVC", true}});
             nav->pushViewController(ViewControllerManager::makeScreen(
@@ -205,7 +206,7 @@ void URLActionRouter::openChat(const sys::DictionaryPtr &action)
 {
     ViewControllerManager *screens = ViewControllerManager::defaultManager();
     ui::NavigationController *nav
-        = screens->selectTab(ViewControllerManager::TabKind::CustomerManagement);
+        = screens->selectTabAtIndex(ViewControllerManager::kActionTabIndex);
     if (!nav)
         return;
     const sys::Value dic(action);

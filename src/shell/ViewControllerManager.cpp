@@ -484,6 +484,14 @@ ui::NavigationController *ViewControllerManager::selectTab(TabKind kind)
     return qobject_cast<ui::NavigationController *>(_tabBarController->selectedViewController());
 }
 
+ui::NavigationController *ViewControllerManager::selectTabAtIndex(int index)
+{
+    if (index < 0 || index >= _tabBarController->viewControllers().size())
+        return nullptr;
+    _tabBarController->setSelectedIndex(index);
+    return qobject_cast<ui::NavigationController *>(_tabBarController->selectedViewController());
+}
+
 QString ViewControllerManager::badgeText(qint64 count)
 {
     if (count < 0)
@@ -617,6 +625,8 @@ void ViewControllerManager::showContactSettings(
 
 void ViewControllerManager::showGrabStudent()
 {
+    // The discover tab by kind: with three tabs its index is 1, and index 2 is the me tab,
+    // whose screen has no grab entry to ask.
     ui::NavigationController *nav = selectTab(TabKind::Discover);
     ui::ViewController *top = nav ? nav->topViewController() : nullptr;
     if (!top)
@@ -636,7 +646,7 @@ void ViewControllerManager::showGrabStudent()
 
 void ViewControllerManager::gotostudentSourceListVC()
 {
-    if (!selectTab(TabKind::CustomerManagement))
+    if (!selectTabAtIndex(kActionTabIndex))
         return;
     if (!_messageList)
         return;
@@ -649,7 +659,7 @@ void ViewControllerManager::gotostudentSourceListVC()
 
 void ViewControllerManager::showCerInfo(const sys::DictionaryPtr &action)
 {
-    ui::NavigationController *nav = selectTab(TabKind::CustomerManagement);
+    ui::NavigationController *nav = selectTabAtIndex(kActionTabIndex);
     if (!nav)
         return;
     const qint64 type = action ? action->value(QStringLiteral("a_type")).toInt() : 0;

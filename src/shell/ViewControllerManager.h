@@ -117,6 +117,12 @@ public:
     int indexOfTab(TabKind kind) const;
     // Selects the tab of that kind and answers its navigation controller, or null when absent.
     ui::NavigationController *selectTab(TabKind kind);
+    // The tab the push and link actions open their screens on: index 1, which is the
+    // customer-management tab with four tabs and the discover tab with three.
+    static constexpr int kActionTabIndex = 1;
+    // Selects the tab at that index and answers its navigation controller, or null while the
+    // tab bar holds no such tab.
+    ui::NavigationController *selectTabAtIndex(int index);
 
     void updateMainUnreadMessageNum() override;
     void updateBadgeNumber(qint64 count);

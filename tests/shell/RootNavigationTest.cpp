@@ -203,7 +203,7 @@ TEST_F(RootNavigation, ChoosingAnotherTabIsReportedAndTheSelectedOneIsNot)
     EXPECT_EQ(analytics->events().at(0).label.value_or(QString()), "发现");
 }
 
-TEST_F(RootNavigation, OpenersKeepTheirChecksAndFindTabsByKind)
+TEST_F(RootNavigation, OpenersKeepTheirChecksAndOpenOnTabIndexOne)
 {
     ViewControllerManager::setScreenFactory(QStringLiteral("DiscoverViewController"),
         [](const ViewControllerManager::ScreenArguments &) { return new GrabbingDiscoverScreen; });
@@ -219,10 +219,20 @@ TEST_F(RootNavigation, OpenersKeepTheirChecksAndFindTabsByKind)
             ->topViewController());
     ASSERT_TRUE(discover);
     EXPECT_EQ(discover->grabs, 1) << "the discover tab is found by kind";
+    // Index 1 is the discover tab here: the certification page goes on it, and the lead list
+    // has no customer tab to switch.
     manager->tabBarController()->setSelectedIndex(0);
     manager->showCerInfo(sys::Dictionary::create({{"a_type", "1"}}));
+    EXPECT_EQ(manager->tabBarController()->selectedIndex(), 1);
+    EXPECT_EQ(manager->currentNavgation()->viewControllers().size(), 2);
+    EXPECT_EQ(
+        ViewControllerManager::screenClassName(manager->currentNavgation()->topViewController()),
+        "CertificationInstitutionViewController");
+    manager->tabBarController()->setSelectedIndex(0);
     manager->gotostudentSourceListVC();
-    EXPECT_EQ(manager->tabBarController()->selectedIndex(), 0);
+    EXPECT_EQ(manager->tabBarController()->selectedIndex(), 1);
+    EXPECT_FALSE(manager->messageList());
+    manager->tabBarController()->setSelectedIndex(0);
     ui::NavigationController *home = manager->currentNavgation();
     manager->showSingleChatViewWithUserId(7, 2, home);
     EXPECT_EQ(home->viewControllers().size(), 1) << "no chat without permission 23";

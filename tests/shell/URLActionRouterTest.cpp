@@ -169,7 +169,7 @@ TEST_F(Routing, EachActionOpensItsScreenOnlyWhileTheAppIsBeingOpened)
     EXPECT_EQ(lead->arguments()->value("key"), sys::Value("k1"));
 }
 
-TEST_F(Routing, ChatDetailKeepsAChatInFrontPrefersTheGroupAndNeedsTheCustomerTab)
+TEST_F(Routing, ChatDetailKeepsAChatInFrontPrefersTheGroupAndOpensOnTabIndexOne)
 {
     mainTabs();
     link(QStringLiteral("a=org_msg_detail&c_id=123&c_role=2"));
@@ -192,15 +192,28 @@ TEST_F(Routing, ChatDetailKeepsAChatInFrontPrefersTheGroupAndNeedsTheCustomerTab
     EXPECT_EQ(group->arguments()->value("contactId").toInt(), 55);
     EXPECT_EQ(manager->currentNavgation()->viewControllers().size(), depth);
 
-    // Three tabs (no code 23): the discover tab is not taken for the customer tab.
+    // Three tabs (no code 23): index 1 is the discover tab, and the screens the actions open
+    // go on it; a chat still needs code 23.
     signInEmployee(QStringLiteral("小星星"), {});
     manager->showMain();
-    manager->tabBarController()->setSelectedIndex(0);
-    settle();
-    for (const char *query : {"a=org_msg_list", "a=org_msg_detail&c_id=1", "a=comment_list"}) {
-        link(QString::fromUtf8(query));
-        EXPECT_EQ(manager->tabBarController()->selectedIndex(), 0) << query;
-        EXPECT_EQ(front(), QStringLiteral("HomeViewController")) << query;
+    const struct {
+        const char *query;
+        const char *screen;
+    } threeTabs[] = {
+        {"a=org_msg_list", "DiscoverViewController"},
+        {"a=org_msg_detail&c_id=1", "DiscoverViewController"},
+        {"a=org_system_msg", "AdminChatViewController"},
+        {"a=org_student_source&source_key=k1", "ZQStudentSourceDetailViewController"},
+        {"a=org_certificate", "CertificateOrganizationViewController"},
+        {"a=comment_list", "BaseCommentListViewController"},
+    };
+    for (const auto &c : threeTabs) {
+        manager->tabBarController()->setSelectedIndex(0);
+        settle();
+        link(QString::fromUtf8(c.query));
+        EXPECT_EQ(manager->tabBarController()->selectedIndex(), 1) << c.query;
+        EXPECT_EQ(front(), QString::fromUtf8(c.screen)) << c.query;
+        manager->currentNavgation()->popToRootViewController(false);
     }
 }
 
