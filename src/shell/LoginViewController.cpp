@@ -158,13 +158,6 @@ void LoginViewController::viewDidLoad()
     _helpBtn = new ui::Button(ui::Button::Type::Custom, view());
     _helpBtn->setTitle(kHelpTitle);
     _helpBtn->setHidden(true);
-
-    // After an employee signs out, the employee signs in again here, not the owner: the form
-    // opens in the mode of the account that left (the account keeps its type once signed out).
-    const ZQUserAccount *account = Common::shareInstance()->mainAccount();
-    if (account && !account->isLogin()
-        && account->accountType() == ZQUserAccount::kAccountTypeEmployee)
-        switchAccountTypeAction();
 }
 
 void LoginViewController::viewDidLayoutSubviews()

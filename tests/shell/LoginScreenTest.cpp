@@ -342,31 +342,26 @@ TEST_F(LoginScreen, EmployeeModeHidesRegistrationAndForgottenPasswordShowsAHint)
     EXPECT_EQ(recovery->phone(), QStringLiteral("13800000001"));
 }
 
-// Whoever signed out signs in again: after an employee's sign-out the form opens in employee
-// mode with the employee's user name, not on the owner's number; after the owner's, as before.
-TEST_F(LoginScreen, TheFormOpensInTheModeOfTheAccountThatSignedOut)
+// The form opens in master mode, whoever signed out last; the employee's stored user name
+// waits in its hidden field.
+TEST_F(LoginScreen, TheFormOpensInMasterModeWhoeverSignedOut)
 {
     NSUserDefaultsnuvo::setLoginSuccessRemeberPhone(
         sys::Dictionary::create({{"mobile", "13800000001"}, {"countryCode", "+86"}}));
     NSUserDefaultsnuvo::setEmployeeLoginUserName(QStringLiteral("100000002#01"));
     ZQUserAccount *account = Common::shareInstance()->mainAccount();
-    const struct {
-        int type;
-        qint32 mode;
-        bool phoneShown;
-    } cases[] = {
-        {ZQUserAccount::kAccountTypeEmployee, LoginViewController::kAccountTypeEmployee, false},
-        {ZQUserAccount::kAccountTypeMaster, LoginViewController::kAccountTypeMaster, true},
-    };
-    for (const auto &c : cases) {
-        account->loginWithPerson(100002, QStringLiteral("token-e"), c.type,
+    for (const int type :
+        {ZQUserAccount::kAccountTypeEmployee, ZQUserAccount::kAccountTypeMaster}) {
+        account->loginWithPerson(100002, QStringLiteral("token-e"), type,
             sys::Array::create({sys::Value(1)}), QStringLiteral("晓林"), 1);
         account->logout();
         ASSERT_TRUE(open());
-        EXPECT_EQ(login->accountType(), c.mode) << c.type;
-        EXPECT_EQ(!login->phoneTextField()->isHidden(), c.phoneShown) << c.type;
-        EXPECT_EQ(login->employeePhoneTextField()->isHidden(), c.phoneShown) << c.type;
-        EXPECT_EQ(login->registeBtn()->isHidden(), !c.phoneShown) << c.type;
+        EXPECT_EQ(login->accountType(), LoginViewController::kAccountTypeMaster) << type;
+        EXPECT_EQ(login->accountTypeSwitchBtn()->title(), QStringLiteral("员工账号登录")) << type;
+        EXPECT_FALSE(login->phoneTextField()->isHidden()) << type;
+        EXPECT_TRUE(login->employeePhoneTextField()->isHidden()) << type;
+        EXPECT_FALSE(login->registeBtn()->isHidden()) << type;
+        EXPECT_EQ(login->phoneTextField()->text(), QStringLiteral("13800000001")) << type;
         EXPECT_EQ(login->employeePhoneTextField()->text(), QStringLiteral("100000002#01"));
     }
     EXPECT_TRUE(ui::test::savePng(
