@@ -223,11 +223,8 @@ void MeProfileViewController::toMyIntegral()
 
 void MeProfileViewController::toSignIn()
 {
-    // The signed-in row keeps its arrow: it leads to the points it counts.
-    if (isSignIn()) {
-        toMyIntegral();
+    if (isSignIn())
         return;
-    }
     QPointer<MeProfileViewController> self(this);
     // No context: a success still counts (and celebrates) once the page is gone.
     APIInstitutionWrapper::signInSuccess(

@@ -475,25 +475,14 @@ TEST_F(MeSignIn, ASignInStoresTheDayCelebratesAndOffersItAgainAfterMidnight)
     settle();
     EXPECT_FALSE(popup);
 
-    // Signed today: the tap is still reported and sends nothing; the row's arrow leads to the
-    // points and their history.
-    ViewControllerManager::setScreenFactory(MeProfileViewController::kIntegralScreen,
-        [](const ViewControllerManager::ScreenArguments &) {
-            return new PlaceholderViewController(MeProfileViewController::kIntegralScreen);
-        });
+    // Signed today: the tap is still reported, sends nothing and opens nothing.
     tapRow(page, 0, 0);
     drain();
     settle();
     EXPECT_EQ(requestsTo(kMePageSignInPath), 1);
     EXPECT_EQ(clickLabels(),
         (QList<std::optional<QString>>{QStringLiteral("签到"), QStringLiteral("签到")}));
-    ASSERT_EQ(nav->viewControllers().size(), 2);
-    EXPECT_EQ(ViewControllerManager::screenClassName(nav->topViewController()),
-        MeProfileViewController::kIntegralScreen);
-    nav->popViewController(false);
-    settle();
-    drain();
-    ViewControllerManager::setScreenFactory(MeProfileViewController::kIntegralScreen, nullptr);
+    EXPECT_EQ(nav->viewControllers().size(), 1);
 
     // After midnight the row offers the sign-in again at the next refresh, not before.
     ui::test::advance(120);
