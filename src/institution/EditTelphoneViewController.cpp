@@ -5,7 +5,6 @@
 #include "api/NSStringutils.h"
 #include "api/ZQUtil.h"
 #include "framework/ProgressHUDSimple.h"
-#include "institution/ZQsetPhoneDetailViewController.h"
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -99,11 +98,6 @@ void EditTelphoneViewController::loadTelphone()
         this);
 }
 
-bool EditTelphoneViewController::isTelephoneText(const QString &text)
-{
-    return ZQUtil::validatePhoneNumber(text) || ZQsetPhoneDetailViewController::isHotlineText(text);
-}
-
 bool EditTelphoneViewController::shouldChangeCharactersInRange(
     ui::TextField *field, const ui::TextRange &range, const QString &replacement)
 {
@@ -113,18 +107,18 @@ bool EditTelphoneViewController::shouldChangeCharactersInRange(
     const int location = std::clamp(range.location, 0, int(result.length()));
     const int length = std::clamp(range.length, 0, int(result.length()) - location);
     result.replace(location, length, replacement);
-    return isTelephoneText(result);
+    return ZQUtil::validatePhoneNumber(result);
 }
 
 void EditTelphoneViewController::telphoneTextFieldEditingChanged(ui::TextField *field)
 {
-    showSaveButton(isTelephoneText(field->text()));
+    showSaveButton(ZQUtil::validatePhoneNumber(field->text()));
 }
 
 void EditTelphoneViewController::saveTelphoneNumber(QObject *)
 {
     const QString number = _telphoneTextField->text();
-    if (!isTelephoneText(number)) {
+    if (!ZQUtil::validatePhoneNumber(number)) {
         ProgressHUDSimple::showErrorThenHide(kInvalidText, view(), this);
         return;
     }

@@ -26,11 +26,6 @@ public:
     static constexpr int kReadOptType = 1;
     static constexpr int kWriteOptType = 2;
 
-    // The platform keeps one text for this telephone and the 400 hotline's numbers: one number
-    // of up to 20 digits, "+" and "-", or the hotline's numbers each followed by "," but the
-    // fifth, as the hotline screen saves them. Either can be saved as loaded.
-    static bool isTelephoneText(const QString &text);
-
     explicit EditTelphoneViewController(QObject *parent = nullptr);
 
     ui::View *editBackgroundView() const { return _editBackgroundView; }

@@ -267,8 +267,9 @@ TEST_F(InstitutionFlow, AnUnsentOrderOfRecommendedCoursesIsNotDroppedSilently)
 }
 
 // The hotline's numbers and the telephone students see are one text on the platform: a number
-// the 400 line cannot ring is refused, and what the hotline saves the telephone screen can save.
-TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneKeepsThem)
+// the 400 line cannot ring is refused, and the hotline's list, which is not one number, is
+// shown on the telephone screen but cannot be saved there unchanged.
+TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneTakesOnlyOneNumber)
 {
     ASSERT_TRUE(signIn(demoOwner())) << qPrintable(topScreenName());
     ASSERT_TRUE(readPlatformReminder()) << qPrintable(topScreenName());
@@ -309,7 +310,7 @@ TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneKeepsThem)
         << qPrintable(hudText());
     const QString stored = QStringLiteral("057188886666,13800001002,");
 
-    // 我 → 设置 → 机构电话: the text as the hotline saved it, saved again unchanged.
+    // 我 → 设置 → 机构电话: the text as the hotline saved it, refused unchanged.
     ASSERT_TRUE(waitFor([] { return hudText().isEmpty(); }));
     ASSERT_TRUE(tapBack());
     ASSERT_TRUE(tapBack());
@@ -325,11 +326,16 @@ TEST_F(InstitutionFlow, HotlineNumbersAreCheckedAndTheTelephoneKeepsThem)
     ASSERT_TRUE(waitFor([telephone, &stored] {
         return telephone->telphoneTextField()->text() == stored;
     })) << qPrintable(telephone->telphoneTextField()->text());
-    EXPECT_TRUE(screenshot(QStringLiteral("telephone_keeps_hotline")));
     ASSERT_TRUE(
         tapText(QStringLiteral("保存"), telephone->navigationController()->navigationBar()));
-    EXPECT_TRUE(waitFor([] { return hudText().contains(QStringLiteral("保存成功")); }))
+    EXPECT_TRUE(waitFor([] { return hudText().contains(QStringLiteral("请输入正确的手机号码")); }))
         << qPrintable(hudText());
+    EXPECT_TRUE(screenshot(QStringLiteral("telephone_refuses_hotline_list")));
+    EXPECT_EQ(platform.store()
+                  .of(platformserver::Store::kSeedInstitution)
+                  .setting(QStringLiteral("mobile"))
+                  .toString(""),
+        stored);
 }
 
 }  // namespace

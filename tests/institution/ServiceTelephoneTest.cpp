@@ -77,6 +77,7 @@ TEST_F(ServiceTelephoneTest, OnlyAWholeNumberOfDigitsPlusAndMinusUpTo20Passes)
         {"0571", {4, 0}, "-", true}, {"+86-571-8888", {12, 0}, "6666", true},
         {"12345678901234567890", {20, 0}, "1", false}, {"1234567890123456789", {19, 0}, "0", true},
         {"0571", {0, 4}, "0571-88 88", false},  // a paste with one stray character
+        {"01012345678", {11, 0}, ",", false},  // one number, not a list
         {"0571x", {4, 1}, "", true},  // an edit that makes a loaded number valid
         {"0571xy", {5, 1}, "", false},  // one that leaves it invalid, deletions included
     };
