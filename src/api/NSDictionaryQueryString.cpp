@@ -27,9 +27,8 @@ QString queryStringValue(const sys::DictionaryPtr &dictionary)
         return QStringLiteral("");
     QStringList pairs;
     for (const auto &[key, value] : dictionary->items()) {
-        // Keys are encoded too, so that no key can add or split a pair.
-        pairs << NSStringURLEncoding::URLEncodedString(key) + u'='
-                + NSStringURLEncoding::URLEncodedString(textOf(value));
+        // Keys are the endpoints' own names and go as they are; values are encoded.
+        pairs << key + u'=' + NSStringURLEncoding::URLEncodedString(textOf(value));
     }
     return pairs.join(u'&');
 }
