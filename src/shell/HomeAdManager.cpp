@@ -4,7 +4,6 @@
 #include "shell/HomeAdView.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/WebPageViewController.h"
-#include "shell/ZQTabBarController.h"
 #include "sys/Dispatch.h"
 #include "sys/Format.h"
 #include "sys/Logger.h"
@@ -23,23 +22,12 @@ HomeAdManager::HomeAdManager()
 {
     sys::NotificationCenter::defaultCenter().addObserver(this,
         QString::fromLatin1(ui::Application::kDidBecomeActiveNotification), nullptr,
-        [this](const sys::Notification &) {
-            if (mainTabsShown())
-                applicationDidBecomeActive();
-        });
+        [this](const sys::Notification &) { applicationDidBecomeActive(); });
 }
 
 HomeAdManager::~HomeAdManager()
 {
     sys::NotificationCenter::defaultCenter().removeObserver(this);
-}
-
-bool HomeAdManager::mainTabsShown()
-{
-    ViewControllerManager *screens = ViewControllerManager::defaultManager();
-    ui::Window *window = screens->mainWindow();
-    return window && screens->tabBarController()
-        && window->rootViewController() == screens->tabBarController();
 }
 
 sys::ArrayPtr HomeAdManager::adArray() const

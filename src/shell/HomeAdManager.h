@@ -1,5 +1,5 @@
-// The launch advertisement's list and showing: fetches the advertisements on each activation
-// while the main tabs show, keeps them in the standard defaults, downloads their pictures ahead
+// The launch advertisement's list and showing: fetches the advertisements on each activation,
+// signed in or not, keeps them in the standard defaults, downloads their pictures ahead
 // of time, and at launch shows a cached one before the launch goes on.
 #pragma once
 
@@ -52,5 +52,4 @@ public:
 private:
     friend class sys::Singleton<HomeAdManager>;
     HomeAdManager();
-    static bool mainTabsShown();
 };

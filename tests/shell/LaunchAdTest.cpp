@@ -425,7 +425,7 @@ TEST_F(LaunchAd, FetchStoresTheListAndDownloadsItsPictures)
     EXPECT_TRUE(sys::UserDefaults::standard().objectForKey(HomeAdManager::kLanchAdKey).isNil());
 }
 
-TEST_F(LaunchAd, ActivationFetchesWhileTheMainTabsShow)
+TEST_F(LaunchAd, EveryActivationFetchesSignedInOrNot)
 {
     int asked = 0;
     server.setFallback([&asked](const testsupport::RecordedRequest &r) {
@@ -443,12 +443,12 @@ TEST_F(LaunchAd, ActivationFetchesWhileTheMainTabsShow)
         settle();
     };
     activate();
-    EXPECT_EQ(asked, 0) << "not before the main tabs show";
+    EXPECT_TRUE(testsupport::waitUntil([&asked] { return asked == 1; })) << "signed out";
     signInMaster(QStringLiteral("晓林艺术"));
     ViewControllerManager::defaultManager()->showMain();
     settle();
     activate();
-    EXPECT_TRUE(testsupport::waitUntil([&asked] { return asked == 1; }));
+    EXPECT_TRUE(testsupport::waitUntil([&asked] { return asked == 2; })) << "on the main tabs";
 }
 
 }  // namespace
