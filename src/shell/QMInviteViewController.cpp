@@ -281,12 +281,8 @@ void QMInviteViewController::image(const QImage &, const sys::Error &error)
         qmInviteToast(kSavedText);
         return;
     }
-    // Only refused access is a permission matter; any other failure says its own reason.
-    if (error.is(vendor::PhotoLibrary::kErrorDomain, vendor::PhotoLibrary::AccessDenied)) {
-        showAuthorizationAlert();
-        return;
-    }
-    qmInviteToast(error.message.isEmpty() ? kSaveFailedText : error.message);
+    // Whatever the error, the album is what the user can do something about.
+    showAuthorizationAlert();
 }
 
 void QMInviteViewController::showAuthorizationAlert()

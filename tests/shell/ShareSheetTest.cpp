@@ -702,8 +702,8 @@ TEST_F(InvitePicture, LongPressSavesOrExplainsWhyNot)
     const QList<Case> cases{
         {0, QMInviteViewController::kSavedText},
         {vendor::PhotoLibrary::AccessDenied, QMInviteViewController::kAlertTitle},
-        // Any other failure says its own reason instead of blaming the permission.
-        {vendor::PhotoLibrary::WriteFailed, QStringLiteral("scripted failure")},
+        // Any other failure is put as the missing permission too.
+        {vendor::PhotoLibrary::WriteFailed, QMInviteViewController::kAlertTitle},
     };
     settle();
     for (const Case &c : cases) {
@@ -719,16 +719,19 @@ TEST_F(InvitePicture, LongPressSavesOrExplainsWhyNot)
             return ui::test::findByText(c.shown) || sharetestToasts().contains(c.shown);
         })) << c.saveError;
         EXPECT_EQ(library->savedImages().size(), saved + 1);
-        EXPECT_EQ(bool(ui::test::findByText(QMInviteViewController::kAlertTitle)),
-            c.saveError == vendor::PhotoLibrary::AccessDenied);
-        if (c.saveError == vendor::PhotoLibrary::AccessDenied) {
+        EXPECT_EQ(
+            bool(ui::test::findByText(QMInviteViewController::kAlertTitle)), c.saveError != 0);
+        EXPECT_EQ(sharetestToasts().contains(QMInviteViewController::kSavedText), c.saveError == 0);
+        if (c.saveError != 0) {
             EXPECT_TRUE(ui::test::findByText(QMInviteViewController::kAlertMessage));
             EXPECT_TRUE(
                 ui::test::savePng(nullptr, testsupport::screenshotPath("invite_save_refused.png")));
+            const qsizetype opened = sys::UrlOpener::shared().opened().size();
             ui::test::tap(ui::test::findByText(QMInviteViewController::kAlertSettingsTitle));
             settle();
-            EXPECT_TRUE(sys::UrlOpener::shared().opened().size() == 1
-                && sys::UrlOpener::shared().opened()[0].url == vendor::SystemUrls::settingsUrl());
+            ASSERT_EQ(sys::UrlOpener::shared().opened().size(), opened + 1);
+            EXPECT_EQ(
+                sys::UrlOpener::shared().opened().last().url, vendor::SystemUrls::settingsUrl());
         }
         ui::test::advance(3);
         settle();
