@@ -72,9 +72,6 @@ void RetrievePasswordViewController::viewDidLoad()
     _NewPasswordfield = retrieveField(kPasswordPlaceholder, kPasswordFieldTag, _basicView, this);
     _NewPasswordfield->setSecureTextEntry(true);
     _NewPasswordfield->setKeyboardType(ui::KeyboardType::AsciiCapable);
-    for (ui::TextField *field : {_verifyCodefield, _NewPasswordfield})
-        field->addTarget(
-            this, [this](ui::Control *) { updateSubmitState(); }, ui::Control::kEditingChanged);
 
     _CountdownButton = new ZQCountdownButton(ui::Rect(), _basicView);
     _CountdownButton->setCornerRadius(2.5);
@@ -312,11 +309,4 @@ bool RetrievePasswordViewController::textFieldShouldClear(ui::TextField *)
 {
     _submitButton->setEnabled(false);
     return true;
-}
-
-void RetrievePasswordViewController::updateSubmitState()
-{
-    // Both fields decide on every change, whichever was edited last.
-    _submitButton->setEnabled(!_verifyCodefield->text().isEmpty()
-        && _NewPasswordfield->text().size() >= kMinPasswordLength);
 }

@@ -37,6 +37,7 @@ public:
     static constexpr int kPasswordFieldTag = 999;
     static constexpr int kMaxCodeLength = 8;
     static constexpr int kMaxPasswordLength = 20;
+    // A new password shorter than this disables the submit button when typed.
     static constexpr int kMinPasswordLength = 6;
     static constexpr qint64 kWrongCaptchaCode = 100003;
     static constexpr double kCallDelaySeconds = 1;
@@ -84,7 +85,6 @@ protected:
 private:
     void showCaptchaAlert(const QString &type);
     void getModifyCode();
-    void updateSubmitState();
     ui::View *alertOverlayView() const;
     sys::DictionaryPtr codeParams(const QString &type) const;
 

@@ -135,7 +135,7 @@ TEST_F(PasswordRecovery, CodeRequestsCarryThePickedCountryAndEndAsTheirKindSays)
     }
 }
 
-TEST_F(PasswordRecovery, LimitsAndSubmitStateFollowBothFieldsInAnyOrder)
+TEST_F(PasswordRecovery, LimitsAndSubmitStateFollowTheEditedFieldAndTheOther)
 {
     RetrievePasswordViewController *second = openSecond();
     second->zqAlertVC()->dismissWithAnimation(false);
@@ -161,15 +161,30 @@ TEST_F(PasswordRecovery, LimitsAndSubmitStateFollowBothFieldsInAnyOrder)
         bool enabled;
     } cases[] = {
         {"code only", {{true, "1234"}}, false},
-        {"short password, then more code", {{false, "abc12"}, {true, "1234"}}, false},
+        // A code edit while both fields hold text enables the button, short password or not.
+        {"short password, then more code", {{false, "abc12"}, {true, "1234"}}, true},
         {"code, then short password", {{true, "1234"}, {false, "abc12"}}, false},
-        {"both complete", {{false, "abc123"}, {true, "1"}}, true},
+        {"code, then long password", {{true, "1234"}, {false, "abc123"}}, true},
+        // "" is one backspace: a field left empty disables the button.
+        {"both complete, then the code emptied", {{false, "abc123"}, {true, "1"}, {true, ""}},
+            false},
     };
     for (const auto &c : cases) {
-        code->setText(QString());
-        password->setText(QString());
-        for (const auto &[isCode, text] : c.edits)
-            typeInto(isCode ? code : password, QString::fromLatin1(text));
+        // Cleared as the fields' clear buttons do, which disables the button.
+        for (ui::TextField *field : {code, password}) {
+            EXPECT_TRUE(second->textFieldShouldClear(field));
+            field->setText(QString());
+        }
+        EXPECT_FALSE(second->submitButton()->isEnabled());
+        for (const auto &[isCode, text] : c.edits) {
+            if (*text) {
+                typeInto(isCode ? code : password, QString::fromLatin1(text));
+            } else {
+                (isCode ? code : password)->becomeFirstResponder();
+                ui::test::pressKey(Qt::Key_Backspace);
+                testsupport::processEvents();
+            }
+        }
         EXPECT_EQ(second->submitButton()->isEnabled(), c.enabled) << c.name;
     }
 }
