@@ -96,11 +96,6 @@ TipView *StudentResViewController::tipView()
 void StudentResViewController::viewDidAppear(bool animated)
 {
     PagedListViewController::viewDidAppear(animated);
-    // Back from a grab or a lead: both counts again, the list not on show included, whose own
-    // load would tell its count only once it is shown.
-    if (_appeared)
-        updateSegmentData();
-    _appeared = true;
     showFirstVisitHelp();
 }
 

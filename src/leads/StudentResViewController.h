@@ -83,6 +83,4 @@ private:
     QPointer<TipView> _tipView;
     QPointer<GrabbedStudentViewController> _vc1;
     QPointer<GrabbedStudentViewController> _vc2;
-    // The first appearance follows the load's own counts.
-    bool _appeared = false;
 };

@@ -309,23 +309,21 @@ TEST_F(GrabPage, HelpOverlayOncePerAccount)
 
 namespace {
 
-// Back from a grab, the counts are asked for again: the grabbed list is not on show, so its
-// own load would tell its new count only once it is shown.
-TEST_F(GrabPage, CountsAreFreshOnTheWayBack)
+// The header counts are asked for once per page life, at load: back from a grab the titles
+// stay until a list load sets them.
+TEST_F(GrabPage, TheHeaderIsAskedForOncePerPageLife)
 {
     open();
     ASSERT_EQ(title(1), "已抢生源(7)");
-    const qsizetype asked = requestsTo("getHeader.do").size();
+    ASSERT_EQ(requestsTo("getHeader.do").size(), 1);
     answers.insert("getHeader.do", okAnswer(R"({"newOrderCount": 11, "oldOrderCount": 8})"));
     nav->pushViewController(new ui::ViewController(), false);
     settle();
     nav->popViewController(false);
     settle();
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        settle();
-        return title(1) == "已抢生源(8)";
-    })) << qPrintable(title(1));
-    EXPECT_EQ(requestsTo("getHeader.do").size(), asked + 1);
+    testsupport::processEvents();
+    EXPECT_EQ(requestsTo("getHeader.do").size(), 1);
+    EXPECT_EQ(title(1), "已抢生源(7)");
     EXPECT_EQ(page->segmentedControl()->selectedSegmentIndex(), 0) << "the page stays";
 }
 
