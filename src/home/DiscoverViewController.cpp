@@ -223,10 +223,11 @@ void DiscoverViewController::openUrlParameter(const QString &value)
 
 void DiscoverViewController::share(const sys::DictionaryPtr &params)
 {
-    // Values go to the share kit as data, decoded once; none of them is put into a page.
+    // Values go to the share kit as data; content and title as they stand, the two addresses
+    // decoded once. None of them is put into a page.
     const sys::Value values(params);
-    ShareHelper::shareWithContent(sys::Value(discoverDecoded(values["content"])),
-        discoverDecoded(values["title"]), discoverDecoded(values["url"]),
+    ShareHelper::shareWithContent(sys::Value(values["content"].toString(QString(""))),
+        values["title"].toString(QString("")), discoverDecoded(values["url"]),
         discoverDecoded(values["pic"]), sys::Value());
 }
 

@@ -325,7 +325,7 @@ TEST_F(DiscoverTest, EachActionOpensItsScreenAndReportsTheTap)
     }
 }
 
-TEST_F(DiscoverTest, ShareHandsTheDecodedValuesToTheShareKitAsData)
+TEST_F(DiscoverTest, ShareHandsContentAndTitleAsTheyStandAndTheAddressDecoded)
 {
     answerList("{\"list\": [{\"items\": ["
         + item("分享主页",
@@ -344,8 +344,9 @@ TEST_F(DiscoverTest, ShareHandsTheDecodedValuesToTheShareKitAsData)
     const sys::DictionaryPtr shared
         = shareKit->shares().last().parameters.contentFor(vendor::SharePlatform::WeChatSession);
     ASSERT_TRUE(shared);
-    EXPECT_EQ(shared->value(vendor::ShareParameters::kText).toString(), "课程<script>");
-    EXPECT_EQ(shared->value(vendor::ShareParameters::kTitle).toString(), "晓林");
+    EXPECT_EQ(
+        shared->value(vendor::ShareParameters::kText).toString(), "%E8%AF%BE%E7%A8%8B%3Cscript%3E");
+    EXPECT_EQ(shared->value(vendor::ShareParameters::kTitle).toString(), "%E6%99%93%E6%9E%97");
     EXPECT_EQ(shared->value(vendor::ShareParameters::kUrl).toString(),
         "https://m.orbilo.test/org/1?a=1&b=2");
 }
