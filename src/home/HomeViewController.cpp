@@ -432,12 +432,12 @@ ui::CollectionViewCell *HomeViewController::cellForItemAtIndexPath(
         const sys::DictionaryPtr row = profileRow(kModuleEntry, ip.item());
         const bool enabled = isAuthorized(row);
         cell->setInfo(row, enabled);
-        // A module the account may not open leads nowhere, so it carries no mark.
+        // The dots go by caption, also on a module the account may not open.
         const QString text = sys::Value(row)["text"].toString();
         if (text == kOrderCaption)
-            cell->showRed(_hasOrder && enabled);
+            cell->showRed(_hasOrder);
         else if (text == kManageCaption)
-            cell->showRed(_hasComment && enabled);
+            cell->showRed(_hasComment);
         return cell;
     }
     }

@@ -149,9 +149,9 @@ TEST_F(HomeScreenTest, ModulesFollowThePermissionCodesOfTheirRows)
     settle();
 }
 
-// A module the account may not open (greyed, "暂无权限") carries no dot, though the review
-// count and the order notice would light it for an account that may.
-TEST_F(HomeScreenTest, AGreyedModuleCarriesNoDot)
+// The review count and the order notice light their modules' dots whether the account may
+// open them or not: a greyed 机构管理 carries its dot too.
+TEST_F(HomeScreenTest, TheDotsFollowTheirModulesCaptionsGreyedOrNot)
 {
     server.routeReply("POST", kCommentPath,
         testsupport::Reply::json(okAnswer(R"({"count": 2, "pre_time": ""})")));
@@ -163,10 +163,10 @@ TEST_F(HomeScreenTest, AGreyedModuleCarriesNoDot)
     settle();
     ASSERT_TRUE(module(0) && module(2));
     EXPECT_FALSE(module(0)->isEnable());
-    EXPECT_FALSE(module(0)->imageViewTip()) << "机构管理, greyed";
+    EXPECT_TRUE(module(0)->imageViewTip()) << "机构管理, greyed";
     EXPECT_TRUE(module(2)->isEnable());
     EXPECT_TRUE(module(2)->imageViewTip()) << "订单管理, open to the employee";
-    screenshot(QStringLiteral("home_employee_no_review_dot"));
+    screenshot(QStringLiteral("home_employee_review_dot"));
 }
 
 TEST_F(HomeScreenTest, AMasterOpensEveryModuleByRow)
