@@ -60,14 +60,6 @@ void VisitorListViewController::viewDidLoad()
     _tableView->setBackgroundColor(ui::Color::clear());
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
-    // The header tells of every visitor of the period; the first page holds ten of them.
-    _footer = ui::RefreshFooter::attach(_tableView, this, [this] {
-        if (_visitorList && _visitorList->hasMore())
-            _visitorList->getMore();
-        else if (_footer)
-            _footer->endRefreshingWithNoMoreData();
-    });
-    _footer->setHidden(!_visitorList->hasMore());
     _tableView->reloadData();
 }
 
@@ -108,12 +100,8 @@ void VisitorListViewController::updateTitles()
 }
 
 void VisitorListViewController::dataEvent(
-    ZQData *, qint64 error, qint64 ope, const QString &, const sys::Value &)
+    ZQData *, qint64 error, qint64, const QString &, const sys::Value &)
 {
-    if (_footer && ope == kZQDataOpeGetMore)
-        _footer->endRefreshing();
-    if (_footer && (ope == kZQDataOpeRefresh || ope == kZQDataOpeGetMore) && _visitorList)
-        _footer->setHidden(!_visitorList->hasMore());
     if (error != 0)
         return;
     updateTitles();

@@ -1,13 +1,11 @@
-// "来访学生": the students who recently visited the institution's pages, under the header of
-// the opener's visitor summary, page by page as the list is pulled up; a tap opens a chat with
-// the student.
+// "来访学生": the first page of the students who recently visited the institution's pages,
+// under the header of the opener's visitor summary; a tap opens a chat with the student.
 #pragma once
 
 #include "api/ZQData.h"
 #include "framework/BaseViewController.h"
 #include "sys/Value.h"
 #include "ui/Label.h"
-#include "ui/RefreshView.h"
 #include "ui/TableView.h"
 
 #include <QPointer>
@@ -40,8 +38,6 @@ public:
 
     VisitorList *visitorList() const { return _visitorList; }
     ui::TableView *tableView() const { return _tableView; }
-    // Pulling up past the last row loads the next page: the header counts every visitor.
-    ui::RefreshFooter *footer() const { return _footer; }
     // Made on first use.
     ui::Label *nameLabel();
 
@@ -70,5 +66,4 @@ private:
     VisitorList *_visitorList = nullptr;
     QPointer<ui::Label> _nameLabel;
     QPointer<ui::TableView> _tableView;
-    QPointer<ui::RefreshFooter> _footer;
 };
