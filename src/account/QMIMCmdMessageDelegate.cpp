@@ -62,8 +62,6 @@ void QMIMCmdMessageDelegate::handleAction(const QString &action)
         handleStudentSourceChangedNoti();
     if (action == QLatin1String(kNewCommentAction))
         handleCommentChangedNoti();
-    if (action == QLatin1String(kCertificateAction))
-        handleCertificateChangedNoti();
 }
 
 void QMIMCmdMessageDelegate::handleHomeOrder()
@@ -79,9 +77,4 @@ void QMIMCmdMessageDelegate::handleStudentSourceChangedNoti()
 void QMIMCmdMessageDelegate::handleCommentChangedNoti()
 {
     sys::NotificationCenter::defaultCenter().post(QLatin1String(kStudentCommentChangedNoti));
-}
-
-void QMIMCmdMessageDelegate::handleCertificateChangedNoti()
-{
-    sys::NotificationCenter::defaultCenter().post(QLatin1String(kCertificateChangedNoti));
 }

@@ -19,16 +19,14 @@ public:
     static constexpr const char *kShowHomeOrderBadgeNoti = "ShowHomeOrderBadgeNoti";
     static constexpr const char *kStudentSourceChangedNoti = "ZQStudentSourceChangedNoti";
     static constexpr const char *kStudentCommentChangedNoti = "ZQStudentCommentChangedNoti";
-    // The platform decided the institution's certification: the management screen on show asks
-    // for the state again.
+    // The management screen on show asks for the certification state again when this is
+    // posted; no command posts it.
     static constexpr const char *kCertificateChangedNoti = "ZQCertificateChangedNoti";
     // Command "action" values.
     static constexpr const char *kNewLeadDispatchAction = "new_lead_dispatch";
     static constexpr const char *kNewOrderAction = "new_order_action";
     static constexpr const char *kNewOpportunityAction = "new_opportunity_action";
     static constexpr const char *kNewCommentAction = "new_comment";
-    // The same name as the push action that opens the certification.
-    static constexpr const char *kCertificateAction = "org_certificate";
 
     static QMIMCmdMessageDelegate *shareInstance();
 
@@ -43,7 +41,6 @@ public:
     void handleHomeOrder();
     void handleStudentSourceChangedNoti();
     void handleCommentChangedNoti();
-    void handleCertificateChangedNoti();
 
     QMIMCmdMessageDelegate();
     ~QMIMCmdMessageDelegate() override;

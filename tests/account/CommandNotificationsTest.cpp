@@ -49,11 +49,12 @@ protected:
 
 TEST_F(CommandNotificationsTest, EveryCommandOfABatchPostsInOrder)
 {
+    // Only the four actions post: "org_certificate" is no command of theirs.
     receive({command("new_order_action"), command("new_comment"), command("unknown"),
         command("new_opportunity_action"), command("org_certificate")});
     EXPECT_EQ(_posted,
         (QStringList{"ShowHomeOrderBadgeNoti", "ZQStudentCommentChangedNoti",
-            "ZQStudentSourceChangedNoti", "ZQCertificateChangedNoti"}));
+            "ZQStudentSourceChangedNoti"}));
 }
 
 TEST_F(CommandNotificationsTest, WhatIsNoCommandPostsNothing)
