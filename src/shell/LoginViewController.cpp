@@ -15,7 +15,6 @@
 #include "framework/ProgressHUDSimple.h"
 #include "framework/TextPopTipView.h"
 #include "framework/UIColorQMConstant.h"
-#include "framework/UITextFieldCategory.h"
 #include "shell/ViewControllerManager.h"
 #include "shell/ZQLumenTipView.h"
 #include "shell/ZQNewIntroductionView.h"
@@ -74,15 +73,6 @@ ui::TextField *LoginViewController::makeField(const QString &leftLabel, bool sec
     label->setBackgroundColor(ui::Color::clear());
     field->setLeftView(label);
     field->setLeftViewMode(ui::TextField::ViewMode::Always);
-    if (secure) {
-        field->addTarget(
-            this,
-            [field](ui::Control *) {
-                if (field->isFirstResponder())
-                    UITextFieldCategory::limitMaxNum(field, kMaxPasswordLength, true);
-            },
-            ui::Control::kEditingChanged);
-    }
     return field;
 }
 

@@ -42,8 +42,6 @@ public:
     static inline const QString kForgetHint
         = QStringLiteral("请联系机构负责人获取密码，或请机构负责人登录电脑端重置密码后获取");
     static inline const QString kDefaultCountryCode = QStringLiteral("+86");
-    // The longest password registration and recovery accept; longer typing is cut with a tip.
-    static constexpr qint64 kMaxPasswordLength = 20;
     // Screens other work builds, reached through the root navigation's screen factories.
     static inline const QString kRegisterSuccessScreen
         = QStringLiteral("RegisterSuccessViewController");

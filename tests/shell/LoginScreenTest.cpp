@@ -120,7 +120,7 @@ TEST_F(LoginScreen, IsTheLoginRootAndFillsTheRememberedNumbers)
     EXPECT_FALSE(login->prefersStatusBarHidden());
 }
 
-TEST_F(LoginScreen, TheNumberKeepsItsPlaceAfterASignOutAndPasswordsStopAtTwenty)
+TEST_F(LoginScreen, TheNumberKeepsItsPlaceAfterASignOutAndPasswordsTakeWhatIsTyped)
 {
     // First show: nothing remembered. After a sign-out the last number and code are written in.
     ASSERT_TRUE(open());
@@ -140,9 +140,8 @@ TEST_F(LoginScreen, TheNumberKeepsItsPlaceAfterASignOutAndPasswordsStopAtTwenty)
             login->switchAccountTypeAction();
         ASSERT_TRUE(ui::test::tap(field));
         ui::test::typeText(QString(25, QLatin1Char('p')));
-        EXPECT_EQ(field->text(), QString(20, QLatin1Char('p')));
-        EXPECT_TRUE(logintest::toastTexts().contains(QStringLiteral("最多输入20个字符")));
-        waitForToastsToGo();
+        EXPECT_EQ(field->text(), QString(25, QLatin1Char('p')));
+        EXPECT_TRUE(logintest::toastTexts().isEmpty());
     }
 }
 
