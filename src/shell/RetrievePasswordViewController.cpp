@@ -298,10 +298,19 @@ bool RetrievePasswordViewController::shouldChangeCharactersInRange(
     ui::TextField *field, const ui::TextRange &range, const QString &replacement)
 {
     const qsizetype length = field->text().size() - range.length + replacement.size();
+    // The button follows the edit before the limits refuse it; a short new password disables
+    // it again, and a later code edit alone enables it while both fields hold text.
+    const ui::TextField *other = field == _verifyCodefield ? _NewPasswordfield : _verifyCodefield;
+    if (length == 0)
+        _submitButton->setEnabled(false);
+    else if (other && !other->text().isEmpty())
+        _submitButton->setEnabled(true);
     if (field->tag() == kCodeFieldTag && length > kMaxCodeLength)
         return false;
     if (field->tag() == kPasswordFieldTag && length > kMaxPasswordLength)
         return false;
+    if (field->tag() == kPasswordFieldTag && length < kMinPasswordLength)
+        _submitButton->setEnabled(false);
     return true;
 }
 
