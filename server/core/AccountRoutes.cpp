@@ -193,12 +193,13 @@ void registerAccountRoutes(PlatformServer &server)
             return ApiReply::ok(sys::Dictionary::create({{"has_update", false}}));
         },
         PlatformServer::Signing::None);
-    // The sign-out: the device no longer receives this account's pushes, and the session ends
-    // here, with the file grants and pay sessions made under it; the token is refused from now
-    // on, not only once the account signs in again.
+    // The sign-out: the device no longer receives this account's pushes, and the sign-in ends
+    // here, the IM token and sockets too, with the file grants and pay sessions made under it;
+    // its tokens are refused from now on, not only once the account signs in again. It is the
+    // signed-in account's own: no token a request names ends anyone else's.
     server.route(QStringLiteral("/app/user/loginOut.do"), A::SignedIn, [&store](ApiRequest &r) {
         store.setSetting(r.account->id, QStringLiteral("pushInfo"), sys::Value::null());
-        store.endToken(r.text("auth_token"));
+        store.endSession(r.account->id);
         return ApiReply::ok();
     });
 }

@@ -59,7 +59,11 @@ IMBridge::IMBridge(Store &store, QObject *parent)
     : QObject(parent), _store(store), _server(std::make_unique<IMServer>())
 { }
 
-IMBridge::~IMBridge() = default;
+IMBridge::~IMBridge()
+{
+    _store.setSessionEndObserver(nullptr);
+}
+
 
 bool IMBridge::start(const TlsFiles &tls, QString *error)
 {
@@ -85,6 +89,17 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
             return std::nullopt;
         return IMAccount{account->userNumber, kAccountRole, token, account->name,
             withPlatformBase(account->avatar)};
+    });
+    // A signed-out account's socket logins are refused, and its open sockets close at once.
+    _server->store().setSignedInCheck([this](IMUserKey account) {
+        const std::optional<Account> a = account.second == kAccountRole
+            ? _store.accountByUserNumber(account.first)
+            : std::nullopt;
+        return a && !_store.activeTokenDigest(-a->id).isEmpty();
+    });
+    _store.setSessionEndObserver([this](qint64 accountId) {
+        QMetaObject::invokeMethod(
+            this, [this, accountId] { endSessions(accountId); }, Qt::QueuedConnection);
     });
     seedFromStore();
     _server->setCardMaker([this](const IMStoredMessage &m) { return couponCard(m); });
@@ -494,6 +509,18 @@ void IMBridge::keepNewIMMessages()
             data.saveRecord(kConversations, conversation, updated);
         }
     }
+}
+
+void IMBridge::endSessions(qint64 accountId)
+{
+    const std::optional<Account> account = _store.accountById(accountId);
+    if (!account)
+        return;
+    const int closed = _server->kickSessions(IMUserKey(account->userNumber, kAccountRole),
+        kSignedOutCloseCode, QStringLiteral("signed out"));
+    serverLog(QStringLiteral("account %1 signed out; its %2 IM sockets closed")
+                  .arg(account->userNumber)
+                  .arg(closed));
 }
 
 void IMBridge::applyOfflineSetting()

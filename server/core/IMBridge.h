@@ -30,6 +30,8 @@ class IMBridge : public QObject {
 public:
     // Accounts sign in to the IM service as institutions.
     static constexpr qint64 kAccountRole = 6;
+    // The close code of the sockets of an account that signed out (a policy's end).
+    static constexpr int kSignedOutCloseCode = 1008;
 
     explicit IMBridge(Store &store, QObject *parent = nullptr);
     ~IMBridge() override;
@@ -59,6 +61,8 @@ public:
     bool isOffline() const { return _offline; }
 
 private:
+    // The account signed out: its sockets close (its tokens are already refused).
+    void endSessions(qint64 accountId);
     void seedFromStore();
     // A group record: its owner and administrators, people who are nobody's contact, and its
     // notices; a record without an owner is the first of `accounts`.

@@ -516,14 +516,25 @@ QString Store::activeTokenDigest(qint64 accountId)
         .toString("");
 }
 
-bool Store::endToken(const QString &token)
+bool Store::endSession(qint64 accountId)
 {
-    if (token.isEmpty())
+    if (accountId <= 0)
         return false;
     std::lock_guard lock(_mutex);
-    return _db.execute(QStringLiteral("DELETE FROM tokens WHERE digest = ? AND replaced = 0"),
-               {digest(token)})
-        && _db.changes() == 1;
+    if (!_db.execute(
+            QStringLiteral("DELETE FROM tokens WHERE account_id IN (?, ?) AND replaced = 0"),
+            {accountId, -accountId})
+        || _db.changes() == 0)
+        return false;
+    if (_sessionEndObserver)
+        _sessionEndObserver(accountId);
+    return true;
+}
+
+void Store::setSessionEndObserver(std::function<void(qint64 accountId)> observer)
+{
+    std::lock_guard lock(_mutex);
+    _sessionEndObserver = std::move(observer);
 }
 
 Store::TokenState Store::tokenStateOfDigest(const QString &tokenDigest, qint64 *accountId)

@@ -100,9 +100,14 @@ public:
     static QString tokenDigest(const QString &token);
     // The digest of the account's active token; empty when it has none.
     QString activeTokenDigest(qint64 accountId);
-    // Ends a session at its sign-out: the token answers Unknown from now on, and what was
-    // granted under it (file grants, pay sessions) ends with it. False when it was not live.
-    bool endToken(const QString &token);
+    // Ends the account's sign-in at its sign-out: its live token and the IM token issued with
+    // it (under the negated id) answer Unknown from now on, not only once the account signs in
+    // again, and what was granted under them (file grants, pay sessions) ends with them; the
+    // observer hears of it. False when neither was live.
+    bool endSession(qint64 accountId);
+    // Told the account id of every sign-in endSession ends, on the thread that ended it, while
+    // the store is locked (so a caller that clears it before going away is never called late).
+    void setSessionEndObserver(std::function<void(qint64 accountId)> observer);
 
     // A six-digit code for the mobile number and purpose, valid for ten minutes; it replaces
     // the one before.
@@ -186,6 +191,7 @@ private:
     static QString hashPassword(const QString &password, const QByteArray &salt);
 
     std::recursive_mutex _mutex;
+    std::function<void(qint64 accountId)> _sessionEndObserver;
     sys::Database _db;
     QString _folder;
     QString _seedFolder;

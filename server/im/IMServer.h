@@ -4,10 +4,11 @@
 //
 // The socket side answers "session_record" with "session_record_res" when the login token is
 // the lower-case hex MD5 of device id + token word + user number + role (an account of that
-// number and role must exist); "heart_beat" with "heart_beat"; "message_send_req" by storing
-// the message and answering "message_send_res" (the request's "sign" echoed, "response" the
-// JSON text of the envelope {"code","msg","data":{"msg_id","create_at"[,"body"]},"ts"}); and
-// "message_pull_req" with "message_pull_res". Frames of a session that has not logged in, or
+// number and role must exist and be signed in); "heart_beat" with "heart_beat";
+// "message_send_req" by storing the message and answering "message_send_res" (the request's
+// "sign" echoed, "response" the JSON text of the envelope
+// {"code","msg","data":{"msg_id","create_at"[,"body"]},"ts"}); and "message_pull_req" with
+// "message_pull_res". Frames of a session that has not logged in, or
 // whose "token" differs from its login, get the refusal kRefusedCode (requests) or nothing.
 // A stored message pushes {"message_type":"message_new"} to every open session of its
 // recipients (the receiver, or every member of a group) and of its sender, except the session

@@ -161,7 +161,8 @@ sys::Value IMServer::handleLogin(IMSession &session, const sys::Value &frame)
     const QString device = frame[QStringLiteral("device")].toString();
     const QString token = frame[QStringLiteral("token")].toString();
     const bool accepted = !_tokenWord.isEmpty() && !device.isEmpty()
-        && _store->account(number, role) && token == loginToken(device, number, role);
+        && _store->account(number, role) && _store->isSignedIn({number, role})
+        && token == loginToken(device, number, role);
     session.loggedIn = accepted;
     if (!accepted) {
         sys::logWarning("im", "login of %lld/%lld refused", number, role);

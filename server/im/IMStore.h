@@ -205,6 +205,11 @@ public:
     // The account a request's "auth_token" speaks for: through the resolver when there is one,
     // else accountByToken. Null when none.
     const IMAccount *authenticate(const QString &imToken);
+    // Where another service signs accounts in, it also says whether one is signed in now: a
+    // socket login of an account that is not is refused. Without it every account is.
+    using SignedInCheck = std::function<bool(IMUserKey account)>;
+    void setSignedInCheck(SignedInCheck check) { _signedInCheck = std::move(check); }
+    bool isSignedIn(IMUserKey account) const { return !_signedInCheck || _signedInCheck(account); }
     const IMUser *user(qint64 number, qint64 role) const;
     const std::map<IMUserKey, IMUser> &users() const { return _users; }
     const IMGroup *group(qint64 id) const;
@@ -306,6 +311,7 @@ private:
     std::vector<IMQuickReply> _quickReplies;
     std::vector<QPair<IMUserKey, IMUserKey>> _recent;
     TokenResolver _tokenResolver;
+    SignedInCheck _signedInCheck;
     qint64 _nextId = 1;  // notices, uploads, files and automatic replies
 };
 

@@ -6,6 +6,8 @@
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
 #include "support/im/FakeIMServer.h"
+#include "sys/Clock.h"
+#include "sys/Crypto.h"
 #include "sys/Json.h"
 
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -34,33 +38,67 @@ protected:
         _server = std::make_unique<platformserver::PlatformServer>();
         platformserver::PlatformServer::Options options;
         options.dataFolder = _dir.filePath(QStringLiteral("platform"));
-        options.appKey = QStringLiteral("a1b2c3d4");
+        options.appKey = kAppKey;
         QString error;
         ASSERT_TRUE(_server->start(options, &error)) << qPrintable(error);
         _im = std::make_unique<platformserver::IMBridge>(_server->store());
         ASSERT_TRUE(_im->start(_server->tlsFiles(), &error)) << qPrintable(error);
     }
 
-    // The event loop runs while the request is on its way, since the service answers on this
-    // thread.
-    sys::Value post(const QString &path, const httplib::Params &params)
+    struct Answer {
+        int status = 0;  // 0: no answer
+        std::string body;
+    };
+    // A request over TLS to one of the servers' ports, trusting the platform's CA only. The
+    // event loop runs while it is on its way, since the IM service answers on this thread.
+    Answer request(int port, std::function<httplib::Result(httplib::SSLClient &)> send)
     {
-        const int port = QUrl(_im->server().httpsBaseUrl()).port();
         const std::string ca = _server->tlsFiles().caCertificate.toStdString();
-        auto answer = std::async(std::launch::async, [port, ca, path, params] {
+        auto answer = std::async(std::launch::async, [port, ca, send = std::move(send)] {
             httplib::SSLClient client("127.0.0.1", port);
             client.set_ca_cert_path(ca.c_str());
             client.enable_server_certificate_verification(true);
-            const auto result = client.Post(path.toStdString(), params);
-            return result ? result->body : std::string("no answer");
+            const auto result = send(client);
+            return result ? Answer{result->status, result->body} : Answer{};
         });
         EXPECT_TRUE(testsupport::waitUntil(
             [&answer] {
                 return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             },
             15000));
-        return sys::Json::parse(QByteArray::fromStdString(answer.get()));
+        return answer.get();
     }
+    int imPort() const { return QUrl(_im->server().httpsBaseUrl()).port(); }
+
+    // A form POST to the IM service.
+    sys::Value post(const QString &path, const httplib::Params &params)
+    {
+        const std::string target = path.toStdString();
+        const Answer answer = request(
+            imPort(), [target, params](httplib::SSLClient &c) { return c.Post(target, params); });
+        return sys::Json::parse(
+            QByteArray::fromStdString(answer.status ? answer.body : "no answer"));
+    }
+
+    // A form POST to the platform, signed as the app signs it for the session `token` (none:
+    // signed as nobody's).
+    sys::Value platformPost(const QString &path, httplib::Params params, const QString &token = {})
+    {
+        const QString timestamp = QString::number(qint64(std::floor(sys::Clock::now())));
+        QString signedPath = path;
+        signedPath.remove(u'/');
+        params.emplace("timestamp", timestamp.toStdString());
+        params.emplace("signature",
+            sys::Crypto::md5Hex((token + signedPath + timestamp + kAppKey).toUtf8()).toStdString());
+        if (!token.isEmpty())
+            params.emplace("auth_token", token.toStdString());
+        const std::string target = path.toStdString();
+        const Answer answer = request(_server->port(),
+            [target, params](httplib::SSLClient &c) { return c.Post(target, params); });
+        return sys::Json::parse(QByteArray::fromStdString(answer.body));
+    }
+
+    static inline const QString kAppKey = QStringLiteral("a1b2c3d4");
 
     QTemporaryDir _dir;
     std::unique_ptr<platformserver::PlatformServer> _server;
