@@ -74,13 +74,17 @@ QByteArray jsonText(const sys::Value &value)
 
 std::map<QString, QString> decodeParams(const QString &text)
 {
+    // The client writes these as they are and escapes every other value.
+    static const QStringList raw = {QStringLiteral("auth_token"), QStringLiteral("sign"),
+        QStringLiteral("user_last_msg_id"), QStringLiteral("groups_last_msg_id"),
+        QStringLiteral("current_group_id"), QStringLiteral("exclude_msg_ids")};
     std::map<QString, QString> params;
     const QStringList pairs = text.split(QLatin1Char('&'), Qt::SkipEmptyParts);
     for (const QString &pair : pairs) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? pair : pair.left(eq);
         const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
-        params[QUrl::fromPercentEncoding(key.toUtf8())] = QUrl::fromPercentEncoding(value.toUtf8());
+        params[key] = raw.contains(key) ? value : QUrl::fromPercentEncoding(value.toUtf8());
     }
     return params;
 }

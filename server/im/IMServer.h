@@ -19,7 +19,9 @@
 // history is asked for, or when a pull names it as the chat on screen, "current_group_id"),
 // whatever the client already holds. A single-chat send between two users one of whom has
 // blacklisted the other is refused with kBlacklistedCode. The "param" text of requests is read
-// as "key=value" pairs joined by "&", each value percent-decoded.
+// as "key=value" pairs joined by "&", each value percent-decoded but for those the client sends
+// as they are: "auth_token", "sign", "user_last_msg_id", "groups_last_msg_id",
+// "current_group_id" and "exclude_msg_ids".
 //
 // The REST side (HTTPS) serves every IM path with the envelope {"code","msg","data","ts"}; a
 // request needs "im_version" and the "auth_token" of an account, else code kRefusedCode.

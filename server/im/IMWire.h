@@ -17,7 +17,9 @@ bool isSuccess(const sys::Value &envelope);
 sys::Value corrupted(const sys::Value &envelope, IMFault::Kind kind);
 QByteArray jsonText(const sys::Value &value);
 
-// "a=1&b=%E4%BD%A0" as decoded pairs; a key without "=" gets an empty value.
+// A socket request's parameter text ("auth_token=t&body=%E4%BD%A0") as pairs: each value
+// percent-decoded, but those the client writes as they are (the token, the sign and a pull's
+// ids); a key without "=" gets an empty value.
 std::map<QString, QString> decodeParams(const QString &text);
 bool has(const std::map<QString, QString> &params, const QString &key);
 QString text(const std::map<QString, QString> &params, const QString &key);

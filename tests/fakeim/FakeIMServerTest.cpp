@@ -41,11 +41,17 @@ testsupport::FakeIMMember member(qint64 number, qint64 role)
     return m;
 }
 
+// As the app's socket engine writes it: the token, the sign and a pull's ids as they are, every
+// other value escaped.
 QString paramText(const std::vector<std::pair<QString, QString>> &params)
 {
+    static const QStringList raw = {"auth_token", "sign", "user_last_msg_id", "groups_last_msg_id",
+        "current_group_id", "exclude_msg_ids"};
     QStringList pairs;
-    for (const auto &[key, value] : params)
-        pairs << key + QLatin1Char('=') + QString::fromUtf8(QUrl::toPercentEncoding(value));
+    for (const auto &[key, value] : params) {
+        pairs << key + QLatin1Char('=')
+                + (raw.contains(key) ? value : QString::fromUtf8(QUrl::toPercentEncoding(value)));
+    }
     return pairs.join(QLatin1Char('&'));
 }
 

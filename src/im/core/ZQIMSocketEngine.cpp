@@ -233,29 +233,23 @@ void ZQIMSocketEngine::checkNetworkEfficiency()
         delegate->networkEfficiencyChanged(3, this);
 }
 
-QString ZQIMSocketEngine::sendReplacingWaiting(const sys::DictionaryPtr &frame, const QString &type)
+void ZQIMSocketEngine::sendReplacingWaiting(const sys::DictionaryPtr &frame, const QString &type)
 {
     ZQWebSocketBase *client = webSocketClient();
-    if (client->state() != ZQWebSocketBase::kStateOpen) {
-        QString replacedSign;
-        const bool replaced = client->replaceQueuedRequest(
-            [&](const sys::Value &queued) {
-                if (queued[kMessageTypeKey].toString() != type)
-                    return false;
-                replacedSign = queued[QStringLiteral("sign")].toString();
-                return true;
-            },
-            sys::Value(frame));
-        if (replaced)
-            return replacedSign.isNull() ? QStringLiteral("") : replacedSign;
-    }
+    if (client->state() != ZQWebSocketBase::kStateOpen
+        && client->replaceQueuedRequest(
+            [&type](
+                const sys::Value &queued) { return queued[kMessageTypeKey].toString() == type; },
+            sys::Value(frame)))
+        return;
     (void)client->sendRequest(sys::Value(frame));
-    return QString();
 }
 
 void ZQIMSocketEngine::doLogin()
 {
-    (void)sendReplacingWaiting(construct_login_req(), kLogin);
+    // Offline, each attempt would queue one more login, each answered by a poll once a
+    // connection opens: the newest one is enough.
+    sendReplacingWaiting(construct_login_req(), kLogin);
     setEngineActive(true);
 }
 

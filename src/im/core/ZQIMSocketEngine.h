@@ -1,9 +1,9 @@
 // The IM transport over one standing WebSocket session: logs in, keeps a heartbeat every 120 s,
 // sends chat messages and pull requests as JSON text frames matched to their answers by a sign,
-// fails a send that finds no open connection within 5 s or no answer within 10 s, drops a pull
-// unanswered after 10 s (asking for the next one on an open connection), turns the
-// service's "message_new" pushes into poll requests (at most one in 5 s), and reconnects and
-// logs in again 2 s after a drop while active. Six reconnect attempts in a row without a login
+// fails a send that finds no open connection within 5 s or no answer within 10 s (a pull has no
+// time-out: offline, every pull waits for the next open), turns the service's "message_new"
+// pushes into poll requests (at most one in 5 s), and reconnects and logs in again 2 s after a
+// drop while active. Six reconnect attempts in a row without a login
 // answer report efficiency 3, so the service falls back to HTTP polling.
 //
 // Every piece of its state lives on the main thread; call it there. The two time-out task
@@ -133,16 +133,15 @@ private:
     // Whether the client's URL may be used: wss, or ws on a loopback host only.
     bool clientUrlAllowed();
     // Sends, or keeps at most one waiting frame of the type: a newer one takes its place.
-    // Answers the sign of the frame it replaced (empty when it had none), null when none.
-    QString sendReplacingWaiting(const sys::DictionaryPtr &frame, const QString &type);
+    void sendReplacingWaiting(const sys::DictionaryPtr &frame, const QString &type);
     void sendNow(const std::shared_ptr<IMMessage> &message);
     // Takes the message off the sends waiting for a connection; false when it is not there (a
     // successor engine took it over).
     bool takeWaiting(const std::shared_ptr<IMMessage> &message);
     void failTimedOut(const std::shared_ptr<IMMessage> &message);
-    // The request of `sign` gives up on its answer after kAnswerWaitSeconds.
+    // The send of `sign` gives up on its answer after kAnswerWaitSeconds.
     void watchAnswer(const QString &sign);
-    // A send unanswered fails; a pull unanswered leaves the request queue.
+    // A send unanswered fails.
     void answerTimedOut(const QString &sign);
     void reportSendFailure(const std::shared_ptr<IMMessage> &message, const sys::Error &error);
     sys::DictionaryPtr sendParams(const IMMessage &message) const;

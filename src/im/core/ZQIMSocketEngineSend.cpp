@@ -10,8 +10,6 @@
 #include "im/core/NSErrorZQIM.h"
 #include "im/core/ZQWebSocketBase.h"
 
-#include "sys/Logger.h"
-
 #include <algorithm>
 
 namespace {
@@ -133,23 +131,12 @@ void ZQIMSocketEngine::answerTimedOut(const QString &sign)
         return;
     const RequestItem item = it->second;
     _requestQueue.erase(it);
-    // A frame still waiting for the connection must not go out after its request was given
-    // up: a resent message would be delivered twice, a pull answered after a newer one.
+    // A frame still waiting for the connection must not go out after its send was failed: a
+    // resend would deliver the message twice.
     if (_webSocketClient)
         (void)_webSocketClient->removeQueuedRequests([&sign](const sys::Value &queued) {
             return queued[QStringLiteral("sign")].toString() == sign;
         });
-    if (item.requestType == RequestItem::kPullMessage) {
-        sys::logWarning("im", "IM pull %@ got no answer in %ld s", sign, kAnswerWaitSeconds);
-        // The messages it would have brought come with the next pull, asked for now on an
-        // open connection; a connection that opens again asks for one after its login.
-        if (isEngineActive() && _webSocketClient
-            && _webSocketClient->state() == ZQWebSocketBase::kStateOpen) {
-            if (IMEnginePollingDelegate *delegate = pollingDelegate())
-                delegate->onShouldStartPolling();
-        }
-        return;
-    }
     if (item.message)
         failTimedOut(item.message);
 }
@@ -163,13 +150,16 @@ void ZQIMSocketEngine::reportSendFailure(
 
 sys::DictionaryPtr ZQIMSocketEngine::sendParams(const IMMessage &message) const
 {
-    // Every value escaped, the token and sign too: no value can add or change a parameter.
+    // The token and the message's sign go out as they are; every other value escaped.
     auto put = [](const sys::DictionaryPtr &params, const char *key, const QString &value) {
         params->set(
             QString::fromLatin1(key), URLEncodedString(value.isNull() ? QString("") : value));
     };
+    auto raw = [](const sys::DictionaryPtr &params, const char *key, const QString &value) {
+        params->set(QString::fromLatin1(key), value.isNull() ? QString("") : value);
+    };
     auto params = sys::Dictionary::create();
-    put(params, "auth_token", IMEnvironment::shareInstance()->oAuthToken());
+    raw(params, "auth_token", IMEnvironment::shareInstance()->oAuthToken());
     put(params, "sender", QString::number(message.sender));
     put(params, "sender_r", QString::number(message.senderRole));
     put(params, "receiver", QString::number(message.receiver));
@@ -182,7 +172,7 @@ sys::DictionaryPtr ZQIMSocketEngine::sendParams(const IMMessage &message) const
     }
     put(params, "chat_t", QString::number(message.chat_t));
     put(params, "msg_t", QString::number(message.msg_t));
-    put(params, "sign", message.sign());
+    raw(params, "sign", message.sign());
     put(params, "im_version", IMEnvironment::getCurrentVersion());
     return params;
 }
@@ -194,26 +184,21 @@ void ZQIMSocketEngine::postPullRequest(qint64 lastUserMsgId, const QString &excl
     const IMEnvironment::SessionPtr session = IMEnvironment::shareInstance()->session();
     if (session->oAuthToken.isNull())
         return;
+    // Only the module version is escaped; the token and the ids go out as they are.
     auto params = sys::Dictionary::create();
-    params->set(QStringLiteral("auth_token"), URLEncodedString(session->oAuthToken));
-    params->set(
-        QStringLiteral("user_last_msg_id"), URLEncodedString(QString::number(lastUserMsgId)));
+    params->set(QStringLiteral("auth_token"), session->oAuthToken);
+    params->set(QStringLiteral("user_last_msg_id"), QString::number(lastUserMsgId));
     params->set(QStringLiteral("im_version"), URLEncodedString(IMEnvironment::getCurrentVersion()));
     if (!groupsLastMsgIds.isEmpty())
-        params->set(QStringLiteral("groups_last_msg_id"), URLEncodedString(groupsLastMsgIds));
+        params->set(QStringLiteral("groups_last_msg_id"), groupsLastMsgIds);
     if (currentGroup > 0)
-        params->set(
-            QStringLiteral("current_group_id"), URLEncodedString(QString::number(currentGroup)));
+        params->set(QStringLiteral("current_group_id"), QString::number(currentGroup));
     if (!excludeUserMsgs.isEmpty())
-        params->set(QStringLiteral("exclude_msg_ids"), URLEncodedString(excludeUserMsgs));
+        params->set(QStringLiteral("exclude_msg_ids"), excludeUserMsgs);
     const QString sign = uuidString();
     _requestQueue[sign] = RequestItem::initWithRequestPullMessage();
-    // A newer pull takes the place of one still waiting for the connection; the waiting one
-    // will never be answered.
-    const QString replaced = sendReplacingWaiting(
-        construct_req_param(params, RequestItem::kPullMessage, sign), RequestItem::kPullMessage);
-    if (!replaced.isEmpty())
-        _requestQueue.erase(replaced);
-    // A pull lost with its connection (or never answered) would stay listed for good.
-    watchAnswer(sign);
+    // No time-out: while the connection is not open the frame waits in the client's queue,
+    // beside every other pull, and goes out when it opens.
+    (void)webSocketClient()->sendRequest(
+        sys::Value(construct_req_param(params, RequestItem::kPullMessage, sign)));
 }

@@ -152,7 +152,9 @@ TEST_F(SocketEngineTest, WritesTheLoginHeartbeatSendAndPullFrames)
     EXPECT_EQ(pullParams.at("exclude_msg_ids"), "1,2");
     EXPECT_EQ(pullParams.at("groups_last_msg_id"), R"([{"group_id":9,"last_msg_id":0}])");
     EXPECT_EQ(pullParams.at("current_group_id"), "9");
-    EXPECT_TRUE(pull.json["param"].toString().contains("exclude_msg_ids=1%2C2"));
+    EXPECT_TRUE(pull.json["param"].toString().contains("exclude_msg_ids=1,2"));
+    EXPECT_TRUE(pull.json["param"].toString().contains(
+        R"(groups_last_msg_id=[{"group_id":9,"last_msg_id":0}])"));
     EXPECT_NE(pull.json["sign"], send.json["sign"]);
 
     // The word and the token are log secrets.
@@ -282,50 +284,60 @@ TEST_F(SocketEngineTest, MessageNewAsksForAPollAtMostOnceInFiveSeconds)
     EXPECT_EQ(probe.events, QStringList({"poll"}));
 }
 
-// A pull left unanswered leaves the request queue after 10 s: on an open connection the next
-// poll is asked for at once, and that pull goes out and is answered; a pull still waiting for
-// a connection that never opens is dropped from the client's queue too, and asks for nothing.
-TEST_F(SocketEngineTest, AnUnansweredPullTimesOutAndTheNextPollProceeds)
+// The token, the message's sign and a pull's ids go out as they are, the rest escaped, and the
+// server reads each as it was sent: a token holding an escape is taken as written.
+TEST_F(SocketEngineTest, TheTokenSignAndIdsGoOutAsTheyAre)
+{
+    const QString token = QStringLiteral("tok%2Fen+1");
+    const auto useToken = [](const QString &t) {
+        server->store().addAccount({kOwnerNumber, kOwnerRole, t, QStringLiteral("机构"),
+            QStringLiteral("https://img.example/a.png")});
+        auto owner = std::make_shared<User>();
+        owner->userId = kOwnerNumber;
+        owner->userRole = kOwnerRole;
+        IMEnvironment::shareInstance()->loginWithOauthToken(t, owner);
+    };
+    struct Restore {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[useToken] { useToken(kImToken); }};
+    useToken(token);
+    startAndLogIn();
+    auto message = imtest::textMessage(QStringLiteral("a b"));
+    engine->postMessage(message);
+    ASSERT_TRUE(waitForEvent(probe, "sent"));
+    const QString sendParam = sent("message_send_req").at(0).json["param"].toString();
+    EXPECT_TRUE(sendParam.contains("auth_token=" + token + "&")) << qPrintable(sendParam);
+    EXPECT_TRUE(sendParam.contains("&sign=" + message->sign())) << qPrintable(sendParam);
+    EXPECT_TRUE(sendParam.contains("im_version=4.3.0&"));
+
+    const QString groups = R"([{"group_id":9,"last_msg_id":5}])";
+    engine->postPullRequest(7, "8,9,", groups, 9);
+    ASSERT_TRUE(waitForEvent(probe, "polled"));
+    EXPECT_EQ(sent("message_pull_req").at(0).json["param"].toString(),
+        "auth_token=" + token + "&current_group_id=9&exclude_msg_ids=8,9,&groups_last_msg_id="
+            + groups + "&im_version=4.3.0&user_last_msg_id=7");
+}
+
+// A pull has no time-out: one left unanswered stays listed and asks for nothing more.
+TEST_F(SocketEngineTest, AnUnansweredPullStaysListedAndAsksForNothing)
 {
     startAndLogIn();
     ASSERT_TRUE(
         server->scriptFault("message_pull_req", FakeIMFault::of(FakeIMFault::Kind::Ignore)));
     engine->postPullRequest(0, "", "", 0);
     ASSERT_TRUE(testsupport::waitUntil([&] { return sent("message_pull_req").size() == 1; }));
-    ASSERT_TRUE(answerTimerWaits());
-    sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds - 0.1);
+    EXPECT_FALSE(engine->sendMsgResponseQueue()->hasWaitingTask());
+    sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds * 3);
     testsupport::processEvents();
     EXPECT_EQ(engine->requestQueue().size(), 1u);
     EXPECT_TRUE(probe.events.isEmpty());
-    sys::Clock::advance(0.1);
-    ASSERT_TRUE(waitForEvent(probe, "poll"));
-    EXPECT_TRUE(engine->requestQueue().empty());
-    engine->postPullRequest(0, "", "", 0);
-    ASSERT_TRUE(waitForEvent(probe, "polled"));
-    EXPECT_TRUE(engine->requestQueue().empty());
-    EXPECT_EQ(sent("message_pull_req").size(), 2u);
-
-    client()->setWsServerAddress(
-        QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
-    client()->ws()->close(4000);
-    ASSERT_TRUE(attemptFailed());
-    probe.events.clear();
-    engine->postPullRequest(0, "", "", 0);
-    ASSERT_TRUE(answerTimerWaits());
-    EXPECT_EQ(engine->requestQueue().size(), 1u);
-    for (int step = 0; step < 5; ++step) {
-        sys::Clock::advance(ZQIMSocketEngine::kAnswerWaitSeconds / 5.0);
-        testsupport::processEvents();
-    }
-    ASSERT_TRUE(testsupport::waitUntil([&] { return engine->requestQueue().empty(); }));
-    for (const sys::Value &queued : client()->requestQueue())
-        EXPECT_NE(queued["message_type"].toString(), "message_pull_req");
-    EXPECT_EQ(probe.count("poll"), 0);
+    EXPECT_EQ(sent("message_pull_req").size(), 1u);
 }
 
-// Offline, each attempt would queue another login and every pull would wait: only the newest
-// login and pull go out once a connection opens, and the login answer clears the count.
-TEST_F(SocketEngineTest, OfflineAttemptsKeepOneLoginAndOnePullWaiting)
+// Offline, each attempt would queue another login, each answered by a poll: only the newest
+// login waits. Every pull waits, and all go out in the order written once a connection opens.
+TEST_F(SocketEngineTest, OfflineAttemptsKeepOneLoginAndEveryPullWaiting)
 {
     setSocketAddress(QStringLiteral("ws://127.0.0.1:%1/").arg(imtest::closedLoopbackPort()));
     engine->start();
@@ -337,15 +349,18 @@ TEST_F(SocketEngineTest, OfflineAttemptsKeepOneLoginAndOnePullWaiting)
         engine->postPullRequest(2 + attempt, "", "", 0);
     }
     EXPECT_EQ(engine->retryConnectCount(), 4);
-    EXPECT_EQ(client()->requestQueue().size(), 2u);
-    EXPECT_EQ(engine->requestQueue().size(), 1u);
+    EXPECT_EQ(client()->requestQueue().size(), 5u);
+    EXPECT_EQ(engine->requestQueue().size(), 4u);
 
     client()->setWsServerAddress(server->webSocketUrl().toString());
     sys::Clock::advance(ZQIMSocketEngine::kReconnectDelay);
-    ASSERT_TRUE(waitForEvent(probe, "polled"));
+    ASSERT_TRUE(waitForEvent(probe, "polled", 4));
     EXPECT_EQ(sent("session_record").size(), 1u);
-    ASSERT_EQ(sent("message_pull_req").size(), 1u);
-    EXPECT_EQ(sent("message_pull_req")[0].params().at("user_last_msg_id"), "4");
+    QStringList asked;
+    for (const testsupport::FakeIMFrame &pull : sent("message_pull_req"))
+        asked << pull.params().at("user_last_msg_id");
+    EXPECT_EQ(asked, QStringList({"1", "2", "3", "4"}));
+    EXPECT_TRUE(engine->requestQueue().empty());
     EXPECT_EQ(engine->retryConnectCount(), 0);
     EXPECT_EQ(probe.count("level 3"), 0);
 }
