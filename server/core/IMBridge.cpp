@@ -64,7 +64,6 @@ IMBridge::~IMBridge()
     _store.setSessionEndObserver(nullptr);
 }
 
-
 bool IMBridge::start(const TlsFiles &tls, QString *error)
 {
     QSslCertificate certificate;
@@ -101,12 +100,23 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
         QMetaObject::invokeMethod(
             this, [this, accountId] { endSessions(accountId); }, Qt::QueuedConnection);
     });
+    // Listening first: kept files are served at this run's address. Nothing is answered before
+    // the event loop runs, so not before the service is filled.
+    if (!_server->start(certificate, key)) {
+        if (error)
+            *error = QStringLiteral("cannot listen for the IM service");
+        return false;
+    }
     seedFromStore();
     _server->setCardMaker([this](const IMStoredMessage &m) { return couponCard(m); });
+    _server->setUploadKeeper([this](const IMUpload &upload) { return keepUpload(upload); });
     QObject::connect(_server.get(), &IMServer::storeChanged, this, [this] {
         keepNewIMMessages();
         keepReplies();
         keepBlacklists();
+        keepContactRows();
+        keepGroups();
+        keepGroupFiles();
     });
     QObject::connect(_server.get(), &IMServer::groupNoticePublished, this,
         [this](const IMNotice &notice) { keepPublishedNotice(notice); });
@@ -115,12 +125,6 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
     QObject::connect(&_server->store(), &IMStore::groupRead, this,
         [this](
             IMUserKey user, qint64 groupId, qint64 seen) { keepGroupRead(user, groupId, seen); });
-    if (!_server->start(certificate, key)) {
-        if (error)
-            *error = QStringLiteral("cannot listen for the IM service");
-        return false;
-    }
-    seedGroupFiles();
     auto *timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] {
         applyOfflineSetting();
@@ -175,6 +179,8 @@ void IMBridge::seedFromStore()
 {
     IMStore &im = _server->store();
     _copyingFromStore = true;
+    // Before anything else takes an id: a kept upload keeps its own.
+    restoreUploads();
     std::map<qint64, std::vector<qint64>> accountsOf;  // institution -> its accounts' numbers
     for (const Account &a : _store.accounts()) {
         // The token comes with the first request, through the resolver.
@@ -210,11 +216,15 @@ void IMBridge::seedFromStore()
             im.addContact(contact);
         }
     }
+    seedContactRows();
     for (const InstitutionRecord &record : _store.everyRecordAfter(QStringLiteral("groups"))) {
         seedGroup(record, accountsOf[record.institution]);
     }
+    seedGroupFiles();
     seedReplies();
     _keptBlacklists = blacklistSnapshot();
+    _keptContactRows = contactRowsSnapshot();
+    rememberGroupStates();
     _copyingFromStore = false;
     deliverNewStoreMessages();
     seedGroupReads();
@@ -271,6 +281,7 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
     group.ownerNumber = owner;
     group.ownerRole = roleOf(owner);
     _groupInstitutions[group.id] = record.institution;
+    _groupRecords[group.id] = {record.institution, g->value("id").toInt()};
     const sys::ArrayPtr members = g->value("members").array();
     for (const sys::Value &m : members ? members->items() : sys::ElementView<sys::Value>()) {
         IMMember member;
@@ -280,6 +291,7 @@ void IMBridge::seedGroup(const InstitutionRecord &record, const std::vector<qint
         group.members.push_back(member);
     }
     seedGroupDetail(record.institution, group);
+    applyMemberSettings(g, group);
     im.addGroup(group);
     const sys::ArrayPtr notices = g->value("notices").array();
     for (const sys::Value &n : notices ? notices->items() : sys::ElementView<sys::Value>()) {
@@ -355,7 +367,7 @@ void IMBridge::deliverNewStoreMessages()
             // The record's id orders notices across restarts, which the app relies on.
             m.body = imBridgeNoticeBody(group, r->value("id").toInt(), notice.content);
         }
-        m.body = withPlatformBase(m.body);
+        m.body = _server->currentFileAddresses(withPlatformBase(m.body));
         m.createAt = r->value("time").toInt() / 1000;
         // The service takes nothing new from a user its addressee has blacklisted; the record
         // is marked, so a later lifting of the blacklisting does not bring it back at a restart.
@@ -389,16 +401,12 @@ qint64 IMBridge::conversationFor(
     if (const sys::DictionaryPtr c = data.recordWhere(kConversations, "userNumber", peerNumber))
         return c->value("id").toInt();
     const IMUser *user = _server->store().user(peerNumber, peerRole);
-    QString avatar = user ? user->avatar : QString();
-    // Kept with the marker: the address of this run's port would not outlive it.
-    if (!_platformBaseUrl.isEmpty() && avatar.startsWith(_platformBaseUrl))
-        avatar = QStringLiteral("orbilo-base:") + avatar.mid(_platformBaseUrl.size());
     return data.addRecord(kConversations,
         sys::Dictionary::create({
             {"userNumber", peerNumber},
             {"role", peerRole},
             {"name", user ? user->name : QString()},
-            {"avatar", avatar},
+            {"avatar", storedAddress(user ? user->avatar : QString())},
             {"owner", owner},
             {"lastMessageId", 0},
         }));
@@ -481,33 +489,37 @@ void IMBridge::keepNewIMMessages()
             const sys::Value body = sys::Json::parse(m.body.toUtf8());
             record->set(QStringLiteral("text"), body["content"].toString(""));
         }
-        qint64 conversation = 0;
-        qint64 institution = Store::kSeedInstitution;
-        if (m.chatType == 1) {
-            record->set(QStringLiteral("groupId"), m.receiver);
-            institution = institutionOfGroup(m.receiver);
-        } else {
-            const qint64 peer = fromAccount ? m.receiver : m.sender;
-            const qint64 peerRole = fromAccount ? m.receiverRole : m.senderRole;
-            const qint64 owner = fromAccount ? m.sender : m.receiver;
-            // The message belongs to the institution of the account that takes part.
-            institution = institutionOfAccount(owner);
-            conversation = conversationFor(institution, peer, peerRole, owner);
-            record->set(QStringLiteral("conversationId"), conversation);
-        }
-        const InstitutionData data = _store.of(institution);
-        const qint64 id = data.addRecord(kMessages, record);
-        if (!id) {
+        // The message and its conversation's newest message change together.
+        qint64 id = 0;
+        const bool kept = _store.transaction([&] {
+            qint64 conversation = 0;
+            qint64 institution = Store::kSeedInstitution;
+            if (m.chatType == 1) {
+                record->set(QStringLiteral("groupId"), m.receiver);
+                institution = institutionOfGroup(m.receiver);
+            } else {
+                const qint64 peer = fromAccount ? m.receiver : m.sender;
+                const qint64 peerRole = fromAccount ? m.receiverRole : m.senderRole;
+                const qint64 owner = fromAccount ? m.sender : m.receiver;
+                // The message belongs to the institution of the account that takes part.
+                institution = institutionOfAccount(owner);
+                conversation = conversationFor(institution, peer, peerRole, owner);
+                record->set(QStringLiteral("conversationId"), conversation);
+            }
+            const InstitutionData data = _store.of(institution);
+            id = data.addRecord(kMessages, record);
+            if (!id)
+                return false;
+            if (!conversation)
+                return true;
+            return data.updateRecord(
+                kConversations, conversation, sys::Dictionary::create({{"lastMessageId", id}}));
+        });
+        if (!kept) {
             serverLog(QStringLiteral("IM message %1 could not be kept").arg(m.id));
             continue;
         }
         _writtenRecords.insert(id);
-        if (const sys::DictionaryPtr c
-            = conversation ? data.record(kConversations, conversation) : nullptr) {
-            const sys::DictionaryPtr updated = c->mutableCopy();
-            updated->set(QStringLiteral("lastMessageId"), id);
-            data.saveRecord(kConversations, conversation, updated);
-        }
     }
 }
 

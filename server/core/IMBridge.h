@@ -90,9 +90,33 @@ private:
     void keepPublishedNotice(const IMNotice &notice);
     // A removed notice stays removed across a restart.
     void keepRemovedNotice(qint64 noticeId);
-    // The demo groups' files (IMBridgeGroupFiles.cpp), stored once the service listens, since
-    // a file's address carries the service's port. Files and uploads live in memory only.
+    // The groups' files (IMBridgeGroupFiles.cpp): each record of the store a file of its group,
+    // those kept from an earlier run under their ids, the seed's made and kept at their first
+    // start; a file shared or deleted in the app adds or removes its record.
     void seedGroupFiles();
+    void keepGroupFiles();
+    // What accounts upload and change through the IM service, kept in the store
+    // (IMBridgeKeeping.cpp). Uploads: the bytes among the platform's uploads, a record each with
+    // the service's id and key, so the file answers at its address's path after a restart.
+    void restoreUploads();
+    bool keepUpload(const IMUpload &upload);
+    // Groups: their records follow what the service changed (name, avatar, owner, administrators,
+    // members and each member's own settings); a dissolved group's record goes.
+    void applyMemberSettings(const sys::DictionaryPtr &record, IMGroup &group) const;
+    sys::DictionaryPtr groupState(const IMGroup &group) const;
+    void rememberGroupStates();
+    void keepGroups();
+    // Each account's contact rows (remark names, blacklisting, rows of people who are no
+    // seeded contact): a record per account, over the seed's contacts at start.
+    QByteArray contactRowsSnapshot() const;
+    void seedContactRows();
+    void keepContactRows();
+    // An address as the store keeps it: this service's upload as the platform's copy, the
+    // platform's own by its marker, both of which outlive this run's ports.
+    QString storedAddress(const QString &address) const;
+    // Every record of the kind replaced by `entries`, each with its "owner"'s institution, in
+    // one transaction.
+    bool replaceOwnersRecords(const QString &kind, const sys::ArrayPtr &entries);
     // The card a sent text becomes (IMBridgeCards.cpp): the coupon's, for one of the sender's
     // institution's coupon links; nothing for any other text.
     std::optional<QString> couponCard(const IMStoredMessage &message) const;
@@ -121,6 +145,13 @@ private:
     bool _seeded = false;
     QByteArray _keptReplies;  // the replies as last written, so unchanged ones are not rewritten
     QByteArray _keptBlacklists;  // the same for the blacklists
+    QByteArray _keptContactRows;  // and for the contact rows
+    std::map<QString, QString> _uploadStorage;  // upload key -> the platform's storage id
+    // Group id -> the institution and record that keep the group, and its state as last kept.
+    std::map<qint64, std::pair<qint64, qint64>> _groupRecords;
+    std::map<qint64, QByteArray> _keptGroups;
+    // Group file id -> the institution and record that keep it.
+    std::map<qint64, std::pair<qint64, qint64>> _fileRecords;
 };
 
 }  // namespace platformserver

@@ -2,6 +2,7 @@
 // answers the app and refuses messages, the store keeps each account's list across restarts.
 #include "server/core/Commands.h"
 #include "server/core/IMBridge.h"
+#include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
 
 #include "sys/Json.h"
@@ -36,15 +37,10 @@ void IMBridge::keepBlacklists()
     // Every IM change comes here; the records are rewritten only when a list changed.
     if (snapshot == _keptBlacklists)
         return;
-    _keptBlacklists = snapshot;
-    for (const InstitutionRecord &old : _store.everyRecordAfter(kIMBlacklistKind))
-        _store.removeRecord(old.institution, kIMBlacklistKind, old.data->value("id").toInt());
-    const sys::Value lists = sys::Json::parse(snapshot);
-    for (const sys::Value &list : lists.array()->items()) {
-        const sys::DictionaryPtr entry = list.dictionary()->mutableCopy();
-        _store.addRecord(
-            institutionOfAccount(entry->value("owner").toInt()), kIMBlacklistKind, entry);
-    }
+    if (replaceOwnersRecords(kIMBlacklistKind, sys::Json::parse(snapshot).array()))
+        _keptBlacklists = snapshot;
+    else
+        serverLog(QStringLiteral("the IM blacklists could not be kept"));
 }
 
 }  // namespace platformserver

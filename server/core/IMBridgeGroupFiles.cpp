@@ -1,5 +1,6 @@
 #include "server/core/IMBridge.h"
 
+#include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
 #include "server/http/MediaType.h"
 
@@ -70,8 +71,33 @@ void IMBridge::seedGroupFiles()
 {
     IMStore &im = _server->store();
     const QString prefix = _server->httpsBaseUrl() + QStringLiteral("/files/");
-    _copyingFromStore = true;
+    std::vector<InstitutionRecord> unmade;
+    // The files of earlier runs first, so their ids are taken before a new one is given.
     for (const InstitutionRecord &record : _store.everyRecordAfter(kGroupFileRecords)) {
+        const sys::DictionaryPtr &f = record.data;
+        if (!f->contains(QStringLiteral("fileId"))) {
+            unmade.push_back(record);
+            continue;
+        }
+        const IMUpload *upload = im.upload(f->value("uploadId").toInt());
+        if (!upload || !im.group(f->value("groupId").toInt())) {
+            serverLog(QStringLiteral("group file %1 has no group or stored bytes")
+                          .arg(f->value("fileId").toInt()));
+            continue;
+        }
+        IMGroupFile file;
+        file.id = f->value("fileId").toInt();
+        file.groupId = f->value("groupId").toInt();
+        file.storageId = upload->id;
+        file.fileName = f->value("fileName").toString("");
+        file.ownerNumber = upload->ownerNumber;
+        file.ownerRole = upload->ownerRole;
+        file.createTime = f->value("time").toInt() / 1000;
+        file.locked = f->value("locked").toBool();
+        _fileRecords[im.addGroupFile(file).id] = {record.institution, f->value("id").toInt()};
+    }
+    // The seed's files, made once and kept from then on like any shared in the app.
+    for (const InstitutionRecord &record : unmade) {
         const sys::DictionaryPtr &f = record.data;
         const IMGroup *group = im.group(f->value("groupId").toInt());
         if (!group)
@@ -98,9 +124,71 @@ void IMBridge::seedGroupFiles()
         file.ownerRole = upload.ownerRole;
         file.createTime = f->value("time").toInt() / 1000;
         file.locked = f->value("locked").toBool();
-        im.addGroupFile(file);
+        file = im.addGroupFile(file);
+        const qint64 recordId = f->value("id").toInt();
+        const bool kept = _store.transaction([&] {
+            return keepUpload(upload)
+                && _store.updateRecord(record.institution, kGroupFileRecords, recordId,
+                    sys::Dictionary::create({{"fileId", file.id}, {"uploadId", upload.id}}));
+        });
+        if (kept)
+            _fileRecords[file.id] = {record.institution, recordId};
+        else
+            serverLog(QStringLiteral("group file %1 could not be kept").arg(upload.fileName));
     }
-    _copyingFromStore = false;
+}
+
+void IMBridge::keepGroupFiles()
+{
+    if (_copyingFromStore)
+        return;
+    const std::vector<IMGroupFile> &files = _server->store().groupFiles();
+    std::set<qint64> present;
+    std::vector<const IMGroupFile *> added;
+    for (const IMGroupFile &f : files) {
+        present.insert(f.id);
+        if (!_fileRecords.count(f.id))
+            added.push_back(&f);
+    }
+    std::vector<qint64> removed;
+    for (const auto &[id, place] : _fileRecords) {
+        if (!present.count(id))
+            removed.push_back(id);
+    }
+    if (added.empty() && removed.empty())
+        return;
+    std::map<qint64, std::pair<qint64, qint64>> made;
+    const bool kept = _store.transaction([&] {
+        for (const qint64 id : removed) {
+            const auto [institution, recordId] = _fileRecords.at(id);
+            if (!_store.removeRecord(institution, kGroupFileRecords, recordId))
+                return false;
+        }
+        for (const IMGroupFile *f : added) {
+            const qint64 institution = institutionOfGroup(f->groupId);
+            const qint64 recordId = _store.addRecord(institution, kGroupFileRecords,
+                sys::Dictionary::create({
+                    {"groupId", f->groupId},
+                    {"fileName", f->fileName},
+                    {"from", f->ownerNumber},
+                    {"time", double(f->createTime) * 1000},
+                    {"locked", f->locked},
+                    {"fileId", f->id},
+                    {"uploadId", f->storageId},
+                }));
+            if (!recordId)
+                return false;
+            made[f->id] = {institution, recordId};
+        }
+        return true;
+    });
+    if (!kept) {
+        serverLog(QStringLiteral("the IM group files could not be kept"));
+        return;
+    }
+    for (const qint64 id : removed)
+        _fileRecords.erase(id);
+    _fileRecords.insert(made.begin(), made.end());
 }
 
 }  // namespace platformserver

@@ -1,6 +1,7 @@
 // The accounts' quick and automatic replies between the platform's store and the IM service: the
 // IM service answers the app, the store keeps what it answered across restarts.
 #include "server/core/IMBridge.h"
+#include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
 
 #include "sys/Json.h"
@@ -90,18 +91,14 @@ void IMBridge::keepReplies()
     // replies changed.
     if (snapshot == _keptReplies)
         return;
-    _keptReplies = snapshot;
-    const std::pair<QString, sys::ArrayPtr> kinds[]
-        = {{kQuickKind, quick}, {kAutoKind, automatic}, {kSettingKind, settings}};
-    for (const auto &[kind, items] : kinds) {
-        for (const InstitutionRecord &old : _store.everyRecordAfter(kind))
-            _store.removeRecord(old.institution, kind, old.data->value("id").toInt());
-        // Each owner's replies are kept with the owner's institution.
-        for (const sys::Value &item : items->items()) {
-            const sys::DictionaryPtr entry = item.dictionary();
-            _store.addRecord(institutionOfAccount(entry->value("owner").toInt()), kind, entry);
-        }
-    }
+    const bool kept = _store.transaction([&] {
+        return replaceOwnersRecords(kQuickKind, quick) && replaceOwnersRecords(kAutoKind, automatic)
+            && replaceOwnersRecords(kSettingKind, settings);
+    });
+    if (kept)
+        _keptReplies = snapshot;
+    else
+        serverLog(QStringLiteral("the IM replies could not be kept"));
 }
 
 }  // namespace platformserver

@@ -84,11 +84,32 @@ bool isAdmin(const IMGroup &g, IMUserKey who)
 
 HttpReply IMServer::serveFile(const HttpRequest &request) const
 {
-    const QString key = request.path.mid(kFilesPrefix.size()).section(QLatin1Char('/'), 0, 0);
+    // A picture loader asks for its size by a suffix ("@90w_90h.png"); the file serves every size.
+    const QString key = request.path.mid(kFilesPrefix.size())
+                            .section(QLatin1Char('/'), 0, 0)
+                            .section(QLatin1Char('@'), 0, 0);
     const IMUpload *upload = _store->uploadByKey(key);
     if (!upload)
         return HttpReply::text("not found", 404);
     return fileReply(upload->data);
+}
+
+QString IMServer::currentFileAddresses(const QString &text) const
+{
+    // JSON may write the slashes escaped; only the port changes.
+    static const QRegularExpression address(QStringLiteral(
+        R"(https:(?:\\?/){2}127\.0\.0\.1:([0-9]{1,5})\\?/(?:files|preview)\\?/([0-9a-f]{32}))"));
+    const QString port = QString::number(_http->port());
+    QString result = text;
+    // From the end, so the positions of earlier matches stay right.
+    std::vector<QRegularExpressionMatch> matches;
+    for (auto it = address.globalMatch(text); it.hasNext();)
+        matches.push_back(it.next());
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+        if (it->captured(1) != port && _store->uploadByKey(it->captured(2)))
+            result.replace(it->capturedStart(1), it->capturedLength(1), port);
+    }
+    return result;
 }
 
 HttpReply IMServer::servePreview(const HttpRequest &request) const
@@ -569,6 +590,10 @@ sys::Value IMServer::routeGroupFiles(
         up.ownerNumber = me.first;
         up.ownerRole = me.second;
         up = _store->addUpload(up, httpsBaseUrl() + kFilesPrefix);
+        if (_uploadKeeper && !_uploadKeeper(up)) {
+            _store->removeUpload(up.id);
+            return refused(QStringLiteral("the file could not be kept"));
+        }
         return ok(sys::Dictionary::create(
             {{QStringLiteral("id"), up.id}, {QStringLiteral("url"), up.url}}));
     }

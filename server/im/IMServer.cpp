@@ -405,8 +405,8 @@ sys::Value IMServer::sendMessage(IMUserKey user, const Params &params, int excep
     m.receiverRole = number(params, QStringLiteral("receiver_r"));
     m.chatType = number(params, QStringLiteral("chat_t"));
     m.msgType = number(params, QStringLiteral("msg_t"));
-    m.body = text(params, QStringLiteral("body"));
-    m.ext = text(params, QStringLiteral("ext"));
+    m.body = currentFileAddresses(text(params, QStringLiteral("body")));
+    m.ext = currentFileAddresses(text(params, QStringLiteral("ext")));
     m.sign = text(params, QStringLiteral("sign"));
     if (m.chatType == 1) {
         const IMGroup *g = _store->group(m.receiver);

@@ -161,6 +161,14 @@ public:
     // comes first.
     using CardMaker = std::function<std::optional<QString>(const IMStoredMessage &)>;
     void setCardMaker(CardMaker maker) { _cardMaker = std::move(maker); }
+    // Keeps an upload beyond this run before it is answered; an upload it could not keep is
+    // dropped and refused.
+    using UploadKeeper = std::function<bool(const IMUpload &)>;
+    void setUploadKeeper(UploadKeeper keeper) { _uploadKeeper = std::move(keeper); }
+    // The text with each address of a file of this service (or of its preview page) that names
+    // another port of 127.0.0.1 moved to this run's port: the addresses apps keep (and send
+    // again) stay good across a restart.
+    QString currentFileAddresses(const QString &text) const;
 
     // Faults: a key is a REST path ("/tessel/polling") or a client frame type. Faults of one
     // key apply in the order given; a one-shot fault is used up by the first matching request
@@ -238,6 +246,7 @@ private:
     std::optional<QString> _cardBody;
     bool _cardOnce = true;
     CardMaker _cardMaker;
+    UploadKeeper _uploadKeeper;
     std::map<int, IMSession> _sessions;
     std::map<int, QWebSocket *> _sockets;
     int _socketCount = 0;

@@ -547,20 +547,39 @@ bool IMStore::removeNotice(qint64 noticeId, qint64 groupId)
     return removed > 0;
 }
 
+qint64 IMStore::takeId(qint64 kept)
+{
+    if (kept <= 0)
+        return _nextId++;
+    _nextId = std::max(_nextId, kept + 1);
+    return kept;
+}
+
 IMUpload IMStore::addUpload(IMUpload upload, const QString &urlPrefix)
 {
-    upload.id = _nextId++;
     // The address is all a file's reader needs: it must not be guessable from the id.
-    upload.key = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    if (upload.id <= 0 || upload.key.isEmpty()) {
+        upload.id = 0;
+        upload.key = QString::fromLatin1(sys::Crypto::randomBytes(16).toHex());
+    }
+    upload.id = takeId(upload.id);
     upload.url = urlPrefix + upload.key;
     _uploads.push_back(upload);
     Q_EMIT changed();
     return upload;
 }
 
+bool IMStore::removeUpload(qint64 id)
+{
+    const auto removed = std::erase_if(_uploads, [id](const IMUpload &u) { return u.id == id; });
+    if (removed)
+        Q_EMIT changed();
+    return removed > 0;
+}
+
 IMGroupFile IMStore::addGroupFile(IMGroupFile file)
 {
-    file.id = _nextId++;
+    file.id = takeId(file.id);
     if (file.createTime == 0)
         file.createTime = nowSeconds();
     _files.push_back(file);

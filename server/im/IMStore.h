@@ -269,8 +269,11 @@ public:
     void addRecentContact(IMUserKey owner, IMUserKey other);
     IMNotice addNotice(IMNotice notice);
     bool removeNotice(qint64 noticeId, qint64 groupId);
-    // Its url becomes `urlPrefix` followed by a new random key.
+    // Its url becomes `urlPrefix` followed by its key: a new random one, and a new id, unless
+    // it comes with both (one kept from an earlier run).
     IMUpload addUpload(IMUpload upload, const QString &urlPrefix);
+    bool removeUpload(qint64 id);
+    // A new id unless it comes with one (kept from an earlier run).
     IMGroupFile addGroupFile(IMGroupFile file);
     bool removeGroupFile(qint64 fileId, qint64 groupId);
     IMAutoReply addAutoReply(IMAutoReply reply);
@@ -295,6 +298,9 @@ Q_SIGNALS:
     void groupRead(platformserver::IMUserKey user, qint64 groupId, qint64 seen);
 
 private:
+    // `kept` when it is one (and no later id repeats it), else the next id.
+    qint64 takeId(qint64 kept);
+
     std::vector<IMAccount> _accounts;
     std::map<IMUserKey, IMUser> _users;
     std::map<qint64, IMGroup> _groups;

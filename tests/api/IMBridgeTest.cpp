@@ -137,7 +137,6 @@ TEST_F(IMBridgeTest, KeepsMessagesBothWaysAcrossARestart)
 
 TEST_F(IMBridgeTest, AnInstitutionsCouponLinkGoesOutAndIsKeptAsTheCouponsCard)
 {
-    _im->setPlatformBaseUrl(_server->baseUrl());
     const QString token = _server->store().issueToken(-kMasterAccountId);
     const QString link = _server->baseUrl() + QStringLiteral("/c/1");
     const sys::Value answer = sendText(token, link);

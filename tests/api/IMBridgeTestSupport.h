@@ -42,6 +42,7 @@ protected:
         QString error;
         ASSERT_TRUE(_server->start(options, &error)) << qPrintable(error);
         _im = std::make_unique<platformserver::IMBridge>(_server->store());
+        _im->setPlatformBaseUrl(_server->baseUrl());
         ASSERT_TRUE(_im->start(_server->tlsFiles(), &error)) << qPrintable(error);
     }
 
@@ -69,6 +70,15 @@ protected:
         return answer.get();
     }
     int imPort() const { return QUrl(_im->server().httpsBaseUrl()).port(); }
+
+    // A GET of an address one of the servers handed out.
+    Answer fetch(const QString &url)
+    {
+        const QUrl address(url);
+        const std::string path = address.path(QUrl::FullyEncoded).toStdString();
+        return request(
+            address.port(), [path](httplib::SSLClient &c) { return c.Get(path.c_str()); });
+    }
 
     // A form POST to the IM service.
     sys::Value post(const QString &path, const httplib::Params &params)
