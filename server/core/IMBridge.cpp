@@ -19,6 +19,7 @@ namespace {
 const QString kMessages = QStringLiteral("messages");
 const QString kConversations = QStringLiteral("conversations");
 const QString kGroupReadKind = QStringLiteral("im_group_reads");
+const QString kPortsSetting = QStringLiteral("imPorts");
 
 // Text messages keep their words in the record's "text" as the seed writes them; every kind
 // keeps the IM body it travelled with.
@@ -101,12 +102,18 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
             this, [this, accountId] { endSessions(accountId); }, Qt::QueuedConnection);
     });
     // Listening first: kept files are served at this run's address. Nothing is answered before
-    // the event loop runs, so not before the service is filled.
-    if (!_server->start(certificate, key)) {
+    // the event loop runs, so not before the service is filled. The ports of the last run while
+    // they are free: the addresses apps keep (their chats' pictures, voice and files) stay good.
+    const sys::Value ports = _store.institutionSetting(Store::kPlatform, kPortsSetting);
+    if (!_server->start(
+            certificate, key, quint16(ports["https"].toInt()), quint16(ports["socket"].toInt()))) {
         if (error)
             *error = QStringLiteral("cannot listen for the IM service");
         return false;
     }
+    _store.setInstitutionSetting(Store::kPlatform, kPortsSetting,
+        sys::Dictionary::create(
+            {{"https", qint64(_server->httpsPort())}, {"socket", qint64(_server->socketPort())}}));
     seedFromStore();
     _server->setCardMaker([this](const IMStoredMessage &m) { return couponCard(m); });
     _server->setUploadKeeper([this](const IMUpload &upload) { return keepUpload(upload); });

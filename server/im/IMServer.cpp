@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QTcpServer>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -190,11 +191,29 @@ IMServer::~IMServer()
         sys::Logger::removeSecret(_tokenWord);
 }
 
-bool IMServer::start(const QSslCertificate &certificate, const QSslKey &key)
+bool IMServer::start(
+    const QSslCertificate &certificate, const QSslKey &key, quint16 httpsPort, quint16 socketPort)
 {
-    if (certificate.isNull() || key.isNull() || !_http->listenTls(certificate, key))
+    // A port another program holds now is left for a free one.
+    const auto free = [](quint16 port) {
+        QTcpServer probe;
+        return port != 0 && probe.listen(QHostAddress::LocalHost, port);
+    };
+    if (certificate.isNull() || key.isNull()
+        || !_http->listenTls(certificate, key, free(httpsPort) ? httpsPort : 0))
         return false;
-    return _socket->isListening() || _socket->listen(QHostAddress::LocalHost, 0);
+    return _socket->isListening() || _socket->listen(QHostAddress::LocalHost, socketPort)
+        || (socketPort != 0 && _socket->listen(QHostAddress::LocalHost, 0));
+}
+
+quint16 IMServer::httpsPort() const
+{
+    return _http->port();
+}
+
+quint16 IMServer::socketPort() const
+{
+    return _socket->serverPort();
 }
 
 void IMServer::stop()
@@ -247,7 +266,7 @@ QWebSocket *IMServer::socketOf(int sessionId) const
 
 QUrl IMServer::webSocketUrl() const
 {
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(_socket->serverPort()));
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(socketPort()));
 }
 
 QString IMServer::httpsBaseUrl() const

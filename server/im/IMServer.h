@@ -124,9 +124,13 @@ public:
     explicit IMServer(QObject *parent = nullptr);
     ~IMServer() override;
 
-    // Starts the WebSocket and HTTPS servers on 127.0.0.1 at free ports, the HTTPS side
-    // presenting this certificate; false on failure.
-    bool start(const QSslCertificate &certificate, const QSslKey &key);
+    // Starts the WebSocket and HTTPS servers on 127.0.0.1, the HTTPS side presenting this
+    // certificate: at the ports asked for while they are free, else (and for 0) at free ports;
+    // false on failure.
+    bool start(const QSslCertificate &certificate, const QSslKey &key, quint16 httpsPort = 0,
+        quint16 socketPort = 0);
+    quint16 httpsPort() const;
+    quint16 socketPort() const;
     void stop();
     // "ws://127.0.0.1:<port>/"
     QUrl webSocketUrl() const;

@@ -191,6 +191,22 @@ TEST_F(IMBridgeKeepTest, EveryChangeAndUploadOutlivesARestartOnNewPorts)
         [](const sys::Value &u) { return u["user_number"].toInt() == kKeptParent; }));
 }
 
+// A restart takes the ports of the last run while they are free: the addresses apps keep, and
+// the deployment that points them here, stay good as they are.
+TEST_F(IMBridgeKeepTest, ARestartKeepsTheServicesAddressesWhileItsPortsAreFree)
+{
+    const QByteArray photo = keptPicture(qRgb(10, 200, 90));
+    const QString url
+        = upload(QStringLiteral("/storage/uploadImage"), photo, "a.png")["url"].toString();
+    const sys::DictionaryPtr before = _im->deployEntries();
+    start();
+    EXPECT_EQ(_im->deployEntries()->value("hostIMProduction").toString(),
+        before->value("hostIMProduction").toString());
+    EXPECT_EQ(_im->deployEntries()->value("imSocketProduction").toString(),
+        before->value("imSocketProduction").toString());
+    EXPECT_EQ(bytesAt(url), photo);
+}
+
 // An address an app kept from an earlier run and sends again names this run's port.
 TEST_F(IMBridgeKeepTest, AnAddressFromAnEarlierRunIsSentOnAtThisRunsPort)
 {
