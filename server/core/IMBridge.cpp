@@ -120,8 +120,7 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
     QObject::connect(_server.get(), &IMServer::storeChanged, this, [this] {
         keepNewIMMessages();
         keepReplies();
-        keepBlacklists();
-        keepContactRows();
+        keepContactLists();
         keepGroups();
         keepGroupFiles();
     });

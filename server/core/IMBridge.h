@@ -79,11 +79,10 @@ private:
     // written back whenever the IM service changed them, so they survive a restart.
     void seedReplies();
     void keepReplies();
-    // The accounts' blacklists (IMBridgeBlacklists.cpp): a change the IM service made is
-    // written to the store, so it holds across a restart and the commands acting as a student
-    // see it.
+    // The accounts' blacklists: a change the IM service made is written to the store (with the
+    // contact rows, keepContactLists), so it holds across a restart and the commands acting as
+    // a student see it.
     QByteArray blacklistSnapshot() const;
-    void keepBlacklists();
     // A notice published in the app: kept in the store as the group-notice command keeps one
     // (so it comes back after a restart) and announced to the group's members by the same
     // command, under the same kind of id, the record's: a member's app keeps the newest by it.
@@ -110,7 +109,7 @@ private:
     // seeded contact): a record per account, over the seed's contacts at start.
     QByteArray contactRowsSnapshot() const;
     void seedContactRows();
-    void keepContactRows();
+    void keepContactLists();
     // An address as the store keeps it: this service's upload as the platform's copy, the
     // platform's own by its marker, both of which outlive this run's ports.
     QString storedAddress(const QString &address) const;

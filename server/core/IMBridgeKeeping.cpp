@@ -1,6 +1,7 @@
 // What accounts upload and change through the IM service, kept in the platform's store so that a
-// restart finds it again: uploads, groups as the service changed them and each account's contact
-// rows. Every change is written in one transaction of the store.
+// restart finds it again: uploads, groups as the service changed them, each account's contact
+// rows and blacklist. Every change is written in one transaction of the store.
+#include "server/core/Commands.h"
 #include "server/core/IMBridge.h"
 #include "server/core/PlatformServer.h"
 #include "server/core/Store.h"
@@ -199,6 +200,24 @@ void IMBridge::keepGroups()
     }
 }
 
+QByteArray IMBridge::blacklistSnapshot() const
+{
+    auto lists = sys::Array::create();
+    for (const qint64 owner : _accountNumbers) {
+        std::vector<std::pair<qint64, qint64>> blocked;
+        for (const IMContact &c : _server->store().contacts()) {
+            if (c.ownerNumber == owner && c.ownerRole == kAccountRole && c.blacklisted)
+                blocked.push_back({c.number, c.role});
+        }
+        std::sort(blocked.begin(), blocked.end());
+        auto contacts = sys::Array::create();
+        for (const auto &[number, role] : blocked)
+            contacts->append(sys::Dictionary::create({{"userNumber", number}, {"role", role}}));
+        lists->append(sys::Dictionary::create({{"owner", owner}, {"contacts", contacts}}));
+    }
+    return sys::Json::serialize(lists);
+}
+
 QByteArray IMBridge::contactRowsSnapshot() const
 {
     auto lists = sys::Array::create();
@@ -239,18 +258,26 @@ void IMBridge::seedContactRows()
     }
 }
 
-void IMBridge::keepContactRows()
+void IMBridge::keepContactLists()
 {
     if (_copyingFromStore)
         return;
-    const QByteArray snapshot = contactRowsSnapshot();
-    // Every IM change comes here; the records are rewritten only when a row changed.
-    if (snapshot == _keptContactRows)
+    const QByteArray blacklists = blacklistSnapshot();
+    const QByteArray rows = contactRowsSnapshot();
+    // Every IM change comes here; the records are rewritten only when a list changed, both
+    // together, so that they never disagree.
+    if (blacklists == _keptBlacklists && rows == _keptContactRows)
         return;
-    if (replaceOwnersRecords(kContactRowsKind, sys::Json::parse(snapshot).array()))
-        _keptContactRows = snapshot;
-    else
-        serverLog(QStringLiteral("the IM contact rows could not be kept"));
+    const bool kept = _store.transaction([&] {
+        return replaceOwnersRecords(kIMBlacklistKind, sys::Json::parse(blacklists).array())
+            && replaceOwnersRecords(kContactRowsKind, sys::Json::parse(rows).array());
+    });
+    if (!kept) {
+        serverLog(QStringLiteral("the IM contact lists could not be kept"));
+        return;
+    }
+    _keptBlacklists = blacklists;
+    _keptContactRows = rows;
 }
 
 }  // namespace platformserver
