@@ -136,11 +136,11 @@ void registerAlbumRoutes(PlatformServer &server)
         }));
     });
     server.route(QStringLiteral("/service/addPhoto.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return addPhotos(store, r); });
+        inOneTransaction([&store](ApiRequest &r) { return addPhotos(store, r); }));
     server.route(QStringLiteral("/service/deletePhoto.do"), A::SignedIn,
-        [](ApiRequest &r) { return deletePhotos(r); });
+        inOneTransaction([](ApiRequest &r) { return deletePhotos(r); }));
     server.route(QStringLiteral("/service/photoSort.do"), A::SignedIn,
-        [](ApiRequest &r) { return sortPhotos(r); });
+        inOneTransaction([](ApiRequest &r) { return sortPhotos(r); }));
 }
 
 bool setFailNextUpload(Store &store, bool fail)

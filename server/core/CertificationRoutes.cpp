@@ -301,7 +301,7 @@ void registerCertificationRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/orgInfo/getIdInfo.do"), A::SignedIn,
         [&store](ApiRequest &r) { return certificationInfo(store, r); });
     server.route(QStringLiteral("/app/orgInfo/saveIdInfo.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return saveCertification(store, r); });
+        inOneTransaction([&store](ApiRequest &r) { return saveCertification(store, r); }));
     // Only the main categories exist here; a deeper level has none.
     server.route(QStringLiteral("/api/getSubjectList.do"), A::Public, [](ApiRequest &r) {
         const QString level = r.text("level");
@@ -309,7 +309,7 @@ void registerCertificationRoutes(PlatformServer &server)
             level.isEmpty() || level == u"1" ? certificationSubjects() : sys::Array::create()}}));
     });
     server.route(QStringLiteral("/app/orginfo/save.do"), A::SignedIn,
-        [](ApiRequest &r) { return createInstitution(r); });
+        inOneTransaction([](ApiRequest &r) { return createInstitution(r); }));
     server.route(
         QStringLiteral("/mobileapp/subject_list.html"), A::Page,
         [](ApiRequest &) { return subjectListPage(); }, S::None);

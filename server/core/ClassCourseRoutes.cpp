@@ -201,23 +201,23 @@ void registerClassCourseRoutes(PlatformServer &server)
     server.route(QStringLiteral("/appClassCourse/search.do"), A::SignedIn,
         [](ApiRequest &r) { return classCourseSearch(r); });
     server.route(QStringLiteral("/appClassCourse/editCourseStuNum.do"), A::SignedIn,
-        [](ApiRequest &r) { return classCourseEditSeats(r); });
+        inOneTransaction([](ApiRequest &r) { return classCourseEditSeats(r); }));
     server.route(QStringLiteral("/appClassCourse/deleteClassCourse.do"), A::SignedIn,
-        [](ApiRequest &r) { return classCourseDelete(r); });
+        inOneTransaction([](ApiRequest &r) { return classCourseDelete(r); }));
     server.route(QStringLiteral("/appClassCourse/shareCourse.do"), A::SignedIn,
         [](ApiRequest &r) { return classCourseShare(r); });
     // The platform's names are the other way round: "suspendEnrolled" pauses enrolment,
     // "suspendEnrolling" resumes it.
-    server.route(
-        QStringLiteral("/appClassCourse/suspendEnrolled.do"), A::SignedIn, [](ApiRequest &r) {
+    server.route(QStringLiteral("/appClassCourse/suspendEnrolled.do"), A::SignedIn,
+        inOneTransaction([](ApiRequest &r) {
             return classCourseSetStatus(r, kClassStatusEnrolling, kClassStatusPaused,
                 QStringLiteral("只有招生中的课程可以暂停招生"));
-        });
-    server.route(
-        QStringLiteral("/appClassCourse/suspendEnrolling.do"), A::SignedIn, [](ApiRequest &r) {
+        }));
+    server.route(QStringLiteral("/appClassCourse/suspendEnrolling.do"), A::SignedIn,
+        inOneTransaction([](ApiRequest &r) {
             return classCourseSetStatus(r, kClassStatusPaused, kClassStatusEnrolling,
                 QStringLiteral("只有暂停招生的课程可以恢复招生"));
-        });
+        }));
     server.route(QStringLiteral("/appClassCourse/getSignedList.do"), A::SignedIn,
         [](ApiRequest &r) { return classCourseSignedList(r); });
 }

@@ -337,8 +337,14 @@ ApiReply consumePage(Store &store, ApiRequest &r)
 
 std::optional<QString> openConsumeConfirmation(Store &store, const QString &url)
 {
-    const std::optional<InstitutionRecord> found = consumeConfirmation(store, url);
-    if (!found || !consumeSaveFlags(store, *found, false))
+    // Read and marked in one transaction: the flags are written back as they are kept, so a
+    // confirmation made between the read and the write is never undone (and taken again).
+    std::optional<InstitutionRecord> found;
+    const bool opened = store.transaction([&]() {
+        found = consumeConfirmation(store, url);
+        return found && consumeSaveFlags(store, *found, false);
+    });
+    if (!opened)
         return std::nullopt;
     return consumeLine(*found, "opened");
 }

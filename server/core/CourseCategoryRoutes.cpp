@@ -219,19 +219,19 @@ void registerCourseCategoryRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     server.route(QStringLiteral("/app/course/group/add.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseCategoryAdd(r); });
+        inOneTransaction([](ApiRequest &r) { return courseCategoryAdd(r); }));
     server.route(QStringLiteral("/app/course/group/courses.do"), A::SignedIn,
         [](ApiRequest &r) { return courseCategoryCourses(r); });
     server.route(QStringLiteral("/app/course/group/del.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseCategoryDel(r); });
+        inOneTransaction([](ApiRequest &r) { return courseCategoryDel(r); }));
     server.route(QStringLiteral("/app/course/group/edit.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseCategoryEdit(r); });
+        inOneTransaction([](ApiRequest &r) { return courseCategoryEdit(r); }));
     server.route(QStringLiteral("/app/course/group/list.do"), A::SignedIn,
         [](ApiRequest &r) { return courseCategoryList(r); });
     server.route(QStringLiteral("/app/course/group/order.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseCategoryOrder(r); });
+        inOneTransaction([](ApiRequest &r) { return courseCategoryOrder(r); }));
     server.route(QStringLiteral("/app/course/group/relate.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseCategoryRelate(r); });
+        inOneTransaction([](ApiRequest &r) { return courseCategoryRelate(r); }));
 }
 
 }  // namespace platformserver

@@ -150,7 +150,7 @@ void registerCourseListRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/course/list.do"), A::SignedIn,
         [](ApiRequest &r) { return courseListRoutesList(r); });
     server.route(QStringLiteral("/app/course/recommend/order.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseListRoutesOrder(r); });
+        inOneTransaction([](ApiRequest &r) { return courseListRoutesOrder(r); }));
 }
 
 }  // namespace platformserver

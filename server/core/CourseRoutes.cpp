@@ -198,9 +198,9 @@ void registerCourseRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/course/recommend/list.do"), A::SignedIn,
         [](ApiRequest &r) { return courseRoutesRecommendList(r); });
     server.route(QStringLiteral("/app/course/recommend/add.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseRoutesRecommendAdd(r); });
+        inOneTransaction([](ApiRequest &r) { return courseRoutesRecommendAdd(r); }));
     server.route(QStringLiteral("/app/course/recommend/del.do"), A::SignedIn,
-        [](ApiRequest &r) { return courseRoutesRecommendDel(r); });
+        inOneTransaction([](ApiRequest &r) { return courseRoutesRecommendDel(r); }));
     server.route(QStringLiteral("/app/course/share.do"), A::SignedIn,
         [](ApiRequest &r) { return courseRoutesShare(r); });
     server.route(

@@ -94,9 +94,9 @@ void registerInitTaskRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/index/initTask/get.do"), A::SignedIn,
         [](ApiRequest &r) { return initTaskData(r); });
     server.route(QStringLiteral("/app/index/initTask/save.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return saveInitTask(store, r); });
+        inOneTransaction([&store](ApiRequest &r) { return saveInitTask(store, r); }));
     server.route(QStringLiteral("/app/index/teacher/invite.do"), A::SignedIn,
-        [](ApiRequest &r) { return inviteTeacher(r); });
+        inOneTransaction([](ApiRequest &r) { return inviteTeacher(r); }));
 }
 
 }  // namespace platformserver

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 extern const char kOrbiloServerImages[];
 extern const char kOrbiloServerSeed[];
@@ -545,6 +546,28 @@ HttpReply PlatformServer::handle(const HttpRequest &http)
     if (reply.contentType.startsWith(QLatin1String("application/json")))
         reply.body.replace("orbilo-base:", request.baseUrl.toUtf8());
     return toHttpReply(reply);
+}
+
+PlatformServer::Handler inOneTransaction(PlatformServer::Handler handler)
+{
+    return [handler = std::move(handler)](ApiRequest &r) {
+        ApiReply reply;
+        // An exception leaves the transaction rolled back before it goes on to the dispatcher.
+        std::exception_ptr failure;
+        const bool kept = r.data.store().transaction([&]() {
+            try {
+                reply = handler(r);
+                return true;
+            } catch (...) {
+                failure = std::current_exception();
+                return false;
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+        return kept ? reply
+                    : ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
+    };
 }
 
 ApiReply PlatformServer::dispatch(ApiRequest &request)

@@ -251,6 +251,13 @@ void registerGroupDetailRoutes(PlatformServer &server);
 // A course's share texts, the same for every platform (CourseRoutes.cpp).
 ApiReply courseShareTexts(const QString &name, const sys::Value &url, const sys::Value &picture);
 
+// `handler` run as one transaction of the store: what it reads stays as it read it until its
+// writes are in, whatever other workers (or the command line) serve beside it. For a route that
+// reads a state, decides on it and writes: two requests at once then act as one after the other.
+// The writes are kept whatever the handler answers; a store that cannot keep them is answered
+// code 500.
+PlatformServer::Handler inOneTransaction(PlatformServer::Handler handler);
+
 // A line on the server's log (stderr), with the time. Control characters of the line (a
 // client's text may carry any) are written as escapes, so a line is always one line.
 void serverLog(const QString &line);

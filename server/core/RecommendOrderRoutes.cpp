@@ -198,15 +198,18 @@ void registerRecommendOrderRoutes(PlatformServer &server)
 {
     using A = PlatformServer::Access;
     server.route(QStringLiteral("/app/recommend/pending2.do"), A::SignedIn,
-        [](ApiRequest &r) { return recommendPending(r.data); });
+        inOneTransaction([](ApiRequest &r) { return recommendPending(r.data); }));
     server.route(QStringLiteral("/app/recommend/list2.do"), A::SignedIn,
         [](ApiRequest &r) { return recommendReceived(r); });
     server.route(QStringLiteral("/app/recommend/accept2.do"), A::SignedIn,
-        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("received")); });
+        inOneTransaction(
+            [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("received")); }));
     server.route(QStringLiteral("/app/recommend/reject2.do"), A::SignedIn,
-        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("rejected")); });
+        inOneTransaction(
+            [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("rejected")); }));
     server.route(QStringLiteral("/app/recommend/timeOut.do"), A::SignedIn,
-        [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("expired")); });
+        inOneTransaction(
+            [](ApiRequest &r) { return recommendAnswer(r, QStringLiteral("expired")); }));
 }
 
 }  // namespace platformserver

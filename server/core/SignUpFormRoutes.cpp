@@ -187,6 +187,45 @@ QString signUpNewNumber(const char *prefix, qint64 id)
         + QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0'));
 }
 
+void signUpFillStudent(const sys::DictionaryPtr &record, const QString &name, const QString &mobile,
+    const SignUpCourseCheck &check, qint64 now)
+{
+    record->set(QStringLiteral("studentName"), name);
+    record->set(QStringLiteral("studentMobile"), mobile);
+    record->set(QStringLiteral("courseInfos"), check.lines);
+    record->set(QStringLiteral("updateTime"), now);
+}
+
+ApiReply signUpCreated(const sys::DictionaryPtr &record, const SignUpCourseCheck &check)
+{
+    serverLog(QStringLiteral("sign-up %1: %2 courses, ￥%3")
+                  .arg(record->value("signupPurchaseId").toString())
+                  .arg(check.lines->count())
+                  .arg(check.total.toFixed(2)));
+    return ApiReply::ok(signUpAnswer(record));
+}
+
+// A new sign-up whose fee is still to be taken.
+ApiReply signUpAwaitingPaymentCreate(const ApiRequest &r, const QString &name,
+    const QString &mobile, const SignUpCourseCheck &check, qint64 now)
+{
+    const sys::DictionaryPtr fresh = sys::Dictionary::create({
+        {"status", kSignUpStatusAwaitingPayment},
+        {"totalPrice", check.total.toString()},
+        {"signUpTime", now},
+    });
+    signUpFillStudent(fresh, name, mobile, check, now);
+    const qint64 id
+        = r.data.addRecord(kSignUpKind, fresh, [](qint64 id, const sys::DictionaryPtr &stored) {
+              stored->set(QStringLiteral("signupPurchaseId"), signUpNewNumber("SP", id));
+              stored->set(QStringLiteral("tradeNo"), signUpNewNumber("T", id));
+          });
+    const sys::DictionaryPtr record = id > 0 ? r.data.record(kSignUpKind, id) : nullptr;
+    if (!record)
+        return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
+    return signUpCreated(record, check);
+}
+
 ApiReply signUpCreate(ApiRequest &r)
 {
     const QString name = r.text("studentName").trimmed();
@@ -205,16 +244,25 @@ ApiReply signUpCreate(ApiRequest &r)
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // The form sends the collected fee's id as a one-element list.
     const QString paidId = r.text("signupPurchaseId[]").trimmed();
+    if (paidId.isEmpty())
+        return signUpAwaitingPaymentCreate(r, name, mobile, check, now);
+    // The fee is read, checked and given its sign-up in one transaction: of two forms sent for
+    // one fee at once, one signs up and the other reads the fee taken.
+    QString refusal;
     sys::DictionaryPtr record;
-    if (!paidId.isEmpty()) {
+    const bool kept = r.data.store().transaction([&]() {
         const sys::DictionaryPtr found
             = r.data.recordWhere(kSignUpKind, QStringLiteral("signupPurchaseId"), paidId);
-        if (!found || found->value("status").toInt() != kSignUpStatusAwaitingSignUp)
-            return ApiReply::error(kCodeBadRequest, QStringLiteral("该收费记录不能办理报名"));
+        if (!found || found->value("status").toInt() != kSignUpStatusAwaitingSignUp) {
+            refusal = QStringLiteral("该收费记录不能办理报名");
+            return false;
+        }
         const std::optional<sys::Decimal> received
             = sys::Decimal::fromValue(found->value("totalPrice"));
-        if (!received || signUpDiffers(*received, check.total))
-            return ApiReply::error(kCodeBadRequest, QStringLiteral("课程总金额必须和已收费用一致"));
+        if (!received || signUpDiffers(*received, check.total)) {
+            refusal = QStringLiteral("课程总金额必须和已收费用一致");
+            return false;
+        }
         record = found->mutableCopy();
         // The fee was taken before the form: its time stays the payment's, and the student
         // signs up now.
@@ -224,36 +272,14 @@ ApiReply signUpCreate(ApiRequest &r)
         record->set(QStringLiteral("status"), kSignUpStatusDone);
         if (record->value("signUpTime").toInt() <= 0)
             record->set(QStringLiteral("signUpTime"), now);
-    } else {
-        record = sys::Dictionary::create({
-            {"status", kSignUpStatusAwaitingPayment},
-            {"totalPrice", check.total.toString()},
-            {"signUpTime", now},
-        });
-    }
-    record->set(QStringLiteral("studentName"), name);
-    record->set(QStringLiteral("studentMobile"), mobile);
-    record->set(QStringLiteral("courseInfos"), check.lines);
-    record->set(QStringLiteral("updateTime"), now);
-    if (paidId.isEmpty()) {
-        const qint64 id = r.data.addRecord(
-            kSignUpKind, record, [](qint64 id, const sys::DictionaryPtr &stored) {
-                stored->set(QStringLiteral("signupPurchaseId"), signUpNewNumber("SP", id));
-                stored->set(QStringLiteral("tradeNo"), signUpNewNumber("T", id));
-            });
-        if (id <= 0)
-            return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
-        record = r.data.record(kSignUpKind, id);
-        if (!record)
-            return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
-    } else if (!r.data.saveRecord(kSignUpKind, record->value("id").toInt(), record)) {
+        signUpFillStudent(record, name, mobile, check, now);
+        return r.data.saveRecord(kSignUpKind, record->value("id").toInt(), record);
+    });
+    if (!refusal.isEmpty())
+        return ApiReply::error(kCodeBadRequest, refusal);
+    if (!kept)
         return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
-    }
-    serverLog(QStringLiteral("sign-up %1: %2 courses, ￥%3")
-                  .arg(record->value("signupPurchaseId").toString())
-                  .arg(check.lines->count())
-                  .arg(check.total.toFixed(2)));
-    return ApiReply::ok(signUpAnswer(record));
+    return signUpCreated(record, check);
 }
 
 // The sign-up awaiting payment under the form's "signupPurchaseId"; a refusal otherwise.
@@ -284,16 +310,42 @@ bool signUpMarkPaid(const ApiRequest &r, const sys::DictionaryPtr &found, const 
     return r.data.saveRecord(kSignUpKind, found->value("id").toInt(), paid);
 }
 
+enum class SignUpPayment { Paid, Refused, Failed };
+
+// Reads the sign-up awaiting payment and marks it paid in one transaction: of two charges of
+// one sign-up at once, one pays and the other reads it paid ("该报名已付款"), as a second
+// charge after the first does. The reason of a refusal in `refusal`.
+SignUpPayment signUpPayOnce(
+    const ApiRequest &r, const QString &id, const QString &payType, QString *refusal)
+{
+    SignUpPayment outcome = SignUpPayment::Failed;
+    const bool kept = r.data.store().transaction([&]() {
+        const sys::DictionaryPtr found = signUpAwaitingPayment(r, id, refusal);
+        if (!found) {
+            outcome = SignUpPayment::Refused;
+            return false;
+        }
+        if (!signUpMarkPaid(r, found, payType))
+            return false;
+        outcome = SignUpPayment::Paid;
+        return true;
+    });
+    return outcome == SignUpPayment::Paid && !kept ? SignUpPayment::Failed : outcome;
+}
+
 ApiReply signUpPayByCash(ApiRequest &r)
 {
     QString refusal;
-    const sys::DictionaryPtr found
-        = signUpAwaitingPayment(r, r.text("signupPurchaseId").trimmed(), &refusal);
-    if (!found)
+    switch (
+        signUpPayOnce(r, r.text("signupPurchaseId").trimmed(), QStringLiteral("现金"), &refusal)) {
+    case SignUpPayment::Paid:
+        return ApiReply::ok();
+    case SignUpPayment::Refused:
         return ApiReply::error(kCodeBadRequest, refusal);
-    if (!signUpMarkPaid(r, found, QStringLiteral("现金")))
-        return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
-    return ApiReply::ok();
+    case SignUpPayment::Failed:
+        break;
+    }
+    return ApiReply::error(kCodeServerError, QStringLiteral("保存失败，请稍后重试"));
 }
 
 ApiReply signUpSendSms(ApiRequest &r)
@@ -325,11 +377,19 @@ sys::DictionaryPtr signUpWithPaymentNumber(const ApiRequest &r, const sys::Dicti
     if (!found->value("tradeNo").toString(QString("")).isEmpty())
         return found;
     const qint64 id = found->value("id").toInt();
-    const sys::DictionaryPtr number
-        = sys::Dictionary::create({{"tradeNo", signUpNewNumber("T", found->value("id").toInt())}});
-    if (!r.data.updateRecord(kSignUpKind, id, number))
-        return found;
-    const sys::DictionaryPtr stored = r.data.record(kSignUpKind, id);
+    sys::DictionaryPtr stored;
+    // Read again inside the transaction: a charge beside this page may have given it meanwhile.
+    r.data.store().transaction([&]() {
+        stored = r.data.record(kSignUpKind, id);
+        if (!stored || !stored->value("tradeNo").toString(QString("")).isEmpty())
+            return true;
+        const sys::DictionaryPtr number
+            = sys::Dictionary::create({{"tradeNo", signUpNewNumber("T", id)}});
+        if (!r.data.updateRecord(kSignUpKind, id, number))
+            return false;
+        stored = r.data.record(kSignUpKind, id);
+        return true;
+    });
     return stored ? stored : found;
 }
 
@@ -356,8 +416,10 @@ ApiReply signUpQuickChargePage(ApiRequest &r)
         + platformPageRows({{QStringLiteral("报名编号："), id},
             {QStringLiteral("缴费单号："), found->value("tradeNo").toString(QString(""))}});
     const bool finish = r.http && r.http->method == "POST" && r.text("finish") == u"1";
+    // A sign-up paid meanwhile (by this page sent twice, or in cash) reads as collected.
+    QString refusal;
     if (finish && found->value("status").toInt() == kSignUpStatusAwaitingPayment
-        && !signUpMarkPaid(r, found, QStringLiteral("当面收款")))
+        && signUpPayOnce(r, id, QStringLiteral("当面收款"), &refusal) == SignUpPayment::Failed)
         return platformPage(
             title, body + QStringLiteral("<p class='empty'>保存失败，请稍后重试</p>"));
     if (finish || found->value("status").toInt() != kSignUpStatusAwaitingPayment) {

@@ -147,9 +147,9 @@ void registerSignUpVoucherRoutes(PlatformServer &server)
     using A = PlatformServer::Access;
     Store &store = server.store();
     server.route(QStringLiteral("/app/baoming/addOrgSignupStorage.do"), A::SignedIn,
-        [&store](ApiRequest &r) { return voucherSave(store, r); });
+        inOneTransaction([&store](ApiRequest &r) { return voucherSave(store, r); }));
     server.route(QStringLiteral("/app/baoming/delOrgSignupStorage.do"), A::SignedIn,
-        [](ApiRequest &r) { return voucherDelete(r); });
+        inOneTransaction([](ApiRequest &r) { return voucherDelete(r); }));
     server.route(QStringLiteral("/app/baoming/getCourseInfo.do"), A::SignedIn,
         [](ApiRequest &r) { return voucherDetail(r); });
     server.route(QStringLiteral("/app/baoming/getPayPicture.do"), A::SignedIn,

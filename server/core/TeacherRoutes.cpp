@@ -183,11 +183,11 @@ void registerTeacherRoutes(PlatformServer &server)
     server.route(QStringLiteral("/app/teacher/recommend/list.do"), A::SignedIn,
         [](ApiRequest &r) { return teacherRoutesRecommendList(r); });
     server.route(QStringLiteral("/app/teacher/recommend/add.do"), A::SignedIn,
-        [](ApiRequest &r) { return teacherRoutesAdd(r); });
+        inOneTransaction([](ApiRequest &r) { return teacherRoutesAdd(r); }));
     server.route(QStringLiteral("/app/teacher/recommend/del.do"), A::SignedIn,
-        [](ApiRequest &r) { return teacherRoutesDel(r); });
+        inOneTransaction([](ApiRequest &r) { return teacherRoutesDel(r); }));
     server.route(QStringLiteral("/app/teacher/recommend/order.do"), A::SignedIn,
-        [](ApiRequest &r) { return teacherRoutesOrder(r); });
+        inOneTransaction([](ApiRequest &r) { return teacherRoutesOrder(r); }));
     server.route(
         QStringLiteral("/mobileapp/recommend.html"), A::Public,
         [](ApiRequest &) {
