@@ -5,6 +5,7 @@
 // a chat opens to send a coupon into it and the discover page opens ("from=list") to see, make
 // and hand out coupons, the form of a new batch ("/coupon-m/couponCreate.html") and the rules.
 #include "server/core/PlatformServer.h"
+#include "server/core/RouteRights.h"
 
 #include "sys/Crypto.h"
 
@@ -86,15 +87,16 @@ struct CouponDraft {
 };
 
 // Why the platform refuses the batch; empty when it is within the limits. A condition must ask
-// for more than the coupon takes off, or the coupon would give more than is spent.
+// for more than the coupon takes off, or the coupon would give more than is spent; nobody
+// receives more coupons than the batch has.
 QString couponRoutesRefusal(const CouponDraft &d)
 {
     if (d.value < kCouponMinValue || d.value > kCouponMaxValue)
         return QStringLiteral("面值范围在%1~%2").arg(kCouponMinValue).arg(kCouponMaxValue);
     if (d.total < 1 || d.total > kCouponMaxCount)
         return QStringLiteral("张数最多%1张").arg(kCouponMaxCount);
-    if (d.require < kCouponNoCondition || d.maxRecv < 1)
-        return QStringLiteral("参数错误");
+    if (d.maxRecv < 1 || d.maxRecv > d.total)
+        return QStringLiteral("每人限领张数须在1~%1之间").arg(d.total);
     if (d.require != kCouponNoCondition && d.require <= d.value)
         return QStringLiteral("使用条件须大于面值：满%1元不能减%2元").arg(d.require).arg(d.value);
     if (!couponRoutesIsDate(d.effect) || !couponRoutesIsDate(d.expire) || d.effect > d.expire)
@@ -148,19 +150,66 @@ qint64 couponRoutesCreate(
     return id;
 }
 
+// A whole number as a field holds it: `absent` for an empty field, nothing for any other text
+// (a sign, a decimal point, a letter): such a field is refused, never read as another number.
+std::optional<qint64> couponRoutesWhole(const ApiRequest &r, const char *key, qint64 absent)
+{
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
+    const QString typed = r.text(key).trimmed();
+    if (typed.isEmpty())
+        return absent;
+    return digits.match(typed).hasMatch() ? std::optional<qint64>(typed.toLongLong())
+                                          : std::nullopt;
+}
+
+enum class CouponSource { Request, Form };
+
+// The batch that "add.do" or the web form asks for, or why the platform refuses it. The form
+// asks for a missing face value or count; a request's missing one is outside the limits.
+std::optional<CouponDraft> couponRoutesDraft(
+    const ApiRequest &r, CouponSource source, QString *refusal)
+{
+    const bool form = source == CouponSource::Form;
+    CouponDraft d;
+    const std::optional<qint64> value = couponRoutesWhole(r, "value", 0);
+    const std::optional<qint64> total = couponRoutesWhole(r, "totalCount", 0);
+    // -1 is the app's "no condition".
+    const std::optional<qint64> require = r.text("requireVal").trimmed() == QLatin1String("-1")
+        ? kCouponNoCondition
+        : couponRoutesWhole(r, "requireVal", kCouponNoCondition);
+    const std::optional<qint64> maxRecv = form ? 1 : couponRoutesWhole(r, "maxRecvCount", 1);
+    if (form && value == 0)
+        *refusal = QStringLiteral("请输入面值");
+    else if (!value)
+        *refusal = QStringLiteral("面值须为整数元");
+    else if (form && total == 0)
+        *refusal = QStringLiteral("请输入张数");
+    else if (!total)
+        *refusal = QStringLiteral("张数须为整数");
+    else if (!require)
+        *refusal = QStringLiteral("使用条件须为整数元");
+    else if (!maxRecv)
+        *refusal = QStringLiteral("每人限领张数须为整数");
+    if (!refusal->isEmpty())
+        return std::nullopt;
+    d.value = *value;
+    d.total = *total;
+    d.require = *require;
+    d.maxRecv = *maxRecv;
+    d.effect = r.text("effectTime").trimmed();
+    d.expire = r.text("expireTime").trimmed();
+    *refusal = couponRoutesRefusal(d);
+    return refusal->isEmpty() ? std::optional<CouponDraft>(d) : std::nullopt;
+}
+
 ApiReply couponRoutesAdd(const ApiRequest &r)
 {
-    CouponDraft d;
-    d.value = r.integer("value");
-    d.total = r.integer("totalCount");
-    d.require = r.integer("requireVal", kCouponNoCondition);
-    d.maxRecv = r.integer("maxRecvCount", 1);
-    d.effect = r.text("effectTime");
-    d.expire = r.text("expireTime");
     QString refusal;
-    const qint64 id = couponRoutesCreate(r, d, &refusal);
+    const std::optional<CouponDraft> draft = couponRoutesDraft(r, CouponSource::Request, &refusal);
+    const qint64 id = draft ? couponRoutesCreate(r, *draft, &refusal) : 0;
     if (!id)
         return ApiReply::error(kCodeBadRequest, refusal);
+    const CouponDraft &d = *draft;
     const sys::DictionaryPtr coupon = r.data.record(kCoupons, id);
     const QString url = couponRoutesUrl(r, id);
     const QString title = QStringLiteral("送你一张%1元优惠券").arg(d.value);
@@ -179,10 +228,11 @@ ApiReply couponRoutesAdd(const ApiRequest &r)
 }
 
 // The frame of the coupon pages: the platform's look with the coupon rows and the form, and the
-// page bridge's event raiser.
+// page bridge's event raiser. No page is kept: one shown again from the history (going back
+// after a batch was made) is asked for again, with the batches and counts of now.
 ApiReply couponRoutesHtml(const QString &title, const QString &body)
 {
-    return platformPage(title, body,
+    ApiReply page = platformPage(title, body,
         QStringLiteral(
             "<style>"
             "ul{list-style:none;margin:0;padding:12px}a{color:inherit;text-decoration:none}"
@@ -205,6 +255,8 @@ ApiReply couponRoutesHtml(const QString &title, const QString &body)
             "JSON.stringify({id: Date.now(), type: type, payload: payload || {}}));"
             " document.body.appendChild(f); }"
             "</script>"));
+    page.headers.push_back({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")});
+    return page;
 }
 
 // A batch's face: its amount in yuan, or its discount ("9折") when it has no amount.
@@ -246,6 +298,9 @@ bool couponRoutesUsable(const sys::DictionaryPtr &coupon)
 ApiReply couponRoutesListPage(const ApiRequest &r)
 {
     const bool fromList = r.text("from") == QLatin1String("list");
+    // The discover page's entry and the chat's each need their own right.
+    if (r.account && !holdsRight(*r.account, {fromList ? kMarketingRight : kChatCouponRight}))
+        return rightRefusal(r);
     const Page page = r.data.records(kCoupons, 1, 100, [fromList](const sys::DictionaryPtr &c) {
         return fromList || c->value("status").toInt() == 1;
     });
@@ -282,8 +337,11 @@ ApiReply couponRoutesListPage(const ApiRequest &r)
         body = QStringLiteral("<div class='bar'><a class='main' id='create' "
                               "href='/coupon-m/couponCreate.html'>+ 新的优惠券</a></div>");
     body += QStringLiteral("<ul>%1</ul>").arg(rows);
-    // The rules behind the help button of the app's bar.
-    body += QStringLiteral("<script>raise('toCouponRule', {url: '%1'});</script>")
+    // The rules behind the help button of the app's bar. A list the engine keeps whole in its
+    // history is loaded again when shown, so a batch made meanwhile is on it.
+    body += QStringLiteral("<script>raise('toCouponRule', {url: '%1'});"
+                           "window.addEventListener('pageshow', function (e) {"
+                           " if (e.persisted) location.reload(); });</script>")
                 .arg(r.baseUrl + QStringLiteral("/coupon-m/rule.html"));
     return couponRoutesHtml(
         fromList ? QStringLiteral("优惠券") : QStringLiteral("选择优惠券"), body);
@@ -304,33 +362,6 @@ QString couponRoutesFormProof(const ApiRequest &r, const QString &token)
     return sys::Crypto::sha256Hex(QStringLiteral("coupon-form:%1:%2").arg(r.pageSession, token));
 }
 
-// The form's fields as typed; a text that is not a number reads -2, which every check refuses.
-CouponDraft couponRoutesPageDraft(const ApiRequest &r)
-{
-    const auto number = [&r](const char *key, qint64 fallback) {
-        const QString typed = r.text(key).trimmed();
-        bool ok = false;
-        const qint64 v = typed.toLongLong(&ok);
-        return typed.isEmpty() ? fallback : (ok ? v : -2);
-    };
-    CouponDraft d;
-    d.value = number("value", 0);
-    d.total = number("totalCount", 0);
-    d.require = number("requireVal", kCouponNoCondition);
-    d.effect = r.text("effectTime").trimmed();
-    d.expire = r.text("expireTime").trimmed();
-    return d;
-}
-
-QString couponRoutesPageRefusal(const CouponDraft &d)
-{
-    if (d.value <= 0)
-        return QStringLiteral("请输入面值");
-    if (d.total <= 0)
-        return QStringLiteral("请输入张数");
-    return couponRoutesRefusal(d);
-}
-
 // The form checks what the server checks, in the same order and words, before it is sent; a
 // form is sent once (the button is spent), and the server makes one batch per form anyway.
 QString couponRoutesFormScript()
@@ -339,15 +370,16 @@ QString couponRoutesFormScript()
         "<script>"
         "function couponRefusal(f) {"
         " var v = f.value.value.trim(), n = f.totalCount.value.trim(),"
-        " q = f.requireVal.value.trim(), whole = /^[0-9]+$/;"
-        " if (!whole.test(v) || Number(v) <= 0) return '请输入面值';"
-        " if (!whole.test(n) || Number(n) <= 0) return '请输入张数';"
+        " q = f.requireVal.value.trim(), whole = /^[0-9]{1,18}$/;"
+        " if (v === '' || (whole.test(v) && Number(v) <= 0)) return '请输入面值';"
+        " if (!whole.test(v)) return '面值须为整数元';"
+        " if (n === '' || (whole.test(n) && Number(n) <= 0)) return '请输入张数';"
+        " if (!whole.test(n)) return '张数须为整数';"
+        " if (q !== '' && q !== '-1' && !whole.test(q)) return '使用条件须为整数元';"
         " if (Number(v) < %1 || Number(v) > %2) return '面值范围在%1~%2';"
         " if (Number(n) > %3) return '张数最多%3张';"
-        " if (q !== '' && q !== '-1') {"
-        "  if (!whole.test(q)) return '参数错误';"
-        "  if (Number(q) <= Number(v)) return '使用条件须大于面值：满' + Number(q) + '元不能减' +"
-        " Number(v) + '元'; }"
+        " if (q !== '' && q !== '-1' && Number(q) <= Number(v))"
+        "  return '使用条件须大于面值：满' + Number(q) + '元不能减' + Number(v) + '元';"
         " var a = f.effectTime.value, b = f.expireTime.value;"
         " if (!a || !b || a > b) return '有效期错误';"
         " return ''; }"
@@ -448,11 +480,8 @@ ApiReply couponRoutesFormPage(const ApiRequest &r)
     else if (typed && r.text("failed") == QLatin1String("1"))
         error = QStringLiteral("服务器开小差了，请稍后重试");
     else if (typed && r.text("check") == QLatin1String("1"))
-        error = couponRoutesPageRefusal(couponRoutesPageDraft(r));
-    ApiReply reply
-        = couponRoutesHtml(QStringLiteral("新的优惠券"), couponRoutesForm(r, token, typed, error));
-    reply.headers.push_back({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-store")});
-    return reply;
+        couponRoutesDraft(r, CouponSource::Form, &error);
+    return couponRoutesHtml(QStringLiteral("新的优惠券"), couponRoutesForm(r, token, typed, error));
 }
 
 // A new batch from the browser: the form, and on its post the batch made as "add.do" makes it.
@@ -468,12 +497,11 @@ ApiReply couponRoutesCreatePage(const ApiRequest &r)
     const QString token = couponRoutesFormToken(r);
     if (token.isEmpty() || r.text("proof") != couponRoutesFormProof(r, token))
         return couponRoutesRefusedPost(r, QString(), "expired");
-    const CouponDraft d = couponRoutesPageDraft(r);
-    QString refusal = couponRoutesPageRefusal(d);
-    const bool valid = refusal.isEmpty();
-    const qint64 id = valid ? couponRoutesCreate(r, d, &refusal, token) : 0;
+    QString refusal;
+    const std::optional<CouponDraft> draft = couponRoutesDraft(r, CouponSource::Form, &refusal);
+    const qint64 id = draft ? couponRoutesCreate(r, *draft, &refusal, token) : 0;
     if (!id)
-        return couponRoutesRefusedPost(r, token, valid ? "failed" : "check");
+        return couponRoutesRefusedPost(r, token, draft ? "failed" : "check");
     return couponRoutesRedirect(QStringLiteral("/c/%1?created=1").arg(id));
 }
 

@@ -1,6 +1,7 @@
 #include "server/core/PlatformServer.h"
 
 #include "server/core/ConsumeRoutes.h"
+#include "server/core/RouteRights.h"
 #include "server/core/WalletRecordRoutes.h"
 #include "server/core/WithdrawalRoutes.h"
 #include "server/http/MediaType.h"
@@ -612,6 +613,8 @@ ApiReply PlatformServer::dispatch(ApiRequest &request)
             return ApiReply::error(kCodeSignedOut, QStringLiteral("登录已失效，请重新登录"));
         }
     }
+    if (const auto refused = refusalOfRights(request, found->first))
+        return *refused;
     try {
         return found->second.handler(request);
     } catch (const std::exception &e) {

@@ -21,6 +21,8 @@ inline const QString kSmsAccountKind = QStringLiteral("sms_accounts");
 // The permission code of the institution's money: withdrawals, the withdrawal card, the
 // holder's identity. The owner has it always.
 inline constexpr qint64 kWalletPermission = 28;
+// What an account without it is told.
+inline const QString kNoWalletRightText = QStringLiteral("没有资金管理权限，请联系机构负责人");
 
 // The owner or an account the platform gave the wallet right.
 bool mayManageWallet(const Account &account);

@@ -224,15 +224,22 @@ PayReply teachers(Store &store, PayRequest &request)
 void installPayWalletDesk(PayHost &host, Store &store)
 {
     Store *shared = &store;
-    host.route(QStringLiteral("wallet/orgAccountInfo"),
+    const auto walletPath = [&host](const QString &path, PayHost::Handler handler) {
+        host.route(path, [handler = std::move(handler)](PayRequest &request) {
+            return mayManageWallet(*request.account)
+                ? handler(request)
+                : PayReply::error(kPayCodeNoWalletRight, kNoWalletRightText);
+        });
+    };
+    walletPath(QStringLiteral("wallet/orgAccountInfo"),
         [shared](PayRequest &request) { return accountInfo(*shared, request); });
-    host.route(QStringLiteral("wallet/tradeRecord"), [shared](PayRequest &request) {
+    walletPath(QStringLiteral("wallet/tradeRecord"), [shared](PayRequest &request) {
         return records(*shared, request, QStringLiteral("trade"));
     });
-    host.route(QStringLiteral("wallet/balanceRecord"), [shared](PayRequest &request) {
+    walletPath(QStringLiteral("wallet/balanceRecord"), [shared](PayRequest &request) {
         return records(*shared, request, QStringLiteral("balance"));
     });
-    host.route(QStringLiteral("wallet/orgTeachers"),
+    walletPath(QStringLiteral("wallet/orgTeachers"),
         [shared](PayRequest &request) { return teachers(*shared, request); });
 }
 

@@ -5,7 +5,8 @@
 // owner and the wallet right), an outstanding fine, withdrawals left), "wallet/tradeRecord" and
 // "wallet/balanceRecord" (pages of 10, newest first, by date range and teacher, with the income sum
 // of the whole query) and "wallet/orgTeachers" (the teachers with movements). Amounts are exact
-// decimals kept as text.
+// decimals kept as text. Every path is the owner's and the wallet right's, as the wallet's screens
+// are.
 #pragma once
 
 #include "server/core/Store.h"
@@ -18,6 +19,8 @@ namespace platformserver {
 
 class PayHost;
 
+// An account without the wallet right asks for a wallet path (kNoWalletRightText).
+inline constexpr qint64 kPayCodeNoWalletRight = 2003000403;
 // A record page of the two lists.
 inline constexpr qint64 kWalletRecordPageSize = 10;
 // Withdrawals allowed per period, unless the wallet says otherwise ("draw_limit", "draw_left").

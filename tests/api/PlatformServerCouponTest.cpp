@@ -67,7 +67,11 @@ TEST_F(PlatformServerCouponTest, TheDiscoverCouponPageListsMakesAndHandsOutBatch
         = client.Get("/coupon-m/couponList.html?userRole=6&platform=app&from=list", cookie);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->status, 200);
+    // Never shown again from the history: back from a batch just made, the list is asked for
+    // again (and a list the engine kept whole is reloaded when shown).
+    EXPECT_EQ(list->get_header_value("Cache-Control"), "no-store");
     const QString html = QString::fromStdString(list->body);
+    EXPECT_TRUE(html.contains(QStringLiteral("if (e.persisted) location.reload();")));
     EXPECT_FALSE(html.contains(QStringLiteral("sendCouponToIm")));
     EXPECT_TRUE(html.contains(QStringLiteral("href='/coupon-m/couponCreate.html'")));
     // Every batch, the expired one too, links to its own page.
@@ -107,11 +111,14 @@ TEST_F(PlatformServerCouponTest, TheDiscoverCouponPageListsMakesAndHandsOutBatch
         {"forged", "50", "10", "", "2027-01-31", "页面已过期，请重新提交"},
         {"", "50", "10", "", "2027-01-31", "页面已过期，请重新提交"},
         {"page", "", "10", "", "2027-01-31", "请输入面值"},
+        // Face values are whole yuan: a fraction is refused as one, not as a missing value.
+        {"page", "5.5", "10", "", "2027-01-31", "面值须为整数元"},
+        {"page", "50", "1.5", "", "2027-01-31", "张数须为整数"},
         {"page", "2001", "10", "", "2027-01-31", "面值范围在5~2000"},
         {"page", "50", "", "", "2027-01-31", "请输入张数"},
         {"page", "50", "1001", "", "2027-01-31", "张数最多1000张"},
         {"page", "50", "10", "", "2026-12-31", "有效期错误"},
-        {"page", "50", "10", "'><script>", "2027-01-31", "参数错误"},
+        {"page", "50", "10", "'><script>", "2027-01-31", "使用条件须为整数元"},
         // A coupon may not take off as much as the spend it asks for, or more.
         {"page", "50", "10", "20", "2027-01-31", "使用条件须大于面值：满20元不能减50元"},
         {"page", "50", "10", "50", "2027-01-31", "使用条件须大于面值：满50元不能减50元"},
@@ -219,8 +226,11 @@ TEST_F(PlatformServerCouponTest, OneFormMakesOneBatchAndGoingBackNeverOffersItAg
     EXPECT_TRUE(back.body.contains(QStringLiteral("<p class='error' id='error'></p>")));
     // The form's script checks the same rules before anything is sent.
     EXPECT_TRUE(back.body.contains(QStringLiteral("Number(q) <= Number(v)")));
+    EXPECT_TRUE(back.body.contains(QStringLiteral("return '面值须为整数元'")));
 
-    // Another session (the employee's) cannot send the form served to this one.
+    // Another session (an employee's with the coupon right) cannot send the form served to this
+    // one.
+    giveEmployee("[1,2,3,4,5,9,23]");
     const std::string otherCookieSession = "ORG_AUTH_TOKEN=" + employeeToken().toStdString();
     const httplib::Result foreign = client.Post("/coupon-m/couponCreate.html",
         httplib::Headers{{"Cookie", otherCookieSession}},
@@ -233,22 +243,42 @@ TEST_F(PlatformServerCouponTest, OneFormMakesOneBatchAndGoingBackNeverOffersItAg
     EXPECT_EQ(stored().size(), before + 1);
 }
 
-TEST_F(PlatformServerCouponTest, TheAppsCreationRefusesACouponWorthItsConditionOrMore)
+TEST_F(PlatformServerCouponTest, TheAppsCreationRefusesWhatIsNotAWholeNumberOrBeyondALimit)
 {
     const QString owner = signIn();
     struct Case {
         const char *value;
+        const char *count;
         const char *require;
+        const char *maxRecv;
         const char *refusal;  // empty: made
     };
-    for (const Case &c : {Case{"50", "20", "使用条件须大于面值：满20元不能减50元"},
-             Case{"50", "50", "使用条件须大于面值：满50元不能减50元"},
-             Case{"50", "0", "使用条件须大于面值：满0元不能减50元"}, Case{"50", "51", ""},
-             Case{"50", "-1", ""}}) {
-        SCOPED_TRACE(std::string(c.value) + " " + c.require);
-        const httplib::Params fields
-            = {{"value", c.value}, {"totalCount", "3"}, {"requireVal", c.require},
-                {"effectTime", "2027-01-01"}, {"expireTime", "2027-01-31"}, {"maxRecvCount", "1"}};
+    for (const Case &c : {
+             // A coupon may not take off as much as the spend it asks for, or more.
+             Case{"50", "3", "20", "1", "使用条件须大于面值：满20元不能减50元"},
+             Case{"50", "3", "50", "1", "使用条件须大于面值：满50元不能减50元"},
+             Case{"50", "3", "0", "1", "使用条件须大于面值：满0元不能减50元"},
+             Case{"50", "3", "51", "1", ""},
+             Case{"50", "3", "-1", "1", ""},
+             // What is not a whole number is refused, never read as "no condition" or 0.
+             Case{"50", "3", "abc", "1", "使用条件须为整数元"},
+             Case{"50", "3", "-5", "1", "使用条件须为整数元"},
+             Case{"50", "3", "99.5", "1", "使用条件须为整数元"},
+             Case{"abc", "3", "-1", "1", "面值须为整数元"},
+             Case{"5.5", "3", "-1", "1", "面值须为整数元"},
+             Case{"50", "3.0", "-1", "1", "张数须为整数"},
+             Case{"50", "1e3", "-1", "1", "张数须为整数"},
+             // Nobody receives more of a batch than it has.
+             Case{"50", "3", "-1", "x", "每人限领张数须为整数"},
+             Case{"50", "3", "-1", "0", "每人限领张数须在1~3之间"},
+             Case{"50", "3", "-1", "4", "每人限领张数须在1~3之间"},
+             Case{"50", "3", "-1", "99999999999", "每人限领张数须在1~3之间"},
+             Case{"50", "3", "-1", "3", ""},
+         }) {
+        SCOPED_TRACE(std::string(c.value) + " " + c.count + " " + c.require + " " + c.maxRecv);
+        const httplib::Params fields = {{"value", c.value}, {"totalCount", c.count},
+            {"requireVal", c.require}, {"effectTime", "2027-01-01"}, {"expireTime", "2027-01-31"},
+            {"maxRecvCount", c.maxRecv}};
         const size_t before = stored().size();
         if (*c.refusal) {
             EXPECT_EQ(refusalOf(QStringLiteral("/app/coupon/add.do"), owner, fields),
@@ -256,7 +286,10 @@ TEST_F(PlatformServerCouponTest, TheAppsCreationRefusesACouponWorthItsConditionO
             EXPECT_EQ(stored().size(), before);
         } else {
             EXPECT_TRUE(dataOf(QStringLiteral("/app/coupon/add.do"), owner, fields)["id"].toInt());
-            EXPECT_EQ(stored().size(), before + 1);
+            ASSERT_EQ(stored().size(), before + 1);
+            EXPECT_EQ(stored().back()->value("requireVal").toInt(), QByteArray(c.require).toInt());
+            EXPECT_EQ(
+                stored().back()->value("maxRecvCount").toInt(), QByteArray(c.maxRecv).toInt());
         }
     }
 }

@@ -15,7 +15,6 @@
 #include "server/pay/PayWalletDesk.h"
 #include "support/PaySignatureVectors.h"
 #include "sys/Crypto.h"
-#include "sys/Database.h"
 #include "sys/Decimal.h"
 #include "sys/Json.h"
 
@@ -39,7 +38,6 @@ using paytest::RawPayClient;
 
 namespace {
 
-const QString kEmployeeMobile = QStringLiteral("13800000002");
 const QString kSeedPayPassword = QStringLiteral("135790");
 const QString kDrawInfo = QStringLiteral("/service/drawCashInfo.do");
 const QString kDrawCode = QStringLiteral("/service/getCode.do");
@@ -88,14 +86,6 @@ protected:
         return RawPayClient(_pay->port(), _server->tlsFiles().caCertificate);
     }
     QString ownerToken() { return signInAs(kMasterMobile, kPassword); }
-    // The employee's permissions, as the platform would change them.
-    void giveEmployee(const char *auth)
-    {
-        sys::Database db;
-        ASSERT_TRUE(db.open(_home.filePath(QStringLiteral("platform/platform.db"))));
-        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE accounts SET auth = ? WHERE mobile = ?"),
-            {QString::fromLatin1(auth), kEmployeeMobile}));
-    }
 
     sys::DictionaryPtr wallet() { return Wallet(seed()).record(); }
     void setWallet(const sys::DictionaryPtr &fields)
@@ -479,6 +469,9 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
             {{"code", "CCB"}, {"card", "6217000012345678901"}, {"province", "33"}, {"city", "3301"},
                 {"uname", "张伟"}}},
         {QStringLiteral("/service/unbindBankCard.do"), {{"bankNo", bankNo}, {"code", "000000"}}},
+        // The wallet's balance, withdrawals left and income ledger.
+        {QStringLiteral("/service/getOrgAccountInfo.do"), {}},
+        {QStringLiteral("/service/getOrgAccountDetail.do"), {{"next_cursor", "1"}}},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.path.toStdString());
@@ -508,12 +501,13 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
         std::make_pair(QStringLiteral("110101199003071234"), QStringLiteral("110101199003071234")));
     EXPECT_EQ(holderOf(employee), std::make_pair(QString(""), QString("")));
     const QString employeePay = pay.login(employee);
-    const sys::ArrayPtr cards
-        = pay.call(employee, employeePay,
-                 QStringLiteral("wallet/orgAccountInfo"))["data"]["bank"]["withdraw_list"]
-              .array();
-    ASSERT_TRUE(cards);
-    EXPECT_EQ(cards->count(), 0);
+    for (const char *path : {"wallet/orgAccountInfo", "wallet/tradeRecord", "wallet/balanceRecord",
+             "wallet/orgTeachers"}) {
+        const sys::Value answer = pay.call(employee, employeePay, QString::fromLatin1(path));
+        EXPECT_EQ(answer["code"].toInt(), kPayCodeNoWalletRight) << path;
+        EXPECT_EQ(answer["msg"].toString(), kNoWalletRightText) << path;
+        EXPECT_TRUE(answer["data"].isNothing()) << path;
+    }
     for (const char *path : {"auth/sendMobileVerify", "pay/setPayPassword"}) {
         const sys::Value answer = pay.call(employee, employeePay, QString::fromLatin1(path),
             {{"sms_code", "000000"}, {"pay_password", "111111"}});
@@ -521,8 +515,13 @@ TEST_F(PlatformServerMoneyTest, AnEmployeeNeitherMovesMoneyNorReadsTheCardOrTheH
         EXPECT_EQ(answer["msg"].toString(), QStringLiteral("请联系机构负责人设置支付密码"));
     }
 
-    // With the wallet right the employee withdraws, with a code that goes to the owner's phone.
+    // With the wallet right the employee reads the wallet and withdraws, with a code that goes
+    // to the owner's phone.
     giveEmployee("[1,2,3,4,5,23,28]");
+    EXPECT_EQ(
+        pay.call(employee, employeePay, QStringLiteral("wallet/orgAccountInfo"))["code"].toInt(-1),
+        0);
+    EXPECT_FALSE(dataOf(QStringLiteral("/service/getOrgAccountInfo.do"), employee).isNothing());
     const sys::DictionaryPtr done = withdraw(employee, QStringLiteral("12.34"));
     ASSERT_TRUE(done);
     EXPECT_EQ(done->value("code").toInt(-1), 0) << qPrintable(done->value("msg").toString());

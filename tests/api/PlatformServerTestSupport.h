@@ -17,6 +17,7 @@
 #include "server/core/PlatformServer.h"
 #include "support/TestSupport.h"
 #include "sys/Crypto.h"
+#include "sys/Database.h"
 #include "sys/HttpClient.h"
 #include "sys/Json.h"
 
@@ -35,6 +36,7 @@ namespace platformtest {
 using namespace platformserver;
 
 inline const QString kMasterMobile = QStringLiteral("13800000001");
+inline const QString kEmployeeMobile = QStringLiteral("13800000002");
 inline const QString kPassword = QStringLiteral("orbilo2026");
 
 struct ServerOutcome {
@@ -245,6 +247,15 @@ protected:
         const sys::DictionaryPtr answer = signedPost(QStringLiteral("/app/orgInfo/cascadeLogin.do"),
             "", {{"userName", "100000002#01"}, {"password", kPassword.toStdString()}});
         return answer ? answer->value("data")["auth_token"].toString() : QString();
+    }
+
+    // The employee's permission codes (a JSON list), as the platform would change them.
+    void giveEmployee(const char *auth)
+    {
+        sys::Database db;
+        ASSERT_TRUE(db.open(_home.filePath(QStringLiteral("platform/platform.db"))));
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE accounts SET auth = ? WHERE mobile = ?"),
+            {QString::fromLatin1(auth), kEmployeeMobile}));
     }
 
     // The data of a signed request the server accepts.
