@@ -49,26 +49,28 @@ int main(int argc, char **argv)
     ui::WebView::registerAppScheme(QStringLiteral("courier"));
     ui::WebView::registerAppScheme(QStringLiteral("nuvoorg"));
     QApplication app(argc, argv);
-    // The first screen's text waits on the font database, long to load: it loads on a worker
-    // meanwhile.
-    ui::Font::prepareInBackground();
     QApplication::setOrganizationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationName(QStringLiteral("Orbilo"));
     QApplication::setApplicationVersion(QStringLiteral(ORBILO_VERSION));
+    const QStringList arguments = QApplication::arguments();
+    sys::AppHome::documents();
+
+    // A second start hands its link to the running app and ends, before any worker starts: a
+    // worker still reading the font database as the application object goes aborts the process.
+    sys::SingleInstance instance;
+    const QUrl launchUrl = AppDelegate::launchUrlFromArguments(arguments);
+    if (instance.sendToRunning(launchUrl.toString(QUrl::FullyEncoded).toUtf8()))
+        return 0;
+
+    // The first screen's text waits on the font database, long to load: it loads on a worker
+    // meanwhile.
+    ui::Font::prepareInBackground();
     // So does the cipher library where an account is signed in, whose token the start reads
     // from the keychain while it builds that screen (the home's place follows from the names).
     if (ZQUserAccount::hasMainAccountCache())
         sys::Crypto::prepareInBackground();
     // The dialogs Qt draws for the app (file pickers, message boxes) speak its language.
     sys::installSystemTranslations();
-    const QStringList arguments = QApplication::arguments();
-    sys::AppHome::documents();
-
-    // A second start hands its link to the running app and ends.
-    sys::SingleInstance instance;
-    const QUrl launchUrl = AppDelegate::launchUrlFromArguments(arguments);
-    if (instance.sendToRunning(launchUrl.toString(QUrl::FullyEncoded).toUtf8()))
-        return 0;
     QString instanceError;
     if (!instance.listen(&instanceError))
         sys::logWarning("app", "links of later starts will not arrive: %@", instanceError);
