@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 
 namespace {
 
@@ -75,29 +74,6 @@ bool DeployConfig::isValidPayAppKey(const QString &key)
 
 namespace {
 
-// The system's roots, each once. Qt's own list reads every certificate file of the system's
-// folders, which on most systems holds each root twice (its own file and the bundle made of
-// them all): parsing twice the certificates doubled the preparation of the first connection.
-// The distributions' bundle holds every root they trust, local additions included.
-QList<QSslCertificate> systemAuthorities()
-{
-    static const char *const kBundles[] = {
-        "/etc/ssl/certs/ca-certificates.crt",  // Debian, Ubuntu, Arch, Gentoo
-        "/etc/pki/tls/certs/ca-bundle.crt",  // Fedora, RHEL
-        "/etc/ssl/ca-bundle.pem",  // openSUSE
-        "/etc/ssl/cert.pem",  // Alpine, the BSDs
-    };
-    for (const char *bundle : kBundles) {
-        const QString path = QString::fromLatin1(bundle);
-        if (!QFileInfo(path).isFile())
-            continue;
-        QList<QSslCertificate> roots = QSslCertificate::fromPath(path, QSsl::Pem);
-        if (!roots.isEmpty())
-            return roots;
-    }
-    return QSslConfiguration::systemCaCertificates();
-}
-
 // A key of the file that must pass `isValid`, registered with the log masker as it is read.
 QString secretSetting(
     const char *name, bool (*isValid)(const QString &), const char *shape, QString *registered)
@@ -154,23 +130,11 @@ void DeployConfig::installTrustedCertificates()
         sys::logError("app", "DeployConfig: no certificate authority in %@", path);
         return;
     }
-    // Setting authorities explicitly ends Qt's on-demand loading of the system's roots, so
-    // they are named here too: every other host stays verified against them.
-    // Each once: a second authority (another deployment) is added to the roots named before.
-    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> trusted;
-    QSet<QSslCertificate> seen;
-    for (const QList<QSslCertificate> &part :
-        {systemAuthorities(), config.caCertificates(), authorities}) {
-        for (const QSslCertificate &certificate : part) {
-            if (!seen.contains(certificate)) {
-                seen.insert(certificate);
-                trusted.append(certificate);
-            }
-        }
-    }
-    config.setCaCertificates(trusted);
-    QSslConfiguration::setDefaultConfiguration(config);
+    // Only the deployment's own authorities are read here. Naming authorities in the default
+    // TLS configuration would end OpenSSL's looking up of the system's roots by the name a
+    // server's chain asks for, so that every root of the system would have to be read (the
+    // whole bundle, far longer than the start) before the first connection. Connections verify
+    // against the system's roots as before, and accept a chain only these verify (HttpClient).
     sys::HttpClient::noteAddedAuthorities(authorities);
     installed.insert(path);
     sys::logInfo("app", "DeployConfig: trusting the certificate authority in %@", path);

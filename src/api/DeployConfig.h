@@ -51,8 +51,9 @@ public:
     static bool isValidPayAppKey(const QString &key);
 
     // Adds the certificate authorities of "trustedCAFile" to those every TLS connection of the
-    // process verifies against (once per file). Verification itself stays on. Without the
-    // setting nothing changes; an unreadable file is logged and trusts nothing.
+    // process verifies against (once per file; sys::HttpClient::noteAddedAuthorities), besides
+    // the system's roots. Verification itself stays on. Without the setting nothing changes; an
+    // unreadable file is logged and trusts nothing.
     static void installTrustedCertificates();
 
     // Test hook: entries that replace the file's (an empty or null dictionary removes them).

@@ -77,8 +77,8 @@ void ZQDeployEnv::updateURLs()
     _hostCouponApi = DeployConfig::string(QString::fromLatin1(DeployConfig::kHostCouponApiKey));
     if (_hostIApi.isEmpty() || _hostOrgApi.isEmpty())
         sys::logError("app", "DeployConfig holds no institution API host");
-    // Reading the system's certificate authorities and the deployment's takes a while: done
-    // before the first connection, not while the app starts.
+    // The deployment's certificate authority is read before the first connection, not while
+    // the app starts.
     sys::HttpClient::setConnectionPreparation(&DeployConfig::installTrustedCertificates);
 }
 

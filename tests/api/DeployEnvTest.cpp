@@ -11,15 +11,20 @@
 #include "sys/Singleton.h"
 #include "sys/UserDefaults.h"
 
+#include "support/HttpTestServer.h"
 #include "support/LogCapture.h"
+#include "support/TestSupport.h"
 #include "sys/AppHome.h"
+#include "sys/HttpClient.h"
 #include "sys/Logger.h"
+#include "sys/UrlError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslKey>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,32 +130,64 @@ TEST_F(DeployEnvTest, TestsCanPointTheHostsAtALocalServer)
     EXPECT_EQ(Common::shareInstance()->mainAccount()->hostUrl(), "http://127.0.0.1:4567/app");
 }
 
-TEST_F(DeployEnvTest, TrustingADeploymentsAuthorityKeepsEverySystemRootOnce)
+TEST_F(DeployEnvTest, ADeploymentsAuthorityIsTrustedBesideTheSystemsRootsLeftUnread)
 {
-    // Two deployments in turn (each authority made in a folder of its own): after each, the
-    // trusted list holds every root the system trusts, the authorities installed so far, and
-    // no certificate twice (the system's folders name most roots twice).
+    // Two deployments in turn, each authority made in a folder of its own. After each, a server
+    // certificate of every authority installed so far is accepted, one of an authority never
+    // installed is not; each authority is noted once; and the default TLS configuration names
+    // no more authorities than before, so that OpenSSL still looks the system's roots up as a
+    // chain needs them instead of every root being read first.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QList<QSslCertificate> roots = QSslConfiguration::systemCaCertificates();
-    QList<QSslCertificate> authorities;
+    const QList<QSslCertificate> configured
+        = QSslConfiguration::defaultConfiguration().caCertificates();
+    const auto fetch = [](const platformserver::TlsFiles &files) {
+        QSslCertificate certificate;
+        QSslKey key;
+        EXPECT_TRUE(platformserver::loadServerIdentity(files, &certificate, &key));
+        testsupport::HttpTestServer server;
+        EXPECT_TRUE(server.startTls(certificate, key));
+        server.setFallback([](const testsupport::RecordedRequest &) {
+            return testsupport::Reply::text("trusted");
+        });
+        QObject context;
+        std::optional<sys::HttpResponse> response;
+        sys::HttpClient::shared()->get(server.url(QStringLiteral("/x")), &context,
+            [&response](const sys::HttpResponse &r) { response = r; });
+        EXPECT_TRUE(testsupport::waitUntil([&response] { return response.has_value(); }));
+        return response.value_or(sys::HttpResponse());
+    };
+    QString error;
+    platformserver::TlsFiles stranger;
+    ASSERT_TRUE(platformserver::ensureCertificates(folder.filePath("stranger"), &stranger, &error))
+        << qPrintable(error);
+    std::vector<platformserver::TlsFiles> installed;
     for (const QString &name : {QStringLiteral("first"), QStringLiteral("second")}) {
+        SCOPED_TRACE(qPrintable(name));
         platformserver::TlsFiles files;
-        QString error;
         ASSERT_TRUE(platformserver::ensureCertificates(folder.filePath(name), &files, &error))
             << qPrintable(error);
-        authorities += QSslCertificate::fromPath(files.caCertificate, QSsl::Pem);
+        installed.push_back(files);
         DeployConfig::setOverridesForTesting(sys::Dictionary::create(
             {{QString::fromLatin1(DeployConfig::kTrustedCAFileKey), files.caCertificate}}));
         DeployConfig::installTrustedCertificates();
-        const QList<QSslCertificate> trusted
-            = QSslConfiguration::defaultConfiguration().caCertificates();
-        const QSet<QSslCertificate> distinct(trusted.begin(), trusted.end());
-        EXPECT_EQ(qsizetype(distinct.size()), trusted.size()) << "after " << qPrintable(name);
-        for (const QSslCertificate &root : roots)
-            EXPECT_TRUE(distinct.contains(root)) << qPrintable(root.subjectDisplayName());
-        for (const QSslCertificate &authority : authorities)
-            EXPECT_TRUE(distinct.contains(authority)) << "after " << qPrintable(name);
+        DeployConfig::installTrustedCertificates();
+        EXPECT_EQ(QSslConfiguration::defaultConfiguration().caCertificates(), configured);
+        const QList<QSslCertificate> added = sys::HttpClient::addedAuthorities();
+        for (const platformserver::TlsFiles &each : installed) {
+            const QList<QSslCertificate> authority
+                = QSslCertificate::fromPath(each.caCertificate, QSsl::Pem);
+            ASSERT_EQ(authority.size(), 1);
+            EXPECT_EQ(added.count(authority.first()), 1);
+            const sys::HttpResponse response = fetch(each);
+            EXPECT_TRUE(response.ok()) << response.error.description().toStdString();
+            EXPECT_EQ(response.body, "trusted");
+        }
+        const sys::HttpResponse refused = fetch(stranger);
+        EXPECT_TRUE(
+            refused.error.is(sys::UrlError::kDomain, sys::UrlError::kServerCertificateUntrusted))
+            << refused.error.description().toStdString();
+        EXPECT_TRUE(refused.body.isEmpty());
     }
     DeployConfig::setOverridesForTesting(nullptr);
 }

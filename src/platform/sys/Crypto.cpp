@@ -5,7 +5,9 @@
 #include "sys/crypto/CryptoModule.h"
 
 #include <QCryptographicHash>
+#include <QHostAddress>
 #include <QMessageAuthenticationCode>
+#include <QUrl>
 
 #include <atomic>
 
@@ -238,6 +240,18 @@ bool equalInConstantTime(QByteArrayView a, QByteArrayView b)
     for (qsizetype i = 0; i < a.size(); ++i)
         difference = difference | static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+bool verifiesServerChain(
+    const QList<QByteArray> &chain, const QList<QByteArray> &anchors, const QString &host)
+{
+    const cryptomodule::Operations *library = cipherLibrary();
+    if (!library)
+        return false;
+    // A name is matched in its ASCII form, as certificates hold it.
+    const bool isAddress = !QHostAddress(host).isNull();
+    const QByteArray name = isAddress ? host.toLatin1() : QUrl::toAce(host);
+    return !name.isEmpty() && library->verifiesServerChain(chain, anchors, name, isAddress);
 }
 
 void prepareInBackground()

@@ -4,6 +4,7 @@
 #include "sys/Error.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace sys::Crypto {
@@ -82,6 +83,12 @@ QByteArray randomBytes(int count);
 // Whether `a` and `b` hold the same bytes, in a time that depends only on their size: for
 // comparing a message authentication code with the one expected.
 bool equalInConstantTime(QByteArrayView a, QByteArrayView b);
+
+// Whether a TLS server's certificate chain (DER, its own certificate first, then the others it
+// sent) leads to one of `anchors` (DER) and is that of `host` (a name or an IP address), checked
+// as OpenSSL checks a server for a client. False when the cipher library cannot be loaded.
+bool verifiesServerChain(
+    const QList<QByteArray> &chain, const QList<QByteArray> &anchors, const QString &host);
 
 // Loads the cipher library's algorithms and seeds its random generator on a worker thread: the
 // first cipher or connection otherwise does so on its caller's thread (the keychain's first read

@@ -1,6 +1,7 @@
 #include "sys/HttpClient.h"
 
 #include "sys/ConcurrentQueue.h"
+#include "sys/Crypto.h"
 #include "sys/Dispatch.h"
 #include "sys/HttpTask.h"
 #include "sys/Logger.h"
@@ -177,6 +178,21 @@ QList<QSslCertificate> HttpClient::addedAuthorities()
 {
     std::lock_guard lock(g_addedAuthoritiesMutex);
     return g_addedAuthorities;
+}
+
+bool HttpClient::verifiedByAddedAuthority(const QList<QSslCertificate> &chain, const QString &host)
+{
+    const QList<QSslCertificate> anchors = addedAuthorities();
+    if (anchors.isEmpty() || chain.isEmpty())
+        return false;
+    const auto der = [](const QList<QSslCertificate> &certificates) {
+        QList<QByteArray> out;
+        out.reserve(certificates.size());
+        for (const QSslCertificate &certificate : certificates)
+            out.append(certificate.toDer());
+        return out;
+    };
+    return Crypto::verifiesServerChain(der(chain), der(anchors), host);
 }
 
 void HttpClient::holdConnectionPreparation()

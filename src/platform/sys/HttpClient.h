@@ -75,10 +75,10 @@ public:
     static void forgetConnectionsForTesting();
 
     // Set-up that must come before the process's first connection but need not hold up its
-    // start (the deployment's certificate authorities, whose reading takes long enough to
-    // stall a screen): run once, on a worker thread, when the first request or socket needs
-    // it (whenConnectionsPrepared), or at once by prepareConnections() for a caller that must
-    // have it now (the web engine). Set after that, it runs at once. Any thread.
+    // start (reading the deployment's certificate authorities): run once, on a worker thread, when
+    // the first request or socket needs it (whenConnectionsPrepared), or at once by
+    // prepareConnections() for a caller that must have it now (the web engine). Set after that, it
+    // runs at once. Any thread.
     static void setConnectionPreparation(std::function<void()> prepare);
     static void prepareConnections();
     [[nodiscard]] static bool connectionsPrepared();
@@ -90,11 +90,18 @@ public:
     // until its first frame is on screen, so the reading competes with nothing that frame
     // needs). Releasing starts it when a connection waits. Main thread only.
     static void holdConnectionPreparation();
-    // The authorities trusted beyond the system's (a deployment's own), as whoever added them to
-    // the default TLS configuration noted them; the web engine, which keeps its own trust,
-    // trusts them too. Any thread.
+    // The authorities trusted beyond the system's (a deployment's own, as the preparation reads
+    // them). The system's roots stay with OpenSSL, which reads the one a server's chain names
+    // when it needs it, so that no connection waits for all of them to be read: a chain they do
+    // not verify is accepted when it leads to one of these instead (verifiedByAddedAuthority).
+    // The web engine, which keeps its own trust, trusts them too. Any thread.
     static void noteAddedAuthorities(const QList<QSslCertificate> &authorities);
     static QList<QSslCertificate> addedAuthorities();
+    // Whether a TLS server's chain (its own certificate first, as its connection reports it)
+    // leads to an added authority and names `host`: checked in full (signatures, dates, key
+    // usages, name constraints, the name), so that the connection's errors, which come only
+    // from the system's roots not knowing that authority, may be ignored. Any thread.
+    static bool verifiedByAddedAuthority(const QList<QSslCertificate> &chain, const QString &host);
     static void releaseConnectionPreparation();
     // Runs `then` once the preparation is not held: at once when it is not, else when it is
     // released (the rest of the network's set-up that the start defers past its first frame).

@@ -12,6 +12,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QSslConfiguration>
 #include <QSslError>
 
 namespace sys {
@@ -480,8 +481,16 @@ bool HttpTask::followRedirect(HttpResponse *response)
 
 void HttpTask::onSslErrors(const QList<QSslError> &errors)
 {
+    if (!_reply)
+        return;
+    // A server of the deployment's own authority, which the system's roots do not know.
+    if (HttpClient::verifiedByAddedAuthority(_reply->sslConfiguration().peerCertificateChain(),
+            _reply->url().host(QUrl::FullyEncoded))) {
+        _reply->ignoreSslErrors(errors);
+        return;
+    }
     _sawCertificateError = true;
-    if (!_reply || !_client || !_client->allowInvalidCertificates())
+    if (!_client || !_client->allowInvalidCertificates())
         return;
     for (const QSslError &e : errors) {
         if (e.error() == QSslError::HostNameMismatch && _client->validatesDomainName())

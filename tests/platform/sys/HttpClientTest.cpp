@@ -834,6 +834,65 @@ TEST(HttpClientTls, UntrustedCertificateFailsUnlessExplicitlyAllowed)
 
 namespace {
 
+// A chain the system's roots do not know is accepted when it leads to an authority the
+// process added (a deployment's own) and names the host asked for; nothing else is.
+TEST(HttpClientTls, AnAddedAuthorityVouchesOnlyForWhatItIssuedToTheHostAskedFor)
+{
+    const testsupport::TestCertificate added
+        = testsupport::makeAuthority(QStringLiteral("Added deployment"));
+    const testsupport::TestCertificate stranger
+        = testsupport::makeAuthority(QStringLiteral("Somebody else"));
+    ASSERT_FALSE(added.isNull());
+    ASSERT_FALSE(stranger.isNull());
+    HttpClient::noteAddedAuthorities({added.certificate});
+    const struct {
+        const char *name;
+        testsupport::TestCertificate server;
+        bool accepted;
+    } cases[] = {
+        {"issued by it", testsupport::makeServerCertificate(added), true},
+        {"issued by it to another host",
+            testsupport::makeServerCertificate(added, QStringLiteral("other.example")), false},
+        {"issued by another authority", testsupport::makeServerCertificate(stranger), false},
+        {"self-signed", testsupport::makeSelfSignedCertificate(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.server.isNull());
+        testsupport::HttpTestServer server;
+        ASSERT_TRUE(server.startTls(c.server.certificate, c.server.key));
+        server.setFallback([](const RecordedRequest &) { return Reply::text("vouched"); });
+        HttpClient client;
+        QObject context;
+        std::optional<HttpResponse> result;
+        client.get(server.url(QStringLiteral("/v")), &context,
+            [&result](const HttpResponse &r) { result = r; });
+        ASSERT_TRUE(testsupport::waitUntil([&result] { return result.has_value(); }));
+        if (c.accepted) {
+            EXPECT_TRUE(result->ok()) << result->error.description().toStdString();
+            EXPECT_EQ(result->body, "vouched");
+        } else {
+            EXPECT_TRUE(result->error.is(UrlError::kDomain, UrlError::kServerCertificateUntrusted))
+                << result->error.description().toStdString();
+            EXPECT_EQ(server.requestCount(), 0);
+        }
+        EXPECT_EQ(HttpClient::verifiedByAddedAuthority(
+                      {c.server.certificate}, QStringLiteral("127.0.0.1")),
+            c.accepted);
+    }
+    // The name is checked in the form the certificate holds it; a chain that leads nowhere, or
+    // none at all, vouches for nothing.
+    const testsupport::TestCertificate named
+        = testsupport::makeServerCertificate(added, QStringLiteral("xn--fiq228c.example"));
+    EXPECT_TRUE(
+        HttpClient::verifiedByAddedAuthority({named.certificate}, QStringLiteral("中文.example")));
+    EXPECT_FALSE(
+        HttpClient::verifiedByAddedAuthority({named.certificate}, QStringLiteral("127.0.0.1")));
+    EXPECT_FALSE(HttpClient::verifiedByAddedAuthority({}, QStringLiteral("127.0.0.1")));
+}
+
+namespace {
+
 TEST(HttpClientTls, RedirectsMayUpgradeToHttpsButNeverDowngrade)
 {
     const testsupport::TestCertificate cert = testsupport::makeSelfSignedCertificate();

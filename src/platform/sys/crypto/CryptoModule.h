@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 namespace sys::cryptomodule {
 
@@ -19,6 +20,12 @@ struct Operations {
     bool (*randomBytes)(unsigned char *out, int count);
     // Fetches the two ciphers and seeds the generator, as their first use would.
     void (*prepare)();
+    // Whether `chain` (DER: a TLS server's own certificate first, then the others it sent)
+    // leads to one of `anchors` (DER) and names `host` (an IP address when `hostIsAddress`),
+    // checked as a TLS client checks its server: signatures, validity dates, the issuers' and
+    // the server's key usages, name constraints, and the name.
+    bool (*verifiesServerChain)(const QList<QByteArray> &chain, const QList<QByteArray> &anchors,
+        const QByteArray &host, bool hostIsAddress);
 };
 
 // Answers the module's operations, the same every call. Any thread.

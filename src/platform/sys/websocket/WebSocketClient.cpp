@@ -7,6 +7,7 @@
 
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QSslSocket>
 #include <QWebSocket>
 
 namespace sys {
@@ -87,9 +88,8 @@ void WebSocketClient::open(const QUrl &url, const HttpHeaders &headers, double t
         _openTimer = Timer::scheduled(
             timeoutSeconds, false, this, [this] { openTimedOut(); }, Timer::Mode::Common);
     // The process's first connection waits, off this thread, for the set-up of its
-    // connections. The socket is made only then: making one sets up the TLS back end and copies
-    // the default TLS configuration, which that set-up completes (the trusted authorities).
-    // An opening closed or replaced meanwhile never starts.
+    // connections (the deployment's authorities its server's chain may lead to). The socket is
+    // made only then. An opening closed or replaced meanwhile never starts.
     const quint64 attempt = ++_openAttempt;
     HttpClient::whenConnectionsPrepared(this, [this, attempt, request] {
         if (_openAttempt != attempt || _state != State::Connecting)
@@ -120,9 +120,15 @@ void WebSocketClient::attach(QWebSocket *socket)
             if (!_timedOut)
                 fail(socketError(code, _socket ? _socket->errorString() : QString()));
         });
-    connect(socket, &QWebSocket::sslErrors, this, [this](const QList<QSslError> &errors) {
-        if (_allowInvalidCertificates && _socket)
-            _socket->ignoreSslErrors(errors);
+    connect(socket, &QWebSocket::sslErrors, this, [this, socket](const QList<QSslError> &errors) {
+        // The chain the server sent is the TLS socket's, which the web socket makes as its child.
+        const auto *tls = socket->findChild<QSslSocket *>(QString(), Qt::FindDirectChildrenOnly);
+        // A server of the deployment's own authority, which the system's roots do not know.
+        if (_allowInvalidCertificates
+            || (tls
+                && HttpClient::verifiedByAddedAuthority(
+                    tls->peerCertificateChain(), _url.host(QUrl::FullyEncoded))))
+            socket->ignoreSslErrors(errors);
     });
     connect(socket, &QWebSocket::disconnected, this, &WebSocketClient::finish);
 }
