@@ -35,23 +35,29 @@ void Label::setFont(const Font &font)
 void Label::setTextColor(const Color &color)
 {
     _color = color;
+    forgetLayout();
     update();
 }
 
 void Label::setHighlightedTextColor(const Color &c)
 {
     _highlightedColor = c;
+    forgetLayout();
     update();
 }
 
 void Label::setHighlighted(bool on)
 {
+    if (_highlighted != on)
+        forgetLayout();
     _highlighted = on;
     update();
 }
 
 void Label::setEnabled(bool on)
 {
+    if (_enabled != on)
+        forgetLayout();
     _enabled = on;
     update();
 }
@@ -59,6 +65,7 @@ void Label::setEnabled(bool on)
 void Label::setTextAlignment(TextAlignment a)
 {
     _alignment = a;
+    forgetLayout();
     update();
 }
 
@@ -99,8 +106,15 @@ void Label::setPreferredMaxLayoutWidth(double w)
     changed();
 }
 
+void Label::forgetLayout()
+{
+    _layout.reset();
+    _naturalWidth = -1;
+}
+
 void Label::changed()
 {
+    forgetLayout();
     invalidateIntrinsicContentSize();
     update();
 }
@@ -136,14 +150,72 @@ TextLayout::Options Label::options(double width, double height, int lines) const
     return o;
 }
 
+namespace {
+
+// Whether any character is written right to left: such a paragraph is aligned from the right
+// edge of its box, which a layout for an unbounded width puts at no usable place.
+bool hasRightToLeft(const QString &text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Label::keptLayoutServes(double width, double height, int lines, double scale) const
+{
+    if (!_layout || _layoutLines != lines || _layoutScale != scale)
+        return false;
+    // Laid out for an unbounded width, plain text aligned on the left holds the same lines at
+    // any width its widest line fits in (a label measured for its size, then drawn in it): no
+    // line breaks or is cut short there, and nothing moves with the box's right edge.
+    const bool sameWidth = _layoutWidth == width
+        || (_layoutWidth == kGreatestFinite && !_attributed && !_layout->isTruncated()
+            && (_alignment == TextAlignment::Natural || _alignment == TextAlignment::Left)
+            && _layout->usedSize().width() <= width && !hasRightToLeft(_text));
+    if (!sameWidth)
+        return false;
+    if (_layoutHeight == height)
+        return true;
+    // Laid out without a height limit, it holds the same lines in any box they all fit in.
+    if (_layoutHeight != kGreatestFinite)
+        return false;
+    double bottom = 0;
+    for (const TextLine &line : _layout->lines())
+        bottom = std::max(bottom, line.rect.bottom());
+    return bottom <= height + 0.001;
+}
+
+const TextLayout &Label::layout(double width, double height, int lines, double scale) const
+{
+    if (keptLayoutServes(width, height, lines, scale))
+        return *_layout;
+    _layout = std::make_unique<TextLayout>(content(scale), options(width, height, lines));
+    _layoutWidth = width;
+    _layoutHeight = height;
+    _layoutLines = lines;
+    _layoutScale = scale;
+    return *_layout;
+}
+
 Size Label::sizeThatFits(const Size &size) const
 {
     if (text().isEmpty())
         return Size(0, 0);
     const double w = size.width() > 0 ? size.width() : kGreatestFinite;
     const double h = size.height() > 0 ? size.height() : kGreatestFinite;
-    TextLayout layout(content(1), options(w, h, _lines));
-    const Size used = layout.usedSize();
+    const Size used = layout(w, h, _lines, 1).usedSize();
     // Whole points, as the platform rounds a label's fitting size up.
     return Size(std::ceil(used.width()), std::ceil(used.height()));
 }
@@ -155,17 +227,19 @@ Size Label::intrinsicContentSize() const
 
 Rect Label::textRectForBounds(const Rect &b, int lines) const
 {
-    TextLayout layout(content(1), options(b.width(), b.height(), lines));
-    return Rect(b.topLeft(), layout.usedSize());
+    return Rect(b.topLeft(), layout(b.width(), b.height(), lines, 1).usedSize());
 }
 
 double Label::currentFontScale() const
 {
     if (!_shrink || _lines != 1 || text().isEmpty())
         return 1;
-    TextLayout::Options o = options(kGreatestFinite, kGreatestFinite, 1);
-    o.lineBreak = LineBreak::Clip;
-    const double natural = TextLayout(content(1), o).usedSize().width();
+    if (_naturalWidth < 0) {
+        TextLayout::Options o = options(kGreatestFinite, kGreatestFinite, 1);
+        o.lineBreak = LineBreak::Clip;
+        _naturalWidth = TextLayout(content(1), o).usedSize().width();
+    }
+    const double natural = _naturalWidth;
     if (natural <= width() || natural <= 0)
         return 1;
     return std::max(_minScale > 0 ? _minScale : 0.0, width() / natural);
@@ -173,8 +247,7 @@ double Label::currentFontScale() const
 
 std::vector<TextLine> Label::visibleLines() const
 {
-    TextLayout layout(content(currentFontScale()), options(width(), height(), _lines));
-    return layout.lines();
+    return layout(width(), height(), _lines, currentFontScale()).lines();
 }
 
 void Label::draw(QPainter &painter, const Rect &rect)
@@ -182,7 +255,7 @@ void Label::draw(QPainter &painter, const Rect &rect)
     if (text().isEmpty())
         return;
     const double scale = currentFontScale();
-    TextLayout layout(content(scale), options(rect.width(), rect.height(), _lines));
+    const TextLayout &layout = this->layout(rect.width(), rect.height(), _lines, scale);
     // The text block sits in the vertical middle of the label.
     const double top = rect.top() + std::max(0.0, (rect.height() - layout.usedSize().height()) / 2);
     painter.save();

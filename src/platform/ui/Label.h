@@ -4,6 +4,8 @@
 #include "ui/Text.h"
 #include "ui/View.h"
 
+#include <memory>
+
 namespace ui {
 
 class Label : public View {
@@ -56,6 +58,12 @@ protected:
 private:
     AttributedString content(double scale) const;
     TextLayout::Options options(double width, double height, int lines) const;
+    // The text laid out in a box at a scale: the layout kept from the last call when it is the
+    // same (a label is measured, then drawn, at the same width), else a new one that is kept.
+    const TextLayout &layout(double width, double height, int lines, double scale) const;
+    bool keptLayoutServes(double width, double height, int lines, double scale) const;
+    // What the text, its font or its colours were laid out with changed.
+    void forgetLayout();
     void changed();
 
     QString _text;
@@ -73,6 +81,13 @@ private:
     Color _shadowColor;
     Point _shadowOffset{0, -1};
     double _preferredWidth = 0;
+    mutable std::unique_ptr<TextLayout> _layout;
+    mutable double _layoutWidth = 0;
+    mutable double _layoutHeight = 0;
+    mutable int _layoutLines = 0;
+    mutable double _layoutScale = 1;
+    // The text's width on one line at its own size, for shrinking to fit; below 0 when unknown.
+    mutable double _naturalWidth = -1;
 };
 
 }  // namespace ui

@@ -12,9 +12,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ui;
 
@@ -84,6 +87,91 @@ TEST(LabelTest, AttributedTextDrawsEachRunInItsColour)
     }
     EXPECT_GT(reds, 20);
     EXPECT_GT(blues, 20);
+}
+
+// A label keeps its layout between measuring and drawing: whatever changes after it was laid
+// out, it draws as a label set up that way from the start, and a layout made for measuring
+// draws as one made for the box itself.
+TEST(LabelTest, DrawsAsANewLabelWouldAfterAnyChange)
+{
+    const auto setUp = [](Label &l) {
+        l.setBackgroundColor(Color::whiteColor());
+        l.setFont(Font::system(16));
+        l.setNumberOfLines(0);
+        l.setLineBreakMode(LineBreak::WordWrap);
+        l.setText(QStringLiteral("一二三四五六七八九十 abc def"));
+        l.setFrame(Rect(0, 0, 120, 80));
+    };
+    TextAttributes red;
+    red.color = Color::red();
+    const struct {
+        const char *name;
+        std::function<void(Label &)> change;
+    } cases[] = {
+        {"text", [](Label &l) { l.setText(QStringLiteral("十九八七六五四三二一")); }},
+        {"font", [](Label &l) { l.setFont(Font::bold(18)); }},
+        {"colour", [](Label &l) { l.setTextColor(Color::blue()); }},
+        {"highlighted",
+            [](Label &l) {
+                l.setHighlightedTextColor(Color::red());
+                l.setHighlighted(true);
+            }},
+        {"disabled", [](Label &l) { l.setEnabled(false); }},
+        {"alignment", [](Label &l) { l.setTextAlignment(TextAlignment::Center); }},
+        {"lines", [](Label &l) { l.setNumberOfLines(1); }},
+        {"line break", [](Label &l) { l.setLineBreakMode(LineBreak::CharWrap); }},
+        {"narrower", [](Label &l) { l.setFrame(Rect(0, 0, 70, 80)); }},
+        {"lower", [](Label &l) { l.setFrame(Rect(0, 0, 120, 20)); }},
+        {"attributed",
+            [red](
+                Label &l) { l.setAttributedText(AttributedString(QStringLiteral("红字"), red)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Label kept;
+        setUp(kept);
+        kept.sizeThatFits(Size(120, 0));
+        const QImage before = kept.snapshot(2).pixels();
+        c.change(kept);
+        kept.sizeThatFits(Size(kept.width(), 0));
+        Label fresh;
+        setUp(fresh);
+        c.change(fresh);
+        const QImage after = kept.snapshot(2).pixels();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh.snapshot(2).pixels());
+    }
+
+    // Measured for an unbounded width, then drawn in the size it fits (or a box too narrow, or
+    // at another alignment): as drawn by a label that was never measured.
+    const struct {
+        const char *name;
+        TextAlignment alignment;
+        double widthLess;
+    } fits[] = {
+        {"fitting", TextAlignment::Natural, 0},
+        {"centred", TextAlignment::Center, 0},
+        {"right", TextAlignment::Right, 0},
+        {"too narrow", TextAlignment::Natural, 30},
+    };
+    for (const auto &f : fits) {
+        SCOPED_TRACE(f.name);
+        const auto setUpLine = [&f](Label &l) {
+            l.setBackgroundColor(Color::whiteColor());
+            l.setFont(Font::system(15));
+            l.setTextAlignment(f.alignment);
+            l.setText(QStringLiteral("学员 12 已读"));
+        };
+        Label measured;
+        setUpLine(measured);
+        const Size size = measured.sizeThatFits(Size());
+        measured.setFrame(Rect(0, 0, size.width() - f.widthLess, size.height()));
+        Label drawn;
+        setUpLine(drawn);
+        drawn.setFrame(measured.frame());
+        EXPECT_EQ(measured.snapshot(2).pixels(), drawn.snapshot(2).pixels());
+        EXPECT_EQ(measured.visibleLines().front().text, drawn.visibleLines().front().text);
+    }
 }
 
 TEST(ButtonTest, PerStateTitlesColoursAndImagesWithFallback)
