@@ -39,8 +39,16 @@ public:
         return value(_samples, {name, clock == Ratio::Clock::Cpu ? 0 : 1}, out);
     }
 
-    bool counter(const std::string &name, const std::string &counter, double *out) const
+    bool counter(
+        const std::string &name, const std::string &counter, Counter::Of of, double *out) const
     {
+        if (of == Counter::Of::FirstRun) {
+            const auto it = _counters.find({name, counter});
+            if (it == _counters.end() || it->second.runs == 0)
+                return false;
+            *out = it->second.first;
+            return true;
+        }
         return value(_counters, {name, counter}, out);
     }
 
@@ -50,6 +58,7 @@ private:
         bool hasMedian = false;
         double sum = 0;
         int runs = 0;
+        double first = 0;
     };
 
     static void add(Sample &sample, const Run &run, double value)
@@ -60,6 +69,8 @@ private:
                 sample.hasMedian = true;
             }
         } else {
+            if (sample.runs == 0)
+                sample.first = value;
             sample.sum += value;
             ++sample.runs;
         }
@@ -130,7 +141,7 @@ int run(int argc, char **argv, std::initializer_list<Ratio> ratios,
     header = false;
     for (const Counter &counter : counters) {
         double figure = 0;
-        if (!collector.counter(counter.benchmark, counter.counter, &figure))
+        if (!collector.counter(counter.benchmark, counter.counter, counter.of, &figure))
             continue;
         if (!header) {
             std::printf("\nfigures:\n");

@@ -29,13 +29,15 @@ struct Ratio {
     Goal goal = {};
 };
 
-// A counter a benchmark sets (its median over the repetitions, else the mean), printed with its
-// goal where the goal is a figure of our own rather than a ratio.
+// A counter a benchmark sets (its median over the repetitions, else the mean; or its first
+// run's, what a user meets before anything is warm), printed with its goal where the goal is a
+// figure of our own rather than a ratio.
 struct Counter {
     std::string label;
     std::string benchmark;
     std::string counter;
     Goal goal = {};
+    enum class Of { Median, FirstRun } of = Of::Median;
 };
 
 // Initializes Google Benchmark with the arguments, runs the benchmarks they select and prints

@@ -7,8 +7,9 @@
 // The stall is measured three ways, each the worst of the run: the longest handling of one
 // event on the main thread, in wall time and in the main thread's own CPU time (which a busy
 // machine does not inflate), and the longest gap between the ticks of a 1 ms timer. Goal: at
-// most 16 ms, for the medians of the nine repetitions printed at the end. Each repetition stores
-// a new pull into the same store.
+// most 16 ms, for the medians of the nine repetitions printed at the end and for the first
+// repetition on its own (the chat opened cold). Each repetition stores a new pull into the same
+// store.
 #include "api/DeployConfig.h"
 #include "api/ObjectGraphStore.h"
 #include "api/ZQDeployEnv.h"
@@ -45,6 +46,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -69,12 +71,16 @@ double stallThreadCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Times every event the main thread handles (nested ones inside their outer one).
+// Times every event the main thread handles (nested ones inside their outer one). Other
+// threads' events (the workers' own event loops) pass through untimed and touch nothing here:
+// counted with the main thread's, they hid its events as nested ones and raced its figures.
 class StallApplication final : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override
     {
+        if (QThread::currentThread() != _mainThread)
+            return QApplication::notify(receiver, event);
         if (_depth > 0 || !measuring)
             return nestedNotify(receiver, event);
         QElapsedTimer wall;
@@ -97,6 +103,7 @@ private:
         --_depth;
         return handled;
     }
+    QThread *const _mainThread = QThread::currentThread();
     int _depth = 0;
 };
 
@@ -288,10 +295,19 @@ int main(int argc, char **argv)
     // sees as a frame that came late.
     constexpr benchratios::Goal kGoal = {benchratios::Goal::Kind::AtMost, 16};
     const char *bench = "BM_MainThreadStallDuringAPull";
+    // The first repetition apart: its chat opens cold (the first page's cells, fonts and
+    // pictures made for the first time), as the first chat a user opens does.
+    constexpr auto kFirst = benchratios::Counter::Of::FirstRun;
     return benchratios::run(argc, argv, {},
         {
             {"worst gap of a 1 ms timer, ms", bench, "worst_tick_gap_ms", kGoal},
             {"worst event on the main thread, wall ms", bench, "worst_event_ms", kGoal},
             {"worst event on the main thread, its CPU ms", bench, "worst_event_cpu_ms", kGoal},
+            {"first repetition: worst gap of a 1 ms timer, ms", bench, "worst_tick_gap_ms", kGoal,
+                kFirst},
+            {"first repetition: worst event on the main thread, wall ms", bench, "worst_event_ms",
+                kGoal, kFirst},
+            {"first repetition: worst event on the main thread, its CPU ms", bench,
+                "worst_event_cpu_ms", kGoal, kFirst},
         });
 }

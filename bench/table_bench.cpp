@@ -1,7 +1,9 @@
 // A table of 10,000 rows of varying heights: reloading it and scrolling through it, with only
 // the visible rows owning cells; laid out only, and laid out and painted. The yardstick is Qt's
 // own QListView over a 10,000-row model with the same row heights and texts, in a window of
-// the same size, reset or scrolled and painted the same way.
+// the same size, reset or scrolled and painted the same way. Both windows are shown and exposed
+// before anything is measured (a window that is not paints nothing, and its repaint returns at
+// once); the painted cases count the paint events each step delivers, which must not be 0.
 #include "bench/BenchRatios.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
@@ -9,10 +11,16 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 using namespace ui;
 
@@ -48,6 +56,58 @@ public:
     }
 };
 
+// Counts the paint events the application delivers.
+class PaintCounter final : public QObject {
+public:
+    PaintCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+    long long paints = 0;
+};
+
+PaintCounter &paintCounter()
+{
+    static auto *counter = new PaintCounter;
+    return *counter;
+}
+
+// Runs the event loop until the top-level window holding `widget` is on screen; exits when it
+// never is, since nothing painted would then be measured.
+void waitUntilExposed(QWidget *widget)
+{
+    QWidget *top = widget->window();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(top->windowHandle() && top->windowHandle()->isExposed())) {
+        if (waited.elapsed() > 10000) {
+            std::fprintf(stderr, "the window was never exposed: nothing would be painted\n");
+            std::exit(1);
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+}
+
+// Paint events per iteration, as a benchmark's counter.
+class PaintsPerIteration {
+public:
+    explicit PaintsPerIteration(benchmark::State &state)
+        : _state(state), _before(paintCounter().paints)
+    { }
+    ~PaintsPerIteration()
+    {
+        _state.counters["paints"] = benchmark::Counter(
+            double(paintCounter().paints - _before), benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    benchmark::State &_state;
+    long long _before;
+};
+
 struct Fixture {
     Window window;
     Rows rows;
@@ -59,6 +119,7 @@ struct Fixture {
         table->setDataSource(&rows);
         table->setDelegate(&rows);
         table->layoutIfNeeded();
+        waitUntilExposed(table);
     }
 };
 
@@ -80,6 +141,7 @@ BENCHMARK(BM_ReloadData)->Unit(benchmark::kMillisecond);
 void BM_ReloadDataPainted(benchmark::State &state)
 {
     Fixture &f = fixture();
+    PaintsPerIteration paints(state);
     for (auto _ : state) {
         f.table->reloadData();
         f.table->repaint();
@@ -93,6 +155,9 @@ void scrollThrough(benchmark::State &state, bool painted)
     const double end = f.table->maximumContentOffset().y();
     double y = 0;
     int maxCells = 0;
+    std::optional<PaintsPerIteration> paints;
+    if (painted)
+        paints.emplace(state);
     for (auto _ : state) {
         y += kScrollStep;
         if (y > end)
@@ -146,6 +211,7 @@ struct ListFixture {
         list.resize(375, 667);
         list.show();
         list.doItemsLayout();
+        waitUntilExposed(&list);
     }
 };
 
@@ -158,6 +224,7 @@ ListFixture &listFixture()
 void BM_ListViewReloadPainted(benchmark::State &state)
 {
     ListFixture &f = listFixture();
+    PaintsPerIteration paints(state);
     for (auto _ : state) {
         f.model.reload();
         f.list.doItemsLayout();
@@ -171,6 +238,7 @@ void BM_ListViewScrollPainted(benchmark::State &state)
     ListFixture &f = listFixture();
     QScrollBar *bar = f.list.verticalScrollBar();
     int y = 0;
+    PaintsPerIteration paints(state);
     for (auto _ : state) {
         y += kScrollStep;
         if (y > bar->maximum())
@@ -187,11 +255,18 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    paintCounter();
     return benchratios::run(argc, argv,
         {
             {"reload 10k rows and paint / QListView reset", "BM_ReloadDataPainted",
                 "BM_ListViewReloadPainted"},
             {"scroll a step and paint / QListView", "BM_ScrollThroughPainted",
                 "BM_ListViewScrollPainted"},
+        },
+        {
+            {"paint events per reload, ours", "BM_ReloadDataPainted", "paints"},
+            {"paint events per reload, QListView", "BM_ListViewReloadPainted", "paints"},
+            {"paint events per scroll step, ours", "BM_ScrollThroughPainted", "paints"},
+            {"paint events per scroll step, QListView", "BM_ListViewScrollPainted", "paints"},
         });
 }
