@@ -15,7 +15,8 @@ elif [ ! -f "$BUILD/CMakeCache.txt" ]; then
 fi
 cmake -S "$ROOT" -B "$BUILD" "${configure[@]}" >/dev/null
 cmake --build "$BUILD" --parallel "${ORBILO_JOBS:-$(nproc)}" \
-    --target orbilo startup_bare startup_sign_in startup_returning orbilo-platform uiwebengine >/dev/null
+    --target orbilo startup_bare startup_sign_in startup_returning first_connection_probe \
+    orbilo-platform uiwebengine >/dev/null
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     export QT_QPA_PLATFORM=offscreen

@@ -13,6 +13,11 @@ targets=()
 if ! grep -qs '^ORBILO_DEBUG_INFO:' "$BUILD/CMakeCache.txt"; then
     options+=(-DORBILO_DEBUG_INFO=lines)
 fi
+# So does its build type (a Release folder of the benchmarks stays one when the tests are built
+# or run in it); a new folder is RelWithDebInfo unless an option says otherwise.
+if ! grep -qs '^CMAKE_BUILD_TYPE:STRING=.' "$BUILD/CMakeCache.txt"; then
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}")
+fi
 while (($#)); do
     case "$1" in
     --target)
@@ -25,6 +30,6 @@ while (($#)); do
         ;;
     esac
 done
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+cmake -S "$ROOT" -B "$BUILD" -G Ninja "${options[@]}" >/dev/null
 # ORBILO_JOBS caps the parallel compiles (several builds sharing one machine).
 cmake --build "$BUILD" --parallel "${ORBILO_JOBS:-$(nproc)}" "${targets[@]}"
