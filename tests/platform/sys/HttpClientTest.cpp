@@ -891,6 +891,8 @@ TEST(HttpClientTls, AnAddedAuthorityVouchesOnlyForWhatItIssuedToTheHostAskedFor)
     EXPECT_FALSE(HttpClient::verifiedByAddedAuthority({}, QStringLiteral("127.0.0.1")));
 }
 
+}  // namespace
+
 namespace {
 
 TEST(HttpClientTls, RedirectsMayUpgradeToHttpsButNeverDowngrade)
