@@ -119,7 +119,7 @@ TEST(LabelTest, DrawsAsANewLabelWouldAfterAnyChange)
         {"disabled", [](Label &l) { l.setEnabled(false); }},
         {"alignment", [](Label &l) { l.setTextAlignment(TextAlignment::Center); }},
         {"lines", [](Label &l) { l.setNumberOfLines(1); }},
-        {"line break", [](Label &l) { l.setLineBreakMode(LineBreak::CharWrap); }},
+        {"line break", [](Label &l) { l.setLineBreakMode(LineBreak::Clip); }},
         {"narrower", [](Label &l) { l.setFrame(Rect(0, 0, 70, 80)); }},
         {"lower", [](Label &l) { l.setFrame(Rect(0, 0, 120, 20)); }},
         {"attributed",
