@@ -219,9 +219,18 @@ TEST_F(ScanQR, ScreenDrawsItsFrameAndMovesTheLine)
     EXPECT_EQ(scan->customNavBar()->frame(), ui::Rect(0, 0, 375, 64));
     EXPECT_TRUE(scan->isCapturing());
     EXPECT_TRUE(scan->hasLineTimer());
-    // 2 points every 0.01 s, starting just above the clipping area.
+    // 2 points every 0.01 s, starting just above the clipping area and back there once past its
+    // bottom. The line's own timer has moved it since the screen appeared, as far as the time
+    // that took let it (a cold first screen of the run takes long enough to pass the bottom),
+    // so the steps are counted from a start the test brings about: the bottom passed, once.
     scan->setupLine();
     ASSERT_TRUE(scan->line());
+    EXPECT_DOUBLE_EQ(scan->line()->frame().y(), -ScanQRViewController::kLineHeight);
+    const double bottom = scan->line()->superview()->bounds().height();
+    for (int i = 0; i < 1000 && scan->num() < bottom; ++i)
+        scan->animation1();
+    ASSERT_GE(scan->num(), bottom);
+    scan->animation1();
     EXPECT_DOUBLE_EQ(scan->line()->frame().y(), -ScanQRViewController::kLineHeight);
     for (int i = 0; i < 10; ++i)
         scan->animation1();
