@@ -376,11 +376,12 @@ TEST_F(PlatformServerTest, DataAndSessionsSurviveARestart)
     EXPECT_EQ(info.data["name"]["shortName"].toString(), QStringLiteral("晓林音乐学校"));
 }
 
-TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsReachedOnceThePoolForgetsItsConnections)
+TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsTrustedOnceItsAuthorityIsAdded)
 {
-    // What a test binary meets when a later test's server gets the port of an earlier one: a
-    // connection kept from the first keeps the authorities trusted when it was made, and the
-    // second server's certificate has an authority of its own.
+    // What a test binary meets when a later test's server gets the port of an earlier one, with
+    // an authority of its own: the pool's kept connections refuse it until that authority is
+    // added, and reach it once it is, without being forgotten first (a chain is checked against
+    // the authorities added by the time it arrives, not those of when the pool began).
     signIn();
     _server.reset();
     PlatformServer other;
@@ -391,8 +392,6 @@ TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsReachedOnceThePoolForgets
     QString error;
     ASSERT_TRUE(other.start(options, &error)) << qPrintable(error);
     const sys::DictionaryPtr config = apitest::hostsAt(other.baseUrl());
-    config->set(
-        QString::fromLatin1(DeployConfig::kTrustedCAFileKey), other.tlsFiles().caCertificate);
     DeployConfig::setOverridesForTesting(config);
     ZQDeployEnv::sharedInstance()->updateURLs();
 
@@ -400,13 +399,15 @@ TEST_F(PlatformServerTest, AnotherServerOnTheSamePortIsReachedOnceThePoolForgets
         return login(sys::Dictionary::create(
             {{"mobile", kMasterMobile}, {"password", kPassword}, {"countryCode", "+86"}}));
     };
+    EXPECT_FALSE(signInThere().succeeded) << "the new authority is not trusted yet";
+    config->set(
+        QString::fromLatin1(DeployConfig::kTrustedCAFileKey), other.tlsFiles().caCertificate);
+    DeployConfig::setOverridesForTesting(config);
+    ZQDeployEnv::sharedInstance()->updateURLs();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        EXPECT_FALSE(signInThere().succeeded)
-            << "the kept connection's trust lacks the new authority";
+        const ServerOutcome there = signInThere();
+        EXPECT_TRUE(there.succeeded) << qPrintable(there.error.message);
     }
-    sys::HttpClient::forgetConnectionsForTesting();
-    const ServerOutcome fresh = signInThere();
-    EXPECT_TRUE(fresh.succeeded) << qPrintable(fresh.error.message);
 }
 
 TEST_F(PlatformServerTest, TheCertificateIsTrustedOnlyThroughItsCA)
