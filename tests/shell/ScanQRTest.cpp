@@ -56,6 +56,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        // The device's own version, whatever an earlier test left.
+        sys::Device::current().setSystemVersion(
+            QString::fromLatin1(sys::Device::kDefaultSystemVersion));
         ASSERT_TRUE(server.start());
         testsupport::pointDeployHostsAt(server.url());
         server.setFallback([this](const testsupport::RecordedRequest &r) {
@@ -90,7 +93,10 @@ protected:
         settle();
         window.reset();
         sys::Reachability::shared()->setForcedStatus(std::nullopt);
-        sys::Device::current().setSystemVersion(QString());
+        // The device's own version again, which the bar's height follows: an emptied one would
+        // give the next test a bar of 44 points.
+        sys::Device::current().setSystemVersion(
+            QString::fromLatin1(sys::Device::kDefaultSystemVersion));
         DeployConfig::setOverridesForTesting(nullptr);
         ShellFixture::TearDown();
     }
