@@ -69,9 +69,8 @@ public:
     // while the application still exists. For test runs: a request still in flight at exit
     // otherwise leaves Qt's per-connection objects behind for the leak checker.
     static void shutDownForTesting();
-    // For test runs: forgets the pool's kept connections, when there is a pool. A kept
-    // connection keeps the trusted authorities it was made with, and a later test's server
-    // that gets the same port, with a certificate of its own, would fail every request on it.
+    // For test runs: forgets the pool's kept connections, when there is a pool, so that a later
+    // test's server on the same port is met by new connections.
     static void forgetConnectionsForTesting();
 
     // Set-up that must come before the process's first connection but need not hold up its
