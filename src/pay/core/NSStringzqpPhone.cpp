@@ -6,10 +6,11 @@ namespace NSStringzqpPhone {
 
 QString zqp_maintainPhoneStr(const QString &text)
 {
-    // Four digits hidden, every other kept: the number's length stays readable.
+    // Digits four to eight give way to four stars: an 11-digit number keeps its first and last
+    // three.
     if (text.size() < 11)
         return QString("");
-    return text.left(3) + QStringLiteral("****") + text.mid(7);
+    return text.left(3) + QStringLiteral("****") + text.mid(8);
 }
 
 bool zqp_isLegalPhone(const QString &text)

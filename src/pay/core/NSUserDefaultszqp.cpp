@@ -8,6 +8,8 @@
 #include "sys/Keychain.h"
 #include "sys/UserDefaults.h"
 
+#include <vector>
+
 namespace NSUserDefaultszqp {
 
 namespace {
@@ -42,24 +44,71 @@ QString zqpSuiteName(const QString &userId)
     return QStringLiteral("zqp-") + NSStringMD5Addition::stringFromMD5(u'#' + escaped);
 }
 
-// The keychain entry of one sealed token of a suite.
+// The keychain entry of one sealed entry of a suite.
 QString zqpSecretAccount(const sys::UserDefaults &suite, const char *key)
 {
     return suite.suiteName() + u'/' + zqpLatin(key);
 }
 
+// The entries of a stored dictionary that are secrets: the pay login's two tokens and the
+// holder's national ID number. They live in the keychain; the suite keeps them empty.
+const std::vector<const char *> &zqpSealedKeys(const char *key)
+{
+    static const std::vector<const char *> account = {kAuthTokenKey, kAppAuthTokenKey};
+    static const std::vector<const char *> userInfo = {kOwnerIdKey};
+    return qstrcmp(key, kAccountKey) == 0 ? account : userInfo;
+}
+
 void zqpStore(const char *key, const sys::DictionaryPtr &info)
 {
-    if (sys::UserDefaults *suite = zqpDefaultUserDefaults()) {
-        suite->setValue(zqpLatin(key), info ? sys::Value(info) : sys::Value());
-        suite->synchronize();
+    sys::UserDefaults *suite = zqpDefaultUserDefaults();
+    if (!suite)
+        return;
+    sys::Keychain &keychain = sys::Keychain::defaultKeychain();
+    const sys::DictionaryPtr stored = info ? info->mutableCopy() : nullptr;
+    for (const char *sealed : zqpSealedKeys(key)) {
+        const QString account = zqpSecretAccount(*suite, sealed);
+        const QString secret = stored ? stored->value(zqpLatin(sealed)).toString() : QString();
+        if (secret.isEmpty()) {
+            keychain.remove(zqpLatin(kKeychainService), account);
+        } else {
+            sys::Error error;
+            if (!keychain.setString(zqpLatin(kKeychainService), account, secret, &error))
+                ZQPLog::error("钥匙串写入失败 %@", error.message);
+        }
+        if (stored && stored->contains(zqpLatin(sealed)))
+            stored->set(zqpLatin(sealed), QString(""));
     }
+    suite->setValue(zqpLatin(key), stored ? sys::Value(stored) : sys::Value());
+    suite->synchronize();
 }
 
 sys::DictionaryPtr zqpRead(const char *key)
 {
     sys::UserDefaults *suite = zqpDefaultUserDefaults();
-    return suite ? suite->dictionaryForKey(zqpLatin(key)) : nullptr;
+    const sys::DictionaryPtr stored = suite ? suite->dictionaryForKey(zqpLatin(key)) : nullptr;
+    if (!stored)
+        return nullptr;
+    const sys::DictionaryPtr info = stored->mutableCopy();
+    bool leftInClear = false;
+    for (const char *sealed : zqpSealedKeys(key)) {
+        // An earlier version kept this entry in the suite: it is used, and sealed below.
+        if (!stored->value(zqpLatin(sealed)).toString().isEmpty()) {
+            leftInClear = true;
+            continue;
+        }
+        const QString secret
+            = sys::Keychain::defaultKeychain()
+                  .getString(zqpLatin(kKeychainService), zqpSecretAccount(*suite, sealed))
+                  .value_or(QString());
+        if (secret.isEmpty())
+            info->remove(zqpLatin(sealed));
+        else
+            info->set(zqpLatin(sealed), secret);
+    }
+    if (leftInClear)
+        zqpStore(key, info);
+    return info;
 }
 
 }  // namespace
@@ -88,47 +137,12 @@ sys::UserDefaults *zqpDefaultUserDefaults()
 
 void zqp_setAccountInfo(const sys::DictionaryPtr &info)
 {
-    sys::UserDefaults *suite = zqpDefaultUserDefaults();
-    if (!suite)
-        return;
-    sys::Keychain &keychain = sys::Keychain::defaultKeychain();
-    const sys::DictionaryPtr stored = info ? info->mutableCopy() : nullptr;
-    for (const char *key : {kAuthTokenKey, kAppAuthTokenKey}) {
-        const QString account = zqpSecretAccount(*suite, key);
-        const QString token = stored ? stored->value(zqpLatin(key)).toString() : QString();
-        if (token.isEmpty()) {
-            keychain.remove(zqpLatin(kKeychainService), account);
-        } else {
-            sys::Error error;
-            if (!keychain.setString(zqpLatin(kKeychainService), account, token, &error))
-                ZQPLog::error("钥匙串写入失败 %@", error.message);
-        }
-        if (stored && stored->contains(zqpLatin(key)))
-            stored->set(zqpLatin(key), QString(""));
-    }
-    suite->setValue(zqpLatin(kAccountKey), stored ? sys::Value(stored) : sys::Value());
-    suite->synchronize();
+    zqpStore(kAccountKey, info);
 }
 
 sys::DictionaryPtr zqp_AccountInfo()
 {
-    sys::UserDefaults *suite = zqpDefaultUserDefaults();
-    const sys::DictionaryPtr stored
-        = suite ? suite->dictionaryForKey(zqpLatin(kAccountKey)) : nullptr;
-    if (!stored)
-        return nullptr;
-    const sys::DictionaryPtr info = stored->mutableCopy();
-    for (const char *key : {kAuthTokenKey, kAppAuthTokenKey}) {
-        const QString token
-            = sys::Keychain::defaultKeychain()
-                  .getString(zqpLatin(kKeychainService), zqpSecretAccount(*suite, key))
-                  .value_or(QString());
-        if (token.isEmpty())
-            info->remove(zqpLatin(key));
-        else
-            info->set(zqpLatin(key), token);
-    }
-    return info;
+    return zqpRead(kAccountKey);
 }
 
 void zqp_setUserInfo(const sys::DictionaryPtr &info)

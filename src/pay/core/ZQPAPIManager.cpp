@@ -100,22 +100,13 @@ sys::DictionaryPtr copied(const sys::DictionaryPtr &parameter)
     return body;
 }
 
-bool endsLogin(const ZQPHTTPResult &result)
-{
-    const std::optional<ZQPError> &error = result.error();
-    return error && error->domain() == ZQPError::kZQPErrorDomain
-        && (error->code() == ZQPAPIManager::kCodeAppTokenInvalid
-            || error->code() == ZQPAPIManager::kCodePayTokenInvalid);
-}
-
-// Logs in when needed, then sends; `again` is how many times an ended login may still be
-// replaced before the request is sent anew.
+// Logs in when needed, then sends. An answer that refuses the pay token reaches the caller as
+// it is: no answer code starts a new login.
 void sendAfterLogin(const QString &url, const sys::DictionaryPtr &body,
-    const ZQPAPIManager::ResultBlock &result, const QPointer<QObject> &guard, bool guarded,
-    int again)
+    const ZQPAPIManager::ResultBlock &result, const QPointer<QObject> &guard, bool guarded)
 {
     ZQPAPIManager::loginComplition(
-        [url, body, result, guard, guarded, again](const std::optional<ZQPError> &error) {
+        [url, body, result, guard, guarded](const std::optional<ZQPError> &error) {
             if (guarded && !guard)
                 return;
             if (error) {
@@ -123,23 +114,7 @@ void sendAfterLogin(const QString &url, const sys::DictionaryPtr &body,
                     result(ZQPHTTPResult::initWithZQPError(*error));
                 return;
             }
-            // The login this request goes with: a newer one, made meanwhile for another
-            // request, is not dropped because of this answer.
-            const QString payToken = ZQPAccountManager::shareInstance()->authToken();
-            ZQPAPIManager::POSTHttpsWithoutToken(
-                url, body,
-                [url, body, result, guard, guarded, again, payToken](const ZQPHTTPResult &answer) {
-                    if (again > 0 && endsLogin(answer)) {
-                        // Otherwise every request would be refused until the stored expiry.
-                        ZQPLog::error("支付登录已失效，重新登录：%@", answer.error()->reason());
-                        ZQPAccountManager::shareInstance()->dropLogin(payToken);
-                        sendAfterLogin(url, body, result, guard, guarded, again - 1);
-                        return;
-                    }
-                    if (result)
-                        result(answer);
-                },
-                guard.data());
+            ZQPAPIManager::POSTHttpsWithoutToken(url, body, result, guard.data());
         });
 }
 
@@ -164,8 +139,7 @@ void ZQPAPIManager::POSTHttps(
     if (refusedAtOnce(url, result))
         return;
     // The caller's dictionary may change while the request waits for the login.
-    sendAfterLogin(
-        url, copied(parameter), result, QPointer<QObject>(context), context != nullptr, 1);
+    sendAfterLogin(url, copied(parameter), result, QPointer<QObject>(context), context != nullptr);
 }
 
 void ZQPAPIManager::POSTHttpsWithoutToken(

@@ -35,14 +35,8 @@ public:
     using PayCallback
         = std::function<void(const sys::Value &data, const std::optional<ZQPError> &)>;
 
-    // Answers of the payment API that end the module's login: the app's sign-in it was made
-    // with, or the pay token itself, is no longer valid there.
-    static constexpr qint64 kCodeAppTokenInvalid = 2003000003;
-    static constexpr qint64 kCodePayTokenInvalid = 2003000004;
-
-    // Logs in first when needed; a failed login is the block's result and nothing is sent. An
-    // answer that ends the login (kCodeAppTokenInvalid, kCodePayTokenInvalid) drops the stored
-    // login, and the request goes once more after a new login: the server refused it unread.
+    // Logs in first when needed; a failed login is the block's result and nothing is sent. Every
+    // answer, a refused pay token's too, reaches the block as it came.
     static void POSTHttps(const QString &url, const sys::DictionaryPtr &parameter,
         ResultBlock result, QObject *context = nullptr);
     // Sends at once, without the login check (the login itself goes this way). A URL that is

@@ -22,22 +22,9 @@ QString zqpAccountString(const char *key, const QString &defaultValue)
         sys::Value(NSUserDefaultszqp::zqp_AccountInfo()), zqpKey(key), defaultValue);
 }
 
-// The stored user facts; an ID number an earlier version stored is removed on the way.
-sys::DictionaryPtr zqpStoredUserInfo()
-{
-    sys::DictionaryPtr info = NSUserDefaultszqp::zqp_UserInfo();
-    const QString ownerIdKey = zqpKey(ZQPAccountManager::kOwnerIdKey);
-    if (info && info->contains(ownerIdKey)) {
-        info = info->mutableCopy();
-        info->remove(ownerIdKey);
-        NSUserDefaultszqp::zqp_setUserInfo(info);
-    }
-    return info;
-}
-
 QString zqpUserInfoString(const char *key)
 {
-    return zqp_stringValueForKey(sys::Value(zqpStoredUserInfo()), zqpKey(key), {});
+    return zqp_stringValueForKey(sys::Value(NSUserDefaultszqp::zqp_UserInfo()), zqpKey(key), {});
 }
 
 }  // namespace
@@ -67,8 +54,7 @@ void ZQPAccountManager::loginAndUpdateCache(const sys::Value &data, const QStrin
     const QString mobile = zqp_stringValueForKey(data, QStringLiteral("mobile"), QString(""));
     const qint64 expireTime = zqp_longLongValueForKey(data, QStringLiteral("expire_time"), 0);
     const double now = sys::Clock::now();
-    // A token that would not outlast the margin could never be used.
-    if (token.isEmpty() || double(expireTime) <= kExpiryMargin) {
+    if (token.isEmpty() || now + double(expireTime) <= kExpiryMargin) {
         ZQPLog::error("登录信息有误 authToken、expireTime不合法");
         return;
     }
@@ -79,12 +65,6 @@ void ZQPAccountManager::loginAndUpdateCache(const sys::Value &data, const QStrin
         {zqpKey(kExpireTimeKey), now + double(expireTime)},
         {zqpKey(NSUserDefaultszqp::kAppAuthTokenKey), registered},
     }));
-}
-
-void ZQPAccountManager::dropLogin(const QString &payToken)
-{
-    if (authToken() == payToken)
-        NSUserDefaultszqp::zqp_setAccountInfo(nullptr);
 }
 
 const ZQPAccountManager::UserFacts &ZQPAccountManager::facts() const
@@ -146,7 +126,6 @@ void ZQPAccountManager::updateWithAddtional(
     facts.coinBalance = balance.isNil() ? sys::Decimal() : Amount::strict(balance);
     if (!facts.coinBalance)
         ZQPLog::error("coin_balance不合法 %@", balance.toString());
-    facts.ownerId = zqp_stringValueForKey(userInfo, QStringLiteral("owner_id"), {});
 
     auto stored = sys::Dictionary::create();
     const struct {
@@ -155,6 +134,7 @@ void ZQPAccountManager::updateWithAddtional(
         const char *storedKey;
     } entries[] = {
         {userInfo, "name", kNameKey},
+        {userInfo, "owner_id", kOwnerIdKey},
         {additional, "agreement_web_url", kAgreementUrlKey},
         {additional, "pay_key_web_url", kPayKeyUrlKey},
     };
@@ -198,7 +178,7 @@ QString ZQPAccountManager::name() const
 
 QString ZQPAccountManager::ownerId() const
 {
-    return facts().ownerId;
+    return zqpUserInfoString(kOwnerIdKey);
 }
 
 QString ZQPAccountManager::agreementWebUrl() const

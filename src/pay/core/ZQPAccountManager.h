@@ -1,11 +1,12 @@
 // The payment module's own login on the payment API (a pay token with its expiry, got with the
-// app's token) and what the API says about the user. The login, the name and the page URLs live
-// in the per-user suite and are read afresh at every access; the holder's ID number, the flags
-// and the study-coin balance live in memory only, for the app sign-in whose order answer
-// brought them (another sign-in, or none, reads the defaults), and are refreshed by every order
-// answer.
+// app's token) and what the API says about the user. The login, the name, the holder's ID
+// number and the page URLs live in the per-user suite (the secrets sealed) and are read afresh
+// at every access; the flags and the study-coin balance live in memory only, for the app
+// sign-in whose order answer brought them (another sign-in, or none, reads the defaults), and
+// are refreshed by every order answer.
 #pragma once
 
+#include "pay/core/NSUserDefaultszqp.h"
 #include "sys/Decimal.h"
 #include "sys/Singleton.h"
 #include "sys/Value.h"
@@ -22,10 +23,10 @@ public:
     // Entries of "zqp_Account" besides the two tokens (NSUserDefaultszqp).
     static constexpr const char *kMobileKey = "mobile";
     static constexpr const char *kExpireTimeKey = "expireTime";
-    // Entries of "zqp_UserInfo". "ownerId" is no longer written (a national ID number stays
-    // off the disk) and is removed where an earlier version left it.
+    // Entries of "zqp_UserInfo"; the owner's ID number is sealed in the keychain
+    // (NSUserDefaultszqp).
     static constexpr const char *kNameKey = "name";
-    static constexpr const char *kOwnerIdKey = "ownerId";
+    static constexpr const char *kOwnerIdKey = NSUserDefaultszqp::kOwnerIdKey;
     static constexpr const char *kAgreementUrlKey = "agreementUrl";
     static constexpr const char *kPayKeyUrlKey = "payKeyUrl";
 
@@ -37,9 +38,6 @@ public:
     // The data of an "auth/login" answer: stores the token ("token"), "mobile" and the expiry
     // (now + "expire_time" seconds) unless the app token changed since the login was asked.
     void loginAndUpdateCache(const sys::Value &data, const QString &appAuthToken);
-    // Forgets the stored login when it is still the one with this pay token: the server ended
-    // it, and the next request logs in again.
-    void dropLogin(const QString &payToken);
     // The "additional" object of an order answer: the pay-password flags, the study-coin
     // balance and, replacing the stored ones, the user's name, owner id and page URLs. Nothing
     // changes when the app token changed since the request.
@@ -72,7 +70,6 @@ private:
         bool hasPayPwd = false;
         bool needPayPwd = true;
         std::optional<sys::Decimal> coinBalance = sys::Decimal();
-        QString ownerId;
     };
     // The registered sign-in's facts (defaults when they belong to another one).
     const UserFacts &facts() const;

@@ -7,10 +7,7 @@
 #include "pay/core/ZQPDictionarySaveModel.h"
 #include "pay/core/ZQPListSaveModel.h"
 #include "pay/core/ZQPLog.h"
-#include "sys/Dispatch.h"
 #include "sys/Singleton.h"
-
-#include <algorithm>
 
 ZQPApplePayManager *ZQPApplePayManager::sharedInstance()
 {
@@ -83,14 +80,9 @@ void ZQPApplePayManager::submit(
             _sending.remove(receipt);
             if (done) {
                 unSubmitPays()->removeObject(record);
-                if (unSubmitPays()->count() == 0)
-                    _nextDelay = kFirstResubmitDelay;
             } else if (error) {
                 ZQPLog::error("苹果支付凭证提交失败 (%@ 字节): %@",
                     QString::number(record["receipt"].toBytes().size()), error->reason());
-                // Another user's receipt waits for that user's registration, not for a timer.
-                if (error->code() != ZQPError::kCodeNotCurrentUser)
-                    planResubmission();
             }
             if (callback)
                 callback(error);
@@ -98,36 +90,22 @@ void ZQPApplePayManager::submit(
         this);
 }
 
-void ZQPApplePayManager::planResubmission()
-{
-    if (_resubmitPlanned)
-        return;
-    _resubmitPlanned = true;
-    const double delay = _nextDelay;
-    _nextDelay = std::min(_nextDelay * 2, kMaxResubmitDelay);
-    sys::dispatchAfter(delay, this, [this] {
-        _resubmitPlanned = false;
-        startSubmitPay();
-    });
-}
-
 void ZQPApplePayManager::startSubmitPay()
 {
     ZQPListSaveModel *list = unSubmitPays();
-    // A copy: a submission may answer at once and change the list.
-    QList<sys::Value> records;
-    for (qint64 i = 0; i < list->count(); ++i)
-        records.append(list->objectAtIndex(i));
-    for (const sys::Value &record : records) {
-        const std::shared_ptr<ZQPApplePayResultModel> model
-            = ZQPApplePayResultModel::fromValue(record);
-        if (!model) {
-            list->removeObject(record);
-            continue;
-        }
-        if (!_sending.contains(model->receipt))
-            submit(record, *model, nullptr);
+    if (list->count() == 0)
+        return;
+    const sys::Value record = list->objectAtIndex(0);
+    const std::shared_ptr<ZQPApplePayResultModel> model = ZQPApplePayResultModel::fromValue(record);
+    if (!model) {
+        list->removeObject(record);
+        return;
     }
+    // To the end first, so that a receipt that keeps failing does not hold the others back.
+    list->moveObjectToLastWithObject(record);
+    // One still on its way is not sent a second time alongside itself.
+    if (!_sending.contains(model->receipt))
+        submit(record, *model, nullptr);
 }
 
 void ZQPApplePayManager::restorePay()

@@ -1,7 +1,6 @@
 // Runs in-app purchases of study coins from start to end: records each purchase, buys through
-// the store tool, and keeps every receipt the payment API has not accepted yet on disk. Every
-// kept receipt is sent again at each registration; one whose sending fails is sent again in the
-// same run after a growing wait, and a later run takes over what is still kept.
+// the store tool, and keeps every receipt the payment API has not accepted yet on disk. At each
+// registration one kept receipt is sent again, the kept ones taking turns.
 #pragma once
 
 #include "pay/core/ZQPError.h"
@@ -29,21 +28,17 @@ public:
 
     using Callback = std::function<void(const std::optional<ZQPError> &)>;
 
-    // Waits before a failed receipt goes again: doubling from the first, up to the last.
-    static constexpr double kFirstResubmitDelay = 5;
-    static constexpr double kMaxResubmitDelay = 300;
-
     static ZQPApplePayManager *sharedInstance();
     ~ZQPApplePayManager() override;
 
     // The callback is called once: the store's error, or the submission's (none on success).
     void payForApplePurchaseWithProduct(const ZQPAppleProductModel &product, Callback callback);
-    // Sends the kept receipts again, then re-attaches the store tool so that transactions left
+    // Sends a kept receipt again, then re-attaches the store tool so that transactions left
     // open by an earlier run are delivered.
     void restorePay();
-    // Sends every kept receipt that is not on its way already. Another user's receipt is
-    // refused here ("不是当前用户") and waits for that user; a receipt the payment API did not
-    // take is sent again after the back-off.
+    // Sends the first kept receipt again, after moving it to the end of the list: each run
+    // sends one, and failing ones take turns. Another user's receipt is refused here
+    // ("不是当前用户") and waits for that user. Nothing retries by itself.
     void startSubmitPay();
 
     ZQPApplePayTool *payTool();
@@ -55,13 +50,10 @@ private:
     bool keepUnknownReceipt(
         const QByteArray &receipt, const QString &productId, const std::optional<ZQPError> &error);
     void submit(const sys::Value &record, const ZQPApplePayResultModel &model, Callback callback);
-    void planResubmission();
 
     std::unique_ptr<ZQPApplePayTool> _payTool;
     std::shared_ptr<ZQPDictionarySaveModel> _applePayHistorys;
     std::shared_ptr<ZQPListSaveModel> _unSubmitPays;
     // Receipts being sent now: a round never sends one twice at once.
     QSet<QByteArray> _sending;
-    double _nextDelay = kFirstResubmitDelay;
-    bool _resubmitPlanned = false;
 };

@@ -188,9 +188,9 @@ void ZQPPayWrapper::payWithCardInfo(const std::shared_ptr<ZQPCardInfoModel> &car
     body->set(QStringLiteral("token"), bankToken);
     body->set(QStringLiteral("card_num"), zqpText(cardInfo->cardNum));
     zqpAddCardSecrets(*cardInfo, body);
-    // The security code and expiry live no longer than the request that needs them.
+    // The security code, a secret, lives no longer than the request that needs it; what else
+    // was typed stays on the form.
     cardInfo->cardCode.clear();
-    cardInfo->periodDate.clear();
     POSTPath(
         QStringLiteral("pay/bankPay"), body,
         [result](const ZQPHTTPResult &answer) {

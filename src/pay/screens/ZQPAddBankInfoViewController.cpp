@@ -447,7 +447,8 @@ void ZQPAddBankInfoViewController::payAction()
                 self->view(), self->navigationController(), self->navigationController());
         },
         this);
-    // A refused form answers at once and keeps every field; a sent one had its secrets used.
+    // A refused form answers at once and keeps every field; a sent one keeps what was typed
+    // except its two secrets, the single-use code and the security code.
     if (!*answeredAtOnce)
         clearSentSecrets();
 }
@@ -456,7 +457,6 @@ void ZQPAddBankInfoViewController::clearSentSecrets()
 {
     _smsCode.clear();
     cardInfo()->cardCode.clear();
-    cardInfo()->periodDate.clear();
     tableView()->reloadData();
 }
 

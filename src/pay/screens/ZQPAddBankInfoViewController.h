@@ -88,7 +88,7 @@ private:
     ui::TableViewCell *fieldCell(
         ui::TableView *table, const ui::IndexPath &ip, const sys::DictionaryPtr &row);
     QString maskedIdNum();
-    // Forgets the code and the card's security code and expiry once a payment carried them.
+    // Forgets the SMS code and the card's security code once a payment carried them.
     void clearSentSecrets();
 
     sys::ArrayPtr _creditEditList;

@@ -113,8 +113,7 @@ void ZQPPwdSettingViewController::makeFooter()
     auto *footer = new ZQPTableViewButtonFooterView();
     footer->contentView()->setBackgroundColor(ZQPUIApperance::shareInstance()->backgroundColor());
     footer->button()->setTitle(kNextTitle, ui::Control::kNormal);
-    // Always takes the tap: a code too short to check is answered with a toast, where a
-    // disabled button said nothing.
+    footer->button()->setEnabled(false);
     footer->button()->addTarget(
         this, [this](ui::Control *) { nextStep(); }, ui::Control::kTouchUpInside);
     _footer = footer;
@@ -179,6 +178,8 @@ ui::TableViewCell *ZQPPwdSettingViewController::cellForRowAtIndexPath(
         cell->textField()->setTextAlignment(ui::TextAlignment::Left);
         cell->textField()->setPlaceholder(kCodePlaceholder);
         cell->setRightView(timeButton());
+        cell->textField()->addTarget(
+            this, [this](ui::Control *) { codeDidChange(); }, ui::Control::kEditingChanged);
         _codeCell = cell;
     }
     return cell;
@@ -213,14 +214,18 @@ void ZQPPwdSettingViewController::sendCode()
                 return;
             }
             self->timeButton()->startTimeDown();
-            // Masked as in the header: the screen may be seen by others than the number's owner.
             ProgressHUDzqp::zqp_showSuccessThenHide(
-                sys::format("验证码已发送至%@， 5分钟内有效",
-                    NSStringzqpPhone::zqp_maintainPhoneStr(
-                        ZQPAccountManager::shareInstance()->mobile())),
+                sys::format(
+                    "验证码已发送至%@， 5分钟内有效", ZQPAccountManager::shareInstance()->mobile()),
                 self->view(), kHudOffset, nullptr);
         },
         this);
+}
+
+void ZQPPwdSettingViewController::codeDidChange()
+{
+    if (ui::Button *next = nextButton())
+        next->setEnabled(codeField()->text().size() > kShortestCodeLength);
 }
 
 void ZQPPwdSettingViewController::nextStep()
@@ -229,11 +234,6 @@ void ZQPPwdSettingViewController::nextStep()
     if (field == nullptr)
         return;
     view()->endEditing(true);
-    if (field->text().size() <= kShortestCodeLength) {
-        ProgressHUDzqp::zqp_showErrorThenHide(
-            field->text().isEmpty() ? kNoCodeText : kCodePlaceholder, view(), kHudOffset, nullptr);
-        return;
-    }
     ProgressHUDzqp::zqp_showLoading(QStringLiteral("正在验证"), view(), kHudOffset);
     const QString code = field->text();
     QPointer<ZQPPwdSettingViewController> self(this);
@@ -248,9 +248,6 @@ void ZQPPwdSettingViewController::nextStep()
                 return;
             }
             ProgressHUDzqp::zqp_closeLoadingView(self->view());
-            // The verified code now lives only in the save step's block.
-            if (ui::TextField *typed = self->codeField())
-                typed->setText(QString());
             auto *next = new ZQPPwdInputCodeViewController(
                 [self, code](ZQPPwdInputCodeViewController *screen, const QString &password) {
                     if (self)

@@ -23,11 +23,10 @@ public:
     static inline const QString kCodeButtonTitle = QStringLiteral("获取验证码");
     static inline const QString kNextTitle = QStringLiteral("下一步");
     static inline const QString kCodePlaceholder = QStringLiteral("请输入短信验证码");
-    static inline const QString kNoCodeText = QStringLiteral("验证码不能为空");
     static inline const QString kPasswordWrongText = QStringLiteral("支付密码输入有误，请检查");
     static inline const QString kCellId = QStringLiteral("ZQPTextFieldTableViewCell");
     static constexpr double kHudOffset = -40;
-    // "下一步" checks only a code longer than this; a shorter one is answered with a toast.
+    // "下一步" is enabled only for a code longer than this.
     static constexpr int kShortestCodeLength = 3;
 
     explicit ZQPPwdSettingViewController(QObject *parent = nullptr);
@@ -61,6 +60,7 @@ private:
     void makeFooter();
     void showMaskedMobile();
     void sendCode();
+    void codeDidChange();
     void nextStep();
     void savePassword(
         ZQPPwdInputCodeViewController *screen, const QString &password, const QString &verifyCode);

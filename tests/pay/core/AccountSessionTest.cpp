@@ -66,13 +66,16 @@ TEST_F(PayCoreTest, PayTokenIsUsedUntilFiveMinutesBeforeItExpires)
     account()->loginAndUpdateCache(loginAnswer(12345, 600), "app-token-2");
     EXPECT_EQ(account()->authToken(), "12345");  // a number is read as its text
     EXPECT_TRUE(account()->isLogin());
-    // A token that would not outlast the margin is never stored, whatever the clock says.
+    // A token of a short life is stored too; it is simply not used (the next request logs in).
     for (const qint64 life : {300, 200, -5}) {
         account()->loginAndUpdateCache(loginAnswer("pay-token-short", life), "app-token-2");
-        EXPECT_EQ(account()->authToken(), "12345") << life;
+        EXPECT_EQ(account()->authToken(), "pay-token-short") << life;
+        EXPECT_DOUBLE_EQ(account()->expireTime(), sys::Clock::now() + double(life)) << life;
+        EXPECT_FALSE(account()->isLogin()) << life;
     }
     account()->loginAndUpdateCache(loginAnswer("pay-token-301", 301), "app-token-2");
     EXPECT_EQ(account()->authToken(), "pay-token-301");
+    EXPECT_TRUE(account()->isLogin());
 }
 
 TEST_F(PayCoreTest, TokensAreSealedInTheKeychainNotInTheSuiteFile)
@@ -174,9 +177,10 @@ TEST_F(PayCoreTest, OrderAnswersRefreshFlagsBalanceAndUserFacts)
     EXPECT_TRUE(payLog().last().startsWith("错误coin_balance不合法"));
 }
 
-// The holder's national ID number is kept in memory only, and the facts of one sign-in (ID,
-// pay-password flags, coins) are none of the next one's.
-TEST_F(PayCoreTest, TheHoldersIdStaysOffTheDiskAndTheFactsEndWithTheSignIn)
+// The holder's national ID number is kept across restarts with the user's facts, sealed in the
+// keychain and never in the suite's file; the in-memory facts of one sign-in (pay-password
+// flags, coins) are none of the next one's.
+TEST_F(PayCoreTest, TheHoldersIdIsKeptSealedAndTheFactsEndWithTheSignIn)
 {
     registerComplete("app-token-1");
     account()->updateWithAddtional(
@@ -192,16 +196,30 @@ TEST_F(PayCoreTest, TheHoldersIdStaysOffTheDiskAndTheFactsEndWithTheSignIn)
     const QByteArray onDisk = fileBytes(suite->filePath());
     ASSERT_TRUE(onDisk.contains("张三")) << "the name is kept";
     EXPECT_FALSE(onDisk.contains("330106199001011234"));
+    EXPECT_FALSE(fileBytes(sys::Keychain::defaultKeychain().storePath()).contains("3301061990"));
 
-    // An ID number an earlier version stored is removed when the facts are read.
-    auto old = NSUserDefaultszqp::zqp_UserInfo()->mutableCopy();
-    old->set(QString::fromLatin1(ZQPAccountManager::kOwnerIdKey), "330106199001019999");
-    NSUserDefaultszqp::zqp_setUserInfo(old);
+    // After a restart it is read back; an answer without it forgets it.
+    sys::UserDefaults::resetForTesting();
+    EXPECT_EQ(account()->ownerId(), "330106199001011234");
     EXPECT_EQ(account()->name(), "张三");
+
+    // An ID number an earlier version left in the suite is read, and sealed on the way.
+    suite = NSUserDefaultszqp::zqpDefaultUserDefaults();
+    auto old = suite->dictionaryForKey(NSUserDefaultszqp::kUserInfoKey)->mutableCopy();
+    old->set(QString::fromLatin1(ZQPAccountManager::kOwnerIdKey), "330106199001019999");
+    suite->setValue(NSUserDefaultszqp::kUserInfoKey, sys::Value(old));
     ASSERT_TRUE(suite->synchronize());
-    EXPECT_FALSE(NSUserDefaultszqp::zqp_UserInfo()->contains(
-        QString::fromLatin1(ZQPAccountManager::kOwnerIdKey)));
+    EXPECT_EQ(account()->ownerId(), "330106199001019999");
+    ASSERT_TRUE(suite->synchronize());
     EXPECT_FALSE(fileBytes(suite->filePath()).contains("330106199001019999"));
+    EXPECT_EQ(account()->ownerId(), "330106199001019999");
+
+    account()->updateWithAddtional(
+        sys::Value(sys::Dictionary::create({{"user_info", sys::Dictionary::create()}})),
+        "app-token-1");
+    EXPECT_TRUE(account()->ownerId().isNull());
+    EXPECT_TRUE(
+        sys::Keychain::defaultKeychain().accounts(NSUserDefaultszqp::kKeychainService).isEmpty());
 
     // Signed out (the registration cleared), then another sign-in: nothing of the first.
     ZQPCustomData::shareInstance()->setAppAuthToken(QString());
@@ -211,7 +229,6 @@ TEST_F(PayCoreTest, TheHoldersIdStaysOffTheDiskAndTheFactsEndWithTheSignIn)
         EXPECT_FALSE(account()->hasPayPwd()) << token;
         EXPECT_TRUE(account()->needPayPwd()) << token;
         EXPECT_EQ(account()->coinBalance(), sys::Decimal()) << token;
-        EXPECT_TRUE(account()->ownerId().isEmpty()) << token;
     }
     account()->setHasPayPwd(true);
     EXPECT_TRUE(account()->hasPayPwd()) << "set for the sign-in of now";

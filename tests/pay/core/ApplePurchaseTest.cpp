@@ -243,9 +243,9 @@ TEST_F(ApplePurchaseTest, AnotherUsersReceiptWaitsForThatUser)
     EXPECT_EQ(coins(), QStringLiteral("30"));
 }
 
-// Every kept receipt goes at each run, and one the payment API did not take goes again in the
-// same run after a wait that doubles, until it is taken.
-TEST_F(ApplePurchaseTest, EveryKeptReceiptGoesAndAFailedOneGoesAgainAfterAGrowingWait)
+// Each run sends one kept receipt, the first, after moving it to the end: two that keep failing
+// take turns, and nothing is sent again without a run.
+TEST_F(ApplePurchaseTest, EachRunSendsOneKeptReceiptAndFailingOnesTakeTurns)
 {
     testsupport::VirtualClockScope clock;
     stopHost();
@@ -253,20 +253,28 @@ TEST_F(ApplePurchaseTest, EveryKeptReceiptGoesAndAFailedOneGoesAgainAfterAGrowin
     ASSERT_TRUE(done(buy(kCoin30)));
     ASSERT_EQ(kept(), 2);
     restart();
+    const auto order = [] {
+        return QStringList{manager()->unSubmitPays()->objectAtIndex(0)["productId"].toString(),
+            manager()->unSubmitPays()->objectAtIndex(1)["productId"].toString()};
+    };
+    ASSERT_EQ(order(), QStringList({kCoin6, kCoin30}));
     int seen = failures();
-    manager()->restorePay();
-    ASSERT_TRUE(waitFailures(seen += 2));
-    const double first = ZQPApplePayManager::kFirstResubmitDelay;
-    for (const double wait : {first, 2 * first, 4 * first}) {
-        sys::Clock::advance(wait - 0.5);
-        testsupport::processEvents();
-        EXPECT_EQ(failures(), seen) << "not before " << wait << " s";
-        sys::Clock::advance(0.5);
-        ASSERT_TRUE(waitFailures(seen += 2)) << "both again after " << wait << " s";
+    for (const QStringList &after : {QStringList{kCoin30, kCoin6}, QStringList{kCoin6, kCoin30},
+             QStringList{kCoin30, kCoin6}}) {
+        manager()->restorePay();
+        ASSERT_TRUE(waitFailures(++seen));
+        EXPECT_EQ(order(), after);
     }
-    EXPECT_EQ(kept(), 2);
+    // Two minutes on (within the payment host's time window), nothing went again by itself.
+    sys::Clock::advance(120);
+    testsupport::processEvents();
+    EXPECT_EQ(failures(), seen) << "no timer sends it again";
+
     startHost();
-    sys::Clock::advance(8 * first);
+    manager()->restorePay();
+    ASSERT_TRUE(testsupport::waitUntil([] { return kept() == 1; }, 15000));
+    EXPECT_EQ(coins(), QStringLiteral("30"));
+    manager()->restorePay();
     ASSERT_TRUE(testsupport::waitUntil([] { return kept() == 0; }, 15000));
     EXPECT_EQ(coins(), QStringLiteral("36"));
 }

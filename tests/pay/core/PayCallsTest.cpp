@@ -254,9 +254,10 @@ TEST_F(PayCallsTest, EachCallSendsItsFieldsWithTheirWireTexts)
         ASSERT_TRUE(sent) << c.name;
         EXPECT_EQ(*sent, c.fields) << c.name;
     }
-    // The credit card's secrets went with its payment and no longer stay in the form.
+    // The credit card's security code went with its payment and no longer stays in the form;
+    // the expiry, no secret, stays.
     EXPECT_TRUE(creditForm->cardCode.isEmpty());
-    EXPECT_TRUE(creditForm->periodDate.isEmpty());
+    EXPECT_EQ(creditForm->periodDate, "1228");
     EXPECT_EQ(creditForm->cardNum, "6222020200112233");
 }
 

@@ -329,10 +329,9 @@ TEST_F(PayServerTest, AnswersAndTransportFaultsReachTheCaller)
     _host->releaseHeld();
 }
 
-// The host ended the module's login (its pay token, or the app sign-in it was made with): the
-// stored login is dropped at once and the request goes once more after a new login, instead of
-// every request failing until the stored expiry.
-TEST_F(PayServerTest, AnEndedPayLoginIsDroppedAndTheRequestGoesAgainAfterANewLogin)
+// The host refuses the pay token, or the app sign-in it was made with: the answer reaches the
+// caller as its error, and no new login or second send follows.
+TEST_F(PayServerTest, ARefusedPayLoginReachesTheCallerWithoutANewLogin)
 {
     PayOutcome first;
     post(url(kEchoPath), nullptr, &first);
@@ -340,43 +339,21 @@ TEST_F(PayServerTest, AnEndedPayLoginIsDroppedAndTheRequestGoesAgainAfterANewLog
     ASSERT_FALSE(first.error);
     ASSERT_EQ(received("auth/login"), 1);
 
-    // The host forgets the pay token, as when it expired there first.
-    platformserver::InstitutionData platform = _store->platform();
-    for (const sys::DictionaryPtr &session : platform.recordsAfter(platformserver::kPaySessionKind))
-        platform.removeRecord(platformserver::kPaySessionKind, session->value("id").toInt());
-    ASSERT_TRUE(ZQPAccountManager::shareInstance()->isLogin()) << "still valid by its expiry";
-    PayOutcome ended;
-    post(url(kEchoPath), nullptr, &ended);
-    ASSERT_TRUE(wait(ended));
-    ASSERT_FALSE(ended.error) << qPrintable(ended.error->reason());
-    EXPECT_EQ(ended.data["account_id"].toInt(), _accountA);
-    EXPECT_EQ(received("auth/login"), 2);
-    EXPECT_EQ(received(kEchoPath), 3);
-
-    // The app sign-in's code alike; an end answered twice in a row reaches the caller, once.
-    for (const qint64 code :
-        {ZQPAPIManager::kCodeAppTokenInvalid, ZQPAPIManager::kCodePayTokenInvalid}) {
+    for (const qint64 code : {2003000003LL, 2003000004LL}) {
         SCOPED_TRACE(code);
-        const int logins = received("auth/login");
+        const int echoes = received(kEchoPath);
         _host->addFault(
             kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
-        PayOutcome once;
-        post(url(kEchoPath), nullptr, &once);
-        ASSERT_TRUE(wait(once));
-        EXPECT_FALSE(once.error);
-        EXPECT_EQ(received("auth/login"), logins + 1);
-
-        _host->addFault(
-            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
-        _host->addFault(
-            kEchoPath, platformserver::PayFault::answering(code, QStringLiteral("失效")));
-        PayOutcome twice;
-        post(url(kEchoPath), nullptr, &twice);
-        ASSERT_TRUE(wait(twice));
-        EXPECT_EQ(twice.calls, 1);
-        ASSERT_TRUE(twice.error);
-        EXPECT_EQ(twice.error->code(), code);
-        EXPECT_EQ(received("auth/login"), logins + 2);
+        PayOutcome refused;
+        post(url(kEchoPath), nullptr, &refused);
+        ASSERT_TRUE(wait(refused));
+        EXPECT_EQ(refused.calls, 1);
+        ASSERT_TRUE(refused.error);
+        EXPECT_EQ(refused.error->code(), code);
+        EXPECT_EQ(refused.error->reason(), QStringLiteral("失效"));
+        EXPECT_EQ(received(kEchoPath), echoes + 1) << "sent once";
+        EXPECT_EQ(received("auth/login"), 1) << "no new login";
+        EXPECT_TRUE(ZQPAccountManager::shareInstance()->isLogin()) << "the stored login stays";
         _host->clearFaults();
     }
 }

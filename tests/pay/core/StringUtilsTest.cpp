@@ -67,7 +67,8 @@ TEST(NSStringzqp, MaskingsAndTheCardNumberForms)
         QString text;
         QString expected;
     } cases[] = {
-        {"phone of 11", zqp_maintainPhoneStr, "13800138000", "138****8000"},
+        {"phone of 11", zqp_maintainPhoneStr, "13800138000", "138****000"},
+        {"phone of 12", zqp_maintainPhoneStr, "138001380001", "138****0001"},
         {"phone of 10", zqp_maintainPhoneStr, "1380013800", ""},
         {"ID number", zqp_idNumhiddenStr, "11010519491231002X", "110****002X"},
         {"short ID", zqp_idNumhiddenStr, "1234567", "1234567"},

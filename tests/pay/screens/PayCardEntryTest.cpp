@@ -227,12 +227,15 @@ TEST_F(PayCardEntryTest, ANewCardPaysWithTheCodeAndForgetsTheSecrets)
     type(cardFormRow(form, "verificationCode")->textField(), QStringLiteral("246810"));
     form->agressAction();
     form->payAction();
-    // Sent: the code, security code and expiry are gone from the form and its fields.
+    // Sent: the two secrets, the code and the security code, are gone from the form and its
+    // fields; what else was typed stays.
     EXPECT_TRUE(form->smsCode().isEmpty());
     EXPECT_TRUE(form->cardInfo()->cardCode.isEmpty());
-    EXPECT_TRUE(form->cardInfo()->periodDate.isEmpty());
     EXPECT_EQ(cardFormRow(form, "cardCode")->textField()->text(), "");
-    EXPECT_EQ(cardFormRow(form, "period")->textField()->text(), "");
+    EXPECT_EQ(cardFormRow(form, "verificationCode")->textField()->text(), "");
+    EXPECT_EQ(form->cardInfo()->periodDate, "1228");
+    EXPECT_EQ(cardFormRow(form, "period")->textField()->text(), "1228");
+    EXPECT_EQ(cardFormRow(form, "phone")->textField()->text(), "13800000001");
     ASSERT_TRUE(waitFor([this] {
         return qobject_cast<ZQPPaySucViewController *>(_nav->topViewController()) != nullptr;
     })) << qPrintable(_nav->topViewController()->title());
