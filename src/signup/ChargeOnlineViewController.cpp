@@ -41,7 +41,6 @@ void ChargeOnlineViewController::viewDidLoad()
     _mobileTextField->setKeyboardType(ui::KeyboardType::NumberPad);
     _mobileTextField->setDelegate(this);
     UITextFieldCategory::setLeftPadding(_mobileTextField, kOnlineInset);
-    _mobileTextField->setText(_mobile.left(kMobileLength));
 
     QPointer<ChargeOnlineViewController> self(this);
     _sendButton = new ui::Button(ui::Button::Type::Custom, view());

@@ -27,9 +27,6 @@ public:
     void setFinishAction(std::function<void()> action) { _finishAction = std::move(action); }
     QString signupPurchaseId() const { return _signupPurchaseId; }
     void setSignupPurchaseId(const QString &id) { _signupPurchaseId = id; }
-    // The sign-up's own mobile, shown in the field to be sent or changed.
-    QString mobile() const { return _mobile; }
-    void setMobile(const QString &mobile) { _mobile = mobile; }
     ui::TextField *mobileTextField() const { return _mobileTextField; }
     ui::Button *sendButton() const { return _sendButton; }
 
@@ -45,7 +42,6 @@ private:
     QPointer<ui::ViewController> _controller;
     std::function<void()> _finishAction;
     QString _signupPurchaseId;
-    QString _mobile;
     QPointer<ui::TextField> _mobileTextField;
     QPointer<ui::Button> _sendButton;
 };

@@ -3,7 +3,6 @@
 #include "api/APIInstitutionWrapper.h"
 #include "api/Amount.h"
 #include "api/NSErrorAPIResponse.h"
-#include "api/SignUpChange.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UIViewBorders.h"
 #include "shell/WebPageViewController.h"
@@ -57,13 +56,6 @@ QString ChargeViewController::facePayAddress(const QString &fastPayUrl, const sy
         + sys::format(query, amount.toFixed(2), encoded(purchaseId), encoded(tradeNo));
 }
 
-QStringList ChargeViewController::summaryLines(
-    const QString &studentName, const std::optional<sys::Decimal> &amount)
-{
-    return {sys::format(kStudentLine, studentName.isEmpty() ? kNoStudent : studentName),
-        sys::format(kAmountLine, Amount::display(amount))};
-}
-
 bool ChargeViewController::returnTo(ui::ViewController *from,
     const QPointer<ui::ViewController> &controller, const std::function<void()> &finishAction)
 {
@@ -88,21 +80,6 @@ void ChargeViewController::viewDidLoad()
     _tableView->setSeparatorStyle(ui::TableView::SeparatorStyle::None);
     _tableView->setDataSource(this);
     _tableView->setDelegate(this);
-    showSummary();
-}
-
-void ChargeViewController::showSummary()
-{
-    auto *header = new ui::View(ui::Rect(0, 0, view()->width(), kSummaryHeight));
-    header->setBackgroundColor(ui::Color::whiteColor());
-    const QStringList lines = summaryLines(_studentName, _totalPrice);
-    for (int i = 0; i < lines.size(); ++i) {
-        auto *label = new ui::Label(ui::Rect(15, 10 + i * 22, view()->width() - 30, 22), header);
-        label->setFont(ui::Font::system(15));
-        label->setTextColor(i == 1 ? ui::Color::rgb(252, 126, 35) : ui::Color::rgb(51, 51, 51));
-        label->setText(lines.at(i));
-    }
-    _tableView->setTableHeaderView(header);
 }
 
 void ChargeViewController::viewDidLayoutSubviews()
@@ -146,11 +123,8 @@ void ChargeViewController::didSelectRowAtIndexPath(ui::TableView *table, const u
 void ChargeViewController::payByCash()
 {
     QPointer<ChargeViewController> self(this);
-    // Who pays and how much come first: confirmed cash cannot be undone.
-    const QString message = summaryLines(_studentName, _totalPrice).join(QLatin1Char('\n'))
-        + QLatin1Char('\n') + kCashAlertMessage;
-    ui::AlertView::show(kCashAlertTitle, message, QStringLiteral("取消"), {QStringLiteral("确定")},
-        this, [self](ui::AlertView *, int index) {
+    ui::AlertView::show(kCashAlertTitle, kCashAlertMessage, QStringLiteral("取消"),
+        {QStringLiteral("确定")}, this, [self](ui::AlertView *, int index) {
             if (!self || index != 1)
                 return;
             APIInstitutionWrapper::baoMingPayCashWithSignUpPurchaseId(
@@ -190,7 +164,6 @@ void ChargeViewController::confirmCashCharge(const QString &failure)
 
 void ChargeViewController::cashCharged()
 {
-    SignUpChange::post();
     QPointer<ChargeViewController> self(this);
     ProgressHUDSimple::showMessageThenHide(kPaidToast, view(), this, [self] {
         ui::NavigationController *nav = self ? self->navigationController() : nullptr;
@@ -232,6 +205,5 @@ void ChargeViewController::chargeOnline()
     online->setController(_controller);
     online->setFinishAction(_finishAction);
     online->setSignupPurchaseId(_signupPurchaseId);
-    online->setMobile(_studentMobile);
     navigationController()->pushViewController(online, true);
 }

@@ -7,7 +7,6 @@
 #include "ui/TableView.h"
 
 #include <QPointer>
-#include <QStringList>
 
 #include <functional>
 
@@ -31,11 +30,7 @@ public:
         = QStringLiteral("网络异常，收款结果请以报名记录为准");
     static inline const QString kFastPayQuery
         = QStringLiteral("&amount=%.2f&purchase_id=%@&tradeNo=%@");
-    static inline const QString kStudentLine = QStringLiteral("学生姓名：%@");
-    static inline const QString kAmountLine = QStringLiteral("收款金额：￥%@");
-    static inline const QString kNoStudent = QStringLiteral("未关联学生");
     static constexpr double kRowHeight = 45;
-    static constexpr double kSummaryHeight = 64;
     static constexpr double kHeaderHeight = 10;
 
     explicit ChargeViewController(QObject *parent = nullptr);
@@ -50,13 +45,6 @@ public:
     void setFinishAction(std::function<void()> action) { _finishAction = std::move(action); }
     QString signupPurchaseId() const { return _signupPurchaseId; }
     void setSignupPurchaseId(const QString &id) { _signupPurchaseId = id; }
-    // Shown above the three ways and in the cash confirmation, so the fee is taken from the
-    // right person and for the right amount.
-    QString studentName() const { return _studentName; }
-    void setStudentName(const QString &name) { _studentName = name; }
-    // Handed to the text-message screen as the number to send to.
-    QString studentMobile() const { return _studentMobile; }
-    void setStudentMobile(const QString &mobile) { _studentMobile = mobile; }
     QString tradeNo() const { return _tradeNo; }
     void setTradeNo(const QString &tradeNo) { _tradeNo = tradeNo; }
     // None when the opener's amount could not be read: the face-to-face charge is then refused.
@@ -70,10 +58,6 @@ public:
     // decimals and the two numbers, percent-encoded so that neither can add a parameter.
     [[nodiscard]] static QString facePayAddress(const QString &fastPayUrl,
         const sys::Decimal &amount, const QString &purchaseId, const QString &tradeNo);
-    // The student and the amount as the screen and the cash confirmation show them (the amount
-    // "--" when it could not be read).
-    [[nodiscard]] static QStringList summaryLines(
-        const QString &studentName, const std::optional<sys::Decimal> &amount);
     // Back to `controller` (or the opener's way back); false when neither is known any more.
     static bool returnTo(ui::ViewController *from, const QPointer<ui::ViewController> &controller,
         const std::function<void()> &finishAction);
@@ -98,7 +82,6 @@ private:
     // After a failed cash charge: the sign-up's state decides what the user is told.
     void confirmCashCharge(const QString &failure);
     void cashCharged();
-    void showSummary();
     void chargeFaceToFace();
     void chargeOnline();
 
@@ -106,8 +89,6 @@ private:
     std::function<void()> _finishAction;
     QString _signupPurchaseId;
     QString _tradeNo;
-    QString _studentName;
-    QString _studentMobile;
     std::optional<sys::Decimal> _totalPrice = sys::Decimal();
     QString _fastPayUrl;
     QPointer<ui::TableView> _tableView;

@@ -248,9 +248,6 @@ void ConsumeLessonViewController::showDetail(const sys::Value &data)
     if (_usePlatEnsure)
         left += QStringLiteral("，余额￥") + Amount::display(detail["last_pay_money"]);
     _leftLabel->setText(left);
-    // A kept length beyond a smaller allowance would ask for hours the order no longer allows.
-    if (_currentUseLength > _allowLessonLength && hasFreeLengthRow())
-        _currentUseLength = firstLengthFor(_allowLessonLength);
     if (_currentUseLength.isZero() && hasFreeLengthRow())
         _currentUseLength = firstLengthFor(_allowLessonLength);
     const sys::ArrayPtr lessons = data["order"].array();
@@ -404,11 +401,6 @@ void ConsumeLessonViewController::onCreateQRCodeAction(QObject *)
     if (_selectedRow < 0 || _selectedRow > lessons)
         return;
     const bool freeLength = _selectedRow == lessons;
-    // Nothing scheduled and no free length: a request would ask to consume nothing.
-    if (freeLength && (!hasFreeLengthRow() || _currentUseLength <= sys::Decimal())) {
-        ProgressHUDSimple::showMessageThenHide(kNothingToConsume, view(), this);
-        return;
-    }
     QPointer<ConsumeLessonViewController> self(this);
     QString payInfo;
     const auto opened = [self, freeLength](const QString &info) {

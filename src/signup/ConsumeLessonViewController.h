@@ -26,7 +26,6 @@ public:
     static inline const QString kCreateTitle = QStringLiteral("生成二维码");
     static inline const QString kFreeLengthTitle = QStringLiteral("本次上课");
     static inline const QString kPickerTitle = QStringLiteral("选择上课时长");
-    static inline const QString kNothingToConsume = QStringLiteral("没有可消课时");
     static inline const QString kCreateFailed = QStringLiteral("生成二维码失败");
     static inline const QString kFeeTip = QStringLiteral("上完课后扫一扫，向我确认课酬");
     static inline const QString kLessonTip = QStringLiteral("上完课后扫一扫，向我确认上课");

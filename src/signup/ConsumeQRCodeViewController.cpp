@@ -106,7 +106,7 @@ void ConsumeQRCodeViewController::viewDidLoad()
         ui::Control::kTouchUpInside);
 
     if (!_url.isEmpty())
-        scheduleCheck(kFirstCheckSeconds);
+        scheduleFirstCheck();
 }
 
 void ConsumeQRCodeViewController::viewDidLayoutSubviews()
@@ -132,8 +132,7 @@ void ConsumeQRCodeViewController::viewDidLayoutSubviews()
 void ConsumeQRCodeViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
-    // Back from the result, nothing is waited for any more.
-    setNetworkActivity(_following);
+    setNetworkActivity(true);
 }
 
 void ConsumeQRCodeViewController::viewWillDisappear(bool animated)
@@ -158,6 +157,26 @@ void ConsumeQRCodeViewController::setNetworkActivity(bool on)
     ui::Application::shared().setNetworkActivityIndicatorVisible(on);
 }
 
+void ConsumeQRCodeViewController::scheduleFirstCheck()
+{
+    // Set going as the screen loads, the first check goes out even when the user has left by
+    // then: it is held by the navigation stack, which outlives the screen. Its answer then
+    // finds no screen and leads nowhere.
+    QObject *holder = navigationController();
+    if (!holder)
+        holder = this;
+    QPointer<ConsumeQRCodeViewController> self(this);
+    sys::dispatchAfter(kFirstCheckSeconds, holder, [self, holder, url = _url] {
+        if (self && self->_following) {
+            self->checkStatus();
+            return;
+        }
+        APIWrapper::checkStatus(
+            url, [](const HTTPRequestPtr &, const sys::Value &) {},
+            [](const HTTPRequestPtr &, const sys::Error &) {}, holder);
+    });
+}
+
 void ConsumeQRCodeViewController::scheduleCheck(double seconds)
 {
     // The schedule holds the screen weakly: once it is gone, checking ends.
@@ -178,12 +197,10 @@ void ConsumeQRCodeViewController::checkStatus()
         [self](const HTTPRequestPtr &, const sys::Value &data) {
             if (!self || !self->_following)
                 return;
-            self->_failureShown = false;
             if (data["open_status"].toInt() && self->_studentView->isHidden())
                 self->fillStudent();
             if (data["status"].toInt()) {
                 self->_following = false;
-                self->showConfirmed();
                 self->openResult();
                 return;
             }
@@ -192,15 +209,9 @@ void ConsumeQRCodeViewController::checkStatus()
         [self](const HTTPRequestPtr &, const sys::Error &error) {
             if (!self || !self->_following)
                 return;
-            // The student may still confirm: one toast per run of failures, and checking goes
-            // on, so that the screen never has to be opened anew (which would make a second
-            // confirmation of the same lesson).
-            if (!self->_failureShown) {
-                self->_failureShown = true;
-                ProgressHUDSimple::showErrorThenHide(
-                    NSErrorAPIResponse::reason(error), self->view(), self);
-            }
-            self->scheduleCheck(kNextCheckSeconds);
+            self->_following = false;
+            ProgressHUDSimple::showErrorThenHide(
+                NSErrorAPIResponse::reason(error), self->view(), self);
         },
         this);
 }
@@ -215,15 +226,6 @@ void ConsumeQRCodeViewController::fillStudent()
     _studentNameLabel->setText(detail["user_name"].toString(QString("")));
     _statusLabel->setText(_usePlatEnsure ? kConfirmingFee : kConfirmingLesson);
     _studentView->setHidden(false);
-}
-
-void ConsumeQRCodeViewController::showConfirmed()
-{
-    // The screen stays below the result: going back, it shows the lesson as confirmed.
-    if (_studentView->isHidden())
-        fillStudent();
-    _statusLabel->setText(_usePlatEnsure ? kFeeConfirmed : kLessonConfirmed);
-    setNetworkActivity(false);
 }
 
 void ConsumeQRCodeViewController::openResult()

@@ -53,7 +53,8 @@ public:
     ui::Label *statusLabel() const { return _statusLabel; }
     ui::Button *helpButton() const { return _helpButton; }
     PopTipView *tipView() const { return _tipView; }
-    // Whether the answers still lead somewhere: until the student confirms or the screen is left.
+    // Whether the answers still lead somewhere: until the student confirms, a check fails or the
+    // screen is left.
     bool isFollowing() const { return _following; }
 
     // The code's text: the station's confirmation page with the URL as received, unescaped.
@@ -70,9 +71,9 @@ protected:
     void viewDidLayoutSubviews() override;
 
 private:
+    void scheduleFirstCheck();
     void scheduleCheck(double seconds);
     void fillStudent();
-    void showConfirmed();
     void openResult();
     void setNetworkActivity(bool on);
 
@@ -82,7 +83,6 @@ private:
     QString _tipText;
     qint64 _usePlatEnsure = 0;
     bool _following = true;
-    bool _failureShown = false;
     bool _networkActivity = false;
     QPointer<ui::Label> _nameLabel;
     QPointer<ui::Label> _lessonLabel;

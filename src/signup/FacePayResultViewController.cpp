@@ -1,7 +1,6 @@
 #include "signup/FacePayResultViewController.h"
 
 #include "api/APIInstitutionWrapper.h"
-#include "api/APIManager.h"
 #include "api/APIWrapper.h"
 #include "api/Common.h"
 #include "api/NSErrorAPIResponse.h"
@@ -156,12 +155,10 @@ void FacePayResultViewController::viewDidLayoutSubviews()
 
 void FacePayResultViewController::checkPayResult()
 {
-    // Ticks do not wait for answers: a poll still queued or running keeps the next one back,
-    // so a slow server never fills the request queue with polls.
-    if (_pollTask && APIManager::shareInstance()->hasRequestTask(_pollTask))
-        return;
+    // Every tick asks, whether or not the previous poll has answered; each answer replaces the
+    // list when it arrives.
     QPointer<FacePayResultViewController> self(this);
-    _pollTask = APIWrapper::checkPayStatus(
+    APIWrapper::checkPayStatus(
         _urlStr,
         [self](const HTTPRequestPtr &, const sys::Value &data) {
             if (!self)

@@ -98,7 +98,6 @@ private:
     sys::Decimal _price;
     sys::ArrayPtr _resultList;
     std::shared_ptr<ZQTimer> _timer;
-    qint64 _pollTask = 0;
     QPointer<ui::Label> _nameLabel;
     QPointer<ui::Label> _subTitle;
     QPointer<ui::ImageView> _imageView;

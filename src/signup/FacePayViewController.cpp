@@ -343,14 +343,9 @@ bool FacePayViewController::feeAlertAnswer(const QString &text, bool confirmed)
 {
     if (!confirmed)
         return true;
-    // An empty field counts as 0; anything but a plain amount is refused as it stands.
-    const std::optional<sys::Decimal> typed
-        = text.isEmpty() ? std::optional(sys::Decimal()) : Amount::strict(text);
-    if (!typed) {
-        ProgressHUDSimple::showWindowMessageThenHide(kFeeInvalid);
-        return false;
-    }
-    const sys::Decimal value = *typed;
+    // An empty field, or anything but a plain amount, counts as 0: no number is guessed from
+    // the rest of a text ("1e3", "12abc").
+    const sys::Decimal value = Amount::strict(text).value_or(sys::Decimal());
     const qint64 limit = NSUserDefaultsnuvo::getPurchaseThreshold();
     const std::optional<sys::Decimal> limitValue = sys::Decimal::fromInteger(limit);
     if (value > sys::Decimal() && limitValue && value <= *limitValue) {
@@ -385,8 +380,6 @@ void FacePayViewController::pickerDidChoose(const sys::Value &item)
     selModel()->setObject(item, _currentOpeLevel);
     switch (_currentOpeLevel) {
     case 0:
-        // The old teacher's fee must not be charged for the new one's lessons.
-        selModel()->setObject(sys::Value(), kPriceKey);
         getCourseWithTeacherID(chosen->ID());
         break;
     case 1:
@@ -469,10 +462,8 @@ void FacePayViewController::autoSetLengthWithLengthParam(
         = length ? decimalOfNumber(length->number()) : std::nullopt;
     if (!course || !way || !hours)
         return;
-    const qint64 limit = NSUserDefaultsnuvo::getPurchaseThreshold();
-    bool capped = false;
-    const std::optional<sys::Decimal> fee
-        = feeForCourse(sys::Value(course->dictionary()), way->string(), *hours, limit, &capped);
+    const std::optional<sys::Decimal> fee = feeForCourse(sys::Value(course->dictionary()),
+        way->string(), *hours, NSUserDefaultsnuvo::getPurchaseThreshold());
     if (!fee) {
         // No made-up fee: the row stays empty for the user to fill in.
         selModel()->setObject(sys::Value(), kPriceKey);
@@ -480,15 +471,11 @@ void FacePayViewController::autoSetLengthWithLengthParam(
         return;
     }
     selModel()->setObject(sys::Value(sys::ObjectPtr(priceParamWithFee(*fee))), kPriceKey);
-    if (capped)
-        ProgressHUDSimple::showWindowMessageThenHide(sys::format(kFeeCapped, limit));
 }
 
-std::optional<sys::Decimal> FacePayViewController::feeForCourse(const sys::Value &course,
-    const QString &lessonWay, const sys::Decimal &hours, qint64 limit, bool *capped)
+std::optional<sys::Decimal> FacePayViewController::feeForCourse(
+    const sys::Value &course, const QString &lessonWay, const sys::Decimal &hours, qint64 limit)
 {
-    if (capped)
-        *capped = false;
     const sys::Value price = course["price"][lessonWay];
     const std::optional<sys::Decimal> perHour = price.isNothing()
         ? sys::Decimal::fromInteger(kFacePayDefaultHourPrice)
@@ -497,11 +484,8 @@ std::optional<sys::Decimal> FacePayViewController::feeForCourse(const sys::Value
         return std::nullopt;
     std::optional<sys::Decimal> fee = perHour->multiply(hours);
     // Too large to hold is above any limit as well.
-    if (const auto cap = sys::Decimal::fromInteger(limit); cap && (!fee || *fee > *cap)) {
+    if (const auto cap = sys::Decimal::fromInteger(limit); cap && (!fee || *fee > *cap))
         fee = cap;
-        if (capped)
-            *capped = true;
-    }
     return fee;
 }
 

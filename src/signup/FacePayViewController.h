@@ -43,12 +43,7 @@ public:
     static inline const QString kCoursesFailed
         = QStringLiteral("此老师的课程请求失败，请稍后重试。");
     static inline const QString kFeeZero = QStringLiteral("学费不能为0，请重新输入");
-    // A typed fee that is not a plain amount ("abc", "1e3").
-    static inline const QString kFeeInvalid = QStringLiteral("请输入正确的学费");
     static inline const QString kFeeAboveLimit = QStringLiteral("学费最大限额为%ld,请重新输入");
-    // A fee worked out from the hours that the limit cut down: said, never cut silently.
-    static inline const QString kFeeCapped
-        = QStringLiteral("按课时计算的学费超过最大限额%ld，已按限额填写");
     static inline const QString kIncomplete = QStringLiteral("请填写完整");
     static inline const QString kLoading = QStringLiteral("努力加载中");
     static inline const QString kCreateFailed = QStringLiteral("生成二维码失败");
@@ -102,10 +97,9 @@ public:
 
     // The fee of `hours` in the course's lesson way: its price per hour (100 when the course
     // names none for that way) times the hours, at most `limit`. Exact; none when the course's
-    // price could not be read (the fee is then the user's to type). `capped` tells whether the
-    // limit cut the fee down.
+    // price could not be read (the fee is then the user's to type).
     static std::optional<sys::Decimal> feeForCourse(const sys::Value &course,
-        const QString &lessonWay, const sys::Decimal &hours, qint64 limit, bool *capped = nullptr);
+        const QString &lessonWay, const sys::Decimal &hours, qint64 limit);
     // A fee or an hour count as a holder's number keeps it (its shortest text reads back exactly).
     static sys::Value numberOfDecimal(const sys::Decimal &value);
     static std::optional<sys::Decimal> decimalOfNumber(const sys::Value &number);

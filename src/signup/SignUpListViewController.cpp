@@ -1,7 +1,6 @@
 #include "signup/SignUpListViewController.h"
 
 #include "api/Amount.h"
-#include "api/SignUpChange.h"
 #include "signup/OrderFinishSearchFilter.h"
 #include "signup/SignUpList.h"
 #include "signup/SignUpTableViewCell.h"
@@ -91,28 +90,6 @@ void SignUpListViewController::viewDidLoad()
                     self);
         },
         this);
-    // A tab keeps its rows once a voucher was opened from it, but a sign-up charged or filled in
-    // meanwhile must not stay on offer. The search page (no type) shows a snapshot of its own.
-    // A page off screen hears no answer of its list, so it reloads when it is shown again.
-    sys::NotificationCenter::defaultCenter().addObserver(
-        this, SignUpChange::kNotification, nullptr, [self](const sys::Notification &) {
-            if (!self || self->orderType().isEmpty())
-                return;
-            if (self->appearance() == Appearance::Appeared)
-                self->refresh();
-            else
-                self->_changedMeanwhile = true;
-        });
-}
-
-void SignUpListViewController::viewDidAppear(bool animated)
-{
-    FilteredListPageViewController::viewDidAppear(animated);
-    if (_changedMeanwhile) {
-        _changedMeanwhile = false;
-        if (!needRefresh())
-            refresh();
-    }
 }
 
 void SignUpListViewController::finishLoading()
@@ -180,8 +157,6 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
             {"signupPurchaseId", signUpListText(record, "signupPurchaseId")},
             {"receivedMoney", signUpListTotal(record)},
             {"fastPayUrl", _fastPayUrl},
-            {"studentName", signUpListText(record, "studentName")},
-            {"studentMobile", signUpListText(record, "studentMobile")},
         });
     } else if (status == SignUpTableViewCell::kStatusAwaitingPayment) {
         screen = kChargeScreen;
@@ -189,8 +164,6 @@ void SignUpListViewController::buttonClickWithRecord(const sys::Value &record)
             {"signupPurchaseId", signUpListText(record, "signupPurchaseId")},
             {"totalPrice", signUpListTotal(record)},
             {"tradeNo", signUpListText(record, "tradeNo")},
-            {"studentName", signUpListText(record, "studentName")},
-            {"studentMobile", signUpListText(record, "studentMobile")},
             {"fastPayUrl", _fastPayUrl},
         });
     } else {

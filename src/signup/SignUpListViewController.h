@@ -40,12 +40,9 @@ public:
 protected:
     QString emptyText() const override { return emptyTextForType(orderType()); }
     void viewDidLoad() override;
-    void viewDidAppear(bool animated) override;
 
 private:
     void pushOnRecords(ui::ViewController *screen);
 
     QString _fastPayUrl = QStringLiteral("");
-    // A sign-up changed while the page was off screen.
-    bool _changedMeanwhile = false;
 };

@@ -5,6 +5,7 @@
 #include "api/NSErrorAPIResponse.h"
 #include "api/Utils.h"
 #include "api/ZQDeployEnv.h"
+#include "api/ZQDocumentsPathCString.h"
 #include "api/ZQHTTPClient.h"
 #include "framework/ImageItemView.h"
 #include "framework/ProgressHUDSimple.h"
@@ -92,7 +93,7 @@ QString SignUpNoteViewController::uploadedStorageId(const sys::Value &answer)
 
 QString SignUpNoteViewController::uploadFileName(const QString &uuid, qint64 index)
 {
-    return sys::format("%@%lu", uuid, quint64(index));
+    return sys::format("%s/%@%lu", ZQDocumentsPathCString(), uuid, quint64(index));
 }
 
 QByteArray SignUpNoteViewController::uploadJpegData(const ui::Image &image)

@@ -77,7 +77,8 @@ public:
     // The new storage id of an upload answer; empty when the upload failed (an envelope code
     // other than 0, or no "data"."storageId").
     [[nodiscard]] static QString uploadedStorageId(const sys::Value &answer);
-    // The upload's file name: the bare UUID and the picture's place in the pick, no folder.
+    // The upload's file name: the documents folder, then the UUID and the picture's place in
+    // the pick.
     [[nodiscard]] static QString uploadFileName(const QString &uuid, qint64 index);
     // The JPEG sent for a picked picture: quality 1.0, or again at 2 MiB / its length when
     // that is above 2 MB.

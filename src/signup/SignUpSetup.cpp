@@ -84,10 +84,6 @@ void SignUpSetup::install()
                 options, QStringLiteral("receivedMoney"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("fastPayUrl"), QString("")));
-            screen->setStudent(NSDictionaryJsonObject::stringValueForKey(
-                                   options, QStringLiteral("studentName"), QString("")),
-                NSDictionaryJsonObject::stringValueForKey(
-                    options, QStringLiteral("studentMobile"), QString("")));
             screen->setFinishAction(arguments.finishAction);
             return screen;
         });
@@ -100,10 +96,6 @@ void SignUpSetup::install()
                 options, QStringLiteral("signupPurchaseId"), QString("")));
             screen->setTradeNo(NSDictionaryJsonObject::stringValueForKey(
                 options, QStringLiteral("tradeNo"), QString("")));
-            screen->setStudentName(NSDictionaryJsonObject::stringValueForKey(
-                options, QStringLiteral("studentName"), QString("")));
-            screen->setStudentMobile(NSDictionaryJsonObject::stringValueForKey(
-                options, QStringLiteral("studentMobile"), QString("")));
             screen->setTotalPrice(Amount::strict(
                 NSDictionaryJsonObject::objectValueForKey(options, QStringLiteral("totalPrice"))));
             screen->setFastPayUrl(NSDictionaryJsonObject::stringValueForKey(

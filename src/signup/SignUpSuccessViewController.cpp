@@ -117,8 +117,6 @@ void SignUpSuccessViewController::answered(const sys::Value &answer)
 
 QString SignUpSuccessViewController::payTimeText(const sys::Value &signUpTime)
 {
-    if (signUpTime.isNothing())
-        return sys::format(kPayTimeFormat, QString(""));
     const qint64 milliseconds = NSDictionaryJsonObject::longLongValueForKey(
         sys::Value(sys::Dictionary::create({{"t", signUpTime}})), QStringLiteral("t"), 0);
     return sys::format(

@@ -65,7 +65,7 @@ public:
     void finishAction();
     void noteAction();
     void updateUI();
-    // The pay time line for "signUpTime" in milliseconds (whole seconds, cut); empty when absent.
+    // The pay time line for "signUpTime" in milliseconds (whole seconds, cut); 0 when absent.
     [[nodiscard]] static QString payTimeText(const sys::Value &signUpTime);
 
     int numberOfSectionsInTableView(ui::TableView *) override;

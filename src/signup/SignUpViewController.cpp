@@ -5,8 +5,6 @@
 #include "api/JsonUtils.h"
 #include "api/NSDictionaryJsonObject.h"
 #include "api/NSErrorAPIResponse.h"
-#include "api/SignUpChange.h"
-#include "framework/CusAlertView.h"
 #include "framework/ProgressHUDSimple.h"
 #include "framework/UITextFieldCategory.h"
 #include "framework/UIViewBorders.h"
@@ -52,37 +50,6 @@ SignUpViewController::~SignUpViewController()
         _tableView->setDataSource(nullptr);
         _tableView->setDelegate(nullptr);
     }
-}
-
-void SignUpViewController::setStudent(const QString &name, const QString &mobile)
-{
-    // As typed into the fields, which hold no more than these.
-    _givenName = _studentName = name.left(kNameLength);
-    _givenMobile = _studentMobile = mobile.left(kMobileLength);
-    if (_tableView)
-        _tableView->reloadData();
-}
-
-bool SignUpViewController::hasUnsavedInput() const
-{
-    if (_signedUp)
-        return false;
-    return _studentName != _givenName || _studentMobile != _givenMobile
-        || (_courseArray && !_courseArray->isEmpty());
-}
-
-void SignUpViewController::onBack(QObject *sender)
-{
-    if (!hasUnsavedInput()) {
-        BaseViewController::onBack(sender);
-        return;
-    }
-    hiddenKeyboard();
-    QPointer<SignUpViewController> self(this);
-    CusAlertView::confirmDiscardingEdits([self, sender] {
-        if (self)
-            self->BaseViewController::onBack(sender);
-    });
 }
 
 sys::ArrayPtr SignUpViewController::courseArray()
@@ -324,37 +291,16 @@ void SignUpViewController::editChangeAction(ui::TextField *field)
         UITextFieldCategory::limitMaxNum(field, kReductionLength, true);
         edited->set(QStringLiteral("preferential"), field->text());
     }
-    // A reduction typed above the line's amount would make it receivable below zero: it is cut
-    // to that amount, as a discount above 100 is cut to 100. (A count cleared while typing
-    // another keeps the reduction; finishing refuses a line below zero.)
-    const std::optional<sys::Decimal> reduced
-        = field->tag() == kReductionTag ? reductionCap(sys::Value(edited)) : std::nullopt;
-    if (reduced) {
-        ProgressHUDSimple::showMessageThenHide(kReductionTooHigh, view(), this);
-        edited->set(QStringLiteral("preferential"), reduced->toString());
-    }
     storePayPrice(edited);
     courseArray()->replace(row, edited);
     if (_tableView) {
         if (auto *cell = qobject_cast<CourseInfoCell *>(
                 _tableView->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 1)))) {
-            if (reduced)
-                cell->preferentialTextField()->setText(reduced->toString());
             cell->accountReceivableTextField()->setText(
                 CourseInfoCell::moneyText(calcPayPrice(edited)));
         }
     }
     accountReceivableChanged();
-}
-
-std::optional<sys::Decimal> SignUpViewController::reductionCap(const sys::Value &line)
-{
-    const std::optional<sys::Decimal> amount = calcPayPrice(line);
-    if (!amount || !amount->isNegative())
-        return std::nullopt;
-    return CourseInfoCell::payable(Amount::strict(line["originPrice"]),
-        CourseInfoCell::integerOf(line["count"], 1),
-        CourseInfoCell::integerOf(line["discount"], kMaxDiscount), sys::Decimal());
 }
 
 std::optional<sys::Decimal> SignUpViewController::calcPayPrice(const sys::Value &line)
@@ -525,9 +471,6 @@ void SignUpViewController::sendSignUp()
 
 void SignUpViewController::signUpSucceeded(const sys::Value &answer)
 {
-    // Made on the server: nothing on the form is lost by leaving it any more.
-    _signedUp = true;
-    SignUpChange::post();
     _signupPurchaseId = NSDictionaryJsonObject::stringValueForKey(
         answer, QStringLiteral("signupPurchaseId"), QString(""));
     ViewControllerManager::ScreenArguments arguments;
@@ -564,10 +507,6 @@ void SignUpViewController::voucherFinished(const sys::Value &answer)
     charge->setSignupPurchaseId(_signupPurchaseId);
     charge->setTradeNo(
         NSDictionaryJsonObject::stringValueForKey(answer, QStringLiteral("tradeNo"), QString("")));
-    charge->setStudentName(NSDictionaryJsonObject::stringValueForKey(
-        answer, QStringLiteral("studentName"), QString("")));
-    charge->setStudentMobile(NSDictionaryJsonObject::stringValueForKey(
-        answer, QStringLiteral("studentMobile"), _studentMobile));
     charge->setTotalPrice(Amount::strict(
         NSDictionaryJsonObject::objectValueForKey(answer, QStringLiteral("totalPrice"))));
     charge->setFastPayUrl(_fastPayUrl);

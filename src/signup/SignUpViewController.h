@@ -29,7 +29,6 @@ public:
     static inline const QString kTotalFormat = QStringLiteral("课程总金额：%@");
     static inline const QString kReceivedFormat = QStringLiteral("已收费用：%@");
     static inline const QString kDiscountTooHigh = QStringLiteral("折扣不能大于100");
-    static inline const QString kReductionTooHigh = QStringLiteral("优惠不能大于课程金额");
     static inline const QString kNoName = QStringLiteral("请输入学生姓名");
     static inline const QString kNoMobile = QStringLiteral("请输入学生手机号");
     static inline const QString kBadMobile = QStringLiteral("手机号输入错误");
@@ -70,13 +69,6 @@ public:
 
     QString studentName() const { return _studentName; }
     QString studentMobile() const { return _studentMobile; }
-    // What the opener knows of the student (a record's name and mobile), shown to be checked
-    // instead of typed again.
-    void setStudent(const QString &name, const QString &mobile);
-    // Anything typed or chosen beyond what the opener gave: leaving then asks first.
-    [[nodiscard]] bool hasUnsavedInput() const;
-    // With unsaved input, "是否放弃编辑？" first.
-    void onBack(QObject *sender) override;
     sys::ArrayPtr courseArray();
     // None while a line's amount could not be read.
     std::optional<sys::Decimal> totalMoney() const { return _totalMoney; }
@@ -91,9 +83,6 @@ public:
     // The line's payable amount from its keys: count and discount as integers (1 and 100 when
     // absent), price and reduction as decimals (0 when absent); none when it does not fit.
     [[nodiscard]] static std::optional<sys::Decimal> calcPayPrice(const sys::Value &line);
-    // The largest reduction the line allows (its amount before the reduction) when the line's
-    // reduction is above it; none while the line is receivable at zero or more, or unreadable.
-    [[nodiscard]] static std::optional<sys::Decimal> reductionCap(const sys::Value &line);
     void accountReceivableChanged();
     void hiddenKeyboard();
     // The chosen lines: a course already on the form raises that line's count instead.
@@ -132,9 +121,6 @@ private:
     QString _fastPayUrl;
     QString _studentName = QString("");
     QString _studentMobile = QString("");
-    QString _givenName = QString("");
-    QString _givenMobile = QString("");
-    bool _signedUp = false;
     sys::ArrayPtr _courseArray;
     std::optional<sys::Decimal> _totalMoney = sys::Decimal();
     QPointer<ui::Label> _totalMoneyLabel;

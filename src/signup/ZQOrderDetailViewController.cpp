@@ -5,10 +5,8 @@
 
 #include "api/APIInstitutionWrapper.h"
 #include "api/Amount.h"
-#include "api/Common.h"
 #include "api/NSErrorAPIResponse.h"
 #include "api/NSStringutils.h"
-#include "api/ZQUserAccount.h"
 #include "framework/CusAlertView.h"
 #include "framework/ProgressHUD.h"
 #include "framework/ProgressHUDSimple.h"
@@ -342,15 +340,6 @@ void ZQOrderDetailViewController::tuiKuanNotice()
 void ZQOrderDetailViewController::gtoTuiKuan()
 {
     if (!_isHavePwd) {
-        // The institution has one pay password, set by its owner in the payment module; it is
-        // the one the refund asks for. An employee's setting screen would only be refused (or
-        // set a password the refund never asks for), so the employee is sent to the owner.
-        const ZQUserAccount *account = Common::shareInstance()->curAccount();
-        if (!account || !account->isMasterLogin()) {
-            ui::AlertView::show(kSetPasswordTitle, kOwnerSetsPasswordText, QString(),
-                {QStringLiteral("确定")}, this, {});
-            return;
-        }
         ui::AlertView::show(kSetPasswordTitle, QString(), QStringLiteral("取消"),
             {QStringLiteral("确定")}, this, [this](ui::AlertView *, int index) {
                 if (index == 1)

@@ -33,9 +33,6 @@ public:
     static inline const QString kRefundNoticeFormat
         = QStringLiteral("您选择将学生%@的%.2f元课程费退还，并同时将其移出课程");
     static inline const QString kSetPasswordTitle = QStringLiteral("请先设置支付密码");
-    // The institution's pay password is its owner's to set.
-    static inline const QString kOwnerSetsPasswordText
-        = QStringLiteral("请联系机构负责人设置支付密码");
     static inline const QString kPasswordTitle = QStringLiteral("请输入支付密码");
     // The refund failed and the order could not be asked whether it went through.
     static inline const QString kRefundOutcomeUnknown

@@ -263,7 +263,7 @@ TEST_F(ChargeFlow, OneToOneChargePaidByTheStudentShowsPaymentSuccess)
     EXPECT_TRUE(screenshot(QStringLiteral("charge_wallet")));
 }
 
-TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)
+TEST_F(ChargeFlow, AFeeAboveTheLimitBecomesTheLimitAndANewTeacherKeepsItUntilRecomputed)
 {
     FacePayViewController *form = openChargeForm();
     ASSERT_TRUE(form) << qPrintable(topScreenName());
@@ -276,17 +276,16 @@ TEST_F(ChargeFlow, AFeeAboveTheLimitIsSaidAndANewTeacherStartsWithoutAFee)
     ASSERT_TRUE(choose(form, 2, QStringLiteral("老师上门")));
     ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 2) == u"老师上门"; }));
     ASSERT_TRUE(choose(form, 3, QStringLiteral("4.0小时")));
-    const QString capped = sys::format(FacePayViewController::kFeeCapped, qint64(1000));
-    ASSERT_TRUE(waitFor([&capped] { return hudText().contains(capped); })) << qPrintable(hudText());
-    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥1000.00"));
+    ASSERT_TRUE(waitFor([form] {
+        return chargeFlowRowValue(form, 1, 0) == QStringLiteral("￥1000.00");
+    })) << qPrintable(chargeFlowRowValue(form, 1, 0));
     EXPECT_TRUE(screenshot(QStringLiteral("charge_fee_capped")));
 
-    // Another teacher: the fee of the first one's lessons is gone with them.
+    // Another teacher: the fee stays until the new teacher's courses work out another.
     ASSERT_TRUE(choose(form, 0, QStringLiteral("林子航")));
     ASSERT_TRUE(waitFor([form] { return chargeFlowRowValue(form, 0, 0) == u"林子航"; }));
-    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
     EXPECT_TRUE(waitForRequestsIdle());
-    EXPECT_EQ(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
+    EXPECT_NE(chargeFlowRowValue(form, 1, 0), QStringLiteral("￥0.00"));
 }
 
 }  // namespace

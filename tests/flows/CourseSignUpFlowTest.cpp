@@ -134,15 +134,17 @@ TEST_F(CourseSignUpFlow, CreateAClassCourseAndSignAStudentUp)
     auto *form = topScreenAs<SignUpViewController>();
     EXPECT_TRUE(waitForText(QStringLiteral("已收费用：￥1300.00"), form->view()));
 
-    // The record's student and mobile are on the form already, then the new course from 全部课程.
+    // The student's name and mobile are typed, then the new course chosen from 全部课程.
     const auto field = [form](int row) -> ui::TextField * {
         auto *cell = qobject_cast<EditTableViewCell *>(
             form->tableView()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0)));
         return cell ? cell->rightTextField() : nullptr;
     };
     ASSERT_TRUE(field(0) && field(1));
-    EXPECT_EQ(field(0)->text(), kFlowStudent);
-    EXPECT_EQ(field(1)->text(), kFlowMobile);
+    EXPECT_EQ(field(0)->text(), QString(""));
+    EXPECT_EQ(field(1)->text(), QString(""));
+    ASSERT_TRUE(typeInto(field(0), kFlowStudent));
+    ASSERT_TRUE(typeInto(field(1), kFlowMobile));
     EXPECT_EQ(form->studentName(), kFlowStudent);
     EXPECT_EQ(form->studentMobile(), kFlowMobile);
     ASSERT_TRUE(tapText(SignUpViewController::kSelectCourseTitle));

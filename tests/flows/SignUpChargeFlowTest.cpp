@@ -1,7 +1,7 @@
 // Collecting a sign-up's fee in the running app as the owner meets it: 报名收款 → 报名记录 →
-// 待收款, a look at the voucher first, then 立即收款 → 现金收款. The charging screen and its
-// confirmation say whose fee and how much; afterwards the records no longer offer the charge
-// and the paid record carries its payment number and way.
+// 待收款, a look at the voucher first, then 立即收款 → 现金收款 with its confirmation. The tab
+// the voucher was opened from keeps its rows until pulled; the paid record then carries its
+// payment number and way.
 #include "flows/FlowFixture.h"
 #include "flows/SignUpFlowSupport.h"
 
@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/RefreshView.h"
 #include "ui/TableView.h"
 #include "ui/ViewController.h"
 #include "ui/testing/Driver.h"
@@ -48,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(SignUpChargeFlow, CashChargeShowsWhoAndHowMuchAndLeavesTheRecordsCurrent)
+TEST_F(SignUpChargeFlow, CashChargeIsConfirmedAndShowsOnceTheTabIsPulled)
 {
     SignUpRecordViewController *records = openRecords();
     ASSERT_TRUE(records) << qPrintable(topScreenName());
@@ -68,29 +69,31 @@ TEST_F(SignUpChargeFlow, CashChargeShowsWhoAndHowMuchAndLeavesTheRecordsCurrent)
     ASSERT_TRUE(waitFor([&] { return (row = rowOf(awaiting, kChargeStudent)); }));
     ASSERT_EQ(row->payButton()->currentTitle(), QStringLiteral("立即收款"));
 
-    // 立即收款: the charging screen names the student and the amount.
+    // 立即收款: the three ways, nothing above them.
     ASSERT_TRUE(ui::test::tap(row->payButton()));
     ASSERT_TRUE(waitForScreen(ChargeViewController::kClassName)) << qPrintable(topScreenName());
-    ui::View *charge = topScreen()->view();
-    EXPECT_TRUE(waitForText(QStringLiteral("学生姓名：蒋雨萱"), charge));
-    EXPECT_TRUE(waitForText(QStringLiteral("收款金额：￥880.00"), charge));
+    auto *chargeScreen = topScreenAs<ChargeViewController>();
+    ui::View *charge = chargeScreen->view();
+    EXPECT_TRUE(waitForText(ChargeViewController::kCashTitle, charge));
+    EXPECT_EQ(chargeScreen->tableView()->tableHeaderView(), nullptr);
     EXPECT_TRUE(screenshot(QStringLiteral("charge_screen")));
 
-    // 现金收款: the confirmation says it again before the money counts as taken.
+    // 现金收款: the confirmation in its own words before the money counts as taken.
     ASSERT_TRUE(tapText(ChargeViewController::kCashTitle, charge));
     ASSERT_TRUE(waitFor([] { return !ui::AlertView::visibleAlerts().isEmpty(); }));
-    const QString message = ui::AlertView::visibleAlerts().constFirst()->message();
-    EXPECT_TRUE(message.contains(QStringLiteral("学生姓名：蒋雨萱"))) << qPrintable(message);
-    EXPECT_TRUE(message.contains(QStringLiteral("收款金额：￥880.00"))) << qPrintable(message);
-    EXPECT_TRUE(message.endsWith(ChargeViewController::kCashAlertMessage)) << qPrintable(message);
+    EXPECT_EQ(ui::AlertView::visibleAlerts().constFirst()->message(),
+        ChargeViewController::kCashAlertMessage);
     EXPECT_TRUE(screenshot(QStringLiteral("charge_cash_confirm")));
     ASSERT_TRUE(tapText(QStringLiteral("确定")));
     ASSERT_TRUE(waitForScreen(QStringLiteral("SignUpRecordViewController")))
         << qPrintable(topScreenName() + QStringLiteral(" ") + hudText());
 
-    // Back on 待收款 without a pull: the paid sign-up is no longer offered for charging.
+    // Back on 待收款 the row stays until the tab is pulled; then the paid sign-up is gone.
+    ASSERT_TRUE(waitForRequestsIdle());
+    EXPECT_TRUE(rowOf(awaiting, kChargeStudent));
+    awaiting->refreshHeader()->beginRefreshing();
     EXPECT_TRUE(waitFor([&] { return !rowOf(awaiting, kChargeStudent); }))
-        << "待收款 still offers the paid sign-up";
+        << "待收款 still offers the paid sign-up after a pull";
     EXPECT_TRUE(screenshot(QStringLiteral("charge_records_after")));
 
     // The server's record: paid in cash, with a payment number of its own.

@@ -231,9 +231,9 @@ TEST_F(ChargeFormTest, FeeAlertAcceptsOnlyAFeeUpToTheLimit)
     };
     const Case cases[] = {
         {"0", false, FacePayViewController::kFeeZero},
-        {"abc", false, FacePayViewController::kFeeInvalid},
-        {"1e3", false, FacePayViewController::kFeeInvalid},
-        {" 12", false, FacePayViewController::kFeeInvalid},
+        {"abc", false, FacePayViewController::kFeeZero},
+        {"1e3", false, FacePayViewController::kFeeZero},
+        {" 12", false, FacePayViewController::kFeeZero},
         {"", false, FacePayViewController::kFeeZero},
         {"1000.01", false, QStringLiteral("学费最大限额为1000,请重新输入")},
         {"1000", true, QString()},

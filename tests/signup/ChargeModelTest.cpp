@@ -44,31 +44,28 @@ TEST(ChargeModelTest, FeeOfACourseIsExactAndCapped)
         const char *hours;
         qint64 limit;
         const char *fee;
-        bool capped;  // the limit cut the fee down, which the form then says
     };
     const Case cases[] = {
-        {R"({"price": {"online": 80, "discuss": 100}})", "online", "1", 1000, "80", false},
-        {R"({"price": {"online": 80, "discuss": 100}})", "discuss", "1", 1000, "100", false},
-        {R"({"price": {"online": 80, "discuss": 100}})", "discuss", "1", 50, "50", true},
-        {R"({"price": {"online": 80}})", "student", "1.5", 1000, "150", false},
-        {R"({"name": "no price"})", "online", "2", 1000, "200", false},
-        {R"({"price": {"teacher": 300}})", "teacher", "6", 1000, "1000", true},
-        {R"({"price": {"teacher": 250}})", "teacher", "4", 1000, "1000", false},
-        {R"({"price": {"teacher": 300}})", "teacher", "4", 1000, "1000", true},
-        {R"({"price": {"discuss": 99.9}})", "discuss", "0.5", 1000, "49.95", false},
-        {R"({"price": {"discuss": "88.8"}})", "discuss", "3", 1000, "266.4", false},
+        {R"({"price": {"online": 80, "discuss": 100}})", "online", "1", 1000, "80"},
+        {R"({"price": {"online": 80, "discuss": 100}})", "discuss", "1", 1000, "100"},
+        {R"({"price": {"online": 80, "discuss": 100}})", "discuss", "1", 50, "50"},
+        {R"({"price": {"online": 80}})", "student", "1.5", 1000, "150"},
+        {R"({"name": "no price"})", "online", "2", 1000, "200"},
+        {R"({"price": {"teacher": 300}})", "teacher", "6", 1000, "1000"},
+        {R"({"price": {"teacher": 250}})", "teacher", "4", 1000, "1000"},
+        {R"({"price": {"teacher": 300}})", "teacher", "4", 1000, "1000"},
+        {R"({"price": {"discuss": 99.9}})", "discuss", "0.5", 1000, "49.95"},
+        {R"({"price": {"discuss": "88.8"}})", "discuss", "3", 1000, "266.4"},
         // A price that is there but not an amount gives no fee, never the default or 0.
-        {R"({"price": {"discuss": "88.8元"}})", "discuss", "3", 1000, nullptr, false},
-        {R"({"price": {"discuss": true}})", "discuss", "3", 1000, nullptr, false},
+        {R"({"price": {"discuss": "88.8元"}})", "discuss", "3", 1000, nullptr},
+        {R"({"price": {"discuss": true}})", "discuss", "3", 1000, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.course);
         const sys::Value course = sys::Json::parse(c.course);
-        bool capped = !c.capped;
         const std::optional<sys::Decimal> fee
             = FacePayViewController::feeForCourse(course, QString::fromUtf8(c.way),
-                *sys::Decimal::fromString(QString::fromUtf8(c.hours)), c.limit, &capped);
-        EXPECT_EQ(capped, c.capped);
+                *sys::Decimal::fromString(QString::fromUtf8(c.hours)), c.limit);
         if (!c.fee) {
             EXPECT_FALSE(fee);
             continue;

@@ -1,6 +1,5 @@
 // The charging screen and the text-message screen against a scripted server: the three rows,
 // the quick-charge address, cash with its confirmation, and the message with its way back.
-#include "api/SignUpChange.h"
 #include "signup/SignUpTestSupport.h"
 
 #include "shell/WebPageViewController.h"
@@ -54,26 +53,6 @@ TEST(ChargeAddressTest, TheAmountHasTwoDecimalsAndTheNumbersCannotAddParameters)
     }
 }
 
-TEST(ChargeSummaryTest, TheStudentAndTheAmountAsShown)
-{
-    const struct {
-        const char *name;
-        std::optional<sys::Decimal> amount;
-        const char *student;
-        const char *money;
-    } cases[] = {
-        {"严子墨", sys::Decimal::fromString(QStringLiteral("2980")), "学生姓名：严子墨",
-            "收款金额：￥2980.00"},
-        {"", sys::Decimal::fromString(QStringLiteral("0.005")), "学生姓名：未关联学生",
-            "收款金额：￥0.01"},
-        {"王浩然", std::nullopt, "学生姓名：王浩然", "收款金额：￥--"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(ChargeViewController::summaryLines(QString::fromUtf8(c.name), c.amount),
-            QStringList({QString::fromUtf8(c.student), QString::fromUtf8(c.money)}));
-    }
-}
-
 class ChargeTest : public SignUpFixture {
 protected:
     void TearDown() override
@@ -91,7 +70,6 @@ protected:
         charge->setController(back);
         charge->setSignupPurchaseId(QStringLiteral("SP77"));
         charge->setTradeNo(QStringLiteral("T77"));
-        charge->setStudentName(QStringLiteral("严子墨"));
         charge->setTotalPrice(*sys::Decimal::fromString(QStringLiteral("1280")));
         charge->setFastPayUrl(fastPayUrl);
         open(charge);
@@ -116,6 +94,7 @@ TEST_F(ChargeTest, RowsAndTheFaceToFacePage)
 {
     ChargeViewController *charge = openCharge(QString());
     EXPECT_EQ(charge->title(), QStringLiteral("收款"));
+    EXPECT_EQ(charge->tableView()->tableHeaderView(), nullptr) << "the three ways come first";
     const char *titles[] = {"现金收款", "当面收款", "在线收款"};
     const char *details[] = {"", "POS机、微信扫码", "短信"};
     for (int i = 0; i < 3; ++i) {
@@ -171,10 +150,7 @@ TEST_F(ChargeTest, CashAsksFirstAndPopsOnceThePaymentIsRecorded)
     settle();
     ASSERT_TRUE(frontAlert());
     EXPECT_EQ(frontAlert()->title(), QStringLiteral("现金收费"));
-    // Whose cash and how much, then the warning in its own words.
-    EXPECT_EQ(frontAlert()->message(),
-        QStringLiteral(
-            "学生姓名：严子墨\n收款金额：￥1280.00\n确认已收取用户现金？确认后将无法更改"));
+    EXPECT_EQ(frontAlert()->message(), QStringLiteral("确认已收取用户现金？确认后将无法更改"));
     ui::test::tap(frontAlert()->buttonAtIndex(0));
     settle();
     EXPECT_EQ(server.requestCount(kCashPath), 0);
@@ -191,16 +167,11 @@ TEST_F(ChargeTest, CashAsksFirstAndPopsOnceThePaymentIsRecorded)
     ASSERT_TRUE(until([charge] { return toastOn(charge->view()).isEmpty(); }));
     EXPECT_EQ(top(), charge);
 
-    // Only a recorded payment tells the sign-up lists to reload.
-    int changes = 0;
-    sys::NotificationCenter::defaultCenter().addObserver(charge, SignUpChange::kNotification,
-        nullptr, [&changes](const sys::Notification &) { ++changes; });
     cashFails = false;
     ui::test::tap(row(charge, 0));
     settle();
     ui::test::tap(frontAlert()->buttonAtIndex(1));
     ASSERT_TRUE(until([charge] { return toastOn(charge->view()) == u"付款成功"; }));
-    EXPECT_EQ(changes, 1);
     EXPECT_EQ(top(), charge);
     ASSERT_TRUE(until([this] { return top() == back.data(); }));
 }
@@ -230,10 +201,7 @@ TEST_F(ChargeTest, ALostCashAnswerIsCheckedOnTheSignUp)
             server.route(
                 "POST", kSignUpDetailPath, [](const RecordedRequest &) { return Reply::drop(); });
         }
-        int changes = 0;
         ChargeViewController *charge = openCharge(QString());
-        sys::NotificationCenter::defaultCenter().addObserver(charge, SignUpChange::kNotification,
-            nullptr, [&changes](const sys::Notification &) { ++changes; });
         const int asked = server.requestCount(kSignUpDetailPath);
         ui::test::tap(row(charge, 0));
         settle();
@@ -247,9 +215,11 @@ TEST_F(ChargeTest, ALostCashAnswerIsCheckedOnTheSignUp)
         } else {
             EXPECT_EQ(toastOn(charge->view()), c.toast);
         }
-        EXPECT_EQ(changes, c.pops ? 1 : 0);
         if (c.pops) {
             ASSERT_TRUE(until([this] { return top() == back.data(); }));
+        } else {
+            ASSERT_TRUE(until([charge] { return toastOn(charge->view()).isEmpty(); }));
+            EXPECT_EQ(top(), charge);
         }
         nav->popToRootViewController(false);
         settle();
@@ -274,6 +244,7 @@ TEST_F(ChargeTest, TheTextMessageSendsAsTypedAndReturnsToTheController)
         EXPECT_EQ(online->signupPurchaseId(), QStringLiteral("SP77"));
         ui::TextField *mobile = online->mobileTextField();
         EXPECT_TRUE(mobile->isFirstResponder());
+        EXPECT_EQ(mobile->text(), QString()) << "the number is typed, not filled in";
         if (!controllerGone)
             screenshot(QStringLiteral("charge_sms"));
 

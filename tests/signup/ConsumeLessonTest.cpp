@@ -1,6 +1,6 @@
 // The lesson-length screen of lesson consumption: rows, preset and picker by lessons, allowance
-// and guarantee; the mends (a smaller allowance clips the kept length, an order without hours,
-// nothing to consume); and the confirmation requests with exact money.
+// and guarantee; a kept length across reloads; the mend of an order without hours; and the
+// confirmation requests with exact money.
 #include "signup/ConsumeTestSupport.h"
 
 #include "kit/ZQBGButton.h"
@@ -182,17 +182,17 @@ TEST(ConsumeLessonRules, LengthsPickerRowsAndFeesAreExact)
         EXPECT_EQ(Screen::feeOf(hours(length), hours(price)), hours(fee)) << length;
 }
 
-TEST_F(ConsumeLessonTest, MendsOfLengthPriceAndNothingToConsume)
+TEST_F(ConsumeLessonTest, AKeptLengthAnOrderWithoutHoursAndNothingScheduled)
 {
-    // A smaller allowance on return clips the kept length by the first-draw rule.
+    // A reload keeps the chosen length, also beyond a smaller allowance.
     answer(kDetailPath, detailJson("3"));
     ConsumeLessonViewController *screen = openLesson();
     pickLength(screen, 4);
     EXPECT_EQ(screen->currentUseLength(), hours("2.5"));
     answer(kDetailPath, detailJson("1"));
     reappear(screen);
-    EXPECT_EQ(screen->currentUseLength(), hours("1"));
-    EXPECT_EQ(row(screen, 0)->detailTextLabel()->text(), QStringLiteral("1小时(￥300.00)"));
+    EXPECT_EQ(screen->currentUseLength(), hours("2.5"));
+    EXPECT_EQ(row(screen, 0)->detailTextLabel()->text(), QStringLiteral("2.5小时(￥750.00)"));
     ASSERT_TRUE(ui::test::tap(row(screen, 0)));
     settle();
     EXPECT_EQ(screen->pickerView()->pickerView()->selectedRowInComponent(0), 1);
@@ -212,13 +212,14 @@ TEST_F(ConsumeLessonTest, MendsOfLengthPriceAndNothingToConsume)
     nav->popViewController(false);
     settle();
 
-    // No lesson and no free length: nothing is sent.
+    // No lesson and no free length: the button still asks, for no hours, and the server's
+    // answer decides.
     answer(kDetailPath, detailJson("0"));
     screen = openLesson();
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
     ASSERT_TRUE(ui::test::tap(screen->createButton()));
-    ASSERT_TRUE(until([screen] { return toastOn(screen->view()) == u"没有可消课时"; }));
-    EXPECT_EQ(server.requestCount(kSubmitPath), 0);
+    ASSERT_TRUE(until([this] { return server.requestCount(kSubmitPath) == 1; }));
+    EXPECT_EQ(paramOf(server.lastRequest(), "length"), QStringLiteral("0"));
 }
 
 TEST_F(ConsumeLessonTest, RequestsCarryExactMoney)

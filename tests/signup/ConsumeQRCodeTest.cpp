@@ -1,6 +1,6 @@
 // The confirmation QR of lesson consumption on the virtual clock: the code's text, the checks at
 // 3 s and then 2 s after each answer, the student block, the result and the order-centre page,
-// failures that keep checking, and leaving the screen.
+// a failure that ends checking, and leaving the screen.
 #include "signup/ConsumeTestSupport.h"
 
 #include "api/APIInstitutionWrapper.h"
@@ -37,6 +37,11 @@ protected:
     }
     void TearDown() override
     {
+        // A first check goes out 3 s after its screen loaded, also once the screen has gone
+        // (the stack holds it): it is let out here, before the stack goes.
+        nav->popToRootViewController(false);
+        settle();
+        ui::test::advance(ConsumeQRCodeViewController::kFirstCheckSeconds);
         ConsumeFixture::TearDown();
         clock.reset();
     }
@@ -129,8 +134,8 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     EXPECT_FALSE(screen->isFollowing());
     EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
     EXPECT_EQ(result->tipText(), QStringLiteral("确认课酬成功"));
-    // The screen below follows the confirmation.
-    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬成功"));
+    // The code's own status line stays as the opening left it.
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬中..."));
     EXPECT_EQ(result->payInfo(), screen->payInfo());
     ui::test::advance(6);
     EXPECT_EQ(checks(), 4);
@@ -173,12 +178,14 @@ TEST_F(ConsumeQRCodeTest, ChecksAt3SecondsThen2AfterEachAnswerUntilConfirmed)
     EXPECT_TRUE(logged.contains(QStringLiteral("jumpOrderCenter.do"))) << qPrintable(logged);
     EXPECT_FALSE(logged.contains(QStringLiteral("token-1001"))) << qPrintable(logged);
 
-    // Back on the code: confirmed, and nothing is waited for.
+    // Back on the code, which checks no more.
     nav->popViewController(false);
     settle();
     EXPECT_EQ(top(), screen);
-    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬成功"));
-    EXPECT_FALSE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认课酬中..."));
+    EXPECT_TRUE(ui::Application::shared().isNetworkActivityIndicatorVisible());
+    ui::test::advance(6);
+    EXPECT_EQ(checks(), 4);
 }
 
 TEST_F(ConsumeQRCodeTest, BothFlagsInOneAnswerAndTheLessonTexts)
@@ -188,25 +195,28 @@ TEST_F(ConsumeQRCodeTest, BothFlagsInOneAnswerAndTheLessonTexts)
     EXPECT_EQ(screen->tipLabel()->text(), QString("")) << "no tip for a scheduled lesson";
     passAndAnswer(3.1);
     EXPECT_FALSE(screen->studentView()->isHidden());
-    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认上课成功"));
+    EXPECT_EQ(screen->statusLabel()->text(), QStringLiteral("确认上课中..."));
     auto *result = qobject_cast<ConsumeResultViewController *>(top());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->tipText(), QStringLiteral("确认上课成功"));
 }
 
-TEST_F(ConsumeQRCodeTest, FailuresToastOnceAndCheckingGoesOn)
+TEST_F(ConsumeQRCodeTest, AFailedCheckToastsAndEndsTheChecking)
 {
-    refuse(kCheckPath, QStringLiteral("网络繁忙"));
     ConsumeQRCodeViewController *screen = openCode();
     passAndAnswer(3.1);
-    ASSERT_TRUE(until([screen] { return toastOn(screen->view()) == u"网络繁忙"; }));
-    ui::test::advance(3.5);
-    ASSERT_TRUE(until([screen] { return toastOn(screen->view()).isEmpty(); }));
-    ASSERT_TRUE(answered(kCheckPath, 2)) << "a failure does not end the checking";
-    EXPECT_TRUE(toastOn(screen->view()).isEmpty()) << "one toast per run of failures";
-    flags(0, 1);
+    refuse(kCheckPath, QStringLiteral("网络繁忙"));
     passAndAnswer(2.1);
-    EXPECT_TRUE(qobject_cast<ConsumeResultViewController *>(top()));
+    ASSERT_EQ(checks(), 2);
+    ASSERT_TRUE(until([screen] { return toastOn(screen->view()) == u"网络繁忙"; }));
+    EXPECT_FALSE(screen->isFollowing());
+    flags(1, 1);
+    ui::test::advance(10);
+    settle();
+    EXPECT_EQ(checks(), 2) << "no check follows a failed one";
+    EXPECT_EQ(top(), screen);
+    EXPECT_TRUE(screen->studentView()->isHidden());
+    EXPECT_FALSE(screen->qrImageView()->image().isNull()) << "the code stays";
 }
 
 TEST_F(ConsumeQRCodeTest, LeavingLetsASentCheckFinishButNothingFollows)
@@ -224,12 +234,18 @@ TEST_F(ConsumeQRCodeTest, LeavingLetsASentCheckFinishButNothingFollows)
     EXPECT_EQ(checks(), 1);
     EXPECT_FALSE(qobject_cast<ConsumeResultViewController *>(top()));
 
-    // Left before the first check: it never goes out.
+    // Left before the first check: it still goes out at 3 seconds, and nothing follows it.
     openCode();
     nav->popViewController(false);
     settle();
-    ui::test::advance(5);
+    ui::test::advance(2.9);
     EXPECT_EQ(checks(), 1);
+    passAndAnswer(0.2);
+    EXPECT_EQ(checks(), 2);
+    ui::test::advance(5);
+    settle();
+    EXPECT_EQ(checks(), 2);
+    EXPECT_FALSE(qobject_cast<ConsumeResultViewController *>(top()));
 }
 
 TEST_F(ConsumeQRCodeTest, WithoutUrlNoCheck)

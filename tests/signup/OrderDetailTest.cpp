@@ -247,14 +247,13 @@ TEST_F(OrderDetailTest, RefundChecksBeforeAsking)
     nav->popViewController(false);
     settle();
 
-    // An employee cannot set the institution's password: told to ask the owner, and no
-    // setting screen opens.
+    // An employee is asked alike; "取消" only closes the alert.
     signInAsEmployee({1, 2, 3, 4, 5, 23});
     screen->playBtnAction();
     ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"退款说明"; }));
     ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(1)));
     ASSERT_TRUE(until([] { return frontAlert() && frontAlert()->title() == u"请先设置支付密码"; }));
-    EXPECT_EQ(frontAlert()->message(), ZQOrderDetailViewController::kOwnerSetsPasswordText);
+    EXPECT_EQ(frontAlert()->message(), QString());
     ASSERT_TRUE(ui::test::tap(frontAlert()->buttonAtIndex(0)));
     settle();
     EXPECT_EQ(setPwdScreens, 1);

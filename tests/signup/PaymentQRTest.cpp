@@ -126,7 +126,7 @@ TEST_F(PaymentQRTest, TheCodeCarriesThePageAddressUnescaped)
     screenshot(QStringLiteral("payment_qr_waiting"));
 }
 
-TEST_F(PaymentQRTest, PollsEveryTwoSecondsWithoutPilingUpAndStopsOnLeaving)
+TEST_F(PaymentQRTest, PollsEveryTwoSecondsAlsoWhileOneIsSlowAndStopsOnLeaving)
 {
     FacePayResultViewController *screen = openResult();
     EXPECT_DOUBLE_EQ(screen->timer()->timer()->interval(), 2.0);
@@ -137,18 +137,20 @@ TEST_F(PaymentQRTest, PollsEveryTwoSecondsWithoutPilingUpAndStopsOnLeaving)
     ASSERT_TRUE(waitFor([this] { return server.requestCount(kStatusPath) == 1 && idle(); }));
     EXPECT_EQ(paramOf(server.lastRequest(), "url"), kPayUrl);
 
-    // A slow answer: the ticks while it is out send nothing.
+    // Slow answers: every tick sends its poll while the earlier ones are still out.
     answerPayers(R"([{"user_name": "学员1"}])", 3000);
-    ui::test::advance(2);
-    ASSERT_TRUE(waitFor([this] { return server.requestCount(kStatusPath) == 2; }));
-    ui::test::advance(4.5);
-    EXPECT_EQ(server.requestCount(kStatusPath), 2);
+    for (int sent = 2; sent <= 4; ++sent) {
+        ui::test::advance(2);
+        ASSERT_TRUE(waitFor([this, sent] { return server.requestCount(kStatusPath) == sent; }))
+            << sent;
+    }
+    EXPECT_FALSE(idle()) << "the first slow poll is still out";
     ASSERT_TRUE(waitFor(idle));
     ASSERT_TRUE(screen->resultList());
     EXPECT_EQ(screen->resultList()->count(), 1);
     answerPayers(R"([])");
     ASSERT_TRUE(nextPoll());
-    EXPECT_EQ(server.requestCount(kStatusPath), 3);
+    EXPECT_EQ(server.requestCount(kStatusPath), 5);
 
     nav->popViewController(false);
     settle();

@@ -211,18 +211,18 @@ TEST_F(SignUpFormTest, ChoosingEditingAndDeletingLinesKeepTheTotal)
     EXPECT_EQ(toastOn(form->view()), QStringLiteral("折扣不能大于100"));
     EXPECT_EQ(line(form, 1)->discountTextField()->text(), QStringLiteral("100"));
     EXPECT_EQ(form->courseArray()->at(1)["discount"].toString(), QStringLiteral("100"));
-    // A reduction above the line's ￥0.30 is cut to it: receivable 0, never below.
+    // A reduction above the line's ￥0.30 stays as typed: the line is receivable below zero
+    // (finishing refuses it).
     ASSERT_TRUE(until([] { return toastOn(nullptr).isEmpty(); }));
     edit(line(form, 1)->preferentialTextField(), QStringLiteral("2.5"));
-    EXPECT_EQ(toastOn(form->view()), SignUpViewController::kReductionTooHigh);
-    EXPECT_EQ(line(form, 1)->preferentialTextField()->text(), QStringLiteral("0.3"));
-    EXPECT_EQ(form->courseArray()->at(1)["preferential"].toString(), QStringLiteral("0.3"));
-    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥0.00"));
-    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥254.75"));
-    // A count cleared to type another counts 0 meanwhile, less the reduction it keeps.
+    EXPECT_EQ(line(form, 1)->preferentialTextField()->text(), QStringLiteral("2.5"));
+    EXPECT_EQ(form->courseArray()->at(1)["preferential"].toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥-2.20"));
+    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥252.55"));
+    // A cleared count counts 0, less the reduction.
     edit(line(form, 1)->courseCountTextField(), QString(""));
-    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥-0.30"));
-    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥254.45"));
+    EXPECT_EQ(line(form, 1)->accountReceivableTextField()->text(), QStringLiteral("￥-2.50"));
+    EXPECT_EQ(totalText(form), QStringLiteral("课程总金额：￥252.25"));
     edit(line(form, 1)->courseCountTextField(), QStringLiteral("1234"));
     EXPECT_EQ(line(form, 1)->courseCountTextField()->text(), QStringLiteral("123"));
     fillStudent(form, QStringLiteral("严子墨"), QStringLiteral("13812340001"));
@@ -378,70 +378,20 @@ TEST_F(SignUpFormTest, TheSignUpSendsTheFormAndOpensTheVoucher)
     EXPECT_EQ(form->courseArray()->count(), 1);
 }
 
-// The opener's student is shown to be checked, not typed again; leaving asks only when something
-// beyond it was typed or chosen, and "取消" keeps the form as it was.
-TEST_F(SignUpFormTest, TheGivenStudentShowsAndBackAsksBeforeInputIsLost)
+// The student is typed on the form, which opens with both fields empty; the back arrow leaves
+// at once, whatever was typed or chosen.
+TEST_F(SignUpFormTest, TheStudentIsTypedAndBackLeavesAtOnce)
 {
-    const auto discardAlert = [] {
-        const QList<CusAlertView *> alerts = CusAlertViewStack::sharedInstance().alertViews();
-        return alerts.isEmpty() ? nullptr : alerts.last();
-    };
-    const auto tapAlert = [&discardAlert](const QString &title) {
-        CusAlertView *alert = discardAlert();
-        if (!alert)
-            return false;
-        for (ui::Button *button : alert->buttons()) {
-            if (button->title() == title) {
-                ui::test::tap(button);
-                ui::test::advance(0.5);
-                return true;
-            }
-        }
-        return false;
-    };
-    const struct {
-        const char *name;
-        std::function<void(SignUpViewController *)> change;  // none: nothing typed
-    } cases[] = {
-        {"untouched", nullptr},
-        {"name typed",
-            [](SignUpViewController *f) { edit(field(f, 0), QStringLiteral("学生二")); }},
-        {"mobile cleared", [](SignUpViewController *f) { edit(field(f, 1), QString()); }},
-        {"course chosen", [](SignUpViewController *f) { choose(f, {course("A1", 99.9)}); }},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        back = new ui::ViewController;
-        open(back);
-        auto *form = new SignUpViewController;
-        form->setController(back);
-        form->setChargingCompleted(true);
-        form->setStudent(QStringLiteral("学生2"), QStringLiteral("13812340002"));
-        open(form);
-        EXPECT_EQ(field(form, 0)->text(), QStringLiteral("学生2"));
-        EXPECT_EQ(field(form, 1)->text(), QStringLiteral("13812340002"));
-        if (c.change)
-            c.change(form);
-        EXPECT_EQ(form->hasUnsavedInput(), c.change != nullptr);
-        form->onBack(nullptr);
-        settle();
-        if (!c.change) {
-            EXPECT_EQ(discardAlert(), nullptr);
-            ASSERT_TRUE(until([this] { return top() == back.data(); }));
-        } else {
-            ASSERT_TRUE(discardAlert());
-            EXPECT_EQ(discardAlert()->messageLabel()->text(), CusAlertView::kDiscardQuestion);
-            ASSERT_TRUE(tapAlert(QStringLiteral("取消")));
-            EXPECT_EQ(top(), form) << "取消 keeps the form";
-            EXPECT_TRUE(form->hasUnsavedInput());
-            form->onBack(nullptr);
-            settle();
-            ASSERT_TRUE(tapAlert(CusAlertView::kDiscardTitle));
-            ASSERT_TRUE(until([this] { return top() == back.data(); }));
-        }
-        nav->popToRootViewController(false);
-        settle();
-    }
+    SignUpViewController *form = openForm(true);
+    EXPECT_EQ(field(form, 0)->text(), QString(""));
+    EXPECT_EQ(field(form, 1)->text(), QString(""));
+    edit(field(form, 0), QStringLiteral("学生二"));
+    choose(form, {course("A1", 99.9)});
+    form->onBack(nullptr);
+    settle();
+    EXPECT_TRUE(CusAlertViewStack::sharedInstance().alertViews().isEmpty());
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().isEmpty());
+    ASSERT_TRUE(until([this] { return top() == back.data(); }));
 }
 
 TEST_F(SignUpFormTest, AnAnswerAfterTheFormHasGoneChangesNothing)

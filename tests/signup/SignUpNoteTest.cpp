@@ -3,6 +3,7 @@
 // limit, the viewer, the tile's long press and the keyboard lift on small screens.
 #include "signup/SignUpTestSupport.h"
 
+#include "api/ZQDocumentsPathCString.h"
 #include "framework/ImageItemView.h"
 #include "framework/UIImagecompressionSize.h"
 #include "framework/ZQObjectTextView.h"
@@ -168,8 +169,8 @@ TEST(SignUpNoteRules, StorageIdsUploadAnswersAndFileNames)
         EXPECT_EQ(Note::uploadedStorageId(sys::Json::parse(QByteArray(a.answer))),
             QString::fromUtf8(a.storageId))
             << a.answer;
-    EXPECT_EQ(Note::uploadFileName(QStringLiteral("9F2C-11"), 2), QStringLiteral("9F2C-112"))
-        << "no folder leaves the device";
+    EXPECT_EQ(Note::uploadFileName(QStringLiteral("9F2C-11"), 2),
+        QString::fromUtf8(ZQDocumentsPathCString()) + QStringLiteral("/9F2C-112"));
 }
 
 TEST(SignUpNoteRules, APictureOfAboutFourMegabytesGoesOutAtHalfQuality)
@@ -278,7 +279,9 @@ TEST_F(SignUpNoteTest, APickIsSavedOnceEveryUploadHasEndedAndDeletingDropsThatPh
         const platformserver::MultipartPart *part = r.part(QStringLiteral("attachment"));
         ASSERT_TRUE(part);
         EXPECT_EQ(part->contentType, QByteArray("image/jpg"));
+        // Named in the documents folder; the request layer sends the last part of a name only.
         EXPECT_FALSE(part->fileName.contains(u'/')) << qPrintable(part->fileName);
+        EXPECT_EQ(part->fileName.size(), 37) << "a UUID and the place in the pick";
     }
     // While the slowest is still on its way: nothing saved, the overlay stays, no message yet.
     ASSERT_TRUE(until([note] { return note->storageIdsList().contains(QStringLiteral("n2")); }));

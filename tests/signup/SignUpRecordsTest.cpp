@@ -264,10 +264,9 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
     EXPECT_EQ(form->signupPurchaseId(), QStringLiteral("SP2"));
     EXPECT_EQ(form->receivedMoney(), sys::Decimal::fromString(QStringLiteral("100")));
     EXPECT_EQ(form->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
-    // The record's student, to be checked rather than typed again.
-    EXPECT_EQ(form->studentName(), QStringLiteral("学生2"));
-    EXPECT_EQ(form->studentMobile(), QStringLiteral("13812340002"));
-    EXPECT_FALSE(form->hasUnsavedInput());
+    // The student is typed on the form, not taken from the record.
+    EXPECT_EQ(form->studentName(), QString(""));
+    EXPECT_EQ(form->studentMobile(), QString(""));
     back();
     press(0);
     ASSERT_TRUE(until([this] { return qobject_cast<ChargeViewController *>(top()); }));
@@ -276,12 +275,11 @@ TEST_F(SignUpRecordsTest, RowTapsAndButtonsOpenByKind)
     EXPECT_EQ(charge->totalPrice(), sys::Decimal::fromString(QStringLiteral("299.995")));
     EXPECT_EQ(charge->tradeNo(), QStringLiteral("T1"));
     EXPECT_EQ(charge->fastPayUrl(), QStringLiteral("https://m.test/quick?"));
-    // The text message goes to the record's mobile unless changed.
-    EXPECT_EQ(charge->studentMobile(), QStringLiteral("13812340001"));
+    // The text message's number is typed there, not taken from the record.
     charge->didSelectRowAtIndexPath(charge->tableView(), ui::IndexPath::forRow(2, 0));
     ASSERT_TRUE(until([this] { return qobject_cast<ChargeOnlineViewController *>(top()); }));
-    EXPECT_EQ(qobject_cast<ChargeOnlineViewController *>(top())->mobileTextField()->text(),
-        QStringLiteral("13812340001"));
+    EXPECT_EQ(
+        qobject_cast<ChargeOnlineViewController *>(top())->mobileTextField()->text(), QString());
     back();
     // Its way back (where the text message returns to) leads to the records.
     ASSERT_TRUE(charge->finishAction());

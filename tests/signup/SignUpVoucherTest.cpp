@@ -230,12 +230,14 @@ TEST_F(SignUpVoucherTest, CourseLineTextsFollowTheirRules)
     EXPECT_EQ(cell.countLabel()->text(), QStringLiteral("购买数量：10"));
 }
 
-TEST_F(SignUpVoucherTest, AMissingTimeShowsNoDateAndAFailedRequestKeepsTheScreen)
+TEST_F(SignUpVoucherTest, AMissingTimeShowsTheMomentZeroAndAFailedRequestKeepsTheScreen)
 {
     answer = voucherJson(1, kTwoLines, false);
     SignUpSuccessViewController *voucher = openVoucher(true);
     ASSERT_TRUE(until([&] { return drawn(voucher); }));
-    EXPECT_EQ(voucher->payTimeLabel()->text(), QStringLiteral("支付时间："));
+    EXPECT_EQ(voucher->payTimeLabel()->text(),
+        QStringLiteral("支付时间：")
+            + QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     EXPECT_EQ(SignUpSuccessViewController::payTimeText(sys::Value(qint64(999))),
         QStringLiteral("支付时间：")
             + QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd HH:mm")))
