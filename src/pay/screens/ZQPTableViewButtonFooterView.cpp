@@ -35,6 +35,11 @@ void ZQPTableViewButtonFooterView::commitUI()
     _button->setBackgroundImage(
         UIImageZQCKUitls::zqck_imageWithColor(look->mainColor(), ui::Size(10, 10)),
         ui::Control::kNormal);
+    // Dimmed while disabled, as the platform draws a disabled button's image, so that a button
+    // that takes no tap does not look as if it would.
+    _button->setBackgroundImage(
+        UIImageZQCKUitls::zqck_imageWithColor(look->mainColor().withAlpha(0.4), ui::Size(10, 10)),
+        ui::Control::kDisabled);
     const double margin = look->leftAndRightMargin();
     _button->makeConstraints([content, margin](ui::layout::ConstraintMaker &m) {
         m.edges().equalTo(content).insets(
