@@ -60,10 +60,7 @@ IMBridge::IMBridge(Store &store, QObject *parent)
     : QObject(parent), _store(store), _server(std::make_unique<IMServer>())
 { }
 
-IMBridge::~IMBridge()
-{
-    _store.setSessionEndObserver(nullptr);
-}
+IMBridge::~IMBridge() = default;
 
 bool IMBridge::start(const TlsFiles &tls, QString *error)
 {
@@ -90,16 +87,13 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
         return IMAccount{account->userNumber, kAccountRole, token, account->name,
             withPlatformBase(account->avatar)};
     });
-    // A signed-out account's socket logins are refused, and its open sockets close at once.
+    // A signed-out account's socket logins are refused, and its open sockets close within a
+    // second (the timer below).
     _server->store().setSignedInCheck([this](IMUserKey account) {
         const std::optional<Account> a = account.second == kAccountRole
             ? _store.accountByUserNumber(account.first)
             : std::nullopt;
         return a && !_store.activeTokenDigest(-a->id).isEmpty();
-    });
-    _store.setSessionEndObserver([this](qint64 accountId) {
-        QMetaObject::invokeMethod(
-            this, [this, accountId] { endSessions(accountId); }, Qt::QueuedConnection);
     });
     // Listening first: kept files are served at this run's address. Nothing is answered before
     // the event loop runs, so not before the service is filled. The ports of the last run while
@@ -134,6 +128,7 @@ bool IMBridge::start(const TlsFiles &tls, QString *error)
     auto *timer = new QTimer(this);
     QObject::connect(timer, &QTimer::timeout, this, [this] {
         applyOfflineSetting();
+        closeSignedOutSessions();
         deliverNewStoreMessages();
     });
     timer->start(1000);
@@ -529,16 +524,21 @@ void IMBridge::keepNewIMMessages()
     }
 }
 
-void IMBridge::endSessions(qint64 accountId)
+void IMBridge::closeSignedOutSessions()
 {
-    const std::optional<Account> account = _store.accountById(accountId);
-    if (!account)
-        return;
-    const int closed = _server->kickSessions(IMUserKey(account->userNumber, kAccountRole),
-        kSignedOutCloseCode, QStringLiteral("signed out"));
-    serverLog(QStringLiteral("account %1 signed out; its %2 IM sockets closed")
-                  .arg(account->userNumber)
-                  .arg(closed));
+    std::set<qint64> signedOut;
+    for (const auto &[id, session] : _server->sessions()) {
+        if (session.loggedIn && session.userRole == kAccountRole
+            && !_server->store().isSignedIn({session.userNumber, session.userRole}))
+            signedOut.insert(session.userNumber);
+    }
+    for (const qint64 number : signedOut) {
+        const int closed = _server->kickSessions(
+            IMUserKey(number, kAccountRole), kSignedOutCloseCode, QStringLiteral("signed out"));
+        serverLog(QStringLiteral("account %1 signed out; its %2 IM sockets closed")
+                      .arg(number)
+                      .arg(closed));
+    }
 }
 
 void IMBridge::applyOfflineSetting()

@@ -61,8 +61,8 @@ public:
     bool isOffline() const { return _offline; }
 
 private:
-    // The account signed out: its sockets close (its tokens are already refused).
-    void endSessions(qint64 accountId);
+    // The sockets of accounts that signed out close (their tokens are already refused).
+    void closeSignedOutSessions();
     void seedFromStore();
     // A group record: its owner and administrators, people who are nobody's contact, and its
     // notices; a record without an owner is the first of `accounts`.

@@ -521,20 +521,10 @@ bool Store::endSession(qint64 accountId)
     if (accountId <= 0)
         return false;
     std::lock_guard lock(_mutex);
-    if (!_db.execute(
-            QStringLiteral("DELETE FROM tokens WHERE account_id IN (?, ?) AND replaced = 0"),
-            {accountId, -accountId})
-        || _db.changes() == 0)
-        return false;
-    if (_sessionEndObserver)
-        _sessionEndObserver(accountId);
-    return true;
-}
-
-void Store::setSessionEndObserver(std::function<void(qint64 accountId)> observer)
-{
-    std::lock_guard lock(_mutex);
-    _sessionEndObserver = std::move(observer);
+    return _db.execute(
+               QStringLiteral("DELETE FROM tokens WHERE account_id IN (?, ?) AND replaced = 0"),
+               {accountId, -accountId})
+        && _db.changes() > 0;
 }
 
 Store::TokenState Store::tokenStateOfDigest(const QString &tokenDigest, qint64 *accountId)

@@ -102,12 +102,9 @@ public:
     QString activeTokenDigest(qint64 accountId);
     // Ends the account's sign-in at its sign-out: its live token and the IM token issued with
     // it (under the negated id) answer Unknown from now on, not only once the account signs in
-    // again, and what was granted under them (file grants, pay sessions) ends with them; the
-    // observer hears of it. False when neither was live.
+    // again, and what was granted under them (file grants, pay sessions) ends with them. False
+    // when neither was live.
     bool endSession(qint64 accountId);
-    // Told the account id of every sign-in endSession ends, on the thread that ended it, while
-    // the store is locked (so a caller that clears it before going away is never called late).
-    void setSessionEndObserver(std::function<void(qint64 accountId)> observer);
 
     // A six-digit code for the mobile number and purpose, valid for ten minutes; it replaces
     // the one before.
@@ -191,7 +188,6 @@ private:
     static QString hashPassword(const QString &password, const QByteArray &salt);
 
     std::recursive_mutex _mutex;
-    std::function<void(qint64 accountId)> _sessionEndObserver;
     sys::Database _db;
     QString _folder;
     QString _seedFolder;
